@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace qevkit {
+
+// The application's log: subsystem, category and level, to standard error.
+enum class LogLevel { debug, info, error };
+
+class Log {
+public:
+    Log(std::string subsystem, std::string category) : subsystem_(std::move(subsystem)), category_(std::move(category)) {}
+    void debug(std::string_view message) const { write(LogLevel::debug, message); }
+    void info(std::string_view message) const { write(LogLevel::info, message); }
+    void error(std::string_view message) const { write(LogLevel::error, message); }
+    void write(LogLevel level, std::string_view message) const;
+
+    // Messages below this level are dropped (process-wide; debug is off
+    // unless VANTOREL_LOG_DEBUG is set).
+    static void setMinimumLevel(LogLevel level);
+
+private:
+    std::string subsystem_;
+    std::string category_;
+};
+
+}  // namespace qevkit
