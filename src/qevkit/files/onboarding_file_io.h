@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <exception>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -27,11 +28,17 @@ struct Failure {
 template <class T>
 using Result = std::expected<T, Failure>;
 
+inline constexpr mode_t kPrivateFolderMode = 0700;
+inline constexpr mode_t kPrivateFileMode = 0600;
+
 // Creates missing folders 0700, sets the receiving folder to 0700 and
 // replaces the file atomically with mode 0600.
 Result<void> writePrivately(std::string_view data, const std::string& path);
 
-// Walks from "/" (path standardised lexically first).
+// Walks from "/" (path standardised lexically first). A link is followed only
+// when it is the system's own: owned by root in a root-owned folder that
+// neither group nor others may write (/lib -> usr/lib); any other link fails
+// with ENOTDIR.
 Result<UniqueFd> openFolderRefusingUserLinks(const std::string& path, bool createMissing);
 
 // Opens `root` as it is (links in it are followed) and walks the rest of
@@ -50,6 +57,8 @@ Result<void> replaceAtomically(std::string_view data, const std::string& name, i
 namespace PrivateWriteReason {
 // The platform's message for the failure's error number.
 std::string of(const OnboardingFileIO::Failure& failure);
+// Any other error: its own description.
+std::string of(const std::exception& error);
 }  // namespace PrivateWriteReason
 
 struct PrivateWriteFailure {
