@@ -1,0 +1,1 @@
+vantorel_area(defaults DEPS core files)
