@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,7 +10,7 @@
 
 namespace qevkit {
 
-struct SharedSettings;
+struct SharedSettingsValues;
 
 // The user's configuration of the review pipeline: whether reviews are on by
 // default, where the worker lives, which folders are watched and how
@@ -58,9 +59,17 @@ struct QevConfig {
     bool notifyEnabled(std::string_view domain) const;
     bool notifyIncludeCleanEffective() const { return notifyIncludeClean.value_or(true); }
 
-    // This configuration with every field the shared settings file carries
-    // laid over it.
-    QevConfig applying(const SharedSettings& shared) const;
+    // The analysis domains the shared settings file carries, with the switch
+    // each stands for, in this order.
+    struct SharedDomain {
+        const char* key;
+        std::optional<bool> QevConfig::*field;
+    };
+    static const std::array<SharedDomain, 7> sharedDomainKeyPaths;
+
+    // A copy with the shared settings file's values laid over it: the fields
+    // the values set replace these, nothing else changes.
+    QevConfig applying(const SharedSettingsValues& values) const;
 
     // The fixed JSON coding: all 29 field names as keys; absent optional
     // switches are left out.
