@@ -1,0 +1,36 @@
+#pragma once
+#include <compare>
+#include <string>
+#include <string_view>
+
+namespace qevkit {
+
+// The few Unicode text rules the verdict and seat code shares. Texts are
+// UTF-8; ill-formed sequences are read as U+FFFD. Pure ASCII takes a fast
+// path everywhere, since nearly every id, seat and key is ASCII.
+namespace UnicodeText {
+
+bool isAscii(std::string_view text);
+
+// Trims White_Space characters (blanks, tabs and line breaks) at both ends.
+std::string_view trimmed(std::string_view text);
+// Trims only horizontal blanks (spaces, tabs and other space separators);
+// line breaks stay.
+std::string_view trimmedBlanks(std::string_view text);
+
+// Full Unicode case mapping without a locale.
+std::string lowercased(std::string_view text);
+std::string uppercased(std::string_view text);
+
+// Unicode canonical composition (NFC).
+std::string nfc(std::string_view text);
+
+// The standard text order: canonically equivalent texts are equal, others
+// compare by their code points after canonical composition. Case-sensitive,
+// no locale.
+std::strong_ordering canonicalCompare(std::string_view a, std::string_view b);
+inline bool canonicalLess(std::string_view a, std::string_view b) { return canonicalCompare(a, b) < 0; }
+
+}  // namespace UnicodeText
+
+}  // namespace qevkit
