@@ -2,9 +2,10 @@
 
 namespace qevkit::EnglishFloor {
 
-const std::unordered_map<std::string, std::string>& table() {
-    static const std::unordered_map<std::string, std::string> built = [] {
-        std::unordered_map<std::string, std::string> t;
+const Table& table() {
+    static const Table built = [] {
+        Table t;
+        t.reserve(entries().size());
         for (const Entry& e : entries()) t.emplace(e.key, e.text);
         return t;
     }();

@@ -1,0 +1,49 @@
+#pragma once
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qevkit {
+
+// The rules for the assistant's name, which the user may change: what is
+// refused and why, how a name and its pronunciation are cleaned, and its
+// possessive form in sentences. Pure functions; nothing is stored.
+namespace IvuName {
+
+inline constexpr std::string_view defaultName = "Ivu";
+// User-perceived characters of the cleaned name / pronunciation.
+inline constexpr int maxLength = 24;
+inline constexpr int maxPronunciationLength = 40;
+
+// Why a proposed name is refused, in the order the checks run.
+enum class Refusal { empty, tooLong, characters, url, reserved };
+inline constexpr std::array<Refusal, 5> allRefusals = {Refusal::empty, Refusal::tooLong, Refusal::characters,
+                                                        Refusal::url, Refusal::reserved};
+std::string_view rawValue(Refusal refusal);
+std::optional<Refusal> refusalFromRaw(std::string_view raw);
+// "qev.ivu.name.refused.<raw value>": the sentence the user reads.
+std::string key(Refusal refusal);
+
+// White space trimmed, runs of it collapsed to one space.
+std::string normalized(std::string_view name);
+// The comparison form against the reserved names: lower-cased, without
+// apostrophes, hyphens, space separators and tabs.
+std::string fold(std::string_view name);
+// True when the folded name is reserved for another maker's product or the
+// maker's own AI brand.
+bool isReservedFold(std::string_view folded);
+// The first refusal that applies, or none.
+std::optional<Refusal> refusal(std::string_view name);
+// The name to use: the cleaned name when it is acceptable, else "Ivu".
+std::string resolved(const std::optional<std::string>& name);
+// The cleaned pronunciation, or none when it is absent, too long or holds
+// something other than letters, marks, spaces, apostrophes and hyphens.
+std::optional<std::string> pronunciation(const std::optional<std::string>& raw);
+// The possessive form ("Ivu’s", German "Hans’", Swedish "Lars"); the
+// language code is compared exactly ("de-CH" takes the general form).
+std::string genitive(std::string_view name, std::string_view languageCode);
+
+}  // namespace IvuName
+
+}  // namespace qevkit
