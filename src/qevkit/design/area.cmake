@@ -1,0 +1,1 @@
+vantorel_area(design DEPS core l10n LIBS ICU::uc)

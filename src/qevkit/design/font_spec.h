@@ -1,0 +1,16 @@
+#pragma once
+
+namespace qevkit {
+
+enum class FontWeight { light, regular, medium, semibold };
+enum class FontDesign { standard, rounded, monospaced };
+
+// A system font at a fixed size in points (device-independent pixels).
+struct FontSpec {
+    double size = 13;
+    FontWeight weight = FontWeight::regular;
+    FontDesign design = FontDesign::standard;
+    bool operator==(const FontSpec&) const = default;
+};
+
+}  // namespace qevkit
