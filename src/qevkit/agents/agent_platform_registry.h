@@ -1,0 +1,72 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qevkit {
+
+// One coding-agent platform that review findings can be handed to, and how
+// to tell from a project's root that the project uses it.
+class AgentPlatformAdapter {
+public:
+    virtual ~AgentPlatformAdapter() = default;
+    virtual const std::string& platformId() const = 0;   // stable key
+    virtual const std::string& displayName() const = 0;
+    virtual const std::string& iconName() const = 0;     // symbol name the views map to an icon
+    // Whether the platform's marker files or folders exist under `root`
+    // (links followed, files and folders alike).
+    virtual bool detectPresence(const std::string& root) const = 0;
+};
+
+// The three platforms whose files are fixed in code.
+class FixedPlatformAdapter final : public AgentPlatformAdapter {
+public:
+    enum class Which { claudeCode, grok, cursor };
+    explicit FixedPlatformAdapter(Which which);
+    Which which() const { return which_; }
+    const std::string& platformId() const override { return platformId_; }
+    const std::string& displayName() const override { return displayName_; }
+    const std::string& iconName() const override { return iconName_; }
+    bool detectPresence(const std::string& root) const override;
+
+private:
+    Which which_;
+    std::string platformId_, displayName_, iconName_;
+};
+
+// A platform driven by one row of the table.
+class GenericPlatformAdapter final : public AgentPlatformAdapter {
+public:
+    struct Row {
+        std::string platformId;
+        std::string displayName;
+        std::string iconName;
+        std::vector<std::string> detectionPaths;  // relative to the root; the first that exists
+        std::optional<std::string> injectDir;      // gets the findings copy and the rules file
+        std::string rulesFileName;
+        std::optional<std::string> topLevelFile;   // gets the findings block
+        bool writeRepoRootLive = true;
+        bool operator==(const Row&) const = default;
+    };
+    explicit GenericPlatformAdapter(Row row) : row_(std::move(row)) {}
+    const Row& row() const { return row_; }
+    const std::string& platformId() const override { return row_.platformId; }
+    const std::string& displayName() const override { return row_.displayName; }
+    const std::string& iconName() const override { return row_.iconName; }
+    bool detectPresence(const std::string& root) const override;
+
+private:
+    Row row_;
+};
+
+namespace AgentPlatformRegistry {
+
+// The 54 platforms, in table order; built once, read-only after.
+const std::vector<std::unique_ptr<AgentPlatformAdapter>>& all();
+// Those present under `root`, in table order.
+std::vector<const AgentPlatformAdapter*> detectedPlatforms(const std::string& root);
+
+}  // namespace AgentPlatformRegistry
+
+}  // namespace qevkit

@@ -1,0 +1,123 @@
+#include "qevkit/continuity/continuity_project.h"
+
+#include <openssl/sha.h>
+#include <stdlib.h>
+
+#include <climits>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "qevkit/files/standard_path.h"
+
+namespace qevkit {
+
+namespace {
+
+std::string lastComponent(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    auto slash = path.rfind('/');
+    if (slash == std::string_view::npos) return std::string(path);
+    if (path.size() == 1) return {};  // "/" itself
+    return std::string(path.substr(slash + 1));
+}
+
+std::string parentOf(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    auto slash = path.rfind('/');
+    if (slash == std::string_view::npos) return {};
+    return std::string(path.substr(0, slash));
+}
+
+std::optional<std::string> realPath(const std::string& path) {
+    std::unique_ptr<char, decltype(&::free)> resolved(::realpath(path.c_str(), nullptr), &::free);
+    if (!resolved) return std::nullopt;
+    return std::string(resolved.get());
+}
+
+std::string standardForm(const std::string& path, std::string_view home) {
+    std::string expanded = path;
+    if (!home.empty() && (path == "~" || path.starts_with("~/"))) expanded = std::string(home) + path.substr(1);
+    return StandardPath::join(StandardPath::components(expanded));
+}
+
+template <class Json>
+std::expected<ContinuityProject, ContinuityProject::DecodeError> decode(const Json& value) {
+    using E = ContinuityProject::DecodeError;
+    if (!value.is_object()) return std::unexpected(E::notAnObject);
+    auto id = value.find("id");
+    if (id == value.end() || !id->is_string()) return std::unexpected(E::missingId);
+    auto label = value.find("label");
+    if (label == value.end() || !label->is_string()) return std::unexpected(E::missingLabel);
+    ContinuityProject p{id->template get<std::string>(), label->template get<std::string>(), std::nullopt};
+    auto common = value.find("commonDir");
+    if (common != value.end() && !common->is_null()) {
+        if (!common->is_string()) return std::unexpected(E::badCommonDir);
+        p.commonDir = common->template get<std::string>();
+    }
+    return p;
+}
+
+}  // namespace
+
+std::string ContinuityProject::hash16(std::string_view text) {
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(16);
+    for (int i = 0; i < 8; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 0x0f];
+    }
+    return out;
+}
+
+std::string ContinuityProject::labelForCommonDir(std::string_view commonDir) {
+    std::string last = lastComponent(commonDir);
+    if (last == ".git") {
+        std::string holder = lastComponent(parentOf(commonDir));
+        return holder.empty() ? "/" : holder;
+    }
+    if (last.size() > 4 && last.ends_with(".git")) return last.substr(0, last.size() - 4);
+    return last;
+}
+
+ContinuityProject ContinuityProject::make(const std::optional<std::string>& commonDir, const std::string& fallbackPath,
+                                          std::string_view home) {
+    if (commonDir && !commonDir->empty()) return {hash16(*commonDir), labelForCommonDir(*commonDir), *commonDir};
+    std::string expanded = fallbackPath;
+    if (!home.empty() && (fallbackPath == "~" || fallbackPath.starts_with("~/")))
+        expanded = std::string(home) + fallbackPath.substr(1);
+    std::string resolved = realPath(expanded).value_or(standardForm(fallbackPath, home));
+    std::string name = lastComponent(resolved);
+    return {hash16(resolved), name.empty() ? "/" : name, std::nullopt};
+}
+
+nlohmann::ordered_json ContinuityProject::toJson() const {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    out["id"] = id;
+    out["label"] = label;
+    if (commonDir) out["commonDir"] = *commonDir;
+    return out;
+}
+
+std::expected<ContinuityProject, ContinuityProject::DecodeError> ContinuityProject::fromJson(
+    const nlohmann::json& value) {
+    return decode(value);
+}
+
+std::expected<ContinuityProject, ContinuityProject::DecodeError> ContinuityProject::fromJson(
+    const nlohmann::ordered_json& value) {
+    return decode(value);
+}
+
+}  // namespace qevkit
+
+std::size_t std::hash<qevkit::ContinuityProject>::operator()(const qevkit::ContinuityProject& p) const noexcept {
+    std::size_t h = std::hash<std::string>{}(p.id);
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    mix(std::hash<std::string>{}(p.label));
+    mix(p.commonDir ? 1 : 0);
+    if (p.commonDir) mix(std::hash<std::string>{}(*p.commonDir));
+    return h;
+}
