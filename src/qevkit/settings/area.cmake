@@ -1,0 +1,1 @@
+vantorel_area(settings DEPS core files l10n providers)
