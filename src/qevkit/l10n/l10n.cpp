@@ -119,16 +119,13 @@ std::optional<std::string> L10n::bundledCatalogFolder(const AppPaths& paths) {
 
 // --- Lookups ----------------------------------------------------------------
 
-std::optional<std::string> L10n::lookup(std::string_view key, AppLocale locale) const {
-    if (locale == AppLocale::en) {
-        auto it = floor_->find(key);
-        if (it == floor_->end() || it->second.empty()) return std::nullopt;
-        return it->second;
-    }
-    const auto table = catalog(locale);
-    auto it = table->find(key);
-    if (it == table->end() || it->second.empty()) return std::nullopt;
-    return it->second;
+// Tables are never changed or dropped while the instance lives, so the
+// text can be handed out by address.
+const std::string* L10n::lookup(std::string_view key, AppLocale locale) const {
+    const Table& table = locale == AppLocale::en ? *floor_ : *catalog(locale);
+    auto it = table.find(key);
+    if (it == table.end() || it->second.empty()) return nullptr;
+    return &it->second;
 }
 
 std::string L10n::t(std::string_view key, const L10nArgs& args) const {
@@ -183,12 +180,12 @@ std::string L10n::pluralIn(std::string_view key, std::int64_t count, const L10nA
         }
     }
 
-    std::optional<std::string> found;
+    const std::string* found = nullptr;
     bool fromEnglishFallback = false;
     for (AppLocale source : {locale, AppLocale::en}) {
         const std::string_view category = PluralCategories::rawValue(AppLocales::pluralCategory(source, count));
         for (std::string_view c : {category, other}) {
-            if ((found = lookup(joined(key, "_", c), source))) break;
+            if ((found = lookup(joined(key, "_", c), source)) != nullptr) break;
         }
         if (found) {
             fromEnglishFallback = source != locale;
@@ -210,7 +207,7 @@ std::string L10n::missing(std::string_view key, AppLocale locale, const L10nArgs
         auto it = floor_->find(key);
         if (it != floor_->end() && !it->second.empty()) return render(it->second, args, key, locale);
     }
-    std::optional<std::string> sentence = lookup(missingKey, locale);
+    const std::string* sentence = lookup(missingKey, locale);
     if (!sentence && locale != AppLocale::en) sentence = lookup(missingKey, AppLocale::en);
     if (!sentence) return std::string(lastResortSentence);
     return render(*sentence, {}, missingKey, locale);
@@ -267,10 +264,10 @@ std::shared_ptr<const L10n::Table> L10n::catalog(AppLocale locale) const {
             *table = flatten(parsed);
         }
     }
-    std::shared_ptr<const Table> stored = std::move(table);
+    // A table that another thread stored meanwhile has the same contents;
+    // it stays, so texts already handed out by address stay valid.
     std::lock_guard guard(lock_);
-    cache_[locale] = stored;
-    return stored;
+    return cache_.try_emplace(locale, std::move(table)).first->second;
 }
 
 L10n::Table L10n::flatten(const nlohmann::json& value, std::string_view prefix) {

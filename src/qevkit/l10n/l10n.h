@@ -118,7 +118,7 @@ public:
     static Table flatten(const nlohmann::json& value, std::string_view prefix = "");
 
 private:
-    std::optional<std::string> lookup(std::string_view key, AppLocale locale) const;
+    const std::string* lookup(std::string_view key, AppLocale locale) const;
     std::shared_ptr<const Table> catalog(AppLocale locale) const;
     std::string missing(std::string_view key, AppLocale locale, const L10nArgs& args) const;
     std::string render(const std::string& text, const L10nArgs& args, std::string_view key, AppLocale locale) const;
