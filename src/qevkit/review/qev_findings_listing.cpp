@@ -1,0 +1,103 @@
+#include "qevkit/review/qev_findings_listing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "qevkit/l10n/l10n.h"
+#include "qevkit/review/home_relative_path.h"
+
+namespace qevkit {
+
+namespace {
+
+using Kind = QevFindingsListing::Probe::Kind;
+
+std::vector<std::string> listFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return names;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return names;
+    }
+    while (dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(std::move(name));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+Kind kindOf(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return (errno == ENOENT || errno == ENOTDIR) ? Kind::missing : Kind::unreadable;
+    if (S_ISDIR(st.st_mode)) return Kind::directory;
+    if (S_ISLNK(st.st_mode)) return Kind::symlink;
+    return Kind::other;
+}
+
+}  // namespace
+
+const QevFindingsListing::Probe& QevFindingsListing::Probe::live() {
+    static const Probe probe{listFolder, kindOf};
+    return probe;
+}
+
+bool QevFindingsListing::isRecordFileName(std::string_view name) {
+    return name.starts_with("qev_") && name.ends_with(".json");
+}
+
+QevFindingsListing QevFindingsListing::read(const std::string& root, const Probe& probe) {
+    const std::string store = root + "/.qev";
+    const std::string folder = store + "/findings";
+    for (const std::string* path : {&store, &folder}) {
+        switch (probe.kind(*path)) {
+            case Kind::missing: return QevFindingsListing(NoStore{});
+            case Kind::symlink: return QevFindingsListing(RefusedSymlink{*path});
+            case Kind::other:
+            case Kind::unreadable: return QevFindingsListing(Unreadable{*path});
+            case Kind::directory: break;
+        }
+    }
+    // Readability is always the real file system's, whatever the probe.
+    if (::access(folder.c_str(), R_OK) != 0) return QevFindingsListing(Unreadable{folder});
+
+    std::vector<std::string> names = probe.list(folder);
+    names.erase(std::remove_if(names.begin(), names.end(), [](const std::string& n) { return !isRecordFileName(n); }),
+                names.end());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> paths;
+    paths.reserve(names.size());
+    for (const auto& name : names) {
+        std::string path = folder + "/" + name;
+        if (probe.kind(path) == Kind::other) paths.push_back(std::move(path));
+    }
+    return QevFindingsListing(Records{std::move(paths)});
+}
+
+const std::vector<std::string>* QevFindingsListing::records() const {
+    auto* r = std::get_if<Records>(&value_);
+    return r ? &r->paths : nullptr;
+}
+
+std::optional<std::int64_t> QevFindingsListing::recordCount() const {
+    if (auto* r = std::get_if<Records>(&value_)) return static_cast<std::int64_t>(r->paths.size());
+    if (std::holds_alternative<NoStore>(value_)) return 0;
+    return std::nullopt;
+}
+
+std::optional<std::string> QevFindingsListing::words(const std::string& home) const {
+    if (auto* link = std::get_if<RefusedSymlink>(&value_))
+        return L10n::shared().t("qev.review.notReadIsALink", {{"arg1", abbreviatingHome(link->path, home)}});
+    if (auto* unreadable = std::get_if<Unreadable>(&value_))
+        return L10n::shared().t("qev.review.notReadCouldNotBe", {{"arg1", abbreviatingHome(unreadable->path, home)}});
+    return std::nullopt;
+}
+
+}  // namespace qevkit

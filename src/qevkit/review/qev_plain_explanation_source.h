@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+#include "qevkit/review/qev_finding_item.h"
+
+namespace qevkit::QevPlainExplanation {
+
+// The identity of a finding that carries no fingerprint: the lowercase hex
+// SHA-256 of its canonical source, severity, title, detail, evidence,
+// disproof, file and line joined by U+001F (absent fields empty).
+std::string sourceSHA256(const QevFindingItem& item);
+
+}  // namespace qevkit::QevPlainExplanation
