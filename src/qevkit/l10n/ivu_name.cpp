@@ -57,10 +57,15 @@ std::string lowerCased(std::string_view text) {
 // User-perceived characters (extended grapheme clusters).
 std::vector<std::string> characters(std::string_view text) {
     const icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    // One iterator per thread: texts with the assistant's genitive ask for
+    // it on every render.
+    thread_local std::unique_ptr<icu::BreakIterator> it = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
     std::vector<std::string> out;
-    if (U_FAILURE(status) || !it) {
+    if (!it) {
         for (UChar32 c : scalars(text)) out.push_back(utf8(std::vector<UChar32>{c}));
         return out;
     }
