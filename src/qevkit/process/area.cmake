@@ -1,1 +1,1 @@
-vantorel_area(process DEPS core files)
+vantorel_area(process DEPS core files usage)

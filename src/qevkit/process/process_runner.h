@@ -27,8 +27,9 @@ public:
 };
 
 // The one way the application starts git, node and the usage tool: an
-// allow-list of executables, a time-out with SIGTERM then SIGKILL to the
-// child's process group, both pipes drained while the child runs.
+// allow-list of executables, a time-out with SIGTERM then, a second later,
+// SIGKILL to the child's process group, both pipes drained while the child
+// runs, no shell in between. Runs share nothing; call from any thread.
 class ProcessRunner final : public ProcessRunning {
 public:
     struct AllowList {
@@ -40,7 +41,12 @@ public:
     explicit ProcessRunner(AllowList allowList);
     ProcessResult run(const ProcessRequest& request) const override;
 
+    // The path, standardised against `home`, is /usr/bin/git, one of the
+    // usage tool's places under `accountHome`, a node install location or
+    // one of `extraExecutables`.
     bool isAllowedExecutable(const std::string& path) const;
+    // The node part of the allow-list, on the path as given: the fixed
+    // places, Homebrew's, and the version managers' folders under `home`.
     bool isNodeInstallLocation(const std::string& path) const;
 
 private:
