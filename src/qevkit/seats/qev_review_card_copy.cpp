@@ -1,0 +1,20 @@
+#include "qevkit/seats/qev_review_card_copy.h"
+
+#include "qevkit/l10n/l10n.h"
+#include "qevkit/review/qev_review.h"
+
+namespace qevkit::QevReviewCardCopy {
+
+std::string notReviewed() { return L10n::shared().t("qev.seat.notReviewed"); }
+
+SeverityFace severityBadge(const QevReview& review) {
+    if (review.anySeatRan()) return {review.maxSeverity(), true};
+    return {notReviewed(), false};
+}
+
+std::string spokenLabel(const QevReview& review) {
+    if (review.anySeatRan()) return review.maxSeverity() + " review, " + review.projectName;
+    return notReviewed() + ", " + review.projectName;
+}
+
+}  // namespace qevkit::QevReviewCardCopy
