@@ -1,1 +1,1 @@
-vantorel_area(reviewconfig DEPS core)
+vantorel_area(reviewconfig DEPS core files settings)
