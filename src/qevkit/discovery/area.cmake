@@ -1,0 +1,1 @@
+vantorel_area(discovery DEPS core process LIBS ICU::uc)
