@@ -47,6 +47,10 @@ public:
     // Bound to the real file system.
     static ProjectDiscovery live();
 
+    // The two probes, for readers that examine paths the same way.
+    std::vector<std::string> list(const std::string& folder) const { return list_(folder); }
+    EntryKind kind(const std::string& path) const { return kind_(path); }
+
     // Blocking; the application runs it off the GUI thread.
     DiscoveryResult discoverWithReport(const std::string& home, const std::vector<std::string>& watchRoots) const;
     std::vector<DiscoveredProject> discover(const std::string& home, const std::vector<std::string>& watchRoots) const;

@@ -1,12 +1,8 @@
 #include "qevkit/review/qev_findings_listing.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "qevkit/l10n/l10n.h"
 #include "qevkit/review/home_relative_path.h"
@@ -14,46 +10,19 @@
 namespace qevkit {
 
 namespace {
-
-using Kind = QevFindingsListing::Probe::Kind;
-
-std::vector<std::string> listFolder(const std::string& folder) {
-    std::vector<std::string> names;
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return names;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return names;
-    }
-    while (dirent* entry = ::readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(std::move(name));
-    }
-    ::closedir(dir);
-    return names;
-}
-
-Kind kindOf(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return (errno == ENOENT || errno == ENOTDIR) ? Kind::missing : Kind::unreadable;
-    if (S_ISDIR(st.st_mode)) return Kind::directory;
-    if (S_ISLNK(st.st_mode)) return Kind::symlink;
-    return Kind::other;
-}
-
+using Kind = ProjectDiscovery::EntryKind;
 }  // namespace
-
-const QevFindingsListing::Probe& QevFindingsListing::Probe::live() {
-    static const Probe probe{listFolder, kindOf};
-    return probe;
-}
 
 bool QevFindingsListing::isRecordFileName(std::string_view name) {
     return name.starts_with("qev_") && name.ends_with(".json");
 }
 
-QevFindingsListing QevFindingsListing::read(const std::string& root, const Probe& probe) {
+QevFindingsListing QevFindingsListing::read(const std::string& root) {
+    static const ProjectDiscovery live = ProjectDiscovery::live();
+    return read(root, live);
+}
+
+QevFindingsListing QevFindingsListing::read(const std::string& root, const ProjectDiscovery& probe) {
     const std::string store = root + "/.qev";
     const std::string folder = store + "/findings";
     for (const std::string* path : {&store, &folder}) {

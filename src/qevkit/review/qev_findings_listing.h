@@ -1,11 +1,12 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "qevkit/discovery/project_discovery.h"
 
 namespace qevkit {
 
@@ -14,17 +15,6 @@ namespace qevkit {
 // record contents and never follows a link.
 class QevFindingsListing {
 public:
-    // The two file-system probes the listing uses.
-    struct Probe {
-        enum class Kind { directory, symlink, other, missing, unreadable };
-        // A folder's entry names; empty when it cannot be listed.
-        std::function<std::vector<std::string>(const std::string& folder)> list;
-        // The kind of one path by lstat, never following a link.
-        std::function<Kind(const std::string& path)> kind;
-
-        static const Probe& live();
-    };
-
     struct Records {
         std::vector<std::string> paths;
         bool operator==(const Records&) const = default;
@@ -44,7 +34,10 @@ public:
 
     explicit QevFindingsListing(Value value) : value_(std::move(value)) {}
 
-    static QevFindingsListing read(const std::string& root, const Probe& probe = Probe::live());
+    // Plain concatenation: a root with a trailing "/" gives "//" in paths.
+    static QevFindingsListing read(const std::string& root, const ProjectDiscovery& discovery);
+    // Over the live file system.
+    static QevFindingsListing read(const std::string& root);
     static bool isRecordFileName(std::string_view name);
 
     const Value& value() const { return value_; }
