@@ -25,7 +25,7 @@ std::vector<QevSeatScore> score(std::span<const QevReview> reviews, std::span<co
     for (const auto& review : reviews) {
         for (const auto& member : review.members) {
             std::string seat = UnicodeText::lowercased(UnicodeText::trimmed(member.name));
-            if (seat.empty()) continue;
+            if (seat.empty() || member.findings.empty()) continue;
             auto& set = raised[seat];
             for (const auto& finding : member.findings) set.insert(QevSeatVerdictIdentity(review.id, seat, findingKey(finding)));
         }
