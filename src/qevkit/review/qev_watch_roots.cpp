@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "qevkit/files/standard_path.h"
+#include "qevkit/discovery/project_discovery.h"
 #include "qevkit/review/review_text.h"
 
 namespace qevkit::QevService {
@@ -43,13 +43,7 @@ std::string resolvingLinks(const std::string& path) {
 
 std::string standardizedRoot(std::string_view path, const std::string& home) {
     if (path.empty()) return {};
-    std::string expanded(path);
-    if (path == "~")
-        expanded = home;
-    else if (path.starts_with("~/"))
-        expanded = home + std::string(path.substr(1));
-    // Relative roots are taken from the working folder.
-    return StandardPath::join(StandardPath::components(expanded));
+    return ProjectDiscovery::standard(std::string(path), home);
 }
 
 std::string canonicalRoot(std::string_view path, const std::string& home) {

@@ -10,9 +10,9 @@
 
 namespace qevkit::QevService {
 
-// A watch root's standard form: a leading "~" expanded to `home`, doubled
-// separators, "." and ".." resolved by text, no trailing separator. Empty
-// text is no root.
+// A watch root's standard form, as project discovery writes paths: a
+// leading "~" expanded to `home`, doubled separators, "." and ".." resolved
+// by text, no trailing separator. Empty text is no root.
 std::string standardizedRoot(std::string_view path, const std::string& home);
 
 // Two roots are the same root when their canonical forms (standard form
