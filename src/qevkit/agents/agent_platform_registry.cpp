@@ -13,21 +13,14 @@ bool existsUnder(const std::string& root, const std::string& relative) {
 
 }  // namespace
 
-FixedPlatformAdapter::FixedPlatformAdapter(Which which) : which_(which) {
-    switch (which) {
-        case Which::claudeCode: platformId_ = "claude-code", displayName_ = "Claude Code", iconName_ = "hammer.fill"; break;
-        case Which::grok: platformId_ = "grok", displayName_ = "Grok", iconName_ = "bolt.fill"; break;
-        case Which::cursor: platformId_ = "cursor", displayName_ = "Cursor", iconName_ = "pencil.and.outline"; break;
-    }
+bool ClaudeCodeAdapter::detectPresence(const std::string& root) const {
+    return existsUnder(root, ".claude/settings.json") || existsUnder(root, ".claude");
 }
 
-bool FixedPlatformAdapter::detectPresence(const std::string& root) const {
-    switch (which_) {
-        case Which::claudeCode: return existsUnder(root, ".claude/settings.json") || existsUnder(root, ".claude");
-        case Which::grok: return existsUnder(root, ".grok");
-        case Which::cursor: return existsUnder(root, ".cursor") || existsUnder(root, ".cursorrules");
-    }
-    return false;
+bool GrokAdapter::detectPresence(const std::string& root) const { return existsUnder(root, ".grok"); }
+
+bool CursorAdapter::detectPresence(const std::string& root) const {
+    return existsUnder(root, ".cursor") || existsUnder(root, ".cursorrules");
 }
 
 bool GenericPlatformAdapter::detectPresence(const std::string& root) const {
@@ -51,7 +44,7 @@ struct R {
 };
 
 std::vector<std::unique_ptr<AgentPlatformAdapter>> build() {
-    static const std::vector<R> rows = {
+    const std::vector<R> rows = {
         {"qwen-code", "Qwen Code", "sparkles", {".qwen"}, ".qwen/rules", "qev-live.md", nullptr},
         {"codex", "Codex", "cpu", {"CODEX.md", ".codex"}, nullptr, "qev.md", "AGENTS.md"},
         {"copilot", "Copilot", "person.2.fill", {".github"}, ".github", "copilot-instructions-qev.md", ".github/copilot-instructions.md"},
@@ -105,9 +98,9 @@ std::vector<std::unique_ptr<AgentPlatformAdapter>> build() {
         {"amazon-q", "Amazon Q", "a.circle", {".amazonq"}, ".amazonq/rules", "qev.md", nullptr},
     };
     std::vector<std::unique_ptr<AgentPlatformAdapter>> out;
-    out.push_back(std::make_unique<FixedPlatformAdapter>(FixedPlatformAdapter::Which::claudeCode));
-    out.push_back(std::make_unique<FixedPlatformAdapter>(FixedPlatformAdapter::Which::grok));
-    out.push_back(std::make_unique<FixedPlatformAdapter>(FixedPlatformAdapter::Which::cursor));
+    out.push_back(std::make_unique<ClaudeCodeAdapter>());
+    out.push_back(std::make_unique<GrokAdapter>());
+    out.push_back(std::make_unique<CursorAdapter>());
     for (const auto& r : rows) {
         GenericPlatformAdapter::Row row{r.id, r.name, r.icon, r.detect,
                                         r.injectDir ? std::optional<std::string>(r.injectDir) : std::nullopt,

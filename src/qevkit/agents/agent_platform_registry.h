@@ -19,20 +19,38 @@ public:
     virtual bool detectPresence(const std::string& root) const = 0;
 };
 
-// The three platforms whose files are fixed in code.
-class FixedPlatformAdapter final : public AgentPlatformAdapter {
+// The three platforms whose files are fixed in code share their naming.
+class NamedPlatformAdapter : public AgentPlatformAdapter {
 public:
-    enum class Which { claudeCode, grok, cursor };
-    explicit FixedPlatformAdapter(Which which);
-    Which which() const { return which_; }
+    NamedPlatformAdapter(std::string platformId, std::string displayName, std::string iconName)
+        : platformId_(std::move(platformId)), displayName_(std::move(displayName)), iconName_(std::move(iconName)) {}
     const std::string& platformId() const override { return platformId_; }
     const std::string& displayName() const override { return displayName_; }
     const std::string& iconName() const override { return iconName_; }
-    bool detectPresence(const std::string& root) const override;
 
 private:
-    Which which_;
     std::string platformId_, displayName_, iconName_;
+};
+
+// ".claude/settings.json" or ".claude".
+class ClaudeCodeAdapter final : public NamedPlatformAdapter {
+public:
+    ClaudeCodeAdapter() : NamedPlatformAdapter("claude-code", "Claude Code", "hammer.fill") {}
+    bool detectPresence(const std::string& root) const override;
+};
+
+// ".grok".
+class GrokAdapter final : public NamedPlatformAdapter {
+public:
+    GrokAdapter() : NamedPlatformAdapter("grok", "Grok", "bolt.fill") {}
+    bool detectPresence(const std::string& root) const override;
+};
+
+// ".cursor" or ".cursorrules".
+class CursorAdapter final : public NamedPlatformAdapter {
+public:
+    CursorAdapter() : NamedPlatformAdapter("cursor", "Cursor", "pencil.and.outline") {}
+    bool detectPresence(const std::string& root) const override;
 };
 
 // A platform driven by one row of the table.

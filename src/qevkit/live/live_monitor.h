@@ -83,7 +83,7 @@ struct LiveMonitor {
     bool includeBuiltinSurfaces = true;  // false: no surface at all
     std::string homeDirectory;           // root of the default surfaces, working folder of last resort
     int maxSessions = 48;                // below 1 counts as 1
-    std::shared_ptr<LiveTranscriptReader> transcripts;
+    std::shared_ptr<LiveTranscriptReader> transcripts;  // required: every file read and memo goes through it
 
     // --- Folder listing -----------------------------------------------------
 
