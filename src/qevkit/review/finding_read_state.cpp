@@ -102,18 +102,6 @@ FindingReadKey FindingReadKey::of(std::string recordId, const QevFindingItem& it
     return {std::move(recordId), QevPlainExplanation::sourceSHA256(item)};
 }
 
-const std::set<FindingReadKey>& FindingReadState::keys() const {
-    static const std::set<FindingReadKey> none;
-    auto* keys = std::get_if<std::set<FindingReadKey>>(&value_);
-    return keys ? *keys : none;
-}
-
-const std::string& FindingReadState::reason() const {
-    static const std::string none;
-    auto* reason = std::get_if<std::string>(&value_);
-    return reason ? *reason : none;
-}
-
 FindingReadMark FindingReadState::mark(const FindingReadKey& key) const {
     if (!isMeasured()) return FindingReadMark::notMeasured;
     return keys().contains(key) ? FindingReadMark::read : FindingReadMark::unread;

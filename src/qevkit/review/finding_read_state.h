@@ -4,7 +4,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "qevkit/core/app_paths.h"
 #include "qevkit/review/qev_finding_item.h"
@@ -29,21 +28,32 @@ enum class FindingReadMark { read, unread, notMeasured };
 // The read findings as loaded, or why they could not be measured.
 class FindingReadState {
 public:
-    static FindingReadState measured(std::set<FindingReadKey> keys) { return FindingReadState(std::move(keys)); }
-    static FindingReadState notMeasured(std::string reason) { return FindingReadState(std::move(reason)); }
+    static FindingReadState measured(std::set<FindingReadKey> keys) {
+        FindingReadState state;
+        state.measured_ = true;
+        state.keys_ = std::move(keys);
+        return state;
+    }
+    static FindingReadState notMeasured(std::string reason) {
+        FindingReadState state;
+        state.reason_ = std::move(reason);
+        return state;
+    }
 
-    bool isMeasured() const { return std::holds_alternative<std::set<FindingReadKey>>(value_); }
+    bool isMeasured() const { return measured_; }
     // Empty when not measured.
-    const std::set<FindingReadKey>& keys() const;
+    const std::set<FindingReadKey>& keys() const { return keys_; }
     // Empty when measured.
-    const std::string& reason() const;
+    const std::string& reason() const { return reason_; }
     FindingReadMark mark(const FindingReadKey& key) const;
 
     bool operator==(const FindingReadState&) const = default;
 
 private:
-    explicit FindingReadState(std::variant<std::set<FindingReadKey>, std::string> value) : value_(std::move(value)) {}
-    std::variant<std::set<FindingReadKey>, std::string> value_;
+    FindingReadState() = default;
+    bool measured_ = false;
+    std::set<FindingReadKey> keys_;
+    std::string reason_;
 };
 
 // The per-finding read state in one JSON file ("qev.read/1"): read afresh on
