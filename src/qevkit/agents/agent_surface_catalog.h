@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "qevkit/agents/agent_surface_spec.h"
+#include "qevkit/agents/agent_surface.h"
 
 namespace qevkit {
 

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "qevkit/agents/agent_surface_spec.h"
+#include "qevkit/agents/agent_surface.h"
 #include "qevkit/core/clock.h"
 #include "qevkit/live/live_root_listing.h"
 #include "qevkit/live/live_scan_report.h"

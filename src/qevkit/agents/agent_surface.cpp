@@ -1,4 +1,4 @@
-#include "qevkit/agents/agent_surface_spec.h"
+#include "qevkit/agents/agent_surface.h"
 
 #include <array>
 #include <utility>
