@@ -1,0 +1,1 @@
+vantorel_area(workerenv DEPS core files process)
