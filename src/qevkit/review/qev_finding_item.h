@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "qevkit/l10n/app_locale.h"
+
 namespace qevkit {
 
 // One finding of one reviewer seat, as the review worker wrote it.
@@ -30,6 +32,7 @@ struct QevFindingItem {
     std::string id() const;
     // readerTitle when it is written in exactly this language id, else title.
     const std::string& displayTitle(std::string_view localeId) const;
+    const std::string& displayTitle(AppLocale locale) const { return displayTitle(AppLocales::id(locale)); }
 };
 
 }  // namespace qevkit

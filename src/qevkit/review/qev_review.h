@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "qevkit/core/clock.h"
+#include "qevkit/l10n/app_locale.h"
 #include "qevkit/review/finding_lifecycle.h"
 #include "qevkit/review/obsidian_panel_status.h"
 #include "qevkit/review/qev_member_result.h"
@@ -77,7 +78,9 @@ struct QevReview {
     bool isSeed() const;
 
     // Wording, through the localisation service.
+    // readerHeadline when it is written in exactly this language, else headline.
     const std::string& displayHeadline(std::string_view localeId) const;
+    const std::string& displayHeadline(AppLocale locale) const { return displayHeadline(AppLocales::id(locale)); }
     // "QEV · 2 HIGH in parser" -> "2 HIGH in parser"; other texts trimmed or kept.
     static std::string strippingProductToken(std::string_view headline);
     std::optional<std::string> targetLabel() const;

@@ -108,6 +108,7 @@ TEST(RecordReader, FullPanelKeepsEveryField) {
     EXPECT_EQ(r->displayHeadline("de"), "2 HOCH im Parser");
     EXPECT_EQ(r->displayHeadline("en"), "QEV · 2 HIGH in parser");
     EXPECT_EQ(r->displayHeadline("DE"), "QEV · 2 HIGH in parser");
+    EXPECT_EQ(r->displayHeadline(AppLocale::de), "2 HOCH im Parser");
     EXPECT_TRUE(r->reviewComplete());
 
     const auto& zizev = memberNamed(*r, "zizev");
