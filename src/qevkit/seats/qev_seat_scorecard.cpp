@@ -19,10 +19,17 @@ std::string findingKey(const QevFindingItem& item) {
     return item.id();
 }
 
-std::vector<QevSeatScore> score(std::span<const QevReview> reviews, std::span<const QevSeatVerdict> verdicts) {
+namespace {
+
+const QevReview& deref(const QevReview& review) { return review; }
+const QevReview& deref(const QevReview* review) { return *review; }
+
+template <class Reviews>
+std::vector<QevSeatScore> scoreOf(const Reviews& reviews, std::span<const QevSeatVerdict> verdicts) {
     using IdentitySet = std::unordered_set<QevSeatVerdictIdentity, QevSeatVerdictIdentityHash>;
     std::unordered_map<std::string, IdentitySet> raised;
-    for (const auto& review : reviews) {
+    for (const auto& entry : reviews) {
+        const QevReview& review = deref(entry);
         for (const auto& member : review.members) {
             std::string seat = UnicodeText::lowercased(UnicodeText::trimmed(member.name));
             if (seat.empty() || member.findings.empty()) continue;
@@ -60,6 +67,16 @@ std::vector<QevSeatScore> score(std::span<const QevReview> reviews, std::span<co
         scores.push_back(std::move(score));
     }
     return scores;
+}
+
+}  // namespace
+
+std::vector<QevSeatScore> score(std::span<const QevReview> reviews, std::span<const QevSeatVerdict> verdicts) {
+    return scoreOf(reviews, verdicts);
+}
+
+std::vector<QevSeatScore> score(std::span<const QevReview* const> reviews, std::span<const QevSeatVerdict> verdicts) {
+    return scoreOf(reviews, verdicts);
 }
 
 }  // namespace qevkit::QevSeatScorecard

@@ -22,6 +22,8 @@ std::string findingKey(const QevFindingItem& item);
 // and lower-cased; ran or not), ascending by name. Only current verdicts
 // that match a raised finding exactly count.
 std::vector<QevSeatScore> score(std::span<const QevReview> reviews, std::span<const QevSeatVerdict> verdicts);
+// The same over records held elsewhere.
+std::vector<QevSeatScore> score(std::span<const QevReview* const> reviews, std::span<const QevSeatVerdict> verdicts);
 
 }  // namespace QevSeatScorecard
 

@@ -1,0 +1,1 @@
+vantorel_area(seatboard DEPS core review reviewconfig reviewstatus seats verdicts)
