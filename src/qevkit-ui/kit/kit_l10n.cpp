@@ -1,0 +1,9 @@
+#include "qevkit-ui/kit/kit_l10n.h"
+
+#include "qevkit/l10n/l10n.h"
+
+namespace qevkitui {
+
+QString localized(std::string_view key) { return QString::fromStdString(qevkit::L10n::shared().t(key)); }
+
+}  // namespace qevkitui

@@ -1,0 +1,60 @@
+#pragma once
+#include <optional>
+
+#include <QLabel>
+
+#include "qevkit/design/color_token.h"
+
+namespace qevkitui {
+
+// A text as the kit shows it: at most `maxLines` lines (0: no limit), first
+// shrinking its font down to `minimumScale` to fit, then cut with an ellipsis
+// at the end of the last line. Its ideal width is the whole text on one
+// line; it can be squeezed to nothing. Without a colour of its own it takes
+// its parent's text colour (a kit button's foreground).
+class KitText : public QLabel {
+    Q_OBJECT
+public:
+    explicit KitText(const QString& text = {}, QWidget* parent = nullptr);
+
+    void setMaxLines(int lines);
+    int maxLines() const { return maxLines_; }
+    void setMinimumScale(double scale);
+    void setColor(std::optional<qevkit::ColorToken> token, double opacity = 1.0);
+    void setCentered(bool centered);
+    // Extra space between letters, in points.
+    void setTracking(double points);
+
+    // What is drawn at the current width: the lines (the last one cut when
+    // the text did not fit) and the scale of the font.
+    QStringList shownLines() const;
+    double shownScale() const;
+    QColor textColor() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return maxLines_ != 1; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Fit {
+        QStringList lines;
+        double scale = 1;
+        QFont font;
+        double lineHeight = 0;
+    };
+    Fit fit(double width) const;
+    QFont scaledFont(double scale) const;
+    QStringList wrap(const QFont& font, double width, int limit, bool* cut) const;
+
+    int maxLines_ = 1;
+    double minimumScale_ = 1;
+    std::optional<qevkit::ColorToken> color_;
+    double opacity_ = 1;
+    bool centered_ = false;
+};
+
+}  // namespace qevkitui

@@ -1,0 +1,58 @@
+#include "qevkit-ui/kit/symbol_glyphs.h"
+
+namespace qevkitui {
+namespace {
+
+constexpr SymbolGlyphRow kRows[] = {
+    {"person.3.fill", {"groups", 0xF233, false}},
+    {"sparkles", {"auto_awesome", 0xE65F, false}},
+    {"waveform.circle.fill", {"graphic_eq", 0xE1B8, true}},
+    {"play.circle.fill", {"play_circle", 0xE1C4, false}},
+    {"stop.circle.fill", {"stop_circle", 0xEF71, false}},
+    {"person.crop.circle.badge.checkmark", {"how_to_reg", 0xE174, true}},
+    {"person.2.fill", {"people", 0xE7FB, false}},
+    {"point.3.connected.trianglepath.dotted", {"hub", 0xE9F4, true}},
+    {"doc.text.magnifyingglass", {"find_in_page", 0xE880, false}},
+    {"building.columns.fill", {"account_balance", 0xE84F, false}},
+    {"arrow.triangle.branch", {"call_split", 0xE0B6, true}},
+    {"folder.fill", {"folder", 0xE2C7, false}},
+    {"gearshape.fill", {"settings", 0xE8B8, false}},
+    {"arrow.clockwise", {"refresh", 0xE5D5, false}},
+    {"arrow.up.forward.square", {"open_in_new", 0xE89E, false}},
+    {"doc.on.doc.fill", {"file_copy", 0xE173, false}},
+    {"eye.fill", {"visibility", 0xE8F4, false}},
+    {"plus.circle.fill", {"add_circle", 0xE147, false}},
+    {"minus.circle.fill", {"remove_circle", 0xE15C, false}},
+    {"square.and.arrow.up", {"ios_share", 0xE6B8, false}},
+    {"dice.fill", {"casino", 0xEB40, false}},
+    {"arrow.right.circle.fill", {"arrow_circle_right", 0xEAAA, false}},
+    {"chevron.left", {"chevron_left", 0xE5CB, false}},
+    {"speaker.wave.2.fill", {"volume_up", 0xE050, false}},
+    {"speaker.slash.fill", {"volume_off", 0xE04F, false}},
+    {"checkmark.circle.fill", {"check_circle", 0xE86C, false}},
+    {"building.2.fill", {"apartment", 0xEA40, true}},
+    {"xmark", {"close", 0xE5CD, false}},
+    {"pencil", {"edit", 0xE3C9, false}},
+    {"info.circle.fill", {"info", 0xE88E, false}},
+    {"person.crop.circle.fill", {"account_circle", 0xE853, false}},
+    {"chevron.left.forwardslash.chevron.right", {"code", 0xE86F, false}},
+    {"lock.shield.fill", {"security", 0xE32A, true}},
+    {"text.magnifyingglass", {"manage_search", 0xF02F, false}},
+    {"square.grid.2x2.fill", {"grid_view", 0xE9B0, false}},
+    {"clock.fill", {"watch_later", 0xE924, false}},
+    {"mic.fill", {"mic", 0xE029, false}},
+    // The kit's own symbols beyond the icon set.
+    {"exclamationmark.triangle.fill", {"warning", 0xE002, false}},
+};
+
+}  // namespace
+
+std::span<const SymbolGlyphRow> symbolGlyphTable() { return kRows; }
+
+std::optional<SymbolGlyph> glyphForSymbol(std::string_view symbolName) {
+    for (const auto& row : kRows)
+        if (row.symbolName == symbolName) return row.glyph;
+    return std::nullopt;
+}
+
+}  // namespace qevkitui

@@ -1,0 +1,33 @@
+#pragma once
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace qevkitui {
+
+// The raised, rounded container of a screen section. It spans the full
+// width of its column and keeps `padding` between its outline and the
+// content; room for its soft shadow is kept around the outline.
+class VantorCard : public QWidget {
+    Q_OBJECT
+public:
+    VantorCard(double padding, QWidget* content, QWidget* parent = nullptr);
+
+    QWidget* content() const { return content_; }
+    double padding() const { return padding_; }
+    // The rounded rectangle drawn, inside the shadow's room.
+    QRectF outlineRect() const;
+
+    static constexpr double radius = 14;
+    // Room for the shadow (blur 6, 2 down).
+    static constexpr QMargins shadowRoom{6, 4, 6, 8};
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double padding_;
+    QWidget* content_;
+};
+
+}  // namespace qevkitui

@@ -1,0 +1,138 @@
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "kit_fixture.h"
+#include "qevkit/design/color_tokens.h"
+#include "qevkit/design/theme.h"
+#include "qevkit/design/vantor_icon.h"
+#include "qevkit-ui/kit/adaptive_action_bar.h"
+#include "qevkit-ui/kit/badge.h"
+#include "qevkit-ui/kit/chip_tab_bar.h"
+#include "qevkit-ui/kit/empty_state.h"
+#include "qevkit-ui/kit/env_banner.h"
+#include "qevkit-ui/kit/kit_text.h"
+#include "qevkit-ui/kit/live_dot.h"
+#include "qevkit-ui/kit/section_overline.h"
+#include "qevkit-ui/kit/status_note.h"
+#include "qevkit-ui/kit/vantor_button.h"
+#include "qevkit-ui/kit/vantor_card.h"
+#include "qevkit-ui/kit/vantor_icon_button.h"
+#include "qevkit-ui/kit/vantor_icon_view.h"
+#include "qevkit-ui/kit/vantor_label.h"
+#include "qevkit-ui/kit/vantor_settings_button.h"
+#include "support/widget_render.h"
+
+using namespace qevkitui;
+using qevkit::IconHue;
+using qevkit::VantorIcon;
+
+namespace {
+
+int inkedPixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 40) ++count;
+    return count;
+}
+
+QWidget* row(std::initializer_list<QWidget*> items) {
+    auto* w = new QWidget;
+    auto* layout = new QHBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    for (QWidget* item : items) layout->addWidget(item);
+    layout->addStretch(1);
+    return w;
+}
+
+QWidget* buildGallery() {
+    auto* page = new QWidget;
+    page->setAutoFillBackground(true);
+    page->setFixedWidth(760);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(10);
+
+    column->addWidget(new EnvBanner("The review worker could not find node. Reviews stay paused until it is found.", [] {}));
+
+    auto* icons = new QWidget;
+    auto* grid = new QGridLayout(icons);
+    grid->setSpacing(6);
+    int i = 0;
+    for (VantorIcon icon : qevkit::allVantorIcons()) {
+        const IconHue hue = qevkit::allIconHues[static_cast<std::size_t>(i) % qevkit::allIconHues.size()];
+        grid->addWidget(new VantorIconView(icon, hue, 20), i / 19, i % 19);
+        ++i;
+    }
+    column->addWidget(new SectionOverline("Icons"));
+    column->addWidget(icons);
+
+    column->addWidget(new SectionOverline("Buttons"));
+    auto* disabled = new VantorButton(VantorTintedButtonStyle{IconHue::sky}, "Disabled");
+    disabled->setEnabled(false);
+    auto* primaryLabel = new VantorButton(VantorPrimaryButtonStyle{});
+    primaryLabel->setContent(new VantorLabel("Start review", VantorIcon::continue_, IconHue::sky));
+    auto* destructiveLabel = new VantorButton(VantorDestructiveButtonStyle{});
+    destructiveLabel->setContent(new VantorLabel("Remove", VantorIcon::remove, IconHue::sky));
+    column->addWidget(row({primaryLabel, new VantorButton(VantorPrimaryButtonStyle{qevkit::VantorAccent::qevPipeline}, "QEV"),
+                           new VantorButton(VantorTintedButtonStyle{IconHue::orchid}, "Tinted"),
+                           new VantorButton(VantorQuietButtonStyle{}, "Quiet"), destructiveLabel, disabled,
+                           new VantorSettingsButton([] {}),
+                           new VantorIconButton("Refresh", VantorIcon::refresh, IconHue::cyan, false, [] {})}));
+
+    column->addWidget(new SectionOverline("Cards, badges and dots"));
+    auto* cardBody = row({new LiveDot(true, false, false), new LiveDot(false, false, false), new LiveDot(true, false, true),
+                          new Badge("live", qevkit::Theme::signal), new Badge("high", qevkit::Theme::alert),
+                          new Badge("stale", qevkit::Theme::beacon)});
+    column->addWidget(new VantorCard(12, cardBody));
+
+    column->addWidget(new StatusNote("info.circle.fill", "Watching 3 roots. The newest review finished 2 minutes ago.",
+                                     qevkit::color(IconHue::sky), QString("Open"), [] {}));
+
+    static QString selected = "findings";
+    column->addWidget(new VantorChipTabBar("Panes",
+                                           {{"overview", "Overview"}, {"findings", "Findings"}, {"decisions", "Decisions"},
+                                            {"team", "Team"}},
+                                           {[] { return selected; }, [](const QString& id) { selected = id; }}));
+
+    EmptyStateContent empty;
+    empty.icon = "folder.fill";
+    empty.title = "No projects yet";
+    empty.bodyText = "Add a folder to watch and its reviews will show up here.";
+    empty.cta = "Add folder";
+    empty.action = [] {};
+    empty.secondaryCta = "Learn more";
+    empty.secondaryAction = [] {};
+    auto* emptyState = new EmptyState(empty);
+    emptyState->setMinimumHeight(240);
+    column->addWidget(emptyState);
+    return page;
+}
+
+}  // namespace
+
+class Gallery : public KitTest, public ::testing::WithParamInterface<qevkit::Appearance> {};
+
+TEST_P(Gallery, EveryComponentRendersAndEveryIconInks) {
+    useAppearance(GetParam());
+    std::unique_ptr<QWidget> page(buildGallery());
+    page->adjustSize();
+    const std::string name = GetParam() == qevkit::Appearance::dark ? "kit_gallery_dark" : "kit_gallery_light";
+    const std::string path = testsupport::renderToPng(*page, name);
+    EXPECT_FALSE(QImage(QString::fromStdString(path)).isNull());
+
+    // Every icon of the set draws ink of its own, in both appearances.
+    for (VantorIcon icon : qevkit::allVantorIcons()) {
+        SCOPED_TRACE(std::string(qevkit::rawValue(icon)));
+        VantorIconView view(icon, IconHue::violet, 20);
+        QImage image(view.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        EXPECT_GT(inkedPixels(image), 12);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAppearances, Gallery, ::testing::Values(qevkit::Appearance::dark, qevkit::Appearance::light),
+                         [](const auto& info) { return info.param == qevkit::Appearance::dark ? "Dark" : "Light"; });
