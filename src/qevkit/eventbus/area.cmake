@@ -1,0 +1,1 @@
+vantorel_area(eventbus DEPS core files review reviewstatus)
