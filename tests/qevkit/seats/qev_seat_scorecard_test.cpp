@@ -70,7 +70,7 @@ TEST(QevSeatScorecard, CountsEachRaisedFindingOnceWithItsCurrentVerdict) {
     EXPECT_EQ(scores[2].unjudged(), 1);
     EXPECT_EQ(scores[2].refutedRate(), 0.5);
 
-    EXPECT_TRUE(QevSeatScorecard::score({}, verdicts).empty());
+    EXPECT_TRUE(QevSeatScorecard::score(std::vector<QevReview>{}, verdicts).empty());
     EXPECT_TRUE(QevSeatScorecard::score(std::vector<QevReview>{review("r", {member("zen", true, {})})}, verdicts).empty());
 }
 
