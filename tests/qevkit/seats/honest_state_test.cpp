@@ -66,7 +66,7 @@ TEST(HonestState, NeverCallsAReviewCleanThatTheRecordDoesNotProve) {
 
 TEST(HonestState, OneSeatWithWordsMakesASilentPanelComplete) {
     QevReview review = fixture("all_silent.json");
-    review.members[0].summary = "checked the spec against the diff";
+    review.members[0].summary = "checked the ask against the diff";
     EXPECT_EQ(honestState(review), HonestState::completeClean());
     review.members[0].summary = "";
     review.members[0].findings.push_back(QevFindingItem{"LOW", "nit", "", {}, {}});
