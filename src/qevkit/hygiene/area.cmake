@@ -1,0 +1,1 @@
+vantorel_area(hygiene DEPS core files review)
