@@ -65,9 +65,15 @@ ActiveAppearance::ActiveAppearance() {
     current_ = qevkit::resolveAppearance(forced_, desktop_, desktopPaletteDark_);
 }
 
-void ActiveAppearance::followStored(const qevkit::Defaults& defaults) {
-    forced_ = qevkit::forcedAppearance(defaults.string("appearance"));
-    reapply();
+void ActiveAppearance::followStored(const qevkit::Defaults& defaults) { apply(qevkit::AppearanceSetting::read(defaults)); }
+
+void ActiveAppearance::apply(qevkit::AppearanceChoice choice) {
+    const auto forced = qevkit::AppearanceSetting::appearance(choice);
+    if (!forced) {
+        setForced(std::nullopt);
+        return;
+    }
+    setForced(*forced == qevkit::ForcedAppearance::dark ? qevkit::Appearance::dark : qevkit::Appearance::light);
 }
 
 void ActiveAppearance::setForced(std::optional<qevkit::Appearance> forced) {

@@ -7,10 +7,7 @@
 
 #include "qevkit/design/appearance_resolution.h"
 #include "qevkit/design/color_token.h"
-
-namespace qevkit {
-class Defaults;
-}
+#include "qevkit/settings/appearance_setting.h"
 
 namespace qevkitui {
 
@@ -28,8 +25,10 @@ public:
     // Whether the desktop asks for less motion.
     bool reduceMotion() const { return reduceMotion_; }
 
-    // Reads the "appearance" user default ("light", "dark", else the system).
+    // The stored appearance choice: light or dark force theirs, the system
+    // choice follows the desktop.
     void followStored(const qevkit::Defaults& defaults);
+    void apply(qevkit::AppearanceChoice choice);
     void setForced(std::optional<qevkit::Appearance> forced);
     // Reads the desktop portal once and follows its later changes.
     void followDesktop();

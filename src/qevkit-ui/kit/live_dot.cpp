@@ -1,42 +1,16 @@
 #include "qevkit-ui/kit/live_dot.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPainter>
 
 #include "qevkit/design/theme.h"
+#include "qevkit-ui/kit/kit_accessibility.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_l10n.h"
 
 namespace qevkitui {
-namespace {
-
-class LiveDotAccessible : public QAccessibleWidget {
-public:
-    explicit LiveDotAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Indicator) {}
-    QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        // The nearest state AT-SPI carries for content that changes on its own.
-        s.animated = static_cast<const LiveDot*>(widget())->updatesFrequently();
-        return s;
-    }
-};
-
-QAccessibleInterface* liveDotAccessible(const QString& key, QObject* object) {
-    if (key == QLatin1String("qevkitui::LiveDot") && object && object->isWidgetType())
-        return new LiveDotAccessible(static_cast<QWidget*>(object));
-    return nullptr;
-}
-
-}  // namespace
-
 LiveDot::LiveDot(bool active, bool reduceMotion, bool unknown, QWidget* parent)
     : QWidget(parent), active_(active), reduceMotion_(reduceMotion), unknown_(unknown) {
-    static const bool installed = [] {
-        QAccessible::installFactory(liveDotAccessible);
-        return true;
-    }();
-    (void)installed;
+    installKitAccessibility();
     setFixedSize(14, 14);
     switch (state()) {
     case State::notCheckedYet: setAccessibleName(localized("vl.app.notCheckedYet")); break;

@@ -1,5 +1,9 @@
 #include "qevkit-ui/kit/symbol_glyphs.h"
 
+#include <mutex>
+
+#include "qevkit/core/log.h"
+
 namespace qevkitui {
 namespace {
 
@@ -45,6 +49,12 @@ constexpr SymbolGlyphRow kRows[] = {
     {"exclamationmark.triangle.fill", {"warning", 0xE002, false}},
 };
 
+std::mutex missingMutex;
+std::set<std::string>& missing() {
+    static std::set<std::string> names;
+    return names;
+}
+
 }  // namespace
 
 std::span<const SymbolGlyphRow> symbolGlyphTable() { return kRows; }
@@ -53,6 +63,17 @@ std::optional<SymbolGlyph> glyphForSymbol(std::string_view symbolName) {
     for (const auto& row : kRows)
         if (row.symbolName == symbolName) return row.glyph;
     return std::nullopt;
+}
+
+void noteSymbolWithoutGlyph(const std::string& symbolName) {
+    std::lock_guard lock(missingMutex);
+    if (missing().insert(symbolName).second)
+        qevkit::Log("kit", "icons").error("no glyph for symbol " + symbolName);
+}
+
+std::set<std::string> symbolsWithoutGlyph() {
+    std::lock_guard lock(missingMutex);
+    return missing();
 }
 
 }  // namespace qevkitui

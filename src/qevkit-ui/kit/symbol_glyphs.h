@@ -1,5 +1,7 @@
 #pragma once
 #include <optional>
+#include <set>
+#include <string>
 #include <span>
 #include <string_view>
 
@@ -21,5 +23,10 @@ struct SymbolGlyphRow {
 // have a row here: there is no blank fallback.
 std::span<const SymbolGlyphRow> symbolGlyphTable();
 std::optional<SymbolGlyph> glyphForSymbol(std::string_view symbolName);
+
+// Symbols a view asked for that have no row: each is logged once and drawn
+// as nothing. Screen tests assert this stays empty.
+void noteSymbolWithoutGlyph(const std::string& symbolName);
+std::set<std::string> symbolsWithoutGlyph();
 
 }  // namespace qevkitui

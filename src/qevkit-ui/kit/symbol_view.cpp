@@ -4,8 +4,8 @@
 
 #include <QPainter>
 
-#include "qevkit/core/log.h"
 #include "qevkit-ui/kit/icon_font.h"
+#include "qevkit-ui/kit/kit_accessibility.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/symbol_glyphs.h"
 
@@ -17,8 +17,8 @@ SymbolView::SymbolView(QString symbolName, qevkit::ColorToken tint, double size,
     setFixedSize(side, side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    if (!hasGlyph())
-        qevkit::Log("kit", "icons").error("no glyph for symbol " + symbolName_.toStdString());
+    installKitAccessibility();
+    if (!hasGlyph()) noteSymbolWithoutGlyph(symbolName_.toStdString());
 }
 
 bool SymbolView::hasGlyph() const { return glyphForSymbol(symbolName_.toStdString()).has_value(); }

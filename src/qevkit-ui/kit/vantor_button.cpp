@@ -159,7 +159,15 @@ VantorButton::VantorButton(VantorButtonKind kind, const QString& title, QWidget*
     auto* label = new KitText(title);
     label->setMaxLines(1);
     setContent(label);
-    setText(title);
+    setAccessibleText(title);
+}
+
+void VantorButton::setAccessibleText(const QString& title) {
+    // The button's own text is never drawn (its content is); it names the
+    // button for assistive tools. Doubled ampersands keep it from turning
+    // into a shortcut.
+    QString plain = title;
+    setText(plain.replace('&', "&&"));
 }
 
 void VantorButton::setContent(QWidget* content) {

@@ -83,6 +83,8 @@ public:
     // come from the button unless it sets its own.
     void setContent(QWidget* content);
     QWidget* content() const { return content_; }
+    // What assistive tools read for the button (its title).
+    void setAccessibleText(const QString& title);
 
     const VantorButtonKind& kind() const { return kind_; }
     bool isHovered() const { return hover_; }

@@ -9,7 +9,7 @@ VantorSettingsButton::VantorSettingsButton(std::function<void()> action, QWidget
     : VantorButton(VantorQuietButtonStyle{}, parent) {
     const QString title = localized("qev.ds.settings");
     setContent(new VantorLabel(title, qevkit::VantorIcon::settings, qevkit::IconHue::violet));
-    setText(title);
+    setAccessibleText(title);
     setToolTip(localized("qev.ds.settingsHelp"));
     if (action) connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
 }

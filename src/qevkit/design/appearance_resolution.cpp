@@ -11,12 +11,6 @@ std::optional<DesktopColorScheme> desktopColorSchemeFromPortal(std::uint32_t val
     }
 }
 
-std::optional<Appearance> forcedAppearance(const std::optional<std::string>& storedChoice) {
-    if (storedChoice == "light") return Appearance::light;
-    if (storedChoice == "dark") return Appearance::dark;
-    return std::nullopt;
-}
-
 Appearance resolveAppearance(std::optional<Appearance> forced, DesktopColorScheme desktop, bool paletteIsDark) {
     if (forced) return *forced;
     switch (desktop) {

@@ -82,6 +82,13 @@ TEST_F(KitTest, ForcedAndStoredAppearanceSetThePaletteAndRepaintOpenWindows) {
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0x0F, 0x15, 0x1E));
     EXPECT_LT(distance(render(card).pixelColor(inside), QColor(0x14, 0x1C, 0x27)), 6);
 
+    appearance.apply(qevkit::AppearanceChoice::light);
+    EXPECT_EQ(appearance.current(), Appearance::light);
+    defaults.set("appearance", "Dark");  // not a stored choice: the system's
+    appearance.setDesktopScheme(qevkit::DesktopColorScheme::preferLight);
+    appearance.followStored(defaults);
+    EXPECT_EQ(appearance.current(), Appearance::light);
+
     // "system" follows the desktop.
     defaults.set("appearance", "system");
     appearance.setDesktopScheme(qevkit::DesktopColorScheme::preferLight);

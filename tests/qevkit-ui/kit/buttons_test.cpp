@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -200,6 +201,13 @@ TEST_F(KitTest, LabelShowsOneLineAndTheSettingsButtonItsTexts) {
     settings->adjustSize();
     QTest::mouseClick(settings, Qt::LeftButton, {}, plateEdge(settings));
     EXPECT_EQ(opened, 1);
+
+    // A title is what assistive tools read, ampersand and all, and makes no shortcut.
+    VantorButton titled(VantorQuietButtonStyle{}, "Save & close");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&titled);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Save & close");
+    EXPECT_TRUE(titled.shortcut().isEmpty());
 }
 
 TEST_F(KitTest, IconButtonIsRoundSpeaksItsLabelAndSpinsUnlessMotionIsReduced) {

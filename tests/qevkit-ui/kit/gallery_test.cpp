@@ -1,4 +1,6 @@
+#include <QEnterEvent>
 #include <QGridLayout>
+#include <QTest>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -15,6 +17,7 @@
 #include "qevkit-ui/kit/live_dot.h"
 #include "qevkit-ui/kit/section_overline.h"
 #include "qevkit-ui/kit/status_note.h"
+#include "qevkit-ui/kit/symbol_glyphs.h"
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit-ui/kit/vantor_card.h"
 #include "qevkit-ui/kit/vantor_icon_button.h"
@@ -49,7 +52,6 @@ QWidget* row(std::initializer_list<QWidget*> items) {
 
 QWidget* buildGallery() {
     auto* page = new QWidget;
-    page->setAutoFillBackground(true);
     page->setFixedWidth(760);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(16, 16, 16, 16);
@@ -82,6 +84,21 @@ QWidget* buildGallery() {
                            new VantorSettingsButton([] {}),
                            new VantorIconButton("Refresh", VantorIcon::refresh, IconHue::cyan, false, [] {})}));
 
+    // One style in each of its states.
+    auto* hovered = new VantorButton(VantorTintedButtonStyle{IconHue::sky}, "Hovered");
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+    QApplication::sendEvent(hovered, &enter);
+    auto* pressed = new VantorButton(VantorTintedButtonStyle{IconHue::sky}, "Pressed");
+    pressed->adjustSize();
+    QTest::mousePress(pressed, Qt::LeftButton, {}, QPoint(4, pressed->height() / 2));
+    auto* primaryHovered = new VantorButton(VantorPrimaryButtonStyle{}, "Primary hovered");
+    QApplication::sendEvent(primaryHovered, &enter);
+    auto* primaryPressed = new VantorButton(VantorPrimaryButtonStyle{}, "Primary pressed");
+    primaryPressed->adjustSize();
+    QTest::mousePress(primaryPressed, Qt::LeftButton, {}, QPoint(4, primaryPressed->height() / 2));
+    column->addWidget(row({new VantorButton(VantorTintedButtonStyle{IconHue::sky}, "At rest"), hovered, pressed,
+                           primaryHovered, primaryPressed}));
+
     column->addWidget(new SectionOverline("Cards, badges and dots"));
     auto* cardBody = row({new LiveDot(true, false, false), new LiveDot(false, false, false), new LiveDot(true, false, true),
                           new Badge("live", qevkit::Theme::signal), new Badge("high", qevkit::Theme::alert),
@@ -107,8 +124,27 @@ QWidget* buildGallery() {
     empty.secondaryAction = [] {};
     auto* emptyState = new EmptyState(empty);
     emptyState->setMinimumHeight(240);
+
+    // The narrow arrangements: the banner's gear and stacked buttons.
+    auto* narrowBanner = new EnvBanner("node could not be found on this computer.", [] {});
+    auto* narrowEmpty = new EmptyState(empty);
+    auto* narrow = new QWidget;
+    auto* narrowColumn = new QVBoxLayout(narrow);
+    narrowColumn->setContentsMargins(0, 0, 0, 0);
+    narrowColumn->addWidget(narrowBanner);
+    narrowColumn->addWidget(narrowEmpty);
+    narrowColumn->addStretch(1);
     column->addWidget(emptyState);
-    return page;
+
+    // The narrow column stands beside the page at a width of its own.
+    auto* sheet = new QWidget;
+    sheet->setAutoFillBackground(true);
+    page->setParent(sheet);
+    page->adjustSize();
+    narrow->setParent(sheet);
+    narrow->setGeometry(page->width(), 16, 200, narrow->heightForWidth(200));
+    sheet->setFixedSize(page->width() + 216, std::max(page->height(), narrow->geometry().bottom() + 16));
+    return sheet;
 }
 
 }  // namespace
@@ -118,10 +154,10 @@ class Gallery : public KitTest, public ::testing::WithParamInterface<qevkit::App
 TEST_P(Gallery, EveryComponentRendersAndEveryIconInks) {
     useAppearance(GetParam());
     std::unique_ptr<QWidget> page(buildGallery());
-    page->adjustSize();
     const std::string name = GetParam() == qevkit::Appearance::dark ? "kit_gallery_dark" : "kit_gallery_light";
     const std::string path = testsupport::renderToPng(*page, name);
     EXPECT_FALSE(QImage(QString::fromStdString(path)).isNull());
+    EXPECT_TRUE(symbolsWithoutGlyph().empty());
 
     // Every icon of the set draws ink of its own, in both appearances.
     for (VantorIcon icon : qevkit::allVantorIcons()) {

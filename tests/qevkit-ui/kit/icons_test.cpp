@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QFile>
 #include <QFontMetrics>
 #include <QRawFont>
@@ -77,7 +78,12 @@ TEST_F(KitTest, EverySymbolHasAGlyphTheInstalledFontDraws) {
 TEST_F(KitTest, IconSitsInItsSquareBoxInTheToneItIsGivenOrImposed) {
     VantorIconView icon(VantorIcon::settings, IconHue::sky, 20);
     EXPECT_EQ(icon.size(), QSize(20, 20));
+    // Not an element of its own for assistive tools.
     EXPECT_TRUE(icon.accessibleName().isEmpty());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&icon);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_TRUE(accessible->state().invisible);
+    EXPECT_TRUE(accessible->text(QAccessible::Name).isEmpty());
     const QRect bounds = inkedBounds(renderAlone(icon));
     EXPECT_GE(bounds.height(), 14);
     EXPECT_LE(bounds.height(), 20);

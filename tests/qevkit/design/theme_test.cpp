@@ -82,13 +82,7 @@ TEST(ButtonMetrics, PressedWinsAndDisabledNeverHovers) {
     EXPECT_DOUBLE_EQ(VantorButtonMetrics::tinted[VantorButtonMetrics::stateIndex(false, true, false)], 0.14);
 }
 
-TEST(AppearanceResolution, StoredChoiceThenDesktopThenPalette) {
-    EXPECT_EQ(forcedAppearance(std::string("dark")), Appearance::dark);
-    EXPECT_EQ(forcedAppearance(std::string("light")), Appearance::light);
-    EXPECT_EQ(forcedAppearance(std::string("system")), std::nullopt);
-    EXPECT_EQ(forcedAppearance(std::string("Dark")), std::nullopt);
-    EXPECT_EQ(forcedAppearance(std::nullopt), std::nullopt);
-
+TEST(AppearanceResolution, ForcedThenDesktopThenPalette) {
     EXPECT_EQ(desktopColorSchemeFromPortal(1), DesktopColorScheme::preferDark);
     EXPECT_EQ(desktopColorSchemeFromPortal(2), DesktopColorScheme::preferLight);
     EXPECT_EQ(desktopColorSchemeFromPortal(0), DesktopColorScheme::noPreference);
