@@ -116,18 +116,18 @@ void QevEventBus::publishScanCompleted(std::string scanType, std::int64_t findin
 // --- De-duplication ----------------------------------------------------------
 
 void QevEventBus::pruneDedupe(TimePoint now) {
+    // Entries at or before the cutoff go; a steady stream of events thus
+    // costs one removal per expired fingerprint, not a pass over all.
     const TimePoint cutoff = now - kDedupeWindow;
-    // The full pass only when the earliest entry has expired.
-    if (!dedupeOldest_ || *dedupeOldest_ > cutoff) return;
-    std::erase_if(dedupeSet_, [&](const auto& entry) { return entry.second <= cutoff; });
-    dedupeOldest_.reset();
-    for (const auto& [_, at] : dedupeSet_)
-        if (!dedupeOldest_ || at < *dedupeOldest_) dedupeOldest_ = at;
+    while (!dedupeByTime_.empty() && dedupeByTime_.begin()->first <= cutoff) {
+        dedupeSet_.erase(dedupeSet_.find(*dedupeByTime_.begin()->second));
+        dedupeByTime_.erase(dedupeByTime_.begin());
+    }
 }
 
 void QevEventBus::recordFingerprint(std::string fingerprint, TimePoint at) {
-    dedupeSet_[std::move(fingerprint)] = at;
-    if (!dedupeOldest_ || *dedupeOldest_ > at) dedupeOldest_ = at;
+    const auto [entry, inserted] = dedupeSet_.emplace(std::move(fingerprint), at);
+    if (inserted) dedupeByTime_.emplace(at, &entry->first);
 }
 
 // --- Delivery ----------------------------------------------------------------

@@ -150,7 +150,9 @@ private:
     std::vector<WeakSubscriber> subscribers_;
     std::vector<QevEventType> pendingBatch_;
     std::unordered_map<std::string, TimePoint> dedupeSet_;
-    std::optional<TimePoint> dedupeOldest_;
+    // The same entries ordered by time (the keys point into dedupeSet_), so
+    // pruning touches only what expires; its first entry is the oldest.
+    std::multimap<TimePoint, const std::string*> dedupeByTime_;
     std::optional<Scheduler::TaskId> batchTimer_;
     std::int64_t currentBatchWindow_ = batchWindowMs;
     bool hygieneDidRun_ = false;
