@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "qevkit/live/lexical_path.h"
-#include "qevkit/live/utf8_repair.h"
+#include "qevkit/livescan/utf8_valid.h"
 #include "qevkit/livescan/store_item.h"
 
 namespace qevkit::HarnessGatherers {
@@ -59,7 +59,7 @@ std::optional<LiveMonitor::TailMeta> headCodexMetaUncached(const LiveMonitor& mo
     auto head = monitor.transcripts->read(path, 0, codexHeadBytes);
     if (!head) return std::nullopt;
     // A window that ends inside a character does not decode: no meta.
-    if (repairUtf8(*head) != *head) return std::nullopt;
+    if (!isValidUtf8(*head)) return std::nullopt;
     std::string_view text = *head;
     std::size_t lines = 0;
     std::size_t start = 0;
