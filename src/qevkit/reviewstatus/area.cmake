@@ -1,1 +1,1 @@
-vantorel_area(reviewstatus DEPS core files discovery review reviewconfig l10n)
+vantorel_area(reviewstatus DEPS core files discovery review reviewconfig l10n seats)

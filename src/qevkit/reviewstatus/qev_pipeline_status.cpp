@@ -8,6 +8,7 @@
 #include "qevkit/review/qev_acknowledgements.h"
 #include "qevkit/review/qev_record_reader.h"
 #include "qevkit/reviewstatus/qev_posture_resolution.h"
+#include "qevkit/seats/honest_state.h"
 
 namespace qevkit::QevService {
 
@@ -73,7 +74,13 @@ std::vector<QevRootHealth> rootHealth(const QevConfig& config, const std::vector
             if (review.isUnread() || !acked.contains(review.id)) ++row.unreadCount;
             if (!newest || review.createdAt > newest->createdAt) newest = &review;
         }
-        if (newest) row.newestReviewComplete = newest->reviewComplete();
+        if (newest) {
+            // Complete as the honest state says it: a seed or a panel whose
+            // seats all said nothing is not a review read in full.
+            const auto kind = HonestState::of(*newest).kind();
+            row.newestReviewComplete =
+                kind == HonestState::Kind::completeClean || kind == HonestState::Kind::completeWithFindings;
+        }
         rows.push_back(std::move(row));
     }
     return rows;

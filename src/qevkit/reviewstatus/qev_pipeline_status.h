@@ -21,7 +21,8 @@ QevStatusSnapshot status(const QevConfig& config, const std::vector<QevReview>& 
 // One row per configured watch root, in configured order (a root listed
 // twice gives two rows). A review belongs to the root its record was read
 // from, compared by canonical form; it counts as unread unless it is marked
-// read and its id is still acknowledged in `defaults`.
+// read and its id is still acknowledged in `defaults`. The newest review
+// counts as complete only when its honest state is complete.
 std::vector<QevRootHealth> rootHealth(const QevConfig& config, const std::vector<QevReview>& reviews,
                                       const Defaults& defaults, CanonicalRootCache& roots,
                                       const ProjectDiscovery& discovery = ProjectDiscovery::live());

@@ -133,6 +133,12 @@ qevkit::QevReview reviewIn(const std::string& root, const std::string& id, int m
     r.createdAt = qevkit::TimePoint{std::chrono::minutes{minute}};
     r.status = std::move(status);
     r.panelComplete = complete;
+    // A seat that ran and said something: the panel's word alone is not a review.
+    qevkit::QevMemberResult seat;
+    seat.name = "zen";
+    seat.ran = true;
+    seat.summary = "read the change";
+    r.members.push_back(seat);
     return r;
 }
 
