@@ -45,6 +45,13 @@ constexpr SymbolGlyphRow kRows[] = {
     {"square.grid.2x2.fill", {"grid_view", 0xE9B0, false}},
     {"clock.fill", {"watch_later", 0xE924, false}},
     {"mic.fill", {"mic", 0xE029, false}},
+    // The live board.
+    {"moon.zzz", {"bedtime", 0xEF44, true}},
+    {"questionmark.folder", {"help_center", 0xF1C0, true}},
+    {"eye.slash", {"visibility_off", 0xE8F5, false}},
+    {"hourglass", {"hourglass_empty", 0xE88B, false}},
+    {"number", {"tag", 0xE9EF, false}},
+    {"doc.badge.gearshape", {"description", 0xE873, true}},
     // The kit's own symbols beyond the icon set.
     {"exclamationmark.triangle.fill", {"warning", 0xE002, false}},
 };

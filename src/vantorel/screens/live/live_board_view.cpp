@@ -1,0 +1,213 @@
+#include "vantorel/screens/live/live_board_view.h"
+
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "qevkit/design/theme.h"
+#include "qevkit-ui/kit/badge.h"
+#include "qevkit-ui/kit/kit_color.h"
+#include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_text.h"
+#include "qevkit-ui/kit/status_note.h"
+#include "qevkit-ui/kit/symbol_view.h"
+
+namespace vantorel {
+
+namespace {
+
+using qevkit::ColorToken;
+using qevkit::FontWeight;
+using qevkit::Theme;
+
+// The desktop's third text level: quieter than secondary.
+constexpr ColorToken kTertiary{qevkit::Rgba::fromHex(0x000000, 0.26), qevkit::Rgba::fromHex(0xFFFFFF, 0.25)};
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+qevkitui::KitText* text(const std::string& value, QFont font, ColorToken color, const char* name) {
+    auto* label = new qevkitui::KitText(q(value));
+    label->setObjectName(name);
+    label->setFont(font);
+    label->setColor(color);
+    return label;
+}
+
+// A filled circle in one colour.
+class Dot : public QWidget {
+public:
+    explicit Dot(ColorToken color) : color_(color) { setFixedSize(8, 8); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(qevkitui::tokenColor(color_));
+        p.drawEllipse(rect());
+    }
+
+private:
+    ColorToken color_;
+};
+
+// A one-line text cut in the middle when it does not fit (folder paths keep
+// both ends).
+class MiddleCutText : public QLabel {
+public:
+    MiddleCutText(QString full, QFont font, ColorToken color) : full_(std::move(full)) {
+        setFont(font);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, qevkitui::tokenColor(color));
+        setPalette(palette);
+        setToolTip(full_);
+        setMinimumWidth(0);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        QLabel::setText(full_);
+    }
+    QString fullText() const { return full_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, width()));
+        QLabel::resizeEvent(event);
+    }
+
+private:
+    QString full_;
+};
+
+QWidget* symbolLabel(const char* symbol, const std::string& value, ColorToken color, const char* name) {
+    auto* box = new QWidget;
+    box->setObjectName(name);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(3);
+    row->addWidget(new qevkitui::SymbolView(symbol, color, 10));
+    auto* label = text(value, qevkitui::kitFont(Theme::monoSmall), color, "text");
+    row->addWidget(label);
+    box->setAccessibleName(q(value));
+    return box;
+}
+
+QWidget* note(const qevkit::LiveBoardModel::Note& n, const char* name) {
+    auto* widget = new qevkitui::StatusNote(q(n.icon), q(n.text), n.tint);
+    widget->setObjectName(name);
+    return widget;
+}
+
+}  // namespace
+
+LiveRowView::LiveRowView(const qevkit::LiveBoardRow& row, QWidget* parent) : QWidget(parent), row_(row) {
+    setObjectName("live-row");
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(12, 8, 12, 8);
+    outer->setSpacing(10);
+
+    auto* dotColumn = new QVBoxLayout;
+    dotColumn->setContentsMargins(0, 4, 0, 0);
+    auto* dot = new Dot(row.dotColor);
+    dot->setObjectName("dot");
+    dotColumn->addWidget(dot);
+    dotColumn->addStretch(1);
+    outer->addLayout(dotColumn);
+
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(3);
+    outer->addLayout(lines, 1);
+
+    auto* first = new QHBoxLayout;
+    first->setSpacing(6);
+    first->addWidget(text(row.project, qevkitui::kitFont(12, FontWeight::semibold), qevkit::SystemColor::label, "project"));
+    auto* badge = new qevkitui::Badge(q(row.surface), row.surfaceColor);
+    badge->setObjectName("surface");
+    first->addWidget(badge);
+    if (row.branch)
+        first->addWidget(text(*row.branch, qevkitui::kitFont(Theme::monoSmall), qevkit::SystemColor::secondaryLabel, "branch"));
+    first->addStretch(1);
+    first->addWidget(text(row.age, qevkitui::kitFont(Theme::monoSmall),
+                          row.agePrimary ? qevkit::SystemColor::label : qevkit::SystemColor::secondaryLabel, "age"));
+    lines->addLayout(first);
+
+    auto* second = new QHBoxLayout;
+    second->setSpacing(8);
+    second->addWidget(symbolLabel("number", row.sessionShort, qevkit::SystemColor::secondaryLabel, "session-short"));
+    if (row.dirtyWord && row.dirtyColor)
+        second->addWidget(symbolLabel("doc.badge.gearshape", *row.dirtyWord, *row.dirtyColor, "dirty"));
+    auto* cwd = new MiddleCutText(q(row.cwd), qevkitui::kitFont(Theme::monoSmall), kTertiary);
+    cwd->setObjectName("cwd");
+    second->addWidget(cwd, 1);
+    lines->addLayout(second);
+
+    setAccessibleName(q(row.project + ", " + row.surface));
+}
+
+LiveBoardView::LiveBoardView(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this)) {
+    setObjectName("live-board");
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    setModel(qevkit::LiveBoardModel{});
+}
+
+void LiveBoardView::setModel(const qevkit::LiveBoardModel& model) {
+    model_ = model;
+    if (body_) {
+        layout_->removeWidget(body_);
+        delete body_;
+    }
+    body_ = new QWidget(this);
+    auto* column = new QVBoxLayout(body_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* summary = new QWidget;
+    summary->setObjectName("live-summary");
+    auto* line = new QHBoxLayout(summary);
+    line->setContentsMargins(12, 8, 12, 8);
+    line->setSpacing(6);
+    line->addWidget(text(model.activePhrase, qevkitui::kitFont(11, FontWeight::semibold), qevkit::SystemColor::label,
+                         "live-active"));
+    line->addWidget(text("·", qevkitui::kitFont(11), kTertiary, "separator"));
+    line->addWidget(text(model.modelsText, qevkitui::kitFont(11), qevkit::SystemColor::secondaryLabel, "live-models"));
+    line->addStretch(1);
+    line->addWidget(text(model.scopeWord, qevkitui::kitFont(Theme::monoSmall), kTertiary, "live-scope"));
+    column->addWidget(summary);
+
+    if (model.unreadableNote) column->addWidget(note(*model.unreadableNote, "live-unreadable-note"));
+
+    using Content = qevkit::LiveBoardModel::Content;
+    if (model.content == Content::sessions) {
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName("live-sessions");
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* list = new QWidget;
+        auto* rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        for (const auto& row : model.rows) {
+            rows->addWidget(new LiveRowView(row));
+            auto* divider = new QFrame;
+            divider->setFrameShape(QFrame::HLine);
+            divider->setFixedHeight(1);
+            auto* fade = new QGraphicsOpacityEffect(divider);
+            fade->setOpacity(0.4);
+            divider->setGraphicsEffect(fade);
+            rows->addWidget(divider);
+        }
+        rows->addStretch(1);
+        scroll->setWidget(list);
+        column->addWidget(scroll, 1);
+    } else if (model.placeholder) {
+        column->addWidget(note(*model.placeholder, model.content == Content::scanning ? "live-scanning" : "live-empty"));
+        column->addStretch(1);
+    }
+    layout_->addWidget(body_);
+}
+
+}  // namespace vantorel
