@@ -117,6 +117,11 @@ TEST_F(HarnessGatherersTest, CodexCutoffAndRoots) {
     livetest::setMtime(deep, cutoff - 1s);
     livetest::setMtime(atCutoff, cutoff);
     fs::remove_all(root + "/2025");
+    // A link to a folder of rollouts elsewhere is not walked into.
+    const std::string elsewhere = home + "/elsewhere/rollout-linked.jsonl";
+    testsupport::writeFile(elsewhere, codexLine({{"cwd", "/r"}}));
+    livetest::setMtime(elsewhere, kNow);
+    fs::create_directory_symlink(home + "/elsewhere", root + "/linked");
     HG::gatherCodex(monitor, root, "Codex", cutoff, into, unreadable);
     ASSERT_EQ(into.size(), 1u);
     EXPECT_EQ(into[0].path, atCutoff);
