@@ -28,8 +28,13 @@ bool isSystemLink(int folderFd, const struct stat& link) {
     return S_ISDIR(folder.st_mode) && folder.st_uid == 0 && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+// Which links a walk may follow: the system's own links matter only on the
+// way down from "/"; below a project root every link is the user's (or a
+// cloned repository's) and is refused, whoever owns it.
+enum class SystemLinks { follow, refuse };
+
 // Opens one component below `fd`; the error number on failure.
-std::expected<int, int> openComponent(int fd, const std::string& name, bool createMissing) {
+std::expected<int, int> openComponent(int fd, const std::string& name, bool createMissing, SystemLinks links) {
     int next = ::openat(fd, name.c_str(), kFolderFlags | O_NOFOLLOW);
     if (next >= 0) return next;
     const int openError = errno;
@@ -46,7 +51,7 @@ std::expected<int, int> openComponent(int fd, const std::string& name, bool crea
         return next;
     }
     if (!S_ISLNK(st.st_mode)) return std::unexpected(openError);
-    if (!isSystemLink(fd, st)) return std::unexpected(ENOTDIR);
+    if (links == SystemLinks::refuse || !isSystemLink(fd, st)) return std::unexpected(ENOTDIR);
     next = ::openat(fd, name.c_str(), kFolderFlags);
     if (next < 0) return std::unexpected(errno);
     return next;
@@ -56,19 +61,24 @@ bool isSingleComponent(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-}  // namespace
-
-Result<UniqueFd> walkRefusingUserLinks(UniqueFd from, const std::vector<std::string>& components,
-                                       bool createMissing) {
+Result<UniqueFd> walk(UniqueFd from, const std::vector<std::string>& components, bool createMissing,
+                      SystemLinks links) {
     UniqueFd current = std::move(from);
     for (const auto& component : components) {
         if (component.empty() || component == ".") continue;
         if (component == "..") return folderFailure(EINVAL);
-        auto next = openComponent(current.get(), component, createMissing);
+        auto next = openComponent(current.get(), component, createMissing, links);
         if (!next) return folderFailure(next.error());
         current.reset(*next);
     }
     return current;
+}
+
+}  // namespace
+
+Result<UniqueFd> walkRefusingUserLinks(UniqueFd from, const std::vector<std::string>& components,
+                                       bool createMissing) {
+    return walk(std::move(from), components, createMissing, SystemLinks::follow);
 }
 
 Result<UniqueFd> openFolderRefusingUserLinks(const std::string& path, bool createMissing) {
@@ -85,9 +95,8 @@ Result<UniqueFd> openFolder(const std::string& path, const std::string& root, bo
         return folderFailure(EINVAL);
     UniqueFd rootFd(::open(StandardPath::join(rootParts).c_str(), kFolderFlags));
     if (!rootFd) return folderFailure(errno);
-    return walkRefusingUserLinks(std::move(rootFd),
-                                 std::vector<std::string>(pathParts.begin() + rootParts.size(), pathParts.end()),
-                                 createMissing);
+    return walk(std::move(rootFd), std::vector<std::string>(pathParts.begin() + rootParts.size(), pathParts.end()),
+                createMissing, SystemLinks::refuse);
 }
 
 Result<void> replaceAtomically(std::string_view data, const std::string& name, int folderFd, mode_t mode) {

@@ -114,6 +114,24 @@ TEST(OnboardingFileIO, OnlySystemLinksAreFollowed) {
     }
 }
 
+TEST(OnboardingFileIO, BelowAProjectRootEvenRootOwnedLinksAreRefused) {
+    // A repository cloned by root holds root-owned links in root-owned
+    // folders; below a project root they are the repository's, not the
+    // system's, and must never be followed.
+    if (::getuid() != 0) GTEST_SKIP() << "root-owned links need root";
+    const std::string project = root() + "/repo";
+    makeFolder(project + "/.qev", 0755);
+    makeFolder(root() + "/elsewhere", 0755);
+    fs::create_symlink(root() + "/elsewhere", project + "/.qev/findings");
+    ASSERT_EQ(::lchown((project + "/.qev/findings").c_str(), 0, 0), 0);
+
+    auto below = OnboardingFileIO::openFolder(project + "/.qev/findings", project, false);
+    ASSERT_FALSE(below);
+    EXPECT_EQ(below.error(), (Failure{Kind::folder, ENOTDIR}));
+    // The walk from "/" keeps following the system's own links.
+    EXPECT_TRUE(OnboardingFileIO::openFolderRefusingUserLinks(project + "/.qev/findings", false));
+}
+
 TEST(OnboardingFileIO, TheSystemsOwnTopLevelLinksAreFollowed) {
     struct stat st {};
     if (::lstat("/lib", &st) != 0 || !S_ISLNK(st.st_mode)) GTEST_SKIP() << "/lib is not a link on this system";
