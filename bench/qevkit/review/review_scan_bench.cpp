@@ -221,7 +221,7 @@ void BM_ColdScan(benchmark::State& state) {
         auto pass = qevkit::QevService::scanReviews(rig.config, cache, rig.context);
         total += secondsSince(start);
         parses = pass.parses;
-        reviews = static_cast<std::int64_t>(pass.reviews.size());
+        reviews = static_cast<std::int64_t>(pass.reviews->size());
     }
     report(state, total, parses, reviews, readBytesSeconds, "x_read_bytes");
 }
@@ -238,7 +238,7 @@ void BM_WarmScan(benchmark::State& state) {
         auto pass = qevkit::QevService::scanReviews(rig.config, cache, rig.context);
         total += secondsSince(start);
         parses = pass.parses;
-        reviews = static_cast<std::int64_t>(pass.reviews.size());
+        reviews = static_cast<std::int64_t>(pass.reviews->size());
     }
     report(state, total, parses, reviews, listStatSeconds, "x_list_stat");
 }

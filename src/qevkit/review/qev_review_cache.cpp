@@ -1,6 +1,7 @@
 #include "qevkit/review/qev_review_cache.h"
 
-#include <sys/stat.h>
+#include <algorithm>
+#include <numeric>
 
 #include "qevkit/files/qev_safe_read.h"
 #include "qevkit/review/qev_acknowledgements.h"
@@ -16,53 +17,150 @@ std::string QevReviewCache::Stamp::words() const {
 std::optional<QevReviewCache::Stamp> QevReviewCache::Stamp::of(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
-    return Stamp{static_cast<std::int64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                 static_cast<std::int64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
+    return of(st);
+}
+
+QevReviewCache::Stamp QevReviewCache::Stamp::of(const struct stat& st) {
+    return Stamp{static_cast<std::int64_t>(st.st_dev),          static_cast<std::uint64_t>(st.st_ino),
+                 static_cast<std::int64_t>(st.st_size),         static_cast<std::int64_t>(st.st_mtim.tv_sec),
                  static_cast<std::int64_t>(st.st_mtim.tv_nsec), static_cast<std::int64_t>(st.st_ctim.tv_sec),
                  static_cast<std::int64_t>(st.st_ctim.tv_nsec)};
+}
+
+void QevReviewCache::adoptAcked(const QevAckedIds& acked) {
+    if (acked_ && *acked_ == acked) return;
+    entries_.clear();
+    last_.reset();
+    acked_ = acked;
+}
+
+QevReviewCache::SharedReview QevReviewCache::review(const Listed& record, const Parse& parse, std::int64_t& parses) {
+    auto it = record.stamp ? entries_.find(record.path) : entries_.end();
+    if (it != entries_.end() && it->second.stamp == *record.stamp) {
+        it->second.pass = passes_;
+        return it->second.review;
+    }
+    // Records are read like every file another program wrote: no links, no
+    // special files, nothing past the cap.
+    auto outcome = QevSafeRead::regularFileOutcome(record.path, QevService::kRecordByteCap);
+    std::optional<QevReview> parsed;
+    if (outcome.isData()) parsed = parse(outcome.bytes, record.path);
+    ++parses;
+    if (!parsed) {
+        entries_.erase(record.path);
+        return nullptr;
+    }
+    auto shared = std::make_shared<const QevReview>(std::move(*parsed));
+    if (record.stamp)
+        entries_.insert_or_assign(record.path, Entry{*record.stamp, shared, passes_});
+    else
+        entries_.erase(record.path);
+    return shared;
+}
+
+std::string QevReviewCache::signatureLine(const Listed& record) {
+    return record.path + "|" + (record.stamp ? record.stamp->words() : std::string(kUnstatable));
+}
+
+std::vector<std::string> QevReviewCache::prefixes(const std::vector<std::string>& roots) {
+    std::vector<std::string> out;
+    out.reserve(roots.size());
+    for (const auto& root : roots) out.push_back(root.ends_with("/") ? root : root + "/");
+    return out;
+}
+
+bool QevReviewCache::under(const std::string& path, const std::vector<std::string>& prefixes) {
+    return std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) { return path.starts_with(p); });
 }
 
 QevReviewCache::Pass QevReviewCache::reviews(const std::vector<std::string>& paths, const QevAckedIds& acked,
                                              const Parse& parse) {
     std::lock_guard guard(lock_);
-    if (!acked_ || *acked_ != acked) {
-        entries_.clear();
-        acked_ = acked;
-    }
+    adoptAcked(acked);
     Pass pass;
+    auto reviews = std::make_shared<std::vector<QevReview>>();
+    auto lines = std::make_shared<std::vector<std::string>>();
     for (const auto& path : paths) {
-        auto stamp = Stamp::of(path);
-        auto it = entries_.find(path);
-        if (stamp && it != entries_.end() && it->second.stamp == *stamp) {
-            pass.reviews.push_back(it->second.review);
-        } else {
-            // Records are read like every file another program wrote: no
-            // links, no special files, nothing past the cap.
-            auto outcome = QevSafeRead::regularFileOutcome(path, QevService::kRecordByteCap);
-            std::optional<QevReview> review;
-            if (outcome.isData()) review = parse(outcome.bytes, path);
-            ++pass.parses;
-            if (stamp && review)
-                entries_.insert_or_assign(path, Entry{*stamp, *review});
-            else
-                entries_.erase(path);
-            if (review) pass.reviews.push_back(std::move(*review));
-        }
-        pass.signature.push_back(path + "|" + (stamp ? stamp->words() : std::string(kUnstatable)));
+        const Listed record{path, Stamp::of(path)};
+        if (auto found = review(record, parse, pass.parses)) reviews->push_back(*found);
+        lines->push_back(signatureLine(record));
     }
+    pass.reviews = std::move(reviews);
+    pass.signature = std::move(lines);
+    return pass;
+}
+
+QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const QevAckedIds& acked,
+                                          const Parse& parse) {
+    std::lock_guard guard(lock_);
+    adoptAcked(acked);
+    ++passes_;
+    Pass pass;
+    std::vector<SharedReview> scanOrder;
+    for (const auto& root : roots)
+        if (root.records)
+            for (const auto& record : *root.records)
+                if (auto found = review(record, parse, pass.parses)) scanOrder.push_back(std::move(found));
+
+    // Entries under the scanned roots that this pass did not list are gone.
+    std::vector<std::string> rootPaths;
+    rootPaths.reserve(roots.size());
+    for (const auto& root : roots) rootPaths.push_back(root.root);
+    const auto rootPrefixes = prefixes(rootPaths);
+    std::erase_if(entries_,
+                  [&](const auto& item) { return item.second.pass != passes_ && under(item.first, rootPrefixes); });
+
+    // The same reviews (the very same cached values, in the same order) make
+    // the same list, and the same listing the same signature: hand back the
+    // last ones instead of assembling copies.
+    const bool sameReviews = last_ && last_->scanOrder == scanOrder;
+    const bool sameListing = last_ && last_->roots == roots;
+    if (sameReviews && sameListing) {
+        pass.reviews = last_->reviews;
+        pass.signature = last_->signature;
+        return pass;
+    }
+
+    Assembled next;
+    if (sameReviews) {
+        next.reviews = last_->reviews;
+    } else {
+        std::vector<std::size_t> order(scanOrder.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return scanOrder[a]->createdAt > scanOrder[b]->createdAt;
+        });
+        auto reviews = std::make_shared<std::vector<QevReview>>();
+        reviews->reserve(order.size());
+        for (std::size_t i : order) reviews->push_back(*scanOrder[i]);
+        next.reviews = std::move(reviews);
+    }
+    if (sameListing) {
+        next.signature = last_->signature;
+    } else {
+        auto lines = std::make_shared<std::vector<std::string>>();
+        for (const auto& root : roots) {
+            if (!root.records) {
+                lines->push_back(root.root + "|not listed");
+                continue;
+            }
+            for (const auto& record : *root.records) lines->push_back(signatureLine(record));
+        }
+        next.signature = std::move(lines);
+    }
+    next.roots = std::move(roots);
+    next.scanOrder = std::move(scanOrder);
+    pass.reviews = next.reviews;
+    pass.signature = next.signature;
+    last_ = std::move(next);
     return pass;
 }
 
 void QevReviewCache::forget(const std::vector<std::string>& roots, const std::unordered_set<std::string>& except) {
     std::lock_guard guard(lock_);
-    std::vector<std::string> prefixes;
-    for (const auto& root : roots) prefixes.push_back(root.ends_with("/") ? root : root + "/");
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        bool under = false;
-        if (!except.contains(it->first))
-            for (const auto& prefix : prefixes) under = under || it->first.starts_with(prefix);
-        it = under ? entries_.erase(it) : std::next(it);
-    }
+    const auto rootPrefixes = prefixes(roots);
+    std::erase_if(entries_,
+                  [&](const auto& item) { return !except.contains(item.first) && under(item.first, rootPrefixes); });
 }
 
 std::size_t QevReviewCache::entryCount() const {
@@ -79,24 +177,21 @@ QevReviewCache::Pass scanReviews(const QevConfig& config, QevReviewCache& cache,
         if (review) noteAttributionClaim(*review, context);
         return review;
     };
-    QevReviewCache::Pass result;
-    std::unordered_set<std::string> listed;
+    std::vector<QevReviewCache::RootListing> roots;
+    roots.reserve(config.watchRoots.size());
     for (const auto& root : config.watchRoots) {
-        QevFindingsListing listing = QevFindingsListing::read(root);
-        const auto* paths = listing.records();
-        if (!paths) {
-            result.signature.push_back(root + "|not listed");
-            continue;
-        }
-        listed.insert(paths->begin(), paths->end());
-        auto pass = cache.reviews(*paths, acked, parse);
-        for (auto& review : pass.reviews) result.reviews.push_back(std::move(review));
-        result.parses += pass.parses;
-        for (auto& line : pass.signature) result.signature.push_back(std::move(line));
+        // The stat that lists a record is its stamp: one stat per record.
+        std::vector<QevReviewCache::Stamp> stamps;
+        auto paths = QevFindingsListing::read(root, [&](const struct stat& st) {
+                         stamps.push_back(QevReviewCache::Stamp::of(st));
+                     }).takeRecords();
+        auto& listed = roots.emplace_back(QevReviewCache::RootListing{root, std::nullopt});
+        if (!paths) continue;
+        auto& records = listed.records.emplace();
+        records.reserve(paths->size());
+        for (std::size_t i = 0; i < paths->size(); ++i) records.push_back({std::move((*paths)[i]), stamps[i]});
     }
-    cache.forget(config.watchRoots, listed);
-    sortNewestFirst(result.reviews);
-    return result;
+    return cache.scan(std::move(roots), acked, parse);
 }
 
 }  // namespace QevService

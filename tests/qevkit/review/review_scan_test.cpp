@@ -56,8 +56,8 @@ TEST(ReviewScan, NewestFirstWithTiesInRootThenNameOrder) {
 
     QevReviewCache cache;
     auto cached = QevService::scanReviews(config, cache, s.context);
-    EXPECT_EQ(cached.reviews, reviews);
-    EXPECT_EQ(cached.signature.back(), testsupport::TestEnv::current().home + "/missing|not listed");
+    EXPECT_EQ(*cached.reviews, reviews);
+    EXPECT_EQ(cached.signature->back(), testsupport::TestEnv::current().home + "/missing|not listed");
 
     config.watchRoots = {};
     EXPECT_TRUE(QevService::scanReviews(config, s.context).empty());
@@ -100,14 +100,14 @@ TEST(ReviewCache, ReparsesOnlyFilesWhoseStampChanged) {
 
     auto first = QevService::scanReviews(config, cache, s.context);
     EXPECT_EQ(first.parses, 3);
-    EXPECT_EQ(ids(first.reviews), (std::vector<std::string>{"two", "one"}));
+    EXPECT_EQ(ids(*first.reviews), (std::vector<std::string>{"two", "one"}));
     EXPECT_EQ(cache.entryCount(), 2u);
-    EXPECT_EQ(first.signature[0], one + "|" + QevReviewCache::Stamp::of(one)->words());
+    EXPECT_EQ(first.signature->at(0), one + "|" + QevReviewCache::Stamp::of(one)->words());
 
     // Unchanged: only the record that does not parse is read again.
     auto second = QevService::scanReviews(config, cache, s.context);
     EXPECT_EQ(second.parses, 1);
-    EXPECT_EQ(second.reviews, first.reviews);
+    EXPECT_EQ(*second.reviews, *first.reviews);
 
     // A new modification time re-reads exactly that file.
     reviewtest::setModificationTime(one, utc(2024, 1, 1, 0, 0, 0));
@@ -119,7 +119,7 @@ TEST(ReviewCache, ReparsesOnlyFilesWhoseStampChanged) {
         two, TimePoint{std::chrono::seconds{before.sec} + std::chrono::nanoseconds{before.nsec}});
     auto rewritten = QevService::scanReviews(config, cache, s.context);
     EXPECT_EQ(rewritten.parses, 2);
-    EXPECT_EQ(rewritten.reviews[0].id, "twx");
+    EXPECT_EQ(rewritten.reviews->at(0).id, "twx");
 
     // The same acknowledged ids in another order keep the cache; a new
     // acknowledgement empties it, since every review carries its read state.
@@ -131,7 +131,7 @@ TEST(ReviewCache, ReparsesOnlyFilesWhoseStampChanged) {
     // A deleted record disappears and its entry is forgotten.
     fs::remove(one);
     auto afterDelete = QevService::scanReviews(config, cache, s.context);
-    EXPECT_EQ(ids(afterDelete.reviews), std::vector<std::string>{"twx"});
+    EXPECT_EQ(ids(*afterDelete.reviews), std::vector<std::string>{"twx"});
     EXPECT_EQ(cache.entryCount(), 1u);
 
     // A root whose folder is no longer listed forgets its entries, also
@@ -139,8 +139,56 @@ TEST(ReviewCache, ReparsesOnlyFilesWhoseStampChanged) {
     fs::remove_all(a + "/.qev");
     config.watchRoots = {a + "/"};
     auto gone = QevService::scanReviews(config, cache, s.context);
-    EXPECT_EQ(gone.signature, std::vector<std::string>{a + "/|not listed"});
+    EXPECT_EQ(*gone.signature, std::vector<std::string>{a + "/|not listed"});
     EXPECT_EQ(cache.entryCount(), 0u);
+}
+
+TEST(ReviewCache, UnchangedPassHandsBackTheSameListsAndHoldersKeepTheirs) {
+    Scan s;
+    std::string a = reviewtest::makeRoot("a");
+    std::string b = reviewtest::makeRoot("b");
+    std::string one = reviewtest::writeRecord(a, "qev_1.json", record("one", "2025-03-01T10:00:00Z"));
+    reviewtest::writeRecord(b, "qev_2.json", record("two", "2025-03-02T10:00:00Z"));
+    std::string bad = reviewtest::placeRecord(b, "qev_3.json", "truncated.json");
+    QevConfig config;
+    config.watchRoots = {a, b, testsupport::TestEnv::current().home + "/missing"};
+    QevReviewCache cache;
+
+    auto first = QevService::scanReviews(config, cache, s.context);
+    ASSERT_EQ(ids(*first.reviews), (std::vector<std::string>{"two", "one"}));
+
+    // Nothing changed: the very same lists, nothing copied; only the record
+    // that does not parse is read again.
+    auto second = QevService::scanReviews(config, cache, s.context);
+    EXPECT_EQ(second.parses, 1);
+    EXPECT_EQ(second.reviews, first.reviews);
+    EXPECT_EQ(second.signature, first.signature);
+
+    // The unparsable record gets a new stamp: a new signature, the same reviews.
+    reviewtest::setModificationTime(bad, utc(2024, 1, 1, 0, 0, 0));
+    auto touched = QevService::scanReviews(config, cache, s.context);
+    EXPECT_EQ(touched.reviews, first.reviews);
+    EXPECT_NE(touched.signature, first.signature);
+    EXPECT_EQ(touched.signature->at(2), bad + "|" + QevReviewCache::Stamp::of(bad)->words());
+
+    // A rewritten record makes a new list; the list handed out before keeps
+    // what it held.
+    testsupport::writeFile(one, record("uno", "2025-03-03T10:00:00Z"));
+    auto rewritten = QevService::scanReviews(config, cache, s.context);
+    EXPECT_EQ(rewritten.parses, 2);
+    EXPECT_NE(rewritten.reviews, first.reviews);
+    EXPECT_EQ(ids(*rewritten.reviews), (std::vector<std::string>{"uno", "two"}));
+    EXPECT_EQ(ids(*first.reviews), (std::vector<std::string>{"two", "one"}));
+    EXPECT_EQ(QevService::scanReviews(config, cache, s.context).reviews, rewritten.reviews);
+
+    // An acknowledgement is a new list with the read state applied.
+    QevService::ack(s.defaults, "two");
+    auto acked = QevService::scanReviews(config, cache, s.context);
+    EXPECT_EQ(acked.parses, 3);
+    ASSERT_EQ(ids(*acked.reviews), (std::vector<std::string>{"uno", "two"}));
+    EXPECT_TRUE(acked.reviews->at(0).isUnread());
+    EXPECT_EQ(acked.reviews->at(1).status, "read");
+    EXPECT_EQ(rewritten.reviews->at(1).status, "unread");
 }
 
 TEST(ReviewCache, LinksAndOversizedRecordsAreNotReviews) {
@@ -154,7 +202,7 @@ TEST(ReviewCache, LinksAndOversizedRecordsAreNotReviews) {
     config.watchRoots = {a};
     QevReviewCache cache;
     auto pass = QevService::scanReviews(config, cache, s.context);
-    EXPECT_EQ(ids(pass.reviews), std::vector<std::string>{"one"});
+    EXPECT_EQ(ids(*pass.reviews), std::vector<std::string>{"one"});
     EXPECT_EQ(pass.parses, 2);  // the link is never listed; the big file is refused
     EXPECT_EQ(QevService::scanReviews(config, cache, s.context).parses, 1);
 }
