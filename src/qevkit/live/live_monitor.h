@@ -75,6 +75,10 @@ struct LiveMonitor {
     static constexpr int cursorMaxDepth = 4;
     static constexpr std::uint64_t claudeTailWindow = 49'152;
     static constexpr std::uint64_t cursorParseLimit = 2'000'000;  // files this size or larger are not parsed
+    // The most of an agent's store file read whole (an OpenCode session, a
+    // Grok summary or session list). Transcripts are untrusted and can be
+    // huge: a larger file reads as unreadable and gives no metadata.
+    static constexpr std::uint64_t storeFileReadLimit = 64ull << 20;
 
     std::string providerDir;             // the Claude Code projects folder
     double activeWindowMinutes = 20;

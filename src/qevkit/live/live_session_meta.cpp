@@ -1,6 +1,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
+#include "qevkit/live/json_object_strings.h"
 #include "qevkit/live/live_monitor.h"
 #include "qevkit/live/utf8_repair.h"
 
@@ -12,6 +13,10 @@ constexpr std::array<std::string_view, 5> kCwdKeys{"cwd", "workspacePath", "root
 constexpr std::array<std::string_view, 2> kBranchKeys{"gitBranch", "branch"};
 constexpr std::array<std::string_view, 3> kUriKeys{"workspaceUri", "folderUri", "resource"};
 constexpr std::array<std::string_view, 3> kWorkspaceKeys{"path", "folder", "cwd"};
+// Every top-level member the parser looks at, in no particular order.
+constexpr std::array<std::string_view, 10> kCursorMembers{"cwd",       "workspacePath", "rootPath", "folder",
+                                                          "directory", "gitBranch",     "branch",   "workspaceUri",
+                                                          "folderUri", "resource"};
 
 std::optional<std::string> nonEmptyString(const nlohmann::json& object, std::string_view key) {
     auto it = object.find(key);
@@ -70,18 +75,17 @@ std::optional<LiveMonitor::TailMeta> LiveMonitor::parseCursorMeta(const std::str
 
 std::optional<LiveMonitor::TailMeta> LiveMonitor::parseCursorMetaUncached(const std::string& path,
                                                                           const std::string& role) const {
-    // Read no more than the parse limit: a larger file is judged by its tail.
-    auto data = transcripts->readAll(path, cursorParseLimit);
-    if (data && data->size() < cursorParseLimit) {
-        auto value = nlohmann::json::parse(*data, nullptr, false);
-        if (value.is_object()) {
-            if (auto cwd = firstString(value, kCwdKeys))
-                return TailMeta{*cwd, firstString(value, kBranchKeys).value_or("-"), role};
-            if (auto uri = firstString(value, kUriKeys))
+    // A file at the parse limit or over it is judged by its tail; its size
+    // shows that without reading it.
+    auto data = transcripts->readAllWithin(path, cursorParseLimit - 1);
+    if (data) {
+        auto value = JsonObjectStrings::parse(*data, {kCursorMembers, "workspace", kWorkspaceKeys});
+        if (value.shape() == JsonObjectStrings::Shape::object) {
+            if (auto cwd = value.firstNonEmpty(kCwdKeys))
+                return TailMeta{*cwd, value.firstNonEmpty(kBranchKeys).value_or("-"), role};
+            if (auto uri = value.firstNonEmpty(kUriKeys))
                 if (auto p = uriToPath(*uri)) return TailMeta{*p, "-", role};
-            auto workspace = value.find("workspace");
-            if (workspace != value.end() && workspace->is_object())
-                if (auto cwd = firstString(*workspace, kWorkspaceKeys)) return TailMeta{*cwd, "-", role};
+            if (auto cwd = value.firstNonEmptyNested(kWorkspaceKeys)) return TailMeta{*cwd, "-", role};
         }
     }
     return tailClaudeMeta(path);

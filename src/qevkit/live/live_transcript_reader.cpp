@@ -13,27 +13,58 @@ namespace qevkit {
 
 namespace {
 
+// Spare room left past the bytes of every read: a parser that reads in wide
+// steps can then take the bytes as they are, without a padded copy.
+constexpr std::size_t kSpare = 64;
+// Growth step once a file turns out longer than its size said.
 constexpr std::size_t kChunk = 256 * 1024;
+// The most set aside up front, whatever size a file claims (a sparse file
+// can claim terabytes): beyond it the buffer grows as bytes actually come.
+constexpr std::uint64_t kMostReserved = 256ull << 20;
 
 // Reads from the descriptor's current offset until the end or `limit` bytes.
-std::optional<std::string> readFrom(int fd, std::uint64_t limit) {
+// `expected` (the bytes the file's size promises) sizes the buffer once, so
+// a file that does not change while read is read in one call, into memory
+// that is never cleared first.
+std::optional<std::string> readFrom(int fd, std::uint64_t limit, std::uint64_t expected) {
     std::string out;
+    out.reserve(static_cast<std::size_t>(std::min({limit, expected, kMostReserved})) + kSpare);
     while (out.size() < limit) {
-        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, limit - out.size()));
-        std::size_t have = out.size();
-        out.resize(have + want);
-        ssize_t n = ::read(fd, out.data() + have, want);
-        if (n < 0) {
-            if (errno == EINTR) {
-                out.resize(have);
-                continue;
-            }
-            return std::nullopt;
+        const std::size_t have = out.size();
+        if (out.capacity() - have <= kSpare) {
+            // Past the promised size: the file grew, or its size says nothing.
+            char probe[4096];
+            ssize_t n = ::read(fd, probe, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof probe, limit - have)));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return std::nullopt;
+            if (n == 0) break;
+            out.reserve(std::max(out.capacity() * 2, have + kChunk) + kSpare);
+            out.append(probe, static_cast<std::size_t>(n));
+            continue;
         }
-        out.resize(have + static_cast<std::size_t>(n));
+        const auto want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(out.capacity() - have - kSpare, limit - have));
+        ssize_t n = 0;
+        int error = 0;
+        out.resize_and_overwrite(have + want, [&](char* p, std::size_t) {
+            n = ::read(fd, p + have, want);
+            error = errno;
+            return have + (n > 0 ? static_cast<std::size_t>(n) : 0);
+        });
+        if (n < 0 && error == EINTR) continue;
+        if (n < 0) return std::nullopt;
         if (n == 0) break;
     }
     return out;
+}
+
+// The bytes from the descriptor's offset to the end, as its size says now.
+std::uint64_t remainingBytes(int fd) {
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0) return 0;
+    off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at < 0 || at >= st.st_size) return 0;
+    return static_cast<std::uint64_t>(st.st_size - at);
 }
 
 // Drops the trimmed entries: keeps the `keep` with the largest lastUse.
@@ -84,8 +115,21 @@ void LiveTranscriptReader::countRead(std::size_t bytes) { bytesRead_.fetch_add(b
 std::optional<std::string> LiveTranscriptReader::readAll(const std::string& path, std::uint64_t maxBytes) {
     UniqueFd fd = open(path);
     if (!fd) return std::nullopt;
-    auto data = readFrom(fd.get(), maxBytes);
+    auto data = readFrom(fd.get(), maxBytes, remainingBytes(fd.get()));
     if (data) countRead(data->size());
+    return data;
+}
+
+std::optional<std::string> LiveTranscriptReader::readAllWithin(const std::string& path, std::uint64_t limit) {
+    UniqueFd fd = open(path);
+    if (!fd) return std::nullopt;
+    // A file its size shows too large is not read at all; one that grows
+    // past the limit while read is caught by reading one byte more.
+    std::uint64_t expected = remainingBytes(fd.get());
+    if (expected > limit) return std::nullopt;
+    auto data = readFrom(fd.get(), limit == UINT64_MAX ? limit : limit + 1, expected);
+    if (data) countRead(data->size());
+    if (data && data->size() > limit) return std::nullopt;
     return data;
 }
 
@@ -95,7 +139,7 @@ std::optional<std::string> LiveTranscriptReader::read(const std::string& path, s
     if (!fd) return std::nullopt;
     // A failed seek leaves the offset where it was; the read goes on from there.
     (void)::lseek(fd.get(), static_cast<off_t>(std::min<std::uint64_t>(from, INT64_MAX)), SEEK_SET);
-    auto data = readFrom(fd.get(), maxBytes.value_or(UINT64_MAX));
+    auto data = readFrom(fd.get(), maxBytes.value_or(UINT64_MAX), remainingBytes(fd.get()));
     if (!data || data->empty()) return std::nullopt;
     countRead(data->size());
     return data;
@@ -111,7 +155,7 @@ std::optional<LiveTranscriptReader::Tail> LiveTranscriptReader::readTail(const s
     (void)::lseek(fd.get(), static_cast<off_t>(start), SEEK_SET);
     // Bytes appended while reading are left for the next scan: the read stops
     // at the size seen first, so it never runs past the window.
-    auto data = readFrom(fd.get(), size - start);
+    auto data = readFrom(fd.get(), size - start, size - start);
     if (!data || data->empty()) return std::nullopt;
     countRead(data->size());
     return Tail{std::move(*data), start, size};

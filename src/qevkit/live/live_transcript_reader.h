@@ -54,6 +54,10 @@ public:
 
     // The whole file (empty for an empty file), at most `maxBytes` of it.
     std::optional<std::string> readAll(const std::string& path, std::uint64_t maxBytes = UINT64_MAX);
+    // The whole file when it holds at most `limit` bytes; nothing when it
+    // holds more (a larger file is not read beyond one byte past the limit,
+    // and not at all when its size already shows it).
+    std::optional<std::string> readAllWithin(const std::string& path, std::uint64_t limit);
     // From `from` to the end, or at most `maxBytes`; nothing when no byte comes.
     std::optional<std::string> read(const std::string& path, std::uint64_t from,
                                     std::optional<std::uint64_t> maxBytes = std::nullopt);

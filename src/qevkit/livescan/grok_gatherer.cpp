@@ -4,17 +4,18 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
+#include "qevkit/live/json_object_strings.h"
 #include "qevkit/livescan/store_item.h"
 
 namespace qevkit::GrokGatherer {
 
 namespace {
 
-std::optional<std::string> nonEmptyString(const nlohmann::json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) return std::nullopt;
-    return it->get<std::string>();
-}
+constexpr std::array<std::string_view, 2> kRoleMembers{"current_model_id", "agent_name"};
+constexpr std::array<std::string_view, 2> kTitleMembers{"generated_title", "session_summary"};
+constexpr std::array<std::string_view, 5> kSummaryMembers{"current_model_id", "agent_name", "last_active_at",
+                                                          "generated_title", "session_summary"};
+constexpr std::array<std::string_view, 1> kInfoMembers{"cwd"};
 
 // `count` decimal digits at `at`, or -1.
 int digits(std::string_view text, std::size_t at, std::size_t count) {
@@ -75,7 +76,7 @@ std::optional<TimePoint> parseInternetDateTime(std::string_view text) {
 std::set<std::string> activeSessions(const LiveMonitor& monitor, const std::string& path) {
     return monitor.transcripts->memoized("grok-active", path, [&] {
         std::set<std::string> ids;
-        auto bytes = monitor.transcripts->readAll(path);
+        auto bytes = monitor.transcripts->readAllWithin(path, LiveMonitor::storeFileReadLimit);
         if (!bytes) return ids;
         auto value = nlohmann::json::parse(*bytes, nullptr, false);
         if (!value.is_array()) return ids;
@@ -91,21 +92,17 @@ std::set<std::string> activeSessions(const LiveMonitor& monitor, const std::stri
 
 std::optional<GrokSummary> summary(const LiveMonitor& monitor, const std::string& path) {
     return monitor.transcripts->memoized("grok-summary", path, [&]() -> std::optional<GrokSummary> {
-        auto bytes = monitor.transcripts->readAll(path);
+        auto bytes = monitor.transcripts->readAllWithin(path, LiveMonitor::storeFileReadLimit);
         if (!bytes) return std::nullopt;
-        auto value = nlohmann::json::parse(*bytes, nullptr, false);
-        if (!value.is_object()) return std::nullopt;
+        auto value = JsonObjectStrings::parse(*bytes, {kSummaryMembers, "info", kInfoMembers});
+        if (value.shape() != JsonObjectStrings::Shape::object) return std::nullopt;
         GrokSummary s;
-        auto info = value.find("info");
-        if (info != value.end() && info->is_object()) s.cwd = nonEmptyString(*info, "cwd");
-        s.role = nonEmptyString(value, "current_model_id");
-        if (!s.role) s.role = nonEmptyString(value, "agent_name");
-        auto last = value.find("last_active_at");
-        if (last != value.end() && last->is_string()) s.lastActive = parseInternetDateTime(last->get<std::string>());
-        for (const char* key : {"generated_title", "session_summary"}) {
-            auto it = value.find(key);
-            if (it != value.end() && it->is_string()) {
-                s.titleHint = it->get<std::string>();
+        s.cwd = value.firstNonEmptyNested(kInfoMembers);
+        s.role = value.firstNonEmpty(kRoleMembers);
+        if (auto last = value.string("last_active_at")) s.lastActive = parseInternetDateTime(*last);
+        for (auto key : kTitleMembers) {
+            if (auto title = value.string(key)) {
+                s.titleHint = std::string(*title);
                 break;
             }
         }

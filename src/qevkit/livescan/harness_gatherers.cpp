@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "qevkit/live/lexical_path.h"
+#include "qevkit/live/json_object_strings.h"
 #include "qevkit/livescan/utf8_valid.h"
 #include "qevkit/livescan/store_item.h"
 
@@ -15,6 +16,7 @@ namespace {
 using Candidate = LiveMonitor::RawCandidate;
 
 constexpr std::array<std::string_view, 4> kGeminiSubfolders{"tmp", "history", "sessions", "chats"};
+constexpr std::array<std::string_view, 2> kOpenCodeMembers{"directory", "cwd"};
 
 std::string withoutExtension(const std::string& name) {
     auto dot = name.rfind('.');
@@ -113,17 +115,16 @@ void gatherCodex(const LiveMonitor& monitor, const std::string& root, const std:
 
 std::optional<std::string> openCodeFolder(const LiveMonitor& monitor, const std::string& path) {
     return monitor.transcripts->memoized("opencode-cwd", path, [&]() -> std::optional<std::string> {
-        auto bytes = monitor.transcripts->readAll(path);
+        auto bytes = monitor.transcripts->readAllWithin(path, LiveMonitor::storeFileReadLimit);
         if (!bytes) return std::nullopt;
-        auto value = nlohmann::json::parse(*bytes, nullptr, false);
-        if (!value.is_object()) return std::nullopt;
+        auto value = JsonObjectStrings::parse(*bytes, {kOpenCodeMembers, {}, {}});
+        if (value.shape() != JsonObjectStrings::Shape::object) return std::nullopt;
         // "directory" decides when it is a string, even an empty one.
-        for (const char* key : {"directory", "cwd"}) {
-            auto it = value.find(key);
-            if (it == value.end() || !it->is_string()) continue;
-            const auto& folder = it->get_ref<const std::string&>();
-            if (folder.empty()) return std::nullopt;
-            return folder;
+        for (auto key : kOpenCodeMembers) {
+            auto folder = value.string(key);
+            if (!folder) continue;
+            if (folder->empty()) return std::nullopt;
+            return std::string(*folder);
         }
         return std::nullopt;
     });
