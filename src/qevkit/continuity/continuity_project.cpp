@@ -7,26 +7,11 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "qevkit/files/standard_path.h"
+#include "qevkit/core/lexical_path.h"
 
 namespace qevkit {
 
 namespace {
-
-std::string lastComponent(std::string_view path) {
-    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-    auto slash = path.rfind('/');
-    if (slash == std::string_view::npos) return std::string(path);
-    if (path.size() == 1) return {};  // "/" itself
-    return std::string(path.substr(slash + 1));
-}
-
-std::string parentOf(std::string_view path) {
-    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-    auto slash = path.rfind('/');
-    if (slash == std::string_view::npos) return {};
-    return std::string(path.substr(0, slash));
-}
 
 std::optional<std::string> realPath(const std::string& path) {
     std::unique_ptr<char, decltype(&::free)> resolved(::realpath(path.c_str(), nullptr), &::free);
@@ -34,10 +19,9 @@ std::optional<std::string> realPath(const std::string& path) {
     return std::string(resolved.get());
 }
 
-std::string standardForm(const std::string& path, std::string_view home) {
-    std::string expanded = path;
-    if (!home.empty() && (path == "~" || path.starts_with("~/"))) expanded = std::string(home) + path.substr(1);
-    return StandardPath::join(StandardPath::components(expanded));
+// "~" means the home folder only when one is known.
+std::string withHomeExpanded(const std::string& path, std::string_view home) {
+    return home.empty() ? path : LexicalPath::expandHome(path, home);
 }
 
 template <class Json>
@@ -73,9 +57,9 @@ std::string ContinuityProject::hash16(std::string_view text) {
 }
 
 std::string ContinuityProject::labelForCommonDir(std::string_view commonDir) {
-    std::string last = lastComponent(commonDir);
+    std::string last = LexicalPath::lastComponent(commonDir);
     if (last == ".git") {
-        std::string holder = lastComponent(parentOf(commonDir));
+        std::string holder = LexicalPath::lastComponent(LexicalPath::parentFolder(commonDir));
         return holder.empty() ? "/" : holder;
     }
     if (last.size() > 4 && last.ends_with(".git")) return last.substr(0, last.size() - 4);
@@ -85,12 +69,9 @@ std::string ContinuityProject::labelForCommonDir(std::string_view commonDir) {
 ContinuityProject ContinuityProject::make(const std::optional<std::string>& commonDir, const std::string& fallbackPath,
                                           std::string_view home) {
     if (commonDir && !commonDir->empty()) return {hash16(*commonDir), labelForCommonDir(*commonDir), *commonDir};
-    std::string expanded = fallbackPath;
-    if (!home.empty() && (fallbackPath == "~" || fallbackPath.starts_with("~/")))
-        expanded = std::string(home) + fallbackPath.substr(1);
-    std::string resolved = realPath(expanded).value_or(standardForm(fallbackPath, home));
-    std::string name = lastComponent(resolved);
-    return {hash16(resolved), name.empty() ? "/" : name, std::nullopt};
+    const std::string expanded = withHomeExpanded(fallbackPath, home);
+    std::string resolved = realPath(expanded).value_or(LexicalPath::absolute(expanded));
+    return {hash16(resolved), LexicalPath::lastComponentOrRoot(resolved), std::nullopt};
 }
 
 nlohmann::ordered_json ContinuityProject::toJson() const {

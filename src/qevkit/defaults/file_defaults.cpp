@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <ctime>
 
+#include "qevkit/core/lexical_path.h"
 #include "qevkit/core/log.h"
 #include "qevkit/files/onboarding_file_io.h"
 #include "qevkit/files/qev_safe_read.h"
-#include "qevkit/files/standard_path.h"
 
 namespace qevkit {
 
@@ -45,7 +45,7 @@ std::string describe(const QevSafeRead::Outcome& outcome) {
 // the new path, or the error number.
 std::expected<std::string, int> setAside(const std::vector<std::string>& folder, const std::string& name,
                                          const std::string& stamp) {
-    auto fd = OnboardingFileIO::openFolderRefusingUserLinks(StandardPath::join(folder), false);
+    auto fd = OnboardingFileIO::openFolderRefusingUserLinks(LexicalPath::joinAbsolute(folder), false);
     if (!fd) return std::unexpected(fd.error().error);
     const std::string base = name + ".unreadable-" + stamp;
     for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -53,7 +53,7 @@ std::expected<std::string, int> setAside(const std::vector<std::string>& folder,
         if (::renameat2(fd->get(), name.c_str(), fd->get(), aside.c_str(), RENAME_NOREPLACE) == 0) {
             auto parts = folder;
             parts.push_back(aside);
-            return StandardPath::join(parts);
+            return LexicalPath::joinAbsolute(parts);
         }
         if (errno != EEXIST) return std::unexpected(errno);
     }
@@ -75,7 +75,7 @@ void FileDefaults::load(const Clock& clock) {
         }
     }
 
-    auto parts = StandardPath::components(path_);
+    auto parts = LexicalPath::absoluteComponents(path_);
     const std::string name = parts.empty() ? std::string() : parts.back();
     if (!parts.empty()) parts.pop_back();
     auto aside = setAside(parts, name, utcStamp(clock.now()));

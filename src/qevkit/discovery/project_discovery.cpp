@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "qevkit/process/standardized_path.h"
+#include "qevkit/core/lexical_path.h"
 
 namespace qevkit {
 
@@ -42,12 +42,6 @@ void sortByText(std::vector<std::string>& paths) {
 
 std::string joined(const std::string& folder, const std::string& name) {
     return folder.ends_with('/') ? folder + name : folder + "/" + name;
-}
-
-std::string lastComponent(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos || path.size() == 1) return path;
-    return path.substr(slash + 1);
 }
 
 std::vector<std::string> liveList(const std::string& folder) {
@@ -92,9 +86,7 @@ ProjectDiscovery::ProjectDiscovery(ListOperation list, KindOperation kind)
 ProjectDiscovery ProjectDiscovery::live() { return ProjectDiscovery(liveList, liveKind); }
 
 std::string ProjectDiscovery::standard(const std::string& path, const std::string& home) {
-    std::string s = standardizedPath(path, home);
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
-    return s;
+    return LexicalPath::standardize(path, LexicalPath::userPath(home));
 }
 
 bool ProjectDiscovery::isAgentWorktree(const std::string& path) {
@@ -136,7 +128,7 @@ DiscoveryResult ProjectDiscovery::discoverWithReport(const std::string& home,
     sortByText(projectRoots);
     for (std::string& root : projectRoots) {
         DiscoveredProject project;
-        project.name = lastComponent(root);
+        project.name = LexicalPath::lastComponentOrRoot(root);
         project.watched = watched.contains(root);
         project.hasQevStore = kind_(joined(root, ".qev")) == EntryKind::directory;
         project.root = std::move(root);

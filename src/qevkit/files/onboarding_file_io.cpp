@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "qevkit/core/lexical_path.h"
 #include "qevkit/files/random_uuid.h"
-#include "qevkit/files/standard_path.h"
 
 namespace qevkit::OnboardingFileIO {
 
@@ -84,16 +84,16 @@ Result<UniqueFd> walkRefusingUserLinks(UniqueFd from, const std::vector<std::str
 Result<UniqueFd> openFolderRefusingUserLinks(const std::string& path, bool createMissing) {
     UniqueFd root(::open("/", kFolderFlags));
     if (!root) return folderFailure(errno);
-    return walkRefusingUserLinks(std::move(root), StandardPath::components(path), createMissing);
+    return walkRefusingUserLinks(std::move(root), LexicalPath::absoluteComponents(path), createMissing);
 }
 
 Result<UniqueFd> openFolder(const std::string& path, const std::string& root, bool createMissing) {
-    const auto rootParts = StandardPath::components(root);
-    const auto pathParts = StandardPath::components(path);
+    const auto rootParts = LexicalPath::absoluteComponents(root);
+    const auto pathParts = LexicalPath::absoluteComponents(path);
     if (pathParts.size() < rootParts.size() ||
         !std::equal(rootParts.begin(), rootParts.end(), pathParts.begin()))
         return folderFailure(EINVAL);
-    UniqueFd rootFd(::open(StandardPath::join(rootParts).c_str(), kFolderFlags));
+    UniqueFd rootFd(::open(LexicalPath::joinAbsolute(rootParts).c_str(), kFolderFlags));
     if (!rootFd) return folderFailure(errno);
     return walk(std::move(rootFd), std::vector<std::string>(pathParts.begin() + rootParts.size(), pathParts.end()),
                 createMissing, SystemLinks::refuse);
@@ -147,7 +147,7 @@ Result<void> replaceAtomically(std::string_view data, const std::string& name, i
 }
 
 Result<void> writePrivately(std::string_view data, const std::string& path) {
-    auto parts = StandardPath::components(path);
+    auto parts = LexicalPath::absoluteComponents(path);
     // Checked before the folder is touched, so "/" never has its mode changed.
     if (parts.empty() || !isSingleComponent(parts.back())) return fail(Failure::Kind::open, EINVAL);
     const std::string name = parts.back();

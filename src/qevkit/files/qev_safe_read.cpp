@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <limits>
 
+#include "qevkit/core/lexical_path.h"
 #include "qevkit/files/onboarding_file_io.h"
-#include "qevkit/files/standard_path.h"
 
 namespace qevkit::QevSafeRead {
 
@@ -74,7 +74,7 @@ struct FolderAndLeaf {
 };
 
 FolderAndLeaf split(const std::string& path) {
-    auto parts = StandardPath::components(path);
+    auto parts = LexicalPath::absoluteComponents(path);
     FolderAndLeaf out;
     if (!parts.empty()) {
         out.leaf = parts.back();
@@ -85,7 +85,7 @@ FolderAndLeaf split(const std::string& path) {
 }
 
 std::variant<Outcome, UniqueFd> openContainingFolder(const std::vector<std::string>& folder) {
-    auto fd = OnboardingFileIO::openFolderRefusingUserLinks(StandardPath::join(folder), false);
+    auto fd = OnboardingFileIO::openFolderRefusingUserLinks(LexicalPath::joinAbsolute(folder), false);
     if (!fd) return ofFolderFailure(fd.error());
     return std::move(*fd);
 }
@@ -117,14 +117,15 @@ std::optional<std::string> regularFile(const std::string& path, std::size_t maxB
 }
 
 Outcome regularFileOutcomeBelow(const std::string& path, const std::string& root, std::size_t maxBytes) {
-    const auto rootParts = StandardPath::components(root);
-    auto pathParts = StandardPath::components(path);
+    const auto rootParts = LexicalPath::absoluteComponents(root);
+    auto pathParts = LexicalPath::absoluteComponents(path);
     if (pathParts.size() <= rootParts.size() ||
         !std::equal(rootParts.begin(), rootParts.end(), pathParts.begin()))
         return Outcome::unreadable(EINVAL);
     const std::string leaf = pathParts.back();
     pathParts.pop_back();
-    auto folder = OnboardingFileIO::openFolder(StandardPath::join(pathParts), StandardPath::join(rootParts), false);
+    auto folder = OnboardingFileIO::openFolder(LexicalPath::joinAbsolute(pathParts),
+                                               LexicalPath::joinAbsolute(rootParts), false);
     if (!folder) return ofFolderFailure(folder.error());
     return leafOutcome(folder->get(), leaf, maxBytes);
 }

@@ -10,9 +10,9 @@
 #include <set>
 #include <vector>
 
+#include "qevkit/core/lexical_path.h"
 #include "qevkit/files/onboarding_file_io.h"
 #include "qevkit/files/qev_safe_read.h"
-#include "qevkit/files/standard_path.h"
 #include "qevkit/review/qev_record_reader.h"
 
 namespace qevkit::QevOperationalHygiene {
@@ -24,11 +24,11 @@ constexpr const char* kArchiveName = "archive";
 // `folder` below `root`: every component between them must be a real
 // folder, never a link, whoever made it; the walk itself refuses links too.
 std::optional<UniqueFd> openBelow(const std::string& root, const std::string& folder) {
-    const auto rootParts = StandardPath::components(root);
-    const auto parts = StandardPath::components(folder);
+    const auto rootParts = LexicalPath::absoluteComponents(root);
+    const auto parts = LexicalPath::absoluteComponents(folder);
     if (parts.size() <= rootParts.size() || !std::equal(rootParts.begin(), rootParts.end(), parts.begin()))
         return std::nullopt;
-    std::string path = StandardPath::join(rootParts);
+    std::string path = LexicalPath::joinAbsolute(rootParts);
     for (std::size_t i = rootParts.size(); i < parts.size(); ++i) {
         path += (path == "/" ? "" : "/") + parts[i];
         struct stat st {};
@@ -191,10 +191,10 @@ int archiveStaleFindings(const std::string& root, const std::string& folder, int
 }
 
 void runOnce(const std::string& qevRoot, const Clock& clock) {
-    const auto parts = StandardPath::components(qevRoot);
+    const auto parts = LexicalPath::absoluteComponents(qevRoot);
     if (parts.empty()) return;
-    const std::string qev = StandardPath::join(parts);
-    const std::string root = StandardPath::join(std::vector<std::string>(parts.begin(), parts.end() - 1));
+    const std::string qev = LexicalPath::joinAbsolute(parts);
+    const std::string root = LexicalPath::joinAbsolute(std::vector<std::string>(parts.begin(), parts.end() - 1));
     rotateLog(root, qev + "/logs", "qev.log", logMaxBytes, logMaxRotated);
     archiveStaleFindings(root, qev + "/findings", findingsArchiveAgeDays, clock.now(), true);
 }

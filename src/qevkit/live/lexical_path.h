@@ -1,15 +1,3 @@
 #pragma once
-#include <string>
-#include <string_view>
-
-namespace qevkit::LexicalPath {
-
-// "." and empty components dropped, ".." resolved against the component
-// before it (never above "/"); links are not looked at and a relative path
-// stays relative.
-std::string standardize(std::string_view path);
-
-// The last component ("" for "/"), ignoring trailing slashes.
-std::string lastComponent(std::string_view path);
-
-}  // namespace qevkit::LexicalPath
+// Moved to core; kept until the last includes are switched over.
+#include "qevkit/core/lexical_path.h"

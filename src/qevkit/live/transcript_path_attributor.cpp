@@ -4,7 +4,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
-#include "qevkit/live/lexical_path.h"
+#include "qevkit/core/lexical_path.h"
 #include "qevkit/live/live_transcript_reader.h"
 
 namespace qevkit {

@@ -5,7 +5,7 @@
 #include <set>
 #include <unordered_map>
 
-#include "qevkit/live/lexical_path.h"
+#include "qevkit/core/lexical_path.h"
 
 namespace qevkit {
 

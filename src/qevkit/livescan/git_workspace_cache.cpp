@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "qevkit/live/lexical_path.h"
+#include "qevkit/core/lexical_path.h"
 #include "qevkit/livescan/store_item.h"
 #include "qevkit/process/process_runner.h"
 

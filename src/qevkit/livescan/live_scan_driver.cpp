@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "qevkit/agents/agent_surface_catalog.h"
-#include "qevkit/live/lexical_path.h"
+#include "qevkit/core/lexical_path.h"
 #include "qevkit/live/transcript_path_attributor.h"
 #include "qevkit/livescan/git_workspace_cache.h"
 #include "qevkit/livescan/surface_reader_dispatch.h"

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "qevkit/core/lexical_path.h"
 #include "qevkit/process/process_runner.h"
-#include "qevkit/process/standardized_path.h"
 #include "qevkit/usage/codexbar_spend_source.h"
 
 namespace qevkit {
@@ -75,14 +75,14 @@ bool ProcessRunner::isNodeInstallLocation(const std::string& path) const {
 }
 
 bool ProcessRunner::isAllowedExecutable(const std::string& path) const {
-    const std::string standard = standardizedPath(path, allow_.home);
+    const std::string standard = LexicalPath::standardize(path, LexicalPath::userPath(allow_.home));
     if (!standard.starts_with("/")) return false;
     if (standard == "/usr/bin/git") return true;
     for (const std::string& candidate : CodexBarSpendSource::candidates(allow_.accountHome))
         if (standard == candidate) return true;
     if (isNodeInstallLocation(standard)) return true;
     for (const std::string& extra : allow_.extraExecutables)
-        if (standard == standardizedPath(extra, allow_.home)) return true;
+        if (standard == LexicalPath::standardize(extra, LexicalPath::userPath(allow_.home))) return true;
     return false;
 }
 

@@ -18,9 +18,9 @@
 #include <chrono>
 #include <cmath>
 
+#include "qevkit/core/lexical_path.h"
 #include "qevkit/files/unique_fd.h"
 #include "qevkit/process/child_environment.h"
-#include "qevkit/process/standardized_path.h"
 #include "qevkit/process/utf8_repair.h"
 
 namespace qevkit {
@@ -140,7 +140,7 @@ ProcessRunner::ProcessRunner(AllowList allowList) : allow_(std::move(allowList))
 ProcessResult ProcessRunner::run(const ProcessRequest& request) const {
     if (!isAllowedExecutable(request.executable))
         return refused("blocked executable (allowlist): " + request.executable);
-    const std::string executable = standardizedPath(request.executable, allow_.home);
+    const std::string executable = LexicalPath::standardize(request.executable, LexicalPath::userPath(allow_.home));
     if (!isExecutableFile(executable)) return refused("not executable: " + request.executable);
 
     std::array<int, 2> outPipe{-1, -1};

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "qevkit/core/lexical_path.h"
+
 namespace qevkit::IvuRedaction {
 
 namespace {
@@ -256,40 +258,11 @@ std::string redact(std::string_view text, bool wholeText) {
     return current;
 }
 
-std::vector<std::string_view> splitPath(std::string_view path) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string_view::npos) end = path.size();
-        parts.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
+// "~" is expanded only when a home folder is known; a relative ".." stays.
 std::string standardise(std::string_view path, std::string_view home) {
-    std::string expanded;
-    if (!home.empty() && (path == "~" || path.starts_with("~/"))) {
-        expanded = std::string(home) + std::string(path.substr(1));
-        path = expanded;
-    }
-    const bool absolute = path.starts_with("/");
-    std::vector<std::string_view> kept;
-    for (std::string_view part : splitPath(path)) {
-        if (part.empty() || part == ".") continue;
-        if (part == ".." && absolute) {
-            if (!kept.empty()) kept.pop_back();
-            continue;
-        }
-        kept.push_back(part);
-    }
-    std::string out = absolute ? "/" : "";
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (i > 0) out += '/';
-        out += kept[i];
-    }
-    return out;
+    return LexicalPath::standardize(path, {.home = home.empty() ? std::nullopt : std::optional(home),
+                                           .relativeParents = LexicalPath::RelativeParents::keptAsWritten,
+                                           .nothingLeft = LexicalPath::NothingLeft::empty});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/core/lexical_path.h"
 #include "qevkit/files/qev_safe_read.h"
 #include "qevkit/l10n/app_locale.h"
 #include "qevkit/l10n/l10n.h"
@@ -168,26 +169,8 @@ QevReviewTarget target(const json& object) {
     return t;
 }
 
-// The path without its last component, as the platform's path text does it:
-// trailing separators go first, "/" stays "/", a bare name gives "".
-std::string withoutLastComponent(std::string_view path) {
-    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-    auto slash = path.rfind('/');
-    if (slash == std::string_view::npos) return {};
-    std::string_view head = path.substr(0, slash);
-    while (head.size() > 1 && head.back() == '/') head.remove_suffix(1);
-    if (head.empty()) return "/";
-    return std::string(head);
-}
-
-std::string_view lastComponent(std::string_view path) {
-    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-    auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 std::string nameWithoutExtension(std::string_view path) {
-    std::string_view name = lastComponent(path);
+    std::string_view name = LexicalPath::lastComponentView(path);
     auto dot = name.rfind('.');
     if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
     return std::string(name);
@@ -208,11 +191,11 @@ std::optional<double> jsonDouble(const nlohmann::json* value) {
 }
 
 std::optional<std::string> readFromRoot(std::string_view recordPath) {
-    std::string folder = withoutLastComponent(recordPath);
-    if (lastComponent(folder) != "findings" || folder == "findings") return std::nullopt;
-    std::string store = withoutLastComponent(folder);
-    if (lastComponent(store) != ".qev" || store == ".qev") return std::nullopt;
-    std::string root = withoutLastComponent(store);
+    std::string folder = LexicalPath::parentFolder(recordPath);
+    if (LexicalPath::lastComponentView(folder) != "findings" || folder == "findings") return std::nullopt;
+    std::string store = LexicalPath::parentFolder(folder);
+    if (LexicalPath::lastComponentView(store) != ".qev" || store == ".qev") return std::nullopt;
+    std::string root = LexicalPath::parentFolder(store);
     if (root.empty()) return std::nullopt;
     return root;
 }
@@ -264,7 +247,7 @@ std::optional<QevReview> parseReview(std::string_view data, const std::string& p
     else if (claimed)
         review.repoRoot = *claimed;
     else
-        review.repoRoot = withoutLastComponent(withoutLastComponent(withoutLastComponent(path)));
+        review.repoRoot = LexicalPath::parentFolder(LexicalPath::parentFolder(LexicalPath::parentFolder(path)));
     review.claimedRepoRoot = claimed;
 
     review.projectId = projectId.value_or("?");

@@ -4,11 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/core/lexical_path.h"
 #include "qevkit/files/onboarding_file_io.h"
 #include "qevkit/files/qev_safe_read.h"
 #include "qevkit/l10n/l10n.h"
 #include "qevkit/settings/shared_json.h"
-#include "qevkit/settings/standardized_path.h"
 
 namespace qevkit {
 
@@ -98,8 +98,11 @@ std::vector<std::string> SharedWatchList::normalised(const std::vector<std::stri
     std::vector<std::string> out;
     out.reserve(roots.size());
     for (const std::string& root : roots) {
-        std::string path = standardizedPath(root, home);
-        while (path.size() > 1 && path.back() == '/') path.pop_back();
+        // A "." root stays "."; only an empty entry is dropped.
+        std::string path = LexicalPath::standardize(
+            root, {.home = home,
+                   .relativeParents = LexicalPath::RelativeParents::keptAsWritten,
+                   .nothingLeft = LexicalPath::NothingLeft::dot});
         if (!path.empty()) out.push_back(std::move(path));
     }
     std::sort(out.begin(), out.end());

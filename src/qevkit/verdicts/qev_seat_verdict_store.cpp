@@ -14,10 +14,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "qevkit/core/lexical_path.h"
 #include "qevkit/files/onboarding_file_io.h"
 #include "qevkit/files/qev_safe_read.h"
 #include "qevkit/files/random_uuid.h"
-#include "qevkit/files/standard_path.h"
 #include "qevkit/l10n/l10n.h"
 #include "qevkit/verdicts/exclusive_create.h"
 #include "qevkit/verdicts/qev_seat_verdict_ledger.h"
@@ -213,7 +213,7 @@ std::string QevSeatVerdictStore::slug(std::string_view text) {
 
 QevSeatVerdictStore::Result<std::unique_ptr<QevSeatVerdictStore>> QevSeatVerdictStore::open(
     const std::string& directory) {
-    std::string standardised = StandardPath::join(StandardPath::components(directory));
+    std::string standardised = LexicalPath::absolute(directory);
     auto folder = OnboardingFileIO::openFolderRefusingUserLinks(standardised, true);
     if (!folder)
         return fail(Error::Kind::directoryUnavailable, standardised, PrivateWriteReason::of(folder.error()));
