@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "qevkit/live/lexical_path.h"
+#include "qevkit/core/lexical_path.h"
 #include "qevkit/live/json_object_strings.h"
 #include "qevkit/livescan/utf8_valid.h"
 #include "qevkit/livescan/store_item.h"
