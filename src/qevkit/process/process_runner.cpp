@@ -19,9 +19,9 @@
 #include <cmath>
 
 #include "qevkit/core/lexical_path.h"
+#include "qevkit/core/utf8_repair.h"
 #include "qevkit/files/unique_fd.h"
 #include "qevkit/process/child_environment.h"
-#include "qevkit/process/utf8_repair.h"
 
 namespace qevkit {
 

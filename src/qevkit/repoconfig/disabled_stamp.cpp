@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "qevkit/core/utf8_repair.h"
 #include "qevkit/l10n/l10n.h"
-#include "qevkit/process/utf8_repair.h"
 #include "qevkit/repoconfig/repo_file_modes.h"
 
 namespace qevkit::QevService {

@@ -9,8 +9,8 @@
 #include <set>
 #include <variant>
 
+#include "qevkit/core/utf8_repair.h"
 #include "qevkit/files/qev_safe_read.h"
-#include "qevkit/process/utf8_repair.h"
 
 namespace qevkit::QevService {
 

@@ -1,4 +1,4 @@
-#include "qevkit/process/utf8_repair.h"
+#include "qevkit/core/utf8_repair.h"
 
 #include <gtest/gtest.h>
 
