@@ -123,3 +123,33 @@ TEST(LiveTranscriptReader, TablesAreTrimmedToTheMostRecentlyUsed) {
     EXPECT_EQ(reader.attributionState("t257")->cwd, "257");
     EXPECT_EQ(reader.attributionState("t256"), std::nullopt);
 }
+
+TEST(LiveTranscriptReader, ReadsAWholeFileOnlyWithinItsLimit) {
+    LiveTranscriptReader reader;
+    testsupport::writeFile(pathOf("f"), "0123456789");
+    testsupport::writeFile(pathOf("empty"), "");
+    std::filesystem::create_directories(pathOf("folder"));
+
+    EXPECT_EQ(reader.readAllWithin(pathOf("f"), 10), "0123456789");
+    EXPECT_EQ(reader.readAllWithin(pathOf("empty"), 0), "");
+    auto before = reader.counters().bytesRead;
+    EXPECT_EQ(reader.readAllWithin(pathOf("f"), 9), std::nullopt);  // not a prefix: nothing
+    EXPECT_EQ(reader.counters().bytesRead, before);                  // its size showed it: nothing read
+    EXPECT_EQ(reader.readAllWithin(pathOf("folder"), 10), std::nullopt);
+
+    // A huge (sparse) file is refused without being read.
+    const std::string huge = pathOf("huge.json");
+    testsupport::writeFile(huge, R"({"directory":"/huge"})");
+    ASSERT_EQ(::truncate(huge.c_str(), 1ll << 40), 0);
+    before = reader.counters().bytesRead;
+    EXPECT_EQ(reader.readAllWithin(huge, 64ull << 20), std::nullopt);
+    EXPECT_EQ(reader.counters().bytesRead, before);
+
+    // A file whose size says nothing (procfs shows 0) is read to its end,
+    // and still held to the limit by what actually comes.
+    auto status = reader.readAllWithin("/proc/self/status", 1 << 20);
+    ASSERT_TRUE(status);
+    EXPECT_NE(status->find("Name:"), std::string::npos);
+    EXPECT_EQ(reader.readAllWithin("/proc/self/status", 8), std::nullopt);
+    EXPECT_EQ(reader.readAll("/proc/self/status", 5), "Name:");
+}

@@ -1,5 +1,6 @@
 // A Grok store laid out in the test's home.
 #include <filesystem>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "live_fixture_home.h"
@@ -167,4 +168,27 @@ TEST_F(GrokGathererTest, MalformedActiveListsAndSkippedEntries) {
     ASSERT_EQ(unreadable.size(), 1u);
     EXPECT_EQ(unreadable[0].path, root + "/sessions");
     EXPECT_EQ(unreadable[0].surface, "Grok");
+}
+
+TEST_F(GrokGathererTest, StoreFilesOverTheReadLimitAreNotRead) {
+    // Valid JSON up to the first NUL, then NULs: only the limit keeps the
+    // summary and the active list from being taken.
+    auto sparse = [&](const std::string& path, const std::string& text, std::uint64_t size) {
+        testsupport::writeFile(path, text);
+        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0);
+    };
+    const std::string folder = session("p", "s1", {{"events.jsonl", "{}\n"}}, kNow - 5h);
+    sparse(folder + "/summary.json", R"({"info":{"cwd":"/big"}})", LiveMonitor::storeFileReadLimit);
+    sparse(root + "/active_sessions.json", R"([{"session_id":"s1"}])", LiveMonitor::storeFileReadLimit);
+    ASSERT_TRUE(GG::summary(monitor, folder + "/summary.json"));
+    EXPECT_EQ(GG::summary(monitor, folder + "/summary.json")->cwd, "/big");
+    EXPECT_EQ(GG::activeSessions(monitor, root + "/active_sessions.json"), std::set<std::string>{"s1"});
+
+    sparse(folder + "/summary.json", R"({"info":{"cwd":"/big"}})", LiveMonitor::storeFileReadLimit + 1);
+    sparse(root + "/active_sessions.json", R"([{"session_id":"s1"}])", LiveMonitor::storeFileReadLimit + 1);
+    EXPECT_EQ(GG::summary(monitor, folder + "/summary.json"), std::nullopt);
+    EXPECT_TRUE(GG::activeSessions(monitor, root + "/active_sessions.json").empty());
+    // Not active, stale, and with no summary: the session is not offered.
+    gather();
+    EXPECT_TRUE(into.empty());
 }

@@ -1,5 +1,6 @@
 // Codex, OpenCode, Ollama and Gemini stores laid out in the test's home.
 #include <filesystem>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "live_fixture_home.h"
@@ -178,6 +179,30 @@ TEST_F(HarnessGatherersTest, OpenCodeSessionFiles) {
     HG::gatherOpenCode(monitor, home + "/missing", "OpenCode", cutoff, into, unreadable);
     ASSERT_EQ(unreadable.size(), 1u);
     EXPECT_EQ(unreadable[0].surface, "OpenCode");
+}
+
+TEST_F(HarnessGatherersTest, OpenCodeFileOverTheReadLimitLosesItsFolder) {
+    const std::string root = home + "/.local/share/opencode/storage/session_diff";
+    // A session record followed by NULs up to the size: JSON parsing stops
+    // at the first NUL, so only the read limit stands between it and "/huge".
+    auto sparse = [&](const std::string& name, std::uint64_t size) {
+        testsupport::writeFile(root + "/" + name, R"({"directory":"/huge"})");
+        ASSERT_EQ(::truncate((root + "/" + name).c_str(), static_cast<off_t>(size)), 0);
+        livetest::setMtime(root + "/" + name, kNow);
+    };
+    sparse("ses_at_limit.json", LiveMonitor::storeFileReadLimit);
+    sparse("ses_over_limit.json", LiveMonitor::storeFileReadLimit + 1);
+    sparse("ses_vast.json", 1ull << 40);
+    HG::gatherOpenCode(monitor, root, "OpenCode", cutoff, into, unreadable);
+
+    std::map<std::string, std::string> cwdOf;
+    for (const auto& c : into) cwdOf[*c.sessionIdHint] = c.meta->cwd;
+    EXPECT_EQ(cwdOf["ses_at_limit"], "/huge");
+    EXPECT_EQ(cwdOf["ses_over_limit"], home);
+    EXPECT_EQ(cwdOf["ses_vast"], home);
+    // Only the file within the limit was read.
+    EXPECT_LE(monitor.transcripts->counters().bytesRead, LiveMonitor::storeFileReadLimit + (1u << 20));
+    EXPECT_TRUE(unreadable.empty());
 }
 
 TEST_F(HarnessGatherersTest, OllamaLogFolderIsOnlyPresence) {
