@@ -3,24 +3,12 @@
 #include <chrono>
 #include <cstdint>
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
+#include "qevkit/core/unicode_text.h"
 
 namespace qevkit {
-namespace {
-
-std::string lowercased(std::string_view text) {
-    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    unicode.toLower(icu::Locale::getRoot());
-    std::string out;
-    unicode.toUTF8String(out);
-    return out;
-}
-
-}  // namespace
 
 ColorToken Theme::surfaceColor(std::string_view name) {
-    const std::string key = lowercased(name);
+    const std::string key = UnicodeText::lowercased(name);
     if (key == "claude code" || key == "claude") return signal;
     if (key == "grok") return ColorToken::adaptive(0x1A7FBF, 0x5BB8F5);
     if (key == "codex") return ColorToken::adaptive(0x6B4FBB, 0xA78BFA);
@@ -32,7 +20,7 @@ ColorToken Theme::surfaceColor(std::string_view name) {
 }
 
 ColorToken Theme::roleColor(std::string_view role) {
-    const std::string key = lowercased(role);
+    const std::string key = UnicodeText::lowercased(role);
     if (key == "assistant") return SystemColor::blue;
     if (key == "user") return signal;
     if (key == "commit") return beacon;

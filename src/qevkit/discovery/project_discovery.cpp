@@ -3,13 +3,12 @@
 #include <dirent.h>
 #include <errno.h>
 #include <sys/stat.h>
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <utility>
 
 #include "qevkit/core/lexical_path.h"
+#include "qevkit/core/unicode_text.h"
 
 namespace qevkit {
 
@@ -18,23 +17,10 @@ namespace {
 // Paths are ordered by code point after canonical composition, so a name
 // typed as "é" or as "e" plus an accent sorts the same way; the raw bytes
 // break ties, because on this file system the two are distinct folders.
-std::string compositionKey(const std::string& text) {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return text;
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status)) return text;
-    icu::UnicodeString composed = nfc->normalize(icu::UnicodeString::fromUTF8(text), status);
-    if (U_FAILURE(status)) return text;
-    std::string key;
-    composed.toUTF8String(key);
-    return key;
-}
-
 void sortByText(std::vector<std::string>& paths) {
     std::vector<std::pair<std::string, std::string>> keyed;
     keyed.reserve(paths.size());
-    for (std::string& p : paths) keyed.emplace_back(compositionKey(p), std::move(p));
+    for (std::string& p : paths) keyed.emplace_back(UnicodeText::nfc(p), std::move(p));
     std::sort(keyed.begin(), keyed.end());
     paths.clear();
     for (auto& [key, path] : keyed) paths.push_back(std::move(path));

@@ -1,13 +1,13 @@
 #include "qevkit/eventbus/qev_event_type.h"
 
-#include "qevkit/review/review_text.h"
+#include "qevkit/core/unicode_text.h"
 
 namespace qevkit {
 
 namespace {
 
 QevEventLane findingLane(const std::string& severity) {
-    const std::string word = ReviewText::upperCased(severity);
+    const std::string word = UnicodeText::uppercased(severity);
     return word == "HIGH" || word == "CRITICAL" ? QevEventLane::immediate : QevEventLane::batched;
 }
 

@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "qevkit/core/icu_utf8.h"
+#include "qevkit/core/unicode_text.h"
 #include "qevkit/providers/zephra_ai_brand_names.h"
 
 namespace qevkit::IvuName {
@@ -36,11 +38,7 @@ std::vector<UChar32> scalars(std::string_view text) {
     return out;
 }
 
-std::string utf8(const icu::UnicodeString& u) {
-    std::string out;
-    u.toUTF8String(out);
-    return out;
-}
+using IcuUtf8::utf8;
 
 std::string utf8(const std::vector<UChar32>& cps) {
     icu::UnicodeString u;
@@ -48,11 +46,7 @@ std::string utf8(const std::vector<UChar32>& cps) {
     return utf8(u);
 }
 
-std::string lowerCased(std::string_view text) {
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    u.toLower(icu::Locale::getRoot());
-    return utf8(u);
-}
+using UnicodeText::lowercased;
 
 // User-perceived characters (extended grapheme clusters).
 std::vector<std::string> characters(std::string_view text) {
@@ -115,7 +109,7 @@ const std::unordered_set<std::string>& reservedFolds() {
 }
 
 bool looksLikeAddress(std::string_view name) {
-    const std::string lower = lowerCased(name);
+    const std::string lower = lowercased(name);
     if (lower.find("://") != std::string::npos) return true;
     std::size_t pos = 0;
     while (pos < lower.size()) {
@@ -172,7 +166,7 @@ std::string normalized(std::string_view name) {
 
 std::string fold(std::string_view name) {
     std::vector<UChar32> kept;
-    for (UChar32 c : scalars(lowerCased(name))) {
+    for (UChar32 c : scalars(lowercased(name))) {
         if (isApostropheOrHyphen(c) || c == '\t' || u_charType(c) == U_SPACE_SEPARATOR) continue;
         kept.push_back(c);
     }
@@ -215,7 +209,7 @@ std::optional<std::string> pronunciation(const std::optional<std::string>& raw) 
 }
 
 std::string genitive(std::string_view name, std::string_view languageCode) {
-    const auto chars = characters(lowerCased(name));
+    const auto chars = characters(lowercased(name));
     const std::string last = chars.empty() ? std::string() : chars.back();
     const bool endsSXZ = last == "s" || last == "x" || last == "z";
     const std::string base(name);

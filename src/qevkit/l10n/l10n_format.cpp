@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "qevkit/core/icu_utf8.h"
 #include "qevkit/l10n/l10n.h"
 
 namespace qevkit::L10nFormat {
@@ -36,11 +37,7 @@ icu::Locale icuLocale(std::string_view id) {
     return l;
 }
 
-std::string utf8(const icu::UnicodeString& u) {
-    std::string out;
-    u.toUTF8String(out);
-    return out;
-}
+using IcuUtf8::utf8;
 
 std::string languageCode(std::string_view locale) { return icuLocale(locale).getLanguage(); }
 

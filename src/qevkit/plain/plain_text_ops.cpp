@@ -1,35 +1,26 @@
 #include "qevkit/plain/plain_text_ops.h"
 
 #include <cctype>
-#include <memory>
 
-#include <unicode/locid.h>
 #include <unicode/normalizer2.h>
-#include <unicode/regex.h>
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include "qevkit/core/icu_utf8.h"
+
 namespace qevkit::PlainTextOps {
 
 namespace {
 
-icu::UnicodeString fromUtf8(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-std::string toUtf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
+using IcuUtf8::unicode;
 
 std::string normalized(const icu::Normalizer2* normalizer, std::string_view text) {
     if (!normalizer) return std::string(text);
     UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString result = normalizer->normalize(fromUtf8(text), status);
-    return U_SUCCESS(status) ? toUtf8(result) : std::string(text);
+    const icu::UnicodeString result = normalizer->normalize(unicode(text), status);
+    return U_SUCCESS(status) ? IcuUtf8::utf8(result) : std::string(text);
 }
 
 const icu::Normalizer2* nfkcInstance() {
@@ -66,40 +57,6 @@ std::string foldMarks(std::string_view text) {
 
 std::string withoutDiacritics(std::string_view text) {
     return normalized(nfcInstance(), dropping(normalized(nfdInstance(), text), U_GC_MN_MASK));
-}
-
-std::string lowercased(std::string_view text) {
-    icu::UnicodeString u = fromUtf8(text);
-    u.toLower(icu::Locale::getRoot());
-    return toUtf8(u);
-}
-
-std::string uppercased(std::string_view text) {
-    icu::UnicodeString u = fromUtf8(text);
-    u.toUpper(icu::Locale::getRoot());
-    return toUtf8(u);
-}
-
-std::string_view trimmedWhiteSpace(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t start = 0;
-    while (start < length) {
-        int32_t next = start;
-        UChar32 c = 0;
-        U8_NEXT(bytes, next, length, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) break;
-        start = next;
-    }
-    int32_t end = length;
-    while (end > start) {
-        int32_t previous = end;
-        UChar32 c = 0;
-        U8_PREV(bytes, 0, previous, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) break;
-        end = previous;
-    }
-    return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
 std::u32string codePoints(std::string_view text) {
@@ -145,20 +102,6 @@ std::string escapedLiteral(std::string_view text) {
         out += c;
     }
     return out;
-}
-
-std::optional<bool> regexSearch(std::string_view pattern, std::string_view text, bool caseInsensitive) {
-    UErrorCode status = U_ZERO_ERROR;
-    UParseError parseError {};
-    std::unique_ptr<icu::RegexPattern> compiled(
-        icu::RegexPattern::compile(fromUtf8(pattern), caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, parseError, status));
-    if (U_FAILURE(status) || !compiled) return std::nullopt;
-    const icu::UnicodeString subject = fromUtf8(text);
-    std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(subject, status));
-    if (U_FAILURE(status) || !matcher) return std::nullopt;
-    const bool found = matcher->find(status);
-    if (U_FAILURE(status)) return std::nullopt;
-    return found;
 }
 
 }  // namespace qevkit::PlainTextOps

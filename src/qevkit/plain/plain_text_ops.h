@@ -1,11 +1,11 @@
 #pragma once
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Unicode operations the plain-language floor is written in. Texts are
-// UTF-8; ill-formed bytes read as U+FFFD.
+// Unicode operations the plain-language floor is written in, beyond the
+// shared ones (UnicodeText, IcuPattern). Texts are UTF-8; ill-formed bytes
+// read as U+FFFD.
 namespace qevkit::PlainTextOps {
 
 std::string nfkc(std::string_view text);
@@ -14,10 +14,6 @@ std::string foldMarks(std::string_view text);
 // Accents and other diacritics removed (decomposed, nonspacing marks
 // dropped, composed again).
 std::string withoutDiacritics(std::string_view text);
-std::string lowercased(std::string_view text);
-std::string uppercased(std::string_view text);
-// White space and line breaks trimmed at both ends.
-std::string_view trimmedWhiteSpace(std::string_view text);
 
 std::u32string codePoints(std::string_view text);
 std::string utf8(std::u32string_view text);
@@ -30,8 +26,5 @@ bool isLatinScript(char32_t c);
 // Each character of the pattern that could mean something to the regex
 // engine made literal.
 std::string escapedLiteral(std::string_view text);
-
-// Whether `pattern` matches anywhere in `text`; none when it does not compile.
-std::optional<bool> regexSearch(std::string_view pattern, std::string_view text, bool caseInsensitive);
 
 }  // namespace qevkit::PlainTextOps

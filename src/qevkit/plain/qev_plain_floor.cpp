@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "qevkit/core/icu_pattern.h"
+#include "qevkit/core/unicode_text.h"
 #include "qevkit/plain/plain_text_ops.h"
 
 namespace qevkit::QevPlainExplanation {
@@ -10,6 +12,9 @@ namespace qevkit::QevPlainExplanation {
 namespace {
 
 using namespace PlainTextOps;
+using UnicodeText::lowercased;
+using UnicodeText::trimmed;
+using UnicodeText::uppercased;
 
 std::vector<std::string> concatenated(std::vector<std::string> own, const std::vector<std::string>& shared) {
     own.insert(own.end(), shared.begin(), shared.end());
@@ -80,7 +85,7 @@ std::string joinedWithSpaces(std::string_view text) {
 // three parts joined and in compatibility composition.
 std::optional<std::string> normalizedParts(const Explanation& explanation) {
     for (const auto* part : {&explanation.what, &explanation.why, &explanation.next})
-        if (trimmedWhiteSpace(*part).empty()) return std::nullopt;
+        if (trimmed(*part).empty()) return std::nullopt;
     const std::string joined = explanation.what + "\n" + explanation.why + "\n" + explanation.next;
     for (char32_t c : codePoints(joined))
         if (isFormat(c)) return std::nullopt;
@@ -190,7 +195,8 @@ const std::vector<std::pair<char32_t, char32_t>>& latinLookAlikes() {
 
 bool containsWord(std::string_view text, std::string_view phrase, bool caseSensitive) {
     const std::string pattern = "(?<![A-Za-z0-9])" + flexiblePhrase(phrase) + "(?![A-Za-z0-9])";
-    return regexSearch(pattern, text, !caseSensitive).value_or(true);
+    const auto letterCase = caseSensitive ? IcuPattern::Case::sensitive : IcuPattern::Case::insensitive;
+    return IcuPattern(pattern, letterCase).foundIn(text).value_or(true);
 }
 
 std::string fold(std::string_view text) { return foldMarks(text); }
@@ -202,7 +208,7 @@ bool hasNative(std::string_view text, std::string_view phrase, const QevReaderLe
     if (isBlank(p)) return false;
     if (language.cased) {
         const std::string pattern = "(?<![\\p{L}\\p{N}])" + flexiblePhrase(p) + "(?![\\p{L}\\p{N}])";
-        return regexSearch(pattern, text, true).value_or(true);
+        return IcuPattern(pattern, IcuPattern::Case::insensitive).foundIn(text).value_or(true);
     }
     return joinedWithSpaces(lowercased(text)).find(joinedWithSpaces(lowercased(p))) != std::string::npos;
 }
@@ -210,7 +216,7 @@ bool hasNative(std::string_view text, std::string_view phrase, const QevReaderLe
 bool passesFloor(const Explanation& explanation, std::string_view severity) {
     const auto n = normalizedParts(explanation);
     if (!n) return false;
-    if (regexSearch("(?!\\p{Script=Latin})\\p{L}", *n, false).value_or(true)) return false;
+    if (IcuPattern("(?!\\p{Script=Latin})\\p{L}").foundIn(*n).value_or(true)) return false;
 
     const std::string upper = uppercased(severity);
     if (!containsWord(*n, upper, true)) return false;
@@ -242,7 +248,7 @@ bool passesReaderFloor(const Explanation& explanation, std::string_view severity
     std::string scripts;
     for (const auto& script : language.scripts)
         scripts += (scripts.empty() ? "" : "|") + ("\\p{Script_Extensions=" + script + "}");
-    if (regexSearch("(?!(?:" + scripts + "))\\p{L}", *n, false).value_or(true)) return false;
+    if (IcuPattern("(?!(?:" + scripts + "))\\p{L}").foundIn(*n).value_or(true)) return false;
 
     // A Latin letter beyond ASCII that survives folding must come from the
     // finding itself or be one the language adds.
@@ -259,12 +265,12 @@ bool passesReaderFloor(const Explanation& explanation, std::string_view severity
     const std::string key = upper == "MEDIUM" ? "MED" : upper;
     const auto label = language.severity.find(key);
     if (label == language.severity.end() || label->second.empty()) return false;
-    if (auto begins = regexSearch("^\\s*" + labelPattern(label->second) + "\\s*[:：]", nfkc(explanation.what), false);
+    if (auto begins = IcuPattern("^\\s*" + labelPattern(label->second) + "\\s*[:：]").foundIn(nfkc(explanation.what));
         begins && !*begins)
         return false;
 
     for (const auto& english : englishSeverityLabels())
-        if (regexSearch("(?<![A-Za-z])" + english + "(?![A-Za-z])", *n, false).value_or(true)) return false;
+        if (IcuPattern("(?<![A-Za-z])" + english + "(?![A-Za-z])").foundIn(*n).value_or(true)) return false;
 
     for (const auto& phrase : withBand(bandFor(upper))) {
         if (language.englishExempt.contains(phrase)) continue;
@@ -298,7 +304,7 @@ bool passesReaderFloor(const Explanation& explanation, std::string_view severity
         const std::string pattern = language.cased
                                         ? "(?<![\\p{L}\\p{N}])" + e + "(?![\\p{L}\\p{N}])"
                                         : "(?:^|[\\s(\\[（【「『])" + e + "\\s*[:：)\\]）】」』]";
-        if (regexSearch(pattern, *n, false).value_or(true)) return false;
+        if (IcuPattern(pattern).foundIn(*n).value_or(true)) return false;
     }
     return true;
 }

@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/core/unicode_text.h"
 #include "qevkit/files/qev_safe_read.h"
 #include "qevkit/l10n/app_locale.h"
 #include "qevkit/l10n/l10n.h"
 #include "qevkit/lexicon/qev_reader_lexicon.h"
-#include "qevkit/plain/plain_text_ops.h"
 #include "qevkit/plain/qev_plain_floor.h"
 #include "qevkit/review/qev_plain_explanation_source.h"
 
@@ -147,7 +147,7 @@ Rendering rendering(const QevFindingItem& item, const Loaded& sidecar, const Qev
     if (sidecar.status == Loaded::Status::failed) return Rendering::notMeasured(Reason::of(Reason::Kind::sidecarFailed));
 
     const std::string hash = sourceSHA256(item);
-    const std::string fingerprint(PlainTextOps::trimmedWhiteSpace(item.fingerprint.value_or("")));
+    const std::string fingerprint(UnicodeText::trimmed(item.fingerprint.value_or("")));
     std::vector<const Entry*> candidates;
     for (const auto& entry : sidecar.entries) {
         if (fingerprint.empty() ? entry.sourceSHA256 == hash : entry.findingID == fingerprint)

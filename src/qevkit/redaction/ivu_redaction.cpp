@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "qevkit/core/icu_utf8.h"
 #include "qevkit/core/lexical_path.h"
 
 namespace qevkit::IvuRedaction {
@@ -197,10 +198,6 @@ std::vector<Region> regionsOf(const SecretPattern& pattern, std::string_view tex
     return base64Runs(text);
 }
 
-icu::UnicodeString unicodeOf(std::string_view bytes) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(bytes.data(), static_cast<int32_t>(bytes.size())));
-}
-
 // Replaces every accepted match of `pattern` in `text` (UTF-8, matched in
 // place through a UText), building the result in `out`; false when nothing
 // was replaced.
@@ -228,7 +225,7 @@ bool apply(const SecretPattern& pattern, std::string_view text, std::string& out
             const auto start = static_cast<std::size_t>(matcher->start64(status));
             const auto end = static_cast<std::size_t>(matcher->end64(status));
             searchFrom = end;
-            if (pattern.guardMatch && !pattern.guardMatch(unicodeOf(text.substr(start, end - start)))) continue;
+            if (pattern.guardMatch && !pattern.guardMatch(IcuUtf8::unicode(text.substr(start, end - start)))) continue;
             out.append(text, copied, start - copied);
             if (pattern.preserveGroup > 0 && pattern.preserveGroup <= matcher->groupCount()) {
                 const int64_t groupStart = matcher->start64(pattern.preserveGroup, status);

@@ -9,9 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
-
+#include "qevkit/core/icu_pattern.h"
 #include "qevkit/files/onboarding_file_io.h"
 #include "qevkit/files/qev_safe_read.h"
 #include "qevkit/l10n/l10n.h"
@@ -29,15 +27,8 @@ constexpr const char* kConfigName = "config.json";
 
 // The review worker accepts // comment lines; plain JSON does not.
 bool hasCommentLines(std::string_view bytes) {
-    UErrorCode status = U_ZERO_ERROR;
-    static const std::unique_ptr<icu::RegexPattern> pattern(
-        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8("(?m)^\\s*//"), 0, status));
-    if (!pattern) return false;
-    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(bytes.data(), static_cast<int32_t>(bytes.size())));
-    status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(text, status));
-    if (U_FAILURE(status) || !matcher) return false;
-    return matcher->find(status) && U_SUCCESS(status);
+    static const IcuPattern commentLine("(?m)^\\s*//");
+    return commentLine.foundIn(bytes).value_or(false);
 }
 
 // `parent[key]` as an object, a new one when it is missing or anything else.

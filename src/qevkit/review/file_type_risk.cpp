@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "qevkit/review/review_text.h"
+#include "qevkit/core/unicode_text.h"
 
 namespace qevkit::FileTypeRisk {
 
@@ -107,7 +107,7 @@ constexpr unsigned kRefusedFamilies = appleScript | osaScript | osaScriptBundle 
 }  // namespace
 
 bool refusedByType(std::string_view pathExtension) {
-    std::string extension = ReviewText::lowerCased(pathExtension);
+    std::string extension = UnicodeText::lowercased(pathExtension);
     if (extension.empty()) return false;
     if (std::find(kRefusedExtensions.begin(), kRefusedExtensions.end(), extension) != kRefusedExtensions.end())
         return true;

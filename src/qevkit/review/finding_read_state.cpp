@@ -8,11 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/core/unicode_text.h"
 #include "qevkit/files/onboarding_file_io.h"
 #include "qevkit/files/qev_safe_read.h"
 #include "qevkit/files/random_uuid.h"
 #include "qevkit/review/qev_plain_explanation_source.h"
-#include "qevkit/review/review_text.h"
 
 namespace qevkit {
 
@@ -96,7 +96,7 @@ void setAside(const std::string& path) {
 
 FindingReadKey FindingReadKey::of(std::string recordId, const QevFindingItem& item) {
     if (item.fingerprint) {
-        std::string_view trimmed = ReviewText::trimmed(*item.fingerprint);
+        std::string_view trimmed = UnicodeText::trimmed(*item.fingerprint);
         if (!trimmed.empty()) return {std::move(recordId), std::string(trimmed)};
     }
     return {std::move(recordId), QevPlainExplanation::sourceSHA256(item)};

@@ -9,11 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit/core/lexical_path.h"
+#include "qevkit/core/unicode_text.h"
 #include "qevkit/files/qev_safe_read.h"
 #include "qevkit/l10n/app_locale.h"
 #include "qevkit/l10n/l10n.h"
 #include "qevkit/review/iso_timestamp.h"
-#include "qevkit/review/review_text.h"
 
 namespace qevkit::QevService {
 
@@ -121,7 +121,7 @@ QevFindingItem finding(const json& object, const std::optional<std::string>& lan
     item.fix = string(object, "fix");
     if (language) {
         auto readerTitle = string(object, "reader_title");
-        if (readerTitle && ReviewText::hasNonWhitespace(*readerTitle)) {
+        if (readerTitle && UnicodeText::hasNonWhitespace(*readerTitle)) {
             item.readerTitle = std::move(readerTitle);
             item.readerLanguage = language;
         }
@@ -266,7 +266,7 @@ std::optional<QevReview> parseReview(std::string_view data, const std::string& p
     if (language) {
         if (const json* reader = member(root, "reader")) {
             auto headline = string(*reader, "headline");
-            if (headline && ReviewText::hasNonWhitespace(*headline)) review.readerHeadline = std::move(headline);
+            if (headline && UnicodeText::hasNonWhitespace(*headline)) review.readerHeadline = std::move(headline);
         }
     }
     review.triggerSessionId = nonEmptyString(trigger, "session_id");
@@ -284,7 +284,7 @@ std::optional<QevReview> parseReview(std::string_view data, const std::string& p
             status.expected = boolean(*obsidian, "expected").value_or(false);
             if (!boolean(*obsidian, "expected")) {
                 status.expected = std::any_of(review.members.begin(), review.members.end(), [](const QevMemberResult& m) {
-                    return ReviewText::lowerCased(ReviewText::trimmed(m.name)) == "obsidian";
+                    return UnicodeText::lowercased(UnicodeText::trimmed(m.name)) == "obsidian";
                 });
             }
             status.ran = boolean(*obsidian, "ran").value_or(false);

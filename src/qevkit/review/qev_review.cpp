@@ -2,9 +2,9 @@
 
 #include <map>
 
+#include "qevkit/core/unicode_text.h"
 #include "qevkit/l10n/l10n.h"
 #include "qevkit/review/qev_severity_ladder.h"
-#include "qevkit/review/review_text.h"
 
 namespace qevkit {
 
@@ -46,7 +46,7 @@ std::int64_t QevReview::highCount() const {
     std::int64_t n = 0;
     for (const auto& m : members)
         for (const auto& f : m.findings) {
-            std::string upper = ReviewText::upperCased(f.severity);
+            std::string upper = UnicodeText::uppercased(f.severity);
             if (upper == "HIGH" || upper == "CRITICAL") ++n;
         }
     return n;
@@ -58,8 +58,8 @@ std::optional<std::int64_t> QevReview::publishedHighCount() const {
 }
 
 bool QevReview::isSeed() const {
-    if (ReviewText::lowerCased(triggerSource) == "seed") return true;
-    if (ReviewText::lowerCased(model) == "seed") return true;
+    if (UnicodeText::lowercased(triggerSource) == "seed") return true;
+    if (UnicodeText::lowercased(model) == "seed") return true;
     return id.find("vlseed") != std::string::npos || id.find("_seed") != std::string::npos;
 }
 
@@ -69,18 +69,18 @@ const std::string& QevReview::displayHeadline(std::string_view localeId) const {
 }
 
 std::string QevReview::strippingProductToken(std::string_view headline) {
-    std::string_view t = ReviewText::trimmed(headline);
-    if (ReviewText::characterCount(t) <= 2) return std::string(t);
+    std::string_view t = UnicodeText::trimmed(headline);
+    if (UnicodeText::characterCount(t) <= 2) return std::string(t);
     // No character outside ASCII lower-cases to q, e or v.
     std::string_view head = t.substr(0, 3);
-    if (ReviewText::lowerCased(head) != "qev") return std::string(t);
+    if (UnicodeText::lowercased(head) != "qev") return std::string(t);
     std::string_view r = t.substr(3);
     if (r.empty()) return {};
     std::size_t i = 0;
     while (i < r.size() && r[i] == ' ') ++i;
     constexpr std::string_view kMiddleDot = "\xC2\xB7";
     if (r.substr(i, kMiddleDot.size()) != kMiddleDot) return std::string(t);
-    return std::string(ReviewText::trimmed(r.substr(i + kMiddleDot.size())));
+    return std::string(UnicodeText::trimmed(r.substr(i + kMiddleDot.size())));
 }
 
 std::optional<std::string> QevReview::targetLabel() const {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "qevkit/core/unicode_text.h"
 #include "qevkit/review/qev_acknowledgements.h"
 #include "qevkit/review/qev_findings_listing.h"
 #include "qevkit/review/qev_record_reader.h"
 #include "qevkit/review/qev_severity_ladder.h"
-#include "qevkit/review/review_text.h"
 
 namespace qevkit::QevService {
 
@@ -43,15 +43,15 @@ namespace {
 std::string haystack(const QevReview& review) {
     std::string text = review.projectName + " " + review.projectId + " " + review.repoRoot + " " + review.headline +
                        " " + review.scope + " " + review.maxSeverity();
-    return ReviewText::lowerCased(text);
+    return UnicodeText::lowercased(text);
 }
 
 }  // namespace
 
 std::vector<QevReview> filterReviews(const std::vector<QevReview>& reviews, std::string_view projectKey,
                                      std::string_view search, CanonicalRootCache& roots) {
-    std::string_view key = ReviewText::trimmed(projectKey);
-    std::string needle = ReviewText::lowerCased(ReviewText::trimmed(search));
+    std::string_view key = UnicodeText::trimmed(projectKey);
+    std::string needle = UnicodeText::lowercased(UnicodeText::trimmed(search));
     constexpr std::string_view kNamePrefix = "name:";
     bool byName = key.starts_with(kNamePrefix);
     std::string wantedRoot;

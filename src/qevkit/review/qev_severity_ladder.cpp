@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "qevkit/review/review_text.h"
+#include "qevkit/core/unicode_text.h"
 
 namespace qevkit::QevSeverityLadder {
 
@@ -20,7 +20,7 @@ const std::unordered_map<std::string, int>& rungs() {
 
 std::optional<int> knownRank(std::string_view word) {
     const auto& table = rungs();
-    auto it = table.find(ReviewText::upperCased(ReviewText::trimmed(word)));
+    auto it = table.find(UnicodeText::uppercased(UnicodeText::trimmed(word)));
     if (it == table.end()) return std::nullopt;
     return it->second;
 }
@@ -30,7 +30,7 @@ int rank(std::string_view word) { return knownRank(word).value_or(4); }
 std::string published(std::string_view word) { return knownRank(word) ? std::string(word) : std::string("UNKNOWN"); }
 
 std::string titled(std::string_view word) {
-    std::string upper = knownRank(word) ? ReviewText::upperCased(word) : std::string("UNKNOWN");
+    std::string upper = knownRank(word) ? UnicodeText::uppercased(word) : std::string("UNKNOWN");
     if (upper == "MEDIUM") return "MED";
     return upper;
 }
@@ -44,7 +44,7 @@ std::optional<std::string> headline(std::span<const std::string> words) {
     for (const auto& written : words) {
         std::optional<int> known = knownRank(written);
         std::string word = known ? written : std::string("UNKNOWN");
-        if (ReviewText::upperCased(word) == "UNVERIFIED") {
+        if (UnicodeText::uppercased(word) == "UNVERIFIED") {
             unverified = true;
             continue;
         }

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <set>
 
+#include "qevkit/core/unicode_text.h"
 #include "qevkit/discovery/project_discovery.h"
-#include "qevkit/review/review_text.h"
 
 namespace qevkit::QevService {
 
@@ -72,7 +72,7 @@ std::size_t CanonicalRootCache::size() const {
 std::vector<std::string> runnableWatchRoots(const QevConfig& config, std::optional<std::string_view> onlyRoot,
                                             const std::string& home) {
     std::vector<std::string> candidates;
-    if (onlyRoot && !ReviewText::trimmed(*onlyRoot).empty()) {
+    if (onlyRoot && !UnicodeText::trimmed(*onlyRoot).empty()) {
         std::string root = standardizedRoot(*onlyRoot, home);
         if (!root.empty() && exists(root)) candidates.push_back(root);
     } else {

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "qevkit/core/unicode_text.h"
 #include "qevkit/review/qev_review.h"
-#include "qevkit/review/review_text.h"
 
 namespace qevkit::QevPosture {
 
 std::int64_t severityWeight(std::optional<std::string_view> severity) {
     if (!severity) return 0;
-    const std::string word = ReviewText::upperCased(*severity);
+    const std::string word = UnicodeText::uppercased(*severity);
     if (word == "CRITICAL") return 20;
     if (word == "HIGH") return 15;
     if (word == "MED" || word == "MEDIUM") return 5;

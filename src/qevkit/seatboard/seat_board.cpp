@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "qevkit/core/unicode_text.h"
 #include "qevkit/review/qev_review_scan.h"
 #include "qevkit/reviewconfig/qev_config.h"
 #include "qevkit/reviewstatus/qev_posture.h"
@@ -9,7 +10,6 @@
 #include "qevkit/seats/seat_run.h"
 #include "qevkit/seats/seat_severity.h"
 #include "qevkit/verdicts/qev_seat_verdict_ledger.h"
-#include "qevkit/verdicts/unicode_text.h"
 
 namespace qevkit {
 

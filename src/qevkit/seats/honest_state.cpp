@@ -1,10 +1,10 @@
 #include "qevkit/seats/honest_state.h"
 
+#include "qevkit/core/unicode_text.h"
 #include "qevkit/design/color_tokens.h"
 #include "qevkit/l10n/l10n.h"
 #include "qevkit/review/qev_review.h"
 #include "qevkit/seats/seat_run.h"
-#include "qevkit/verdicts/unicode_text.h"
 
 namespace qevkit {
 

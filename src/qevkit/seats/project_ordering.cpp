@@ -1,6 +1,6 @@
 #include "qevkit/seats/project_ordering.h"
 
-#include "qevkit/verdicts/unicode_text.h"
+#include "qevkit/core/unicode_text.h"
 
 namespace qevkit::ProjectOrdering {
 

@@ -5,9 +5,9 @@
 #include <unordered_map>
 #include <cstdint>
 
+#include "qevkit/core/unicode_text.h"
 #include "qevkit/review/qev_review.h"
 #include "qevkit/verdicts/qev_seat_verdict_ledger.h"
-#include "qevkit/verdicts/unicode_text.h"
 
 namespace qevkit::QevSeatScorecard {
 

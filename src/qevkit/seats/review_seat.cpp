@@ -1,7 +1,7 @@
 #include "qevkit/seats/review_seat.h"
 
+#include "qevkit/core/unicode_text.h"
 #include "qevkit/l10n/l10n.h"
-#include "qevkit/verdicts/unicode_text.h"
 
 namespace qevkit {
 

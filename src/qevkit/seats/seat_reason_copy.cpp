@@ -10,9 +10,10 @@
 #include <optional>
 #include <vector>
 
+#include "qevkit/core/icu_pattern.h"
+#include "qevkit/core/icu_utf8.h"
+#include "qevkit/core/unicode_text.h"
 #include "qevkit/l10n/l10n.h"
-#include "qevkit/seats/icu_pattern.h"
-#include "qevkit/verdicts/unicode_text.h"
 
 namespace qevkit::SeatReasonCopy {
 
@@ -81,9 +82,7 @@ std::string trimmedBy(const icu::UnicodeString& text, Predicate trim) {
     return out;
 }
 
-icu::UnicodeString unicode(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-}
+using IcuUtf8::unicode;
 
 // The offsets at which each user-perceived character starts, and the end.
 std::vector<std::int32_t> characterBounds(const icu::UnicodeString& text) {

@@ -2,8 +2,8 @@
 
 #include <unordered_set>
 
+#include "qevkit/core/unicode_text.h"
 #include "qevkit/review/qev_review.h"
-#include "qevkit/verdicts/unicode_text.h"
 
 namespace qevkit {
 

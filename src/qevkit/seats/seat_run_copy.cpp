@@ -3,10 +3,10 @@
 #include <charconv>
 #include <vector>
 
+#include "qevkit/core/unicode_text.h"
 #include "qevkit/l10n/l10n.h"
 #include "qevkit/l10n/l10n_format.h"
 #include "qevkit/seats/seat_reason_copy.h"
-#include "qevkit/verdicts/unicode_text.h"
 
 namespace qevkit::SeatRunCopy {
 

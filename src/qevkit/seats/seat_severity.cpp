@@ -1,7 +1,7 @@
 #include "qevkit/seats/seat_severity.h"
 
+#include "qevkit/core/unicode_text.h"
 #include "qevkit/review/qev_severity_ladder.h"
-#include "qevkit/verdicts/unicode_text.h"
 
 namespace qevkit::SeatSeverity {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string_view>
 
-#include "qevkit/verdicts/unicode_text.h"
+#include "qevkit/core/unicode_text.h"
 
 namespace qevkit {
 

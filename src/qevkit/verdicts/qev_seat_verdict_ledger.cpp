@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "qevkit/verdicts/unicode_text.h"
+#include "qevkit/core/unicode_text.h"
 
 namespace qevkit::QevSeatVerdictLedger {
 

@@ -1,32 +1,35 @@
-#include "qevkit/seats/icu_pattern.h"
+#include "qevkit/core/icu_pattern.h"
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include "qevkit/core/icu_utf8.h"
+
 namespace qevkit {
 
-namespace {
+using IcuUtf8::unicode;
+using IcuUtf8::utf8;
 
-icu::UnicodeString unicode(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-}
-
-std::string utf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
-
-}  // namespace
-
-IcuPattern::IcuPattern(std::string_view pattern) {
+IcuPattern::IcuPattern(std::string_view pattern, Case letterCase) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError{};
-    pattern_.reset(icu::RegexPattern::compile(unicode(pattern), 0, parseError, status));
+    const uint32_t flags = letterCase == Case::insensitive ? UREGEX_CASE_INSENSITIVE : 0;
+    pattern_.reset(icu::RegexPattern::compile(unicode(pattern), flags, parseError, status));
     if (U_FAILURE(status)) pattern_.reset();
 }
 
 IcuPattern::~IcuPattern() = default;
+
+std::optional<bool> IcuPattern::foundIn(std::string_view text) const {
+    if (!pattern_) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString input = unicode(text);
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern_->matcher(input, status));
+    if (U_FAILURE(status) || !matcher) return std::nullopt;
+    const bool found = matcher->find(status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return found;
+}
 
 std::optional<std::string> IcuPattern::firstGroup(std::string_view text, int group) const {
     if (!pattern_) return std::nullopt;

@@ -17,12 +17,17 @@ namespace qevkit {
 // matches and replaces nothing.
 class IcuPattern {
 public:
-    explicit IcuPattern(std::string_view pattern);
+    enum class Case { sensitive, insensitive };
+
+    explicit IcuPattern(std::string_view pattern, Case letterCase = Case::sensitive);
     ~IcuPattern();
     IcuPattern(const IcuPattern&) = delete;
     IcuPattern& operator=(const IcuPattern&) = delete;
 
     bool valid() const { return pattern_ != nullptr; }
+    // Whether the pattern matches anywhere in `text`; none when it did not
+    // compile or matching failed.
+    std::optional<bool> foundIn(std::string_view text) const;
     // The text of `group` in the first match; none without a match or when
     // the group took no part in it.
     std::optional<std::string> firstGroup(std::string_view text, int group) const;

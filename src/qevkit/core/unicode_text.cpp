@@ -1,4 +1,4 @@
-#include "qevkit/verdicts/unicode_text.h"
+#include "qevkit/core/unicode_text.h"
 
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdint>
+
+#include "qevkit/core/icu_utf8.h"
 
 namespace qevkit::UnicodeText {
 
@@ -36,15 +38,8 @@ std::string_view trimmedBy(std::string_view text, Keep isTrimmed) {
     return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
-icu::UnicodeString unicode(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-}
-
-std::string utf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
+using IcuUtf8::unicode;
+using IcuUtf8::utf8;
 
 }  // namespace
 
@@ -58,6 +53,20 @@ std::string_view trimmed(std::string_view text) {
 
 std::string_view trimmedBlanks(std::string_view text) {
     return trimmedBy(text, [](UChar32 c) { return u_isblank(c) != 0; });
+}
+
+bool hasNonWhitespace(std::string_view text) { return !trimmed(text).empty(); }
+
+std::size_t characterCount(std::string_view text) {
+    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    std::size_t count = 0;
+    for (std::int32_t i = 0; i < length; ++count) {
+        UChar32 c = 0;
+        U8_NEXT(s, i, length, c);  // an ill-formed subpart counts as one
+        (void)c;
+    }
+    return count;
 }
 
 std::string lowercased(std::string_view text) {

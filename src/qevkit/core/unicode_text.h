@@ -5,9 +5,9 @@
 
 namespace qevkit {
 
-// The few Unicode text rules the verdict and seat code shares. Texts are
-// UTF-8; ill-formed sequences are read as U+FFFD. Pure ASCII takes a fast
-// path everywhere, since nearly every id, seat and key is ASCII.
+// The Unicode text rules the areas share. Texts are UTF-8; ill-formed
+// sequences are read as U+FFFD. Pure ASCII takes a fast path everywhere,
+// since nearly every id, seat and key is ASCII.
 namespace UnicodeText {
 
 bool isAscii(std::string_view text);
@@ -17,6 +17,12 @@ std::string_view trimmed(std::string_view text);
 // Trims only horizontal blanks (spaces, tabs and other space separators);
 // line breaks stay.
 std::string_view trimmedBlanks(std::string_view text);
+
+// True when the text holds a code point that is not White_Space.
+bool hasNonWhitespace(std::string_view text);
+
+// The number of code points (a close stand-in for characters).
+std::size_t characterCount(std::string_view text);
 
 // Full Unicode case mapping without a locale.
 std::string lowercased(std::string_view text);
