@@ -134,13 +134,6 @@ Loaded load(const std::string& root, const std::string& recordPath, const Projec
     return loaded;
 }
 
-std::string canonicalSource(const QevFindingItem& item) {
-    const std::string separator = "\x1F";
-    return item.severity + separator + item.title + separator + item.detail + separator + item.evidence.value_or("") +
-           separator + item.disproof.value_or("") + separator + item.file.value_or("") + separator +
-           (item.line ? std::to_string(*item.line) : std::string());
-}
-
 Rendering rendering(const QevFindingItem& item, const Loaded& sidecar, const QevReaderLexicon* lexicon) {
     if (std::holds_alternative<Loaded::Missing>(sidecar.state)) return Rendering::notMeasured(Reason::of(Reason::Kind::noSidecar));
     if (const auto* r = std::get_if<Loaded::Refused>(&sidecar.state)) return Rendering::notMeasured(r->reason);

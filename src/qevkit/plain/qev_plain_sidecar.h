@@ -100,10 +100,6 @@ std::string sidecarPath(const std::string& root, const std::string& recordPath);
 // The sidecar of one record; every problem is a state, never an error.
 Loaded load(const std::string& root, const std::string& recordPath, const ProjectDiscovery& discovery);
 
-// severity, title, detail, evidence, disproof, file and line joined by
-// U+001F; absent fields are empty.
-std::string canonicalSource(const QevFindingItem& item);
-
 // `lexicon` may be null: explanations are then held to the English floor.
 Rendering rendering(const QevFindingItem& item, const Loaded& sidecar, const QevReaderLexicon* lexicon);
 

@@ -6,11 +6,15 @@
 
 namespace qevkit::QevPlainExplanation {
 
-std::string sourceSHA256(const QevFindingItem& item) {
+std::string canonicalSource(const QevFindingItem& item) {
     const std::string separator = "\x1F";
-    std::string source = item.severity + separator + item.title + separator + item.detail + separator +
-                         item.evidence.value_or("") + separator + item.disproof.value_or("") + separator +
-                         item.file.value_or("") + separator + (item.line ? std::to_string(*item.line) : std::string());
+    return item.severity + separator + item.title + separator + item.detail + separator + item.evidence.value_or("") +
+           separator + item.disproof.value_or("") + separator + item.file.value_or("") + separator +
+           (item.line ? std::to_string(*item.line) : std::string());
+}
+
+std::string sourceSHA256(const QevFindingItem& item) {
+    const std::string source = canonicalSource(item);
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int length = 0;
     EVP_Digest(source.data(), source.size(), digest.data(), &length, EVP_sha256(), nullptr);
