@@ -1,1 +1,1 @@
-vantorel_area(continuity DEPS core files LIBS OpenSSL::Crypto)
+vantorel_area(continuity DEPS core files)

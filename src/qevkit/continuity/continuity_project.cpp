@@ -1,6 +1,5 @@
 #include "qevkit/continuity/continuity_project.h"
 
-#include <openssl/sha.h>
 #include <stdlib.h>
 
 #include <climits>
@@ -8,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit/core/lexical_path.h"
+#include "qevkit/core/sha256_hex.h"
 
 namespace qevkit {
 
@@ -43,18 +43,7 @@ std::expected<ContinuityProject, ContinuityProject::DecodeError> decode(const Js
 
 }  // namespace
 
-std::string ContinuityProject::hash16(std::string_view text) {
-    unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(16);
-    for (int i = 0; i < 8; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 0x0f];
-    }
-    return out;
-}
+std::string ContinuityProject::hash16(std::string_view text) { return sha256Hex(text).substr(0, 16); }
 
 std::string ContinuityProject::labelForCommonDir(std::string_view commonDir) {
     std::string last = LexicalPath::lastComponent(commonDir);

@@ -1,1 +1,1 @@
-vantorel_area(verdicts DEPS core files l10n LIBS ICU::uc OpenSSL::Crypto)
+vantorel_area(verdicts DEPS core files l10n LIBS ICU::uc)

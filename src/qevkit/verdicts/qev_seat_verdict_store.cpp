@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "qevkit/core/lexical_path.h"
+#include "qevkit/core/sha256_hex.h"
 #include "qevkit/core/unicode_text.h"
 #include "qevkit/files/onboarding_file_io.h"
 #include "qevkit/files/qev_safe_read.h"
@@ -22,7 +23,6 @@
 #include "qevkit/l10n/l10n.h"
 #include "qevkit/verdicts/exclusive_create.h"
 #include "qevkit/verdicts/qev_seat_verdict_ledger.h"
-#include "qevkit/verdicts/sha256_hex.h"
 
 namespace qevkit {
 

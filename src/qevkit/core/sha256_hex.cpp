@@ -1,4 +1,4 @@
-#include "qevkit/verdicts/sha256_hex.h"
+#include "qevkit/core/sha256_hex.h"
 
 #include <openssl/evp.h>
 
