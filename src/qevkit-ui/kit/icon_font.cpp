@@ -29,7 +29,7 @@ const LoadedFont& loaded() {
             const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList{};
             if (!families.isEmpty()) return LoadedFont{families.constFirst(), file};
         }
-        qevkit::Log("kit", "icons").error("Material Design icon font not found; icons are not drawn");
+        qevkit::Log::application("icons").error("Material Design icon font not found; icons are not drawn");
         return LoadedFont{};
     }();
     return font;

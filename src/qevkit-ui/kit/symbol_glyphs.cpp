@@ -75,7 +75,7 @@ std::optional<SymbolGlyph> glyphForSymbol(std::string_view symbolName) {
 void noteSymbolWithoutGlyph(const std::string& symbolName) {
     std::lock_guard lock(missingMutex);
     if (missing().insert(symbolName).second)
-        qevkit::Log("kit", "icons").error("no glyph for symbol " + symbolName);
+        qevkit::Log::application("icons").error("no glyph for symbol " + symbolName);
 }
 
 std::set<std::string> symbolsWithoutGlyph() {

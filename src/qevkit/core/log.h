@@ -10,6 +10,10 @@ enum class LogLevel { debug, info, error };
 class Log {
 public:
     Log(std::string subsystem, std::string category) : subsystem_(std::move(subsystem)), category_(std::move(category)) {}
+    // A channel of the application's own subsystem ("l10n", "eventbus"...).
+    static Log application(std::string category) { return Log(kApplicationSubsystem, std::move(category)); }
+
+    static constexpr const char* kApplicationSubsystem = "com.zephraai.vantorel";
     void debug(std::string_view message) const { write(LogLevel::debug, message); }
     void info(std::string_view message) const { write(LogLevel::info, message); }
     void error(std::string_view message) const { write(LogLevel::error, message); }

@@ -16,7 +16,7 @@ namespace qevkit {
 namespace {
 
 const Log& log() {
-    static const Log instance("qevkit", "defaults");
+    static const Log instance = Log::application("defaults");
     return instance;
 }
 

@@ -20,7 +20,7 @@ namespace qevkit {
 namespace {
 
 const Log& watchLog() {
-    static const Log instance("qevkit", "eventbus");
+    static const Log instance = Log::application("eventbus");
     return instance;
 }
 

@@ -19,7 +19,7 @@ namespace {
 constexpr std::size_t kCatalogByteCap = 16u << 20;
 
 const Log& log() {
-    static const Log l("com.zephraai.vantorel", "l10n");
+    static const Log l = Log::application("l10n");
     return l;
 }
 
