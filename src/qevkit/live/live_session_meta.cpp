@@ -1,6 +1,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
+#include "qevkit/live/byte_search.h"
 #include "qevkit/live/json_object_strings.h"
 #include "qevkit/live/live_monitor.h"
 #include "qevkit/live/utf8_repair.h"
@@ -52,7 +53,7 @@ std::optional<LiveMonitor::TailMeta> LiveMonitor::tailClaudeMetaUncached(const s
         std::string_view line(text.data() + begin, end - begin);
         end = nl == std::string::npos ? 0 : nl;
         // Only a line that names "cwd" (possibly escaped) can count.
-        if (line.empty() || (line.find("cwd") == std::string_view::npos && line.find("\\u") == std::string_view::npos))
+        if (line.empty() || (findBytes(line, "cwd") == std::string_view::npos && findBytes(line, "\\u") == std::string_view::npos))
             continue;
         auto value = nlohmann::json::parse(line, nullptr, false);
         if (!value.is_object()) continue;

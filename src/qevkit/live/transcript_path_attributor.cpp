@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit/core/lexical_path.h"
+#include "qevkit/live/byte_search.h"
 #include "qevkit/live/live_transcript_reader.h"
 
 namespace qevkit {
@@ -186,7 +187,7 @@ std::set<std::string> TranscriptPathAttributor::linePaths(std::string_view line,
     // Only a line holding the string "tool_use" can name a tool call; the
     // text can be spelled with \u escapes, so such lines are parsed too.
     if (line.empty() ||
-        (line.find("\"tool_use\"") == std::string_view::npos && line.find("\\u") == std::string_view::npos))
+        (findBytes(line, "\"tool_use\"") == std::string_view::npos && findBytes(line, "\\u") == std::string_view::npos))
         return paths;
     auto value = nlohmann::json::parse(line, nullptr, false);
     if (value.is_object() || value.is_array()) collectPaths(value, cwd, gitRoot, paths);
