@@ -107,6 +107,12 @@ std::string lastComponentOrRoot(std::string_view path) {
     return last;
 }
 
+FolderAndName folderAndName(std::string_view path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string_view::npos) return {".", std::string(path)};
+    return {slash == 0 ? std::string("/") : std::string(path.substr(0, slash)), std::string(path.substr(slash + 1))};
+}
+
 std::string parentFolder(std::string_view path) {
     while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
     auto slash = path.rfind('/');

@@ -58,6 +58,15 @@ std::string_view lastComponentView(std::string_view path);
 // The last component, but "/" for a path of slashes only ("" for "").
 std::string lastComponentOrRoot(std::string_view path);
 
+// The folder to open and the name to look up inside it, as the text stands
+// (trailing slashes are not removed, so "a/" gives the name ""): "." for a
+// bare name, "/" for a name at the top.
+struct FolderAndName {
+    std::string folder;
+    std::string name;
+};
+FolderAndName folderAndName(std::string_view path);
+
 // The path without its last component: trailing slashes go first, then the
 // slashes before the last component; "/a" and "/" give "/", a bare name "".
 std::string parentFolder(std::string_view path);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "qevkit/core/lexical_path.h"
 #include "qevkit/reviewstatus/qev_posture.h"
 
 namespace qevkit {
@@ -32,10 +33,7 @@ std::optional<std::vector<std::string>> entryNames(const std::string& folder) {
 // The path less its last component, as a file manager writes it.
 std::string parentFolder(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
+    return LexicalPath::folderAndName(path).folder;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "qevkit/core/lexical_path.h"
 #include "qevkit/core/utf8_repair.h"
 #include "qevkit/l10n/l10n.h"
 #include "qevkit/repoconfig/repo_file_modes.h"
@@ -95,9 +96,7 @@ DisabledStampOwner disabledStampOwnerOfText(std::string_view bytes) {
 }
 
 DisabledStampOwner disabledStampOwner(const std::string& path) {
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto [folder, name] = LexicalPath::folderAndName(path);
     UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd || name.empty()) return DisabledStampOwner::byHand;
     return ownerOfLeaf(folderFd.get(), name.c_str());

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "qevkit/core/icu_pattern.h"
+#include "qevkit/core/lexical_path.h"
 #include "qevkit/files/onboarding_file_io.h"
 #include "qevkit/files/qev_safe_read.h"
 #include "qevkit/l10n/l10n.h"
@@ -170,9 +171,7 @@ std::optional<std::string> configRewriteRefusalIn(int folderFd, const std::strin
 }
 
 std::optional<std::string> configRewriteRefusal(const std::string& path, json& into) {
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto [folder, name] = LexicalPath::folderAndName(path);
     UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd) {
         if (errno == ENOENT) return std::nullopt;

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "qevkit/core/lexical_path.h"
 #include "qevkit/core/unicode_text.h"
 
 namespace qevkit::FileTypeRisk {
@@ -121,9 +122,7 @@ bool refusedByType(std::string_view pathExtension) {
 }
 
 std::string pathExtension(std::string_view path) {
-    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-    auto slash = path.rfind('/');
-    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    std::string_view name = LexicalPath::lastComponentView(path);
     auto dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return {};
     return std::string(name.substr(dot + 1));

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/core/lexical_path.h"
 #include "qevkit/core/unicode_text.h"
 #include "qevkit/files/onboarding_file_io.h"
 #include "qevkit/files/qev_safe_read.h"
@@ -80,10 +81,8 @@ Loaded loadFile(const std::string& path) {
 // can start afresh. Best effort: a folder on the way that is a user link or
 // cannot be opened leaves the file where it is.
 void setAside(const std::string& path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos) return;
-    std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-    std::string name = path.substr(slash + 1);
+    if (path.find('/') == std::string::npos) return;
+    const auto [folder, name] = LexicalPath::folderAndName(path);
     auto fd = OnboardingFileIO::openFolderRefusingUserLinks(folder, false);
     if (!fd) return;
     auto uuid = randomUuidString();

@@ -122,4 +122,24 @@ TEST(LexicalPathTest, ComponentsTable) {
     }
 }
 
+TEST(LexicalPathTest, FolderAndNameToOpen) {
+    struct Case {
+        std::string path;
+        std::string folder;
+        std::string name;
+    };
+    const std::vector<Case> cases = {
+        {"/r/.qev/config.json", "/r/.qev", "config.json"},
+        {"/top", "/", "top"},
+        {"bare", ".", "bare"},
+        {"a/", "a", ""},
+        {"a//b", "a/", "b"},
+    };
+    for (const Case& c : cases) {
+        const auto split = LexicalPath::folderAndName(c.path);
+        EXPECT_EQ(split.folder, c.folder) << c.path;
+        EXPECT_EQ(split.name, c.name) << c.path;
+    }
+}
+
 }  // namespace
