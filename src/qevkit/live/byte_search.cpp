@@ -1,5 +1,7 @@
 #include "qevkit/live/byte_search.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -8,39 +10,78 @@ namespace qevkit {
 namespace {
 
 using Block = unsigned char __attribute__((vector_size(16)));
+constexpr std::size_t kMostNeedles = 4;
 
-// The first position from `i` on where `a` is followed by `b`, or npos.
-std::size_t findPair(const unsigned char* p, std::size_t n, std::size_t i, unsigned char a, unsigned char b) {
+bool anyByte(Block block) {
+    std::uint64_t low, high;
+    std::memcpy(&low, &block, 8);
+    std::memcpy(&high, reinterpret_cast<const unsigned char*>(&block) + 8, 8);
+    return (low | high) != 0;
+}
+
+Block filled(char c) {
+    Block b;
+    std::memset(&b, static_cast<unsigned char>(c), sizeof b);
+    return b;
+}
+
+// From `i` on, the start of the first 64-byte block (or of the short rest
+// before `n`) in which some needle's first two bytes occur.
+template <std::size_t Count>
+std::size_t skipQuietBlocks(const unsigned char* p, std::size_t n, std::size_t i,
+                            const std::array<std::string_view, kMostNeedles>& needles) {
+    std::array<Block, Count> first, second;
+    for (std::size_t j = 0; j < Count; ++j) {
+        first[j] = filled(needles[j][0]);
+        second[j] = filled(needles[j][1]);
+    }
     for (; i + 65 <= n; i += 64) {
-        Block any{};
-        for (int k = 0; k < 4; ++k) {
+        Block hits{};
+        for (std::size_t k = 0; k < 4; ++k) {
             Block x, y;
             std::memcpy(&x, p + i + 16 * k, 16);
             std::memcpy(&y, p + i + 16 * k + 1, 16);
-            any |= reinterpret_cast<Block>((x == a) & (y == b));
+            for (std::size_t j = 0; j < Count; ++j) hits |= reinterpret_cast<Block>((x == first[j]) & (y == second[j]));
         }
-        std::uint64_t low, high;
-        std::memcpy(&low, &any, 8);
-        std::memcpy(&high, reinterpret_cast<const unsigned char*>(&any) + 8, 8);
-        if (low | high) break;  // a pair in this block: found below
+        if (anyByte(hits)) break;
     }
-    for (; i + 1 < n; ++i)
-        if (p[i] == a && p[i + 1] == b) return i;
-    return std::string_view::npos;
+    return i;
 }
 
 }  // namespace
 
-std::size_t findBytes(std::string_view text, std::string_view needle) {
-    if (needle.size() < 2) return text.find(needle);
-    if (text.size() < needle.size()) return std::string_view::npos;
+std::size_t findAny(std::string_view text, std::initializer_list<std::string_view> needles, std::size_t from) {
+    std::array<std::string_view, kMostNeedles> pairs{};
+    std::size_t count = 0;
+    std::size_t best = std::string_view::npos;
+    for (auto needle : needles) {
+        if (needle.size() >= 2 && count < kMostNeedles)
+            pairs[count++] = needle;
+        else
+            best = std::min(best, text.find(needle, from));
+    }
+    if (count == 0) return best;
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto a = static_cast<unsigned char>(needle[0]), b = static_cast<unsigned char>(needle[1]);
-    // Candidates must leave room for the whole needle.
-    const std::size_t last = text.size() - needle.size() + 2;
-    for (std::size_t at = 0; (at = findPair(p, last, at, a, b)) != std::string_view::npos; ++at)
-        if (std::memcmp(p + at + 2, needle.data() + 2, needle.size() - 2) == 0) return at;
-    return std::string_view::npos;
+    const std::size_t n = std::min(text.size(), best == std::string_view::npos ? text.size() : best + 1);
+    std::size_t i = from;
+    while (i + 1 < n) {
+        switch (count) {
+            case 1: i = skipQuietBlocks<1>(p, n, i, pairs); break;
+            case 2: i = skipQuietBlocks<2>(p, n, i, pairs); break;
+            case 3: i = skipQuietBlocks<3>(p, n, i, pairs); break;
+            default: i = skipQuietBlocks<4>(p, n, i, pairs); break;
+        }
+        // The block with a candidate (or the short rest), byte by byte.
+        const std::size_t stop = std::min(n, i + 65);
+        for (; i + 1 < stop; ++i)
+            for (std::size_t j = 0; j < count; ++j) {
+                auto needle = pairs[j];
+                if (p[i] == static_cast<unsigned char>(needle[0]) && p[i + 1] == static_cast<unsigned char>(needle[1]) &&
+                    text.size() - i >= needle.size() && std::memcmp(p + i + 2, needle.data() + 2, needle.size() - 2) == 0)
+                    return i;
+            }
+    }
+    return best;
 }
 
 }  // namespace qevkit

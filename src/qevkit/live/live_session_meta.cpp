@@ -1,4 +1,5 @@
 #include <array>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "qevkit/live/byte_search.h"
@@ -48,7 +49,8 @@ std::optional<LiveMonitor::TailMeta> LiveMonitor::tailClaudeMetaUncached(const s
     // and simply fails to parse.
     std::size_t end = text.size();
     while (end > 0) {
-        std::size_t nl = text.rfind('\n', end - 1);
+        const void* found = ::memrchr(text.data(), '\n', end);
+        std::size_t nl = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : std::string::npos;
         std::size_t begin = nl == std::string::npos ? 0 : nl + 1;
         std::string_view line(text.data() + begin, end - begin);
         end = nl == std::string::npos ? 0 : nl;

@@ -58,13 +58,11 @@ std::optional<std::string> readFrom(int fd, std::uint64_t limit, std::uint64_t e
     return out;
 }
 
-// The bytes from the descriptor's offset to the end, as its size says now.
-std::uint64_t remainingBytes(int fd) {
+// The file's size now; 0 when it cannot be told.
+std::uint64_t sizeOf(int fd) {
     struct stat st{};
     if (::fstat(fd, &st) != 0 || st.st_size <= 0) return 0;
-    off_t at = ::lseek(fd, 0, SEEK_CUR);
-    if (at < 0 || at >= st.st_size) return 0;
-    return static_cast<std::uint64_t>(st.st_size - at);
+    return static_cast<std::uint64_t>(st.st_size);
 }
 
 // Drops the trimmed entries: keeps the `keep` with the largest lastUse.
@@ -115,7 +113,7 @@ void LiveTranscriptReader::countRead(std::size_t bytes) { bytesRead_.fetch_add(b
 std::optional<std::string> LiveTranscriptReader::readAll(const std::string& path, std::uint64_t maxBytes) {
     UniqueFd fd = open(path);
     if (!fd) return std::nullopt;
-    auto data = readFrom(fd.get(), maxBytes, remainingBytes(fd.get()));
+    auto data = readFrom(fd.get(), maxBytes, sizeOf(fd.get()));
     if (data) countRead(data->size());
     return data;
 }
@@ -125,7 +123,7 @@ std::optional<std::string> LiveTranscriptReader::readAllWithin(const std::string
     if (!fd) return std::nullopt;
     // A file its size shows too large is not read at all; one that grows
     // past the limit while read is caught by reading one byte more.
-    std::uint64_t expected = remainingBytes(fd.get());
+    std::uint64_t expected = sizeOf(fd.get());
     if (expected > limit) return std::nullopt;
     auto data = readFrom(fd.get(), limit == UINT64_MAX ? limit : limit + 1, expected);
     if (data) countRead(data->size());
@@ -139,7 +137,13 @@ std::optional<std::string> LiveTranscriptReader::read(const std::string& path, s
     if (!fd) return std::nullopt;
     // A failed seek leaves the offset where it was; the read goes on from there.
     (void)::lseek(fd.get(), static_cast<off_t>(std::min<std::uint64_t>(from, INT64_MAX)), SEEK_SET);
-    auto data = readFrom(fd.get(), maxBytes.value_or(UINT64_MAX), remainingBytes(fd.get()));
+    // A caller that bounds the read knows what to expect; otherwise the size says.
+    std::uint64_t expected = maxBytes ? *maxBytes : 0;
+    if (!maxBytes) {
+        std::uint64_t size = sizeOf(fd.get());
+        expected = size > from ? size - from : 0;
+    }
+    auto data = readFrom(fd.get(), maxBytes.value_or(UINT64_MAX), expected);
     if (!data || data->empty()) return std::nullopt;
     countRead(data->size());
     return data;

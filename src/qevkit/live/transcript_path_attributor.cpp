@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "qevkit/core/lexical_path.h"
@@ -16,6 +17,9 @@ constexpr std::array<std::string_view, 4> kMutatingTools{"Edit", "Write", "Multi
 constexpr std::array<std::string_view, 4> kShellTools{"Bash", "bash", "Shell", "shell"};
 constexpr std::array<std::string_view, 3> kPathKeys{"file_path", "notebook_path", "path"};
 constexpr std::size_t kAnchorLength = 64;
+// A line can name a tool call only when it holds one of these.
+constexpr std::string_view kToolUseMarker = "\"tool_use\"";
+constexpr std::string_view kEscapeMarker = "\\u";
 
 template <std::size_t N>
 bool among(const std::array<std::string_view, N>& table, std::string_view name) {
@@ -34,6 +38,13 @@ const std::string* stringAt(const nlohmann::json& object, std::string_view key) 
     auto it = object.find(key);
     if (it == object.end() || !it->is_string()) return nullptr;
     return &it->get_ref<const std::string&>();
+}
+
+// The last line feed before `end`, or npos; a window of one long line (a
+// conversation file) is searched back at memory speed.
+std::size_t lastNewlineBefore(std::string_view bytes, std::size_t end) {
+    const void* at = ::memrchr(bytes.data(), '\n', end);
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - bytes.data()) : std::string_view::npos;
 }
 
 std::set<std::string> recent(const TranscriptTailState& state, std::uint64_t from) {
@@ -164,19 +175,24 @@ TranscriptPathAttributor::Parsed TranscriptPathAttributor::parse(std::string_vie
                                                                  const std::string& cwd, const std::string& gitRoot,
                                                                  bool firstIsFragment) {
     Parsed out;
-    out.committedEnd = base;
+    std::size_t lastNewline = lastNewlineBefore(bytes, bytes.size());
+    out.committedEnd = lastNewline == std::string_view::npos ? base : base + lastNewline + 1;
+    // Only the lines that hold a marker can name a path: each is found from
+    // its marker, and the lines between are never looked at.
     std::size_t pos = 0;
-    bool first = true;
-    for (std::size_t nl; (nl = bytes.find('\n', pos)) != std::string_view::npos; pos = nl + 1, first = false) {
-        auto paths = linePaths(bytes.substr(pos, nl - pos), cwd, gitRoot);
+    for (std::size_t marker; (marker = findAny(bytes, {kToolUseMarker, kEscapeMarker}, pos)) != std::string_view::npos;) {
+        std::size_t newline = lastNewlineBefore(bytes, marker);
+        std::size_t begin = newline == std::string_view::npos ? 0 : newline + 1;
+        std::size_t end = bytes.find('\n', marker);
+        bool complete = end != std::string_view::npos;
+        if (!complete) end = bytes.size();
+        auto paths = linePaths(bytes.substr(begin, end - begin), cwd, gitRoot);
         out.all.insert(paths.begin(), paths.end());
-        if (!paths.empty() && !(first && firstIsFragment)) out.lines.push_back({base + pos, std::move(paths)});
-        out.committedEnd = base + nl + 1;
-    }
-    if (pos < bytes.size()) {
-        auto paths = linePaths(bytes.substr(pos), cwd, gitRoot);
-        out.all.insert(paths.begin(), paths.end());
-        if (!(first && firstIsFragment)) out.tailPaths = std::move(paths);
+        bool fragment = begin == 0 && firstIsFragment;
+        if (complete && !paths.empty() && !fragment) out.lines.push_back({base + begin, std::move(paths)});
+        if (!complete && !fragment) out.tailPaths = std::move(paths);
+        if (!complete) break;
+        pos = end + 1;
     }
     return out;
 }
@@ -186,9 +202,7 @@ std::set<std::string> TranscriptPathAttributor::linePaths(std::string_view line,
     std::set<std::string> paths;
     // Only a line holding the string "tool_use" can name a tool call; the
     // text can be spelled with \u escapes, so such lines are parsed too.
-    if (line.empty() ||
-        (findBytes(line, "\"tool_use\"") == std::string_view::npos && findBytes(line, "\\u") == std::string_view::npos))
-        return paths;
+    if (line.empty() || findAny(line, {kToolUseMarker, kEscapeMarker}) == std::string_view::npos) return paths;
     auto value = nlohmann::json::parse(line, nullptr, false);
     if (value.is_object() || value.is_array()) collectPaths(value, cwd, gitRoot, paths);
     return paths;

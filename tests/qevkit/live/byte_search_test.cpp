@@ -5,7 +5,19 @@
 #include <cstdint>
 #include <string>
 
+using qevkit::findAny;
 using qevkit::findBytes;
+
+namespace {
+
+// The earliest of the needles from `from` on, by plain search.
+std::size_t earliest(std::string_view text, std::initializer_list<std::string_view> needles, std::size_t from) {
+    std::size_t best = std::string_view::npos;
+    for (auto n : needles) best = std::min(best, text.find(n, from));
+    return best;
+}
+
+}  // namespace
 
 TEST(ByteSearch, FindsWhatStringFindFindsAtEveryOffset) {
     const std::string needles[] = {"\\u", "\"tool_use\"", "cwd", "x", "", "\xff\x80"};
@@ -34,5 +46,9 @@ TEST(ByteSearch, FindsWhatStringFindFindsAtEveryOffset) {
             text += alphabet[(state >> 33) % alphabet.size()];
         }
         for (const auto& needle : needles) ASSERT_EQ(findBytes(text, needle), std::string_view(text).find(needle)) << text;
+        for (std::size_t from : {std::size_t{0}, std::size_t{1}, length / 2, length}) {
+            ASSERT_EQ(findAny(text, {"\"tool_use\"", "\\u"}, from), earliest(text, {"\"tool_use\"", "\\u"}, from)) << text;
+            ASSERT_EQ(findAny(text, {"cwd", "x", "\xff\x80"}, from), earliest(text, {"cwd", "x", "\xff\x80"}, from)) << text;
+        }
     }
 }

@@ -24,6 +24,14 @@ std::string toolUse(const std::string& name, json input) {
 
 std::string edit(const std::string& path) { return toolUse("Edit", {{"file_path", path}, {"old_string", "a"}, {"new_string", "b"}}); }
 
+// A long tool output line; its text holds backslashes, quotes and a literal
+// backslash-u, so it looks like a candidate but names no path.
+std::string toolOutput(std::size_t length) {
+    std::string text;
+    while (text.size() < length) text += "line \\n with \"quotes\" and C:\\users\\u01 ";
+    return json({{"type", "user"}, {"content", text}}).dump() + "\n";
+}
+
 std::string transcriptPath() { return testsupport::TestEnv::current().root + "/t.jsonl"; }
 
 void append(const std::string& path, const std::string& bytes) {
@@ -66,6 +74,10 @@ TEST(TranscriptPathAttributor, AttributesEditWriteAndShellToolCalls) {
          "/repo", {"m", "e1", "e2"}, {"e1", "e2", "m"}},
         {"dirty paths given with backslashes and slashes", edit("/repo/src/a.txt"), "/repo", {"\\src\\a.txt/"}, {"src/a.txt"}},
         {"escaped tool_use", R"({"type":"tool\u005fuse","name":"Write","input":{"file_path":"esc"}})" "\n", "/repo", {"esc"}, {"esc"}},
+        {"tool calls among long tool output",
+         toolOutput(70000) + edit("/repo/a") + toolOutput(100) + toolOutput(3000) +
+             R"({"type":"tool_use","name":"Write","input":{"file_path":"\u0062"}})" "\n" + toolOutput(90000) + edit("c"),
+         "/repo", {"a", "b", "c", "d"}, {"a", "b", "c"}},
         {"not json", "{\"type\":\"tool_use\",\"name\":\"Write\",\"input\":{\"file_path\":\"cut\"\n" + edit("ok"), "/repo",
          {"cut", "ok"}, {"ok"}},
     };
