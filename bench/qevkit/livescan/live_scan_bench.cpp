@@ -5,11 +5,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <cstdio>
 #include <vector>
 
 #include "live_scan_corpus.h"
+#include "qevkit/live/json_object_strings.h"
 #include "qevkit/live/live_monitor.h"
 #include "qevkit/livescan/git_workspace_cache.h"
 #include "qevkit/livescan/live_scan_driver.h"
@@ -79,8 +82,8 @@ std::uint64_t readRange(const std::string& path, std::uint64_t from, std::uint64
 
 // The bytes a first scan reads, read with read(): each transcript's tail
 // for its metadata and its attribution window, each rollout's head, each
-// conversation and session file whole (conversations up to the parse limit,
-// then their tail).
+// conversation and session file whole (a conversation at the parse limit or
+// over it: only its tail).
 std::uint64_t readSameBytes(const Corpus& corpus) {
     std::vector<char> buffer;
     std::uint64_t total = 0;
@@ -98,11 +101,12 @@ std::uint64_t readSameBytes(const Corpus& corpus) {
             case Corpus::Kind::codex: total += readRange(f.path, 0, std::min<std::uint64_t>(f.size, 32'768), buffer); break;
             case Corpus::Kind::cursor:
             case Corpus::Kind::gemini:
-                total += readRange(f.path, 0, std::min(f.size, kCursorLimit), buffer);
-                if (f.size >= kCursorLimit)
-                    total += tail(f);
-                else if (f.kind == Corpus::Kind::cursor)
-                    total += window(f);
+                if (f.size >= kCursorLimit) {
+                    total += tail(f);  // its size alone rules out the parse
+                    break;
+                }
+                total += readRange(f.path, 0, f.size, buffer);
+                if (f.kind == Corpus::Kind::cursor) total += window(f);
                 break;
             case Corpus::Kind::opencode:
             case Corpus::Kind::grok: total += readRange(f.path, 0, f.size, buffer); break;
@@ -172,6 +176,40 @@ void BM_ReadWholeCorpus(benchmark::State& state) {
     state.counters["MiB_read"] = static_cast<double>(total) / (1 << 20);
 }
 BENCHMARK(BM_ReadWholeCorpus)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The conversation and session files a first scan parses whole, already in
+// memory: the member reader against building nlohmann::json trees of them.
+void BM_ParseConversations(benchmark::State& state) {
+    static constexpr std::array<std::string_view, 3> kKeys{"cwd", "directory", "workspacePath"};
+    static constexpr std::array<std::string_view, 1> kNested{"path"};
+    std::vector<std::string> documents;
+    std::uint64_t bytes = 0;
+    for (const auto& f : setup().corpus.files) {
+        bool parsed = (f.kind == Corpus::Kind::cursor || f.kind == Corpus::Kind::gemini) ? f.size < kCursorLimit
+                                                                                          : f.kind == Corpus::Kind::opencode;
+        if (!parsed) continue;
+        auto text = qevkit::LiveTranscriptReader().readAll(f.path);
+        if (!text) continue;
+        bytes += text->size();
+        documents.push_back(std::move(*text));
+    }
+    const bool general = state.range(0) != 0;
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        objects = 0;
+        for (const auto& d : documents) {
+            if (general)
+                objects += nlohmann::json::parse(d, nullptr, false).is_object();
+            else
+                objects += qevkit::JsonObjectStrings::parse(d, {kKeys, "workspace", kNested}).shape() ==
+                           qevkit::JsonObjectStrings::Shape::object;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+    state.counters["documents"] = static_cast<double>(documents.size());
+    state.counters["objects"] = static_cast<double>(objects);
+}
+BENCHMARK(BM_ParseConversations)->ArgName("nlohmann")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Nothing changed since the last scan: no transcript byte should be read.
 void BM_SecondScanUnchanged(benchmark::State& state) {
