@@ -67,7 +67,8 @@ private:
     }
 
     bool open(bool isObject) {
-        if (depth_ == 0) out_.shape_ = isObject ? JsonObjectStrings::Shape::object : JsonObjectStrings::Shape::notObject;
+        using Shape = JsonObjectStrings::Shape;
+        if (depth_ == 0) out_.shape_ = isObject ? Shape::object : Shape::notObject;
         if (member()) {
             out_.setTop(topKey_, std::nullopt);
             if (isNestedKey()) {

@@ -49,14 +49,13 @@ std::optional<LiveMonitor::TailMeta> LiveMonitor::tailClaudeMetaUncached(const s
     // and simply fails to parse.
     std::size_t end = text.size();
     while (end > 0) {
-        const void* found = ::memrchr(text.data(), '\n', end);
-        std::size_t nl = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : std::string::npos;
+        const auto* found = static_cast<const char*>(::memrchr(text.data(), '\n', end));
+        std::size_t nl = found ? static_cast<std::size_t>(found - text.data()) : std::string::npos;
         std::size_t begin = nl == std::string::npos ? 0 : nl + 1;
         std::string_view line(text.data() + begin, end - begin);
         end = nl == std::string::npos ? 0 : nl;
         // Only a line that names "cwd" (possibly escaped) can count.
-        if (line.empty() || (findBytes(line, "cwd") == std::string_view::npos && findBytes(line, "\\u") == std::string_view::npos))
-            continue;
+        if (line.empty() || findAny(line, {"cwd", "\\u"}) == std::string_view::npos) continue;
         auto value = nlohmann::json::parse(line, nullptr, false);
         if (!value.is_object()) continue;
         if (auto cwd = nonEmptyString(value, "cwd")) {

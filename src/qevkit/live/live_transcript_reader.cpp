@@ -34,7 +34,8 @@ std::optional<std::string> readFrom(int fd, std::uint64_t limit, std::uint64_t e
         if (out.capacity() - have <= kSpare) {
             // Past the promised size: the file grew, or its size says nothing.
             char probe[4096];
-            ssize_t n = ::read(fd, probe, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof probe, limit - have)));
+            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof probe, limit - have));
+            ssize_t n = ::read(fd, probe, want);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return std::nullopt;
             if (n == 0) break;

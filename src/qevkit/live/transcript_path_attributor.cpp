@@ -180,7 +180,8 @@ TranscriptPathAttributor::Parsed TranscriptPathAttributor::parse(std::string_vie
     // Only the lines that hold a marker can name a path: each is found from
     // its marker, and the lines between are never looked at.
     std::size_t pos = 0;
-    for (std::size_t marker; (marker = findAny(bytes, {kToolUseMarker, kEscapeMarker}, pos)) != std::string_view::npos;) {
+    for (std::size_t marker;
+         (marker = findAny(bytes, {kToolUseMarker, kEscapeMarker}, pos)) != std::string_view::npos;) {
         std::size_t newline = lastNewlineBefore(bytes, marker);
         std::size_t begin = newline == std::string_view::npos ? 0 : newline + 1;
         std::size_t end = bytes.find('\n', marker);
