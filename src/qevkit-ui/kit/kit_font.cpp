@@ -38,6 +38,6 @@ QFont kitFont(double points, qevkit::FontWeight weight, qevkit::FontDesign desig
     return font;
 }
 
-QFont kitFont(const qevkit::FontSpec& spec) { return kitFont(spec.size, spec.weight, spec.design); }
+QFont kitFont(const qevkit::FontStyle& style) { return kitFont(style.size, style.weight, style.design); }
 
 }  // namespace qevkitui

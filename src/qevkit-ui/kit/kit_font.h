@@ -1,7 +1,7 @@
 #pragma once
 #include <QFont>
 
-#include "qevkit/design/font_spec.h"
+#include "qevkit/design/font_style.h"
 
 namespace qevkitui {
 
@@ -10,7 +10,7 @@ namespace qevkitui {
 // desktop: rounded fonts use the default family.
 QFont kitFont(double points, qevkit::FontWeight weight = qevkit::FontWeight::regular,
               qevkit::FontDesign design = qevkit::FontDesign::standard);
-QFont kitFont(const qevkit::FontSpec& spec);
+QFont kitFont(const qevkit::FontStyle& style);
 // Sets the size of `font` in device-independent pixels, keeping fractions.
 void setPixelSizeF(QFont& font, double pixels);
 

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "qevkit/design/font_spec.h"
+#include "qevkit/design/font_style.h"
 #include "qevkit/design/theme.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_text.h"

@@ -10,7 +10,7 @@
 
 #include "qevkit/design/button_metrics.h"
 #include "qevkit/design/color_tokens.h"
-#include "qevkit/design/font_spec.h"
+#include "qevkit/design/font_style.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_environment.h"

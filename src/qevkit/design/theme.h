@@ -4,7 +4,7 @@
 
 #include "qevkit/core/clock.h"
 #include "qevkit/design/color_token.h"
-#include "qevkit/design/font_spec.h"
+#include "qevkit/design/font_style.h"
 
 namespace qevkit {
 
@@ -24,14 +24,14 @@ struct SystemColor {
 struct Theme {
     Theme() = delete;
 
-    static constexpr FontSpec display{22, FontWeight::semibold, FontDesign::rounded};
-    static constexpr FontSpec title{15, FontWeight::semibold, FontDesign::standard};
-    static constexpr FontSpec body{12, FontWeight::regular, FontDesign::standard};
-    static constexpr FontSpec bodyDesktop{13, FontWeight::regular, FontDesign::standard};
-    static constexpr FontSpec label{11, FontWeight::semibold, FontDesign::standard};
-    static constexpr FontSpec mono{11, FontWeight::regular, FontDesign::monospaced};
-    static constexpr FontSpec monoSmall{10, FontWeight::regular, FontDesign::monospaced};
-    static constexpr FontSpec overline{10, FontWeight::semibold, FontDesign::rounded};
+    static constexpr FontStyle display{22, FontWeight::semibold, FontDesign::rounded};
+    static constexpr FontStyle title{15, FontWeight::semibold, FontDesign::standard};
+    static constexpr FontStyle body{12, FontWeight::regular, FontDesign::standard};
+    static constexpr FontStyle bodyDesktop{13, FontWeight::regular, FontDesign::standard};
+    static constexpr FontStyle label{11, FontWeight::semibold, FontDesign::standard};
+    static constexpr FontStyle mono{11, FontWeight::regular, FontDesign::monospaced};
+    static constexpr FontStyle monoSmall{10, FontWeight::regular, FontDesign::monospaced};
+    static constexpr FontStyle overline{10, FontWeight::semibold, FontDesign::rounded};
 
     static constexpr ColorToken signal = ColorToken::adaptive(0x0C8F60, 0x3DDC97);
     static constexpr ColorToken beacon = ColorToken::adaptive(0xB5760A, 0xF5B043);

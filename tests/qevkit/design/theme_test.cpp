@@ -67,7 +67,7 @@ TEST(Theme, NamedColoursInBothAppearances) {
     EXPECT_EQ(Theme::workspaceRail.resolve(Appearance::dark).hex(), 0x121B24u);
     EXPECT_TRUE(Theme::workspaceCanvas.isFixed());
     EXPECT_EQ(Theme::mono.design, FontDesign::monospaced);
-    EXPECT_EQ(Theme::display, (FontSpec{22, FontWeight::semibold, FontDesign::rounded}));
+    EXPECT_EQ(Theme::display, (FontStyle{22, FontWeight::semibold, FontDesign::rounded}));
 }
 
 TEST(ButtonMetrics, PressedWinsAndDisabledNeverHovers) {

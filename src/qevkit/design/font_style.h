@@ -6,11 +6,11 @@ enum class FontWeight { light, regular, medium, semibold };
 enum class FontDesign { standard, rounded, monospaced };
 
 // A system font at a fixed size in points (device-independent pixels).
-struct FontSpec {
+struct FontStyle {
     double size = 13;
     FontWeight weight = FontWeight::regular;
     FontDesign design = FontDesign::standard;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontStyle&) const = default;
 };
 
 }  // namespace qevkit
