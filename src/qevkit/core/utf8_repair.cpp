@@ -1,5 +1,8 @@
 #include "qevkit/core/utf8_repair.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace qevkit {
 
 namespace {
@@ -41,6 +44,19 @@ long sequenceAt(std::string_view s, std::size_t i) {
     return rule.length;
 }
 
+// The end of the run of ASCII bytes that starts at `i`, eight at a time:
+// transcripts and tool output are mostly ASCII.
+std::size_t asciiRunEnd(std::string_view s, std::size_t i) {
+    while (s.size() - i >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        if (word & 0x8080808080808080ULL) break;
+        i += 8;
+    }
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    return i;
+}
+
 }  // namespace
 
 std::string repairedUtf8(std::string_view bytes) {
@@ -50,7 +66,7 @@ std::string repairedUtf8(std::string_view bytes) {
     std::size_t copiedUpTo = 0;
     while (i < bytes.size()) {
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i;
+            i = asciiRunEnd(bytes, i);
             continue;
         }
         const long n = sequenceAt(bytes, i);

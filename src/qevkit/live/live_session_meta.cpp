@@ -5,7 +5,7 @@
 #include "qevkit/live/byte_search.h"
 #include "qevkit/live/json_object_strings.h"
 #include "qevkit/live/live_monitor.h"
-#include "qevkit/live/utf8_repair.h"
+#include "qevkit/core/utf8_repair.h"
 
 namespace qevkit {
 
@@ -44,7 +44,7 @@ std::optional<LiveMonitor::TailMeta> LiveMonitor::tailClaudeMeta(const std::stri
 std::optional<LiveMonitor::TailMeta> LiveMonitor::tailClaudeMetaUncached(const std::string& path) const {
     auto tail = transcripts->readTail(path, claudeTailWindow);
     if (!tail) return std::nullopt;
-    std::string text = repairUtf8(tail->data);
+    std::string text = repairedUtf8(tail->data);
     // From the last line back; the first may be the cut end of a longer line
     // and simply fails to parse.
     std::size_t end = text.size();
