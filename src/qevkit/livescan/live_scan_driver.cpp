@@ -75,7 +75,7 @@ LiveScanReport LiveScanDriver::scan() const {
     std::vector<AgentSurfaceSpec> surfaces;
     if (monitor_.includeBuiltinSurfaces)
         surfaces = monitor_.surfaces ? *monitor_.surfaces : AgentSurfaceCatalog::defaultSurfaces(monitor_.homeDirectory);
-    for (const auto& spec : surfaces) SurfaceReaderDispatch::scanSpec(readers_, spec, recentCutoff, candidates, unreadable);
+    for (const auto& surface : surfaces) SurfaceReaderDispatch::scanSpec(readers_, surface, recentCutoff, candidates, unreadable);
 
     // The projects folder, unless a surface already read it.
     bool covered = std::any_of(surfaces.begin(), surfaces.end(), [&](const AgentSurfaceSpec& s) {

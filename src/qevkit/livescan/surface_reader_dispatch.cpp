@@ -19,18 +19,18 @@ void readJSONLStore(SurfaceReaders& readers, const std::string& root, const std:
     readers.walkJSONL(root, surface, recentCutoff, kind, 0, into, unreadable, true);
 }
 
-void scanSpec(SurfaceReaders& readers, const AgentSurfaceSpec& spec, TimePoint recentCutoff,
+void scanSpec(SurfaceReaders& readers, const AgentSurfaceSpec& surface, TimePoint recentCutoff,
               LiveMonitor::Candidates& into, LiveMonitor::UnreadableRoots& unreadable) {
     std::vector<std::string> roots;
-    for (const auto& root : spec.roots)
+    for (const auto& root : surface.roots)
         if (StoreItem::exists(root)) roots.push_back(root);
     if (roots.empty()) return;
-    const std::string& label = spec.label;
+    const std::string& label = surface.label;
 
-    switch (spec.kind) {
+    switch (surface.kind) {
         case AgentSurfaceKind::claudeJSONL:
         case AgentSurfaceKind::customJSONL:
-            for (const auto& root : roots) readJSONLStore(readers, root, label, spec.kind, recentCutoff, into, unreadable);
+            for (const auto& root : roots) readJSONLStore(readers, root, label, surface.kind, recentCutoff, into, unreadable);
             return;
         case AgentSurfaceKind::cursorJSONL:
             for (const auto& root : roots) {

@@ -17,7 +17,7 @@ inline constexpr const char* cursorSubfolders[] = {"agent-transcripts", "chats",
 // Reads one agent surface: drops the roots that are not on this computer,
 // then hands the others, one after another in catalog order, to the reader
 // of the surface's kind. Presence-only surfaces read nothing.
-void scanSpec(SurfaceReaders& readers, const AgentSurfaceSpec& spec, TimePoint recentCutoff,
+void scanSpec(SurfaceReaders& readers, const AgentSurfaceSpec& surface, TimePoint recentCutoff,
               LiveMonitor::Candidates& into, LiveMonitor::UnreadableRoots& unreadable);
 
 // A JSONL store read the Claude Code way: every project folder, then the

@@ -69,9 +69,9 @@ protected:
         fs::create_directories(home + "/" + relative);
         return home + "/" + relative;
     }
-    std::vector<std::string> dispatch(const AgentSurfaceSpec& spec) {
+    std::vector<std::string> dispatch(const AgentSurfaceSpec& surface) {
         readers.calls.clear();
-        qevkit::SurfaceReaderDispatch::scanSpec(readers, spec, kNow - 1h, into, unreadable);
+        qevkit::SurfaceReaderDispatch::scanSpec(readers, surface, kNow - 1h, into, unreadable);
         return readers.calls;
     }
 
