@@ -74,6 +74,17 @@ void makeRepository(const std::string& path, const std::map<std::string, std::st
     git(path, {"commit", "-q", "-m", "start"});
 }
 
+void makeAppRepository(const std::string& path) {
+    makeRepository(path, {{"README.md", "# app\n"},
+                          {"Makefile", "all:\n"},
+                          {"build.log", "old\n"},
+                          {"notes/plan.md", "plan\n"},
+                          {"out/.keep", ""},
+                          {"src/parser.c", "int parse(void);\n"},
+                          {"src/lexer.c", "int lex(void);\n"},
+                          {"src/token.h", "typedef int tok;\n"}});
+}
+
 std::vector<std::string> porcelainPaths(const std::string& repo) {
     std::vector<std::string> paths;
     std::istringstream lines(git(repo, {"status", "--porcelain"}));

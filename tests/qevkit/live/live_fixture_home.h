@@ -28,6 +28,9 @@ std::string git(const std::string& cwd, const std::vector<std::string>& args);
 
 // A repository at `path` with the given files committed on branch main.
 void makeRepository(const std::string& path, const std::map<std::string, std::string>& files);
+// The small C project the fixture sessions work on, committed once; callers
+// then leave their own changes in it.
+void makeAppRepository(const std::string& path);
 
 // The changed paths as `git status --porcelain` reports them.
 std::vector<std::string> porcelainPaths(const std::string& repo);

@@ -33,14 +33,7 @@ protected:
     void SetUp() override {
         home = testsupport::TestEnv::current().home;
         repo = home + "/work/my app";
-        livetest::makeRepository(repo, {{"README.md", "# app\n"},
-                                        {"Makefile", "all:\n"},
-                                        {"build.log", "old\n"},
-                                        {"notes/plan.md", "plan\n"},
-                                        {"out/.keep", ""},
-                                        {"src/parser.c", "int parse(void);\n"},
-                                        {"src/lexer.c", "int lex(void);\n"},
-                                        {"src/token.h", "typedef int tok;\n"}});
+        livetest::makeAppRepository(repo);
         testsupport::writeFile(repo + "/src/parser.c", "int parse(int n);\n");
         testsupport::writeFile(repo + "/src/lexer.c", "int lex(int c);\n");
         fs::remove(repo + "/build.log");
