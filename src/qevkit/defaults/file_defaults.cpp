@@ -10,6 +10,7 @@
 #include "qevkit/core/log.h"
 #include "qevkit/files/onboarding_file_io.h"
 #include "qevkit/files/qev_safe_read.h"
+#include "qevkit/core/bounded_json.h"
 
 namespace qevkit {
 
@@ -68,7 +69,7 @@ void FileDefaults::load(const Clock& clock) {
     auto outcome = QevSafeRead::regularFileOutcome(path_, kMaxFileBytes);
     if (outcome.kind == QevSafeRead::Outcome::Kind::absent) return;
     if (outcome.isData()) {
-        auto parsed = nlohmann::json::parse(outcome.bytes, nullptr, false);
+        auto parsed = BoundedJson::parse(outcome.bytes);
         if (parsed.is_object()) {
             for (auto& [key, v] : parsed.items()) values_[key] = std::move(v);
             return;

@@ -10,6 +10,7 @@
 #include "qevkit/files/qev_safe_read.h"
 #include "qevkit/l10n/ivu_name.h"
 #include "qevkit/l10n/l10n_format.h"
+#include "qevkit/core/bounded_json.h"
 
 namespace qevkit {
 
@@ -256,7 +257,7 @@ std::shared_ptr<const L10n::Table> L10n::catalog(AppLocale locale) const {
     if (catalogFolder_) {
         const std::string path = joined(*catalogFolder_, "/", AppLocales::id(locale), ".json");
         const QevSafeRead::Outcome outcome = QevSafeRead::regularFileOutcome(path, kCatalogByteCap);
-        nlohmann::json parsed = outcome.isData() ? nlohmann::json::parse(outcome.bytes, nullptr, false)
+        nlohmann::json parsed = outcome.isData() ? BoundedJson::parse(outcome.bytes)
                                                  : nlohmann::json(nlohmann::json::value_t::discarded);
         if (parsed.is_discarded()) {
             log().error("l10n catalog unreadable: " + path);

@@ -1,5 +1,8 @@
 #include "qevkit/plain/qev_plain_sidecar.h"
 
+#include <cstdint>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "qevkit/core/unicode_text.h"
@@ -44,6 +47,10 @@ std::optional<std::string> stringAt(const json& object, const char* key) {
 std::optional<std::int64_t> integerAt(const json& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_number_integer()) return std::nullopt;
+    // A count past the signed range would wrap to a negative one.
+    if (it->is_number_unsigned() &&
+        it->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        return std::nullopt;
     return it->get<std::int64_t>();
 }
 

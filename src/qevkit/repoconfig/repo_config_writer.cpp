@@ -17,6 +17,7 @@
 #include "qevkit/lexicon/qev_reader_lexicon.h"
 #include "qevkit/repoconfig/disabled_stamp.h"
 #include "qevkit/repoconfig/repo_file_modes.h"
+#include "qevkit/core/bounded_json.h"
 
 namespace qevkit::QevService {
 
@@ -161,7 +162,7 @@ std::optional<std::string> configRewriteRefusalIn(int folderFd, const std::strin
     existed = true;
     const auto read = QevSafeRead::regularFileOutcomeInFolder(folderFd, name, kRepoConfigFileByteCap);
     if (!read.isData()) return l10n.t("qev.review.itCouldNotBeRead");
-    json parsed = json::parse(read.bytes, nullptr, false);
+    json parsed = BoundedJson::parse(read.bytes);
     if (!parsed.is_discarded() && parsed.is_object()) {
         into = std::move(parsed);
         return std::nullopt;

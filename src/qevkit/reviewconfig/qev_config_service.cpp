@@ -9,6 +9,7 @@
 
 #include "qevkit/files/onboarding_file_io.h"
 #include "qevkit/files/qev_safe_read.h"
+#include "qevkit/core/bounded_json.h"
 
 namespace qevkit {
 
@@ -66,7 +67,7 @@ std::optional<DiskConfig> diskConfig(const std::string& root, const std::optiona
 
     const auto read = QevSafeRead::regularFileOutcomeInFolder(folder->get(), "config.json", kRepoConfigCap);
     if (!read.isData()) return std::nullopt;
-    const auto json = nlohmann::json::parse(read.bytes, nullptr, false);
+    const auto json = BoundedJson::parse(read.bytes);
     if (json.is_discarded() || !json.is_object()) return std::nullopt;
     const auto notify = json.find("notify");
     if (notify == json.end() || !notify->is_object()) return std::nullopt;
