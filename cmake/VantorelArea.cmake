@@ -1,29 +1,44 @@
-# Every module (qevkit, qevkit-ui, ...) is split into areas: one folder each,
-# one static library each, so a change in one area rebuilds and relinks only
-# what depends on it. An area folder declares itself in its `area.cmake`:
+# Every module (qevkit, qevkit-ui, ...) is split into areas nested by feature:
+# one folder each, one static library each, so a change in one area rebuilds
+# and relinks only what depends on it. An area folder declares itself in its
+# `area.cmake`; its target is named after its path:
 #
-#   vantorel_area(files DEPS core)          # qevkit_files, links qevkit_core
-#   vantorel_area(kit QT DEPS qevkit_design) # a Qt area
+#   src/qevkit/review/records/area.cmake
+#     vantorel_area(DEPS foundation/core foundation/files)  # qevkit_review_records
+#   src/qevkit-ui/kit/area.cmake
+#     vantorel_area(QT DEPS qevkit_foundation_design)       # qevkit_ui_kit
 #
-# DEPS names areas of the same module (`core`) or of another (`qevkit_core`).
+# A DEPS entry with a "/" is an area of the same module, named by its path
+# below the module folder; one without is another module's target.
 
 set(VANTOREL_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
 
-function(vantorel_module_of dir out)
+# module: the first folder below src/; path: the rest, the area's place.
+function(vantorel_area_location dir out_module out_path)
   file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}/src" "${dir}")
   string(REGEX REPLACE "/.*$" "" module "${rel}")
-  set(${out} "${module}" PARENT_SCOPE)
+  string(FIND "${rel}" "/" slash)
+  if(slash LESS 0)
+    set(path "")
+  else()
+    math(EXPR slash "${slash} + 1")
+    string(SUBSTRING "${rel}" ${slash} -1 path)
+  endif()
+  set(${out_module} "${module}" PARENT_SCOPE)
+  set(${out_path} "${path}" PARENT_SCOPE)
 endfunction()
 
-function(vantorel_target_name module area out)
-  string(REPLACE "-" "_" m "${module}")
-  set(${out} "${m}_${area}" PARENT_SCOPE)
+function(vantorel_target_name module path out)
+  set(name "${module}_${path}")
+  string(REPLACE "-" "_" name "${name}")
+  string(REPLACE "/" "_" name "${name}")
+  set(${out} "${name}" PARENT_SCOPE)
 endfunction()
 
-function(vantorel_area area)
+function(vantorel_area)
   cmake_parse_arguments(A "QT" "" "DEPS;LIBS" ${ARGN})
-  vantorel_module_of("${CMAKE_CURRENT_LIST_DIR}" module)
-  vantorel_target_name("${module}" "${area}" target)
+  vantorel_area_location("${CMAKE_CURRENT_LIST_DIR}" module path)
+  vantorel_target_name("${module}" "${path}" target)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*.cpp")
   if(sources)
     add_library(${target} STATIC ${sources})
@@ -35,13 +50,15 @@ function(vantorel_area area)
   endif()
   target_include_directories(${target} ${scope} "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${target} ${scope} nlohmann_json::nlohmann_json Threads::Threads)
+  set(dep_targets)
   foreach(dep IN LISTS A_DEPS)
-    if(dep MATCHES "_")
-      target_link_libraries(${target} ${scope} ${dep})
-    else()
+    if(dep MATCHES "/")
       vantorel_target_name("${module}" "${dep}" dep_target)
-      target_link_libraries(${target} ${scope} ${dep_target})
+    else()
+      set(dep_target "${dep}")
     endif()
+    list(APPEND dep_targets ${dep_target})
+    target_link_libraries(${target} ${scope} ${dep_target})
   endforeach()
   if(A_LIBS)
     target_link_libraries(${target} ${scope} ${A_LIBS})
@@ -51,6 +68,9 @@ function(vantorel_area area)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()
   set_property(GLOBAL APPEND PROPERTY VANTOREL_AREAS_${module} ${target})
+  set_property(GLOBAL APPEND PROPERTY VANTOREL_ALL_AREAS ${target})
+  set_property(GLOBAL PROPERTY VANTOREL_AREA_DIR_${target} "${CMAKE_CURRENT_LIST_DIR}")
+  set_property(GLOBAL PROPERTY VANTOREL_AREA_DEPS_${target} "${dep_targets}")
 endfunction()
 
 # Loads every area.cmake below a module folder, then makes the module's

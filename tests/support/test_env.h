@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "qevkit/core/app_paths.h"
+#include "qevkit/foundation/core/app_paths.h"
 
 namespace testsupport {
 

@@ -6,9 +6,9 @@
 #include <QDBusVariant>
 #include <QWidget>
 
-#include "qevkit/core/defaults.h"
-#include "qevkit/design/color_tokens.h"
-#include "qevkit/design/icon_hue.h"
+#include "qevkit/foundation/core/defaults.h"
+#include "qevkit/foundation/design/color_tokens.h"
+#include "qevkit/foundation/design/icon_hue.h"
 #include "qevkit-ui/kit/kit_color.h"
 
 namespace qevkitui {

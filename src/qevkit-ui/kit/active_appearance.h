@@ -5,9 +5,9 @@
 #include <QObject>
 #include <QPalette>
 
-#include "qevkit/design/appearance_resolution.h"
-#include "qevkit/design/color_token.h"
-#include "qevkit/settings/appearance_setting.h"
+#include "qevkit/foundation/design/appearance_resolution.h"
+#include "qevkit/foundation/design/color_token.h"
+#include "qevkit/foundation/settings/appearance_setting.h"
 
 namespace qevkitui {
 

@@ -8,7 +8,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 
-#include "qevkit/design/theme.h"
+#include "qevkit/foundation/design/theme.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
-#include "qevkit/design/theme.h"
+#include "qevkit/foundation/design/theme.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_text.h"

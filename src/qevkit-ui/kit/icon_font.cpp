@@ -5,7 +5,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-#include "qevkit/core/log.h"
+#include "qevkit/foundation/core/log.h"
 
 namespace qevkitui {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <QColor>
 
-#include "qevkit/design/color_token.h"
+#include "qevkit/foundation/design/color_token.h"
 
 namespace qevkitui {
 

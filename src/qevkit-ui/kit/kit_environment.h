@@ -1,8 +1,8 @@
 #pragma once
 #include <optional>
 
-#include "qevkit/design/vantor_accent.h"
-#include "qevkit/design/vantor_icon_tone.h"
+#include "qevkit/foundation/design/vantor_accent.h"
+#include "qevkit/foundation/design/vantor_icon_tone.h"
 
 class QWidget;
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <QFont>
 
-#include "qevkit/design/font_style.h"
+#include "qevkit/foundation/design/font_style.h"
 
 namespace qevkitui {
 

@@ -1,6 +1,6 @@
 #include "qevkit-ui/kit/kit_l10n.h"
 
-#include "qevkit/l10n/l10n.h"
+#include "qevkit/foundation/l10n/l10n.h"
 
 namespace qevkitui {
 

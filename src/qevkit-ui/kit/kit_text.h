@@ -3,7 +3,7 @@
 
 #include <QLabel>
 
-#include "qevkit/design/color_token.h"
+#include "qevkit/foundation/design/color_token.h"
 
 namespace qevkitui {
 

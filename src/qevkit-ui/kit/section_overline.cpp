@@ -1,6 +1,6 @@
 #include "qevkit-ui/kit/section_overline.h"
 
-#include "qevkit/design/theme.h"
+#include "qevkit/foundation/design/theme.h"
 #include "qevkit-ui/kit/kit_font.h"
 
 namespace qevkitui {

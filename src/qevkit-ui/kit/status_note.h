@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "qevkit/design/color_token.h"
+#include "qevkit/foundation/design/color_token.h"
 
 class QPushButton;
 

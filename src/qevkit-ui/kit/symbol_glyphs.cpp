@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "qevkit/core/log.h"
+#include "qevkit/foundation/core/log.h"
 
 namespace qevkitui {
 namespace {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "qevkit/design/color_token.h"
+#include "qevkit/foundation/design/color_token.h"
 
 namespace qevkitui {
 

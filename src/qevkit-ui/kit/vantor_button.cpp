@@ -8,9 +8,9 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 
-#include "qevkit/design/button_metrics.h"
-#include "qevkit/design/color_tokens.h"
-#include "qevkit/design/font_style.h"
+#include "qevkit/foundation/design/button_metrics.h"
+#include "qevkit/foundation/design/color_tokens.h"
+#include "qevkit/foundation/design/font_style.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_environment.h"

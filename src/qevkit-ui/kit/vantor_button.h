@@ -4,9 +4,9 @@
 #include <QAbstractButton>
 #include <QColor>
 
-#include "qevkit/design/icon_hue.h"
-#include "qevkit/design/vantor_accent.h"
-#include "qevkit/design/vantor_icon_tone.h"
+#include "qevkit/foundation/design/icon_hue.h"
+#include "qevkit/foundation/design/vantor_accent.h"
+#include "qevkit/foundation/design/vantor_icon_tone.h"
 
 class QHBoxLayout;
 class QVariantAnimation;

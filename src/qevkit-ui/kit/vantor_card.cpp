@@ -6,7 +6,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "qevkit/design/theme.h"
+#include "qevkit/foundation/design/theme.h"
 #include "qevkit-ui/kit/kit_color.h"
 
 namespace qevkitui {

@@ -2,7 +2,7 @@
 
 #include <QVariantAnimation>
 
-#include "qevkit/design/button_metrics.h"
+#include "qevkit/foundation/design/button_metrics.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/vantor_icon_view.h"
 

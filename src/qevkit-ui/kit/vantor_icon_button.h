@@ -1,8 +1,8 @@
 #pragma once
 #include <functional>
 
-#include "qevkit/design/icon_hue.h"
-#include "qevkit/design/vantor_icon.h"
+#include "qevkit/foundation/design/icon_hue.h"
+#include "qevkit/foundation/design/vantor_icon.h"
 #include "qevkit-ui/kit/vantor_button.h"
 
 class QVariantAnimation;

@@ -1,6 +1,6 @@
 #pragma once
-#include "qevkit/design/vantor_icon.h"
-#include "qevkit/design/vantor_icon_tone.h"
+#include "qevkit/foundation/design/vantor_icon.h"
+#include "qevkit/foundation/design/vantor_icon_tone.h"
 #include "qevkit-ui/kit/symbol_view.h"
 
 namespace qevkitui {

@@ -2,7 +2,7 @@
 
 #include <QHBoxLayout>
 
-#include "qevkit/design/button_metrics.h"
+#include "qevkit/foundation/design/button_metrics.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/vantor_icon_view.h"
 

@@ -10,8 +10,8 @@
 #include <QThread>
 
 #include "kit_fixture.h"
-#include "qevkit/core/defaults.h"
-#include "qevkit/design/color_tokens.h"
+#include "qevkit/foundation/core/defaults.h"
+#include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit-ui/kit/vantor_card.h"
 
 using namespace qevkitui;

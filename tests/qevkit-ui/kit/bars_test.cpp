@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "kit_fixture.h"
-#include "qevkit/design/theme.h"
+#include "qevkit/foundation/design/theme.h"
 #include "qevkit-ui/kit/adaptive_action_bar.h"
 #include "qevkit-ui/kit/chip_tab_bar.h"
 

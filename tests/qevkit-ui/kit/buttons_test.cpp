@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 #include "kit_fixture.h"
-#include "qevkit/design/button_metrics.h"
-#include "qevkit/design/color_tokens.h"
+#include "qevkit/foundation/design/button_metrics.h"
+#include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit-ui/kit/kit_environment.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/vantor_button.h"

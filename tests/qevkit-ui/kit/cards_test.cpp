@@ -2,7 +2,7 @@
 #include <QHBoxLayout>
 
 #include "kit_fixture.h"
-#include "qevkit/design/theme.h"
+#include "qevkit/foundation/design/theme.h"
 #include "qevkit-ui/kit/badge.h"
 #include "qevkit-ui/kit/detail_fill.h"
 #include "qevkit-ui/kit/kit_text.h"

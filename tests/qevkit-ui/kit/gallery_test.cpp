@@ -5,9 +5,9 @@
 #include <QVBoxLayout>
 
 #include "kit_fixture.h"
-#include "qevkit/design/color_tokens.h"
-#include "qevkit/design/theme.h"
-#include "qevkit/design/vantor_icon.h"
+#include "qevkit/foundation/design/color_tokens.h"
+#include "qevkit/foundation/design/theme.h"
+#include "qevkit/foundation/design/vantor_icon.h"
 #include "qevkit-ui/kit/adaptive_action_bar.h"
 #include "qevkit-ui/kit/badge.h"
 #include "qevkit-ui/kit/chip_tab_bar.h"

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 
 #include "kit_fixture.h"
-#include "qevkit/design/vantor_icon.h"
+#include "qevkit/foundation/design/vantor_icon.h"
 #include "qevkit-ui/kit/icon_font.h"
 #include "qevkit-ui/kit/kit_environment.h"
 #include "qevkit-ui/kit/symbol_glyphs.h"

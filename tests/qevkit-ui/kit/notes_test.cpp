@@ -2,7 +2,7 @@
 #include <QToolButton>
 
 #include "kit_fixture.h"
-#include "qevkit/design/theme.h"
+#include "qevkit/foundation/design/theme.h"
 #include "qevkit-ui/kit/adaptive_action_bar.h"
 #include "qevkit-ui/kit/empty_state.h"
 #include "qevkit-ui/kit/env_banner.h"

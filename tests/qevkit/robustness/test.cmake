@@ -1,4 +1,4 @@
-target_link_libraries(${test_target} PRIVATE qevkit_review qevkit_verdicts qevkit_settings qevkit_reviewconfig
-                      qevkit_providers qevkit_defaults qevkit_l10n qevkit_lexicon qevkit_workerenv
-                      qevkit_continuity qevkit_live qevkit_repoconfig
-                      qevkit_reviewstatus qevkit_plain qevkit_discovery)
+target_link_libraries(${test_target} PRIVATE qevkit_review_records qevkit_review_verdicts qevkit_foundation_settings qevkit_review_config
+                      qevkit_providers_catalog qevkit_foundation_defaults qevkit_foundation_l10n qevkit_review_lexicon qevkit_review_workerenv
+                      qevkit_continuity_project qevkit_live_readers qevkit_review_repoconfig
+                      qevkit_review_status qevkit_review_plain qevkit_foundation_discovery)

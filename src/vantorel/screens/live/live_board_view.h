@@ -1,7 +1,7 @@
 #pragma once
 #include <QWidget>
 
-#include "qevkit/livescan/live_board_model.h"
+#include "qevkit/live/board/live_board_model.h"
 
 class QVBoxLayout;
 

@@ -1,1 +1,0 @@
-vantorel_area(agents DEPS core)

@@ -1,1 +1,0 @@
-vantorel_area(continuity DEPS core files)

@@ -1,3 +1,0 @@
-vantorel_area(core LIBS ICU::uc ICU::i18n OpenSSL::Crypto)
-target_compile_definitions(qevkit_core PRIVATE
-  VANTOREL_SOURCE_RESOURCES="${PROJECT_SOURCE_DIR}/resources")

@@ -1,1 +1,0 @@
-vantorel_area(defaults DEPS core files)

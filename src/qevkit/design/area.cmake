@@ -1,1 +1,0 @@
-vantorel_area(design DEPS core l10n LIBS ICU::uc)

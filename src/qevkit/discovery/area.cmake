@@ -1,1 +1,0 @@
-vantorel_area(discovery DEPS core process LIBS ICU::uc)

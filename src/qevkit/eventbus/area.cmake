@@ -1,1 +1,0 @@
-vantorel_area(eventbus DEPS core files review reviewstatus)

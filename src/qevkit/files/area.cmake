@@ -1,1 +1,0 @@
-vantorel_area(files DEPS core)

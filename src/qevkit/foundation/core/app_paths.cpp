@@ -1,0 +1,60 @@
+#include "qevkit/foundation/core/app_paths.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace qevkit {
+
+namespace {
+
+std::string homeFromPasswd() {
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') return pw->pw_dir;
+    return "/";
+}
+
+// XDG base folders must be absolute; a relative value is ignored.
+std::string xdgFolder(const AppPaths::EnvLookup& env, const char* name, const std::string& fallback) {
+    if (auto v = env(name); v && !v->empty() && (*v)[0] == '/') return *v;
+    return fallback;
+}
+
+std::string resourceFolderFor(const std::string& executableDir) {
+    namespace fs = std::filesystem;
+    if (!executableDir.empty()) {
+        std::error_code ec;
+        const fs::path installed = fs::path(executableDir) / ".." / "share" / "vantorel";
+        if (fs::is_directory(installed / "i18n", ec)) return fs::weakly_canonical(installed, ec).string();
+    }
+    return VANTOREL_SOURCE_RESOURCES;
+}
+
+}  // namespace
+
+AppPaths AppPaths::resolve(const EnvLookup& env, const std::string& executableDir) {
+    AppPaths p;
+    auto home = env("HOME");
+    p.home = (home && !home->empty() && (*home)[0] == '/') ? *home : homeFromPasswd();
+    while (p.home.size() > 1 && p.home.back() == '/') p.home.pop_back();
+    const std::string dataHome = xdgFolder(env, "XDG_DATA_HOME", p.home + "/.local/share");
+    const std::string configHome = xdgFolder(env, "XDG_CONFIG_HOME", p.home + "/.config");
+    p.supportFolder = dataHome + "/Vantorel";
+    p.configFolder = configHome + "/Vantorel";
+    p.defaultsFile = p.configFolder + "/defaults.json";
+    p.autostartFolder = configHome + "/autostart";
+    p.resourceFolder = resourceFolderFor(executableDir);
+    return p;
+}
+
+AppPaths AppPaths::fromProcessEnvironment(const std::string& executableDir) {
+    return resolve(
+        [](const std::string& name) -> std::optional<std::string> {
+            if (const char* v = std::getenv(name.c_str())) return std::string(v);
+            return std::nullopt;
+        },
+        executableDir);
+}
+
+}  // namespace qevkit

@@ -1,0 +1,28 @@
+#pragma once
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "qevkit/foundation/design/color_tokens.h"
+
+namespace qevkit {
+
+// The two accents whose gradient plates fill primary buttons.
+enum class VantorAccent { vantorel, qevPipeline };
+
+inline constexpr std::array<VantorAccent, 2> allVantorAccents{VantorAccent::vantorel, VantorAccent::qevPipeline};
+
+// "VL" or "QEV".
+std::string_view rawValue(VantorAccent accent);
+// Exact, case-sensitive.
+std::optional<VantorAccent> vantorAccentFromRawValue(std::string_view raw);
+// The plate runs from the top colour at the leading edge to the bottom
+// colour at the trailing edge.
+ColorToken plateTop(VantorAccent accent);
+ColorToken plateBottom(VantorAccent accent);
+std::string_view plateTopFigma(VantorAccent accent);
+std::string_view plateBottomFigma(VantorAccent accent);
+// Text and icons on either plate.
+ColorToken onAccent(VantorAccent accent);
+
+}  // namespace qevkit

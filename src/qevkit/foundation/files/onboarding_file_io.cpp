@@ -1,0 +1,168 @@
+#include "qevkit/foundation/files/onboarding_file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "qevkit/foundation/core/lexical_path.h"
+#include "qevkit/foundation/files/random_uuid.h"
+
+namespace qevkit::OnboardingFileIO {
+
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+std::unexpected<Failure> fail(Failure::Kind kind, int error) { return std::unexpected(Failure{kind, error}); }
+std::unexpected<Failure> folderFailure(int error) { return fail(Failure::Kind::folder, error); }
+
+// A link the system itself placed: root's link in a root-owned folder that
+// nobody else may write to.
+bool isSystemLink(int folderFd, const struct stat& link) {
+    if (link.st_uid != 0) return false;
+    struct stat folder {};
+    if (::fstat(folderFd, &folder) != 0) return false;
+    return S_ISDIR(folder.st_mode) && folder.st_uid == 0 && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Which links a walk may follow: the system's own links matter only on the
+// way down from "/"; below a project root every link is the user's (or a
+// cloned repository's) and is refused, whoever owns it.
+enum class SystemLinks { follow, refuse };
+
+// Opens one component below `fd`; the error number on failure.
+std::expected<int, int> openComponent(int fd, const std::string& name, bool createMissing, SystemLinks links) {
+    int next = ::openat(fd, name.c_str(), kFolderFlags | O_NOFOLLOW);
+    if (next >= 0) return next;
+    const int openError = errno;
+
+    struct stat st {};
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        const int statError = errno;
+        if (statError != ENOENT) return std::unexpected(statError);
+        if (!createMissing) return std::unexpected(ENOENT);
+        if (::mkdirat(fd, name.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST)
+            return std::unexpected(errno);
+        next = ::openat(fd, name.c_str(), kFolderFlags | O_NOFOLLOW);
+        if (next < 0) return std::unexpected(errno);
+        return next;
+    }
+    if (!S_ISLNK(st.st_mode)) return std::unexpected(openError);
+    if (links == SystemLinks::refuse || !isSystemLink(fd, st)) return std::unexpected(ENOTDIR);
+    next = ::openat(fd, name.c_str(), kFolderFlags);
+    if (next < 0) return std::unexpected(errno);
+    return next;
+}
+
+bool isSingleComponent(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+Result<UniqueFd> walk(UniqueFd from, const std::vector<std::string>& components, bool createMissing,
+                      SystemLinks links) {
+    UniqueFd current = std::move(from);
+    for (const auto& component : components) {
+        if (component.empty() || component == ".") continue;
+        if (component == "..") return folderFailure(EINVAL);
+        auto next = openComponent(current.get(), component, createMissing, links);
+        if (!next) return folderFailure(next.error());
+        current.reset(*next);
+    }
+    return current;
+}
+
+}  // namespace
+
+Result<UniqueFd> walkRefusingUserLinks(UniqueFd from, const std::vector<std::string>& components,
+                                       bool createMissing) {
+    return walk(std::move(from), components, createMissing, SystemLinks::follow);
+}
+
+Result<UniqueFd> openFolderRefusingUserLinks(const std::string& path, bool createMissing) {
+    UniqueFd root(::open("/", kFolderFlags));
+    if (!root) return folderFailure(errno);
+    return walkRefusingUserLinks(std::move(root), LexicalPath::absoluteComponents(path), createMissing);
+}
+
+Result<UniqueFd> openFolder(const std::string& path, const std::string& root, bool createMissing) {
+    const auto rootParts = LexicalPath::absoluteComponents(root);
+    const auto pathParts = LexicalPath::absoluteComponents(path);
+    if (pathParts.size() < rootParts.size() ||
+        !std::equal(rootParts.begin(), rootParts.end(), pathParts.begin()))
+        return folderFailure(EINVAL);
+    UniqueFd rootFd(::open(LexicalPath::joinAbsolute(rootParts).c_str(), kFolderFlags));
+    if (!rootFd) return folderFailure(errno);
+    return walk(std::move(rootFd), std::vector<std::string>(pathParts.begin() + rootParts.size(), pathParts.end()),
+                createMissing, SystemLinks::refuse);
+}
+
+Result<void> replaceAtomically(std::string_view data, const std::string& name, int folderFd, mode_t mode) {
+    if (!isSingleComponent(name)) return fail(Failure::Kind::open, EINVAL);
+    auto uuid = randomUuidString();
+    if (!uuid) return fail(Failure::Kind::open, uuid.error());
+    const std::string temporary = "." + name + "." + *uuid;
+
+    UniqueFd file(::openat(folderFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           kPrivateFileMode));
+    if (!file) return fail(Failure::Kind::open, errno);
+    auto discard = [&] { ::unlinkat(folderFd, temporary.c_str(), 0); };
+
+    if (mode != kPrivateFileMode && ::fchmod(file.get(), mode) != 0) {
+        const int err = errno;
+        file.reset();
+        discard();
+        return fail(Failure::Kind::open, err);
+    }
+
+    std::size_t written = 0;
+    int writeError = 0;
+    while (written < data.size()) {
+        errno = 0;
+        ssize_t n = ::write(file.get(), data.data() + written, data.size() - written);
+        if (n <= 0) {
+            // A write of nothing without an error still means the data is short.
+            writeError = (n < 0 && errno != 0) ? errno : EIO;
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    // A failed sync means the bytes may never reach the disk: moving such a
+    // file over the target could lose the old contents after a crash.
+    if (writeError == 0 && ::fsync(file.get()) != 0 && errno != EINVAL) writeError = errno;
+    file.reset();
+
+    if (writeError != 0) {
+        discard();
+        return fail(Failure::Kind::write, writeError);
+    }
+    if (::renameat(folderFd, temporary.c_str(), folderFd, name.c_str()) != 0) {
+        const int err = errno;
+        discard();
+        return fail(Failure::Kind::rename, err);
+    }
+    return {};
+}
+
+Result<void> writePrivately(std::string_view data, const std::string& path) {
+    auto parts = LexicalPath::absoluteComponents(path);
+    // Checked before the folder is touched, so "/" never has its mode changed.
+    if (parts.empty() || !isSingleComponent(parts.back())) return fail(Failure::Kind::open, EINVAL);
+    const std::string name = parts.back();
+    parts.pop_back();
+
+    UniqueFd root(::open("/", kFolderFlags));
+    if (!root) return folderFailure(errno);
+    auto folder = walkRefusingUserLinks(std::move(root), parts, true);
+    if (!folder) return std::unexpected(folder.error());
+
+    struct stat st {};
+    if (::fstat(folder->get(), &st) != 0) return folderFailure(errno);
+    if ((st.st_mode & 07777) != kPrivateFolderMode && ::fchmod(folder->get(), kPrivateFolderMode) != 0)
+        return folderFailure(errno);
+    return replaceAtomically(data, name, folder->get(), kPrivateFileMode);
+}
+
+}  // namespace qevkit::OnboardingFileIO

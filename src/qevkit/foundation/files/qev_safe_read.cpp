@@ -1,0 +1,147 @@
+#include "qevkit/foundation/files/qev_safe_read.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+
+#include "qevkit/foundation/core/lexical_path.h"
+#include "qevkit/foundation/files/onboarding_file_io.h"
+
+namespace qevkit::QevSafeRead {
+
+namespace {
+
+// Non-blocking so that a pipe or a device never holds the open; no
+// controlling terminal is taken from a tty.
+constexpr int kLeafFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+Outcome ofFolderFailure(const OnboardingFileIO::Failure& failure) {
+    if (failure.kind != OnboardingFileIO::Failure::Kind::folder) return Outcome::unreadable(EIO);
+    return failure.error == ENOENT ? Outcome::absent() : Outcome::unreadable(failure.error);
+}
+
+// An open descriptor of a regular file, or why there is none.
+std::variant<Outcome, UniqueFd> openLeaf(int folderFd, const std::string& name) {
+    UniqueFd fd(::openat(folderFd, name.c_str(), kLeafFlags | O_NOFOLLOW));
+    if (!fd) {
+        const int err = errno;
+        if (err == ENOENT) return Outcome::absent();
+        if (err == ELOOP) return Outcome::notARegularFile();
+        return Outcome::unreadable(err);
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return Outcome::unreadable(errno);
+    if (!S_ISREG(st.st_mode)) return Outcome::notARegularFile();
+    return fd;
+}
+
+Outcome readCapped(int fd, std::size_t maxBytes) {
+    // One byte past the cap tells a file of exactly the cap from a longer one.
+    maxBytes = std::min(maxBytes, std::numeric_limits<std::size_t>::max() - 1);
+    const std::size_t limit = maxBytes + 1;
+    std::string bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), maxBytes) + 1);
+    char chunk[64 * 1024];
+    while (bytes.size() < limit) {
+        const std::size_t want = std::min(sizeof chunk, limit - bytes.size());
+        ssize_t n = ::read(fd, chunk, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Outcome::unreadable(EIO);
+        }
+        if (n == 0) break;
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    if (bytes.size() > maxBytes) return Outcome::tooLarge();
+    return Outcome::ofData(std::move(bytes));
+}
+
+Outcome leafOutcome(int folderFd, const std::string& name, std::size_t maxBytes) {
+    auto leaf = openLeaf(folderFd, name);
+    if (auto* refusal = std::get_if<Outcome>(&leaf)) return *refusal;
+    return readCapped(std::get<UniqueFd>(leaf).get(), maxBytes);
+}
+
+struct FolderAndLeaf {
+    std::vector<std::string> folder;
+    std::string leaf;
+};
+
+FolderAndLeaf split(const std::string& path) {
+    auto parts = LexicalPath::absoluteComponents(path);
+    FolderAndLeaf out;
+    if (!parts.empty()) {
+        out.leaf = parts.back();
+        parts.pop_back();
+    }
+    out.folder = std::move(parts);
+    return out;
+}
+
+std::variant<Outcome, UniqueFd> openContainingFolder(const std::vector<std::string>& folder) {
+    auto fd = OnboardingFileIO::openFolderRefusingUserLinks(LexicalPath::joinAbsolute(folder), false);
+    if (!fd) return ofFolderFailure(fd.error());
+    return std::move(*fd);
+}
+
+HandleOutcome followingLinks(const std::string& path) {
+    UniqueFd fd(::open(path.c_str(), kLeafFlags));
+    if (!fd) return errno == ENOENT ? Outcome::absent() : Outcome::unreadable(errno);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return Outcome::unreadable(errno);
+    if (!S_ISREG(st.st_mode)) return Outcome::notARegularFile();
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+}  // namespace
+
+Outcome regularFileOutcome(const std::string& path, std::size_t maxBytes) {
+    auto [folderParts, leaf] = split(path);
+    auto folder = openContainingFolder(folderParts);
+    if (auto* refusal = std::get_if<Outcome>(&folder)) return *refusal;
+    return leafOutcome(std::get<UniqueFd>(folder).get(), leaf, maxBytes);
+}
+
+std::optional<std::string> regularFile(const std::string& path, std::size_t maxBytes) {
+    auto outcome = regularFileOutcome(path, maxBytes);
+    if (!outcome.isData() || outcome.bytes.empty()) return std::nullopt;
+    return std::move(outcome.bytes);
+}
+
+Outcome regularFileOutcomeBelow(const std::string& path, const std::string& root, std::size_t maxBytes) {
+    const auto rootParts = LexicalPath::absoluteComponents(root);
+    auto pathParts = LexicalPath::absoluteComponents(path);
+    if (pathParts.size() <= rootParts.size() ||
+        !std::equal(rootParts.begin(), rootParts.end(), pathParts.begin()))
+        return Outcome::unreadable(EINVAL);
+    const std::string leaf = pathParts.back();
+    pathParts.pop_back();
+    auto folder = OnboardingFileIO::openFolder(LexicalPath::joinAbsolute(pathParts),
+                                               LexicalPath::joinAbsolute(rootParts), false);
+    if (!folder) return ofFolderFailure(folder.error());
+    return leafOutcome(folder->get(), leaf, maxBytes);
+}
+
+Outcome regularFileOutcomeInFolder(int folderFd, const std::string& name, std::size_t maxBytes) {
+    return leafOutcome(folderFd, name, maxBytes);
+}
+
+HandleOutcome regularFileHandle(const std::string& path, bool followLinks) {
+    if (followLinks) return followingLinks(path);
+    auto [folderParts, leaf] = split(path);
+    auto folder = openContainingFolder(folderParts);
+    if (auto* refusal = std::get_if<Outcome>(&folder)) return *refusal;
+    auto opened = openLeaf(std::get<UniqueFd>(folder).get(), leaf);
+    if (auto* refusal = std::get_if<Outcome>(&opened)) return *refusal;
+    return std::move(std::get<UniqueFd>(opened));
+}
+
+}  // namespace qevkit::QevSafeRead

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "qevkit/foundation/files/unique_fd.h"
+
+namespace qevkit {
+
+// Reads of files that other programs, agents or the user wrote: user links
+// refused on the way and at the leaf, special files never block, never more
+// than a byte cap, and a reason for every refusal. Never throws.
+namespace QevSafeRead {
+
+struct Outcome {
+    enum class Kind { data, absent, notARegularFile, tooLarge, unreadable };
+    Kind kind = Kind::absent;
+    std::string bytes;  // for data
+    int error = 0;      // for unreadable
+
+    static Outcome ofData(std::string b) { return {Kind::data, std::move(b), 0}; }
+    static Outcome absent() { return {Kind::absent, {}, 0}; }
+    static Outcome notARegularFile() { return {Kind::notARegularFile, {}, 0}; }
+    static Outcome tooLarge() { return {Kind::tooLarge, {}, 0}; }
+    static Outcome unreadable(int err) { return {Kind::unreadable, {}, err}; }
+    bool isData() const { return kind == Kind::data; }
+    bool operator==(const Outcome&) const = default;
+};
+
+// A refusal (never data or tooLarge), or an open regular file.
+using HandleOutcome = std::variant<Outcome, UniqueFd>;
+
+Outcome regularFileOutcome(const std::string& path, std::size_t maxBytes);
+// The bytes when the file was read and is not empty.
+std::optional<std::string> regularFile(const std::string& path, std::size_t maxBytes);
+Outcome regularFileOutcomeBelow(const std::string& path, const std::string& root, std::size_t maxBytes);
+Outcome regularFileOutcomeInFolder(int folderFd, const std::string& name, std::size_t maxBytes);
+HandleOutcome regularFileHandle(const std::string& path, bool followLinks);
+
+}  // namespace QevSafeRead
+
+}  // namespace qevkit

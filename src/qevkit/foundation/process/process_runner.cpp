@@ -1,0 +1,239 @@
+// The run half of ProcessRunner: one child under a time-out, both pipes
+// drained while it runs.
+#include "qevkit/foundation/process/process_runner.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+
+#include "qevkit/foundation/core/lexical_path.h"
+#include "qevkit/foundation/core/utf8_repair.h"
+#include "qevkit/foundation/files/unique_fd.h"
+#include "qevkit/foundation/process/child_environment.h"
+
+namespace qevkit {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often the run looks at the clock and the child; the exit of the child
+// and new output wake it sooner.
+constexpr int kPollMilliseconds = 40;
+// From the terminate request to the kill, and from the kill to giving up on
+// pipes held open by a process that left the child's group.
+constexpr auto kGrace = std::chrono::seconds(1);
+
+ProcessResult refused(std::string reason) {
+    ProcessResult result;
+    result.stderrText = std::move(reason);
+    result.exitCode = -1;
+    result.launchFailed = true;
+    return result;
+}
+
+bool isExecutableFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// A descriptor that becomes readable when the child ends, so the run need
+// not wait for the next tick; none when the kernel cannot give one.
+UniqueFd exitNotifier(pid_t pid) {
+#ifdef SYS_pidfd_open
+    long fd = ::syscall(SYS_pidfd_open, pid, 0);
+    if (fd >= 0) {
+        ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+        return UniqueFd(static_cast<int>(fd));
+    }
+#else
+    (void)pid;
+#endif
+    return UniqueFd();
+}
+
+// Whether the child has ended, leaving it unreaped so that its process group
+// id cannot be reused while the run may still signal the group.
+bool hasEnded(pid_t pid) {
+    siginfo_t info {};
+    for (;;) {
+        int rc = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (rc == 0) return info.si_pid == pid;
+        if (errno != EINTR) return true;  // nothing left to wait for
+    }
+}
+
+int reap(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return WTERMSIG(status);
+    return -1;
+}
+
+struct Stream {
+    UniqueFd fd;
+    std::string bytes;
+};
+
+// Reads what the pipe holds now; closes it at end of file.
+void drain(Stream& s) {
+    std::array<char, 65536> chunk;
+    while (s.fd) {
+        ssize_t n = ::read(s.fd.get(), chunk.data(), chunk.size());
+        if (n > 0) {
+            s.bytes.append(chunk.data(), static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            s.fd.reset();
+        } else if (errno == EINTR) {
+            continue;
+        } else {
+            if (errno != EAGAIN && errno != EWOULDBLOCK) s.fd.reset();
+            return;
+        }
+    }
+}
+
+class SpawnSetup {
+public:
+    SpawnSetup() {
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawnattr_init(&attr);
+    }
+    ~SpawnSetup() {
+        ::posix_spawn_file_actions_destroy(&actions);
+        ::posix_spawnattr_destroy(&attr);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+};
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+    std::vector<char*> out;
+    out.reserve(texts.size() + 1);
+    for (std::string& t : texts) out.push_back(t.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+}  // namespace
+
+ProcessRunner::ProcessRunner(AllowList allowList) : allow_(std::move(allowList)) {}
+
+ProcessResult ProcessRunner::run(const ProcessRequest& request) const {
+    if (!isAllowedExecutable(request.executable))
+        return refused("blocked executable (allowlist): " + request.executable);
+    const std::string executable = LexicalPath::standardize(request.executable, LexicalPath::userPath(allow_.home));
+    if (!isExecutableFile(executable)) return refused("not executable: " + request.executable);
+
+    std::array<int, 2> outPipe{-1, -1};
+    std::array<int, 2> errPipe{-1, -1};
+    if (::pipe2(outPipe.data(), O_CLOEXEC) != 0) return refused(std::string("launch failed: ") + strerror(errno));
+    Stream out{UniqueFd(outPipe[0]), {}};
+    UniqueFd outWrite(outPipe[1]);
+    if (::pipe2(errPipe.data(), O_CLOEXEC) != 0) return refused(std::string("launch failed: ") + strerror(errno));
+    Stream err{UniqueFd(errPipe[0]), {}};
+    UniqueFd errWrite(errPipe[1]);
+
+    SpawnSetup setup;
+    ::posix_spawn_file_actions_adddup2(&setup.actions, outWrite.get(), STDOUT_FILENO);
+    ::posix_spawn_file_actions_adddup2(&setup.actions, errWrite.get(), STDERR_FILENO);
+    if (request.cwd) ::posix_spawn_file_actions_addchdir_np(&setup.actions, request.cwd->c_str());
+
+    // Its own process group, so the time-out reaches whatever it started;
+    // default signal handling and an empty mask, whatever the application
+    // ignores or blocks.
+    sigset_t noSignals;
+    sigset_t allSignals;
+    sigemptyset(&noSignals);
+    sigfillset(&allSignals);
+    ::posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    ::posix_spawnattr_setpgroup(&setup.attr, 0);
+    ::posix_spawnattr_setsigmask(&setup.attr, &noSignals);
+    ::posix_spawnattr_setsigdefault(&setup.attr, &allSignals);
+
+    std::vector<std::string> argv;
+    argv.reserve(request.arguments.size() + 1);
+    argv.push_back(executable);
+    argv.insert(argv.end(), request.arguments.begin(), request.arguments.end());
+    std::vector<std::string> envp = childEnvironment(processEnvironment(), request.extraPath, request.extraEnv);
+    std::vector<char*> argvPointers = pointersTo(argv);
+    std::vector<char*> envpPointers = pointersTo(envp);
+
+    pid_t pid = -1;
+    int rc = ::posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attr, argvPointers.data(),
+                           envpPointers.data());
+    if (rc != 0) return refused(std::string("launch failed: ") + strerror(rc));
+    outWrite.reset();
+    errWrite.reset();
+    for (Stream* s : {&out, &err}) ::fcntl(s->fd.get(), F_SETFL, ::fcntl(s->fd.get(), F_GETFL) | O_NONBLOCK);
+    UniqueFd exited = exitNotifier(pid);
+
+    const auto start = Clock::now();
+    const double timeoutSeconds = std::isfinite(request.timeout) ? std::max(0.0, request.timeout) : 1e9;
+    const auto deadline = start + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(std::min(timeoutSeconds, 1e9)));
+
+    enum class Phase { running, terminating, killed };
+    Phase phase = Phase::running;
+    Clock::time_point phaseEnd{};
+    bool ended = false;
+    bool timedOut = false;
+
+    for (;;) {
+        if (!ended) ended = hasEnded(pid);
+        if (ended && !out.fd && !err.fd) break;
+
+        const auto now = Clock::now();
+        if (phase == Phase::running && now >= deadline) {
+            // The time-out passed with the child, or a process it started
+            // that still holds the pipes, running.
+            ::kill(-pid, SIGTERM);
+            timedOut = true;
+            phase = Phase::terminating;
+            phaseEnd = now + kGrace;
+        } else if (phase == Phase::terminating && now >= phaseEnd) {
+            ::kill(-pid, SIGKILL);
+            phase = Phase::killed;
+            phaseEnd = now + kGrace;
+        } else if (phase == Phase::killed && now >= phaseEnd) {
+            break;  // only a process that left the group still holds a pipe
+        }
+
+        std::array<pollfd, 3> fds{};
+        nfds_t count = 0;
+        for (Stream* s : {&out, &err})
+            if (s->fd) fds[count++] = {s->fd.get(), POLLIN, 0};
+        if (!ended && exited) fds[count++] = {exited.get(), POLLIN, 0};
+        if (::poll(fds.data(), count, kPollMilliseconds) > 0) {
+            drain(out);
+            drain(err);
+        }
+    }
+
+    ProcessResult result;
+    result.exitCode = reap(pid);
+    result.stdoutText = repairedUtf8(out.bytes);
+    result.stderrText = repairedUtf8(err.bytes);
+    result.timedOut = timedOut;
+    return result;
+}
+
+}  // namespace qevkit

@@ -1,0 +1,56 @@
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qevkit/foundation/process/process_result.h"
+
+namespace qevkit {
+
+struct ProcessRequest {
+    std::string executable;
+    std::vector<std::string> arguments;
+    double timeout = 30.0;  // seconds
+    std::optional<std::string> cwd;
+    std::vector<std::string> extraPath;             // put before the inherited PATH
+    std::map<std::string, std::string> extraEnv;    // set in the child's environment
+};
+
+// What services that start children depend on, so a test can hand them a
+// runner whose allow-list also holds its own stand-in scripts.
+class ProcessRunning {
+public:
+    virtual ~ProcessRunning() = default;
+    // Blocks until the child has ended; never throws.
+    virtual ProcessResult run(const ProcessRequest& request) const = 0;
+};
+
+// The one way the application starts git, node and the usage tool: an
+// allow-list of executables, a time-out with SIGTERM then, a second later,
+// SIGKILL to the child's process group, both pipes drained while the child
+// runs, no shell in between. Runs share nothing; call from any thread.
+class ProcessRunner final : public ProcessRunning {
+public:
+    struct AllowList {
+        std::string home;         // the home folder the node locations are under
+        std::string accountHome;  // the user database's home (usage tool paths)
+        std::vector<std::string> extraExecutables;  // tests' own stand-ins only
+    };
+
+    explicit ProcessRunner(AllowList allowList);
+    ProcessResult run(const ProcessRequest& request) const override;
+
+    // The path, standardised against `home`, is /usr/bin/git, one of the
+    // usage tool's places under `accountHome`, a node install location or
+    // one of `extraExecutables`.
+    bool isAllowedExecutable(const std::string& path) const;
+    // The node part of the allow-list, on the path as given: the fixed
+    // places, Homebrew's, and the version managers' folders under `home`.
+    bool isNodeInstallLocation(const std::string& path) const;
+
+private:
+    AllowList allow_;
+};
+
+}  // namespace qevkit

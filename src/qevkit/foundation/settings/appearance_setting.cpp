@@ -1,0 +1,50 @@
+#include "qevkit/foundation/settings/appearance_setting.h"
+
+#include "qevkit/foundation/core/defaults.h"
+#include "qevkit/foundation/l10n/l10n.h"
+
+namespace qevkit::AppearanceSetting {
+
+std::string_view rawValue(AppearanceChoice choice) {
+    switch (choice) {
+    case AppearanceChoice::system: return "system";
+    case AppearanceChoice::light: return "light";
+    case AppearanceChoice::dark: return "dark";
+    }
+    return "system";
+}
+
+AppearanceChoice read(const Defaults& defaults) {
+    const std::optional<std::string> stored = defaults.string(key);
+    if (stored == "light") return AppearanceChoice::light;
+    if (stored == "dark") return AppearanceChoice::dark;
+    return AppearanceChoice::system;
+}
+
+void write(AppearanceChoice choice, Defaults& defaults) {
+    if (choice == AppearanceChoice::system) {
+        defaults.remove(key);
+    } else {
+        defaults.set(key, std::string(rawValue(choice)));
+    }
+}
+
+std::optional<ForcedAppearance> appearance(AppearanceChoice choice) {
+    switch (choice) {
+    case AppearanceChoice::light: return ForcedAppearance::light;
+    case AppearanceChoice::dark: return ForcedAppearance::dark;
+    case AppearanceChoice::system: break;
+    }
+    return std::nullopt;
+}
+
+std::string label(AppearanceChoice choice) {
+    switch (choice) {
+    case AppearanceChoice::light: return L10n::shared().t("qev.settings.appearance.light");
+    case AppearanceChoice::dark: return L10n::shared().t("qev.settings.appearance.dark");
+    case AppearanceChoice::system: break;
+    }
+    return L10n::shared().t("qev.settings.appearance.system");
+}
+
+}  // namespace qevkit::AppearanceSetting

@@ -1,1 +1,0 @@
-vantorel_area(hygiene DEPS core files review)

@@ -1,0 +1,210 @@
+#include "qevkit/live/git/git_workspace_cache.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "qevkit/foundation/core/lexical_path.h"
+#include "qevkit/live/readers/store_item.h"
+#include "qevkit/foundation/process/process_runner.h"
+
+namespace qevkit {
+
+namespace {
+
+// Set before every command: plain reads must not refresh the index behind
+// an agent's back (and so never hold index.lock while it commits).
+constexpr const char* kNoOptionalLocks = "--no-optional-locks";
+
+std::string trimmed(std::string_view text) {
+    constexpr std::string_view space = " \t\r\n\v\f";
+    auto first = text.find_first_not_of(space);
+    if (first == std::string_view::npos) return {};
+    auto last = text.find_last_not_of(space);
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string_view trimmedOf(std::string_view text, std::string_view chars) {
+    auto first = text.find_first_not_of(chars);
+    if (first == std::string_view::npos) return {};
+    auto last = text.find_last_not_of(chars);
+    return text.substr(first, last - first + 1);
+}
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    return out;
+}
+
+bool succeeded(const ProcessResult& r) { return !r.launchFailed && !r.timedOut && r.exitCode == 0; }
+bool neverRan(const ProcessResult& r) { return r.launchFailed || r.timedOut; }
+bool saysNotARepository(const ProcessResult& r) {
+    return lowered(r.stderrText).find("not a git repository") != std::string::npos;
+}
+
+std::string realPathOr(const std::string& path) {
+    std::unique_ptr<char, decltype(&::free)> resolved(::realpath(path.c_str(), nullptr), &::free);
+    return resolved ? std::string(resolved.get()) : path;
+}
+
+}  // namespace
+
+GitWorkspaceCache::RunGit GitWorkspaceCache::processRunnerGit(const ProcessRunning& runner, std::string executable) {
+    return [&runner, executable = std::move(executable)](const std::vector<std::string>& arguments, double timeout) {
+        ProcessRequest request;
+        request.executable = executable;
+        request.arguments = arguments;
+        request.timeout = timeout;
+        request.extraPath = {"/usr/local/bin", "/usr/bin", "/bin"};
+        request.extraEnv = {{"LC_ALL", "C"}};
+        return runner.run(request);
+    };
+}
+
+GitWorkspaceCache::GitWorkspaceCache(RunGit runGit, const Clock& clock) : runGit_(std::move(runGit)), clock_(clock) {}
+
+GitWorkspaceCache::GitWorkspaceCache(const ProcessRunning& runner, const Clock& clock)
+    : GitWorkspaceCache(processRunnerGit(runner), clock) {}
+
+double GitWorkspaceCache::ageOf(TimePoint at) const { return Seconds(clock_.now() - at).count(); }
+
+bool GitWorkspaceCache::recentlyNotARepo(const std::string& folder) {
+    auto it = notARepoAt_.find(folder);
+    return it != notARepoAt_.end() && ageOf(it->second) < notARepoTTL;
+}
+
+std::optional<std::string> GitWorkspaceCache::gitRoot(const std::string& folder) {
+    {
+        std::lock_guard guard(lock_);
+        if (auto it = rootByCwd_.find(folder); it != rootByCwd_.end()) return it->second;
+        if (recentlyNotARepo(folder)) return std::nullopt;
+    }
+    if (!StoreItem::exists(folder)) return std::nullopt;
+    auto result = runGit_({kNoOptionalLocks, "-C", folder, "rev-parse", "--show-toplevel"}, rootTimeout);
+    if (neverRan(result)) return std::nullopt;
+    std::lock_guard guard(lock_);
+    if (result.exitCode != 0) {
+        if (saysNotARepository(result)) notARepoAt_[folder] = clock_.now();
+        return std::nullopt;
+    }
+    std::string root = trimmed(result.stdoutText);
+    if (root.empty()) return std::nullopt;
+    rootByCwd_[folder] = root;
+    notARepoAt_.erase(folder);
+    return root;
+}
+
+std::optional<std::vector<std::string>> GitWorkspaceCache::dirtyPaths(const std::string& folder,
+                                                                      std::optional<TimePoint> lastActivity) {
+    auto knownRoot = gitRoot(folder);
+    std::string root = knownRoot.value_or(folder);
+    {
+        std::lock_guard guard(lock_);
+        if (!knownRoot && recentlyNotARepo(folder)) return std::vector<std::string>{};
+        if (auto it = dirtyPathsByRoot_.find(root); it != dirtyPathsByRoot_.end()) {
+            double age = ageOf(it->second.at);
+            bool quietSince = lastActivity && *lastActivity < it->second.at;
+            if (age < dirtyTTL || (quietSince && age < quietDirtyMaxAge)) return it->second.paths;
+        }
+    }
+    if (!StoreItem::exists(root)) return std::nullopt;
+    // The stamp is when the measurement began: activity during a slow run
+    // counts as newer than it.
+    TimePoint stamp = clock_.now();
+    auto result = runGit_({kNoOptionalLocks, "-C", root, "status", "--porcelain"}, statusTimeout);
+    if (!succeeded(result)) return std::nullopt;
+    auto paths = parsePorcelain(result.stdoutText);
+    std::lock_guard guard(lock_);
+    dirtyPathsByRoot_[root] = Dated{paths, stamp};
+    return paths;
+}
+
+std::vector<std::string> GitWorkspaceCache::parsePorcelain(std::string_view output) {
+    std::vector<std::string> paths;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string_view::npos) end = output.size();
+        std::string_view line = output.substr(start, end - start);
+        start = end + 1;
+        if (line.size() <= 3) continue;
+        std::string_view rest = line.substr(3);
+        if (auto arrow = rest.find(" -> "); arrow != std::string_view::npos) {
+            paths.emplace_back(trimmedOf(rest.substr(arrow + 4), " \t"));
+        } else {
+            paths.emplace_back(trimmedOf(trimmedOf(rest, " \t"), "\""));
+        }
+    }
+    return paths;
+}
+
+ContinuityProject GitWorkspaceCache::continuityProject(const std::string& folder) {
+    {
+        std::lock_guard guard(lock_);
+        if (auto it = projectByCwd_.find(folder); it != projectByCwd_.end()) return it->second;
+    }
+    auto fallback = [&] { return ContinuityProject::make(std::nullopt, folder); };
+    if (!StoreItem::exists(folder)) {
+        auto project = fallback();
+        std::lock_guard guard(lock_);
+        projectByCwd_.emplace(folder, project);
+        return project;
+    }
+    auto result = runGit_({kNoOptionalLocks, "-C", folder, "rev-parse", "--path-format=absolute", "--git-common-dir"},
+                          commonDirTimeout);
+    if (neverRan(result)) return fallback();
+    if (result.exitCode != 0) {
+        auto project = fallback();
+        if (saysNotARepository(result)) {
+            std::lock_guard guard(lock_);
+            projectByCwd_.emplace(folder, project);
+        }
+        return project;
+    }
+    std::string commonDir = trimmed(result.stdoutText);
+    std::optional<std::string> resolved;
+    if (!commonDir.empty()) {
+        if (!commonDir.starts_with('/')) commonDir = folder + "/" + commonDir;
+        resolved = realPathOr(LexicalPath::standardize(commonDir));
+    }
+    auto project = ContinuityProject::make(resolved, folder);
+    std::lock_guard guard(lock_);
+    projectByCwd_[folder] = project;
+    return project;
+}
+
+std::optional<std::string> GitWorkspaceCache::branch(const std::string& folder) {
+    auto root = gitRoot(folder);
+    if (!root) return std::nullopt;
+    {
+        std::lock_guard guard(lock_);
+        if (auto it = branchByRoot_.find(*root); it != branchByRoot_.end() && ageOf(it->second.at) < branchTTL)
+            return it->second.branch;
+    }
+    auto first = runGit_({kNoOptionalLocks, "-C", *root, "symbolic-ref", "-q", "--short", "HEAD"}, branchTimeout);
+    if (neverRan(first)) return std::nullopt;
+    std::optional<std::string> answer;
+    if (first.exitCode == 0) {
+        if (auto name = trimmed(first.stdoutText); !name.empty()) answer = name;
+    } else {
+        // Detached HEAD: name the commit.
+        auto second = runGit_({kNoOptionalLocks, "-C", *root, "rev-parse", "--short=7", "HEAD"}, branchTimeout);
+        if (succeeded(second))
+            if (auto id = trimmed(second.stdoutText); !id.empty()) answer = "detached @ " + id;
+    }
+    std::lock_guard guard(lock_);
+    branchByRoot_[*root] = DatedBranch{answer, clock_.now()};
+    return answer;
+}
+
+void GitWorkspaceCache::invalidate() {
+    std::lock_guard guard(lock_);
+    dirtyPathsByRoot_.clear();
+    notARepoAt_.clear();
+    branchByRoot_.clear();
+}
+
+}  // namespace qevkit

@@ -1,0 +1,160 @@
+#include "qevkit/live/readers/grok_gatherer.h"
+
+#include <array>
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "qevkit/live/readers/json_object_strings.h"
+#include "qevkit/live/readers/store_item.h"
+
+namespace qevkit::GrokGatherer {
+
+namespace {
+
+constexpr std::array<std::string_view, 2> kRoleMembers{"current_model_id", "agent_name"};
+constexpr std::array<std::string_view, 2> kTitleMembers{"generated_title", "session_summary"};
+constexpr std::array<std::string_view, 5> kSummaryMembers{"current_model_id", "agent_name", "last_active_at",
+                                                          "generated_title", "session_summary"};
+constexpr std::array<std::string_view, 1> kInfoMembers{"cwd"};
+
+// `count` decimal digits at `at`, or -1.
+int digits(std::string_view text, std::size_t at, std::size_t count) {
+    if (at + count > text.size()) return -1;
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+std::optional<TimePoint> parseInternetDateTime(std::string_view text) {
+    using namespace std::chrono;
+    // YYYY-MM-DDTHH:MM:SS
+    if (text.size() < 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+        text[16] != ':')
+        return std::nullopt;
+    int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
+    int hour = digits(text, 11, 2), minute = digits(text, 14, 2), second = digits(text, 17, 2);
+    if (year < 0 || month < 1 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+        second > 60)
+        return std::nullopt;
+    year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                        std::chrono::day{static_cast<unsigned>(day)}};
+    if (!date.ok()) return std::nullopt;
+    std::size_t at = 19;
+    nanoseconds fraction{0};
+    if (at < text.size() && text[at] == '.') {
+        std::size_t start = ++at;
+        long long scale = 100'000'000;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+            fraction += nanoseconds{(text[at] - '0') * scale};
+            scale /= 10;
+            ++at;
+        }
+        if (at == start) return std::nullopt;
+    }
+    seconds offset{0};
+    if (at < text.size() && text[at] == 'Z') {
+        ++at;
+    } else if (at + 6 == text.size() && (text[at] == '+' || text[at] == '-') && text[at + 3] == ':') {
+        int oh = digits(text, at + 1, 2), om = digits(text, at + 4, 2);
+        if (oh < 0 || oh > 23 || om < 0 || om > 59) return std::nullopt;
+        offset = hours{oh} + minutes{om};
+        if (text[at] == '-') offset = -offset;
+        at += 6;
+    } else {
+        return std::nullopt;
+    }
+    if (at != text.size()) return std::nullopt;
+    auto local = sys_days{date} + hours{hour} + minutes{minute} + seconds{second};
+    return time_point_cast<TimePoint::duration>(local - offset + fraction);
+}
+
+std::set<std::string> activeSessions(const LiveMonitor& monitor, const std::string& path) {
+    return monitor.transcripts->memoized("grok-active", path, [&] {
+        std::set<std::string> ids;
+        auto bytes = monitor.transcripts->readAllWithin(path, LiveMonitor::storeFileReadLimit);
+        if (!bytes) return ids;
+        auto value = nlohmann::json::parse(*bytes, nullptr, false);
+        if (!value.is_array()) return ids;
+        for (const auto& element : value)
+            if (!element.is_object()) return std::set<std::string>{};
+        for (const auto& element : value) {
+            auto id = element.find("session_id");
+            if (id != element.end() && id->is_string()) ids.insert(id->get<std::string>());
+        }
+        return ids;
+    });
+}
+
+std::optional<GrokSummary> summary(const LiveMonitor& monitor, const std::string& path) {
+    return monitor.transcripts->memoized("grok-summary", path, [&]() -> std::optional<GrokSummary> {
+        auto bytes = monitor.transcripts->readAllWithin(path, LiveMonitor::storeFileReadLimit);
+        if (!bytes) return std::nullopt;
+        auto value = JsonObjectStrings::parse(*bytes, {kSummaryMembers, "info", kInfoMembers});
+        if (value.shape() != JsonObjectStrings::Shape::object) return std::nullopt;
+        GrokSummary s;
+        s.cwd = value.firstNonEmptyNested(kInfoMembers);
+        s.role = value.firstNonEmpty(kRoleMembers);
+        if (auto last = value.string("last_active_at")) s.lastActive = parseInternetDateTime(*last);
+        for (auto key : kTitleMembers) {
+            if (auto title = value.string(key)) {
+                s.titleHint = std::string(*title);
+                break;
+            }
+        }
+        return s;
+    });
+}
+
+void gatherGrok(const LiveMonitor& monitor, const std::vector<std::string>& roots, const std::string& surface,
+                TimePoint recentCutoff, LiveMonitor::Candidates& into, LiveMonitor::UnreadableRoots& unreadable) {
+    if (roots.empty()) return;
+    const std::string& root = roots.front();
+    auto active = activeSessions(monitor, root + "/active_sessions.json");
+    std::string sessionsFolder = root + "/sessions";
+    auto projects = LiveMonitor::listEntries(sessionsFolder, surface, unreadable);
+    if (!projects) return;
+    for (const auto& project : *projects) {
+        if (project.starts_with('.') || project.ends_with(".sqlite")) continue;
+        std::string projectFolder = sessionsFolder + "/" + project;
+        if (!StoreItem::isFolder(projectFolder)) continue;
+        auto listing = LiveMonitor::listRoot(projectFolder);
+        if (listing.kind == LiveRootListing::Kind::unreadable)
+            LiveMonitor::recordUnreadable(projectFolder, surface, listing.reason, unreadable);
+        if (listing.kind != LiveRootListing::Kind::listed) continue;
+        for (const auto& id : listing.names) {
+            std::string folder = projectFolder + "/" + id;
+            if (!StoreItem::isFolder(folder)) continue;
+            std::string activityFile = folder + "/summary.json";
+            for (const char* name : {"events.jsonl", "chat_history.jsonl", "summary.json"}) {
+                if (StoreItem::exists(folder + "/" + name)) {
+                    activityFile = folder + "/" + name;
+                    break;
+                }
+            }
+            auto date = StoreItem::modificationDate(activityFile);
+            if (!date) continue;
+            auto s = summary(monitor, folder + "/summary.json");
+            std::string cwd = monitor.homeDirectory;
+            std::string role = "grok";
+            std::optional<std::string> titleHint;
+            if (s) {
+                cwd = s->cwd.value_or(monitor.homeDirectory);
+                role = s->role.value_or("grok");
+                titleHint = s->titleHint;
+                if (s->lastActive && *s->lastActive > *date) date = s->lastActive;
+            }
+            bool isActive = active.contains(id);
+            if (*date < recentCutoff && !isActive) continue;
+            into.push_back(LiveMonitor::RawCandidate{folder, *date, surface, AgentSurfaceKind::grokSessions,
+                                                     LiveMonitor::TailMeta{cwd, "-", role}, isActive, id, cwd,
+                                                     titleHint ? *titleHint : role});
+        }
+    }
+}
+
+}  // namespace qevkit::GrokGatherer

@@ -1,1 +1,0 @@
-vantorel_area(process DEPS core files usage)

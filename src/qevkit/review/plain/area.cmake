@@ -1,0 +1,1 @@
+vantorel_area(DEPS foundation/core foundation/files foundation/l10n review/records foundation/discovery review/lexicon LIBS ICU::uc ICU::i18n)

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "qevkit/foundation/core/clock.h"
+#include "qevkit/review/records/qev_review.h"
+
+namespace qevkit {
+
+// Ids of the review records the user has acknowledged.
+using QevAckedIds = std::unordered_set<std::string>;
+
+namespace QevService {
+
+// Records are a few kilobytes; anything past this is not a record.
+inline constexpr std::size_t kRecordByteCap = 4 * 1024 * 1024;
+
+// Reads one finding record forgivingly: bytes that are not a JSON object
+// give nothing; every other defect takes a default, so a record of an older
+// or newer worker still shows. `clock` stands in for the record's time when
+// neither created_at nor the file's modification time can be read.
+std::optional<QevReview> parseReview(std::string_view data, const std::string& path, const QevAckedIds& acked,
+                                     const Clock& clock);
+
+// The same from the file, read through the safe reader: a link, a special
+// file or a file over kRecordByteCap gives nothing.
+std::optional<QevReview> parseReview(const std::string& path, const QevAckedIds& acked, const Clock& clock);
+
+// <root> of a path laid out as <root>/.qev/findings/<file>; nothing for any
+// other layout. Not standardised.
+std::optional<std::string> readFromRoot(std::string_view recordPath);
+
+// A JSON number as a double; nothing for any other value or none.
+std::optional<double> jsonDouble(const nlohmann::json* value);
+
+}  // namespace QevService
+
+}  // namespace qevkit

@@ -1,0 +1,93 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qevkit/foundation/core/clock.h"
+#include "qevkit/foundation/l10n/app_locale.h"
+#include "qevkit/review/records/finding_lifecycle.h"
+#include "qevkit/review/records/obsidian_panel_status.h"
+#include "qevkit/review/records/qev_member_result.h"
+#include "qevkit/review/records/qev_review_target.h"
+
+namespace qevkit {
+
+// One review record of one watch root: the result of one run of the review
+// worker over one repository, with its seats' results. id to path are fixed
+// once built; status onwards may be changed by their holder. The computed
+// members give the honest wording the screens use: a value that was not
+// measured stays absent, never 0 or clean.
+struct QevReview {
+    std::string id;  // identity; key of acknowledgements, claims and verdicts
+    TimePoint createdAt;
+    std::string projectId;
+    std::string projectName;
+    std::string repoRoot;  // the root the record was read from
+    std::string scope;     // "last-work", "last-commit", "last-wave", ...
+    std::string headline;
+    std::string triggerEvent;
+    std::string triggerSource;  // "seed" marks a sample record
+    std::string model;
+    std::optional<double> costUSD;
+    bool panelComplete = false;
+    std::vector<QevMemberResult> members;  // ascending by name when read
+    std::string path;                      // the record file
+    std::string status;                    // "read" or "unread"
+    std::optional<FindingLifecycle> lifecycle;
+    std::optional<std::int64_t> panelExpected;
+    std::optional<std::string> claimedRepoRoot;
+    std::vector<std::string> panelFailReasons;
+    std::optional<std::vector<std::string>> panelRan;
+    std::optional<std::vector<std::string>> panelFailed;
+    std::optional<ObsidianPanelStatus> obsidianPanel;
+    std::optional<QevReviewTarget> target;
+    std::optional<std::string> readerLanguage;  // never "en"
+    std::optional<std::string> readerHeadline;
+    std::optional<std::string> triggerSessionId;
+    std::optional<std::string> triggerAgentId;
+    std::optional<std::string> triggerSessionCwd;
+    std::optional<std::string> targetCommit;
+    std::optional<std::string> projectBranch;
+
+    static constexpr std::string_view severityUnmeasured = "UNKNOWN";
+    static constexpr std::string_view severityUnverified = "UNVERIFIED";
+
+    bool operator==(const QevReview&) const = default;
+
+    bool isUnread() const { return status != "read"; }
+
+    // Seat state.
+    bool anySeatRan() const;
+    // The panel completed and nothing handed to it was cut.
+    bool reviewComplete() const;
+    bool targetTruncated() const { return target && target->filesTruncated; }
+    bool targetDiffTruncated() const { return target && target->diffTruncated; }
+
+    // Severity. maxSeverity is the ladder's headline over every finding of
+    // every member (ran or not), "INFO" without findings; the published
+    // forms say "UNKNOWN" / absent when no seat ran.
+    std::vector<std::string> severities() const;
+    std::string maxSeverity() const;
+    std::string publishedSeverity() const;
+    std::int64_t highCount() const;
+    std::optional<std::int64_t> publishedHighCount() const;
+
+    FindingLifecycle effectiveLifecycle() const { return lifecycle.value_or(FindingLifecycle::created); }
+    bool isSeed() const;
+
+    // Wording, through the localisation service.
+    // readerHeadline when it is written in exactly this language, else headline.
+    const std::string& displayHeadline(std::string_view localeId) const;
+    const std::string& displayHeadline(AppLocale locale) const { return displayHeadline(AppLocales::id(locale)); }
+    // "QEV · 2 HIGH in parser" -> "2 HIGH in parser"; other texts trimmed or kept.
+    static std::string strippingProductToken(std::string_view headline);
+    std::optional<std::string> targetLabel() const;
+    std::optional<std::string> coverageLabel() const;
+    std::optional<std::string> partialTargetCoverage() const;
+    std::optional<std::string> partialTargetLine() const;
+    std::string displayTitle() const;
+};
+
+}  // namespace qevkit

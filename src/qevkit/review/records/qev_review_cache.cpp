@@ -1,0 +1,199 @@
+#include "qevkit/review/records/qev_review_cache.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "qevkit/foundation/files/qev_safe_read.h"
+#include "qevkit/review/records/qev_acknowledgements.h"
+#include "qevkit/review/records/qev_findings_listing.h"
+
+namespace qevkit {
+
+std::string QevReviewCache::Stamp::words() const {
+    return std::to_string(dev) + ":" + std::to_string(ino) + ":" + std::to_string(size) + ":" + std::to_string(sec) +
+           "." + std::to_string(nsec) + ":" + std::to_string(csec) + "." + std::to_string(cnsec);
+}
+
+std::optional<QevReviewCache::Stamp> QevReviewCache::Stamp::of(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    return of(st);
+}
+
+QevReviewCache::Stamp QevReviewCache::Stamp::of(const struct stat& st) {
+    return Stamp{static_cast<std::int64_t>(st.st_dev),          static_cast<std::uint64_t>(st.st_ino),
+                 static_cast<std::int64_t>(st.st_size),         static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                 static_cast<std::int64_t>(st.st_mtim.tv_nsec), static_cast<std::int64_t>(st.st_ctim.tv_sec),
+                 static_cast<std::int64_t>(st.st_ctim.tv_nsec)};
+}
+
+void QevReviewCache::adoptAcked(const QevAckedIds& acked) {
+    if (acked_ && *acked_ == acked) return;
+    entries_.clear();
+    last_.reset();
+    acked_ = acked;
+}
+
+QevReviewCache::SharedReview QevReviewCache::review(const Listed& record, const Parse& parse, std::int64_t& parses) {
+    auto it = record.stamp ? entries_.find(record.path) : entries_.end();
+    if (it != entries_.end() && it->second.stamp == *record.stamp) {
+        it->second.pass = passes_;
+        return it->second.review;
+    }
+    // Records are read like every file another program wrote: no links, no
+    // special files, nothing past the cap.
+    auto outcome = QevSafeRead::regularFileOutcome(record.path, QevService::kRecordByteCap);
+    std::optional<QevReview> parsed;
+    if (outcome.isData()) parsed = parse(outcome.bytes, record.path);
+    ++parses;
+    if (!parsed) {
+        entries_.erase(record.path);
+        return nullptr;
+    }
+    auto shared = std::make_shared<const QevReview>(std::move(*parsed));
+    if (record.stamp)
+        entries_.insert_or_assign(record.path, Entry{*record.stamp, shared, passes_});
+    else
+        entries_.erase(record.path);
+    return shared;
+}
+
+std::string QevReviewCache::signatureLine(const Listed& record) {
+    return record.path + "|" + (record.stamp ? record.stamp->words() : std::string(kUnstatable));
+}
+
+std::vector<std::string> QevReviewCache::prefixes(const std::vector<std::string>& roots) {
+    std::vector<std::string> out;
+    out.reserve(roots.size());
+    for (const auto& root : roots) out.push_back(root.ends_with("/") ? root : root + "/");
+    return out;
+}
+
+bool QevReviewCache::under(const std::string& path, const std::vector<std::string>& prefixes) {
+    return std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) { return path.starts_with(p); });
+}
+
+QevReviewCache::Pass QevReviewCache::reviews(const std::vector<std::string>& paths, const QevAckedIds& acked,
+                                             const Parse& parse) {
+    std::lock_guard guard(lock_);
+    adoptAcked(acked);
+    Pass pass;
+    auto reviews = std::make_shared<std::vector<QevReview>>();
+    auto lines = std::make_shared<std::vector<std::string>>();
+    for (const auto& path : paths) {
+        const Listed record{path, Stamp::of(path)};
+        if (auto found = review(record, parse, pass.parses)) reviews->push_back(*found);
+        lines->push_back(signatureLine(record));
+    }
+    pass.reviews = std::move(reviews);
+    pass.signature = std::move(lines);
+    return pass;
+}
+
+QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const QevAckedIds& acked,
+                                          const Parse& parse) {
+    std::lock_guard guard(lock_);
+    adoptAcked(acked);
+    ++passes_;
+    Pass pass;
+    std::vector<SharedReview> scanOrder;
+    for (const auto& root : roots)
+        if (root.records)
+            for (const auto& record : *root.records)
+                if (auto found = review(record, parse, pass.parses)) scanOrder.push_back(std::move(found));
+
+    // Entries under the scanned roots that this pass did not list are gone.
+    std::vector<std::string> rootPaths;
+    rootPaths.reserve(roots.size());
+    for (const auto& root : roots) rootPaths.push_back(root.root);
+    const auto rootPrefixes = prefixes(rootPaths);
+    std::erase_if(entries_,
+                  [&](const auto& item) { return item.second.pass != passes_ && under(item.first, rootPrefixes); });
+
+    // The same reviews (the very same cached values, in the same order) make
+    // the same list, and the same listing the same signature: hand back the
+    // last ones instead of assembling copies.
+    const bool sameReviews = last_ && last_->scanOrder == scanOrder;
+    const bool sameListing = last_ && last_->roots == roots;
+    if (sameReviews && sameListing) {
+        pass.reviews = last_->reviews;
+        pass.signature = last_->signature;
+        return pass;
+    }
+
+    Assembled next;
+    if (sameReviews) {
+        next.reviews = last_->reviews;
+    } else {
+        std::vector<std::size_t> order(scanOrder.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return scanOrder[a]->createdAt > scanOrder[b]->createdAt;
+        });
+        auto reviews = std::make_shared<std::vector<QevReview>>();
+        reviews->reserve(order.size());
+        for (std::size_t i : order) reviews->push_back(*scanOrder[i]);
+        next.reviews = std::move(reviews);
+    }
+    if (sameListing) {
+        next.signature = last_->signature;
+    } else {
+        auto lines = std::make_shared<std::vector<std::string>>();
+        for (const auto& root : roots) {
+            if (!root.records) {
+                lines->push_back(root.root + "|not listed");
+                continue;
+            }
+            for (const auto& record : *root.records) lines->push_back(signatureLine(record));
+        }
+        next.signature = std::move(lines);
+    }
+    next.roots = std::move(roots);
+    next.scanOrder = std::move(scanOrder);
+    pass.reviews = next.reviews;
+    pass.signature = next.signature;
+    last_ = std::move(next);
+    return pass;
+}
+
+void QevReviewCache::forget(const std::vector<std::string>& roots, const std::unordered_set<std::string>& except) {
+    std::lock_guard guard(lock_);
+    const auto rootPrefixes = prefixes(roots);
+    std::erase_if(entries_,
+                  [&](const auto& item) { return !except.contains(item.first) && under(item.first, rootPrefixes); });
+}
+
+std::size_t QevReviewCache::entryCount() const {
+    std::lock_guard guard(lock_);
+    return entries_.size();
+}
+
+namespace QevService {
+
+QevReviewCache::Pass scanReviews(const QevConfig& config, QevReviewCache& cache, const QevScanContext& context) {
+    QevAckedIds acked = ackedIds(context.defaults);
+    QevReviewCache::Parse parse = [&](std::string_view bytes, const std::string& path) {
+        auto review = parseReview(bytes, path, acked, context.clock);
+        if (review) noteAttributionClaim(*review, context);
+        return review;
+    };
+    std::vector<QevReviewCache::RootListing> roots;
+    roots.reserve(config.watchRoots.size());
+    for (const auto& root : config.watchRoots) {
+        // The stat that lists a record is its stamp: one stat per record.
+        std::vector<QevReviewCache::Stamp> stamps;
+        auto paths = QevFindingsListing::read(root, [&](const struct stat& st) {
+                         stamps.push_back(QevReviewCache::Stamp::of(st));
+                     }).takeRecords();
+        auto& listed = roots.emplace_back(QevReviewCache::RootListing{root, std::nullopt});
+        if (!paths) continue;
+        auto& records = listed.records.emplace();
+        records.reserve(paths->size());
+        for (std::size_t i = 0; i < paths->size(); ++i) records.push_back({std::move((*paths)[i]), stamps[i]});
+    }
+    return cache.scan(std::move(roots), acked, parse);
+}
+
+}  // namespace QevService
+
+}  // namespace qevkit

@@ -1,0 +1,138 @@
+#pragma once
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "qevkit/review/records/qev_record_reader.h"
+#include "qevkit/review/records/qev_review.h"
+#include "qevkit/review/records/qev_review_scan.h"
+
+namespace qevkit {
+
+// A list of reviews that is never changed once handed out, so every holder
+// can share it (the seat board keeps the one it was built from).
+using QevSharedReviews = std::shared_ptr<const std::vector<QevReview>>;
+using QevSharedLines = std::shared_ptr<const std::vector<std::string>>;
+
+// The parsed reviews of record files, keyed by path and by a stat stamp of
+// the file: a scan reads and parses only the files whose stamp changed.
+// Cached reviews are immutable and shared, and a pass that finds every
+// stamp, every file and the acknowledged ids as the pass before hands back
+// that pass's list itself, so an unchanged scan copies no review.
+// Memory only; the lock is held for a whole pass, so passes through one
+// cache run one after the other.
+class QevReviewCache {
+public:
+    // One lstat of the path (links not followed). Any change of device,
+    // inode, size, modification or status-change time makes a new stamp.
+    struct Stamp {
+        std::int64_t dev = 0;
+        std::uint64_t ino = 0;
+        std::int64_t size = 0;
+        std::int64_t sec = 0;
+        std::int64_t nsec = 0;
+        std::int64_t csec = 0;
+        std::int64_t cnsec = 0;
+
+        bool operator==(const Stamp&) const = default;
+        // "dev:ino:size:sec.nsec:csec.cnsec"
+        std::string words() const;
+        static std::optional<Stamp> of(const std::string& path);
+        // From an lstat already taken.
+        static Stamp of(const struct stat& st);
+    };
+
+    // The text a signature line ends in for a file that cannot be stat-ed.
+    static constexpr std::string_view kUnstatable = "unstatable";
+
+    using Parse = std::function<std::optional<QevReview>(std::string_view bytes, const std::string& path)>;
+
+    // Both lists are shared and never null.
+    struct Pass {
+        QevSharedReviews reviews;
+        std::int64_t parses = 0;  // read attempts, successful or not
+        QevSharedLines signature;
+    };
+
+    // One record file as listed, with the stamp taken when it was listed
+    // (nothing: it could not be stat-ed).
+    struct Listed {
+        std::string path;
+        std::optional<Stamp> stamp;
+        bool operator==(const Listed&) const = default;
+    };
+    // One watch root of a pass: its records in listing order, or nothing
+    // when its findings folder could not be listed.
+    struct RootListing {
+        std::string root;
+        std::optional<std::vector<Listed>> records;
+        bool operator==(const RootListing&) const = default;
+    };
+
+    // The reviews of one root's record paths, in path order, each path
+    // stamped here. A change of the acknowledged set drops every entry,
+    // since a review carries its read state.
+    Pass reviews(const std::vector<std::string>& paths, const QevAckedIds& acked, const Parse& parse);
+
+    // A whole pass over the watch roots as listed: their reviews newest
+    // first (equal times in root, then listing order), with the entries of
+    // records no longer listed under the roots dropped. Equal to calling
+    // reviews() per listed root and forget() afterwards.
+    Pass scan(std::vector<RootListing> roots, const QevAckedIds& acked, const Parse& parse);
+
+    // Drops entries under any of the roots whose path is not in `except`.
+    void forget(const std::vector<std::string>& roots, const std::unordered_set<std::string>& except);
+
+    std::size_t entryCount() const;
+
+private:
+    using SharedReview = std::shared_ptr<const QevReview>;
+    struct Entry {
+        Stamp stamp;
+        SharedReview review;
+        std::uint64_t pass = 0;  // the last pass that listed the path
+    };
+    // The last whole pass: what it listed, its reviews in scan order and the
+    // lists it handed out.
+    struct Assembled {
+        std::vector<RootListing> roots;
+        std::vector<SharedReview> scanOrder;
+        QevSharedReviews reviews;
+        QevSharedLines signature;
+    };
+
+    void adoptAcked(const QevAckedIds& acked);
+    // The review of one listed record, from its entry or read afresh.
+    SharedReview review(const Listed& record, const Parse& parse, std::int64_t& parses);
+    static std::vector<std::string> prefixes(const std::vector<std::string>& roots);
+    static bool under(const std::string& path, const std::vector<std::string>& prefixes);
+    static std::string signatureLine(const Listed& record);
+
+    mutable std::mutex lock_;
+    std::unordered_map<std::string, Entry> entries_;
+    std::optional<QevAckedIds> acked_;
+    std::uint64_t passes_ = 0;
+    std::optional<Assembled> last_;
+};
+
+namespace QevService {
+
+// The cached twin of scanReviews(config, context): the same reviews in the
+// same order, with the number of files read and one signature line per
+// record file ("<path>|<stamp words>") or per root not listed
+// ("<root>|not listed"). Each record is stamped with the stat that listed it.
+QevReviewCache::Pass scanReviews(const QevConfig& config, QevReviewCache& cache, const QevScanContext& context);
+
+}  // namespace QevService
+
+}  // namespace qevkit

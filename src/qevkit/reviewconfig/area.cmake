@@ -1,1 +1,0 @@
-vantorel_area(reviewconfig DEPS core files settings)

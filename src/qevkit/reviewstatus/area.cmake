@@ -1,1 +1,0 @@
-vantorel_area(reviewstatus DEPS core files discovery review reviewconfig l10n seats)

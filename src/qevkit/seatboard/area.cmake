@@ -1,1 +1,0 @@
-vantorel_area(seatboard DEPS core review reviewconfig reviewstatus seats verdicts)

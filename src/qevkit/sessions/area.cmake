@@ -1,1 +1,0 @@
-vantorel_area(sessions DEPS core continuity)

@@ -1,1 +1,0 @@
-vantorel_area(settings DEPS core files l10n providers)

@@ -1,1 +1,0 @@
-vantorel_area(verdicts DEPS core files l10n LIBS ICU::uc)

@@ -1,1 +1,0 @@
-vantorel_area(workerenv DEPS core files process)

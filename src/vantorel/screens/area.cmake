@@ -1,1 +1,0 @@
-vantorel_area(screens QT DEPS qevkit_livescan qevkit_live qevkit_design qevkit_l10n qevkit_ui_kit)

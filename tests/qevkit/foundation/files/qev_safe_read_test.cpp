@@ -1,0 +1,158 @@
+#include "qevkit/foundation/files/qev_safe_read.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <limits>
+
+#include "file_test_support.h"
+
+using namespace qevkit;
+using namespace filetest;
+using Outcome = QevSafeRead::Outcome;
+
+TEST(QevSafeRead, ByteCapIsExact) {
+    struct Case {
+        std::size_t size;
+        std::size_t cap;
+        Outcome::Kind kind;
+    };
+    const Case cases[] = {
+        {0, 0, Outcome::Kind::data},
+        {0, 10, Outcome::Kind::data},
+        {10, 10, Outcome::Kind::data},
+        {11, 10, Outcome::Kind::tooLarge},
+        {1, 0, Outcome::Kind::tooLarge},
+        {200'000, 200'000, Outcome::Kind::data},  // larger than one read
+        {200'001, 200'000, Outcome::Kind::tooLarge},
+        {5, std::numeric_limits<std::size_t>::max(), Outcome::Kind::data},
+    };
+    for (const auto& c : cases) {
+        const std::string path = root() + "/file";
+        const std::string bytes(c.size, 'q');
+        testsupport::writeFile(path, bytes);
+        auto outcome = QevSafeRead::regularFileOutcome(path, c.cap);
+        EXPECT_EQ(outcome.kind, c.kind) << c.size << " bytes, cap " << c.cap;
+        if (c.kind == Outcome::Kind::data) {
+            EXPECT_EQ(outcome.bytes, bytes);
+        }
+    }
+}
+
+TEST(QevSafeRead, RegularFileGivesBytesOnlyWhenThereAreSome) {
+    testsupport::writeFile(root() + "/empty", "");
+    testsupport::writeFile(root() + "/full", "{}");
+    EXPECT_EQ(QevSafeRead::regularFileOutcome(root() + "/empty", 10), Outcome::ofData(""));
+    EXPECT_EQ(QevSafeRead::regularFile(root() + "/empty", 10), std::nullopt);
+    EXPECT_EQ(QevSafeRead::regularFile(root() + "/full", 10), std::optional<std::string>("{}"));
+    EXPECT_EQ(QevSafeRead::regularFile(root() + "/missing", 10), std::nullopt);
+}
+
+TEST(QevSafeRead, RefusalsSayWhy) {
+    const std::string r = root();
+    testsupport::writeFile(r + "/real/file.json", "{}");
+    makeFolder(r + "/folder", 0700);
+    ASSERT_EQ(::mkfifo((r + "/pipe").c_str(), 0600), 0);  // no writer: a blocking open would hang
+    userLink(r + "/real/file.json", r + "/leaf-link");
+    userLink(r + "/real", r + "/folder-link");
+
+    struct Case {
+        std::string path;
+        Outcome expected;
+    };
+    const Case cases[] = {
+        {r + "/real/file.json", Outcome::ofData("{}")},
+        {r + "/real/./sub/../file.json", Outcome::ofData("{}")},
+        {r + "/missing.json", Outcome::absent()},
+        {r + "/missing-folder/file.json", Outcome::absent()},
+        {r + "/leaf-link", Outcome::notARegularFile()},
+        {r + "/folder", Outcome::notARegularFile()},
+        {r + "/pipe", Outcome::notARegularFile()},
+        {"/dev/null", Outcome::notARegularFile()},
+        {r + "/folder-link/file.json", Outcome::unreadable(ENOTDIR)},
+        {r + "/real/file.json/inner", Outcome::unreadable(ENOTDIR)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(QevSafeRead::regularFileOutcome(c.path, 1024), c.expected) << c.path;
+}
+
+TEST(QevSafeRead, ReadsThroughTheSystemsOwnLinks) {
+    struct stat st {};
+    if (::lstat("/lib", &st) != 0 || !S_ISLNK(st.st_mode) || ::access("/usr/lib/os-release", R_OK) != 0)
+        GTEST_SKIP() << "/lib is not a link to /usr/lib here";
+    auto outcome = QevSafeRead::regularFileOutcome("/lib/os-release", 1 << 20);
+    ASSERT_TRUE(outcome.isData()) << static_cast<int>(outcome.kind) << " " << outcome.error;
+    EXPECT_EQ(outcome.bytes, testsupport::readFile("/usr/lib/os-release"));
+}
+
+TEST(QevSafeRead, BelowARoot) {
+    const std::string project = root() + "/project";
+    testsupport::writeFile(project + "/.qev/config.json", "{\"enabled\":true}");
+    testsupport::writeFile(root() + "/outside.json", "{}");
+    makeFolder(root() + "/elsewhere", 0700);
+    testsupport::writeFile(root() + "/elsewhere/config.json", "{}");
+    userLink(project, root() + "/project-link");
+    userLink(root() + "/elsewhere", project + "/linked");
+
+    struct Case {
+        std::string path;
+        std::string root;
+        Outcome expected;
+    };
+    const Case cases[] = {
+        {project + "/.qev/config.json", project, Outcome::ofData("{\"enabled\":true}")},
+        {root() + "/project-link/.qev/config.json", root() + "/project-link", Outcome::ofData("{\"enabled\":true}")},
+        {project + "/.qev/missing.json", project, Outcome::absent()},
+        {project, project, Outcome::unreadable(EINVAL)},
+        {root() + "/outside.json", project, Outcome::unreadable(EINVAL)},
+        {project + "/../outside.json", project, Outcome::unreadable(EINVAL)},
+        {project + "/linked/config.json", project, Outcome::unreadable(ENOTDIR)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QevSafeRead::regularFileOutcomeBelow(c.path, c.root, 1024), c.expected) << c.path;
+}
+
+TEST(QevSafeRead, InAnOpenFolderTheFolderStaysOpen) {
+    testsupport::writeFile(root() + "/findings/qev_1.json", "{}");
+    UniqueFd folder(::open((root() + "/findings").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    EXPECT_EQ(QevSafeRead::regularFileOutcomeInFolder(folder.get(), "qev_1.json", 10), Outcome::ofData("{}"));
+    EXPECT_EQ(QevSafeRead::regularFileOutcomeInFolder(folder.get(), "qev_2.json", 10), Outcome::absent());
+    EXPECT_NE(::fcntl(folder.get(), F_GETFD), -1);
+}
+
+TEST(QevSafeRead, HandleFollowsLinksOnlyWhenAsked) {
+    const std::string r = root();
+    testsupport::writeFile(r + "/real.txt", "hello");
+    userLink(r + "/real.txt", r + "/link.txt");
+    ASSERT_EQ(::mkfifo((r + "/pipe").c_str(), 0600), 0);
+
+    auto refused = QevSafeRead::regularFileHandle(r + "/link.txt", false);
+    ASSERT_TRUE(std::holds_alternative<Outcome>(refused));
+    EXPECT_EQ(std::get<Outcome>(refused), Outcome::notARegularFile());
+
+    auto followed = QevSafeRead::regularFileHandle(r + "/link.txt", true);
+    ASSERT_TRUE(std::holds_alternative<UniqueFd>(followed));
+    const int fd = std::get<UniqueFd>(followed).get();
+    char buffer[16] = {};
+    EXPECT_EQ(::read(fd, buffer, sizeof buffer), 5);
+    EXPECT_EQ(std::string(buffer), "hello");
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_FALSE(leaksIntoChild(fd));
+
+    auto pipe = QevSafeRead::regularFileHandle(r + "/pipe", true);
+    ASSERT_TRUE(std::holds_alternative<Outcome>(pipe));
+    EXPECT_EQ(std::get<Outcome>(pipe), Outcome::notARegularFile());
+    auto missing = QevSafeRead::regularFileHandle(r + "/nothing", true);
+    ASSERT_TRUE(std::holds_alternative<Outcome>(missing));
+    EXPECT_EQ(std::get<Outcome>(missing), Outcome::absent());
+
+    auto plain = QevSafeRead::regularFileHandle(r + "/real.txt", false);
+    ASSERT_TRUE(std::holds_alternative<UniqueFd>(plain));
+    EXPECT_FALSE(leaksIntoChild(std::get<UniqueFd>(plain).get()));
+}
+
+TEST(QevSafeRead, UnreadableFileIsEACCES) {
+    if (::getuid() == 0) GTEST_SKIP() << "root reads any file whatever its mode";
+    testsupport::writeFile(root() + "/locked", "x");
+    ::chmod((root() + "/locked").c_str(), 0);
+    EXPECT_EQ(QevSafeRead::regularFileOutcome(root() + "/locked", 10), Outcome::unreadable(EACCES));
+}

@@ -1,0 +1,139 @@
+#include "qevkit/foundation/redaction/ivu_redaction.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+using namespace qevkit;
+using IvuRedaction::redactHomePrefix;
+using IvuRedaction::redactSecrets;
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::string input;
+    std::string expected;
+};
+
+const std::string kKeyBody = "MIIEvQIBADANBgkqhkiG9w0BAQEFAASC\nBKcwggSjAgEAAoIBAQC7\n";
+const std::string k40Mixed = "Ab3dEf6hIj9lMn2pQr5tUv8xYz1bCd4fGh7jKl0n";  // 40 characters
+
+}  // namespace
+
+TEST(IvuRedaction, ReplacesEachKindOfSecret) {
+    const Case cases[] = {
+        {"private key block between sentences",
+         "Before.\n-----BEGIN RSA PRIVATE KEY-----\n" + kKeyBody + "-----END RSA PRIVATE KEY-----\nAfter.",
+         "Before.\n[REDACTED:private_key]\nAfter."},
+        {"two blocks are two markers, shortest match",
+         "-----BEGIN PRIVATE KEY-----\nA\n-----END PRIVATE KEY----- mid -----BEGIN EC PRIVATE KEY-----\nB\n"
+         "-----END EC PRIVATE KEY----- end",
+         "[REDACTED:private_key] mid [REDACTED:private_key] end"},
+        {"OpenPGP armour",
+         "x -----BEGIN PGP PRIVATE KEY BLOCK-----\nlQOYBF\n-----END PGP PRIVATE KEY BLOCK----- y",
+         "x [REDACTED:private_key] y"},
+        {"begin line without end takes the rest", "keep\n-----BEGIN OPENSSH PRIVATE KEY-----\n" + kKeyBody + "tail",
+         "keep\n[REDACTED:private_key]"},
+        {"public key is not a secret", "-----BEGIN PUBLIC KEY-----", "-----BEGIN PUBLIC KEY-----"},
+        {"connection string up to the space",
+         "connect to postgres://admin:hunter2@db.internal:5432/app now",
+         "connect to [REDACTED:connection_string] now"},
+        {"connection string up to the quote, any case", "url='MongoDB+srv://u:p@cluster0.example.net/x' ok",
+         "url='[REDACTED:connection_string]' ok"},
+        {"http is not a database URL", "see https://example.com/a", "see https://example.com/a"},
+        {"bearer", "Authorization: Bearer abcDEF12.xyz== done", "Authorization: [REDACTED:bearer] done"},
+        {"bearer too short", "bearer abc1234", "bearer abc1234"},
+        {"token with a digit", "token abcdefghijk1", "[REDACTED:token]"},
+        {"token of letters only is a word", "token abcdefghijkl", "token abcdefghijkl"},
+        {"GitHub token", "push with ghp_A1b2C3d4E5f6G7h8 please", "push with [REDACTED:token] please"},
+        {"GitHub fine-grained token", "github_pat_11ABCDEFG0123456789_abc", "[REDACTED:token]"},
+        {"Anthropic key with underscore", "sk_ant-api03-abcdefghij", "[REDACTED:token]"},
+        {"Slack token", "xoxb-1234567890-abcdef", "[REDACTED:token]"},
+        {"AWS key id", "id=AKIAIOSFODNN7EXAMPLE.", "id=[REDACTED:aws_key]."},
+        {"AWS key id must be exactly 16 after the prefix", "AKIAIOSFODNN7EXAMPLEX", "AKIAIOSFODNN7EXAMPLEX"},
+        {"secret API key", "use sk-live0123456789abc", "use [REDACTED:api_key]"},
+        {"key prefix without a digit is left", "pk_abcdefghijklmnop", "pk_abcdefghijklmnop"},
+        {"key- with a digit", "key-abcdefghij0123456789", "[REDACTED:api_key]"},
+        {"key- without a digit", "key-abcdefghijklmnopqrstu", "key-abcdefghijklmnopqrstu"},
+        {"JWT",
+         "jwt eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0NTY3ODkwIn0.dozjgNryP4J3jVmNHl0w5N_XgL0n3I9PlFUP0THsR8U end",
+         "jwt [REDACTED:jwt] end"},
+        {"quoted password keeps name, spaces and sign", "DB_PASSWORD = \"s3cr3t value\"\nnext",
+         "DB_PASSWORD = [REDACTED:secret_value]\nnext"},
+        {"colon form", "MY_API_KEY: abcd", "MY_API_KEY: [REDACTED:secret_value]"},
+        {"three characters are left", "DB_PASSWORD=abc", "DB_PASSWORD=abc"},
+        {"bare PASSWORD is left", "PASSWORD=hunter22", "PASSWORD=hunter22"},
+        {"lower-case name is left", "db_password=hunter22", "db_password=hunter22"},
+        {"base64 with digits", "blob " + k40Mixed + " end", "blob [REDACTED:base64] end"},
+        {"longer run goes whole", "x " + k40Mixed + k40Mixed + "+/== y", "x [REDACTED:base64] y"},
+        {"letters only run is left", "x " + std::string(45, 'a') + " y", "x " + std::string(45, 'a') + " y"},
+        {"39 characters are left", k40Mixed.substr(1), k40Mixed.substr(1)},
+        {"empty", "", ""},
+        {"plain prose, other scripts", "Ünïcödé prose — 日本語 token.", "Ünïcödé prose — 日本語 token."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(redactSecrets(c.input), c.expected) << c.name;
+}
+
+TEST(IvuRedaction, RedactingTwiceChangesNothingMore) {
+    const std::string text = "DB_PASSWORD='abcdef' and Bearer abcdefgh123 and postgres://u:p@h/d and " + k40Mixed +
+                             "\n-----BEGIN PRIVATE KEY-----\nabc";
+    const std::string once = redactSecrets(text);
+    EXPECT_NE(once, text);
+    EXPECT_EQ(redactSecrets(once), once);
+    EXPECT_EQ(once.find(k40Mixed), std::string::npos);
+}
+
+TEST(IvuRedaction, UnchangedTextKeepsItsBytes) {
+    const std::string notUtf8 = "plain \xff\xfe bytes";
+    EXPECT_EQ(redactSecrets(notUtf8), notUtf8);
+}
+
+TEST(IvuRedaction, HomeFoldersBecomeTheTildeForm) {
+    struct HomeCase {
+        const char* text;
+        const char* home;
+        const char* expected;
+    };
+    const HomeCase cases[] = {
+        {"/Users/me", "/Users/me", "~"},
+        {"/Users/me/src/app", "/Users/me", "~/src/app"},
+        {"/Users/me/src/app", "/Users/me/", "~/src/app"},
+        {"/Users/other/x", "/Users/me", "~/x"},
+        {"/Users/other", "/Users/me", "/Users/other"},
+        {"/opt/tools/", "/Users/me", "/opt/tools"},
+        {"/home/dev/./proj//a/../b", "/home/dev", "~/proj/b"},
+        {"/home/devil/x", "/home/dev", "~/x"},
+        {"/srv/home/dev/x", "/home/dev", "/srv/home/dev/x"},
+        {"/root/project", "/root", "~/project"},
+        {"/root/project", "", "/root/project"},
+        {"/home/me/x", "", "~/x"},
+        {"~/notes", "/home/me", "~/notes"},
+        {"", "/home/me", ""},
+        {"relative/./path/", "/home/me", "relative/path"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(redactHomePrefix(c.text, c.home), c.expected) << c.text << " with home " << c.home;
+}
+
+// The fast path runs each expression only where its match can lie; over
+// texts stitched from secrets, near misses and awkward characters it must
+// give exactly what running every expression over the whole text gives.
+TEST(IvuRedaction, FastPathAgreesWithWholeTextScan) {
+    const std::vector<std::string> pieces = {
+        " ", "\n", "\t", "=", ":", "\"", "'", "/", "+", "==", "-", "_", ".", "é", "日本", "\xE2\x84\xAA",
+        "\xC5\xBF", "\xff", "token", "TOKEN", "to\xE2\x84\xAA" "en", "bearer", "Bearer", "postgres", "mongodb+srv",
+        "://", "sk", "pk-", "rk_", "key-", "key_", "gh", "ghp_", "github_pat_", "sk_ant", "xoxb-", "AKIA", "akia",
+        "eyJ", "DB_PASSWORD", "MY_API_KEY", "SECRET", "X_TOKEN", "abcdefghij", "0123456789", "ABCDEFGHIJKLMNOP",
+        "aB3", k40Mixed, "-----BEGIN RSA PRIVATE KEY-----", "-----END RSA PRIVATE KEY-----",
+        "-----BEGIN PGP PRIVATE KEY BLOCK-----", "[REDACTED:token]", "u:p@host:5432/db",
+    };
+    std::mt19937 random(7);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int count = 1 + static_cast<int>(random() % 24);
+        for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+        ASSERT_EQ(redactSecrets(text), IvuRedaction::redactSecretsScanningWholeText(text)) << text;
+    }
+}

@@ -1,0 +1,292 @@
+#include "qevkit/foundation/settings/shared_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "bad_files.h"
+#include "support/test_env.h"
+
+namespace qevkit {
+namespace {
+
+using json = nlohmann::json;
+using Reading = SharedSettings::Reading;
+using Values = SharedSettings::Values;
+using WriteError = SharedSettings::WriteError;
+
+const std::string kWriter = "vantorel-test";
+
+std::shared_ptr<ManualClock> fixedClock() {
+    return std::make_shared<ManualClock>(TimePoint{std::chrono::seconds{1'799'395'200}});
+}
+
+SharedSettings settingsFile(std::shared_ptr<ManualClock> clock = fixedClock()) {
+    return SharedSettings::inSupportFolder(testsupport::TestEnv::current().paths.supportFolder, clock);
+}
+
+std::string untrustedField(const std::string& field) {
+    return "The shared settings file holds a value this build cannot trust (" + field + ").";
+}
+
+std::string versionText(const std::string& found) {
+    return "The shared settings file is version " + found + "; this build reads version 1.";
+}
+
+json fileObject(const SharedSettings& settings) { return json::parse(testsupport::readFile(settings.path())); }
+
+TEST(SharedSettings, ReadsEveryValueOrRefusesTheWholeFile) {
+    Values full;
+    full.heartbeatSeconds = 3600;
+    full.desktopNotifications = false;
+    full.notifyMinSeverity = "LOW";
+    full.notifyIncludeClean = true;
+    full.sessionInjectEnabled = false;
+    full.autoPushHighToAlerts = true;
+    full.notifyDomains = {{"code", false}, {"ux", true}};
+    full.modelLastWork = "a";
+    full.modelLastCommit = "b";
+    full.modelLastWave = "c";
+    full.ivuResponseLength = IvuResponseLength::long_;
+    full.zephraaiReviews = ZephraAIPick::makeLocal(ZephraAILocalApp::jan, 1337, ZephraAILoopback::ipv6);
+    full.zephraaiIvu = ZephraAIPick::makeProvider(ZephraAIProvider::groq, "llama-4");
+    full.ivuName = "Nova Lee";
+    full.ivuNamePronunciation = "NO-va";
+
+    const std::string fullFile = R"({"version": 1, "writtenBy": "qev", "updatedAt": "x", "extra": [1],
+        "review": {"heartbeatSeconds": 3600, "desktopNotifications": false, "notifyMinSeverity": "LOW",
+                   "notifyIncludeClean": true, "sessionInjectEnabled": false, "autoPushHighToAlerts": true,
+                   "notifyDomains": {"code": false, "ux": true}, "modelLastWork": "a", "modelLastCommit": "b",
+                   "modelLastWave": "c", "future": null},
+        "zephraai": {"reviews": {"engine": "local", "app": "jan", "loopback": "::1"},
+                     "ivu": {"engine": "provider", "provider": "groq", "model": "llama-4"},
+                     "KeyService": "ai.zephra.key.groq", "note": 1},
+        "ivu": {"responseLength": "long", "name": "  Nova   Lee ", "namePronunciation": "NO-va"}})";
+
+    const std::vector<std::pair<std::string, Reading>> cases = {
+        {fullFile, Reading::ofValues(full)},
+        {R"({"version": 1})", Reading::ofValues({})},
+        {R"({"version": 1.0, "review": {"heartbeatSeconds": 1}})", Reading::ofValues({.heartbeatSeconds = 1.0})},
+        {R"({})", Reading::unreadable(versionText("—"))},
+        {R"({"version": "1"})", Reading::unreadable(versionText("1"))},
+        {R"({"version": 2})", Reading::unreadable(versionText("2"))},
+        {R"([])", Reading::unreadable("The shared settings file is not in the expected format.")},
+        {R"({"version": 1,)", Reading::unreadable("The shared settings file is not in the expected format.")},
+        {R"({"version": 1, "review": []})", Reading::unreadable(untrustedField("review"))},
+        {R"({"version": 1, "review": {"heartbeatSeconds": true}})", Reading::unreadable(untrustedField("heartbeatSeconds"))},
+        {R"({"version": 1, "review": {"heartbeatSeconds": 0}})", Reading::unreadable(untrustedField("heartbeatSeconds"))},
+        {R"({"version": 1, "review": {"heartbeatSeconds": 3600.5}})", Reading::unreadable(untrustedField("heartbeatSeconds"))},
+        {R"({"version": 1, "review": {"desktopNotifications": 1}})", Reading::unreadable(untrustedField("desktopNotifications"))},
+        {R"({"version": 1, "review": {"autoPushHighToAlerts": null}})", Reading::unreadable(untrustedField("autoPushHighToAlerts"))},
+        {R"({"version": 1, "review": {"notifyMinSeverity": "high"}})", Reading::unreadable(untrustedField("notifyMinSeverity"))},
+        {R"({"version": 1, "review": {"notifyDomains": {"api": "yes"}}})", Reading::unreadable(untrustedField("notifyDomains.api"))},
+        {R"({"version": 1, "review": {"notifyDomains": true}})", Reading::unreadable(untrustedField("notifyDomains"))},
+        {R"({"version": 1, "review": {"modelLastWave": ""}})", Reading::unreadable(untrustedField("modelLastWave"))},
+        {R"({"version": 1, "zephraai": {"apiKey": "sk-1"}})", Reading::unreadable(untrustedField("zephraai.apiKey"))},
+        {R"({"version": 1, "zephraai": {"BaseURL": "x"}})", Reading::unreadable(untrustedField("zephraai.BaseURL"))},
+        {R"({"version": 1, "zephraai": "local"})", Reading::unreadable(untrustedField("zephraai"))},
+        {R"({"version": 1, "zephraai": {"reviews": {"engine": "provider", "provider": "nvidia"}}})",
+         Reading::unreadable(untrustedField("zephraai.reviews"))},
+        {R"({"version": 1, "zephraai": {"ivu": {"engine": "Local"}}})", Reading::unreadable(untrustedField("zephraai.ivu"))},
+        {R"({"version": 1, "ivu": {"responseLength": "huge"}})", Reading::unreadable(untrustedField("ivu.responseLength"))},
+        {R"({"version": 1, "ivu": {"name": "Claude"}})", Reading::unreadable(untrustedField("ivu.name"))},
+        {R"({"version": 1, "ivu": {"namePronunciation": "R2D2"}})", Reading::unreadable(untrustedField("ivu.namePronunciation"))},
+    };
+    const SharedSettings settings = settingsFile();
+    for (const auto& [content, expected] : cases) {
+        testsupport::writeFile(settings.path(), content);
+        EXPECT_EQ(settings.read(), expected) << content;
+    }
+
+    testsupport::writeFile(settings.path(), fullFile);
+    EXPECT_EQ(full.fieldNames(),
+              (std::vector<std::string>{"heartbeatSeconds", "desktopNotifications", "notifyMinSeverity",
+                                        "notifyIncludeClean", "sessionInjectEnabled", "autoPushHighToAlerts",
+                                        "notifyDomains.code", "notifyDomains.ux", "modelLastWork", "modelLastCommit",
+                                        "modelLastWave", "ivu.responseLength", "zephraai.reviews", "zephraai.ivu",
+                                        "ivu.name", "ivu.namePronunciation"}));
+    EXPECT_EQ(settings.ivuName(), "Nova Lee");
+    EXPECT_EQ(settings.ivuNamePronunciation(), "NO-va");
+    EXPECT_EQ(settings.ivuResponseLength(), IvuResponseLength::long_);
+    EXPECT_EQ(settings.zephraai(), (SharedSettings::EnginePicks{ZephraAIPickState::chosen(*full.zephraaiReviews),
+                                                                ZephraAIPickState::chosen(*full.zephraaiIvu)}));
+}
+
+TEST(SharedSettings, AnUnusableFileFallsBackForReadersAndRefusesEveryWrite) {
+    const std::string cannotRead = "The shared settings file could not be read.";
+    auto bad = settingstest::badFiles(SharedSettings::maxBytes, R"({"version": 1, "ivu": {"name": "Nova"}})");
+    bad.push_back({"untrusted value", [](const std::string& path) {
+                       testsupport::writeFile(path, R"({"version": 1, "ivu": {"name": "Nova"},
+                                                        "review": {"desktopNotifications": 1}})");
+                   }});
+    const std::vector<std::string> reasons = {cannotRead, cannotRead, cannotRead, cannotRead,
+                                              untrustedField("desktopNotifications")};
+    Values some;
+    some.heartbeatSeconds = 30;
+
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        SCOPED_TRACE(bad[i].name);
+        const SharedSettings settings(testsupport::TestEnv::current().root + "/case" + std::to_string(i) +
+                                          "/shared-settings.json",
+                                      fixedClock());
+        bad[i].make(settings.path());
+        const auto before = settingstest::snapshot(settings.path());
+        const WriteError refused{WriteError::Kind::refusedUnreadable, reasons[i]};
+
+        EXPECT_EQ(settings.read(), Reading::unreadable(reasons[i]));
+        EXPECT_EQ(settings.load(), std::nullopt);
+        EXPECT_EQ(settings.ivuName(), "Ivu");
+        EXPECT_EQ(settings.ivuResponseLength(), IvuResponseLength::medium);
+        EXPECT_EQ(settings.zephraai().reviews, ZephraAIPickState::unreadable(reasons[i]));
+        EXPECT_EQ(settings.zephraai().ivu, ZephraAIPickState::unreadable(reasons[i]));
+
+        EXPECT_EQ(settings.merge(some, kWriter, TimePoint{}), std::unexpected(refused));
+        EXPECT_EQ(settings.setIvuName("Nova", std::nullopt, kWriter), std::unexpected(refused));
+        EXPECT_EQ(settings.setIvuResponseLength(IvuResponseLength::short_, kWriter), std::unexpected(refused));
+        EXPECT_EQ(settings.migrate(some, kWriter, TimePoint{}), std::unexpected(refused));
+        // An empty merge reads nothing and so refuses nothing.
+        EXPECT_TRUE(settings.merge(Values{}, kWriter, TimePoint{}));
+        EXPECT_EQ(settingstest::snapshot(settings.path()), before);
+    }
+}
+
+TEST(SharedSettings, AMergeCreatesOnlyWhatItSetsAndKeepsEveryUnknownMember) {
+    const SharedSettings settings = settingsFile();
+    Values heartbeat;
+    heartbeat.heartbeatSeconds = 30;
+    ASSERT_TRUE(settings.merge(heartbeat, kWriter, TimePoint{std::chrono::seconds{1'799'395'200}}));
+    EXPECT_EQ(fileObject(settings), json::parse(R"({"review": {"heartbeatSeconds": 30.0}, "version": 1,
+                                                    "writtenBy": "vantorel-test", "updatedAt": "2027-01-08T08:00:00Z"})"));
+    EXPECT_EQ(settingstest::permissions(settings.path()), 0600u);
+    EXPECT_EQ(testsupport::readFile(settings.path()).substr(0, 17), "{\n  \"review\": {\n ");
+
+    const json foreign = json::parse(R"({"version": 1, "writtenBy": "qev-worker", "updatedAt": "old", "top": {"a": 1},
+        "review": {"heartbeatSeconds": 30, "later": "x", "notifyDomains": {"ux": true}},
+        "zephraai": {"keyService": "k", "extra": 2}, "ivu": {"namePronunciation": "NO-va", "mood": "calm"}})");
+    testsupport::writeFile(settings.path(), foreign.dump());
+
+    // Same value: nothing is written, not even the stamps.
+    ASSERT_TRUE(settings.merge(heartbeat, kWriter, TimePoint{}));
+    EXPECT_EQ(fileObject(settings), foreign);
+
+    Values changes;
+    changes.notifyDomains = {{"code", false}};
+    changes.zephraaiIvu = ZephraAIPick::makeLocal(ZephraAILocalApp::ollama, 11434, ZephraAILoopback::ipv4);
+    changes.ivuResponseLength = IvuResponseLength::short_;
+    changes.ivuName = "Nova";
+    ASSERT_TRUE(settings.merge(changes, kWriter, TimePoint{std::chrono::seconds{1'799'395'201}}));
+    json expected = foreign;
+    expected["review"]["notifyDomains"]["code"] = false;
+    expected["zephraai"]["ivu"] = json::parse(R"({"engine": "local", "app": "ollama", "port": 11434, "loopback": "127.0.0.1"})");
+    expected["ivu"]["responseLength"] = "short";
+    expected["ivu"]["name"] = "Nova";
+    expected["writtenBy"] = kWriter;
+    expected["updatedAt"] = "2027-01-08T08:00:01Z";
+    EXPECT_EQ(fileObject(settings), expected);
+}
+
+TEST(SharedSettings, AMergeNeverWritesAFileItsReadersWouldRefuse) {
+    const SharedSettings settings = settingsFile();
+    testsupport::writeFile(settings.path(), R"({"version": 1, "review": {"heartbeatSeconds": 20}})");
+    const std::string before = testsupport::readFile(settings.path());
+
+    struct Case {
+        const char* name;
+        Values values;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"heartbeat of 0", {.heartbeatSeconds = 0.0}, untrustedField("heartbeatSeconds")},
+        {"lower-case severity", {.notifyMinSeverity = "high"}, untrustedField("notifyMinSeverity")},
+        {"empty model", {.modelLastCommit = ""}, untrustedField("modelLastCommit")},
+        {"reserved name", {.ivuName = "ChatGPT"}, untrustedField("ivu.name")},
+        {"off-computer model on ollama",
+         {.zephraaiReviews = ZephraAIPick::makeLocal(ZephraAILocalApp::ollama, 11434, ZephraAILoopback::ipv4, "x:cloud")},
+         untrustedField("zephraai.reviews")},
+        // Every value passes, but the file would be over the readers' cap.
+        {"file over the cap", {.modelLastWork = std::string(SharedSettings::maxBytes, 'm')},
+         "The shared settings file could not be read."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(settings.merge(c.values, kWriter, TimePoint{}), std::unexpected(WriteError{WriteError::Kind::io, c.reason}))
+            << c.name;
+    }
+    EXPECT_EQ(testsupport::readFile(settings.path()), before);
+
+    // Nor into a new file.
+    const SharedSettings fresh(testsupport::TestEnv::current().root + "/fresh/shared-settings.json");
+    EXPECT_FALSE(fresh.merge({.heartbeatSeconds = 3601.0}, kWriter, TimePoint{}));
+    EXPECT_EQ(fresh.read(), Reading::absent());
+}
+
+TEST(SharedSettings, NameAndPronunciationAreCleanedOrRefused) {
+    const SharedSettings settings = settingsFile();
+    testsupport::writeFile(settings.path(), R"({"version": 1, "ivu": {"namePronunciation": "NO-va"}})");
+
+    ASSERT_TRUE(settings.setIvuName("  Nova \t  Lee ", std::nullopt, kWriter));
+    EXPECT_EQ(fileObject(settings)["ivu"], json::parse(R"({"name": "Nova Lee", "namePronunciation": "NO-va"})"));
+
+    EXPECT_EQ(settings.setIvuName("Nova", std::string("N0va"), kWriter),
+              std::unexpected(WriteError{WriteError::Kind::refusedName, "qev.ivu.name.refused.characters"}));
+    EXPECT_EQ(settings.setIvuName("Gemini", std::nullopt, kWriter),
+              std::unexpected(WriteError{WriteError::Kind::refusedName, "qev.ivu.name.refused.reserved"}));
+    EXPECT_EQ(settings.ivuName(), "Nova Lee");
+
+    ASSERT_TRUE(settings.setIvuName("Nova Lee", std::string("   "), kWriter));
+    EXPECT_EQ(fileObject(settings)["ivu"], json::parse(R"({"name": "Nova Lee"})"));
+    EXPECT_EQ(settings.ivuNamePronunciation(), std::nullopt);
+}
+
+TEST(SharedSettings, AReviewsPickTakesAPlainModelForAllThreeScopes) {
+    const auto pick = ZephraAIPick::makeProvider(ZephraAIProvider::openrouter);
+    const std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>> cases = {
+        {"qwen-3-coder", "qwen-3-coder"},
+        {"http://evil/model", std::nullopt},
+        {"two words", std::nullopt},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& [model, stored] : cases) {
+        const SharedSettings settings = settingsFile();
+        std::filesystem::remove(settings.path());
+        ASSERT_TRUE(settings.setZephraAIReviews(pick, model, kWriter));
+        const Values v = *settings.load();
+        EXPECT_EQ(v.zephraaiReviews, pick);
+        EXPECT_EQ(v.modelLastWork, stored);
+        EXPECT_EQ(v.modelLastCommit, stored);
+        EXPECT_EQ(v.modelLastWave, stored);
+        EXPECT_EQ(settings.zephraai().ivu, ZephraAIPickState::notChosen());
+    }
+}
+
+TEST(SharedSettings, MigrationAdoptsOnlyWhatTheFileLacks) {
+    const SharedSettings settings = settingsFile();
+    testsupport::writeFile(settings.path(),
+                           R"({"version": 1, "review": {"notifyMinSeverity": "HIGH", "notifyDomains": {"code": true}}})");
+    Values legacy;
+    legacy.heartbeatSeconds = 0;          // out of range: dropped
+    legacy.notifyMinSeverity = "LOW";     // the file has one
+    legacy.modelLastWork = "";            // empty: dropped
+    legacy.modelLastWave = "m";
+    legacy.notifyDomains = {{"code", false}, {"docs", false}};
+    legacy.ivuName = "Nova";              // never adopted
+    legacy.zephraaiIvu = ZephraAIPick::makeProvider(ZephraAIProvider::groq);
+
+    auto moved = settings.migrate(legacy, kWriter, TimePoint{});
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(*moved, (std::vector<std::string>{"notifyDomains.docs", "modelLastWave"}));
+    const Values v = *settings.load();
+    EXPECT_EQ(v.notifyMinSeverity, "HIGH");
+    EXPECT_EQ(v.notifyDomains, (std::map<std::string, bool>{{"code", true}, {"docs", false}}));
+    EXPECT_EQ(v.heartbeatSeconds, std::nullopt);
+    EXPECT_EQ(v.ivuName, std::nullopt);
+    EXPECT_EQ(v.zephraaiIvu, std::nullopt);
+
+    const std::string before = testsupport::readFile(settings.path());
+    moved = settings.migrate(legacy, kWriter, TimePoint{std::chrono::seconds{5}});
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(moved->empty());
+    EXPECT_EQ(testsupport::readFile(settings.path()), before);
+}
+
+}  // namespace
+}  // namespace qevkit

@@ -1,0 +1,114 @@
+#include "qevkit/foundation/settings/shared_watch_list.h"
+
+#include <gtest/gtest.h>
+
+#include "bad_files.h"
+#include "support/test_env.h"
+
+namespace qevkit {
+namespace {
+
+using Roots = std::vector<std::string>;
+using Reading = SharedWatchList::Reading;
+
+SharedWatchList listInSupportFolder() {
+    const auto& env = testsupport::TestEnv::current();
+    return SharedWatchList::inSupportFolder(env.paths.supportFolder, env.home);
+}
+
+TEST(SharedWatchList, NormalisingGivesOneSpellingPerFolder) {
+    const std::string home = "/home/ana";
+    const std::vector<std::pair<Roots, Roots>> cases = {
+        {{"~/code/app/", "/home/ana/code/app/", "/home/ana//code/app", ""}, {"/home/ana/code/app"}},
+        {{}, {}},
+        {{"/"}, {"/"}},
+        {{"/b", "/a/./x/../y", "/a/y///", "~"}, {"/a/y", "/b", "/home/ana"}},
+        {{"/..", "/a/../../b"}, {"/", "/b"}},
+        {{"rel/../x/", "~other/p"}, {"rel/../x", "~other/p"}},
+    };
+    for (const auto& [input, expected] : cases) {
+        EXPECT_EQ(SharedWatchList::normalised(input, home), expected);
+    }
+}
+
+TEST(SharedWatchList, ReadsOnlyAVersionOneObjectWithAListOfTexts) {
+    const std::vector<std::pair<const char*, Reading>> cases = {
+        {R"({"version": 1})", Reading::unreadable("no roots list")},
+        {R"({"roots": []})", Reading::unreadable("version missing, expected 1")},
+        {R"({"version": 2, "roots": []})", Reading::unreadable("version 2, expected 1")},
+        {R"({"version": "1", "roots": []})", Reading::unreadable("version 1, expected 1")},
+        {R"({"version": 1, "roots": ["/a", 3]})", Reading::unreadable("no roots list")},
+        {R"({"version": 1, "roots": "/a"})", Reading::unreadable("no roots list")},
+        {R"([])", Reading::unreadable("not a JSON object")},
+        {R"({"version": 1, "roots": [)", Reading::unreadable("not a JSON object")},
+        {"", Reading::unreadable("not a JSON object")},
+        {R"({"version": 1, "roots": []})", Reading::ofRoots({})},
+        {R"({"version": 1.0, "roots": ["/b/", "/a", "/b", "/a"], "comment": "kept"})", Reading::ofRoots({"/a", "/b"})},
+    };
+    const SharedWatchList list = listInSupportFolder();
+    for (const auto& [content, expected] : cases) {
+        testsupport::writeFile(list.path(), content);
+        EXPECT_EQ(list.read(), expected) << content;
+        EXPECT_EQ(testsupport::readFile(list.path()), content) << "a read never rewrites";
+    }
+}
+
+TEST(SharedWatchList, AFileThatCannotBeReadIsReportedAndNeverOverwritten) {
+    const std::string valid = R"({"version": 1, "roots": ["/a"]})";
+    const std::string notRegular =
+        "The watch list is not a regular file (a link, a folder or a FIFO), so it was not followed.";
+    const std::string tooLarge = "The watch list is larger than 1048576 bytes, so it was not read.";
+    const std::vector<std::string> reasons = {notRegular, notRegular, notRegular, tooLarge};
+    const auto bad = settingstest::badFiles(SharedWatchList::maxBytes, valid);
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        SCOPED_TRACE(bad[i].name);
+        const SharedWatchList list(testsupport::TestEnv::current().root + "/case" + std::to_string(i) + "/watch-roots.json",
+                                   "/home/ana");
+        bad[i].make(list.path());
+        const auto before = settingstest::snapshot(list.path());
+
+        EXPECT_EQ(list.read(), Reading::unreadable(reasons[i]));
+        EXPECT_EQ(list.load(), std::nullopt);
+        const SharedWatchList::WriteError refused{SharedWatchList::WriteError::Kind::refusedUnreadable, reasons[i]};
+        EXPECT_EQ(list.save({"/b"}), std::unexpected(refused));
+        EXPECT_EQ(list.add("/b"), std::unexpected(refused));
+        EXPECT_EQ(settingstest::snapshot(list.path()), before);
+    }
+
+    // At the cap exactly the file is still read.
+    const SharedWatchList list = listInSupportFolder();
+    testsupport::writeFile(list.path(), valid + std::string(SharedWatchList::maxBytes - valid.size(), '\n'));
+    EXPECT_EQ(list.read(), Reading::ofRoots({"/a"}));
+
+    // A damaged file is refused as well.
+    testsupport::writeFile(list.path(), R"({"version": 2, "roots": []})");
+    EXPECT_EQ(list.add("/b").error().kind, SharedWatchList::WriteError::Kind::refusedUnreadable);
+    EXPECT_EQ(testsupport::readFile(list.path()), R"({"version": 2, "roots": []})");
+}
+
+TEST(SharedWatchList, WritesAPrivateSortedFileAndAddsOnlyWhatIsNew) {
+    const SharedWatchList list = listInSupportFolder();
+
+    ASSERT_TRUE(list.add("~/proj/"));
+    EXPECT_EQ(testsupport::readFile(list.path()),
+              "{\n  \"roots\": [\n    \"" + testsupport::TestEnv::current().home + "/proj\"\n  ],\n  \"version\": 1\n}\n");
+    EXPECT_EQ(settingstest::permissions(list.path()), 0600u);
+
+    // A member of another writer survives an add that changes nothing ...
+    const std::string withComment = R"({"comment": "mine", "version": 1, "roots": [")" +
+                                    testsupport::TestEnv::current().home + R"(/proj"]})";
+    testsupport::writeFile(list.path(), withComment);
+    ASSERT_TRUE(list.add(testsupport::TestEnv::current().home + "//proj/./"));
+    EXPECT_EQ(testsupport::readFile(list.path()), withComment);
+
+    // ... and goes with the next write.
+    ASSERT_TRUE(list.add("/a"));
+    EXPECT_EQ(list.load(), (Roots{"/a", testsupport::TestEnv::current().home + "/proj"}));
+    EXPECT_EQ(testsupport::readFile(list.path()).find("comment"), std::string::npos);
+
+    ASSERT_TRUE(list.save({}));
+    EXPECT_EQ(list.load(), Roots{});
+}
+
+}  // namespace
+}  // namespace qevkit

@@ -1,0 +1,223 @@
+// The git workspace cache over real repositories and the real child-process
+// runner, with time held still by a manual clock.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "support/live/live_fixture_home.h"
+#include "support/live/livescan_test_support.h"
+#include "qevkit/live/git/git_workspace_cache.h"
+#include "support/test_env.h"
+
+using qevkit::GitWorkspaceCache;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+class GitWorkspaceCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home = testsupport::TestEnv::current().home;
+        repo = home + "/work/app";
+        livetest::makeRepository(repo, {{"README.md", "# app\n"}, {"src/a.c", "int a;\n"}, {"old.txt", "old\n"}});
+        root = livetest::git(repo, {"rev-parse", "--show-toplevel"});
+        root.erase(root.find_last_not_of('\n') + 1);
+    }
+
+    std::string home, repo, root;
+    qevkit::ManualClock clock{livescantest::kNow};
+    livescantest::RecordingRunner runner{testsupport::TestEnv::current().home};
+    GitWorkspaceCache cache{runner, clock};
+};
+
+}  // namespace
+
+TEST(GitPorcelain, PathsAsGitPrintsThem) {
+    struct Case {
+        const char* output;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {"R  old.txt -> new.txt\n", {"new.txt"}},
+        {" M src/a.c\n", {"src/a.c"}},
+        {"?? notes/\n", {"notes/"}},
+        {"M\n", {}},
+        {"?? \"sp ace\\tx.txt\"\n", {"sp ace\\tx.txt"}},        // outer quotes gone, escapes kept
+        {"R  a -> \"new name.txt\"\n", {"\"new name.txt\""}},  // a quoted rename target keeps its quotes
+        {" M a\n\n M a\n D gone.c", {"a", "a", "gone.c"}},      // order and duplicates kept, last line unterminated
+    };
+    for (const auto& c : cases) EXPECT_EQ(GitWorkspaceCache::parsePorcelain(c.output), c.paths) << c.output;
+}
+
+TEST_F(GitWorkspaceCacheTest, AnswersForASubfolderOfARepository) {
+    fs::create_directories(repo + "/src/deep");
+    testsupport::writeFile(repo + "/src/a.c", "int a = 1;\n");
+    testsupport::writeFile(repo + "/notes/todo.md", "x\n");
+    livetest::git(repo, {"mv", "old.txt", "new.txt"});
+    const std::string folder = repo + "/src/deep";
+
+    EXPECT_EQ(cache.gitRoot(folder), root);
+    auto dirty = cache.dirtyPaths(folder, livescantest::kNow);
+    ASSERT_TRUE(dirty);
+    std::sort(dirty->begin(), dirty->end());
+    EXPECT_EQ(*dirty, (std::vector<std::string>{"new.txt", "notes/", "src/a.c"}));  // relative to the root
+    EXPECT_EQ(cache.branch(folder), "main");
+
+    // A detached HEAD names the commit (the branch answer is kept 30 s).
+    livetest::git(repo, {"checkout", "-q", "--detach"});
+    std::string id = livetest::git(repo, {"rev-parse", "--short=7", "HEAD"});
+    id.erase(id.find_last_not_of('\n') + 1);
+    EXPECT_EQ(cache.branch(folder), "main");
+    clock.advance(31s);
+    EXPECT_EQ(cache.branch(folder), "detached @ " + id);
+
+    // Every run: /usr/bin/git, no optional locks, the folder named by -C,
+    // the command's own time-out.
+    auto requests = runner.requests();
+    ASSERT_FALSE(requests.empty());
+    for (const auto& r : requests) {
+        EXPECT_EQ(r.executable, "/usr/bin/git");
+        ASSERT_GE(r.arguments.size(), 4u);
+        EXPECT_EQ(r.arguments[0], "--no-optional-locks");
+        EXPECT_EQ(r.arguments[1], "-C");
+        EXPECT_FALSE(r.cwd.has_value());
+        const std::string& command = r.arguments[3];
+        EXPECT_EQ(r.timeout, command == "status" ? 5.0 : 4.0) << command;
+    }
+}
+
+TEST_F(GitWorkspaceCacheTest, StatusNeverWritesTheIndex) {
+    // A tracked file whose timestamp changed: a plain `git status` would
+    // refresh the index (taking index.lock) and write it back.
+    const std::string index = repo + "/.git/index";
+    struct stat before{};
+    ASSERT_EQ(::stat(index.c_str(), &before), 0);
+    livetest::setMtime(repo + "/README.md", livescantest::kNow + 3600s);
+    ASSERT_TRUE(cache.dirtyPaths(repo, std::nullopt));
+    struct stat after{};
+    ASSERT_EQ(::stat(index.c_str(), &after), 0);
+    EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
+    EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+
+    // An agent's commit in flight holds the lock: the measurement still works.
+    testsupport::writeFile(repo + "/.git/index.lock", "");
+    testsupport::writeFile(repo + "/src/a.c", "changed\n");
+    clock.advance(5s);
+    EXPECT_EQ(cache.dirtyPaths(repo, std::nullopt), (std::vector<std::string>{"src/a.c"}));
+}
+
+TEST_F(GitWorkspaceCacheTest, ChangedPathsLiveFourSecondsOrThirtyWhileQuiet) {
+    testsupport::writeFile(repo + "/src/a.c", "x\n");
+    const auto T = clock.now();
+    ASSERT_TRUE(cache.dirtyPaths(repo, T - 60s));
+    auto runs = [&] { return runner.count(); };
+    std::size_t measured = runs();
+
+    struct Step {
+        std::chrono::seconds at;                     // after T
+        std::optional<std::chrono::seconds> active;  // session's last activity, after T
+        bool measuresAgain;
+    } steps[] = {
+        {3s, 2s, false},             // under 4 s: reused whatever the activity
+        {10s, -60s, false},          // quiet since the measurement: reused up to 30 s
+        {10s, std::nullopt, true},   // no activity time given: only the 4 s life
+    };
+    for (const auto& s : steps) {
+        clock.set(T + s.at);
+        std::size_t before = runs();
+        cache.dirtyPaths(repo, s.active ? std::optional(T + *s.active) : std::nullopt);
+        EXPECT_EQ(runs() > before, s.measuresAgain) << s.at.count();
+    }
+    // The last step measured again at T+10: quiet reuse ends 30 s after that.
+    const auto T2 = T + 10s;
+    clock.set(T2 + 29s);
+    std::size_t before = runs();
+    cache.dirtyPaths(repo, T2 - 1s);
+    EXPECT_EQ(runs(), before);
+    clock.set(T2 + 31s);
+    cache.dirtyPaths(repo, T2 - 1s);
+    EXPECT_GT(runs(), before);
+    // Activity after the measurement: measured again after 5 s.
+    const auto T3 = clock.now();
+    clock.set(T3 + 5s);
+    before = runs();
+    cache.dirtyPaths(repo, T3 + 1s);
+    EXPECT_GT(runs(), before);
+    EXPECT_GT(measured, 0u);
+}
+
+TEST_F(GitWorkspaceCacheTest, InvalidateAsksAgainButKeepsRoots) {
+    ASSERT_TRUE(cache.dirtyPaths(repo, std::nullopt));
+    ASSERT_TRUE(cache.branch(repo));
+    std::size_t before = runner.count();
+    cache.dirtyPaths(repo, std::nullopt);
+    cache.branch(repo);
+    EXPECT_EQ(runner.count(), before);  // within their lives
+
+    cache.invalidate();
+    cache.dirtyPaths(repo, std::nullopt);
+    cache.branch(repo);
+    auto requests = runner.requests();
+    ASSERT_EQ(requests.size(), before + 2);  // status and symbolic-ref; no rev-parse for the root
+    EXPECT_EQ(requests[before].arguments[3], "status");
+    EXPECT_EQ(requests[before + 1].arguments[3], "symbolic-ref");
+}
+
+TEST_F(GitWorkspaceCacheTest, OutsideAnyRepositoryAndMissingFolders) {
+    const std::string plain = home + "/plain";
+    fs::create_directories(plain);
+    EXPECT_EQ(cache.gitRoot(plain), std::nullopt);
+    std::size_t before = runner.count();
+    // Marked for a minute: a clean, empty answer without running git.
+    EXPECT_EQ(cache.dirtyPaths(plain, std::nullopt), std::vector<std::string>{});
+    EXPECT_EQ(cache.branch(plain), std::nullopt);
+    EXPECT_EQ(runner.count(), before);
+    clock.advance(61s);
+    EXPECT_EQ(cache.gitRoot(plain), std::nullopt);
+    EXPECT_EQ(runner.count(), before + 1);
+
+    const std::string gone = home + "/gone";
+    EXPECT_EQ(cache.gitRoot(gone), std::nullopt);
+    EXPECT_EQ(cache.branch(gone), std::nullopt);
+    EXPECT_EQ(cache.dirtyPaths(gone, std::nullopt), std::nullopt);  // not measured, not clean
+    auto project = cache.continuityProject(gone);
+    EXPECT_FALSE(project.commonDir);
+    EXPECT_EQ(project.label, "gone");
+    fs::create_directories(gone);
+    livetest::git(gone, {"init", "-q"});
+    EXPECT_EQ(cache.continuityProject(gone), project);  // kept for the life of the cache
+    EXPECT_EQ(runner.count(), before + 1);              // and no git was run for any of it
+}
+
+TEST_F(GitWorkspaceCacheTest, LinkedWorktreesShareOneProject) {
+    const std::string worktree = home + "/work/app-feature";
+    livetest::git(repo, {"worktree", "add", "-q", "-b", "feature", worktree});
+    auto main = cache.continuityProject(repo + "/src");
+    auto linked = cache.continuityProject(worktree);
+    ASSERT_TRUE(main.commonDir);
+    EXPECT_EQ(main.id, linked.id);
+    EXPECT_EQ(main.label, "app");
+    EXPECT_EQ(*main.commonDir, fs::canonical(repo + "/.git").string());
+    EXPECT_EQ(cache.branch(worktree), "feature");
+
+    const std::string plain = home + "/plain";
+    fs::create_directories(plain);
+    auto own = cache.continuityProject(plain);
+    EXPECT_FALSE(own.commonDir);
+    EXPECT_EQ(own.label, "plain");
+}
+
+TEST_F(GitWorkspaceCacheTest, GitThatCannotStartIsAskedAgainEveryTime) {
+    GitWorkspaceCache broken{GitWorkspaceCache::processRunnerGit(runner, "/usr/bin/git-not-allowed"), clock};
+    EXPECT_EQ(broken.gitRoot(repo), std::nullopt);
+    EXPECT_EQ(broken.dirtyPaths(repo, std::nullopt), std::nullopt);
+    EXPECT_EQ(broken.branch(repo), std::nullopt);
+    auto project = broken.continuityProject(repo);
+    EXPECT_FALSE(project.commonDir);
+    std::size_t before = runner.count();
+    broken.gitRoot(repo);
+    broken.continuityProject(repo);
+    EXPECT_EQ(runner.count(), before + 2);  // nothing was kept
+}

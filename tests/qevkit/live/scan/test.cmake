@@ -1,0 +1,1 @@
+target_link_libraries(${test_target} PRIVATE vantorel_live_fixture qevkit_live_collisions)
