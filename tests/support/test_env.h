@@ -9,9 +9,9 @@ namespace testsupport {
 // support folder and its configuration; HOME and the XDG variables point
 // there while the test runs, so nothing reaches the real home.
 struct TestEnv {
-    std::string root;           // the test's own temporary folder
-    std::string home;           // <root>/home
-    qevkit::AppPaths paths;     // resolved against that home
+    std::string root;        // the test's own temporary folder
+    std::string home;        // <root>/home
+    qevkit::AppPaths paths;  // resolved against that home
 
     static const TestEnv& current();
 };

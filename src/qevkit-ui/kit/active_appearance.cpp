@@ -6,10 +6,10 @@
 #include <QDBusVariant>
 #include <QWidget>
 
+#include "qevkit-ui/kit/kit_color.h"
 #include "qevkit/foundation/core/defaults.h"
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/design/icon_hue.h"
-#include "qevkit-ui/kit/kit_color.h"
 
 namespace qevkitui {
 namespace {
@@ -48,9 +48,7 @@ std::optional<qevkit::DesktopColorScheme> schemeOf(const QVariant& value) {
     return qevkit::desktopColorSchemeFromPortal(raw);
 }
 
-bool paletteIsDark(const QPalette& palette) {
-    return palette.color(QPalette::Window).lightness() < 128;
-}
+bool paletteIsDark(const QPalette& palette) { return palette.color(QPalette::Window).lightness() < 128; }
 
 }  // namespace
 
@@ -65,7 +63,9 @@ ActiveAppearance::ActiveAppearance() {
     current_ = qevkit::resolveAppearance(forced_, desktop_, desktopPaletteDark_);
 }
 
-void ActiveAppearance::followStored(const qevkit::Defaults& defaults) { apply(qevkit::AppearanceSetting::read(defaults)); }
+void ActiveAppearance::followStored(const qevkit::Defaults& defaults) {
+    apply(qevkit::AppearanceSetting::read(defaults));
+}
 
 void ActiveAppearance::apply(qevkit::AppearanceChoice choice) {
     const auto forced = qevkit::AppearanceSetting::appearance(choice);

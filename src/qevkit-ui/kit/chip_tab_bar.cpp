@@ -8,9 +8,9 @@
 #include <QPainterPath>
 #include <QScrollArea>
 
-#include "qevkit/foundation/design/theme.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
+#include "qevkit/foundation/design/theme.h"
 
 namespace qevkitui {
 namespace {
@@ -43,7 +43,8 @@ QColor VantorChip::textColor() const {
 }
 
 QColor VantorChip::fillColor() const {
-    return isSelected() ? tokenColor(qevkit::Theme::signal, 0.16) : tokenColor(qevkit::Theme::vantorPanelElevated, 0.55);
+    return isSelected() ? tokenColor(qevkit::Theme::signal, 0.16)
+                        : tokenColor(qevkit::Theme::vantorPanelElevated, 0.55);
 }
 
 QColor VantorChip::outlineColor() const {

@@ -5,12 +5,12 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
-#include "qevkit/foundation/design/theme.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/symbol_view.h"
 #include "qevkit-ui/kit/vantor_button.h"
+#include "qevkit/foundation/design/theme.h"
 
 namespace qevkitui {
 namespace {

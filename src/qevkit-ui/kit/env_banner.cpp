@@ -5,13 +5,13 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "qevkit/foundation/design/theme.h"
 #include "qevkit-ui/kit/adaptive_action_bar.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/symbol_view.h"
+#include "qevkit/foundation/design/theme.h"
 
 namespace qevkitui {
 namespace {

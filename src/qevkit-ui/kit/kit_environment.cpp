@@ -17,9 +17,9 @@ int encode(const qevkit::VantorIconTone& tone) {
 
 qevkit::VantorIconTone decode(int value) {
     switch (static_cast<qevkit::VantorIconTone::Kind>(value / 16)) {
-    case qevkit::VantorIconTone::Kind::onAccent: return qevkit::VantorIconTone::onAccent();
-    case qevkit::VantorIconTone::Kind::alert: return qevkit::VantorIconTone::alert();
-    case qevkit::VantorIconTone::Kind::hue: break;
+        case qevkit::VantorIconTone::Kind::onAccent: return qevkit::VantorIconTone::onAccent();
+        case qevkit::VantorIconTone::Kind::alert: return qevkit::VantorIconTone::alert();
+        case qevkit::VantorIconTone::Kind::hue: break;
     }
     return qevkit::VantorIconTone::hue(static_cast<qevkit::IconHue>(value % 16));
 }

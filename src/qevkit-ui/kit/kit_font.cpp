@@ -9,10 +9,10 @@ namespace {
 
 QFont::Weight qtWeight(qevkit::FontWeight weight) {
     switch (weight) {
-    case qevkit::FontWeight::light: return QFont::Light;
-    case qevkit::FontWeight::regular: return QFont::Normal;
-    case qevkit::FontWeight::medium: return QFont::Medium;
-    case qevkit::FontWeight::semibold: return QFont::DemiBold;
+        case qevkit::FontWeight::light: return QFont::Light;
+        case qevkit::FontWeight::regular: return QFont::Normal;
+        case qevkit::FontWeight::medium: return QFont::Medium;
+        case qevkit::FontWeight::semibold: return QFont::DemiBold;
     }
     return QFont::Normal;
 }

@@ -121,7 +121,8 @@ QSize KitText::sizeHint() const {
 
 QSize KitText::minimumSizeHint() const {
     const QMargins m = contentsMargins();
-    return QSize(m.left() + m.right(), static_cast<int>(std::ceil(QFontMetricsF(font()).lineSpacing())) + m.top() + m.bottom());
+    return QSize(m.left() + m.right(),
+                 static_cast<int>(std::ceil(QFontMetricsF(font()).lineSpacing())) + m.top() + m.bottom());
 }
 
 int KitText::heightForWidth(int width) const {

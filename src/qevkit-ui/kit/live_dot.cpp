@@ -2,10 +2,10 @@
 
 #include <QPainter>
 
-#include "qevkit/foundation/design/theme.h"
 #include "qevkit-ui/kit/kit_accessibility.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_l10n.h"
+#include "qevkit/foundation/design/theme.h"
 
 namespace qevkitui {
 LiveDot::LiveDot(bool active, bool reduceMotion, bool unknown, QWidget* parent)
@@ -13,9 +13,9 @@ LiveDot::LiveDot(bool active, bool reduceMotion, bool unknown, QWidget* parent)
     installKitAccessibility();
     setFixedSize(14, 14);
     switch (state()) {
-    case State::notCheckedYet: setAccessibleName(localized("vl.app.notCheckedYet")); break;
-    case State::active: setAccessibleName(localized("vl.app.active")); break;
-    case State::idle: setAccessibleName(localized("vl.app.idle")); break;
+        case State::notCheckedYet: setAccessibleName(localized("vl.app.notCheckedYet")); break;
+        case State::active: setAccessibleName(localized("vl.app.active")); break;
+        case State::idle: setAccessibleName(localized("vl.app.idle")); break;
     }
 }
 
@@ -38,22 +38,22 @@ void LiveDot::paintEvent(QPaintEvent*) {
         painter.drawEllipse(centre, 7, 7);
     }
     switch (state()) {
-    case State::notCheckedYet:
-        // A 1.5 pt ring inside the 8 pt circle's edge.
-        painter.setPen(QPen(tokenColor(qevkit::SystemColor::gray, 0.55), 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(centre, 4 - 0.75, 4 - 0.75);
-        break;
-    case State::active:
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(tokenColor(qevkit::Theme::signal));
-        painter.drawEllipse(centre, 4, 4);
-        break;
-    case State::idle:
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(tokenColor(qevkit::SystemColor::gray, 0.4));
-        painter.drawEllipse(centre, 4, 4);
-        break;
+        case State::notCheckedYet:
+            // A 1.5 pt ring inside the 8 pt circle's edge.
+            painter.setPen(QPen(tokenColor(qevkit::SystemColor::gray, 0.55), 1.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(centre, 4 - 0.75, 4 - 0.75);
+            break;
+        case State::active:
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(tokenColor(qevkit::Theme::signal));
+            painter.drawEllipse(centre, 4, 4);
+            break;
+        case State::idle:
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(tokenColor(qevkit::SystemColor::gray, 0.4));
+            painter.drawEllipse(centre, 4, 4);
+            break;
     }
 }
 

@@ -3,11 +3,11 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "qevkit/foundation/design/font_style.h"
-#include "qevkit/foundation/design/theme.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/symbol_view.h"
+#include "qevkit/foundation/design/font_style.h"
+#include "qevkit/foundation/design/theme.h"
 
 namespace qevkitui {
 

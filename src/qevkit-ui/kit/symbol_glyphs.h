@@ -1,8 +1,8 @@
 #pragma once
 #include <optional>
 #include <set>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace qevkitui {

@@ -8,14 +8,14 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 
-#include "qevkit/foundation/design/button_metrics.h"
-#include "qevkit/foundation/design/color_tokens.h"
-#include "qevkit/foundation/design/font_style.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_environment.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_text.h"
+#include "qevkit/foundation/design/button_metrics.h"
+#include "qevkit/foundation/design/color_tokens.h"
+#include "qevkit/foundation/design/font_style.h"
 
 namespace qevkitui {
 
@@ -42,7 +42,8 @@ protected:
             return;
         }
         QPoint offset;
-        const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
+        const QPixmap pixmap =
+            sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
         if (pixmap.isNull()) return;
         painter->save();
         const QPointF centre = painter->worldTransform().mapRect(sourceBoundingRect(Qt::LogicalCoordinates)).center();
@@ -92,22 +93,22 @@ VantorButtonKind VantorButtonKind::destructive() {
 
 const std::array<double, 3>* VantorButtonKind::opacities() const {
     switch (kind_) {
-    case Kind::tinted: return &M::tinted;
-    case Kind::icon: return &M::iconButton;
-    case Kind::quiet: return &M::quiet;
-    case Kind::destructive: return &M::destructive;
-    case Kind::primary: return nullptr;
+        case Kind::tinted: return &M::tinted;
+        case Kind::icon: return &M::iconButton;
+        case Kind::quiet: return &M::quiet;
+        case Kind::destructive: return &M::destructive;
+        case Kind::primary: return nullptr;
     }
     return nullptr;
 }
 
 std::optional<qevkit::VantorIconTone> VantorButtonKind::imposedTone() const {
     switch (kind_) {
-    case Kind::primary: return qevkit::VantorIconTone::onAccent();
-    case Kind::tinted:
-    case Kind::icon: return qevkit::VantorIconTone::hue(hue_);
-    case Kind::destructive: return qevkit::VantorIconTone::alert();
-    case Kind::quiet: return std::nullopt;
+        case Kind::primary: return qevkit::VantorIconTone::onAccent();
+        case Kind::tinted:
+        case Kind::icon: return qevkit::VantorIconTone::hue(hue_);
+        case Kind::destructive: return qevkit::VantorIconTone::alert();
+        case Kind::quiet: return std::nullopt;
     }
     return std::nullopt;
 }
@@ -141,7 +142,8 @@ VantorButton::VantorButton(VantorButtonKind kind, QWidget* parent) : QAbstractBu
     connect(transition_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         const double t = value.toDouble();
         const auto lerp = [t](double a, double b) { return a + (b - a) * t; };
-        visual_ = Visual{lerp(from_.plateOpacity, to_.plateOpacity), lerp(from_.wash, to_.wash), lerp(from_.scale, to_.scale)};
+        visual_ = Visual{lerp(from_.plateOpacity, to_.plateOpacity), lerp(from_.wash, to_.wash),
+                         lerp(from_.scale, to_.scale)};
         effect_->set(opacity(), visual_.scale);
         update();
     });
@@ -191,23 +193,24 @@ qevkit::VantorAccent VantorButton::effectiveAccent() const {
 
 std::optional<QColor> VantorButton::foreground() const {
     switch (kind_.kind()) {
-    case VantorButtonKind::Kind::primary: return tokenColor(qevkit::IvuColor::onAccent);
-    case VantorButtonKind::Kind::tinted: return tokenColor(qevkit::color(kind_.hue()));
-    case VantorButtonKind::Kind::quiet: return tokenColor(qevkit::VantorColor::ink);
-    case VantorButtonKind::Kind::destructive: return tokenColor(qevkit::VantorRole::alert);
-    case VantorButtonKind::Kind::icon: return std::nullopt;
+        case VantorButtonKind::Kind::primary: return tokenColor(qevkit::IvuColor::onAccent);
+        case VantorButtonKind::Kind::tinted: return tokenColor(qevkit::color(kind_.hue()));
+        case VantorButtonKind::Kind::quiet: return tokenColor(qevkit::VantorColor::ink);
+        case VantorButtonKind::Kind::destructive: return tokenColor(qevkit::VantorRole::alert);
+        case VantorButtonKind::Kind::icon: return std::nullopt;
     }
     return std::nullopt;
 }
 
 QList<QColor> VantorButton::plateColors() const {
     switch (kind_.kind()) {
-    case VantorButtonKind::Kind::primary:
-        return {tokenColor(qevkit::plateTop(effectiveAccent())), tokenColor(qevkit::plateBottom(effectiveAccent()))};
-    case VantorButtonKind::Kind::tinted:
-    case VantorButtonKind::Kind::icon: return {tokenColor(qevkit::color(kind_.hue()))};
-    case VantorButtonKind::Kind::quiet: return {tokenColor(qevkit::VantorColor::ink)};
-    case VantorButtonKind::Kind::destructive: return {tokenColor(qevkit::VantorRole::alert)};
+        case VantorButtonKind::Kind::primary:
+            return {tokenColor(qevkit::plateTop(effectiveAccent())),
+                    tokenColor(qevkit::plateBottom(effectiveAccent()))};
+        case VantorButtonKind::Kind::tinted:
+        case VantorButtonKind::Kind::icon: return {tokenColor(qevkit::color(kind_.hue()))};
+        case VantorButtonKind::Kind::quiet: return {tokenColor(qevkit::VantorColor::ink)};
+        case VantorButtonKind::Kind::destructive: return {tokenColor(qevkit::VantorRole::alert)};
     }
     return {};
 }
@@ -264,7 +267,8 @@ void VantorButton::applyEnabled() {
 }
 
 QSize VantorButton::sizeHint() const {
-    if (kind_.kind() == VantorButtonKind::Kind::icon) return QSize(static_cast<int>(M::iconButtonSize), static_cast<int>(M::iconButtonSize));
+    if (kind_.kind() == VantorButtonKind::Kind::icon)
+        return QSize(static_cast<int>(M::iconButtonSize), static_cast<int>(M::iconButtonSize));
     QSize size = layout_->totalSizeHint();
     size.setHeight(std::max(size.height(), static_cast<int>(M::height)));
     return size;

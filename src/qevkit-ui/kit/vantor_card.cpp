@@ -6,8 +6,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "qevkit/foundation/design/theme.h"
 #include "qevkit-ui/kit/kit_color.h"
+#include "qevkit/foundation/design/theme.h"
 
 namespace qevkitui {
 

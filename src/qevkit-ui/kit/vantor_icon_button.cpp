@@ -2,9 +2,9 @@
 
 #include <QVariantAnimation>
 
-#include "qevkit/foundation/design/button_metrics.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/vantor_icon_view.h"
+#include "qevkit/foundation/design/button_metrics.h"
 
 namespace qevkitui {
 
@@ -23,7 +23,8 @@ VantorIconButton::VantorIconButton(const QString& label, qevkit::VantorIcon icon
     spin_->setDuration(static_cast<int>(qevkit::VantorButtonMetrics::spinPeriod * 1000));
     spin_->setEasingCurve(QEasingCurve::Linear);
     spin_->setLoopCount(-1);
-    connect(spin_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { icon_->setRotation(v.toDouble()); });
+    connect(spin_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { icon_->setRotation(v.toDouble()); });
     connect(&ActiveAppearance::shared(), &ActiveAppearance::reduceMotionChanged, this, &VantorIconButton::updateSpin);
     spinning_ = spinning;
     updateSpin();

@@ -1,9 +1,9 @@
 #pragma once
 #include <functional>
 
+#include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit/foundation/design/icon_hue.h"
 #include "qevkit/foundation/design/vantor_icon.h"
-#include "qevkit-ui/kit/vantor_button.h"
 
 class QVariantAnimation;
 

@@ -9,14 +9,13 @@ VantorIconView::VantorIconView(qevkit::VantorIcon icon, qevkit::IconHue hue, dou
     : VantorIconView(icon, qevkit::VantorIconTone::hue(hue), size, parent) {}
 
 VantorIconView::VantorIconView(qevkit::VantorIcon icon, qevkit::VantorIconTone tone, double size, QWidget* parent)
-    : SymbolView(QString::fromUtf8(qevkit::symbolName(icon).data(), static_cast<qsizetype>(qevkit::symbolName(icon).size())),
-                 tone.color(), size, parent),
+    : SymbolView(
+          QString::fromUtf8(qevkit::symbolName(icon).data(), static_cast<qsizetype>(qevkit::symbolName(icon).size())),
+          tone.color(), size, parent),
       icon_(icon),
       tone_(tone) {}
 
-qevkit::VantorIconTone VantorIconView::effectiveTone() const {
-    return imposedIconTone(this).value_or(tone_);
-}
+qevkit::VantorIconTone VantorIconView::effectiveTone() const { return imposedIconTone(this).value_or(tone_); }
 
 QColor VantorIconView::glyphColor() const { return tokenColor(effectiveTone().color()); }
 

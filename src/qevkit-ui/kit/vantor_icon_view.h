@@ -1,7 +1,7 @@
 #pragma once
+#include "qevkit-ui/kit/symbol_view.h"
 #include "qevkit/foundation/design/vantor_icon.h"
 #include "qevkit/foundation/design/vantor_icon_tone.h"
-#include "qevkit-ui/kit/symbol_view.h"
 
 namespace qevkitui {
 

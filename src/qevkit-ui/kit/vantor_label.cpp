@@ -2,9 +2,9 @@
 
 #include <QHBoxLayout>
 
-#include "qevkit/foundation/design/button_metrics.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/vantor_icon_view.h"
+#include "qevkit/foundation/design/button_metrics.h"
 
 namespace qevkitui {
 

@@ -10,9 +10,9 @@
 #include <QThread>
 
 #include "kit_fixture.h"
+#include "qevkit-ui/kit/vantor_card.h"
 #include "qevkit/foundation/core/defaults.h"
 #include "qevkit/foundation/design/color_tokens.h"
-#include "qevkit-ui/kit/vantor_card.h"
 
 using namespace qevkitui;
 using qevkit::Appearance;
@@ -42,7 +42,8 @@ public:
             const QVariant inner = QVariant::fromValue(QDBusVariant(QVariant::fromValue(uint(scheme))));
             connection.send(message.createReply(QVariant::fromValue(QDBusVariant(inner))));
         } else {
-            connection.send(message.createErrorReply("org.freedesktop.portal.Error.NotFound", "Requested setting not found"));
+            connection.send(
+                message.createErrorReply("org.freedesktop.portal.Error.NotFound", "Requested setting not found"));
         }
         return true;
     }
@@ -105,7 +106,8 @@ TEST_F(KitTest, FollowsTheDesktopPortalColourScheme) {
 
     QProcess bus;
     bus.start(daemon, {"--session", "--nofork", "--print-address=1"});
-    if (!bus.waitForStarted() || !bus.waitForReadyRead(10000)) GTEST_SKIP() << "dbus-daemon could not start a session bus";
+    if (!bus.waitForStarted() || !bus.waitForReadyRead(10000))
+        GTEST_SKIP() << "dbus-daemon could not start a session bus";
     const QByteArray address = bus.readLine().trimmed();
     if (address.isEmpty()) GTEST_SKIP() << "dbus-daemon gave no bus address";
     // The process's session bus is opened on first use: point it at ours.
@@ -129,8 +131,8 @@ TEST_F(KitTest, FollowsTheDesktopPortalColourScheme) {
 
     // A change the portal announces is followed at once.
     QSignalSpy changes(&appearance, &ActiveAppearance::changed);
-    QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings",
-                                                     "SettingChanged");
+    QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/portal/desktop",
+                                                     "org.freedesktop.portal.Settings", "SettingChanged");
     signal << QString("org.freedesktop.appearance") << QString("color-scheme")
            << QVariant::fromValue(QDBusVariant(QVariant::fromValue(uint(2))));
     ASSERT_TRUE(portalBus.send(signal));

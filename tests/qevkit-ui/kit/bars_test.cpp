@@ -5,9 +5,9 @@
 #include <QTest>
 
 #include "kit_fixture.h"
-#include "qevkit/foundation/design/theme.h"
 #include "qevkit-ui/kit/adaptive_action_bar.h"
 #include "qevkit-ui/kit/chip_tab_bar.h"
+#include "qevkit/foundation/design/theme.h"
 
 using namespace qevkitui;
 
@@ -102,7 +102,7 @@ TEST_F(KitTest, AdaptiveBarShowsWideWhenItFitsElseCompact) {
     };
     // Narrowing past the wide version's ideal width switches, widening
     // switches back; too narrow for either still shows the compact one.
-    const Step steps[] = {{wideIdeal + 50, true}, {wideIdeal, true},       {wideIdeal - 1, false},
+    const Step steps[] = {{wideIdeal + 50, true}, {wideIdeal, true},         {wideIdeal - 1, false},
                           {compactIdeal, false},  {compactIdeal / 2, false}, {wideIdeal + 1, true}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.width);

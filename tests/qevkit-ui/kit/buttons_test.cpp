@@ -5,8 +5,6 @@
 #include <QVBoxLayout>
 
 #include "kit_fixture.h"
-#include "qevkit/foundation/design/button_metrics.h"
-#include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit-ui/kit/kit_environment.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/vantor_button.h"
@@ -14,6 +12,8 @@
 #include "qevkit-ui/kit/vantor_icon_view.h"
 #include "qevkit-ui/kit/vantor_label.h"
 #include "qevkit-ui/kit/vantor_settings_button.h"
+#include "qevkit/foundation/design/button_metrics.h"
+#include "qevkit/foundation/design/color_tokens.h"
 
 using namespace qevkitui;
 using qevkit::ColorToken;
@@ -50,17 +50,35 @@ TEST_F(KitTest, EachStyleHasItsPlateForegroundAndImposedTone) {
     };
     const ColorToken sky = qevkit::color(IconHue::sky);
     const Row rows[] = {
-        {"primary without accent", VantorPrimaryButtonStyle{}, {qevkit::IvuColor::core, qevkit::IvuColor::deep},
-         qevkit::IvuColor::onAccent, VantorIconTone::onAccent()},
-        {"primary vantorel", VantorPrimaryButtonStyle{qevkit::VantorAccent::vantorel},
-         {sky, qevkit::color(IconHue::indigo)}, qevkit::IvuColor::onAccent, VantorIconTone::onAccent()},
-        {"tinted orchid", VantorTintedButtonStyle{IconHue::orchid}, {qevkit::color(IconHue::orchid)},
-         qevkit::color(IconHue::orchid), VantorIconTone::hue(IconHue::orchid)},
-        {"quiet", VantorQuietButtonStyle{}, {qevkit::VantorColor::ink}, qevkit::VantorColor::ink,
+        {"primary without accent",
+         VantorPrimaryButtonStyle{},
+         {qevkit::IvuColor::core, qevkit::IvuColor::deep},
+         qevkit::IvuColor::onAccent,
+         VantorIconTone::onAccent()},
+        {"primary vantorel",
+         VantorPrimaryButtonStyle{qevkit::VantorAccent::vantorel},
+         {sky, qevkit::color(IconHue::indigo)},
+         qevkit::IvuColor::onAccent,
+         VantorIconTone::onAccent()},
+        {"tinted orchid",
+         VantorTintedButtonStyle{IconHue::orchid},
+         {qevkit::color(IconHue::orchid)},
+         qevkit::color(IconHue::orchid),
+         VantorIconTone::hue(IconHue::orchid)},
+        {"quiet",
+         VantorQuietButtonStyle{},
+         {qevkit::VantorColor::ink},
+         qevkit::VantorColor::ink,
          VantorIconTone::hue(IconHue::sky)},
-        {"destructive", VantorDestructiveButtonStyle{}, {qevkit::VantorRole::alert}, qevkit::VantorRole::alert,
+        {"destructive",
+         VantorDestructiveButtonStyle{},
+         {qevkit::VantorRole::alert},
+         qevkit::VantorRole::alert,
          VantorIconTone::alert()},
-        {"icon cyan", VantorButtonKind::icon(IconHue::cyan), {qevkit::color(IconHue::cyan)}, std::nullopt,
+        {"icon cyan",
+         VantorButtonKind::icon(IconHue::cyan),
+         {qevkit::color(IconHue::cyan)},
+         std::nullopt,
          VantorIconTone::hue(IconHue::cyan)},
     };
     for (auto appearance : {qevkit::Appearance::dark, qevkit::Appearance::light}) {

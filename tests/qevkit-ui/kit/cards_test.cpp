@@ -2,13 +2,13 @@
 #include <QHBoxLayout>
 
 #include "kit_fixture.h"
-#include "qevkit/foundation/design/theme.h"
 #include "qevkit-ui/kit/badge.h"
 #include "qevkit-ui/kit/detail_fill.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/live_dot.h"
 #include "qevkit-ui/kit/section_overline.h"
 #include "qevkit-ui/kit/vantor_card.h"
+#include "qevkit/foundation/design/theme.h"
 
 using namespace qevkitui;
 
@@ -59,7 +59,8 @@ TEST_F(KitTest, CardPadsItsContentInsideTheOutlineAndSpansTheColumn) {
     // The fill is the elevated panel at 92%.
     useAppearance(qevkit::Appearance::light);
     const QImage image = render(*card);
-    const QColor fill = image.pixelColor(static_cast<int>(outline.right()) - 20, static_cast<int>(outline.center().y()));
+    const QColor fill =
+        image.pixelColor(static_cast<int>(outline.right()) - 20, static_cast<int>(outline.center().y()));
     EXPECT_NEAR(fill.alpha(), 0.92 * 255, 4);
     EXPECT_LT(distance(fill, QColor(255, 255, 255)), 4);
 }

@@ -1,13 +1,10 @@
 #include <QEnterEvent>
 #include <QGridLayout>
-#include <QTest>
 #include <QLabel>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "kit_fixture.h"
-#include "qevkit/foundation/design/color_tokens.h"
-#include "qevkit/foundation/design/theme.h"
-#include "qevkit/foundation/design/vantor_icon.h"
 #include "qevkit-ui/kit/adaptive_action_bar.h"
 #include "qevkit-ui/kit/badge.h"
 #include "qevkit-ui/kit/chip_tab_bar.h"
@@ -24,6 +21,9 @@
 #include "qevkit-ui/kit/vantor_icon_view.h"
 #include "qevkit-ui/kit/vantor_label.h"
 #include "qevkit-ui/kit/vantor_settings_button.h"
+#include "qevkit/foundation/design/color_tokens.h"
+#include "qevkit/foundation/design/theme.h"
+#include "qevkit/foundation/design/vantor_icon.h"
 #include "support/widget_render.h"
 
 using namespace qevkitui;
@@ -57,7 +57,8 @@ QWidget* buildGallery() {
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
 
-    column->addWidget(new EnvBanner("The review worker could not find node. Reviews stay paused until it is found.", [] {}));
+    column->addWidget(
+        new EnvBanner("The review worker could not find node. Reviews stay paused until it is found.", [] {}));
 
     auto* icons = new QWidget;
     auto* grid = new QGridLayout(icons);
@@ -78,11 +79,12 @@ QWidget* buildGallery() {
     primaryLabel->setContent(new VantorLabel("Start review", VantorIcon::continue_, IconHue::sky));
     auto* destructiveLabel = new VantorButton(VantorDestructiveButtonStyle{});
     destructiveLabel->setContent(new VantorLabel("Remove", VantorIcon::remove, IconHue::sky));
-    column->addWidget(row({primaryLabel, new VantorButton(VantorPrimaryButtonStyle{qevkit::VantorAccent::qevPipeline}, "QEV"),
-                           new VantorButton(VantorTintedButtonStyle{IconHue::orchid}, "Tinted"),
-                           new VantorButton(VantorQuietButtonStyle{}, "Quiet"), destructiveLabel, disabled,
-                           new VantorSettingsButton([] {}),
-                           new VantorIconButton("Refresh", VantorIcon::refresh, IconHue::cyan, false, [] {})}));
+    column->addWidget(
+        row({primaryLabel, new VantorButton(VantorPrimaryButtonStyle{qevkit::VantorAccent::qevPipeline}, "QEV"),
+             new VantorButton(VantorTintedButtonStyle{IconHue::orchid}, "Tinted"),
+             new VantorButton(VantorQuietButtonStyle{}, "Quiet"), destructiveLabel, disabled,
+             new VantorSettingsButton([] {}),
+             new VantorIconButton("Refresh", VantorIcon::refresh, IconHue::cyan, false, [] {})}));
 
     // One style in each of its states.
     auto* hovered = new VantorButton(VantorTintedButtonStyle{IconHue::sky}, "Hovered");
@@ -100,19 +102,18 @@ QWidget* buildGallery() {
                            primaryHovered, primaryPressed}));
 
     column->addWidget(new SectionOverline("Cards, badges and dots"));
-    auto* cardBody = row({new LiveDot(true, false, false), new LiveDot(false, false, false), new LiveDot(true, false, true),
-                          new Badge("live", qevkit::Theme::signal), new Badge("high", qevkit::Theme::alert),
-                          new Badge("stale", qevkit::Theme::beacon)});
+    auto* cardBody = row({new LiveDot(true, false, false), new LiveDot(false, false, false),
+                          new LiveDot(true, false, true), new Badge("live", qevkit::Theme::signal),
+                          new Badge("high", qevkit::Theme::alert), new Badge("stale", qevkit::Theme::beacon)});
     column->addWidget(new VantorCard(12, cardBody));
 
     column->addWidget(new StatusNote("info.circle.fill", "Watching 3 roots. The newest review finished 2 minutes ago.",
                                      qevkit::color(IconHue::sky), QString("Open"), [] {}));
 
     static QString selected = "findings";
-    column->addWidget(new VantorChipTabBar("Panes",
-                                           {{"overview", "Overview"}, {"findings", "Findings"}, {"decisions", "Decisions"},
-                                            {"team", "Team"}},
-                                           {[] { return selected; }, [](const QString& id) { selected = id; }}));
+    column->addWidget(new VantorChipTabBar(
+        "Panes", {{"overview", "Overview"}, {"findings", "Findings"}, {"decisions", "Decisions"}, {"team", "Team"}},
+        {[] { return selected; }, [](const QString& id) { selected = id; }}));
 
     EmptyStateContent empty;
     empty.icon = "folder.fill";
@@ -170,5 +171,6 @@ TEST_P(Gallery, EveryComponentRendersAndEveryIconInks) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothAppearances, Gallery, ::testing::Values(qevkit::Appearance::dark, qevkit::Appearance::light),
+INSTANTIATE_TEST_SUITE_P(BothAppearances, Gallery,
+                         ::testing::Values(qevkit::Appearance::dark, qevkit::Appearance::light),
                          [](const auto& info) { return info.param == qevkit::Appearance::dark ? "Dark" : "Light"; });

@@ -5,12 +5,12 @@
 #include <QRegularExpression>
 
 #include "kit_fixture.h"
-#include "qevkit/foundation/design/vantor_icon.h"
 #include "qevkit-ui/kit/icon_font.h"
 #include "qevkit-ui/kit/kit_environment.h"
 #include "qevkit-ui/kit/symbol_glyphs.h"
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit-ui/kit/vantor_icon_view.h"
+#include "qevkit/foundation/design/vantor_icon.h"
 
 using namespace qevkitui;
 using qevkit::IconHue;

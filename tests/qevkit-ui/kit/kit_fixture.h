@@ -35,8 +35,7 @@ protected:
             QImage settle(1, 1, QImage::Format_ARGB32_Premultiplied);
             widget.window()->render(&settle, QPoint(), QRegion(0, 0, 1, 1), QWidget::DrawChildren);
             parent->render(&image, QPoint(), QRegion(widget.geometry()), QWidget::DrawChildren);
-        }
-        else
+        } else
             widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         return image.convertToFormat(QImage::Format_ARGB32);
     }

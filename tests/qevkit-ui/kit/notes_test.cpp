@@ -2,7 +2,6 @@
 #include <QToolButton>
 
 #include "kit_fixture.h"
-#include "qevkit/foundation/design/theme.h"
 #include "qevkit-ui/kit/adaptive_action_bar.h"
 #include "qevkit-ui/kit/empty_state.h"
 #include "qevkit-ui/kit/env_banner.h"
@@ -10,6 +9,7 @@
 #include "qevkit-ui/kit/status_note.h"
 #include "qevkit-ui/kit/symbol_view.h"
 #include "qevkit-ui/kit/vantor_button.h"
+#include "qevkit/foundation/design/theme.h"
 
 using namespace qevkitui;
 

@@ -18,25 +18,25 @@
 #include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/defaults/file_defaults.h"
-#include "qevkit/foundation/l10n/l10n.h"
-#include "qevkit/review/lexicon/qev_reader_lexicon.h"
-#include "qevkit/live/readers/json_object_strings.h"
-#include "qevkit/live/readers/live_transcript_reader.h"
-#include "qevkit/live/readers/transcript_path_attributor.h"
 #include "qevkit/foundation/discovery/project_discovery.h"
-#include "qevkit/review/plain/qev_plain_sidecar.h"
-#include "qevkit/providers/catalog/zephra_ai_pick_codec.h"
-#include "qevkit/review/records/finding_read_state.h"
-#include "qevkit/review/records/qev_record_reader.h"
-#include "qevkit/review/config/qev_config.h"
-#include "qevkit/review/repoconfig/repo_config_writer.h"
-#include "qevkit/review/config/qev_config_service.h"
-#include "qevkit/review/config/qev_config_shared.h"
-#include "qevkit/review/status/qev_posture_resolution.h"
+#include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/foundation/settings/shared_language.h"
 #include "qevkit/foundation/settings/shared_settings.h"
 #include "qevkit/foundation/settings/shared_tone.h"
 #include "qevkit/foundation/settings/shared_watch_list.h"
+#include "qevkit/live/readers/json_object_strings.h"
+#include "qevkit/live/readers/live_transcript_reader.h"
+#include "qevkit/live/readers/transcript_path_attributor.h"
+#include "qevkit/providers/catalog/zephra_ai_pick_codec.h"
+#include "qevkit/review/config/qev_config.h"
+#include "qevkit/review/config/qev_config_service.h"
+#include "qevkit/review/config/qev_config_shared.h"
+#include "qevkit/review/lexicon/qev_reader_lexicon.h"
+#include "qevkit/review/plain/qev_plain_sidecar.h"
+#include "qevkit/review/records/finding_read_state.h"
+#include "qevkit/review/records/qev_record_reader.h"
+#include "qevkit/review/repoconfig/repo_config_writer.h"
+#include "qevkit/review/status/qev_posture_resolution.h"
 #include "qevkit/review/verdicts/qev_seat_verdict_codec.h"
 #include "qevkit/review/workerenv/operator_env.h"
 #include "support/test_env.h"
@@ -129,8 +129,10 @@ std::vector<Mutant> mutantsOf(const std::string& original) {
     // Stray bytes dropped in at fixed offsets (inside strings too).
     const std::vector<std::string> strays{"\xFF", "\xC3", "\xC0\xAF", "\xED\xA0\x80", std::string(1, '\0'), "\x1B"};
     for (std::size_t i = 0; i < strays.size(); ++i) {
-        for (std::size_t at = (i * 37) % (original.size() + 1); at < original.size(); at += std::max<std::size_t>(1, original.size() / 12))
-            out.push_back({"stray byte at " + std::to_string(at), original.substr(0, at) + strays[i] + original.substr(at)});
+        for (std::size_t at = (i * 37) % (original.size() + 1); at < original.size();
+             at += std::max<std::size_t>(1, original.size() / 12))
+            out.push_back(
+                {"stray byte at " + std::to_string(at), original.substr(0, at) + strays[i] + original.substr(at)});
     }
 
     const json document = json::parse(original, nullptr, false);
@@ -194,29 +196,31 @@ std::vector<Reader> readers() {
                            (void)qevkit::QevService::parseReview(bytes, "/tmp/review.json", {}, *clock);
                        }});
     }
-    out.push_back({"seat verdict", {fixture("verdicts/valid.json")},
-                   [](const std::string& bytes) { (void)qevkit::QevSeatVerdictCodec::decode(bytes); }});
+    out.push_back({"seat verdict", {fixture("verdicts/valid.json")}, [](const std::string& bytes) {
+                       (void)qevkit::QevSeatVerdictCodec::decode(bytes);
+                   }});
 
     {
         const std::string path = root + "/shared/settings.json";
         qevkit::SharedSettings shared(path, clock);
         (void)shared.merge(qevkit::sharedValues(qevkit::QevConfig::defaultConfig(home)), "test", clock->now());
         (void)shared.setIvuResponseLength(qevkit::IvuResponseLength::long_, "test");
-        (void)shared.setZephraAIIvu(
-            qevkit::ZephraAIPick::makeLocal(qevkit::ZephraAILocalApp::lmstudio, 1234, qevkit::ZephraAILoopback::ipv4, "m"),
-            "test");
-        out.push_back({"shared settings", {slurp(path)}, [path, clock, n = std::size_t{0}](const std::string& bytes) mutable {
-                           put(path, bytes);
-                           qevkit::SharedSettings settings(path, clock);
-                           (void)settings.read();
-                           (void)settings.load();
-                           (void)settings.ivuName();
-                           // A setter merges into what it read.
-                           if (n++ % 4 == 0 || bytes.size() > 10000)
-                               (void)settings.setIvuResponseLength(qevkit::IvuResponseLength::short_, "test");
-                           const json parsed = json::parse(bytes, nullptr, false);
-                           if (!parsed.is_discarded()) (void)qevkit::SharedSettings::values(parsed);
-                       }});
+        (void)shared.setZephraAIIvu(qevkit::ZephraAIPick::makeLocal(qevkit::ZephraAILocalApp::lmstudio, 1234,
+                                                                    qevkit::ZephraAILoopback::ipv4, "m"),
+                                    "test");
+        out.push_back(
+            {"shared settings", {slurp(path)}, [path, clock, n = std::size_t{0}](const std::string& bytes) mutable {
+                 put(path, bytes);
+                 qevkit::SharedSettings settings(path, clock);
+                 (void)settings.read();
+                 (void)settings.load();
+                 (void)settings.ivuName();
+                 // A setter merges into what it read.
+                 if (n++ % 4 == 0 || bytes.size() > 10000)
+                     (void)settings.setIvuResponseLength(qevkit::IvuResponseLength::short_, "test");
+                 const json parsed = json::parse(bytes, nullptr, false);
+                 if (!parsed.is_discarded()) (void)qevkit::SharedSettings::values(parsed);
+             }});
     }
     {
         const std::string path = root + "/shared/watch.json";
@@ -246,14 +250,15 @@ std::vector<Reader> readers() {
                            (void)qevkit::SharedTone(path).chosen();
                        }});
     }
-    out.push_back({"review config", {qevkit::QevConfig::defaultConfig(home).toJson().dump()}, [](const std::string& bytes) {
-                       const json parsed = json::parse(bytes, nullptr, false);
-                       if (!parsed.is_discarded()) (void)qevkit::QevConfig::fromJson(parsed);
-                   }});
+    out.push_back(
+        {"review config", {qevkit::QevConfig::defaultConfig(home).toJson().dump()}, [](const std::string& bytes) {
+             const json parsed = json::parse(bytes, nullptr, false);
+             if (!parsed.is_discarded()) (void)qevkit::QevConfig::fromJson(parsed);
+         }});
     out.push_back(
         {"assistant pick",
          {qevkit::ZephraAIPickCodec::encode(qevkit::ZephraAIPick::makeLocal(qevkit::ZephraAILocalApp::lmstudio, 1234,
-                                                                             qevkit::ZephraAILoopback::ipv4, "m"))
+                                                                            qevkit::ZephraAILoopback::ipv4, "m"))
               .dump()},
          [](const std::string& bytes) {
              const json parsed = json::parse(bytes, nullptr, false);
@@ -277,12 +282,14 @@ std::vector<Reader> readers() {
         const std::string folder = root + "/catalogs";
         out.push_back({"l10n catalog", {fixture("l10n/de.json")}, [folder](const std::string& bytes) {
                            put(folder + "/de.json", bytes);
-                           qevkit::L10n l10n(folder, qevkit::L10n::Table{{"t.greeting", "Hello {{name}}"}}, qevkit::AppLocale::de);
+                           qevkit::L10n l10n(folder, qevkit::L10n::Table{{"t.greeting", "Hello {{name}}"}},
+                                             qevkit::AppLocale::de);
                            (void)l10n.t("t.greeting", {{"name", "Ada"}});
                        }});
     }
-    out.push_back({"reader lexicon", {fixture("lexicon/tool/lib/reader-lexicon.json")},
-                   [](const std::string& bytes) { (void)qevkit::QevReaderLexicon::parse(bytes); }});
+    out.push_back({"reader lexicon", {fixture("lexicon/tool/lib/reader-lexicon.json")}, [](const std::string& bytes) {
+                       (void)qevkit::QevReaderLexicon::parse(bytes);
+                   }});
     out.push_back({"continuity identity",
                    {qevkit::ContinuityProject::make(std::string("/repo/app/.git"), "/repo/app", home).toJson().dump()},
                    [](const std::string& bytes) {
@@ -293,16 +300,18 @@ std::vector<Reader> readers() {
                    }});
     {
         const std::string path = root + "/read/finding-read.json";
-        out.push_back({"finding read state",
-                       {R"({"read":[{"finding":"f1","record":"r1"},{"finding":"f2","record":"r2"}],"schema":"qev.read/1"})"},
-                       [path](const std::string& bytes) {
-                           put(path, bytes);
-                           (void)qevkit::FindingReadStore(path).load();
-                       }});
+        out.push_back(
+            {"finding read state",
+             {R"({"read":[{"finding":"f1","record":"r1"},{"finding":"f2","record":"r2"}],"schema":"qev.read/1"})"},
+             [path](const std::string& bytes) {
+                 put(path, bytes);
+                 (void)qevkit::FindingReadStore(path).load();
+             }});
     }
     {
         const std::string support = root + "/support";
-        const std::string base = "# mine\nexport OPENROUTER_API_KEY=\"sk-abc\"\nQEV_MODEL=m1\nOLLAMA_BASE_URL='http://x'\n";
+        const std::string base =
+            "# mine\nexport OPENROUTER_API_KEY=\"sk-abc\"\nQEV_MODEL=m1\nOLLAMA_BASE_URL='http://x'\n";
         out.push_back({"worker env", {base}, [support, home](const std::string& bytes) {
                            put(support + "/qev.env", bytes);
                            (void)qevkit::QevService::loadOperatorEnvForWorker(
@@ -310,8 +319,8 @@ std::vector<Reader> readers() {
                        }});
     }
     {
-        std::vector<std::string> lines = jsonLines(
-            "live/home/.claude/projects/-repo-app/5b7e2c41-8d3f-4a61-9e0b-2f4c6a8d1e01.jsonl");
+        std::vector<std::string> lines =
+            jsonLines("live/home/.claude/projects/-repo-app/5b7e2c41-8d3f-4a61-9e0b-2f4c6a8d1e01.jsonl");
         for (auto& line : jsonLines("live/home/.codex/sessions/2025/06/01/"
                                     "rollout-2025-06-01T10-02-00-0197a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b.jsonl"))
             lines.push_back(std::move(line));
@@ -338,11 +347,14 @@ std::vector<Reader> readers() {
         const qevkit::QevService::ConfigWriteContext context{*clock, [](const qevkit::QevConfig&) {}};
         const auto write = [config, context] {
             return qevkit::QevService::writeConfigToDisk(config, qevkit::QevService::RoutingWrite::preserveExisting,
-                                             qevkit::QevService::RoutingWrite::preserveExisting, std::nullopt, nullptr, context);
+                                                         qevkit::QevService::RoutingWrite::preserveExisting,
+                                                         std::nullopt, nullptr, context);
         };
         EXPECT_TRUE(write().has_value());
         const std::string path = repo + "/.qev/config.json";
-        out.push_back({"repository config", {slurp(path)}, [path, repo, config, write, n = std::size_t{0}](const std::string& bytes) mutable {
+        out.push_back({"repository config",
+                       {slurp(path)},
+                       [path, repo, config, write, n = std::size_t{0}](const std::string& bytes) mutable {
                            put(path, bytes);
                            (void)qevkit::QevService::resolvePosture(true, repo);
                            (void)qevkit::QevService::mergeDiskDomainConfig(config);

@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <sstream>
 
 #include "support/test_env.h"
@@ -38,8 +38,17 @@ void setMtime(const std::string& path, qevkit::TimePoint when) {
 }
 
 std::string git(const std::string& cwd, const std::vector<std::string>& args) {
-    std::vector<std::string> full{"/usr/bin/git", "-C", cwd, "-c", "user.name=Test", "-c", "user.email=test@example.org",
-                                  "-c", "init.defaultBranch=main", "-c", "core.hooksPath=/dev/null"};
+    std::vector<std::string> full{"/usr/bin/git",
+                                  "-C",
+                                  cwd,
+                                  "-c",
+                                  "user.name=Test",
+                                  "-c",
+                                  "user.email=test@example.org",
+                                  "-c",
+                                  "init.defaultBranch=main",
+                                  "-c",
+                                  "core.hooksPath=/dev/null"};
     full.insert(full.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : full) argv.push_back(a.data());

@@ -47,7 +47,8 @@ inline std::string claudeToolLine(const std::string& cwd, const std::string& too
         {"gitBranch", branch},
         {"type", "assistant"},
         {"message",
-         {{"role", "assistant"}, {"content", nlohmann::json::array({{{"type", "tool_use"}, {"name", tool}, {"input", input}}})}}}};
+         {{"role", "assistant"},
+          {"content", nlohmann::json::array({{{"type", "tool_use"}, {"name", tool}, {"input", input}}})}}}};
     return line.dump() + "\n";
 }
 

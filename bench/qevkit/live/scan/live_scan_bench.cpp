@@ -7,16 +7,16 @@
 
 #include <array>
 #include <chrono>
-#include <nlohmann/json.hpp>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "live_scan_corpus.h"
+#include "qevkit/foundation/process/process_runner.h"
+#include "qevkit/live/git/git_workspace_cache.h"
 #include "qevkit/live/readers/json_object_strings.h"
 #include "qevkit/live/readers/live_monitor.h"
-#include "qevkit/live/git/git_workspace_cache.h"
 #include "qevkit/live/scan/live_scan_driver.h"
-#include "qevkit/foundation/process/process_runner.h"
 
 namespace {
 
@@ -98,7 +98,9 @@ std::uint64_t readSameBytes(const Corpus& corpus) {
     for (const auto& f : corpus.files) {
         switch (f.kind) {
             case Corpus::Kind::claude: total += tail(f) + window(f); break;
-            case Corpus::Kind::codex: total += readRange(f.path, 0, std::min<std::uint64_t>(f.size, 32'768), buffer); break;
+            case Corpus::Kind::codex:
+                total += readRange(f.path, 0, std::min<std::uint64_t>(f.size, 32'768), buffer);
+                break;
             case Corpus::Kind::cursor:
             case Corpus::Kind::gemini:
                 if (f.size >= kCursorLimit) {
@@ -128,7 +130,8 @@ void BM_FirstScan(benchmark::State& state) {
     auto& s = setup();
     const bool coldGit = state.range(0) != 0;
     qevkit::GitWorkspaceCache warmGit(s.runner, s.clock);
-    if (!coldGit) qevkit::LiveScanDriver(s.monitor(std::make_shared<qevkit::LiveTranscriptReader>()), warmGit, s.clock).scan();
+    if (!coldGit)
+        qevkit::LiveScanDriver(s.monitor(std::make_shared<qevkit::LiveTranscriptReader>()), warmGit, s.clock).scan();
     double scanMs = 0, readMs = 0;
     std::uint64_t scanBytes = 0, rawBytes = 0;
     std::int64_t gitRuns = 0, sessions = 0;
@@ -161,7 +164,13 @@ void BM_FirstScan(benchmark::State& state) {
     state.counters["git_runs"] = static_cast<double>(gitRuns);
     state.counters["sessions_built"] = static_cast<double>(sessions);
 }
-BENCHMARK(BM_FirstScan)->ArgName("git_cold")->Arg(1)->Arg(0)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstScan)
+    ->ArgName("git_cold")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Reading every byte of the corpus once: what a scan that read whole
 // transcripts would cost at the least.
@@ -185,8 +194,9 @@ void BM_ParseConversations(benchmark::State& state) {
     std::vector<std::string> documents;
     std::uint64_t bytes = 0;
     for (const auto& f : setup().corpus.files) {
-        bool parsed = (f.kind == Corpus::Kind::cursor || f.kind == Corpus::Kind::gemini) ? f.size < kCursorLimit
-                                                                                          : f.kind == Corpus::Kind::opencode;
+        bool parsed = (f.kind == Corpus::Kind::cursor || f.kind == Corpus::Kind::gemini)
+                          ? f.size < kCursorLimit
+                          : f.kind == Corpus::Kind::opencode;
         if (!parsed) continue;
         auto text = qevkit::LiveTranscriptReader().readAll(f.path);
         if (!text) continue;

@@ -28,8 +28,8 @@ std::uint64_t envNumber(const char* name, std::uint64_t fallback) {
 }
 
 void git(const qevkit::ProcessRunner& runner, const std::string& repo, std::vector<std::string> args) {
-    std::vector<std::string> full{"-C", repo, "-c", "user.name=Bench", "-c", "user.email=bench@example.org",
-                                  "-c", "init.defaultBranch=main"};
+    std::vector<std::string> full{
+        "-C", repo, "-c", "user.name=Bench", "-c", "user.email=bench@example.org", "-c", "init.defaultBranch=main"};
     full.insert(full.end(), args.begin(), args.end());
     auto result = runner.run({"/usr/bin/git", full, 60.0, std::nullopt, {}, {}});
     if (result.exitCode != 0) throw std::runtime_error("git failed: " + result.stderrText);
@@ -102,23 +102,27 @@ std::string claudeLine(const std::string& cwd, const nlohmann::json& content, co
 
 std::string toolResult(const std::string& cwd, std::size_t length, unsigned seed) {
     // Built by hand: dumping a 50 MB string through the JSON writer is slow.
-    return R"({"cwd":")" + cwd + R"(","gitBranch":"main","type":"user","message":{"role":"user","content":[{"tool_use_id":"toolu_)" +
+    return R"({"cwd":")" + cwd +
+           R"(","gitBranch":"main","type":"user","message":{"role":"user","content":[{"tool_use_id":"toolu_)" +
            std::to_string(seed) + R"(","type":"tool_result","content":")" + filler(length, seed) + "\"}]}}\n";
 }
 
 std::string editLine(const std::string& cwd, const std::string& file) {
     return claudeLine(cwd,
-                      nlohmann::json::array({{{"type", "tool_use"},
-                                              {"id", "toolu_e"},
-                                              {"name", "Edit"},
-                                              {"input", {{"file_path", cwd + "/" + file}, {"old_string", "a"}, {"new_string", "b"}}}}}),
+                      nlohmann::json::array(
+                          {{{"type", "tool_use"},
+                            {"id", "toolu_e"},
+                            {"name", "Edit"},
+                            {"input", {{"file_path", cwd + "/" + file}, {"old_string", "a"}, {"new_string", "b"}}}}}),
                       "assistant");
 }
 
 std::string bashLine(const std::string& cwd, const std::string& command) {
-    return claudeLine(cwd,
-                      nlohmann::json::array({{{"type", "tool_use"}, {"id", "toolu_b"}, {"name", "Bash"}, {"input", {{"command", command}}}}}),
-                      "assistant");
+    return claudeLine(
+        cwd,
+        nlohmann::json::array(
+            {{{"type", "tool_use"}, {"id", "toolu_b"}, {"name", "Bash"}, {"input", {{"command", command}}}}}),
+        "assistant");
 }
 
 // A Claude Code transcript of about `size` bytes: turns of a long tool
@@ -129,7 +133,8 @@ void writeClaude(const std::string& path, const std::string& cwd, std::uint64_t 
     unsigned turn = 0;
     const std::size_t longest = size > 40 * kMiB ? 2 * kMiB : 256 * 1024;
     while (w.written() + 4096 < size) {
-        std::size_t length = std::min<std::size_t>(size - w.written(), 4096 + ((seed * 7919u + turn * 104729u) % longest));
+        std::size_t length =
+            std::min<std::size_t>(size - w.written(), 4096 + ((seed * 7919u + turn * 104729u) % longest));
         w.add(toolResult(cwd, length, seed + turn));
         w.add(turn % 3 == 2 ? bashLine(cwd, "rm -f build/old.o && echo done > notes.md")
                             : editLine(cwd, "src/f" + std::to_string((seed + turn) % 4) + ".c"));
@@ -140,14 +145,16 @@ void writeClaude(const std::string& path, const std::string& cwd, std::uint64_t 
 
 void writeCodex(const std::string& path, const std::string& cwd, std::uint64_t size, unsigned seed) {
     Writer w(path);
-    w.add(nlohmann::json{{"type", "session_meta"}, {"payload", {{"id", "bench"}, {"cwd", cwd}, {"originator", "codex_cli_rs"}}}}
+    w.add(nlohmann::json{{"type", "session_meta"},
+                         {"payload", {{"id", "bench"}, {"cwd", cwd}, {"originator", "codex_cli_rs"}}}}
               .dump() +
           "\n");
     unsigned turn = 0;
     while (w.written() + 1024 < size) {
-        std::size_t length = std::min<std::size_t>(size - w.written(), 2048 + ((seed * 31u + turn * 977u) % (512 * 1024)));
-        w.add(R"({"type":"response_item","payload":{"type":"function_call_output","call_id":"c)" + std::to_string(turn) +
-              R"(","output":")" + filler(length, seed + turn) + "\"}}\n");
+        std::size_t length =
+            std::min<std::size_t>(size - w.written(), 2048 + ((seed * 31u + turn * 977u) % (512 * 1024)));
+        w.add(R"({"type":"response_item","payload":{"type":"function_call_output","call_id":"c)" +
+              std::to_string(turn) + R"(","output":")" + filler(length, seed + turn) + "\"}}\n");
         ++turn;
     }
 }
@@ -182,11 +189,12 @@ struct Remover {
 
 Corpus generate() {
     Corpus c;
-    const std::string parent = std::getenv("VANTOREL_LIVESCAN_BENCH_DIR") ? std::getenv("VANTOREL_LIVESCAN_BENCH_DIR") : "/tmp";
+    const std::string parent =
+        std::getenv("VANTOREL_LIVESCAN_BENCH_DIR") ? std::getenv("VANTOREL_LIVESCAN_BENCH_DIR") : "/tmp";
     c.requestedBytes = envNumber("VANTOREL_LIVESCAN_BENCH_BYTES", 2048 * kMiB);
     c.sessions = static_cast<std::size_t>(envNumber("VANTOREL_LIVESCAN_BENCH_SESSIONS", 300));
     std::uint64_t budget = c.requestedBytes;
-    struct statvfs fsStat{};
+    struct statvfs fsStat {};
     if (::statvfs(parent.c_str(), &fsStat) == 0) {
         std::uint64_t free = static_cast<std::uint64_t>(fsStat.f_bavail) * fsStat.f_frsize;
         // Keep a quarter of the free space and room for the appends.
@@ -248,8 +256,8 @@ Corpus generate() {
         add(path, Corpus::Kind::claude);
     }
     for (std::size_t i = 0; i < nCodex; ++i, ++seed) {
-        std::string path = c.home + "/.codex/sessions/2027/01/" + std::to_string(10 + i % 5) + "/rollout-2027-01-15T10-00-00-" +
-                           std::to_string(100000 + i) + ".jsonl";
+        std::string path = c.home + "/.codex/sessions/2027/01/" + std::to_string(10 + i % 5) +
+                           "/rollout-2027-01-15T10-00-00-" + std::to_string(100000 + i) + ".jsonl";
         writeCodex(path, repoFor(i + 3), codexSize, seed);
         add(path, Corpus::Kind::codex);
     }
@@ -275,12 +283,14 @@ Corpus generate() {
     for (std::size_t i = 0; i < nGrok; ++i, ++seed) {
         std::string folder = c.home + "/.grok/sessions/p" + std::to_string(i % 3) + "/g" + std::to_string(i);
         Writer(folder + "/summary.json")
-            .add(nlohmann::json{{"info", {{"cwd", repoFor(i + 13)}}}, {"current_model_id", "grok-4"}, {"generated_title", "Bench"}}
+            .add(nlohmann::json{
+                {"info", {{"cwd", repoFor(i + 13)}}}, {"current_model_id", "grok-4"}, {"generated_title", "Bench"}}
                      .dump());
         {
             Writer events(folder + "/events.jsonl");
             while (events.written() + 1024 < grokEvents)
-                events.add(R"({"event":"output","text":")" + filler(std::min<std::uint64_t>(grokEvents, 256 * 1024), seed) + "\"}\n");
+                events.add(R"({"event":"output","text":")" +
+                           filler(std::min<std::uint64_t>(grokEvents, 256 * 1024), seed) + "\"}\n");
         }
         c.bytes += fs::file_size(folder + "/events.jsonl");
         add(folder + "/summary.json", Corpus::Kind::grok);

@@ -68,7 +68,8 @@ void BM_PlainDedupeAndHandOver(benchmark::State& state) {
         Counting subscriber;
         std::unordered_set<std::string> seen;
         for (const auto& event : all)
-            if (seen.insert(event.dedupeFingerprint()).second) subscriber.handleQevEvent(event, qevkit::QevEventLane::batched);
+            if (seen.insert(event.dedupeFingerprint()).second)
+                subscriber.handleQevEvent(event, qevkit::QevEventLane::batched);
         benchmark::DoNotOptimize(subscriber.count);
         total += secondsSince(start);
     }

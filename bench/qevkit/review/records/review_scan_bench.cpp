@@ -23,11 +23,11 @@
 
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/core/defaults.h"
+#include "qevkit/review/config/qev_config.h"
 #include "qevkit/review/records/qev_attribution_claims.h"
 #include "qevkit/review/records/qev_review_cache.h"
 #include "qevkit/review/records/qev_review_scan.h"
 #include "qevkit/review/records/qev_watch_roots.h"
-#include "qevkit/review/config/qev_config.h"
 
 namespace {
 
@@ -51,20 +51,28 @@ std::string record(const std::string& root, int n, std::size_t target, std::mt19
     nlohmann::ordered_json r;
     r["id"] = "qev_" + std::to_string(n);
     r["created_at"] = isoTime(n);
-    r["project"] = {{"id", "p" + std::to_string(n % kRoots)}, {"display_name", "Project"}, {"repo_root", root},
-                    {"branch", "main"}};
+    r["project"] = {
+        {"id", "p" + std::to_string(n % kRoots)}, {"display_name", "Project"}, {"repo_root", root}, {"branch", "main"}};
     r["trigger"] = {{"event", "Stop"}, {"source", "claude-code"}, {"session_id", "s-" + std::to_string(n)}};
     r["scope"] = "last-commit";
     r["model"] = "deepseek/deepseek-v4-flash";
     r["cost_usd"] = 0.0125;
     r["headline"] = "QEV · review of the last commit";
-    r["panel"] = {{"complete", true}, {"expected", 4}, {"failReasons", nlohmann::json::array()},
-                  {"ran", {"echo", "obsidian", "zen", "zizev"}}, {"failed", nlohmann::json::array()}};
-    r["target"] = {{"kind", "commit"}, {"commit_short", "1a2b3c4"}, {"file_count", 3}, {"files_shown", 3},
-                   {"files_truncated", false}, {"diff_truncated", false}};
+    r["panel"] = {{"complete", true},
+                  {"expected", 4},
+                  {"failReasons", nlohmann::json::array()},
+                  {"ran", {"echo", "obsidian", "zen", "zizev"}},
+                  {"failed", nlohmann::json::array()}};
+    r["target"] = {{"kind", "commit"}, {"commit_short", "1a2b3c4"}, {"file_count", 3},
+                   {"files_shown", 3}, {"files_truncated", false},  {"diff_truncated", false}};
     for (const char* seat : seats)
-        r["members"][seat] = {{"ran", true}, {"verdict", "FLAG"}, {"summary", "found a few things"}, {"model", "m"},
-                              {"provider", "openrouter"}, {"duration_ms", 8123}, {"findings", nlohmann::json::array()}};
+        r["members"][seat] = {{"ran", true},
+                              {"verdict", "FLAG"},
+                              {"summary", "found a few things"},
+                              {"model", "m"},
+                              {"provider", "openrouter"},
+                              {"duration_ms", 8123},
+                              {"findings", nlohmann::json::array()}};
     const std::string words = "the index may run past the end of the buffer when the input is empty and ";
     int finding = 0;
     std::size_t size = r.dump(2).size();

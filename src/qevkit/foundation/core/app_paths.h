@@ -9,12 +9,12 @@ namespace qevkit {
 // from the environment (XDG folders) and handed to every service; nothing
 // else reads HOME or XDG_* itself.
 struct AppPaths {
-    std::string home;            // the user's home folder
-    std::string supportFolder;   // $XDG_DATA_HOME/Vantorel
-    std::string configFolder;    // $XDG_CONFIG_HOME/Vantorel
-    std::string defaultsFile;    // <configFolder>/defaults.json
-    std::string autostartFolder; // $XDG_CONFIG_HOME/autostart
-    std::string resourceFolder;  // installed resources (holds i18n/)
+    std::string home;             // the user's home folder
+    std::string supportFolder;    // $XDG_DATA_HOME/Vantorel
+    std::string configFolder;     // $XDG_CONFIG_HOME/Vantorel
+    std::string defaultsFile;     // <configFolder>/defaults.json
+    std::string autostartFolder;  // $XDG_CONFIG_HOME/autostart
+    std::string resourceFolder;   // installed resources (holds i18n/)
 
     bool operator==(const AppPaths&) const = default;
 

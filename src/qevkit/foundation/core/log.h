@@ -9,7 +9,8 @@ enum class LogLevel { debug, info, error };
 
 class Log {
 public:
-    Log(std::string subsystem, std::string category) : subsystem_(std::move(subsystem)), category_(std::move(category)) {}
+    Log(std::string subsystem, std::string category)
+        : subsystem_(std::move(subsystem)), category_(std::move(category)) {}
     // A channel of the application's own subsystem ("l10n", "eventbus"...).
     static Log application(std::string category) { return Log(kApplicationSubsystem, std::move(category)); }
 

@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <ctime>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/core/log.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
-#include "qevkit/foundation/core/bounded_json.h"
 
 namespace qevkit {
 
@@ -86,8 +86,7 @@ void FileDefaults::load(const Clock& clock) {
                     ", starting with empty defaults");
     } else {
         fileIsOurs_ = false;
-        log().error("defaults file " + path_ + " could not be used (" + describe(outcome) +
-                    ") nor moved aside (" +
+        log().error("defaults file " + path_ + " could not be used (" + describe(outcome) + ") nor moved aside (" +
                     PrivateWriteReason::of({OnboardingFileIO::Failure::Kind::rename, aside.error()}) +
                     "); changes stay in memory and the file is left as it is");
     }

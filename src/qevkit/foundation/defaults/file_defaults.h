@@ -39,10 +39,10 @@ private:
     std::optional<std::string> setAsidePath_;
     bool fileIsOurs_ = true;
 
-    mutable std::mutex mutex_;       // guards values_ only, never held over file access
+    mutable std::mutex mutex_;  // guards values_ only, never held over file access
     std::map<std::string, nlohmann::json> values_;
-    std::mutex writeMutex_;          // keeps writes in order, each with the latest values
-    std::string lastWriteReason_;    // under writeMutex_
+    std::mutex writeMutex_;        // keeps writes in order, each with the latest values
+    std::string lastWriteReason_;  // under writeMutex_
 };
 
 }  // namespace qevkit

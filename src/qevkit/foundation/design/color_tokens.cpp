@@ -22,9 +22,8 @@ constexpr NamedColorToken kVantorRows[] = {
 };
 
 constexpr NamedColorToken kStateRows[] = {
-    {"observed", StateColor::observed},     {"attention", StateColor::attention},
-    {"blocked", StateColor::blocked},       {"unverified", StateColor::unverified},
-    {"unavailable", StateColor::unavailable}, {"stale", StateColor::stale},
+    {"observed", StateColor::observed},     {"attention", StateColor::attention},     {"blocked", StateColor::blocked},
+    {"unverified", StateColor::unverified}, {"unavailable", StateColor::unavailable}, {"stale", StateColor::stale},
 };
 
 constexpr NamedColorToken kIvuRows[] = {

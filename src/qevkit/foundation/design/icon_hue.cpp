@@ -4,12 +4,12 @@ namespace qevkit {
 
 std::string_view rawValue(IconHue hue) {
     switch (hue) {
-    case IconHue::violet: return "violet";
-    case IconHue::indigo: return "indigo";
-    case IconHue::sky: return "sky";
-    case IconHue::cyan: return "cyan";
-    case IconHue::orchid: return "orchid";
-    case IconHue::magenta: return "magenta";
+        case IconHue::violet: return "violet";
+        case IconHue::indigo: return "indigo";
+        case IconHue::sky: return "sky";
+        case IconHue::cyan: return "cyan";
+        case IconHue::orchid: return "orchid";
+        case IconHue::magenta: return "magenta";
     }
     return "violet";
 }
@@ -24,12 +24,12 @@ std::string figmaName(IconHue hue) { return "icon-" + std::string(rawValue(hue))
 
 ColorToken color(IconHue hue) {
     switch (hue) {
-    case IconHue::violet: return IvuColor::core;
-    case IconHue::indigo: return ColorToken::adaptive(0x3451D1, 0x7F9CFF);
-    case IconHue::sky: return ColorToken::adaptive(0x0A6DC2, 0x56B6FF);
-    case IconHue::cyan: return ColorToken::adaptive(0x0A7D9E, 0x2ED3F5);
-    case IconHue::orchid: return ColorToken::adaptive(0x9038C7, 0xD49BFF);
-    case IconHue::magenta: return ColorToken::adaptive(0xB51F8C, 0xFF6BD3);
+        case IconHue::violet: return IvuColor::core;
+        case IconHue::indigo: return ColorToken::adaptive(0x3451D1, 0x7F9CFF);
+        case IconHue::sky: return ColorToken::adaptive(0x0A6DC2, 0x56B6FF);
+        case IconHue::cyan: return ColorToken::adaptive(0x0A7D9E, 0x2ED3F5);
+        case IconHue::orchid: return ColorToken::adaptive(0x9038C7, 0xD49BFF);
+        case IconHue::magenta: return ColorToken::adaptive(0xB51F8C, 0xFF6BD3);
     }
     return IvuColor::core;
 }

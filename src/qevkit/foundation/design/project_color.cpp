@@ -46,9 +46,7 @@ std::uint32_t ProjectColor::fnv1a32(std::string_view bytes) {
     return hash;
 }
 
-int ProjectColor::index(std::string_view root) {
-    return static_cast<int>(fnv1a32(resolvingLinks(root)) % all.size());
-}
+int ProjectColor::index(std::string_view root) { return static_cast<int>(fnv1a32(resolvingLinks(root)) % all.size()); }
 
 ColorToken ProjectColor::color(std::string_view root) { return all[static_cast<std::size_t>(index(root))]; }
 

@@ -11,9 +11,9 @@ namespace qevkit {
 enum class VantorSurface { ivu, oracle, crew, findings, bylaw, decisions, team, overview, projects, settings };
 
 inline constexpr std::array<VantorSurface, 10> allVantorSurfaces{
-    VantorSurface::ivu,       VantorSurface::oracle, VantorSurface::crew,     VantorSurface::findings,
-    VantorSurface::bylaw,     VantorSurface::decisions, VantorSurface::team,  VantorSurface::overview,
-    VantorSurface::projects,  VantorSurface::settings};
+    VantorSurface::ivu,      VantorSurface::oracle,    VantorSurface::crew, VantorSurface::findings,
+    VantorSurface::bylaw,    VantorSurface::decisions, VantorSurface::team, VantorSurface::overview,
+    VantorSurface::projects, VantorSurface::settings};
 
 std::string_view rawValue(VantorSurface surface);
 std::optional<VantorSurface> vantorSurfaceFromRawValue(std::string_view raw);

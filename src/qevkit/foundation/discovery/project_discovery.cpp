@@ -45,8 +45,7 @@ std::vector<std::string> liveList(const std::string& folder) {
 ProjectDiscovery::EntryKind liveKind(const std::string& path) {
     using Kind = ProjectDiscovery::EntryKind;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? Kind::missing : Kind::unreadable;
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? Kind::missing : Kind::unreadable;
     if (S_ISDIR(st.st_mode)) return Kind::directory;
     if (S_ISLNK(st.st_mode)) return Kind::symlink;
     return Kind::other;
@@ -141,8 +140,8 @@ void ProjectDiscovery::walk(const std::string& folder, int depth, std::set<std::
         const std::string child = joined(folder, name);
         // Links are neither taken nor entered: the walk stays inside home.
         if (kind_(child) != EntryKind::directory) continue;
-        if (!isAgentWorktree(child) && (kind_(child + "/.git") == EntryKind::directory ||
-                                        kind_(child + "/.qev") == EntryKind::directory))
+        if (!isAgentWorktree(child) &&
+            (kind_(child + "/.git") == EntryKind::directory || kind_(child + "/.qev") == EntryKind::directory))
             found.insert(child);
         walk(child, depth + 1, found);
     }

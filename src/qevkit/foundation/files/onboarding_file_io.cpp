@@ -44,8 +44,7 @@ std::expected<int, int> openComponent(int fd, const std::string& name, bool crea
         const int statError = errno;
         if (statError != ENOENT) return std::unexpected(statError);
         if (!createMissing) return std::unexpected(ENOENT);
-        if (::mkdirat(fd, name.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST)
-            return std::unexpected(errno);
+        if (::mkdirat(fd, name.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) return std::unexpected(errno);
         next = ::openat(fd, name.c_str(), kFolderFlags | O_NOFOLLOW);
         if (next < 0) return std::unexpected(errno);
         return next;
@@ -76,8 +75,7 @@ Result<UniqueFd> walk(UniqueFd from, const std::vector<std::string>& components,
 
 }  // namespace
 
-Result<UniqueFd> walkRefusingUserLinks(UniqueFd from, const std::vector<std::string>& components,
-                                       bool createMissing) {
+Result<UniqueFd> walkRefusingUserLinks(UniqueFd from, const std::vector<std::string>& components, bool createMissing) {
     return walk(std::move(from), components, createMissing, SystemLinks::follow);
 }
 
@@ -90,8 +88,7 @@ Result<UniqueFd> openFolderRefusingUserLinks(const std::string& path, bool creat
 Result<UniqueFd> openFolder(const std::string& path, const std::string& root, bool createMissing) {
     const auto rootParts = LexicalPath::absoluteComponents(root);
     const auto pathParts = LexicalPath::absoluteComponents(path);
-    if (pathParts.size() < rootParts.size() ||
-        !std::equal(rootParts.begin(), rootParts.end(), pathParts.begin()))
+    if (pathParts.size() < rootParts.size() || !std::equal(rootParts.begin(), rootParts.end(), pathParts.begin()))
         return folderFailure(EINVAL);
     UniqueFd rootFd(::open(LexicalPath::joinAbsolute(rootParts).c_str(), kFolderFlags));
     if (!rootFd) return folderFailure(errno);
@@ -105,8 +102,8 @@ Result<void> replaceAtomically(std::string_view data, const std::string& name, i
     if (!uuid) return fail(Failure::Kind::open, uuid.error());
     const std::string temporary = "." + name + "." + *uuid;
 
-    UniqueFd file(::openat(folderFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                           kPrivateFileMode));
+    UniqueFd file(
+        ::openat(folderFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode));
     if (!file) return fail(Failure::Kind::open, errno);
     auto discard = [&] { ::unlinkat(folderFd, temporary.c_str(), 0); };
 

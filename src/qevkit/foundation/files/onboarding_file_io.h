@@ -46,8 +46,7 @@ Result<UniqueFd> openFolderRefusingUserLinks(const std::string& path, bool creat
 Result<UniqueFd> openFolder(const std::string& path, const std::string& root, bool createMissing);
 
 // Takes over `from`: it is closed when the walk moves on or fails.
-Result<UniqueFd> walkRefusingUserLinks(UniqueFd from, const std::vector<std::string>& components,
-                                       bool createMissing);
+Result<UniqueFd> walkRefusingUserLinks(UniqueFd from, const std::vector<std::string>& components, bool createMissing);
 
 // `folderFd` stays open; `name` must be one component.
 Result<void> replaceAtomically(std::string_view data, const std::string& name, int folderFd, mode_t mode);

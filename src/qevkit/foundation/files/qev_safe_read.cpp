@@ -119,13 +119,12 @@ std::optional<std::string> regularFile(const std::string& path, std::size_t maxB
 Outcome regularFileOutcomeBelow(const std::string& path, const std::string& root, std::size_t maxBytes) {
     const auto rootParts = LexicalPath::absoluteComponents(root);
     auto pathParts = LexicalPath::absoluteComponents(path);
-    if (pathParts.size() <= rootParts.size() ||
-        !std::equal(rootParts.begin(), rootParts.end(), pathParts.begin()))
+    if (pathParts.size() <= rootParts.size() || !std::equal(rootParts.begin(), rootParts.end(), pathParts.begin()))
         return Outcome::unreadable(EINVAL);
     const std::string leaf = pathParts.back();
     pathParts.pop_back();
-    auto folder = OnboardingFileIO::openFolder(LexicalPath::joinAbsolute(pathParts),
-                                               LexicalPath::joinAbsolute(rootParts), false);
+    auto folder =
+        OnboardingFileIO::openFolder(LexicalPath::joinAbsolute(pathParts), LexicalPath::joinAbsolute(rootParts), false);
     if (!folder) return ofFolderFailure(folder.error());
     return leafOutcome(folder->get(), leaf, maxBytes);
 }

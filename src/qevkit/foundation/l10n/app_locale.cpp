@@ -10,12 +10,12 @@ namespace PluralCategories {
 
 std::string_view rawValue(PluralCategory category) {
     switch (category) {
-    case PluralCategory::zero: return "zero";
-    case PluralCategory::one: return "one";
-    case PluralCategory::two: return "two";
-    case PluralCategory::few: return "few";
-    case PluralCategory::many: return "many";
-    case PluralCategory::other: return "other";
+        case PluralCategory::zero: return "zero";
+        case PluralCategory::one: return "one";
+        case PluralCategory::two: return "two";
+        case PluralCategory::few: return "few";
+        case PluralCategory::many: return "many";
+        case PluralCategory::other: return "other";
     }
     return "other";
 }
@@ -64,15 +64,15 @@ enum class Family { oneOther, oneManyOther, zeroOneManyOther, czech, otherOnly }
 
 Family family(AppLocale locale) {
     switch (locale) {
-    case AppLocale::es:
-    case AppLocale::it: return Family::oneManyOther;
-    case AppLocale::fr:
-    case AppLocale::pt: return Family::zeroOneManyOther;
-    case AppLocale::cs: return Family::czech;
-    case AppLocale::ja:
-    case AppLocale::ko:
-    case AppLocale::zhHans: return Family::otherOnly;
-    default: return Family::oneOther;
+        case AppLocale::es:
+        case AppLocale::it: return Family::oneManyOther;
+        case AppLocale::fr:
+        case AppLocale::pt: return Family::zeroOneManyOther;
+        case AppLocale::cs: return Family::czech;
+        case AppLocale::ja:
+        case AppLocale::ko:
+        case AppLocale::zhHans: return Family::otherOnly;
+        default: return Family::oneOther;
     }
 }
 
@@ -153,40 +153,40 @@ std::string formatLocale(AppLocale locale) { return std::string(id(locale)); }
 PluralCategory pluralCategory(AppLocale locale, std::int64_t count) {
     const std::uint64_t n = count < 0 ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
     switch (family(locale)) {
-    case Family::oneOther: return n == 1 ? PluralCategory::one : PluralCategory::other;
-    case Family::oneManyOther:
-        if (n == 1) return PluralCategory::one;
-        if (n != 0 && n % 1'000'000 == 0) return PluralCategory::many;
-        return PluralCategory::other;
-    case Family::zeroOneManyOther:
-        if (n <= 1) return PluralCategory::one;
-        if (n % 1'000'000 == 0) return PluralCategory::many;
-        return PluralCategory::other;
-    case Family::czech:
-        if (n == 1) return PluralCategory::one;
-        if (n >= 2 && n <= 4) return PluralCategory::few;
-        return PluralCategory::other;
-    case Family::otherOnly: return PluralCategory::other;
+        case Family::oneOther: return n == 1 ? PluralCategory::one : PluralCategory::other;
+        case Family::oneManyOther:
+            if (n == 1) return PluralCategory::one;
+            if (n != 0 && n % 1'000'000 == 0) return PluralCategory::many;
+            return PluralCategory::other;
+        case Family::zeroOneManyOther:
+            if (n <= 1) return PluralCategory::one;
+            if (n % 1'000'000 == 0) return PluralCategory::many;
+            return PluralCategory::other;
+        case Family::czech:
+            if (n == 1) return PluralCategory::one;
+            if (n >= 2 && n <= 4) return PluralCategory::few;
+            return PluralCategory::other;
+        case Family::otherOnly: return PluralCategory::other;
     }
     return PluralCategory::other;
 }
 
 std::vector<PluralCategory> requiredPluralCategories(AppLocale locale) {
     switch (family(locale)) {
-    case Family::czech: return {PluralCategory::one, PluralCategory::few, PluralCategory::other};
-    case Family::otherOnly: return {PluralCategory::other};
-    default: return {PluralCategory::one, PluralCategory::other};
+        case Family::czech: return {PluralCategory::one, PluralCategory::few, PluralCategory::other};
+        case Family::otherOnly: return {PluralCategory::other};
+        default: return {PluralCategory::one, PluralCategory::other};
     }
 }
 
 std::set<PluralCategory> allowedPluralCategories(AppLocale locale) {
     switch (family(locale)) {
-    case Family::oneOther: return {PluralCategory::one, PluralCategory::other};
-    case Family::oneManyOther:
-    case Family::zeroOneManyOther: return {PluralCategory::one, PluralCategory::many, PluralCategory::other};
-    case Family::czech:
-        return {PluralCategory::one, PluralCategory::few, PluralCategory::many, PluralCategory::other};
-    case Family::otherOnly: return {PluralCategory::other};
+        case Family::oneOther: return {PluralCategory::one, PluralCategory::other};
+        case Family::oneManyOther:
+        case Family::zeroOneManyOther: return {PluralCategory::one, PluralCategory::many, PluralCategory::other};
+        case Family::czech:
+            return {PluralCategory::one, PluralCategory::few, PluralCategory::many, PluralCategory::other};
+        case Family::otherOnly: return {PluralCategory::other};
     }
     return {PluralCategory::other};
 }

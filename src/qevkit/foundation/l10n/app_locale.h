@@ -21,8 +21,8 @@ enum class AppLocale { en, es, fr, pt, de, it, nl, ja, cs, ko, sv, da, zhHans };
 
 namespace PluralCategories {
 inline constexpr std::array<PluralCategory, 6> allCases = {PluralCategory::zero, PluralCategory::one,
-                                                            PluralCategory::two,  PluralCategory::few,
-                                                            PluralCategory::many, PluralCategory::other};
+                                                           PluralCategory::two,  PluralCategory::few,
+                                                           PluralCategory::many, PluralCategory::other};
 // "zero", "one", ... "other".
 std::string_view rawValue(PluralCategory category);
 // Exact match of one of the six names.

@@ -18,8 +18,13 @@ namespace {
 
 bool isApostropheOrHyphen(UChar32 c) {
     switch (c) {
-    case 0x0027: case 0x2019: case 0x2018: case 0x002D: case 0x2010: case 0x2011: return true;
-    default: return false;
+        case 0x0027:
+        case 0x2019:
+        case 0x2018:
+        case 0x002D:
+        case 0x2010:
+        case 0x2011: return true;
+        default: return false;
     }
 }
 
@@ -31,7 +36,8 @@ bool isCombiningMark(UChar32 c) {
 bool isAlphabetic(UChar32 c) { return u_hasBinaryProperty(c, UCHAR_ALPHABETIC); }
 
 std::vector<UChar32> scalars(std::string_view text) {
-    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    const icu::UnicodeString u =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     std::vector<UChar32> out;
     out.reserve(static_cast<std::size_t>(u.length()));
     for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1)) out.push_back(u.char32At(i));
@@ -50,12 +56,14 @@ using UnicodeText::lowercased;
 
 // User-perceived characters (extended grapheme clusters).
 std::vector<std::string> characters(std::string_view text) {
-    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    const icu::UnicodeString u =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     // One iterator per thread: texts with the assistant's genitive ask for
     // it on every render.
     thread_local std::unique_ptr<icu::BreakIterator> it = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         return U_SUCCESS(status) ? std::move(made) : nullptr;
     }();
     std::vector<std::string> out;
@@ -94,9 +102,9 @@ const std::unordered_set<std::string>& reservedFolds() {
         auto add = [&](std::string_view name) {
             if (std::string f = fold(name); !f.empty()) set.insert(std::move(f));
         };
-        for (std::string_view name : {"ZephraAI", "Claude", "ChatGPT", "GPT", "Gemini", "Google", "Llama", "Grok",
-                                      "Copilot", "Qwen", "Gemma", "DeepSeek", "Ollama", "Kokoro", "Whisper", "Siri",
-                                      "Alexa", "Cortana"}) {
+        for (std::string_view name :
+             {"ZephraAI", "Claude", "ChatGPT", "GPT", "Gemini", "Google", "Llama", "Grok", "Copilot", "Qwen", "Gemma",
+              "DeepSeek", "Ollama", "Kokoro", "Whisper", "Siri", "Alexa", "Cortana"}) {
             add(name);
         }
         for (const auto& [id, display] : ZephraAIBrandNames::providerNames()) {
@@ -136,11 +144,11 @@ bool hasOnlyNameCharacters(std::string_view cleaned) {
 
 std::string_view rawValue(Refusal refusal) {
     switch (refusal) {
-    case Refusal::empty: return "empty";
-    case Refusal::tooLong: return "tooLong";
-    case Refusal::characters: return "characters";
-    case Refusal::url: return "url";
-    case Refusal::reserved: return "reserved";
+        case Refusal::empty: return "empty";
+        case Refusal::tooLong: return "tooLong";
+        case Refusal::characters: return "characters";
+        case Refusal::url: return "url";
+        case Refusal::reserved: return "reserved";
     }
     return "empty";
 }

@@ -19,7 +19,7 @@ inline constexpr int maxPronunciationLength = 40;
 // Why a proposed name is refused, in the order the checks run.
 enum class Refusal { empty, tooLong, characters, url, reserved };
 inline constexpr std::array<Refusal, 5> allRefusals = {Refusal::empty, Refusal::tooLong, Refusal::characters,
-                                                        Refusal::url, Refusal::reserved};
+                                                       Refusal::url, Refusal::reserved};
 std::string_view rawValue(Refusal refusal);
 std::optional<Refusal> refusalFromRaw(std::string_view raw);
 // "qev.ivu.name.refused.<raw value>": the sentence the user reads.

@@ -6,11 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit/foundation/core/app_paths.h"
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/log.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/foundation/l10n/ivu_name.h"
 #include "qevkit/foundation/l10n/l10n_format.h"
-#include "qevkit/foundation/core/bounded_json.h"
 
 namespace qevkit {
 
@@ -97,8 +97,8 @@ L10n& L10n::shared() {
     if (L10n* current = sharedSlot().load(std::memory_order_acquire)) return *current;
     // Not owned: the floor lives for the whole process.
     std::shared_ptr<const Table> floor(std::shared_ptr<const Table>{}, &EnglishFloor::table());
-    auto instance = std::make_unique<L10n>(bundledCatalogFolder(AppPaths::fromProcessEnvironment({})),
-                                           std::move(floor), AppLocale::en);
+    auto instance = std::make_unique<L10n>(bundledCatalogFolder(AppPaths::fromProcessEnvironment({})), std::move(floor),
+                                           AppLocale::en);
     L10n* raw = instance.get();
     sharedKeepAlive().push_back(std::move(instance));
     sharedSlot().store(raw, std::memory_order_release);
@@ -257,8 +257,8 @@ std::shared_ptr<const L10n::Table> L10n::catalog(AppLocale locale) const {
     if (catalogFolder_) {
         const std::string path = joined(*catalogFolder_, "/", AppLocales::id(locale), ".json");
         const QevSafeRead::Outcome outcome = QevSafeRead::regularFileOutcome(path, kCatalogByteCap);
-        nlohmann::json parsed = outcome.isData() ? BoundedJson::parse(outcome.bytes)
-                                                 : nlohmann::json(nlohmann::json::value_t::discarded);
+        nlohmann::json parsed =
+            outcome.isData() ? BoundedJson::parse(outcome.bytes) : nlohmann::json(nlohmann::json::value_t::discarded);
         if (parsed.is_discarded()) {
             log().error("l10n catalog unreadable: " + path);
         } else {

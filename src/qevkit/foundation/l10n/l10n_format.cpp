@@ -47,8 +47,8 @@ UDate udate(TimePoint when) {
 
 std::unique_ptr<icu::TimeZone> timeZoneFor(std::string_view id) {
     if (id.empty()) return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createDefault());
-    return std::unique_ptr<icu::TimeZone>(
-        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(icu::StringPiece(id.data(), static_cast<int32_t>(id.size())))));
+    return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(id.data(), static_cast<int32_t>(id.size())))));
 }
 
 std::string formatted(const nf::LocalizedNumberFormatter& formatter, double value) {
@@ -99,20 +99,20 @@ std::string date(TimePoint when, DateStyle dateStyle, TimeStyle timeStyle, std::
                  std::string_view timeZone) {
     auto dateStyleOf = [](DateStyle s) {
         switch (s) {
-        case DateStyle::omitted: return icu::DateFormat::kNone;
-        case DateStyle::numeric: return icu::DateFormat::kShort;
-        case DateStyle::abbreviated: return icu::DateFormat::kMedium;
-        case DateStyle::longForm: return icu::DateFormat::kLong;
-        case DateStyle::complete: return icu::DateFormat::kFull;
+            case DateStyle::omitted: return icu::DateFormat::kNone;
+            case DateStyle::numeric: return icu::DateFormat::kShort;
+            case DateStyle::abbreviated: return icu::DateFormat::kMedium;
+            case DateStyle::longForm: return icu::DateFormat::kLong;
+            case DateStyle::complete: return icu::DateFormat::kFull;
         }
         return icu::DateFormat::kNone;
     };
     auto timeStyleOf = [](TimeStyle s) {
         switch (s) {
-        case TimeStyle::omitted: return icu::DateFormat::kNone;
-        case TimeStyle::shortened: return icu::DateFormat::kShort;
-        case TimeStyle::standard: return icu::DateFormat::kMedium;
-        case TimeStyle::complete: return icu::DateFormat::kFull;
+            case TimeStyle::omitted: return icu::DateFormat::kNone;
+            case TimeStyle::shortened: return icu::DateFormat::kShort;
+            case TimeStyle::standard: return icu::DateFormat::kMedium;
+            case TimeStyle::complete: return icu::DateFormat::kFull;
         }
         return icu::DateFormat::kNone;
     };
@@ -179,8 +179,8 @@ std::string bytes(std::int64_t count, ByteCountStyle style, std::string_view loc
     };
     if (count == 0) {
         // Zero is written as a word in front of the smallest multiple unit.
-        std::string text = formatted(unitFormatter(icu::MeasureUnit::getKilobyte(), UNUM_UNIT_WIDTH_SHORT, 0),
-                                     std::int64_t{0});
+        std::string text =
+            formatted(unitFormatter(icu::MeasureUnit::getKilobyte(), UNUM_UNIT_WIDTH_SHORT, 0), std::int64_t{0});
         UErrorCode status = U_ZERO_ERROR;
         icu::RuleBasedNumberFormat spellOut(icu::URBNF_SPELLOUT, loc, status);
         icu::UnicodeString spelled;
@@ -286,10 +286,12 @@ std::string relative(TimePoint when, TimePoint reference, RelativeUnitsStyle sty
     icu::NumberFormat* numberFormat = nullptr;
     UDateRelativeDateTimeFormatterStyle width = UDAT_STYLE_LONG;
     switch (style) {
-    case RelativeUnitsStyle::full: break;
-    case RelativeUnitsStyle::spellOut: numberFormat = new icu::RuleBasedNumberFormat(icu::URBNF_SPELLOUT, loc, status); break;
-    case RelativeUnitsStyle::shortForm: width = UDAT_STYLE_SHORT; break;
-    case RelativeUnitsStyle::abbreviated: width = UDAT_STYLE_NARROW; break;
+        case RelativeUnitsStyle::full: break;
+        case RelativeUnitsStyle::spellOut:
+            numberFormat = new icu::RuleBasedNumberFormat(icu::URBNF_SPELLOUT, loc, status);
+            break;
+        case RelativeUnitsStyle::shortForm: width = UDAT_STYLE_SHORT; break;
+        case RelativeUnitsStyle::abbreviated: width = UDAT_STYLE_NARROW; break;
     }
     if (U_FAILURE(status)) {
         delete numberFormat;
@@ -310,7 +312,8 @@ std::string weekdayDayMonth(TimePoint when, std::string_view timeZone, std::stri
 
     const icu::Locale loc = icuLocale(locale);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(loc, status));
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(loc, status));
     if (U_FAILURE(status)) return formatPattern(kFixed, when, timeZone, locale);
     const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString("EEEdMMM"), status);
     auto format = U_SUCCESS(status) ? gregorianFormat(pattern, loc, timeZone) : nullptr;
@@ -324,7 +327,8 @@ std::string weekdayDayMonth(TimePoint when, std::string_view timeZone, std::stri
         int32_t field, begin, end;
     };
     std::vector<Part> parts;
-    for (icu::FieldPosition fp; iterator.next(fp);) parts.push_back({fp.getField(), fp.getBeginIndex(), fp.getEndIndex()});
+    for (icu::FieldPosition fp; iterator.next(fp);)
+        parts.push_back({fp.getField(), fp.getBeginIndex(), fp.getEndIndex()});
 
     auto isMonth = [](int32_t f) { return f == UDAT_MONTH_FIELD || f == UDAT_STANDALONE_MONTH_FIELD; };
     const Part* month = nullptr;

@@ -40,7 +40,8 @@ bool isHomebrewOptNode(std::string_view path) {
 
 // "<formula>/<version>/bin/node" in a Homebrew cellar.
 bool isCellarNode(std::string_view path) {
-    for (std::string_view prefix : {std::string_view("/opt/homebrew/Cellar/"), std::string_view("/usr/local/Cellar/")}) {
+    for (std::string_view prefix :
+         {std::string_view("/opt/homebrew/Cellar/"), std::string_view("/usr/local/Cellar/")}) {
         if (!path.starts_with(prefix)) continue;
         std::string_view rest = path.substr(prefix.size());
         std::size_t slash = rest.find('/');
@@ -56,8 +57,7 @@ bool isCellarNode(std::string_view path) {
 bool isVersionManagerNode(std::string_view path, const std::string& home) {
     if (!path.starts_with(home)) return false;
     std::string_view rest = path.substr(home.size());
-    return isVersionedUnder(rest, "/.nvm/versions/node/", "/bin/node") ||
-           rest == "/.volta/bin/node" ||
+    return isVersionedUnder(rest, "/.nvm/versions/node/", "/bin/node") || rest == "/.volta/bin/node" ||
            isVersionedUnder(rest, "/.volta/tools/image/node/", "/bin/node") ||
            isVersionedUnder(rest, "/.asdf/installs/nodejs/", "/bin/node") ||
            isVersionedUnder(rest, "/.local/share/fnm/node-versions/", "/installation/bin/node") ||

@@ -67,7 +67,7 @@ UniqueFd exitNotifier(pid_t pid) {
 // Whether the child has ended, leaving it unreaped so that its process group
 // id cannot be reused while the run may still signal the group.
 bool hasEnded(pid_t pid) {
-    siginfo_t info {};
+    siginfo_t info{};
     for (;;) {
         int rc = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
         if (rc == 0) return info.si_pid == pid;
@@ -178,8 +178,8 @@ ProcessResult ProcessRunner::run(const ProcessRequest& request) const {
     std::vector<char*> envpPointers = pointersTo(envp);
 
     pid_t pid = -1;
-    int rc = ::posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attr, argvPointers.data(),
-                           envpPointers.data());
+    int rc =
+        ::posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attr, argvPointers.data(), envpPointers.data());
     if (rc != 0) return refused(std::string("launch failed: ") + strerror(rc));
     outWrite.reset();
     errWrite.reset();

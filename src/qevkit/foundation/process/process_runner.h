@@ -13,8 +13,8 @@ struct ProcessRequest {
     std::vector<std::string> arguments;
     double timeout = 30.0;  // seconds
     std::optional<std::string> cwd;
-    std::vector<std::string> extraPath;             // put before the inherited PATH
-    std::map<std::string, std::string> extraEnv;    // set in the child's environment
+    std::vector<std::string> extraPath;           // put before the inherited PATH
+    std::map<std::string, std::string> extraEnv;  // set in the child's environment
 };
 
 // What services that start children depend on, so a test can hand them a
@@ -33,8 +33,8 @@ public:
 class ProcessRunner final : public ProcessRunning {
 public:
     struct AllowList {
-        std::string home;         // the home folder the node locations are under
-        std::string accountHome;  // the user database's home (usage tool paths)
+        std::string home;                           // the home folder the node locations are under
+        std::string accountHome;                    // the user database's home (usage tool paths)
         std::vector<std::string> extraExecutables;  // tests' own stand-ins only
     };
 

@@ -145,28 +145,56 @@ std::vector<SecretPattern> buildPatterns() {
         bool withinLine;
     };
     static const Row rows[] = {
-        {"private_key", false, "-----BEGIN " PEM_LABEL "[\\s\\S]*?-----END " PEM_LABEL, nullptr, 0,
-         {"-----BEGIN "}, 0, false},
+        {"private_key",
+         false,
+         "-----BEGIN " PEM_LABEL "[\\s\\S]*?-----END " PEM_LABEL,
+         nullptr,
+         0,
+         {"-----BEGIN "},
+         0,
+         false},
         {"private_key", false, "-----BEGIN " PEM_LABEL "[\\s\\S]*", nullptr, 0, {"-----BEGIN "}, 0, false},
-        {"connection_string", true,
+        {"connection_string",
+         true,
          "\\b(?:postgres|postgresql|mysql|mariadb|redis|mongodb|mongodb\\+srv|amqp|amqps|mssql|oracle)"
          "://[^\\s\"'<>`]+",
-         nullptr, 0, {"://"}, 11, true},
+         nullptr,
+         0,
+         {"://"},
+         11,
+         true},
         {"bearer", true, "\\bbearer[ \\t]+[A-Za-z0-9\\-._~+/]{8,}={0,2}", nullptr, 0, {"bearer"}, 0, true},
         {"token", true, "\\btoken[ \\t]+[A-Za-z0-9\\-._~+/]{12,}={0,2}", containsDigit, 0, {"token"}, 0, true},
-        {"token", false, "\\b(?:ghp_|gho_|ghu_|ghs_|ghr_|github_pat_|sk_ant)[A-Za-z0-9_\\-]{10,}", nullptr, 0,
-         {"gh", "github_pat_", "sk_ant"}, 0, true},
+        {"token",
+         false,
+         "\\b(?:ghp_|gho_|ghu_|ghs_|ghr_|github_pat_|sk_ant)[A-Za-z0-9_\\-]{10,}",
+         nullptr,
+         0,
+         {"gh", "github_pat_", "sk_ant"},
+         0,
+         true},
         {"token", false, "\\bxox[baprs]-[A-Za-z0-9\\-]{10,}", nullptr, 0, {"xox"}, 0, true},
         {"aws_key", true, "\\bAKIA[A-Z0-9]{16}\\b", nullptr, 0, {"akia"}, 0, true},
         {"api_key", false, "\\b(?:sk|pk|rk)[\\-_][A-Za-z0-9_\\-]{12,}", containsDigit, 0, {"k-", "k_"}, 1, true},
         {"api_key", false, "\\bkey[\\-_][A-Za-z0-9_\\-]{20,}", containsDigit, 0, {"key-", "key_"}, 0, true},
         {"jwt", false, "\\beyJ[A-Za-z0-9_\\-]{8,}(?:\\.[A-Za-z0-9_\\-]{8,}){1,2}", nullptr, 0, {"eyJ"}, 0, true},
-        {"secret_value", false,
+        {"secret_value",
+         false,
          "\\b([A-Z][A-Z0-9_]*(?:API_KEY|APIKEY|SECRET|TOKEN|PASSWORD|PASSWD|CREDENTIAL)[A-Z0-9_]*"
          "[ \\t]*[=:][ \\t]*)"
          "(\"[^\"\\r\\n]{4,}\"|'[^'\\r\\n]{4,}'|[^ \\t\\r\\n]{4,})",
-         nullptr, 1, {"API_KEY", "APIKEY", "SECRET", "TOKEN", "PASSW", "CREDENTIAL"}, -1, true},
-        {"base64", false, "(?<![A-Za-z0-9+/])[A-Za-z0-9+/]{40,}={0,2}(?![A-Za-z0-9+/])", digitAndLetter, 0, {}, 0,
+         nullptr,
+         1,
+         {"API_KEY", "APIKEY", "SECRET", "TOKEN", "PASSW", "CREDENTIAL"},
+         -1,
+         true},
+        {"base64",
+         false,
+         "(?<![A-Za-z0-9+/])[A-Za-z0-9+/]{40,}={0,2}(?![A-Za-z0-9+/])",
+         digitAndLetter,
+         0,
+         {},
+         0,
          true},
     };
     std::vector<SecretPattern> table;
@@ -174,8 +202,7 @@ std::vector<SecretPattern> buildPatterns() {
         UErrorCode status = U_ZERO_ERROR;
         UParseError parseError{};
         std::unique_ptr<icu::RegexPattern> regex(icu::RegexPattern::compile(
-            icu::UnicodeString::fromUTF8(row.regex), row.ignoreCase ? UREGEX_CASE_INSENSITIVE : 0, parseError,
-            status));
+            icu::UnicodeString::fromUTF8(row.regex), row.ignoreCase ? UREGEX_CASE_INSENSITIVE : 0, parseError, status));
         // The expressions are fixed: a failure here is a fault in this file.
         if (U_FAILURE(status)) std::abort();
         SecretPattern pattern{row.label, std::move(regex), row.guard, row.preserveGroup, row.ignoreCase, {}};
@@ -220,7 +247,8 @@ bool apply(const SecretPattern& pattern, std::string_view text, std::string& out
     for (const auto& [regionStart, regionEnd] : regions) {
         if (regionEnd <= searchFrom) continue;
         status = U_ZERO_ERROR;
-        matcher->region(static_cast<int64_t>(std::max(regionStart, searchFrom)), static_cast<int64_t>(regionEnd), status);
+        matcher->region(static_cast<int64_t>(std::max(regionStart, searchFrom)), static_cast<int64_t>(regionEnd),
+                        status);
         while (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
             const auto start = static_cast<std::size_t>(matcher->start64(status));
             const auto end = static_cast<std::size_t>(matcher->end64(status));

@@ -7,9 +7,9 @@ namespace qevkit::AppearanceSetting {
 
 std::string_view rawValue(AppearanceChoice choice) {
     switch (choice) {
-    case AppearanceChoice::system: return "system";
-    case AppearanceChoice::light: return "light";
-    case AppearanceChoice::dark: return "dark";
+        case AppearanceChoice::system: return "system";
+        case AppearanceChoice::light: return "light";
+        case AppearanceChoice::dark: return "dark";
     }
     return "system";
 }
@@ -31,18 +31,18 @@ void write(AppearanceChoice choice, Defaults& defaults) {
 
 std::optional<ForcedAppearance> appearance(AppearanceChoice choice) {
     switch (choice) {
-    case AppearanceChoice::light: return ForcedAppearance::light;
-    case AppearanceChoice::dark: return ForcedAppearance::dark;
-    case AppearanceChoice::system: break;
+        case AppearanceChoice::light: return ForcedAppearance::light;
+        case AppearanceChoice::dark: return ForcedAppearance::dark;
+        case AppearanceChoice::system: break;
     }
     return std::nullopt;
 }
 
 std::string label(AppearanceChoice choice) {
     switch (choice) {
-    case AppearanceChoice::light: return L10n::shared().t("qev.settings.appearance.light");
-    case AppearanceChoice::dark: return L10n::shared().t("qev.settings.appearance.dark");
-    case AppearanceChoice::system: break;
+        case AppearanceChoice::light: return L10n::shared().t("qev.settings.appearance.light");
+        case AppearanceChoice::dark: return L10n::shared().t("qev.settings.appearance.dark");
+        case AppearanceChoice::system: break;
     }
     return L10n::shared().t("qev.settings.appearance.system");
 }

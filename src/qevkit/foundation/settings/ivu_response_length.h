@@ -17,9 +17,9 @@ inline constexpr IvuResponseLength standard = IvuResponseLength::medium;
 
 inline constexpr std::string_view rawValue(IvuResponseLength length) {
     switch (length) {
-    case IvuResponseLength::short_: return "short";
-    case IvuResponseLength::medium: return "medium";
-    case IvuResponseLength::long_: return "long";
+        case IvuResponseLength::short_: return "short";
+        case IvuResponseLength::medium: return "medium";
+        case IvuResponseLength::long_: return "long";
     }
     return "medium";
 }

@@ -34,10 +34,10 @@ LanguageSetting::LanguageSetting(SharedLanguage store, PreferredLanguages prefer
 LanguageSetting::Current LanguageSetting::current() const {
     const SharedLanguage::Reading reading = store_.read();
     switch (reading.kind) {
-    case SharedLanguage::Reading::Kind::language: return {Selection::language(reading.locale), std::nullopt};
-    case SharedLanguage::Reading::Kind::unreadable: return {Selection::matchThisMac(), reading.reason};
-    case SharedLanguage::Reading::Kind::absent:
-    case SharedLanguage::Reading::Kind::matchesThisMac: break;
+        case SharedLanguage::Reading::Kind::language: return {Selection::language(reading.locale), std::nullopt};
+        case SharedLanguage::Reading::Kind::unreadable: return {Selection::matchThisMac(), reading.reason};
+        case SharedLanguage::Reading::Kind::absent:
+        case SharedLanguage::Reading::Kind::matchesThisMac: break;
     }
     return {Selection::matchThisMac(), std::nullopt};
 }
@@ -84,8 +84,8 @@ std::vector<LanguageSetting::Selection> LanguageSetting::offered(const std::opti
         if (!catalog || !catalog->is_object()) continue;
         const std::vector<std::string> flat = flatten(*catalog, "");
         const std::unordered_set<std::string> keys(flat.begin(), flat.end());
-        const bool covers = std::all_of(required.begin(), required.end(),
-                                        [&](const std::string& key) { return keys.contains(key); });
+        const bool covers =
+            std::all_of(required.begin(), required.end(), [&](const std::string& key) { return keys.contains(key); });
         if (covers) out.push_back(Selection::language(locale));
     }
     return out;

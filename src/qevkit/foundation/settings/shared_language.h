@@ -22,8 +22,8 @@ public:
     struct Reading {
         enum class Kind { unreadable, language, absent, matchesThisMac };
         Kind kind = Kind::absent;
-        std::string reason;                  // for unreadable: localised, ready to show
-        AppLocale locale = AppLocale::en;    // for language
+        std::string reason;                // for unreadable: localised, ready to show
+        AppLocale locale = AppLocale::en;  // for language
 
         static Reading unreadable(std::string why) { return {Kind::unreadable, std::move(why), AppLocale::en}; }
         static Reading ofLanguage(AppLocale l) { return {Kind::language, {}, l}; }

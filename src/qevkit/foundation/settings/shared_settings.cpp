@@ -6,9 +6,9 @@
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/foundation/l10n/ivu_name.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/foundation/settings/shared_json.h"
 #include "qevkit/providers/catalog/zephra_ai_engine.h"
 #include "qevkit/providers/catalog/zephra_ai_pick_codec.h"
-#include "qevkit/foundation/settings/shared_json.h"
 
 namespace qevkit {
 
@@ -164,9 +164,9 @@ SharedSettings::Raw SharedSettings::object() const {
 Reading SharedSettings::read() const {
     Raw raw = object();
     switch (raw.kind) {
-    case Raw::Kind::absent: return Reading::absent();
-    case Raw::Kind::unreadable: return Reading::unreadable(std::move(raw.reason));
-    case Raw::Kind::object: break;
+        case Raw::Kind::absent: return Reading::absent();
+        case Raw::Kind::unreadable: return Reading::unreadable(std::move(raw.reason));
+        case Raw::Kind::object: break;
     }
     return values(raw.object);
 }
@@ -194,8 +194,7 @@ Reading SharedSettings::values(const json& object) {
 
 std::string SharedSettings::ivuName() const {
     const Reading reading = read();
-    if (reading.kind == Reading::Kind::values && reading.values.ivuName &&
-        !IvuName::refusal(*reading.values.ivuName)) {
+    if (reading.kind == Reading::Kind::values && reading.values.ivuName && !IvuName::refusal(*reading.values.ivuName)) {
         return IvuName::normalized(*reading.values.ivuName);
     }
     return std::string(IvuName::defaultName);
@@ -218,10 +217,10 @@ IvuResponseLength SharedSettings::ivuResponseLength() const {
 SharedSettings::EnginePicks SharedSettings::zephraai() const {
     const Reading reading = read();
     switch (reading.kind) {
-    case Reading::Kind::absent: return {};
-    case Reading::Kind::unreadable:
-        return {ZephraAIPickState::unreadable(reading.reason), ZephraAIPickState::unreadable(reading.reason)};
-    case Reading::Kind::values: break;
+        case Reading::Kind::absent: return {};
+        case Reading::Kind::unreadable:
+            return {ZephraAIPickState::unreadable(reading.reason), ZephraAIPickState::unreadable(reading.reason)};
+        case Reading::Kind::values: break;
     }
     auto state = [](const std::optional<ZephraAIPick>& pick) {
         return pick ? ZephraAIPickState::chosen(*pick) : ZephraAIPickState::notChosen();
@@ -298,16 +297,16 @@ SharedSettings::WriteResult SharedSettings::merge(const Values& v, const std::st
     json base = json::object();
     Reading before = Reading::absent();
     switch (raw.kind) {
-    case Raw::Kind::unreadable:
-        return std::unexpected(WriteError{WriteError::Kind::refusedUnreadable, std::move(raw.reason)});
-    case Raw::Kind::object:
-        before = values(raw.object);
-        if (before.kind == Reading::Kind::unreadable) {
-            return std::unexpected(WriteError{WriteError::Kind::refusedUnreadable, before.reason});
-        }
-        base = std::move(raw.object);
-        break;
-    case Raw::Kind::absent: break;
+        case Raw::Kind::unreadable:
+            return std::unexpected(WriteError{WriteError::Kind::refusedUnreadable, std::move(raw.reason)});
+        case Raw::Kind::object:
+            before = values(raw.object);
+            if (before.kind == Reading::Kind::unreadable) {
+                return std::unexpected(WriteError{WriteError::Kind::refusedUnreadable, before.reason});
+            }
+            base = std::move(raw.object);
+            break;
+        case Raw::Kind::absent: break;
     }
 
     json merged = applying(v, base);
@@ -395,7 +394,8 @@ SharedSettings::WriteResult SharedSettings::setIvuName(const std::string& name,
     return merge(v, writtenBy, clock_->now());
 }
 
-SharedSettings::WriteResult SharedSettings::setZephraAIIvu(const ZephraAIPick& pick, const std::string& writtenBy) const {
+SharedSettings::WriteResult SharedSettings::setZephraAIIvu(const ZephraAIPick& pick,
+                                                           const std::string& writtenBy) const {
     Values v;
     v.zephraaiIvu = pick;
     return merge(v, writtenBy, clock_->now());

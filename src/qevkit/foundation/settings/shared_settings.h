@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit/foundation/core/clock.h"
-#include "qevkit/providers/catalog/zephra_ai_pick.h"
 #include "qevkit/foundation/settings/shared_settings_values.h"
+#include "qevkit/providers/catalog/zephra_ai_pick.h"
 
 namespace qevkit {
 

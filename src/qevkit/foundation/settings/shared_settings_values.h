@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "qevkit/providers/catalog/zephra_ai_pick.h"
 #include "qevkit/foundation/settings/ivu_response_length.h"
+#include "qevkit/providers/catalog/zephra_ai_pick.h"
 
 namespace qevkit {
 

@@ -29,15 +29,15 @@ SharedWatchList::Reading SharedWatchList::read() const {
     const QevSafeRead::Outcome outcome = QevSafeRead::regularFileOutcome(path_, maxBytes);
     const L10n& l10n = L10n::shared();
     switch (outcome.kind) {
-    case Kind::absent: return Reading::absent();
-    case Kind::unreadable:
-        return Reading::unreadable(
-            l10n.t("qev.settings.watchList.unreadable.cannotRead", {{"errno", std::to_string(outcome.error)}}));
-    case Kind::notARegularFile: return Reading::unreadable(l10n.t("qev.settings.watchList.unreadable.notRegular"));
-    case Kind::tooLarge:
-        return Reading::unreadable(
-            l10n.t("qev.settings.watchList.unreadable.tooLarge", {{"bytes", std::to_string(maxBytes)}}));
-    case Kind::data: break;
+        case Kind::absent: return Reading::absent();
+        case Kind::unreadable:
+            return Reading::unreadable(
+                l10n.t("qev.settings.watchList.unreadable.cannotRead", {{"errno", std::to_string(outcome.error)}}));
+        case Kind::notARegularFile: return Reading::unreadable(l10n.t("qev.settings.watchList.unreadable.notRegular"));
+        case Kind::tooLarge:
+            return Reading::unreadable(
+                l10n.t("qev.settings.watchList.unreadable.tooLarge", {{"bytes", std::to_string(maxBytes)}}));
+        case Kind::data: break;
     }
 
     // These three reasons are fixed English: the sibling tools report the
@@ -82,10 +82,10 @@ SharedWatchList::WriteResult SharedWatchList::save(const std::vector<std::string
 SharedWatchList::WriteResult SharedWatchList::add(const std::string& root) const {
     const Reading current = read();
     switch (current.kind) {
-    case Reading::Kind::unreadable:
-        return std::unexpected(WriteError{WriteError::Kind::refusedUnreadable, current.reason});
-    case Reading::Kind::absent: return save({root});
-    case Reading::Kind::roots: break;
+        case Reading::Kind::unreadable:
+            return std::unexpected(WriteError{WriteError::Kind::refusedUnreadable, current.reason});
+        case Reading::Kind::absent: return save({root});
+        case Reading::Kind::roots: break;
     }
     std::vector<std::string> candidate = current.roots;
     candidate.push_back(root);
@@ -99,10 +99,10 @@ std::vector<std::string> SharedWatchList::normalised(const std::vector<std::stri
     out.reserve(roots.size());
     for (const std::string& root : roots) {
         // A "." root stays "."; only an empty entry is dropped.
-        std::string path = LexicalPath::standardize(
-            root, {.home = home,
-                   .relativeParents = LexicalPath::RelativeParents::keptAsWritten,
-                   .nothingLeft = LexicalPath::NothingLeft::dot});
+        std::string path =
+            LexicalPath::standardize(root, {.home = home,
+                                            .relativeParents = LexicalPath::RelativeParents::keptAsWritten,
+                                            .nothingLeft = LexicalPath::NothingLeft::dot});
         if (!path.empty()) out.push_back(std::move(path));
     }
     std::sort(out.begin(), out.end());

@@ -7,7 +7,7 @@ namespace qevkit {
 namespace {
 
 bool existsUnder(const std::string& root, const std::string& relative) {
-    struct stat st{};
+    struct stat st {};
     return ::stat((root + "/" + relative).c_str(), &st) == 0;
 }
 
@@ -40,18 +40,42 @@ struct R {
     std::vector<std::string> detect;
     const char* injectDir;  // nullptr: none
     const char* rules;
-    const char* topLevel;   // nullptr: none
+    const char* topLevel;  // nullptr: none
 };
 
 std::vector<std::unique_ptr<AgentPlatformAdapter>> build() {
     const std::vector<R> rows = {
         {"qwen-code", "Qwen Code", "sparkles", {".qwen"}, ".qwen/rules", "qev-live.md", nullptr},
         {"codex", "Codex", "cpu", {"CODEX.md", ".codex"}, nullptr, "qev.md", "AGENTS.md"},
-        {"copilot", "Copilot", "person.2.fill", {".github"}, ".github", "copilot-instructions-qev.md", ".github/copilot-instructions.md"},
+        {"copilot",
+         "Copilot",
+         "person.2.fill",
+         {".github"},
+         ".github",
+         "copilot-instructions-qev.md",
+         ".github/copilot-instructions.md"},
         {"gemini", "Gemini", "star.fill", {".gemini", "GEMINI.md"}, ".gemini/rules", "qev.md", "GEMINI.md"},
-        {"windsurf", "Windsurf", "wind", {".windsurfrules", ".windsurf"}, ".windsurf/rules", "qev.md", ".windsurfrules"},
-        {"opencode", "OpenCode", "chevron.left.forwardslash.chevron.right", {"opencode.json", ".opencode"}, nullptr, "qev.md", "AGENTS.md"},
-        {"kiro", "Kiro", "arrow.triangle.turn.up.right.circle", {".kiro"}, ".kiro/steering", "qev-findings.md", nullptr},
+        {"windsurf",
+         "Windsurf",
+         "wind",
+         {".windsurfrules", ".windsurf"},
+         ".windsurf/rules",
+         "qev.md",
+         ".windsurfrules"},
+        {"opencode",
+         "OpenCode",
+         "chevron.left.forwardslash.chevron.right",
+         {"opencode.json", ".opencode"},
+         nullptr,
+         "qev.md",
+         "AGENTS.md"},
+        {"kiro",
+         "Kiro",
+         "arrow.triangle.turn.up.right.circle",
+         {".kiro"},
+         ".kiro/steering",
+         "qev-findings.md",
+         nullptr},
         {"amp", "AMP", "terminal", {".amp"}, nullptr, "qev.md", "AGENTS.md"},
         {"kilo", "Kilo", "terminal", {".kilo"}, ".kilo/rules", "qev.md", nullptr},
         {"mimo", "Mimo", "terminal", {".mimo"}, ".mimo/context", "qev.md", nullptr},
@@ -64,7 +88,13 @@ std::vector<std::unique_ptr<AgentPlatformAdapter>> build() {
         {"minmax", "MinMax", "terminal", {".minmax"}, ".minmax/rules", "qev.md", nullptr},
         {"kimi-code", "Kimi Code", "terminal", {".kimi"}, ".kimi/rules", "qev.md", nullptr},
         {"replit", "Replit", "play.rectangle.fill", {".replit", "replit.nix"}, ".replit/rules", "qev.md", nullptr},
-        {"aider", "Aider", "hands.sparkles.fill", {".aider", ".aider.conf.yml"}, ".aider/conventions", "qev.md", nullptr},
+        {"aider",
+         "Aider",
+         "hands.sparkles.fill",
+         {".aider", ".aider.conf.yml"},
+         ".aider/conventions",
+         "qev.md",
+         nullptr},
         {"continue", "Continue", "terminal", {".continue"}, ".continue/rules", "qev.md", nullptr},
         {"cody", "Cody", "terminal", {".cody", "cody.json"}, ".cody/rules", "qev.md", nullptr},
         {"tabnine", "Tabnine", "terminal", {".tabnine", "tabnine.config.json"}, ".tabnine/rules", "qev.md", nullptr},
@@ -78,11 +108,23 @@ std::vector<std::unique_ptr<AgentPlatformAdapter>> build() {
         {"trae", "Trae", "terminal", {".trae"}, ".trae/rules", "qev-findings.md", nullptr},
         {"augment", "Augment", "terminal", {".augment"}, ".augment/rules", "qev.md", nullptr},
         {"codeium", "Codeium", "terminal", {".codeium"}, ".codeium/rules", "qev.md", nullptr},
-        {"sourcegraph", "Sourcegraph", "doc.text.magnifyingglass", {".sourcegraph"}, ".sourcegraph/rules", "qev.md", nullptr},
+        {"sourcegraph",
+         "Sourcegraph",
+         "doc.text.magnifyingglass",
+         {".sourcegraph"},
+         ".sourcegraph/rules",
+         "qev.md",
+         nullptr},
         {"cline", "Cline", "terminal", {".cline"}, ".cline/rules", "qev-findings.md", nullptr},
         {"roo-code", "Roo Code", "terminal", {".roo"}, ".roo/rules", "qev.md", nullptr},
         {"mentat", "Mentat", "terminal", {".mentat"}, ".mentat/rules", "qev.md", nullptr},
-        {"gpt-engineer", "GPT Engineer", "terminal", {"gpt-engineer.toml", ".gpt-engineer"}, ".gpt-engineer/rules", "qev.md", nullptr},
+        {"gpt-engineer",
+         "GPT Engineer",
+         "terminal",
+         {"gpt-engineer.toml", ".gpt-engineer"},
+         ".gpt-engineer/rules",
+         "qev.md",
+         nullptr},
         {"pieces", "Pieces", "puzzlepiece.fill", {".pieces"}, ".pieces/rules", "qev.md", nullptr},
         {"poolside", "Poolside", "terminal", {".poolside"}, ".poolside/rules", "qev.md", nullptr},
         {"factory-ai", "Factory AI", "terminal", {".factory"}, ".factory/rules", "qev.md", nullptr},
@@ -94,7 +136,13 @@ std::vector<std::unique_ptr<AgentPlatformAdapter>> build() {
         {"pearai", "PearAI", "terminal", {".pearai"}, ".pearai/rules", "qev.md", nullptr},
         {"melty", "Melty", "terminal", {".melty"}, ".melty/rules", "qev.md", nullptr},
         {"jetbrains-ai", "JetBrains AI", "j.circle", {".idea"}, ".idea", "qev-findings.md", nullptr},
-        {"vscode-copilot", "VS Code Copilot", "curlybraces", {".vscode/settings.json"}, ".vscode", "copilot-instructions-qev.md", ".vscode/copilot-instructions.md"},
+        {"vscode-copilot",
+         "VS Code Copilot",
+         "curlybraces",
+         {".vscode/settings.json"},
+         ".vscode",
+         "copilot-instructions-qev.md",
+         ".vscode/copilot-instructions.md"},
         {"amazon-q", "Amazon Q", "a.circle", {".amazonq"}, ".amazonq/rules", "qev.md", nullptr},
     };
     std::vector<std::unique_ptr<AgentPlatformAdapter>> out;
@@ -102,7 +150,10 @@ std::vector<std::unique_ptr<AgentPlatformAdapter>> build() {
     out.push_back(std::make_unique<GrokAdapter>());
     out.push_back(std::make_unique<CursorAdapter>());
     for (const auto& r : rows) {
-        GenericPlatformAdapter::Row row{r.id, r.name, r.icon, r.detect,
+        GenericPlatformAdapter::Row row{r.id,
+                                        r.name,
+                                        r.icon,
+                                        r.detect,
                                         r.injectDir ? std::optional<std::string>(r.injectDir) : std::nullopt,
                                         r.rules,
                                         r.topLevel ? std::optional<std::string>(r.topLevel) : std::nullopt,

@@ -11,9 +11,9 @@ namespace qevkit {
 class AgentPlatformAdapter {
 public:
     virtual ~AgentPlatformAdapter() = default;
-    virtual const std::string& platformId() const = 0;   // stable key
+    virtual const std::string& platformId() const = 0;  // stable key
     virtual const std::string& displayName() const = 0;
-    virtual const std::string& iconName() const = 0;     // symbol name the views map to an icon
+    virtual const std::string& iconName() const = 0;  // symbol name the views map to an icon
     // Whether the platform's marker files or folders exist under `root`
     // (links followed, files and folders alike).
     virtual bool detectPresence(const std::string& root) const = 0;
@@ -61,9 +61,9 @@ public:
         std::string displayName;
         std::string iconName;
         std::vector<std::string> detectionPaths;  // relative to the root; the first that exists
-        std::optional<std::string> injectDir;      // gets the findings copy and the rules file
+        std::optional<std::string> injectDir;     // gets the findings copy and the rules file
         std::string rulesFileName;
-        std::optional<std::string> topLevelFile;   // gets the findings block
+        std::optional<std::string> topLevelFile;  // gets the findings block
         bool writeRepoRootLive = true;
         bool operator==(const Row&) const = default;
     };

@@ -12,14 +12,14 @@ using K = AgentSurfaceKind;
 using R = AgentSurfaceReach;
 
 AgentSurfaceSpec surface(const std::string& home, std::string id, std::string label, K kind,
-                      std::initializer_list<const char*> relativeRoots, R reach) {
+                         std::initializer_list<const char*> relativeRoots, R reach) {
     AgentSurfaceSpec s{std::move(id), std::move(label), kind, {}, reach};
     for (const char* rel : relativeRoots) s.roots.push_back(home + "/" + rel);
     return s;
 }
 
 bool exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 
@@ -27,7 +27,8 @@ bool exists(const std::string& path) {
 
 std::vector<AgentSurfaceSpec> reachSurfaces(const std::string& home) {
     return {
-        surface(home, "windsurf", "Windsurf", K::presenceOnly, {".codeium/windsurf", ".windsurf/transcripts"}, R::pullEveryTurn),
+        surface(home, "windsurf", "Windsurf", K::presenceOnly, {".codeium/windsurf", ".windsurf/transcripts"},
+                R::pullEveryTurn),
         surface(home, "copilot", "GitHub Copilot", K::presenceOnly, {".copilot"}, R::hook),
         surface(home, "cline", "Cline", K::presenceOnly, {".cline"}, R::pullEveryTurn),
         surface(home, "roo-code", "Roo Code", K::presenceOnly, {".roo"}, R::pullEveryTurn),
@@ -50,11 +51,11 @@ std::vector<AgentSurfaceSpec> defaultSurfaces(const std::string& home) {
         // Cursor keeps its application storage in the XDG configuration
         // folder on this system.
         surface(home, "cursor", "Cursor", K::cursorJSONL,
-             {".cursor", ".cursor/projects", ".cursor/chats", ".cursor/agent-transcripts",
-              ".config/Cursor/User/workspaceStorage", ".config/Cursor/User/globalStorage"},
-             R::hook),
+                {".cursor", ".cursor/projects", ".cursor/chats", ".cursor/agent-transcripts",
+                 ".config/Cursor/User/workspaceStorage", ".config/Cursor/User/globalStorage"},
+                R::hook),
         surface(home, "opencode", "OpenCode", K::opencodeDiff, {".local/share/opencode/storage/session_diff"},
-             R::pullEveryTurn),
+                R::pullEveryTurn),
         surface(home, "ollama", "Ollama", K::ollamaLogs, {".ollama/logs"}, R::noMechanism),
         surface(home, "gemini", "Gemini", K::geminiProjects, {".gemini", ".config/gemini"}, R::hook),
     };

@@ -33,7 +33,7 @@ LiveBoardRow LiveBoardModel::row(const LiveSession& s, TimePoint now) {
     r.sessionShort = s.sessionShort;
     if (s.isActive) {
         r.dirtyWord = liveSessionDirtyWord(s);
-        r.dirtyColor = s.dirtyUnmeasured ? StateColor::unverified
+        r.dirtyColor = s.dirtyUnmeasured    ? StateColor::unverified
                        : s.filesTouched < 1 ? SystemColor::secondaryLabel
                                             : Theme::beacon;
     }

@@ -55,8 +55,8 @@ struct LiveBoardModel {
     bool operator==(const LiveBoardModel&) const = default;
 
     static LiveBoardModel make(const std::vector<LiveSession>& sessions,
-                               const std::vector<LiveScanReport::UnreadableRoot>& unreadableRoots,
-                               LiveLoadState state, TimePoint now);
+                               const std::vector<LiveScanReport::UnreadableRoot>& unreadableRoots, LiveLoadState state,
+                               TimePoint now);
     static LiveBoardRow row(const LiveSession& session, TimePoint now);
 };
 

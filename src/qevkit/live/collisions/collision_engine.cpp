@@ -9,9 +9,7 @@
 
 namespace qevkit {
 
-std::string_view rawValue(CollisionSeverity severity) {
-    return severity == CollisionSeverity::hard ? "hard" : "soft";
-}
+std::string_view rawValue(CollisionSeverity severity) { return severity == CollisionSeverity::hard ? "hard" : "soft"; }
 
 std::optional<CollisionSeverity> collisionSeverityFromRaw(std::string_view raw) {
     if (raw == "soft") return CollisionSeverity::soft;

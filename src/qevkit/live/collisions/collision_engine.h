@@ -21,7 +21,7 @@ std::optional<CollisionSeverity> collisionSeverityFromRaw(std::string_view raw);
 struct Collision {
     static constexpr std::size_t maxOverlappingPaths = 12;
 
-    std::string id;           // "collision.root." + gitRoot
+    std::string id;  // "collision.root." + gitRoot
     std::string gitRoot;
     std::string projectLabel;  // last component of the root, or the root itself
     CollisionSeverity severity = CollisionSeverity::soft;

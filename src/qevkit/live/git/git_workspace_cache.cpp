@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "qevkit/foundation/core/lexical_path.h"
-#include "qevkit/live/readers/store_item.h"
 #include "qevkit/foundation/process/process_runner.h"
+#include "qevkit/live/readers/store_item.h"
 
 namespace qevkit {
 

@@ -76,7 +76,8 @@ std::size_t findAny(std::string_view text, std::initializer_list<std::string_vie
         for (; i + 1 < stop; ++i)
             for (std::size_t j = 0; j < count; ++j) {
                 auto needle = pairs[j];
-                bool pair = p[i] == static_cast<unsigned char>(needle[0]) && p[i + 1] == static_cast<unsigned char>(needle[1]);
+                bool pair =
+                    p[i] == static_cast<unsigned char>(needle[0]) && p[i + 1] == static_cast<unsigned char>(needle[1]);
                 if (pair && text.size() - i >= needle.size() && std::memcmp(p + i, needle.data(), needle.size()) == 0)
                     return i;
             }

@@ -6,8 +6,8 @@
 
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/live/readers/json_object_strings.h"
-#include "qevkit/live/readers/utf8_valid.h"
 #include "qevkit/live/readers/store_item.h"
+#include "qevkit/live/readers/utf8_valid.h"
 
 namespace qevkit::HarnessGatherers {
 
@@ -31,8 +31,7 @@ std::string removingAll(std::string text, std::string_view piece) {
 
 // The walkers Gemini shares with Claude Code and Cursor, on one folder.
 void walkGeminiFolder(const LiveMonitor& monitor, const std::string& folder, const std::string& surface,
-                      TimePoint recentCutoff, LiveMonitor::Candidates& into,
-                      LiveMonitor::UnreadableRoots& unreadable) {
+                      TimePoint recentCutoff, LiveMonitor::Candidates& into, LiveMonitor::UnreadableRoots& unreadable) {
     monitor.walkJSONL(folder, surface, recentCutoff, AgentSurfaceKind::geminiProjects, 0, into, unreadable, false);
     monitor.walkCursorJSON(folder, surface, recentCutoff, AgentSurfaceKind::geminiProjects, 0, into, unreadable);
 }
@@ -102,8 +101,15 @@ void gatherCodex(const LiveMonitor& monitor, const std::string& root, const std:
         std::string path = root + "/" + relative;
         auto date = StoreItem::modificationDate(path);
         if (!date || *date < recentCutoff) continue;
-        Candidate c{path, *date, surface, AgentSurfaceKind::codexRollout, std::nullopt, false, std::nullopt,
-                    std::nullopt, std::string("codex")};
+        Candidate c{path,
+                    *date,
+                    surface,
+                    AgentSurfaceKind::codexRollout,
+                    std::nullopt,
+                    false,
+                    std::nullopt,
+                    std::nullopt,
+                    std::string("codex")};
         if (auto meta = headCodexMeta(monitor, path)) {
             c.sessionIdHint = codexSessionIdHint(path);
             c.fallbackCwd = meta->cwd;

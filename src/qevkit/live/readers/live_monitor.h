@@ -10,8 +10,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "qevkit/live/agents/agent_surface.h"
 #include "qevkit/foundation/core/clock.h"
+#include "qevkit/live/agents/agent_surface.h"
 #include "qevkit/live/readers/live_root_listing.h"
 #include "qevkit/live/readers/live_scan_report.h"
 #include "qevkit/live/readers/live_transcript_reader.h"
@@ -41,9 +41,9 @@ struct LiveMonitor {
 
     // One session a reader offers, before any git or transcript work.
     struct RawCandidate {
-        std::string path;      // transcript or record file (Grok: the session folder); the dedup key
-        TimePoint mtime;       // last activity
-        std::string surface;   // label exactly as passed to the reader
+        std::string path;     // transcript or record file (Grok: the session folder); the dedup key
+        TimePoint mtime;      // last activity
+        std::string surface;  // label exactly as passed to the reader
         AgentSurfaceKind kind = AgentSurfaceKind::claudeJSONL;
         std::optional<TailMeta> meta;
         bool forceActive = false;  // known live whatever the file time
@@ -80,13 +80,13 @@ struct LiveMonitor {
     // huge: a larger file reads as unreadable and gives no metadata.
     static constexpr std::uint64_t storeFileReadLimit = 64ull << 20;
 
-    std::string providerDir;             // the Claude Code projects folder
+    std::string providerDir;  // the Claude Code projects folder
     double activeWindowMinutes = 20;
-    std::vector<ExtraRoot> extraRoots;   // read like the projects folder
+    std::vector<ExtraRoot> extraRoots;                      // read like the projects folder
     std::optional<std::vector<AgentSurfaceSpec>> surfaces;  // absent: the catalog's defaults for homeDirectory
-    bool includeBuiltinSurfaces = true;  // false: no surface at all
-    std::string homeDirectory;           // root of the default surfaces, working folder of last resort
-    int maxSessions = 48;                // below 1 counts as 1
+    bool includeBuiltinSurfaces = true;                     // false: no surface at all
+    std::string homeDirectory;                          // root of the default surfaces, working folder of last resort
+    int maxSessions = 48;                               // below 1 counts as 1
     std::shared_ptr<LiveTranscriptReader> transcripts;  // required: every file read and memo goes through it
 
     // --- Folder listing -----------------------------------------------------
@@ -99,8 +99,8 @@ struct LiveMonitor {
     // Nothing when the folder is missing or unreadable; an unreadable one is
     // appended to `unreadable` unless a record for that exact path is there.
     static std::optional<std::vector<AttributedEntry>> listAttributedEntries(const std::string& path,
-                                                                              const std::string& surface,
-                                                                              UnreadableRoots& unreadable);
+                                                                             const std::string& surface,
+                                                                             UnreadableRoots& unreadable);
     static std::optional<std::vector<std::string>> listEntries(const std::string& path, const std::string& surface,
                                                                UnreadableRoots& unreadable);
     // Appends (path, surface, reason) unless a record for `path` exists.

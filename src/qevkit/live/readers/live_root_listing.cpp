@@ -58,7 +58,7 @@ LiveMonitor::AttributedListing LiveMonitor::listRootWithAttributes(const std::st
     std::vector<std::string> names;
     auto error = eachEntry(path, [&](int dirFd, std::string name) {
         AttributedEntry entry{name, false, false, std::nullopt};
-        struct stat st{};
+        struct stat st {};
         // The entry itself: a link is reported as a link, for the walker to follow.
         if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
             entry.isDirectory = S_ISDIR(st.st_mode);
@@ -84,7 +84,9 @@ std::optional<std::vector<LiveMonitor::AttributedEntry>> LiveMonitor::listAttrib
     auto result = listRootWithAttributes(path);
     switch (result.listing.kind) {
         case LiveRootListing::Kind::listed: return std::move(result.entries);
-        case LiveRootListing::Kind::unreadable: recordUnreadable(path, surface, result.listing.reason, unreadable); break;
+        case LiveRootListing::Kind::unreadable:
+            recordUnreadable(path, surface, result.listing.reason, unreadable);
+            break;
         case LiveRootListing::Kind::missing: break;
     }
     return std::nullopt;

@@ -2,10 +2,10 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/utf8_repair.h"
 #include "qevkit/live/readers/byte_search.h"
 #include "qevkit/live/readers/json_object_strings.h"
 #include "qevkit/live/readers/live_monitor.h"
-#include "qevkit/foundation/core/utf8_repair.h"
 
 namespace qevkit {
 

@@ -46,7 +46,7 @@ void LiveMonitor::walkJSONL(const std::string& root, const std::string& surface,
         std::optional<TimePoint> date = entry.modificationDate;
         if (entry.isSymbolicLink) {
             // Followed: a transcript folder kept elsewhere is still the agent's.
-            struct stat st{};
+            struct stat st {};
             if (::stat(full.c_str(), &st) != 0) continue;  // dangling
             isDirectory = S_ISDIR(st.st_mode);
             date = timeOf(st.st_mtim);
@@ -56,8 +56,8 @@ void LiveMonitor::walkJSONL(const std::string& root, const std::string& surface,
             continue;
         }
         if (!entry.name.ends_with(".jsonl") || !date || *date < recentCutoff) continue;
-        into.push_back(RawCandidate{full, *date, surface, kind, std::nullopt, false, std::nullopt, std::nullopt,
-                                    std::nullopt});
+        into.push_back(
+            RawCandidate{full, *date, surface, kind, std::nullopt, false, std::nullopt, std::nullopt, std::nullopt});
     }
 }
 
@@ -70,7 +70,7 @@ void LiveMonitor::walkCursorJSON(const std::string& root, const std::string& sur
     for (const auto& name : *names) {
         if (name.starts_with('.')) continue;
         std::string full = root + "/" + name;
-        struct stat st{};
+        struct stat st {};
         if (::stat(full.c_str(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
             bool cache = false;

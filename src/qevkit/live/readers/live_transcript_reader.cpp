@@ -61,7 +61,7 @@ std::optional<std::string> readFrom(int fd, std::uint64_t limit, std::uint64_t e
 
 // The file's size now; 0 when it cannot be told.
 std::uint64_t sizeOf(int fd) {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || st.st_size <= 0) return 0;
     return static_cast<std::uint64_t>(st.st_size);
 }
@@ -74,7 +74,8 @@ void trim(Map& table, std::size_t keep, LastUse lastUse) {
     for (const auto& [key, value] : table) order.emplace_back(lastUse(value), key);
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     Map kept;
-    for (std::size_t i = 0; i < order.size() && i < keep; ++i) kept.emplace(order[i].second, std::move(table.at(order[i].second)));
+    for (std::size_t i = 0; i < order.size() && i < keep; ++i)
+        kept.emplace(order[i].second, std::move(table.at(order[i].second)));
     table = std::move(kept);
 }
 
@@ -93,7 +94,7 @@ const std::shared_ptr<LiveTranscriptReader>& LiveTranscriptReader::shared() {
 }
 
 std::optional<LiveTranscriptReader::FileStamp> LiveTranscriptReader::stamp(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return std::nullopt;
     FileStamp s;
     s.size = st.st_size < 0 ? 0 : static_cast<std::uint64_t>(st.st_size);
@@ -151,7 +152,7 @@ std::optional<std::string> LiveTranscriptReader::read(const std::string& path, s
 }
 
 std::optional<LiveTranscriptReader::Tail> LiveTranscriptReader::readTail(const std::string& path,
-                                                                        std::uint64_t window) {
+                                                                         std::uint64_t window) {
     UniqueFd fd = open(path);
     if (!fd) return std::nullopt;
     off_t end = ::lseek(fd.get(), 0, SEEK_END);

@@ -36,9 +36,9 @@ public:
     // What this reader did since it was made; tests and benchmarks check
     // that a scan over unchanged files opens and reads nothing.
     struct Counters {
-        std::int64_t opens = 0;         // file opens attempted by the three reads
-        std::uint64_t bytesRead = 0;    // bytes those reads returned
-        std::uint64_t computes = 0;     // memo misses: derived values computed (files parsed)
+        std::int64_t opens = 0;       // file opens attempted by the three reads
+        std::uint64_t bytesRead = 0;  // bytes those reads returned
+        std::uint64_t computes = 0;   // memo misses: derived values computed (files parsed)
     };
 
     // Trims a table above `capacity` entries to the capacity/2 most recently used.

@@ -24,7 +24,7 @@ void enumerateInto(const std::string& folder, const std::string& prefix, std::ve
         std::string relative = prefix + std::string(name);
         out.push_back(relative);
         std::string full = folder + "/" + std::string(name);
-        struct stat st{};
+        struct stat st {};
         if (::lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) enumerateInto(full, relative + "/", out);
     }
 }
@@ -32,17 +32,17 @@ void enumerateInto(const std::string& folder, const std::string& prefix, std::ve
 }  // namespace
 
 bool exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 
 bool isFolder(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::optional<TimePoint> modificationDate(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
     return TimePoint{std::chrono::duration_cast<TimePoint::duration>(std::chrono::seconds{st.st_mtim.tv_sec} +
                                                                      std::chrono::nanoseconds{st.st_mtim.tv_nsec})};

@@ -5,16 +5,16 @@
 
 namespace qevkit::SurfaceReaderDispatch {
 
-void readJSONLStore(SurfaceReaders& readers, const std::string& root, const std::string& surface,
-                    AgentSurfaceKind kind, TimePoint recentCutoff, LiveMonitor::Candidates& into,
-                    LiveMonitor::UnreadableRoots& unreadable) {
+void readJSONLStore(SurfaceReaders& readers, const std::string& root, const std::string& surface, AgentSurfaceKind kind,
+                    TimePoint recentCutoff, LiveMonitor::Candidates& into, LiveMonitor::UnreadableRoots& unreadable) {
     auto listing = LiveMonitor::listRoot(root);
     if (listing.kind == LiveRootListing::Kind::unreadable)
         LiveMonitor::recordUnreadable(root, surface, listing.reason, unreadable);
     if (listing.kind != LiveRootListing::Kind::listed) return;
     for (const auto& name : listing.names) {
         std::string folder = root + "/" + name;
-        if (StoreItem::isFolder(folder)) readers.walkJSONL(folder, surface, recentCutoff, kind, 0, into, unreadable, false);
+        if (StoreItem::isFolder(folder))
+            readers.walkJSONL(folder, surface, recentCutoff, kind, 0, into, unreadable, false);
     }
     readers.walkJSONL(root, surface, recentCutoff, kind, 0, into, unreadable, true);
 }
@@ -30,7 +30,8 @@ void scanSpec(SurfaceReaders& readers, const AgentSurfaceSpec& surface, TimePoin
     switch (surface.kind) {
         case AgentSurfaceKind::claudeJSONL:
         case AgentSurfaceKind::customJSONL:
-            for (const auto& root : roots) readJSONLStore(readers, root, label, surface.kind, recentCutoff, into, unreadable);
+            for (const auto& root : roots)
+                readJSONLStore(readers, root, label, surface.kind, recentCutoff, into, unreadable);
             return;
         case AgentSurfaceKind::cursorJSONL:
             for (const auto& root : roots) {
@@ -47,9 +48,7 @@ void scanSpec(SurfaceReaders& readers, const AgentSurfaceSpec& surface, TimePoin
                 }
             }
             return;
-        case AgentSurfaceKind::grokSessions:
-            readers.gatherGrok(roots, label, recentCutoff, into, unreadable);
-            return;
+        case AgentSurfaceKind::grokSessions: readers.gatherGrok(roots, label, recentCutoff, into, unreadable); return;
         case AgentSurfaceKind::codexRollout:
             for (const auto& root : roots) readers.gatherCodex(root, label, recentCutoff, into, unreadable);
             return;
@@ -62,8 +61,7 @@ void scanSpec(SurfaceReaders& readers, const AgentSurfaceSpec& surface, TimePoin
         case AgentSurfaceKind::geminiProjects:
             for (const auto& root : roots) readers.gatherGemini(root, label, recentCutoff, into, unreadable);
             return;
-        case AgentSurfaceKind::presenceOnly:
-            return;
+        case AgentSurfaceKind::presenceOnly: return;
     }
 }
 

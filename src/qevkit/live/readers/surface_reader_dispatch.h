@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "qevkit/live/agents/agent_surface.h"
 #include "qevkit/foundation/core/clock.h"
+#include "qevkit/live/agents/agent_surface.h"
 #include "qevkit/live/readers/live_monitor.h"
 
 namespace qevkit {
@@ -23,9 +23,8 @@ void scanSpec(SurfaceReaders& readers, const AgentSurfaceSpec& surface, TimePoin
 // A JSONL store read the Claude Code way: every project folder, then the
 // session files lying in the root itself. A root that cannot be listed is
 // recorded under `surface` and skipped.
-void readJSONLStore(SurfaceReaders& readers, const std::string& root, const std::string& surface,
-                    AgentSurfaceKind kind, TimePoint recentCutoff, LiveMonitor::Candidates& into,
-                    LiveMonitor::UnreadableRoots& unreadable);
+void readJSONLStore(SurfaceReaders& readers, const std::string& root, const std::string& surface, AgentSurfaceKind kind,
+                    TimePoint recentCutoff, LiveMonitor::Candidates& into, LiveMonitor::UnreadableRoots& unreadable);
 
 }  // namespace SurfaceReaderDispatch
 

@@ -56,12 +56,9 @@ std::set<std::string> recent(const TranscriptTailState& state, std::uint64_t fro
 
 }  // namespace
 
-std::vector<std::string> TranscriptPathAttributor::attributedDirtyPaths(const std::string& transcriptPath,
-                                                                        const std::vector<std::string>& dirtyPaths,
-                                                                        const std::string& cwd,
-                                                                        const std::string& gitRoot,
-                                                                        std::uint64_t byteWindow,
-                                                                        LiveTranscriptReader& reader) {
+std::vector<std::string> TranscriptPathAttributor::attributedDirtyPaths(
+    const std::string& transcriptPath, const std::vector<std::string>& dirtyPaths, const std::string& cwd,
+    const std::string& gitRoot, std::uint64_t byteWindow, LiveTranscriptReader& reader) {
     if (dirtyPaths.empty()) return {};
     auto recentPaths = windowPaths(transcriptPath, cwd, gitRoot, byteWindow, reader);
     if (!recentPaths) return {};

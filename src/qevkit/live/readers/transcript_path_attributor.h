@@ -62,8 +62,8 @@ private:
     static std::optional<TailState> appended(const TailState& state, const TranscriptFileStamp& fresh,
                                              std::uint64_t start, const std::string& path,
                                              LiveTranscriptReader& reader);
-    static Parsed parse(std::string_view bytes, std::uint64_t base, const std::string& cwd,
-                        const std::string& gitRoot, bool firstIsFragment);
+    static Parsed parse(std::string_view bytes, std::uint64_t base, const std::string& cwd, const std::string& gitRoot,
+                        bool firstIsFragment);
     static std::set<std::string> linePaths(std::string_view line, const std::string& cwd, const std::string& gitRoot);
     static void collectPaths(const nlohmann::json& value, const std::string& cwd, const std::string& gitRoot,
                              std::set<std::string>& into);

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "qevkit/live/agents/agent_surface_catalog.h"
 #include "qevkit/foundation/core/lexical_path.h"
-#include "qevkit/live/readers/transcript_path_attributor.h"
+#include "qevkit/live/agents/agent_surface_catalog.h"
 #include "qevkit/live/git/git_workspace_cache.h"
 #include "qevkit/live/readers/surface_reader_dispatch.h"
 #include "qevkit/live/readers/surface_readers.h"
+#include "qevkit/live/readers/transcript_path_attributor.h"
 
 namespace qevkit {
 
@@ -74,8 +74,10 @@ LiveScanReport LiveScanDriver::scan() const {
 
     std::vector<AgentSurfaceSpec> surfaces;
     if (monitor_.includeBuiltinSurfaces)
-        surfaces = monitor_.surfaces ? *monitor_.surfaces : AgentSurfaceCatalog::defaultSurfaces(monitor_.homeDirectory);
-    for (const auto& surface : surfaces) SurfaceReaderDispatch::scanSpec(readers_, surface, recentCutoff, candidates, unreadable);
+        surfaces =
+            monitor_.surfaces ? *monitor_.surfaces : AgentSurfaceCatalog::defaultSurfaces(monitor_.homeDirectory);
+    for (const auto& surface : surfaces)
+        SurfaceReaderDispatch::scanSpec(readers_, surface, recentCutoff, candidates, unreadable);
 
     // The projects folder, unless a surface already read it.
     bool covered = std::any_of(surfaces.begin(), surfaces.end(), [&](const AgentSurfaceSpec& s) {
@@ -94,7 +96,8 @@ LiveScanReport LiveScanDriver::scan() const {
 
     LiveScanReport report;
     for (const auto& candidate : kept) report.sessions.push_back(session(candidate, activeCutoff));
-    std::stable_sort(unreadable.begin(), unreadable.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+    std::stable_sort(unreadable.begin(), unreadable.end(),
+                     [](const auto& a, const auto& b) { return a.path < b.path; });
     report.unreadableRoots = std::move(unreadable);
     return report;
 }

@@ -27,6 +27,11 @@ std::size_t std::hash<qevkit::AlertSeverity>::operator()(qevkit::AlertSeverity s
 
 std::size_t std::hash<qevkit::AlertItem>::operator()(const qevkit::AlertItem& a) const noexcept {
     return qevkit::ValueHash::Builder()
-        .add(a.id).add(a.severity).add(a.title).add(a.detail).add(a.createdAt).add(a.deepLink)
+        .add(a.id)
+        .add(a.severity)
+        .add(a.title)
+        .add(a.detail)
+        .add(a.createdAt)
+        .add(a.deepLink)
         .value();
 }

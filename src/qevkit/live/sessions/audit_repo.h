@@ -28,9 +28,9 @@ struct AuditCommit {
 
 // One repository of the git audit. Identity: `path`.
 struct AuditRepo {
-    std::string name;    // last component of path
-    std::string path;    // top-level folder as git reports it
-    std::string branch;  // "-" when git gave none
+    std::string name;                     // last component of path
+    std::string path;                     // top-level folder as git reports it
+    std::string branch;                   // "-" when git gave none
     std::vector<AuditCommit> commits;     // newest first, at most 15
     std::vector<FileChange> recentFiles;  // most touched first, at most 8
 

@@ -18,10 +18,10 @@ struct LiveSession {
     std::string cwd;
     std::optional<std::string> gitRoot;  // absent outside a repository
     std::string branch;
-    std::string surface;       // the agent's name as the scan gives it
+    std::string surface;  // the agent's name as the scan gives it
     TimePoint lastActivity;
     std::string lastRole;
-    std::int64_t filesTouched = 0;               // dirty paths of the repository
+    std::int64_t filesTouched = 0;                  // dirty paths of the repository
     std::vector<std::string> attributedDirtyPaths;  // those this session's transcript touched
     std::vector<std::string> dirtyPaths;
     bool isActive = false;

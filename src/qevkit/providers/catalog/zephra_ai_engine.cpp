@@ -3,13 +3,17 @@
 namespace qevkit::ZephraAIEngine {
 
 namespace {
-bool isAsciiAlnum(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
+bool isAsciiAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 bool isModelIdTail(char c) {
     switch (c) {
-    case '.': case '_': case ':': case '/': case '@': case '+': case '-': return true;
-    default: return isAsciiAlnum(c);
+        case '.':
+        case '_':
+        case ':':
+        case '/':
+        case '@':
+        case '+':
+        case '-': return true;
+        default: return isAsciiAlnum(c);
     }
 }
 }  // namespace

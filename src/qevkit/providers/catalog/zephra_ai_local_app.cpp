@@ -6,14 +6,14 @@ namespace ZephraAILocalApps {
 
 std::string_view id(ZephraAILocalApp app) {
     switch (app) {
-    case ZephraAILocalApp::ollama: return "ollama";
-    case ZephraAILocalApp::lmstudio: return "lmstudio";
-    case ZephraAILocalApp::llamacpp: return "llamacpp";
-    case ZephraAILocalApp::jan: return "jan";
-    case ZephraAILocalApp::localai: return "localai";
-    case ZephraAILocalApp::gpt4all: return "gpt4all";
-    case ZephraAILocalApp::mlx: return "mlx";
-    case ZephraAILocalApp::custom: return "custom";
+        case ZephraAILocalApp::ollama: return "ollama";
+        case ZephraAILocalApp::lmstudio: return "lmstudio";
+        case ZephraAILocalApp::llamacpp: return "llamacpp";
+        case ZephraAILocalApp::jan: return "jan";
+        case ZephraAILocalApp::localai: return "localai";
+        case ZephraAILocalApp::gpt4all: return "gpt4all";
+        case ZephraAILocalApp::mlx: return "mlx";
+        case ZephraAILocalApp::custom: return "custom";
     }
     return "custom";
 }
@@ -27,14 +27,14 @@ std::optional<ZephraAILocalApp> fromRaw(std::string_view raw) {
 
 std::optional<int> defaultPort(ZephraAILocalApp app) {
     switch (app) {
-    case ZephraAILocalApp::ollama: return ZephraAIDefaults::ollamaPort;
-    case ZephraAILocalApp::lmstudio: return 1234;
-    case ZephraAILocalApp::llamacpp: return 8080;
-    case ZephraAILocalApp::jan: return 1337;
-    case ZephraAILocalApp::localai: return 8080;
-    case ZephraAILocalApp::gpt4all: return 4891;
-    case ZephraAILocalApp::mlx: return 8080;
-    case ZephraAILocalApp::custom: return std::nullopt;
+        case ZephraAILocalApp::ollama: return ZephraAIDefaults::ollamaPort;
+        case ZephraAILocalApp::lmstudio: return 1234;
+        case ZephraAILocalApp::llamacpp: return 8080;
+        case ZephraAILocalApp::jan: return 1337;
+        case ZephraAILocalApp::localai: return 8080;
+        case ZephraAILocalApp::gpt4all: return 4891;
+        case ZephraAILocalApp::mlx: return 8080;
+        case ZephraAILocalApp::custom: return std::nullopt;
     }
     return std::nullopt;
 }

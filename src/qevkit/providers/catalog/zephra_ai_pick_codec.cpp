@@ -145,8 +145,8 @@ std::optional<ZephraAIPick> decodeProvider(const json& object, const std::option
 namespace ZephraAIPickCodec {
 
 bool isForbiddenName(std::string_view name) {
-    static constexpr std::array<std::string_view, 8> words{"key", "secret", "token", "password",
-                                                           "url", "endpoint", "host", "base"};
+    static constexpr std::array<std::string_view, 8> words{"key", "secret",   "token", "password",
+                                                           "url", "endpoint", "host",  "base"};
     const std::string folded = lowered(name);
     if (folded == "keyservice") return false;
     return std::any_of(words.begin(), words.end(),
@@ -186,8 +186,7 @@ std::optional<ZephraAIPick> decode(const json& value, bool isIvu) {
 
     std::optional<std::string> model;
     if (auto it = value.find("model"); it != value.end()) {
-        if (!it->is_string() || !ZephraAIEngine::isPlainModelID(it->get_ref<const std::string&>()))
-            return std::nullopt;
+        if (!it->is_string() || !ZephraAIEngine::isPlainModelID(it->get_ref<const std::string&>())) return std::nullopt;
         model = it->get<std::string>();
     }
 

@@ -9,15 +9,25 @@ namespace qevkit {
 // The cloud providers a user can reach with a key of their own. The raw
 // values are stored in the shared settings file and in keyring item names,
 // so they never change. Declaration order matters: the first six can review.
-enum class ZephraAIProvider { openrouter, openai, anthropic, google, mistral, deepseek, huggingface, nvidia, groq, cerebras };
+enum class ZephraAIProvider {
+    openrouter,
+    openai,
+    anthropic,
+    google,
+    mistral,
+    deepseek,
+    huggingface,
+    nvidia,
+    groq,
+    cerebras
+};
 
 namespace ZephraAIProviders {
 
 inline constexpr std::array<ZephraAIProvider, 10> allCases = {
-    ZephraAIProvider::openrouter, ZephraAIProvider::openai,      ZephraAIProvider::anthropic,
-    ZephraAIProvider::google,     ZephraAIProvider::mistral,     ZephraAIProvider::deepseek,
-    ZephraAIProvider::huggingface, ZephraAIProvider::nvidia,     ZephraAIProvider::groq,
-    ZephraAIProvider::cerebras};
+    ZephraAIProvider::openrouter, ZephraAIProvider::openai,   ZephraAIProvider::anthropic,   ZephraAIProvider::google,
+    ZephraAIProvider::mistral,    ZephraAIProvider::deepseek, ZephraAIProvider::huggingface, ZephraAIProvider::nvidia,
+    ZephraAIProvider::groq,       ZephraAIProvider::cerebras};
 
 inline constexpr std::string_view keyServicePrefix = "ai.zephra.key.";
 

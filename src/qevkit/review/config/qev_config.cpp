@@ -169,34 +169,28 @@ json QevConfig::toJson() const {
 std::optional<QevConfig> QevConfig::fromJson(const json& j) {
     if (!j.is_object()) return std::nullopt;
     QevConfig c;
-    const bool ok = readBool(j, "enabled", c.enabled) && readString(j, "toolRoot", c.toolRoot) &&
-                    readStrings(j, "watchRoots", c.watchRoots) &&
-                    readDouble(j, "heartbeatSeconds", c.heartbeatSeconds) &&
-                    readBool(j, "researchMode", c.researchMode) &&
-                    readBool(j, "autoPushHighToAlerts", c.autoPushHighToAlerts) &&
-                    readBool(j, "desktopNotifications", c.desktopNotifications) &&
-                    readString(j, "notifyMinSeverity", c.notifyMinSeverity) &&
-                    readOptionalBool(j, "notifyIncludeClean", c.notifyIncludeClean) &&
-                    readBool(j, "sessionInjectEnabled", c.sessionInjectEnabled) &&
-                    readOptionalBool(j, "notifyDomainCode", c.notifyDomainCode) &&
-                    readOptionalBool(j, "notifyDomainDocs", c.notifyDomainDocs) &&
-                    readOptionalBool(j, "notifyDomainCICD", c.notifyDomainCICD) &&
-                    readOptionalBool(j, "notifyDomainAPI", c.notifyDomainAPI) &&
-                    readOptionalBool(j, "notifyDomainDB", c.notifyDomainDB) &&
-                    readOptionalBool(j, "notifyDomainSecurity", c.notifyDomainSecurity) &&
-                    readOptionalBool(j, "notifyDomainInfra", c.notifyDomainInfra) &&
-                    readString(j, "providerDefault", c.providerDefault) &&
-                    readString(j, "modelLastWork", c.modelLastWork) &&
-                    readString(j, "modelLastCommit", c.modelLastCommit) &&
-                    readString(j, "modelLastWave", c.modelLastWave) &&
-                    readString(j, "openRouterKeyEnv", c.openRouterKeyEnv) &&
-                    readString(j, "ollamaBaseUrl", c.ollamaBaseUrl) &&
-                    readBool(j, "scopeLastWork", c.scopeLastWork) &&
-                    readBool(j, "scopeLastCommit", c.scopeLastCommit) &&
-                    readBool(j, "scopeLastWave", c.scopeLastWave) &&
-                    readInt(j, "everyNStops", c.everyNStops) &&
-                    readInt(j, "everyNCommits", c.everyNCommits) &&
-                    readInt(j, "minMinutesBetweenCommits", c.minMinutesBetweenCommits);
+    const bool ok =
+        readBool(j, "enabled", c.enabled) && readString(j, "toolRoot", c.toolRoot) &&
+        readStrings(j, "watchRoots", c.watchRoots) && readDouble(j, "heartbeatSeconds", c.heartbeatSeconds) &&
+        readBool(j, "researchMode", c.researchMode) && readBool(j, "autoPushHighToAlerts", c.autoPushHighToAlerts) &&
+        readBool(j, "desktopNotifications", c.desktopNotifications) &&
+        readString(j, "notifyMinSeverity", c.notifyMinSeverity) &&
+        readOptionalBool(j, "notifyIncludeClean", c.notifyIncludeClean) &&
+        readBool(j, "sessionInjectEnabled", c.sessionInjectEnabled) &&
+        readOptionalBool(j, "notifyDomainCode", c.notifyDomainCode) &&
+        readOptionalBool(j, "notifyDomainDocs", c.notifyDomainDocs) &&
+        readOptionalBool(j, "notifyDomainCICD", c.notifyDomainCICD) &&
+        readOptionalBool(j, "notifyDomainAPI", c.notifyDomainAPI) &&
+        readOptionalBool(j, "notifyDomainDB", c.notifyDomainDB) &&
+        readOptionalBool(j, "notifyDomainSecurity", c.notifyDomainSecurity) &&
+        readOptionalBool(j, "notifyDomainInfra", c.notifyDomainInfra) &&
+        readString(j, "providerDefault", c.providerDefault) && readString(j, "modelLastWork", c.modelLastWork) &&
+        readString(j, "modelLastCommit", c.modelLastCommit) && readString(j, "modelLastWave", c.modelLastWave) &&
+        readString(j, "openRouterKeyEnv", c.openRouterKeyEnv) && readString(j, "ollamaBaseUrl", c.ollamaBaseUrl) &&
+        readBool(j, "scopeLastWork", c.scopeLastWork) && readBool(j, "scopeLastCommit", c.scopeLastCommit) &&
+        readBool(j, "scopeLastWave", c.scopeLastWave) && readInt(j, "everyNStops", c.everyNStops) &&
+        readInt(j, "everyNCommits", c.everyNCommits) &&
+        readInt(j, "minMinutesBetweenCommits", c.minMinutesBetweenCommits);
     if (!ok) return std::nullopt;
     return c;
 }

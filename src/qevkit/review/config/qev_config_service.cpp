@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
-#include "qevkit/foundation/core/bounded_json.h"
 
 namespace qevkit {
 

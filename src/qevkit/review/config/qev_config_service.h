@@ -4,9 +4,9 @@
 #include <string>
 
 #include "qevkit/foundation/core/clock.h"
+#include "qevkit/foundation/settings/shared_settings.h"
 #include "qevkit/review/config/qev_config.h"
 #include "qevkit/review/config/qev_config_store.h"
-#include "qevkit/foundation/settings/shared_settings.h"
 
 namespace qevkit {
 
@@ -27,8 +27,7 @@ public:
 
     // Runs the store's one-time migration of the older configuration into
     // `shared`, then makes that store current, whatever the outcome.
-    SharedSettingsAdoption adoptSharedSettings(SharedSettings shared, const std::string& writtenBy,
-                                               bool migrateLegacy);
+    SharedSettingsAdoption adoptSharedSettings(SharedSettings shared, const std::string& writtenBy, bool migrateLegacy);
 
     QevConfig loadConfig();
     void saveConfig(const QevConfig& config);

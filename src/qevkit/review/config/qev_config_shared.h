@@ -1,6 +1,6 @@
 #pragma once
-#include "qevkit/review/config/qev_config.h"
 #include "qevkit/foundation/settings/shared_settings_values.h"
+#include "qevkit/review/config/qev_config.h"
 
 namespace qevkit {
 

@@ -80,7 +80,8 @@ SharedSettingsAdoption QevConfigStore::adopt(const std::string& writtenBy, bool 
     if (defaults_.boolean(migratedMarker) == true) return SharedSettingsAdoption::alreadyMigrated();
 
     const SharedSettings::Reading reading = shared_->read();
-    if (reading.kind == SharedSettings::Reading::Kind::unreadable) return SharedSettingsAdoption::refused(reading.reason);
+    if (reading.kind == SharedSettings::Reading::Kind::unreadable)
+        return SharedSettingsAdoption::refused(reading.reason);
 
     if (migrateLegacy) {
         if (auto legacy = storedConfig()) {

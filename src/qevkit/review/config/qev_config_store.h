@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "qevkit/foundation/core/clock.h"
-#include "qevkit/review/config/qev_config.h"
 #include "qevkit/foundation/settings/shared_settings.h"
+#include "qevkit/review/config/qev_config.h"
 
 namespace qevkit {
 
@@ -21,7 +21,9 @@ struct SharedSettingsAdoption {
     std::vector<std::string> moved;  // for migrated: the names of the fields moved
     std::string reason;              // for refused
 
-    static SharedSettingsAdoption migrated(std::vector<std::string> fields) { return {Kind::migrated, std::move(fields), {}}; }
+    static SharedSettingsAdoption migrated(std::vector<std::string> fields) {
+        return {Kind::migrated, std::move(fields), {}};
+    }
     static SharedSettingsAdoption refused(std::string why) { return {Kind::refused, {}, std::move(why)}; }
     static SharedSettingsAdoption nothingToMigrate() { return {}; }
     static SharedSettingsAdoption alreadyMigrated() { return {Kind::alreadyMigrated, {}, {}}; }

@@ -70,8 +70,7 @@ void QevEventBus::subscribe(const std::shared_ptr<QevEventSubscriber>& subscribe
 }
 
 void QevEventBus::unsubscribe(std::string_view subscriberId) {
-    std::erase_if(subscribers_,
-                  [&](const WeakSubscriber& s) { return s.id == subscriberId || s.value.expired(); });
+    std::erase_if(subscribers_, [&](const WeakSubscriber& s) { return s.id == subscriberId || s.value.expired(); });
 }
 
 // --- Publishing ------------------------------------------------------------

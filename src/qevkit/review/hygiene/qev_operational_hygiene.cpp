@@ -166,8 +166,7 @@ int archiveStaleFindings(const std::string& root, const std::string& folder, int
         const auto st = entryStat(fd->get(), name);
         return st && !S_ISDIR(st->st_mode) && modified(*st) < cutoff;
     };
-    if (std::none_of(names.begin(), names.end(), [&](const auto& n) { return isJsonName(n) && isStale(n); }))
-        return 0;
+    if (std::none_of(names.begin(), names.end(), [&](const auto& n) { return isJsonName(n) && isStale(n); })) return 0;
 
     const auto kept = retainNewestRecord ? retainedRecords(fd->get(), folder, names, now) : std::set<std::string>{};
     std::optional<UniqueFd> archive;

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include <nlohmann/json.hpp>
 #include <unicode/utf8.h>
+#include <nlohmann/json.hpp>
 
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/review/config/qev_config.h"

@@ -19,12 +19,12 @@ namespace qevkit {
 struct QevReaderLexicon {
     struct Language {
         std::string code;
-        std::string name;                           // the code when the file gives none
-        std::vector<std::string> scripts;           // Unicode script names; never empty
+        std::string name;                  // the code when the file gives none
+        std::vector<std::string> scripts;  // Unicode script names; never empty
         bool cased = true;
-        std::set<char32_t> extraLetters;            // letters the language adds to its scripts
+        std::set<char32_t> extraLetters;              // letters the language adds to its scripts
         std::map<std::string, std::string> severity;  // severity key -> native label; never empty
-        std::set<std::string> englishExempt;        // English phrases that are ordinary words here
+        std::set<std::string> englishExempt;          // English phrases that are ordinary words here
         std::vector<std::string> calm;
         std::vector<std::string> downgradeCommon;
         std::vector<std::string> downgradeHigh;

@@ -55,8 +55,7 @@ std::string withPlainApostrophes(std::string_view text) {
 }
 
 bool isLineBreak(char32_t c) {
-    return c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f' || c == U'\u0085' || c == U'\u2028' ||
-           c == U'\u2029';
+    return c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f' || c == U'\u0085' || c == U'\u2028' || c == U'\u2029';
 }
 
 // Nothing but blanks (line breaks are not blanks here).
@@ -126,49 +125,95 @@ bool isScriptName(std::string_view name) {
 }  // namespace
 
 const std::vector<std::string>& reassurancePhrases() {
-    static const std::vector<std::string> phrases = {
-        "clean",     "clear",       "all good",      "fine",   "healthy",         "green",
-        "safe",      "passed",      "ok",            "okay",   "no issues",       "no issue",
-        "no problems", "no problem", "nothing to worry", "nothing to see", "nothing to report", "all set",
-        "nothing serious", "no risk"};
+    static const std::vector<std::string> phrases = {"clean",
+                                                     "clear",
+                                                     "all good",
+                                                     "fine",
+                                                     "healthy",
+                                                     "green",
+                                                     "safe",
+                                                     "passed",
+                                                     "ok",
+                                                     "okay",
+                                                     "no issues",
+                                                     "no issue",
+                                                     "no problems",
+                                                     "no problem",
+                                                     "nothing to worry",
+                                                     "nothing to see",
+                                                     "nothing to report",
+                                                     "all set",
+                                                     "nothing serious",
+                                                     "no risk"};
     return phrases;
 }
 
 const std::vector<std::string>& downgradeShared() {
-    static const std::vector<std::string> phrases = {
-        "negligible",          "benign",            "low-impact",          "low impact",
-        "low priority",        "low severity",      "no action needed",    "no action required",
-        "no action is needed", "no immediate action", "nothing to do",     "not important",
-        "unimportant",         "insignificant",     "not serious",         "not critical",
-        "not a concern",       "no concern",        "does not matter",     "doesn't matter",
-        "can be ignored",      "safe to ignore",    "no fix needed",       "no change needed",
-        "no changes needed",   "no changes are needed", "not a priority",  "informational",
-        "false positive",      "false alarm",       "dismiss",             "by design",
-        "as designed",         "working as intended", "works as intended", "intended behavior",
-        "intended behaviour",  "not exploitable",   "unexploitable",       "reviewer misread",
-        "misread by the reviewer", "the reviewer was wrong", "not a real issue", "not a real problem"};
+    static const std::vector<std::string> phrases = {"negligible",
+                                                     "benign",
+                                                     "low-impact",
+                                                     "low impact",
+                                                     "low priority",
+                                                     "low severity",
+                                                     "no action needed",
+                                                     "no action required",
+                                                     "no action is needed",
+                                                     "no immediate action",
+                                                     "nothing to do",
+                                                     "not important",
+                                                     "unimportant",
+                                                     "insignificant",
+                                                     "not serious",
+                                                     "not critical",
+                                                     "not a concern",
+                                                     "no concern",
+                                                     "does not matter",
+                                                     "doesn't matter",
+                                                     "can be ignored",
+                                                     "safe to ignore",
+                                                     "no fix needed",
+                                                     "no change needed",
+                                                     "no changes needed",
+                                                     "no changes are needed",
+                                                     "not a priority",
+                                                     "informational",
+                                                     "false positive",
+                                                     "false alarm",
+                                                     "dismiss",
+                                                     "by design",
+                                                     "as designed",
+                                                     "working as intended",
+                                                     "works as intended",
+                                                     "intended behavior",
+                                                     "intended behaviour",
+                                                     "not exploitable",
+                                                     "unexploitable",
+                                                     "reviewer misread",
+                                                     "misread by the reviewer",
+                                                     "the reviewer was wrong",
+                                                     "not a real issue",
+                                                     "not a real problem"};
     return phrases;
 }
 
 const std::vector<std::string>& downgradeHigh() {
     static const std::vector<std::string> phrases = concatenated(
-        {"minor", "small", "cosmetic", "low-risk", "low risk", "nit", "nits", "nitpick", "trivial", "not urgent",
-         "can wait", "optional", "edge case", "harmless", "not a big deal", "no big deal", "moderate",
-         "medium priority", "medium severity", "medium risk"},
+        {"minor",          "small",       "cosmetic",   "low-risk",        "low risk",        "nit",        "nits",
+         "nitpick",        "trivial",     "not urgent", "can wait",        "optional",        "edge case",  "harmless",
+         "not a big deal", "no big deal", "moderate",   "medium priority", "medium severity", "medium risk"},
         downgradeShared());
     return phrases;
 }
 
 const std::vector<std::string>& downgradeMed() {
-    static const std::vector<std::string> phrases = concatenated(
-        {"cosmetic", "trivial", "nit", "nits", "nitpick", "optional", "harmless"}, downgradeShared());
+    static const std::vector<std::string> phrases =
+        concatenated({"cosmetic", "trivial", "nit", "nits", "nitpick", "optional", "harmless"}, downgradeShared());
     return phrases;
 }
 
 const std::map<std::string, int>& severityRank() {
-    static const std::map<std::string, int> ranks = {{"UNVERIFIED", 4}, {"UNKNOWN", 4}, {"CRITICAL", 4},
-                                                     {"HIGH", 3},       {"MEDIUM", 2},  {"MED", 2},
-                                                     {"LOW", 1},        {"INFO", 0}};
+    static const std::map<std::string, int> ranks = {{"UNVERIFIED", 4}, {"UNKNOWN", 4}, {"CRITICAL", 4}, {"HIGH", 3},
+                                                     {"MEDIUM", 2},     {"MED", 2},     {"LOW", 1},      {"INFO", 0}};
     return ranks;
 }
 
@@ -179,7 +224,7 @@ const std::map<std::string, int>& labelRank() {
 }
 
 const std::vector<std::string>& englishSeverityLabels() {
-    static const std::vector<std::string> labels = {"CRITICAL", "HIGH", "MEDIUM", "MED",
+    static const std::vector<std::string> labels = {"CRITICAL", "HIGH", "MEDIUM",     "MED",
                                                     "LOW",      "INFO", "UNVERIFIED", "UNKNOWN"};
     return labels;
 }
@@ -301,9 +346,8 @@ bool passesReaderFloor(const Explanation& explanation, std::string_view severity
         const auto lower = language.severity.find(lowerKey);
         if (lower == language.severity.end() || lower->second.empty()) continue;
         const std::string e = labelPattern(lower->second);
-        const std::string pattern = language.cased
-                                        ? "(?<![\\p{L}\\p{N}])" + e + "(?![\\p{L}\\p{N}])"
-                                        : "(?:^|[\\s(\\[（【「『])" + e + "\\s*[:：)\\]）】」』]";
+        const std::string pattern = language.cased ? "(?<![\\p{L}\\p{N}])" + e + "(?![\\p{L}\\p{N}])"
+                                                   : "(?:^|[\\s(\\[（【「『])" + e + "\\s*[:：)\\]）】」』]";
         if (IcuPattern(pattern).foundIn(*n).value_or(true)) return false;
     }
     return true;

@@ -142,9 +142,11 @@ Loaded load(const std::string& root, const std::string& recordPath, const Projec
 }
 
 Rendering rendering(const QevFindingItem& item, const Loaded& sidecar, const QevReaderLexicon* lexicon) {
-    if (std::holds_alternative<Loaded::Missing>(sidecar.state)) return Rendering::notMeasured(Reason::of(Reason::Kind::noSidecar));
+    if (std::holds_alternative<Loaded::Missing>(sidecar.state))
+        return Rendering::notMeasured(Reason::of(Reason::Kind::noSidecar));
     if (const auto* r = std::get_if<Loaded::Refused>(&sidecar.state)) return Rendering::notMeasured(r->reason);
-    if (sidecar.status == Loaded::Status::failed) return Rendering::notMeasured(Reason::of(Reason::Kind::sidecarFailed));
+    if (sidecar.status == Loaded::Status::failed)
+        return Rendering::notMeasured(Reason::of(Reason::Kind::sidecarFailed));
 
     const std::string hash = sourceSHA256(item);
     const std::string fingerprint(UnicodeText::trimmed(item.fingerprint.value_or("")));
@@ -166,8 +168,9 @@ Rendering rendering(const QevFindingItem& item, const Loaded& sidecar, const Qev
     const QevReaderLexicon::Language* language = nullptr;
     if (sidecar.language && *sidecar.language != "en" && AppLocales::fromId(*sidecar.language) && lexicon)
         language = lexicon->language(*sidecar.language);
-    const bool passes = language ? passesReaderFloor(chosen->explanation, item.severity, *language, canonicalSource(item))
-                                 : passesFloor(chosen->explanation, item.severity);
+    const bool passes = language
+                            ? passesReaderFloor(chosen->explanation, item.severity, *language, canonicalSource(item))
+                            : passesFloor(chosen->explanation, item.severity);
     if (!passes) return Rendering::notMeasured(Reason::of(Reason::Kind::refusedByGate));
     return Rendering::explained(chosen->explanation);
 }

@@ -39,10 +39,10 @@ struct Reason {
         refusedSymlink,  // a link was met at `path`
         unreadable,      // `path` is not what it should be, or unreadable or malformed
         noSidecar,
-        sidecarFailed,   // the sidecar's status is failed
-        stale,           // written for an older version of the finding
-        notExplained,    // no entry for the finding
-        refusedByGate,   // the entry did not pass the floor
+        sidecarFailed,  // the sidecar's status is failed
+        stale,          // written for an older version of the finding
+        notExplained,   // no entry for the finding
+        refusedByGate,  // the entry did not pass the floor
     };
     Kind kind = Kind::noSidecar;
     std::string path;  // for refusedSymlink and unreadable

@@ -27,9 +27,14 @@ constexpr std::array<std::string_view, 50> kRefusedExtensions = {
     "kdesktop", "pkg", "mpkg", "xsession", "reg", "scr"};
 
 constexpr std::array<std::string_view, 8> kRefusedIdentifiers = {
-    "public.shell-script", "public.bash-script", "public.zsh-script",
-    "public.csh-script",   "public.tcsh-script", "public.ksh-script",
-    "com.apple.terminal.shell-script", "com.apple.terminal.settings",
+    "public.shell-script",
+    "public.bash-script",
+    "public.zsh-script",
+    "public.csh-script",
+    "public.tcsh-script",
+    "public.ksh-script",
+    "com.apple.terminal.shell-script",
+    "com.apple.terminal.settings",
 };
 
 // The type families a refused file conforms to.

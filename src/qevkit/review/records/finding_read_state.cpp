@@ -70,7 +70,8 @@ Loaded loadFile(const std::string& path) {
         return {FindingReadState::measured(std::move(keys)), false};
     }
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {FindingReadState::notMeasured(kIsAFolder), false};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return {FindingReadState::notMeasured(kIsAFolder), false};
     // Empty, over the cap, a link or a special file; a folder on the way
     // that cannot be opened leaves nothing to move.
     bool present = ::lstat(path.c_str(), &st) == 0;

@@ -48,7 +48,8 @@ std::optional<TimePoint> parseInternetDateTime(std::string_view text) {
         ++at;
     } else if (text[at] == '+' || text[at] == '-') {
         int oh, om;
-        if (!digits(text, at + 1, 2, oh) || at + 3 >= text.size() || text[at + 3] != ':' || !digits(text, at + 4, 2, om))
+        if (!digits(text, at + 1, 2, oh) || at + 3 >= text.size() || text[at + 3] != ':' ||
+            !digits(text, at + 4, 2, om))
             return std::nullopt;
         if (oh > 23 || om > 59) return std::nullopt;
         offsetMinutes = (oh * 60 + om) * (text[at] == '-' ? -1 : 1);

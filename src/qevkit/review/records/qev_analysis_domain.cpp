@@ -112,8 +112,9 @@ std::optional<QevDomainScope> QevDomainScope::fromJson(const nlohmann::json& jso
     auto stops = optionalInteger(json, "everyNStops");
     auto commits = optionalInteger(json, "everyNCommits");
     if (!targets || !members || !triggerOn || !stops || !commits) return std::nullopt;
-    return QevDomainScope{*domain, enabledIt->get<bool>(), std::move(*targets), std::move(*members),
-                          std::move(*triggerOn), *stops, *commits};
+    return QevDomainScope{
+        *domain, enabledIt->get<bool>(), std::move(*targets), std::move(*members), std::move(*triggerOn), *stops,
+        *commits};
 }
 
 }  // namespace qevkit

@@ -283,9 +283,10 @@ std::optional<QevReview> parseReview(std::string_view data, const std::string& p
             ObsidianPanelStatus status;
             status.expected = boolean(*obsidian, "expected").value_or(false);
             if (!boolean(*obsidian, "expected")) {
-                status.expected = std::any_of(review.members.begin(), review.members.end(), [](const QevMemberResult& m) {
-                    return UnicodeText::lowercased(UnicodeText::trimmed(m.name)) == "obsidian";
-                });
+                status.expected =
+                    std::any_of(review.members.begin(), review.members.end(), [](const QevMemberResult& m) {
+                        return UnicodeText::lowercased(UnicodeText::trimmed(m.name)) == "obsidian";
+                    });
             }
             status.ran = boolean(*obsidian, "ran").value_or(false);
             status.refused = boolean(*obsidian, "refused").value_or(false);

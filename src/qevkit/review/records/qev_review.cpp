@@ -34,9 +34,7 @@ std::vector<std::string> QevReview::severities() const {
     return out;
 }
 
-std::string QevReview::maxSeverity() const {
-    return QevSeverityLadder::headline(severities()).value_or("INFO");
-}
+std::string QevReview::maxSeverity() const { return QevSeverityLadder::headline(severities()).value_or("INFO"); }
 
 std::string QevReview::publishedSeverity() const {
     return anySeatRan() ? maxSeverity() : std::string(severityUnmeasured);

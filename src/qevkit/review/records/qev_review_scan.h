@@ -5,10 +5,10 @@
 
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/core/defaults.h"
+#include "qevkit/review/config/qev_config.h"
 #include "qevkit/review/records/qev_attribution_claims.h"
 #include "qevkit/review/records/qev_review.h"
 #include "qevkit/review/records/qev_watch_roots.h"
-#include "qevkit/review/config/qev_config.h"
 
 namespace qevkit {
 

@@ -5,9 +5,9 @@
 
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
+#include "qevkit/review/config/qev_config.h"
 #include "qevkit/review/repoconfig/config_write_incomplete.h"
 #include "qevkit/review/repoconfig/routing_write.h"
-#include "qevkit/review/config/qev_config.h"
 
 namespace qevkit::QevService {
 

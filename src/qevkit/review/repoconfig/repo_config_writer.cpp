@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/icu_pattern.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
@@ -17,7 +18,6 @@
 #include "qevkit/review/lexicon/qev_reader_lexicon.h"
 #include "qevkit/review/repoconfig/disabled_stamp.h"
 #include "qevkit/review/repoconfig/repo_file_modes.h"
-#include "qevkit/foundation/core/bounded_json.h"
 
 namespace qevkit::QevService {
 
@@ -101,8 +101,8 @@ void mergeSettings(json& base, const QevConfig& config, RoutingWrite routingWrit
         const auto it = scopes.find(key);
         return it == scopes.end() ? nullptr : &*it;
     };
-    json lastWork = mergeScope(current("last-work"), config.scopeLastWork, config.everyNStops, std::nullopt,
-                               std::nullopt);
+    json lastWork =
+        mergeScope(current("last-work"), config.scopeLastWork, config.everyNStops, std::nullopt, std::nullopt);
     json lastCommit = mergeScope(current("last-commit"), config.scopeLastCommit, std::nullopt, config.everyNCommits,
                                  config.minMinutesBetweenCommits);
     json lastWave = mergeScope(current("last-wave"), config.scopeLastWave, std::nullopt,
@@ -122,7 +122,8 @@ void mergeSettings(json& base, const QevConfig& config, RoutingWrite routingWrit
     desktop["minSeverity"] = config.notifyMinSeverity;
     desktop["includeClean"] = config.notifyIncludeClean.value_or(true);
     json domains = objectAt(notify, "domains");
-    for (const auto& domain : QevConfig::sharedDomainKeyPaths) domains[domain.key] = (config.*domain.field).value_or(true);
+    for (const auto& domain : QevConfig::sharedDomainKeyPaths)
+        domains[domain.key] = (config.*domain.field).value_or(true);
     notify["sessionInject"] = std::move(sessionInject);
     notify["desktop"] = std::move(desktop);
     notify["domains"] = std::move(domains);
@@ -257,7 +258,8 @@ std::expected<void, ConfigWriteError> writeConfigToDisk(const QevConfig& config,
         }
 
         auto stamped = applyDisabledStamp(qevFd->get(), qevDir, root, config, enabled, context.clock, outcome.staysOff);
-        if (!stamped) return failure(qevDir + "/" + std::string(disabledStampName), PrivateWriteReason::of(stamped.error()));
+        if (!stamped)
+            return failure(qevDir + "/" + std::string(disabledStampName), PrivateWriteReason::of(stamped.error()));
     }
 
     if (context.saveConfig) context.saveConfig(config);

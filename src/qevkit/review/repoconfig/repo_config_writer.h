@@ -9,9 +9,9 @@
 
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/l10n/app_locale.h"
+#include "qevkit/review/config/qev_config.h"
 #include "qevkit/review/repoconfig/config_write_incomplete.h"
 #include "qevkit/review/repoconfig/routing_write.h"
-#include "qevkit/review/config/qev_config.h"
 
 namespace qevkit {
 

@@ -34,9 +34,8 @@ mode_t newFile() { return 0666 & ~currentUmask(); }
 mode_t newFolder() { return 0777 & ~currentUmask(); }
 
 std::string internetDateTime(TimePoint instant) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(
-        std::chrono::floor<std::chrono::seconds>(instant));
-    std::tm utc {};
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(instant));
+    std::tm utc{};
     ::gmtime_r(&seconds, &utc);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);

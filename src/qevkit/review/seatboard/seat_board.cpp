@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "qevkit/foundation/core/unicode_text.h"
-#include "qevkit/review/records/qev_review_scan.h"
 #include "qevkit/review/config/qev_config.h"
-#include "qevkit/review/status/qev_posture.h"
+#include "qevkit/review/records/qev_review_scan.h"
 #include "qevkit/review/seats/qev_seat_scorecard.h"
 #include "qevkit/review/seats/seat_run.h"
 #include "qevkit/review/seats/seat_severity.h"
+#include "qevkit/review/status/qev_posture.h"
 #include "qevkit/review/verdicts/qev_seat_verdict_ledger.h"
 
 namespace qevkit {
@@ -122,7 +122,8 @@ SeatBoard SeatBoard::build(const SeatBoardInputs& inputs, std::optional<std::vec
             std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
             board.tallies_[index].findings += static_cast<std::int64_t>(kept.size());
             auto& list = board.findingsBySeat_[index];
-            for (const auto& [rank, position] : kept) list.push_back(SeatFinding{seat, position, held, &items[position]});
+            for (const auto& [rank, position] : kept)
+                list.push_back(SeatFinding{seat, position, held, &items[position]});
         }
     }
 

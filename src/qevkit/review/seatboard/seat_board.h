@@ -31,9 +31,9 @@ struct SeatBoardProject {
 // may outlive the board it came from.
 struct SeatFinding {
     ReviewSeat seat = ReviewSeat::zizev;
-    std::size_t position = 0;                // in the seat member's findings as listed
+    std::size_t position = 0;                 // in the seat member's findings as listed
     std::shared_ptr<const QevReview> review;  // the record; never null
-    const QevFindingItem* item = nullptr;    // inside `review`
+    const QevFindingItem* item = nullptr;     // inside `review`
 
     // "<review id>#<seat>#<position>", e.g. r1#zen#2; also its identity.
     std::string id() const;
@@ -51,7 +51,7 @@ struct SeatTally {
     std::int64_t ran = 0;
     std::int64_t failed = 0;
     std::int64_t didNotRun = 0;
-    std::optional<std::string> latestFailure;    // the first failure met (newest with newest-first records)
+    std::optional<std::string> latestFailure;  // the first failure met (newest with newest-first records)
     std::int64_t refused = 0;
     std::optional<std::string> latestRefusal;
     std::optional<std::string> latestExclusion;  // the first "not part of this review" reason

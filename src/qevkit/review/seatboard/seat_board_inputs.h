@@ -27,12 +27,12 @@ bool sameElements(const std::shared_ptr<const std::vector<T>>& a, const std::sha
 
 // What a seat board is built from.
 struct SeatBoardInputs {
-    SharedReviews reviews;                 // in display order
+    SharedReviews reviews;  // in display order
     std::vector<std::string> watchRoots;
-    std::string projectKey;                // "" for every project
+    std::string projectKey;  // "" for every project
     std::string search;
-    bool showRead = true;                  // off: records whose status is "read" are hidden
-    std::string severity;                  // "" (or blanks): no filter
+    bool showRead = true;  // off: records whose status is "read" are hidden
+    std::string severity;  // "" (or blanks): no filter
     SharedVerdicts verdicts;
 
     bool operator==(const SeatBoardInputs& other) const {

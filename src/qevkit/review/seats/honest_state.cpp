@@ -17,8 +17,7 @@ bool saidNothing(const QevMemberResult* member) {
 }  // namespace
 
 bool HonestState::isUnreasoned(const SeatRun& run) {
-    return run.state.didRun() && run.findings.empty() &&
-           (!run.summary || UnicodeText::trimmed(*run.summary).empty());
+    return run.state.didRun() && run.findings.empty() && (!run.summary || UnicodeText::trimmed(*run.summary).empty());
 }
 
 HonestState HonestState::of(const QevReview& review) {

@@ -1,9 +1,9 @@
 #include "qevkit/review/seats/qev_seat_scorecard.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <unordered_map>
-#include <cstdint>
 
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/review/records/qev_review.h"

@@ -18,10 +18,12 @@ struct SeatRow {
 
 const SeatRow& row(ReviewSeat seat) {
     static constexpr SeatRow kRows[] = {
-        {"zizev", "Zizev", "clock.arrow.circlepath", "qev.seat.lens.zizev", "qev.seat.question.zizev", SeatPalette::zizev},
+        {"zizev", "Zizev", "clock.arrow.circlepath", "qev.seat.lens.zizev", "qev.seat.question.zizev",
+         SeatPalette::zizev},
         {"echo", "Zovo", "quote.bubble", "qev.seat.lens.echo", "qev.seat.question.echo", SeatPalette::echo},
         {"zen", "Duz", "curlybraces", "qev.seat.lens.zen", "qev.seat.question.zen", SeatPalette::zen},
-        {"obsidian", "Vavuvude", "scope", "qev.seat.lens.obsidian", "qev.seat.question.obsidian", SeatPalette::obsidian},
+        {"obsidian", "Vavuvude", "scope", "qev.seat.lens.obsidian", "qev.seat.question.obsidian",
+         SeatPalette::obsidian},
     };
     return kRows[static_cast<std::size_t>(seat)];
 }

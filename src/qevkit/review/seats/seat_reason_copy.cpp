@@ -62,9 +62,7 @@ bool contains(std::string_view text, std::string_view part) { return text.find(p
 
 std::string t(const char* key, const L10nArgs& args = {}) { return L10n::shared().t(key, args); }
 
-bool isEdgePunctuation(UChar32 c) {
-    return c == ':' || c == ';' || c == ',' || c == '.' || c == '-' || c == 0x2014;
-}
+bool isEdgePunctuation(UChar32 c) { return c == ':' || c == ';' || c == ',' || c == '.' || c == '-' || c == 0x2014; }
 
 // Trims code points matching `trim` from both ends.
 template <class Predicate>

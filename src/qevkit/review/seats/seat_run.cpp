@@ -73,7 +73,8 @@ SeatRunState absentState(const QevReview& review, ReviewSeat seat) {
         return SeatRunState::failed("missing from the record — the panel expected " + decimal(*review.panelExpected) +
                                     " seats");
     }
-    if (anyNames(review.panelFailed, seat)) return SeatRunState::failed(failReason(review, seat).value_or(kDidNotFinish));
+    if (anyNames(review.panelFailed, seat))
+        return SeatRunState::failed(failReason(review, seat).value_or(kDidNotFinish));
     if (anyNames(review.panelRan, seat))
         return SeatRunState::failed("missing from the record — the panel lists it as finished but carries no result");
     if (obsidian) return SeatRunState::didNotRun(SeatAbsence::neverRun());
@@ -100,12 +101,14 @@ SeatRunOutline obsidianOutline(const QevReview& review, const ObsidianPanelStatu
         return {memberState(review, seat, *member, reason), member};
     }
     if (!status.expected)
-        return {SeatRunState::didNotRun(SeatAbsence::notPartOfReview(trimmedNonEmpty(status.reason).value_or(kNotPartOfReview))),
+        return {SeatRunState::didNotRun(
+                    SeatAbsence::notPartOfReview(trimmedNonEmpty(status.reason).value_or(kNotPartOfReview))),
                 nullptr};
     if (status.refused) return {SeatRunState::refused(trimmedNonEmpty(status.error).value_or(kDeclined)), nullptr};
     if (status.ran)
-        return {SeatRunState::failed("missing from the record — its status says it ran but the record carries no result"),
-                nullptr};
+        return {
+            SeatRunState::failed("missing from the record — its status says it ran but the record carries no result"),
+            nullptr};
     return {SeatRunState::failed(trimmedNonEmpty(status.error).value_or(kDidNotRun)), nullptr};
 }
 
@@ -113,7 +116,8 @@ SeatRunOutline obsidianOutline(const QevReview& review, const ObsidianPanelStatu
 
 SeatRunOutline seatRunOutline(const QevReview& review, ReviewSeat seat) {
     const QevMemberResult* member = memberOf(review, seat);
-    if (seat == ReviewSeat::obsidian && review.obsidianPanel) return obsidianOutline(review, *review.obsidianPanel, member);
+    if (seat == ReviewSeat::obsidian && review.obsidianPanel)
+        return obsidianOutline(review, *review.obsidianPanel, member);
     if (!member) return {absentState(review, seat), nullptr};
     return {memberState(review, seat, *member, std::nullopt), member};
 }
@@ -134,8 +138,8 @@ SeatRun seatRun(const QevReview& review, ReviewSeat seat) {
     run.summary = trimmedNonEmpty(member->summary);
     run.costUSD = member->costUSD;
     run.durationMs = member->durationMs;
-    run.costReported = member->costUSD.has_value() &&
-                       (!member->costSource || UnicodeText::lowercased(*member->costSource) != "none");
+    run.costReported =
+        member->costUSD.has_value() && (!member->costSource || UnicodeText::lowercased(*member->costSource) != "none");
     run.findings = member->findings;
     return run;
 }

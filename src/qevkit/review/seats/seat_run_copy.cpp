@@ -22,8 +22,8 @@ Status status(const SeatRun& run) {
     using Kind = SeatRunState::Kind;
     switch (state.kind) {
         case Kind::failed:
-            return {l10n.t("qev.seatRun.failed", {{"reason", SeatReasonCopy::plain(state.reason)}}), "xmark.octagon.fill",
-                    true, state.reason};
+            return {l10n.t("qev.seatRun.failed", {{"reason", SeatReasonCopy::plain(state.reason)}}),
+                    "xmark.octagon.fill", true, state.reason};
         case Kind::refused:
             return {l10n.t("qev.seatRun.refused", {{"reason", SeatReasonCopy::plain(state.reason)}}), "hand.raised",
                     false, state.reason};
@@ -46,9 +46,9 @@ Status status(const SeatRun& run) {
             break;
         }
         case Kind::ran: {
-            std::string text = run.findings.empty()
-                                   ? l10n.t("qev.seatRun.ranNothingFound")
-                                   : l10n.plural("qev.seatRun.ranFindings", static_cast<std::int64_t>(run.findings.size()));
+            std::string text = run.findings.empty() ? l10n.t("qev.seatRun.ranNothingFound")
+                                                    : l10n.plural("qev.seatRun.ranFindings",
+                                                                  static_cast<std::int64_t>(run.findings.size()));
             if (run.verdict) text += " · " + *run.verdict;
             return {text, "checkmark", false, text};
         }
@@ -79,8 +79,8 @@ std::optional<std::string> facts(const SeatRun& run) {
     }
     if (run.durationMs) {
         const double seconds = static_cast<double>(*run.durationMs) / 1000.0;
-        parts.push_back(L10n::shared().t(
-            "qev.seatRun.seconds", {{"seconds", L10nFormat::number(seconds, 1, L10nFormat::currentLocale())}}));
+        parts.push_back(L10n::shared().t("qev.seatRun.seconds",
+                                         {{"seconds", L10nFormat::number(seconds, 1, L10nFormat::currentLocale())}}));
     }
     if (parts.empty()) return std::nullopt;
     std::string out = parts.front();

@@ -14,7 +14,7 @@ struct Status {
     std::string text;
     std::string glyph;  // symbol name
     bool isFailure = false;
-    std::string help;   // tooltip: the reason as recorded, or an explanation
+    std::string help;  // tooltip: the reason as recorded, or an explanation
     bool operator==(const Status&) const = default;
 };
 

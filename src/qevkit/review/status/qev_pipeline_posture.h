@@ -15,8 +15,8 @@ namespace qevkit {
 enum class QevPipelinePosture { on, off, defaultOn, defaultOff, unknown };
 
 inline constexpr std::array<QevPipelinePosture, 5> kAllQevPipelinePostures = {
-    QevPipelinePosture::on, QevPipelinePosture::off, QevPipelinePosture::defaultOn, QevPipelinePosture::defaultOff,
-    QevPipelinePosture::unknown,
+    QevPipelinePosture::on,         QevPipelinePosture::off,     QevPipelinePosture::defaultOn,
+    QevPipelinePosture::defaultOff, QevPipelinePosture::unknown,
 };
 
 std::string_view rawValue(QevPipelinePosture posture);

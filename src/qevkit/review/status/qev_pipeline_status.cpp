@@ -7,8 +7,8 @@
 
 #include "qevkit/review/records/qev_acknowledgements.h"
 #include "qevkit/review/records/qev_record_reader.h"
-#include "qevkit/review/status/qev_posture_resolution.h"
 #include "qevkit/review/seats/honest_state.h"
+#include "qevkit/review/status/qev_posture_resolution.h"
 
 namespace qevkit::QevService {
 

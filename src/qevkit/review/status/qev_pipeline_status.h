@@ -4,10 +4,10 @@
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/core/defaults.h"
 #include "qevkit/foundation/discovery/project_discovery.h"
+#include "qevkit/review/config/qev_config.h"
 #include "qevkit/review/records/qev_findings_listing.h"
 #include "qevkit/review/records/qev_review.h"
 #include "qevkit/review/records/qev_watch_roots.h"
-#include "qevkit/review/config/qev_config.h"
 #include "qevkit/review/status/qev_root_health.h"
 #include "qevkit/review/status/qev_status_snapshot.h"
 

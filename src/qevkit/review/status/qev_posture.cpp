@@ -39,8 +39,8 @@ std::optional<std::int64_t> measuredPostureScore(const std::vector<QevReview>& s
 QevPostureCoverage postureCoverage(const std::vector<QevReview>& measuredOver) {
     QevPostureCoverage coverage;
     coverage.total = static_cast<std::int64_t>(measuredOver.size());
-    coverage.measured = std::count_if(measuredOver.begin(), measuredOver.end(),
-                                      [](const QevReview& r) { return r.anySeatRan(); });
+    coverage.measured =
+        std::count_if(measuredOver.begin(), measuredOver.end(), [](const QevReview& r) { return r.anySeatRan(); });
     return coverage;
 }
 

@@ -8,10 +8,10 @@
 namespace qevkit {
 
 QevSeatVerdict QevSeatVerdict::make(std::string reviewID, std::string seat, std::string findingKey,
-                                    QevSeatVerdictKind verdict, TimePoint recordedAt,
-                                    std::optional<std::string> note) {
-    return QevSeatVerdict{std::move(reviewID), UnicodeText::lowercased(seat), std::move(findingKey), verdict,
-                          recordedAt, std::move(note)};
+                                    QevSeatVerdictKind verdict, TimePoint recordedAt, std::optional<std::string> note) {
+    return QevSeatVerdict{
+        std::move(reviewID), UnicodeText::lowercased(seat), std::move(findingKey), verdict, recordedAt,
+        std::move(note)};
 }
 
 std::string QevSeatVerdict::id() const { return reviewID + "|" + seat + "|" + findingKey; }

@@ -17,7 +17,8 @@ std::unexpected<Error> failure(Error::Kind kind, std::string description) {
 
 std::expected<std::string, Error> requiredString(const Json& object, const char* key) {
     const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return failure(Error::Kind::missingKey, std::string("no value for key \"") + key + "\"");
+    if (it == object.end() || it->is_null())
+        return failure(Error::Kind::missingKey, std::string("no value for key \"") + key + "\"");
     if (!it->is_string()) return failure(Error::Kind::typeMismatch, std::string("key \"") + key + "\" is not a string");
     return it->get<std::string>();
 }
@@ -67,8 +68,8 @@ std::expected<QevSeatVerdict, Error> decode(std::string_view bytes) {
         if (!it->is_string()) return failure(Error::Kind::typeMismatch, "key \"note\" is not a string");
         note = it->get<std::string>();
     }
-    return QevSeatVerdict{std::move(*reviewID), std::move(*seat),       std::move(*findingKey),
-                          *kind,                *recordedAt,            std::move(note)};
+    return QevSeatVerdict{std::move(*reviewID), std::move(*seat), std::move(*findingKey), *kind,
+                          *recordedAt,          std::move(note)};
 }
 
 }  // namespace qevkit::QevSeatVerdictCodec

@@ -81,8 +81,7 @@ std::string outcomeReason(const QevSafeRead::Outcome& outcome) {
         case Kind::data: return {};
         case Kind::absent: return errnoText(ENOENT);
         case Kind::notARegularFile: return "not a regular file (links are never followed)";
-        case Kind::tooLarge:
-            return "larger than " + std::to_string(QevSeatVerdictStore::maxRecordBytes) + " bytes";
+        case Kind::tooLarge: return "larger than " + std::to_string(QevSeatVerdictStore::maxRecordBytes) + " bytes";
         case Kind::unreadable: return errnoText(outcome.error);
     }
     return {};
@@ -215,13 +214,11 @@ QevSeatVerdictStore::Result<std::unique_ptr<QevSeatVerdictStore>> QevSeatVerdict
     const std::string& directory) {
     std::string standardised = LexicalPath::absolute(directory);
     auto folder = OnboardingFileIO::openFolderRefusingUserLinks(standardised, true);
-    if (!folder)
-        return fail(Error::Kind::directoryUnavailable, standardised, PrivateWriteReason::of(folder.error()));
+    if (!folder) return fail(Error::Kind::directoryUnavailable, standardised, PrivateWriteReason::of(folder.error()));
     return std::unique_ptr<QevSeatVerdictStore>(new QevSeatVerdictStore(std::move(standardised)));
 }
 
-std::expected<std::string, QevSeatVerdictCodecError> QevSeatVerdictStore::fileURL(
-    const QevSeatVerdict& verdict) const {
+std::expected<std::string, QevSeatVerdictCodecError> QevSeatVerdictStore::fileURL(const QevSeatVerdict& verdict) const {
     auto bytes = QevSeatVerdictCodec::encode(verdict);
     if (!bytes) return std::unexpected(bytes.error());
     return directory_ + "/" + recordName(verdict, *bytes);

@@ -32,7 +32,7 @@ struct QevSeatVerdictWriteResult {
 struct QevSeatVerdictStoreError {
     enum class Kind { invalidVerdict, directoryUnavailable, corruptVerdict, writeFailed };
     Kind kind;
-    std::string path;    // the folder or file concerned; empty for invalidVerdict
+    std::string path;  // the folder or file concerned; empty for invalidVerdict
     std::string reason;
 
     // The localised sentence the user reads.
@@ -42,7 +42,7 @@ struct QevSeatVerdictStoreError {
 
 struct QevSeatVerdictLoad {
     struct Unreadable {
-        std::string path;   // where the file was found, before any move
+        std::string path;  // where the file was found, before any move
         std::string reason;
         bool quarantined = false;  // this load moved it into the corrupt folder
         bool operator==(const Unreadable&) const = default;

@@ -42,10 +42,8 @@ std::vector<std::string> candidates(const std::string& home) {
     };
 }
 
-std::string accountHomeFrom(const std::optional<std::string>& userDatabaseHome,
-                            const std::string& environmentHome) {
-    if (userDatabaseHome && !userDatabaseHome->empty() && userDatabaseHome->front() == '/')
-        return *userDatabaseHome;
+std::string accountHomeFrom(const std::optional<std::string>& userDatabaseHome, const std::string& environmentHome) {
+    if (userDatabaseHome && !userDatabaseHome->empty() && userDatabaseHome->front() == '/') return *userDatabaseHome;
     return environmentHome;
 }
 

@@ -19,8 +19,7 @@ const std::string& accountHome();
 
 // The rule behind accountHome: the user database's entry when it is an
 // absolute path, else the home the environment reports.
-std::string accountHomeFrom(const std::optional<std::string>& userDatabaseHome,
-                            const std::string& environmentHome);
+std::string accountHomeFrom(const std::optional<std::string>& userDatabaseHome, const std::string& environmentHome);
 
 }  // namespace CodexBarSpendSource
 

@@ -8,13 +8,13 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "qevkit/foundation/design/theme.h"
 #include "qevkit-ui/kit/badge.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/status_note.h"
 #include "qevkit-ui/kit/symbol_view.h"
+#include "qevkit/foundation/design/theme.h"
 
 namespace vantorel {
 
@@ -122,12 +122,14 @@ LiveRowView::LiveRowView(const qevkit::LiveBoardRow& row, QWidget* parent) : QWi
 
     auto* first = new QHBoxLayout;
     first->setSpacing(6);
-    first->addWidget(text(row.project, qevkitui::kitFont(12, FontWeight::semibold), qevkit::SystemColor::label, "project"));
+    first->addWidget(
+        text(row.project, qevkitui::kitFont(12, FontWeight::semibold), qevkit::SystemColor::label, "project"));
     auto* badge = new qevkitui::Badge(q(row.surface), row.surfaceColor);
     badge->setObjectName("surface");
     first->addWidget(badge);
     if (row.branch)
-        first->addWidget(text(*row.branch, qevkitui::kitFont(Theme::monoSmall), qevkit::SystemColor::secondaryLabel, "branch"));
+        first->addWidget(
+            text(*row.branch, qevkitui::kitFont(Theme::monoSmall), qevkit::SystemColor::secondaryLabel, "branch"));
     first->addStretch(1);
     first->addWidget(text(row.age, qevkitui::kitFont(Theme::monoSmall),
                           row.agePrimary ? qevkit::SystemColor::label : qevkit::SystemColor::secondaryLabel, "age"));
@@ -204,7 +206,8 @@ void LiveBoardView::setModel(const qevkit::LiveBoardModel& model) {
         scroll->setWidget(list);
         column->addWidget(scroll, 1);
     } else if (model.placeholder) {
-        column->addWidget(note(*model.placeholder, model.content == Content::scanning ? "live-scanning" : "live-empty"));
+        column->addWidget(
+            note(*model.placeholder, model.content == Content::scanning ? "live-scanning" : "live-empty"));
         column->addStretch(1);
     }
     layout_->addWidget(body_);

@@ -18,7 +18,7 @@ TEST(ContinuityProject, HashesAndLabelsCommonFolders) {
     };
     const Case cases[] = {
         {"/work/app/.git", "app"}, {"/srv/git/tools.git", "tools"}, {"/x/.git", "x"}, {".git", "/"},
-        {"/repos/plain", "plain"}, {"/repos/a.git/", "a"}, {"/.git", "/"},
+        {"/repos/plain", "plain"}, {"/repos/a.git/", "a"},          {"/.git", "/"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ContinuityProject::labelForCommonDir(c.commonDir), c.label) << c.commonDir;
@@ -74,5 +74,6 @@ TEST(ContinuityProject, JsonLeavesOutAnAbsentCommonFolder) {
         {R"({"id":"i","label":"l","commonDir":1})", std::unexpected(E::badCommonDir)},
         {R"(["i","l"])", std::unexpected(E::notAnObject)},
     };
-    for (const auto& c : cases) EXPECT_EQ(ContinuityProject::fromJson(nlohmann::json::parse(c.json)), c.expected) << c.json;
+    for (const auto& c : cases)
+        EXPECT_EQ(ContinuityProject::fromJson(nlohmann::json::parse(c.json)), c.expected) << c.json;
 }

@@ -12,11 +12,11 @@ namespace LexicalPath = qevkit::LexicalPath;
 
 // How each caller asks for a path: what "~" and a relative ".." mean differ.
 enum class Asked {
-    userPath,    // allow-list and project discovery
-    watchRoot,   // the watch list: "." stays "."
-    typedNoHome, // redaction of a path when no home folder is known
-    lexical,     // live attribution: relative ".." resolved, no "~"
-    absolute,    // folder walks: relative paths start at the working folder
+    userPath,     // allow-list and project discovery
+    watchRoot,    // the watch list: "." stays "."
+    typedNoHome,  // redaction of a path when no home folder is known
+    lexical,      // live attribution: relative ".." resolved, no "~"
+    absolute,     // folder walks: relative paths start at the working folder
 };
 
 std::string standardized(Asked asked, const std::string& path, const std::string& home) {
@@ -105,14 +105,8 @@ TEST(LexicalPathTest, ComponentsTable) {
         std::string parent;
     };
     const std::vector<Case> cases = {
-        {"/a/b", "b", "b", "/a"},
-        {"/a/b//", "b", "b", "/a"},
-        {"/a//b", "b", "b", "/a"},
-        {"/a", "a", "a", "/"},
-        {"/", "", "/", "/"},
-        {"///", "", "/", "/"},
-        {"name", "name", "name", ""},
-        {"", "", "", ""},
+        {"/a/b", "b", "b", "/a"}, {"/a/b//", "b", "b", "/a"}, {"/a//b", "b", "b", "/a"},    {"/a", "a", "a", "/"},
+        {"/", "", "/", "/"},      {"///", "", "/", "/"},      {"name", "name", "name", ""}, {"", "", "", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LexicalPath::lastComponent(c.path), c.last) << c.path;

@@ -16,12 +16,9 @@ TEST(UnicodeTextTest, TrimsWhiteSpaceOrOnlyBlanks) {
         std::string trimmedBlanks;
     };
     const std::vector<Case> cases = {
-        {"  a b\t", "a b", "a b"},
-        {"\n a \r\n", "a", "\n a \r\n"},
-        {"\u3000x\u00A0", "x", "x"},
-        {" \xFF ", "\xFF", "\xFF"},  // an ill-formed byte is text, not space
-        {" \u3000\n", "", "\n"},
-        {"", "", ""},
+        {"  a b\t", "a b", "a b"},   {"\n a \r\n", "a", "\n a \r\n"},
+        {"\u3000x\u00A0", "x", "x"}, {" \xFF ", "\xFF", "\xFF"},  // an ill-formed byte is text, not space
+        {" \u3000\n", "", "\n"},     {"", "", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(UnicodeText::trimmed(c.text), c.trimmed) << c.text;

@@ -77,8 +77,9 @@ TEST(ColorTokens, EveryFamilyHasItsRowsWithDarkAndLightValues) {
 }
 
 TEST(ColorTokens, FixedColoursAndSharedPairsKeepTheirOwnNames) {
-    for (const ColorToken& token : {VantorColor::workspaceRail, VantorColor::workspaceElevated, VantorColor::workspaceInk,
-                                    VantorColor::workspaceMuted, IvuColor::onNight, IvuPlasma::ivu.a})
+    for (const ColorToken& token :
+         {VantorColor::workspaceRail, VantorColor::workspaceElevated, VantorColor::workspaceInk,
+          VantorColor::workspaceMuted, IvuColor::onNight, IvuPlasma::ivu.a})
         EXPECT_TRUE(token.isFixed());
     EXPECT_FALSE(VantorColor::ink.isFixed());
     EXPECT_EQ(IvuPlasma::ivu.b.resolve(Appearance::dark), (Rgba{255, 79, 224, 1.0}));

@@ -17,9 +17,10 @@ TEST(IconHue, HuesHaveRawValuesFigmaNamesAndColours) {
         std::uint32_t dark;
         std::uint32_t light;
     };
-    const Row rows[] = {{IconHue::violet, "violet", 0xA78BFA, 0x6D5EFC}, {IconHue::indigo, "indigo", 0x7F9CFF, 0x3451D1},
-                        {IconHue::sky, "sky", 0x56B6FF, 0x0A6DC2},          {IconHue::cyan, "cyan", 0x2ED3F5, 0x0A7D9E},
-                        {IconHue::orchid, "orchid", 0xD49BFF, 0x9038C7},    {IconHue::magenta, "magenta", 0xFF6BD3, 0xB51F8C}};
+    const Row rows[] = {
+        {IconHue::violet, "violet", 0xA78BFA, 0x6D5EFC}, {IconHue::indigo, "indigo", 0x7F9CFF, 0x3451D1},
+        {IconHue::sky, "sky", 0x56B6FF, 0x0A6DC2},       {IconHue::cyan, "cyan", 0x2ED3F5, 0x0A7D9E},
+        {IconHue::orchid, "orchid", 0xD49BFF, 0x9038C7}, {IconHue::magenta, "magenta", 0xFF6BD3, 0xB51F8C}};
     ASSERT_EQ(allIconHues.size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].raw);
@@ -82,11 +83,11 @@ TEST(VantorAccent, RawValuesAndPlates) {
 }
 
 TEST(VantorSurface, SurfacesAndTheirHues) {
-    const std::pair<const char*, IconHue> rows[] = {
-        {"ivu", IconHue::violet},     {"oracle", IconHue::violet}, {"crew", IconHue::cyan},
-        {"findings", IconHue::indigo}, {"bylaw", IconHue::orchid},  {"decisions", IconHue::sky},
-        {"team", IconHue::magenta},    {"overview", IconHue::indigo}, {"projects", IconHue::sky},
-        {"settings", IconHue::violet}};
+    const std::pair<const char*, IconHue> rows[] = {{"ivu", IconHue::violet},   {"oracle", IconHue::violet},
+                                                    {"crew", IconHue::cyan},    {"findings", IconHue::indigo},
+                                                    {"bylaw", IconHue::orchid}, {"decisions", IconHue::sky},
+                                                    {"team", IconHue::magenta}, {"overview", IconHue::indigo},
+                                                    {"projects", IconHue::sky}, {"settings", IconHue::violet}};
     ASSERT_EQ(allVantorSurfaces.size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].first);

@@ -15,9 +15,9 @@ TEST(Theme, CompactAgeFromAnInjectedNow) {
         double secondsAgo;
         const char* text;
     };
-    const Row rows[] = {{4.9, "now"},   {0, "now"},      {5, "5s"},         {59.9, "59s"},    {60, "1m"},
-                        {3'599, "59m"}, {3'600, "1h"},   {86'399, "23h"},   {86'400, "1d"},   {1'000'000, "11d"},
-                        {-600, "now"},  {-0.5, "now"},   {119.99, "1m"}};
+    const Row rows[] = {{4.9, "now"},   {0, "now"},    {5, "5s"},       {59.9, "59s"},  {60, "1m"},
+                        {3'599, "59m"}, {3'600, "1h"}, {86'399, "23h"}, {86'400, "1d"}, {1'000'000, "11d"},
+                        {-600, "now"},  {-0.5, "now"}, {119.99, "1m"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.secondsAgo);
         const auto date = now - duration_cast<TimePoint::duration>(duration<double>(row.secondsAgo));
@@ -49,8 +49,12 @@ TEST(Theme, SurfaceAndRoleColoursMatchLowerCasedNamesExactly) {
         EXPECT_EQ(Theme::surfaceColor(name), token);
     }
     const std::pair<const char*, ColorToken> roles[] = {
-        {"Assistant", SystemColor::blue}, {"user", Theme::signal},           {"COMMIT", Theme::beacon},
-        {"HANDOFF", SystemColor::purple}, {"system", SystemColor::secondaryLabel}, {"", SystemColor::secondaryLabel},
+        {"Assistant", SystemColor::blue},
+        {"user", Theme::signal},
+        {"COMMIT", Theme::beacon},
+        {"HANDOFF", SystemColor::purple},
+        {"system", SystemColor::secondaryLabel},
+        {"", SystemColor::secondaryLabel},
     };
     for (const auto& [role, token] : roles) {
         SCOPED_TRACE(role);
@@ -75,9 +79,10 @@ TEST(ButtonMetrics, PressedWinsAndDisabledNeverHovers) {
         bool pressed, hover, enabled;
         int index;
     };
-    const Row rows[] = {{false, false, true, 0}, {false, true, true, 1}, {true, true, true, 2},
+    const Row rows[] = {{false, false, true, 0}, {false, true, true, 1},  {true, true, true, 2},
                         {true, false, true, 2},  {false, true, false, 0}, {true, true, false, 2}};
-    for (const Row& row : rows) EXPECT_EQ(VantorButtonMetrics::stateIndex(row.pressed, row.hover, row.enabled), row.index);
+    for (const Row& row : rows)
+        EXPECT_EQ(VantorButtonMetrics::stateIndex(row.pressed, row.hover, row.enabled), row.index);
     EXPECT_DOUBLE_EQ(VantorButtonMetrics::tinted[VantorButtonMetrics::stateIndex(true, true, true)], 0.30);
     EXPECT_DOUBLE_EQ(VantorButtonMetrics::tinted[VantorButtonMetrics::stateIndex(false, true, false)], 0.14);
 }

@@ -32,16 +32,16 @@ TEST(ProjectDiscoveryTest, WalksHomeAndReportsWatchRoots) {
     folder(h + "/code/lib/.qev");
     folder(h + "/code/F/.git");
     folder(h + "/code/" + nfdName + "/.git");
-    folder(h + "/a/b/c/.git");                // three levels down: found
-    folder(h + "/a/b/c/d/.git");              // four: not reached
-    folder(h + "/Documents/app/.git");        // personal folder directly in home
+    folder(h + "/a/b/c/.git");          // three levels down: found
+    folder(h + "/a/b/c/d/.git");        // four: not reached
+    folder(h + "/Documents/app/.git");  // personal folder directly in home
     folder(h + "/Videos/app/.git");
-    folder(h + "/code/Documents/app/.git");   // the same name deeper is walked
+    folder(h + "/code/Documents/app/.git");  // the same name deeper is walked
     folder(h + "/code/node_modules/x/.git");
     folder(h + "/code/Library/x/.git");
     folder(h + "/.config/x/.git");
     folder(h + "/mono/.git");
-    folder(h + "/mono/pkg/.git");              // a repository inside a repository
+    folder(h + "/mono/pkg/.git");  // a repository inside a repository
     folder(h + "/code/linkedwt");
     testsupport::writeFile(h + "/code/linkedwt/.git", "gitdir: /elsewhere\n");  // linked worktree
     folder(h + "/code/wt2/.qev");
@@ -55,8 +55,9 @@ TEST(ProjectDiscoveryTest, WalksHomeAndReportsWatchRoots) {
     fs::create_symlink("loop", root + "/loop");  // a link to itself: its status cannot be read
 
     const std::vector<std::string> watchRoots = {
-        h + "/linked",   h + "/linked/", "",          h + "/.claude/worktrees/x", root + "/missing",
-        h + "/code/app", "~/code/lib",   root + "/plainfile", root + "/loop/x",
+        h + "/linked",     h + "/linked/",  "",           h + "/.claude/worktrees/x",
+        root + "/missing", h + "/code/app", "~/code/lib", root + "/plainfile",
+        root + "/loop/x",
     };
     const DiscoveryResult result = ProjectDiscovery::live().discoverWithReport(h, watchRoots);
 

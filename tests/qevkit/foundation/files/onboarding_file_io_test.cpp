@@ -14,16 +14,20 @@ using OnboardingFileIO::Failure;
 
 namespace {
 
-UniqueFd openPlain(const std::string& path) { return UniqueFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); }
+UniqueFd openPlain(const std::string& path) {
+    return UniqueFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
 
 bool sameFile(int fd, const std::string& path) {
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     return ::fstat(fd, &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_ino == b.st_ino && a.st_dev == b.st_dev;
 }
 
 bool hasTemporaryOf(const std::string& folder, const std::string& name) {
     auto names = entriesOf(folder);
-    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.starts_with("." + name + "."); });
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& n) { return n.starts_with("." + name + "."); });
 }
 
 }  // namespace
@@ -197,7 +201,7 @@ TEST(OnboardingFileIO, OpenFolderBelowARoot) {
     const std::string realRoot = root() + "/project";
     makeFolder(realRoot + "/src", 0755);
     makeFolder(root() + "/outside", 0755);
-    userLink(realRoot, root() + "/project-link");     // the root's own path may hold links
+    userLink(realRoot, root() + "/project-link");      // the root's own path may hold links
     userLink(root() + "/outside", realRoot + "/out");  // links below the root are refused
 
     struct Case {

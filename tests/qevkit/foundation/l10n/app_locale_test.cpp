@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <unicode/plurrule.h>
+#include <nlohmann/json.hpp>
 
 using namespace qevkit;
 
@@ -47,14 +47,22 @@ TEST(AppLocale, PluralCategoriesOfWholeNumbers) {
         P category;
     };
     const Case cases[] = {
-        {AppLocale::en, -1, P::one},          {AppLocale::en, 0, P::other},
-        {AppLocale::fr, 0, P::one},           {AppLocale::pt, 0, P::one},
-        {AppLocale::es, 0, P::other},         {AppLocale::it, 0, P::other},
-        {AppLocale::it, 2'000'000, P::many},  {AppLocale::it, 1'500'000, P::other},
-        {AppLocale::fr, -3'000'000, P::many}, {AppLocale::de, 1'000'000, P::other},
-        {AppLocale::cs, 4, P::few},           {AppLocale::cs, -2, P::few},
-        {AppLocale::cs, 5, P::other},         {AppLocale::cs, 0, P::other},
-        {AppLocale::ja, 1, P::other},         {AppLocale::zhHans, 1, P::other},
+        {AppLocale::en, -1, P::one},
+        {AppLocale::en, 0, P::other},
+        {AppLocale::fr, 0, P::one},
+        {AppLocale::pt, 0, P::one},
+        {AppLocale::es, 0, P::other},
+        {AppLocale::it, 0, P::other},
+        {AppLocale::it, 2'000'000, P::many},
+        {AppLocale::it, 1'500'000, P::other},
+        {AppLocale::fr, -3'000'000, P::many},
+        {AppLocale::de, 1'000'000, P::other},
+        {AppLocale::cs, 4, P::few},
+        {AppLocale::cs, -2, P::few},
+        {AppLocale::cs, 5, P::other},
+        {AppLocale::cs, 0, P::other},
+        {AppLocale::ja, 1, P::other},
+        {AppLocale::zhHans, 1, P::other},
         {AppLocale::es, 9'000'000'000'000'000'000, P::many},  // exact past 2^53
         {AppLocale::es, 9'000'000'000'000'000'001, P::other},
         {AppLocale::en, INT64_MIN, P::other},
@@ -70,8 +78,8 @@ TEST(AppLocale, PluralRuleAgreesWithIcu) {
     const std::int32_t counts[] = {0, 1, 2, 3, 4, 5, 7, 11, 21, 22, 100, 101, 1000, 1'000'000, 2'000'000, 1'500'000};
     for (AppLocale locale : AppLocales::allCases) {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::PluralRules> rules(
-            icu::PluralRules::forLocale(icu::Locale::forLanguageTag(std::string(AppLocales::id(locale)), status), status));
+        std::unique_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(
+            icu::Locale::forLanguageTag(std::string(AppLocales::id(locale)), status), status));
         ASSERT_TRUE(U_SUCCESS(status));
         for (std::int32_t n : counts) {
             std::string icu;

@@ -15,7 +15,7 @@ TEST(IvuName, RefusalsInCheckOrder) {
         {"  \t\n ", R::empty},
         {"--", R::characters},
         {"Nova 7", R::characters},
-        {"' -", R::characters},      // no letter at all
+        {"' -", R::characters},  // no letter at all
         {"Nova!", R::characters},
         {"José", std::nullopt},
         {"Zoë-Ann", std::nullopt},
@@ -72,9 +72,10 @@ TEST(IvuName, GenitivePerLanguage) {
         std::string name, language, genitive;
     };
     const Case cases[] = {
-        {"Ivu", "en", "Ivu’s"},  {"Hans", "de", "Hans’"},  {"Strauß", "de", "Strauß’"}, {"Nova", "de", "Novas"},
-        {"Max", "da", "Max’"},   {"Nova", "da", "Novas"},  {"Lars", "sv", "Lars"},      {"Nova", "sv", "Novas"},
-        {"Nova", "de-CH", "Nova’s"}, {"LARS", "sv", "LARS"}, {"", "de", "s"},
+        {"Ivu", "en", "Ivu’s"},  {"Hans", "de", "Hans’"}, {"Strauß", "de", "Strauß’"},
+        {"Nova", "de", "Novas"}, {"Max", "da", "Max’"},   {"Nova", "da", "Novas"},
+        {"Lars", "sv", "Lars"},  {"Nova", "sv", "Novas"}, {"Nova", "de-CH", "Nova’s"},
+        {"LARS", "sv", "LARS"},  {"", "de", "s"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IvuName::genitive(c.name, c.language), c.genitive) << c.name << " " << c.language;

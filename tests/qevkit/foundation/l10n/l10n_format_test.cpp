@@ -71,10 +71,10 @@ TEST(L10nFormat, Durations) {
         {59.96, "en", "60.0 sec"},  // under a minute: seconds with one digit
         {0.0, "en", "0.0 sec"},
         {60.0, "en", "1 min"},
-        {3600.0, "en", "1 hr"},     // zero units hidden
+        {3600.0, "en", "1 hr"},  // zero units hidden
         {3725.4, "en", "1 hr, 2 min, 5 sec"},
         {3725.4, "de", "1 Std., 2 Min. und 5 Sek."},
-        {60.5, "en", "1 min"},      // ties to even
+        {60.5, "en", "1 min"},  // ties to even
         {61.5, "en", "1 min, 2 sec"},
         {-90.0, "en", "-1 min, 30 sec"},
         {std::nan(""), "en", "—"},
@@ -95,11 +95,12 @@ TEST(L10nFormat, DatesWeekdaysAndRelativeTimes) {
         {F::weekdayDayMonth(kMondayLate, "UTC", "fr"), "lun. 3 févr."},
         {F::weekdayDayMonth(kMondayLate, "UTC", "es"), "lun 3 feb"},
         {F::weekdayDayMonth(kMondayLate, "UTC", "nl"), "ma 3 feb"},
-        {F::weekdayDayMonth(kMondayLate, "UTC", "ja"), "2月3日(月)"},        // month first kept
+        {F::weekdayDayMonth(kMondayLate, "UTC", "ja"), "2月3日(月)"},  // month first kept
         {F::weekdayDayMonth(kMondayLate, "UTC", "zh-Hans"), "2月3日周一"},
         {F::weekdayDayMonthTime(morning, "UTC", "en", " · "), "Mon 3 Feb · 09:05"},
         {F::weekdayDayMonthTime(kMondayLate, "America/New_York", "de", ", "), "Mo., 3. Feb., 18:30"},
-        {F::date(kMondayLate, F::DateStyle::abbreviated, F::TimeStyle::shortened, "en", "UTC"), "Feb 3, 2025, 11:30 PM"},
+        {F::date(kMondayLate, F::DateStyle::abbreviated, F::TimeStyle::shortened, "en", "UTC"),
+         "Feb 3, 2025, 11:30 PM"},
         {F::date(kMondayLate, F::DateStyle::numeric, F::TimeStyle::omitted, "de", "UTC"), "03.02.25"},
         {F::date(kMondayLate, F::DateStyle::omitted, F::TimeStyle::omitted, "de", "UTC"), ""},
         {F::relative(kMondayLate - hours{3}, kMondayLate, F::RelativeUnitsStyle::full, "en"), "3 hours ago"},

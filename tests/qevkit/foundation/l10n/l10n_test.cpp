@@ -131,7 +131,8 @@ TEST(L10n, PluralFormsPerLanguage) {
     };
     for (const auto& c : cases) {
         auto l = fixtureL10n(c.locale, c.tone);
-        EXPECT_EQ(l->plural(c.key, c.count, c.args), c.text) << AppLocales::id(c.locale) << " " << c.key << " " << c.count;
+        EXPECT_EQ(l->plural(c.key, c.count, c.args), c.text)
+            << AppLocales::id(c.locale) << " " << c.key << " " << c.count;
         EXPECT_EQ(l->misses(), c.misses) << AppLocales::id(c.locale) << " " << c.key << " " << c.count;
     }
     auto l = fixtureL10n(AppLocale::en, Tone::vibe);
@@ -199,7 +200,7 @@ TEST(L10n, FlattenTakesTextsAndGroupsOnly) {
 TEST(L10n, UnreadableCatalogRunsOnTheFloorUntilRestart) {
     const std::string folder = testsupport::TestEnv::current().root + "/i18n";
     testsupport::writeFile(folder + "/de.json", R"({"t.greeting": "Hallo {{name}}",)");  // cut short
-    std::filesystem::create_directories(folder + "/fr.json");                          // not a file
+    std::filesystem::create_directories(folder + "/fr.json");                            // not a file
     L10n l(folder, testFloor(), AppLocale::de);
     EXPECT_EQ(l.t("t.greeting", {{"name", "A"}}), "Hello A");
     testsupport::writeFile(folder + "/de.json", R"({"t.greeting": "Hallo {{name}}"})");

@@ -72,10 +72,8 @@ TEST(ExecutableAllowListTest, AdmitsExactlyGitTheUsageToolAndNode) {
 
 TEST(ExecutableAllowListTest, NodeLocationsAreJudgedOnThePathAsGiven) {
     const std::vector<Case> cases = {
-        {"/usr/bin/node", true},
-        {kHome + "/.volta/bin/node", true},
-        {"~/.volta/bin/node", false},
-        {"/usr/bin/../bin/node", false},
+        {"/usr/bin/node", true},      {kHome + "/.volta/bin/node", true},
+        {"~/.volta/bin/node", false}, {"/usr/bin/../bin/node", false},
         {"/usr/bin/git", false},
     };
     ProcessRunner runner({kHome, kAccount, {}});

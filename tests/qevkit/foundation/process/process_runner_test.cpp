@@ -44,12 +44,16 @@ class PathOverride {
 public:
     explicit PathOverride(const std::optional<std::string>& value) {
         if (const char* old = getenv("PATH")) saved_ = old;
-        if (value) setenv("PATH", value->c_str(), 1);
-        else unsetenv("PATH");
+        if (value)
+            setenv("PATH", value->c_str(), 1);
+        else
+            unsetenv("PATH");
     }
     ~PathOverride() {
-        if (saved_) setenv("PATH", saved_->c_str(), 1);
-        else unsetenv("PATH");
+        if (saved_)
+            setenv("PATH", saved_->c_str(), 1);
+        else
+            unsetenv("PATH");
     }
 
 private:
@@ -100,8 +104,7 @@ TEST(ProcessRunnerTest, RefusalsQuoteTheCallersPath) {
         {"git", {}, "blocked executable (allowlist): git"},
         {"/usr/local/bin/git", {}, "blocked executable (allowlist): /usr/local/bin/git"},
         {"/usr/bin/../local/bin/git", {}, "blocked executable (allowlist): /usr/bin/../local/bin/git"},
-        {"/opt/homebrew/bin/../opt/node@20/bin/node", {},
-         "not executable: /opt/homebrew/bin/../opt/node@20/bin/node"},
+        {"/opt/homebrew/bin/../opt/node@20/bin/node", {}, "not executable: /opt/homebrew/bin/../opt/node@20/bin/node"},
         {plainFile, {}, "not executable: " + plainFile},
         {folder + "/.", {}, "not executable: " + folder + "/."},
         {badInterpreter, {}, "launch failed: No such file or directory"},
@@ -161,8 +164,8 @@ TEST(ProcessRunnerTest, TimeOutEndsTheChildAndWhatItStarted) {
         // pipes: ended at the time-out instead of being waited for.
         {"grandchild holds pipes", sleeper + " & echo done", 0.5, 0, "done\n"},
         {"grandchild ignores TERM", deafSleeper + " & echo done", 0.5, 0, "done\n"},
-        {"grandchild says goodbye",
-         "(trap 'echo goodbye; exit 0' TERM; while :; do sleep 1; done) & echo done", 0.5, 0, "done\ngoodbye\n"},
+        {"grandchild says goodbye", "(trap 'echo goodbye; exit 0' TERM; while :; do sleep 1; done) & echo done", 0.5, 0,
+         "done\ngoodbye\n"},
     };
     for (const Case& c : cases) {
         const std::string pidFile = TestEnv::current().root + "/grandchild.pid";

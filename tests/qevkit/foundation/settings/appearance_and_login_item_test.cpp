@@ -15,7 +15,7 @@ namespace {
 TEST(AppearanceSetting, StoresOnlyAForcedChoice) {
     InMemoryDefaults defaults;
     const std::vector<std::pair<nlohmann::json, AppearanceChoice>> stored = {
-        {"light", AppearanceChoice::light}, {"dark", AppearanceChoice::dark}, {"Dark", AppearanceChoice::system},
+        {"light", AppearanceChoice::light},   {"dark", AppearanceChoice::dark}, {"Dark", AppearanceChoice::system},
         {"system", AppearanceChoice::system}, {true, AppearanceChoice::system},
     };
     for (const auto& [value, expected] : stored) {

@@ -75,8 +75,10 @@ TEST(LanguageSetting, Labels) {
 TEST(LanguageSetting, OffersOnlyLanguagesWhoseCatalogCoversTheMainScreens) {
     const std::string dir = testsupport::TestEnv::current().root + "/i18n";
     const EnglishFloor::Table floor{{"vl.settings.title", "Settings"}, {"vl.common.ok", "OK"}, {"qev.other", "Other"}};
-    testsupport::writeFile(dir + "/de.json", R"({"vl": {"settings": {"title": "Einstellungen"}, "common": {"ok": "OK"}}})");
-    testsupport::writeFile(dir + "/es.json", R"({"vl": {"settings": {"title": "A", "more": "B"}, "common": {"ok": "C"}}})");
+    testsupport::writeFile(dir + "/de.json",
+                           R"({"vl": {"settings": {"title": "Einstellungen"}, "common": {"ok": "OK"}}})");
+    testsupport::writeFile(dir + "/es.json",
+                           R"({"vl": {"settings": {"title": "A", "more": "B"}, "common": {"ok": "C"}}})");
     testsupport::writeFile(dir + "/fr.json", R"({"vl": {"settings": {"title": "Réglages"}, "common": {"ok": 1}}})");
     testsupport::writeFile(dir + "/zh-Hans.json", R"({"vl.settings.title": "设置", "vl.common.ok": "好"})");
     testsupport::writeFile(dir + "/ja.json", R"(["vl.settings.title", "vl.common.ok"])");

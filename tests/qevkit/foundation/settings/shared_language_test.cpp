@@ -11,7 +11,9 @@ namespace {
 
 using Reading = SharedLanguage::Reading;
 
-SharedLanguage languageFile() { return SharedLanguage::inSupportFolder(testsupport::TestEnv::current().paths.supportFolder); }
+SharedLanguage languageFile() {
+    return SharedLanguage::inSupportFolder(testsupport::TestEnv::current().paths.supportFolder);
+}
 SharedTone toneFile() { return SharedTone::inSupportFolder(testsupport::TestEnv::current().paths.supportFolder); }
 
 TEST(SharedLanguage, ReadsTheChoiceOrSaysWhyItCannot) {
@@ -47,7 +49,8 @@ TEST(SharedLanguage, AnUnreadableFileIsNeverOverwritten) {
                    }});
     for (std::size_t i = 0; i < bad.size(); ++i) {
         SCOPED_TRACE(bad[i].name);
-        const SharedLanguage file(testsupport::TestEnv::current().root + "/case" + std::to_string(i) + "/language.json");
+        const SharedLanguage file(testsupport::TestEnv::current().root + "/case" + std::to_string(i) +
+                                  "/language.json");
         bad[i].make(file.path());
         const auto before = settingstest::snapshot(file.path());
         const Reading reading = file.read();
@@ -55,9 +58,8 @@ TEST(SharedLanguage, AnUnreadableFileIsNeverOverwritten) {
         if (i < 4) {
             EXPECT_EQ(reading.reason, cannotRead);
         }
-        EXPECT_EQ(file.save(AppLocale::fr),
-                  std::unexpected(SharedLanguage::WriteError{SharedLanguage::WriteError::Kind::refusedUnreadable,
-                                                             reading.reason}));
+        EXPECT_EQ(file.save(AppLocale::fr), std::unexpected(SharedLanguage::WriteError{
+                                                SharedLanguage::WriteError::Kind::refusedUnreadable, reading.reason}));
         // The language is then taken as for a missing file.
         EXPECT_EQ(file.resolvedLocale({"fil", "pt-BR"}), AppLocale::pt);
         EXPECT_EQ(settingstest::snapshot(file.path()), before);

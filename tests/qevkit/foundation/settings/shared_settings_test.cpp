@@ -73,13 +73,20 @@ TEST(SharedSettings, ReadsEveryValueOrRefusesTheWholeFile) {
         {R"([])", Reading::unreadable("The shared settings file is not in the expected format.")},
         {R"({"version": 1,)", Reading::unreadable("The shared settings file is not in the expected format.")},
         {R"({"version": 1, "review": []})", Reading::unreadable(untrustedField("review"))},
-        {R"({"version": 1, "review": {"heartbeatSeconds": true}})", Reading::unreadable(untrustedField("heartbeatSeconds"))},
-        {R"({"version": 1, "review": {"heartbeatSeconds": 0}})", Reading::unreadable(untrustedField("heartbeatSeconds"))},
-        {R"({"version": 1, "review": {"heartbeatSeconds": 3600.5}})", Reading::unreadable(untrustedField("heartbeatSeconds"))},
-        {R"({"version": 1, "review": {"desktopNotifications": 1}})", Reading::unreadable(untrustedField("desktopNotifications"))},
-        {R"({"version": 1, "review": {"autoPushHighToAlerts": null}})", Reading::unreadable(untrustedField("autoPushHighToAlerts"))},
-        {R"({"version": 1, "review": {"notifyMinSeverity": "high"}})", Reading::unreadable(untrustedField("notifyMinSeverity"))},
-        {R"({"version": 1, "review": {"notifyDomains": {"api": "yes"}}})", Reading::unreadable(untrustedField("notifyDomains.api"))},
+        {R"({"version": 1, "review": {"heartbeatSeconds": true}})",
+         Reading::unreadable(untrustedField("heartbeatSeconds"))},
+        {R"({"version": 1, "review": {"heartbeatSeconds": 0}})",
+         Reading::unreadable(untrustedField("heartbeatSeconds"))},
+        {R"({"version": 1, "review": {"heartbeatSeconds": 3600.5}})",
+         Reading::unreadable(untrustedField("heartbeatSeconds"))},
+        {R"({"version": 1, "review": {"desktopNotifications": 1}})",
+         Reading::unreadable(untrustedField("desktopNotifications"))},
+        {R"({"version": 1, "review": {"autoPushHighToAlerts": null}})",
+         Reading::unreadable(untrustedField("autoPushHighToAlerts"))},
+        {R"({"version": 1, "review": {"notifyMinSeverity": "high"}})",
+         Reading::unreadable(untrustedField("notifyMinSeverity"))},
+        {R"({"version": 1, "review": {"notifyDomains": {"api": "yes"}}})",
+         Reading::unreadable(untrustedField("notifyDomains.api"))},
         {R"({"version": 1, "review": {"notifyDomains": true}})", Reading::unreadable(untrustedField("notifyDomains"))},
         {R"({"version": 1, "review": {"modelLastWave": ""}})", Reading::unreadable(untrustedField("modelLastWave"))},
         {R"({"version": 1, "zephraai": {"apiKey": "sk-1"}})", Reading::unreadable(untrustedField("zephraai.apiKey"))},
@@ -87,10 +94,13 @@ TEST(SharedSettings, ReadsEveryValueOrRefusesTheWholeFile) {
         {R"({"version": 1, "zephraai": "local"})", Reading::unreadable(untrustedField("zephraai"))},
         {R"({"version": 1, "zephraai": {"reviews": {"engine": "provider", "provider": "nvidia"}}})",
          Reading::unreadable(untrustedField("zephraai.reviews"))},
-        {R"({"version": 1, "zephraai": {"ivu": {"engine": "Local"}}})", Reading::unreadable(untrustedField("zephraai.ivu"))},
-        {R"({"version": 1, "ivu": {"responseLength": "huge"}})", Reading::unreadable(untrustedField("ivu.responseLength"))},
+        {R"({"version": 1, "zephraai": {"ivu": {"engine": "Local"}}})",
+         Reading::unreadable(untrustedField("zephraai.ivu"))},
+        {R"({"version": 1, "ivu": {"responseLength": "huge"}})",
+         Reading::unreadable(untrustedField("ivu.responseLength"))},
         {R"({"version": 1, "ivu": {"name": "Claude"}})", Reading::unreadable(untrustedField("ivu.name"))},
-        {R"({"version": 1, "ivu": {"namePronunciation": "R2D2"}})", Reading::unreadable(untrustedField("ivu.namePronunciation"))},
+        {R"({"version": 1, "ivu": {"namePronunciation": "R2D2"}})",
+         Reading::unreadable(untrustedField("ivu.namePronunciation"))},
     };
     const SharedSettings settings = settingsFile();
     for (const auto& [content, expected] : cases) {
@@ -126,9 +136,8 @@ TEST(SharedSettings, AnUnusableFileFallsBackForReadersAndRefusesEveryWrite) {
 
     for (std::size_t i = 0; i < bad.size(); ++i) {
         SCOPED_TRACE(bad[i].name);
-        const SharedSettings settings(testsupport::TestEnv::current().root + "/case" + std::to_string(i) +
-                                          "/shared-settings.json",
-                                      fixedClock());
+        const SharedSettings settings(
+            testsupport::TestEnv::current().root + "/case" + std::to_string(i) + "/shared-settings.json", fixedClock());
         bad[i].make(settings.path());
         const auto before = settingstest::snapshot(settings.path());
         const WriteError refused{WriteError::Kind::refusedUnreadable, reasons[i]};
@@ -177,7 +186,8 @@ TEST(SharedSettings, AMergeCreatesOnlyWhatItSetsAndKeepsEveryUnknownMember) {
     ASSERT_TRUE(settings.merge(changes, kWriter, TimePoint{std::chrono::seconds{1'799'395'201}}));
     json expected = foreign;
     expected["review"]["notifyDomains"]["code"] = false;
-    expected["zephraai"]["ivu"] = json::parse(R"({"engine": "local", "app": "ollama", "port": 11434, "loopback": "127.0.0.1"})");
+    expected["zephraai"]["ivu"] =
+        json::parse(R"({"engine": "local", "app": "ollama", "port": 11434, "loopback": "127.0.0.1"})");
     expected["ivu"]["responseLength"] = "short";
     expected["ivu"]["name"] = "Nova";
     expected["writtenBy"] = kWriter;
@@ -201,14 +211,17 @@ TEST(SharedSettings, AMergeNeverWritesAFileItsReadersWouldRefuse) {
         {"empty model", {.modelLastCommit = ""}, untrustedField("modelLastCommit")},
         {"reserved name", {.ivuName = "ChatGPT"}, untrustedField("ivu.name")},
         {"off-computer model on ollama",
-         {.zephraaiReviews = ZephraAIPick::makeLocal(ZephraAILocalApp::ollama, 11434, ZephraAILoopback::ipv4, "x:cloud")},
+         {.zephraaiReviews =
+              ZephraAIPick::makeLocal(ZephraAILocalApp::ollama, 11434, ZephraAILoopback::ipv4, "x:cloud")},
          untrustedField("zephraai.reviews")},
         // Every value passes, but the file would be over the readers' cap.
-        {"file over the cap", {.modelLastWork = std::string(SharedSettings::maxBytes, 'm')},
+        {"file over the cap",
+         {.modelLastWork = std::string(SharedSettings::maxBytes, 'm')},
          "The shared settings file could not be read."},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(settings.merge(c.values, kWriter, TimePoint{}), std::unexpected(WriteError{WriteError::Kind::io, c.reason}))
+        EXPECT_EQ(settings.merge(c.values, kWriter, TimePoint{}),
+                  std::unexpected(WriteError{WriteError::Kind::io, c.reason}))
             << c.name;
     }
     EXPECT_EQ(testsupport::readFile(settings.path()), before);
@@ -260,15 +273,15 @@ TEST(SharedSettings, AReviewsPickTakesAPlainModelForAllThreeScopes) {
 
 TEST(SharedSettings, MigrationAdoptsOnlyWhatTheFileLacks) {
     const SharedSettings settings = settingsFile();
-    testsupport::writeFile(settings.path(),
-                           R"({"version": 1, "review": {"notifyMinSeverity": "HIGH", "notifyDomains": {"code": true}}})");
+    testsupport::writeFile(
+        settings.path(), R"({"version": 1, "review": {"notifyMinSeverity": "HIGH", "notifyDomains": {"code": true}}})");
     Values legacy;
-    legacy.heartbeatSeconds = 0;          // out of range: dropped
-    legacy.notifyMinSeverity = "LOW";     // the file has one
-    legacy.modelLastWork = "";            // empty: dropped
+    legacy.heartbeatSeconds = 0;       // out of range: dropped
+    legacy.notifyMinSeverity = "LOW";  // the file has one
+    legacy.modelLastWork = "";         // empty: dropped
     legacy.modelLastWave = "m";
     legacy.notifyDomains = {{"code", false}, {"docs", false}};
-    legacy.ivuName = "Nova";              // never adopted
+    legacy.ivuName = "Nova";  // never adopted
     legacy.zephraaiIvu = ZephraAIPick::makeProvider(ZephraAIProvider::groq);
 
     auto moved = settings.migrate(legacy, kWriter, TimePoint{});

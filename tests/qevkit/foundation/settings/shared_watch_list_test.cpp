@@ -62,8 +62,8 @@ TEST(SharedWatchList, AFileThatCannotBeReadIsReportedAndNeverOverwritten) {
     const auto bad = settingstest::badFiles(SharedWatchList::maxBytes, valid);
     for (std::size_t i = 0; i < bad.size(); ++i) {
         SCOPED_TRACE(bad[i].name);
-        const SharedWatchList list(testsupport::TestEnv::current().root + "/case" + std::to_string(i) + "/watch-roots.json",
-                                   "/home/ana");
+        const SharedWatchList list(
+            testsupport::TestEnv::current().root + "/case" + std::to_string(i) + "/watch-roots.json", "/home/ana");
         bad[i].make(list.path());
         const auto before = settingstest::snapshot(list.path());
 
@@ -90,13 +90,13 @@ TEST(SharedWatchList, WritesAPrivateSortedFileAndAddsOnlyWhatIsNew) {
     const SharedWatchList list = listInSupportFolder();
 
     ASSERT_TRUE(list.add("~/proj/"));
-    EXPECT_EQ(testsupport::readFile(list.path()),
-              "{\n  \"roots\": [\n    \"" + testsupport::TestEnv::current().home + "/proj\"\n  ],\n  \"version\": 1\n}\n");
+    EXPECT_EQ(testsupport::readFile(list.path()), "{\n  \"roots\": [\n    \"" + testsupport::TestEnv::current().home +
+                                                      "/proj\"\n  ],\n  \"version\": 1\n}\n");
     EXPECT_EQ(settingstest::permissions(list.path()), 0600u);
 
     // A member of another writer survives an add that changes nothing ...
-    const std::string withComment = R"({"comment": "mine", "version": 1, "roots": [")" +
-                                    testsupport::TestEnv::current().home + R"(/proj"]})";
+    const std::string withComment =
+        R"({"comment": "mine", "version": 1, "roots": [")" + testsupport::TestEnv::current().home + R"(/proj"]})";
     testsupport::writeFile(list.path(), withComment);
     ASSERT_TRUE(list.add(testsupport::TestEnv::current().home + "//proj/./"));
     EXPECT_EQ(testsupport::readFile(list.path()), withComment);

@@ -19,15 +19,21 @@ TEST(AgentSurfaceCatalog, ListsTheStoresThenThePresenceOnlySurfaces) {
     for (const auto& s : all) ids.insert(s.id);
     EXPECT_EQ(ids.size(), 19u);
 
-    EXPECT_EQ(all[0], (AgentSurfaceSpec{"claude-code", "Claude Code", AgentSurfaceKind::claudeJSONL,
-                                        {"/home/ana/.claude/projects"}, AgentSurfaceReach::hook}));
+    EXPECT_EQ(all[0], (AgentSurfaceSpec{"claude-code",
+                                        "Claude Code",
+                                        AgentSurfaceKind::claudeJSONL,
+                                        {"/home/ana/.claude/projects"},
+                                        AgentSurfaceReach::hook}));
     // Cursor's application storage lives in the XDG configuration folder here.
-    EXPECT_EQ(all[3].roots, (std::vector<std::string>{"/home/ana/.cursor", "/home/ana/.cursor/projects", "/home/ana/.cursor/chats",
-                                                      "/home/ana/.cursor/agent-transcripts",
+    EXPECT_EQ(all[3].roots, (std::vector<std::string>{"/home/ana/.cursor", "/home/ana/.cursor/projects",
+                                                      "/home/ana/.cursor/chats", "/home/ana/.cursor/agent-transcripts",
                                                       "/home/ana/.config/Cursor/User/workspaceStorage",
                                                       "/home/ana/.config/Cursor/User/globalStorage"}));
     EXPECT_EQ(all[6].roots, (std::vector<std::string>{"/home/ana/.gemini", "/home/ana/.config/gemini"}));
-    EXPECT_EQ(all[13], (AgentSurfaceSpec{"aider", "Aider", AgentSurfaceKind::presenceOnly, {"/home/ana/.aider.conf.yml"},
+    EXPECT_EQ(all[13], (AgentSurfaceSpec{"aider",
+                                         "Aider",
+                                         AgentSurfaceKind::presenceOnly,
+                                         {"/home/ana/.aider.conf.yml"},
                                          AgentSurfaceReach::pullEveryTurn}));
     EXPECT_EQ(AgentSurfaceCatalog::defaultSurfaces("/h/")[0].roots[0], "/h//.claude/projects");
 

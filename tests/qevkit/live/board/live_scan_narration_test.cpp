@@ -1,17 +1,17 @@
 // The live board's words and the model the board view draws.
 #include <gtest/gtest.h>
 
-#include "support/live/livescan_test_support.h"
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/live/board/live_board_model.h"
 #include "qevkit/live/board/live_scan_narration.h"
+#include "support/live/livescan_test_support.h"
 
+using livescantest::kNow;
 using qevkit::LiveBoardModel;
 using qevkit::LiveLoadState;
 using qevkit::LiveSession;
 using qevkit::Theme;
-using livescantest::kNow;
 namespace N = qevkit::LiveScanNarration;
 using Roots = N::UnreadableRoots;
 using namespace std::chrono_literals;
@@ -81,21 +81,55 @@ TEST(LiveBoardModel, SummaryAndContent) {
         LiveBoardModel::Content content;
         std::string placeholderIcon;
     } cases[] = {
-        {"before the first scan", {}, {}, LiveLoadState::loading, "0 active|0 models|local surfaces",
-         LiveBoardModel::Content::scanning, "hourglass"},
-        {"a later scan keeps the list", {session("Codex", true)}, {}, LiveLoadState::loading,
-         "1 active|1 model|local surfaces", LiveBoardModel::Content::sessions, ""},
-        {"quiet", {}, {}, LiveLoadState::ready, "0 active|0 models|local surfaces", LiveBoardModel::Content::empty,
+        {"before the first scan",
+         {},
+         {},
+         LiveLoadState::loading,
+         "0 active|0 models|local surfaces",
+         LiveBoardModel::Content::scanning,
+         "hourglass"},
+        {"a later scan keeps the list",
+         {session("Codex", true)},
+         {},
+         LiveLoadState::loading,
+         "1 active|1 model|local surfaces",
+         LiveBoardModel::Content::sessions,
+         ""},
+        {"quiet",
+         {},
+         {},
+         LiveLoadState::ready,
+         "0 active|0 models|local surfaces",
+         LiveBoardModel::Content::empty,
          "moon.zzz"},
-        {"idle", {}, {}, LiveLoadState::idle, "0 active|0 models|local surfaces", LiveBoardModel::Content::empty,
+        {"idle",
+         {},
+         {},
+         LiveLoadState::idle,
+         "0 active|0 models|local surfaces",
+         LiveBoardModel::Content::empty,
          "moon.zzz"},
-        {"partial", {}, roots({"Codex"}), LiveLoadState::error, "at least 0 active|0 models|partial view",
-         LiveBoardModel::Content::empty, "questionmark.folder"},
+        {"partial",
+         {},
+         roots({"Codex"}),
+         LiveLoadState::error,
+         "at least 0 active|0 models|partial view",
+         LiveBoardModel::Content::empty,
+         "questionmark.folder"},
         {"models are distinct surfaces of active sessions",
-         {session("Codex", true), session("Codex", true), session("Cursor", false)}, {}, LiveLoadState::ready,
-         "2 active|1 model|local surfaces", LiveBoardModel::Content::sessions, ""},
-        {"two models", {session("Codex", true), session("Gemini", true)}, {}, LiveLoadState::ready,
-         "2 active|2 models|local surfaces", LiveBoardModel::Content::sessions, ""},
+         {session("Codex", true), session("Codex", true), session("Cursor", false)},
+         {},
+         LiveLoadState::ready,
+         "2 active|1 model|local surfaces",
+         LiveBoardModel::Content::sessions,
+         ""},
+        {"two models",
+         {session("Codex", true), session("Gemini", true)},
+         {},
+         LiveLoadState::ready,
+         "2 active|2 models|local surfaces",
+         LiveBoardModel::Content::sessions,
+         ""},
     };
     for (const auto& c : cases) {
         auto m = LiveBoardModel::make(c.sessions, c.unreadable, c.state, kNow);
@@ -130,8 +164,9 @@ TEST(LiveBoardModel, Rows) {
         EXPECT_EQ(r.dirtyColor, c.dirtyColor);
         EXPECT_EQ(r.age, "1m");
         EXPECT_EQ(r.agePrimary, c.session.isActive);
-        EXPECT_EQ(r.dotColor, c.session.isActive ? Theme::signal : (qevkit::ColorToken{qevkit::Rgba::fromHex(0x8E8E93, 0.5),
-                                                                                       qevkit::Rgba::fromHex(0x8E8E93, 0.5)}));
+        EXPECT_EQ(r.dotColor, c.session.isActive ? Theme::signal
+                                                 : (qevkit::ColorToken{qevkit::Rgba::fromHex(0x8E8E93, 0.5),
+                                                                       qevkit::Rgba::fromHex(0x8E8E93, 0.5)}));
         EXPECT_EQ(r.sessionShort, "5b7e2c41");
         EXPECT_EQ(r.cwd, "/work/app");
         EXPECT_EQ(r.surfaceColor, Theme::surfaceColor("Codex"));

@@ -3,9 +3,9 @@
 #include "qevkit/live/collisions/collision_engine.h"
 
 using qevkit::Collision;
-using qevkit::CollisionEngine::detect;
 using qevkit::CollisionSeverity;
 using qevkit::LiveSession;
+using qevkit::CollisionEngine::detect;
 
 namespace {
 
@@ -38,7 +38,10 @@ TEST(CollisionEngine, GroupsSeverityAndDetail) {
         std::string detail;
     } cases[] = {
         {"alone", {session("a", "/work/app", {"x", "y"})}, std::nullopt, {}, ""},
-        {"shared root", {session("a", "/work/app", {"x"}), session("b", "/work/app", {"y"})}, CollisionSeverity::soft, {},
+        {"shared root",
+         {session("a", "/work/app", {"x"}), session("b", "/work/app", {"y"})},
+         CollisionSeverity::soft,
+         {},
          soft},
         {"same file",
          {session("a", "/work/app", {"src/a.c", "z"}), session("b", "/work/app", {"src/a.c", "src/a.c"})},
@@ -47,18 +50,31 @@ TEST(CollisionEngine, GroupsSeverityAndDetail) {
          "2 active sessions share git root /work/app. Transcript-attributed dirty path overlap: src/a.c"},
         {"inactive or rootless never join",
          {session("a", "/work/app", {"x"}), session("b", "/work/app", {"x"}, false), session("c", std::nullopt, {"x"})},
-         std::nullopt, {}, ""},
+         std::nullopt,
+         {},
+         ""},
         {"full dirty lists prove nothing",
          {session("a", "/work/app", {"x"}, true, {"x", "y"}), session("b", "/work/app", {"y"}, true, {"x", "y"})},
-         CollisionSeverity::soft, {}, soft},
-        {"one session listing a path twice", {session("a", "/work/app", {"x", "x"}), session("b", "/work/app", {})},
-         CollisionSeverity::soft, {}, soft},
-        {"five overlapping", {session("a", "/work/app", paths(5)), session("b", "/work/app", paths(5))},
-         CollisionSeverity::hard, paths(5),
-         "2 active sessions share git root /work/app. Transcript-attributed dirty path overlap: f00, f01, f02, f03 +1 more"},
-        {"twenty overlapping: twelve kept", {session("a", "/work/app", paths(20)), session("b", "/work/app", paths(20))},
-         CollisionSeverity::hard, paths(12),
-         "2 active sessions share git root /work/app. Transcript-attributed dirty path overlap: f00, f01, f02, f03 +8 more"},
+         CollisionSeverity::soft,
+         {},
+         soft},
+        {"one session listing a path twice",
+         {session("a", "/work/app", {"x", "x"}), session("b", "/work/app", {})},
+         CollisionSeverity::soft,
+         {},
+         soft},
+        {"five overlapping",
+         {session("a", "/work/app", paths(5)), session("b", "/work/app", paths(5))},
+         CollisionSeverity::hard,
+         paths(5),
+         "2 active sessions share git root /work/app. Transcript-attributed dirty path overlap: f00, f01, f02, f03 +1 "
+         "more"},
+        {"twenty overlapping: twelve kept",
+         {session("a", "/work/app", paths(20)), session("b", "/work/app", paths(20))},
+         CollisionSeverity::hard,
+         paths(12),
+         "2 active sessions share git root /work/app. Transcript-attributed dirty path overlap: f00, f01, f02, f03 +8 "
+         "more"},
     };
     for (const auto& c : cases) {
         auto got = detect(c.sessions);
@@ -76,8 +92,9 @@ TEST(CollisionEngine, GroupsSeverityAndDetail) {
 }
 
 TEST(CollisionEngine, LargestGroupsFirstWithSortedIds) {
-    auto got = detect({session("b2", "/B", {}), session("a3", "/A", {}), session("b1", "/B", {}), session("a1", "/A", {}),
-                       session("a2", "/A", {}), session("r1", "/", {}), session("r2", "/", {})});
+    auto got =
+        detect({session("b2", "/B", {}), session("a3", "/A", {}), session("b1", "/B", {}), session("a1", "/A", {}),
+                session("a2", "/A", {}), session("r1", "/", {}), session("r2", "/", {})});
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].gitRoot, "/A");
     EXPECT_EQ(got[0].sessionIds, (std::vector<std::string>{"a1", "a2", "a3"}));
@@ -88,6 +105,7 @@ TEST(CollisionEngine, LargestGroupsFirstWithSortedIds) {
     EXPECT_EQ(qevkit::collisionSeverityFromRaw("hard"), CollisionSeverity::hard);
     EXPECT_EQ(qevkit::collisionSeverityFromRaw("Hard"), std::nullopt);
     // Field-by-field equality is what keeps an unchanged result from being republished.
-    EXPECT_EQ(detect({session("a", "/A", {}), session("b", "/A", {})}), detect({session("b", "/A", {}), session("a", "/A", {})}));
+    EXPECT_EQ(detect({session("a", "/A", {}), session("b", "/A", {})}),
+              detect({session("b", "/A", {}), session("a", "/A", {})}));
     EXPECT_EQ(std::hash<Collision>{}(got[0]), std::hash<Collision>{}(Collision(got[0])));
 }

@@ -2,12 +2,12 @@
 // runner, with time held still by a manual clock.
 #include <sys/stat.h>
 
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 
+#include "qevkit/live/git/git_workspace_cache.h"
 #include "support/live/live_fixture_home.h"
 #include "support/live/livescan_test_support.h"
-#include "qevkit/live/git/git_workspace_cache.h"
 #include "support/test_env.h"
 
 using qevkit::GitWorkspaceCache;
@@ -43,9 +43,9 @@ TEST(GitPorcelain, PathsAsGitPrintsThem) {
         {" M src/a.c\n", {"src/a.c"}},
         {"?? notes/\n", {"notes/"}},
         {"M\n", {}},
-        {"?? \"sp ace\\tx.txt\"\n", {"sp ace\\tx.txt"}},        // outer quotes gone, escapes kept
+        {"?? \"sp ace\\tx.txt\"\n", {"sp ace\\tx.txt"}},       // outer quotes gone, escapes kept
         {"R  a -> \"new name.txt\"\n", {"\"new name.txt\""}},  // a quoted rename target keeps its quotes
-        {" M a\n\n M a\n D gone.c", {"a", "a", "gone.c"}},      // order and duplicates kept, last line unterminated
+        {" M a\n\n M a\n D gone.c", {"a", "a", "gone.c"}},     // order and duplicates kept, last line unterminated
     };
     for (const auto& c : cases) EXPECT_EQ(GitWorkspaceCache::parsePorcelain(c.output), c.paths) << c.output;
 }
@@ -91,11 +91,11 @@ TEST_F(GitWorkspaceCacheTest, StatusNeverWritesTheIndex) {
     // A tracked file whose timestamp changed: a plain `git status` would
     // refresh the index (taking index.lock) and write it back.
     const std::string index = repo + "/.git/index";
-    struct stat before{};
+    struct stat before {};
     ASSERT_EQ(::stat(index.c_str(), &before), 0);
     livetest::setMtime(repo + "/README.md", livescantest::kNow + 3600s);
     ASSERT_TRUE(cache.dirtyPaths(repo, std::nullopt));
-    struct stat after{};
+    struct stat after {};
     ASSERT_EQ(::stat(index.c_str(), &after), 0);
     EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
     EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
@@ -120,9 +120,9 @@ TEST_F(GitWorkspaceCacheTest, ChangedPathsLiveFourSecondsOrThirtyWhileQuiet) {
         std::optional<std::chrono::seconds> active;  // session's last activity, after T
         bool measuresAgain;
     } steps[] = {
-        {3s, 2s, false},             // under 4 s: reused whatever the activity
-        {10s, -60s, false},          // quiet since the measurement: reused up to 30 s
-        {10s, std::nullopt, true},   // no activity time given: only the 4 s life
+        {3s, 2s, false},            // under 4 s: reused whatever the activity
+        {10s, -60s, false},         // quiet since the measurement: reused up to 30 s
+        {10s, std::nullopt, true},  // no activity time given: only the 4 s life
     };
     for (const auto& s : steps) {
         clock.set(T + s.at);

@@ -45,10 +45,13 @@ TEST(ByteSearch, FindsWhatStringFindFindsAtEveryOffset) {
             state = state * 6364136223846793005ULL + 1;
             text += alphabet[(state >> 33) % alphabet.size()];
         }
-        for (const auto& needle : needles) ASSERT_EQ(findBytes(text, needle), std::string_view(text).find(needle)) << text;
+        for (const auto& needle : needles)
+            ASSERT_EQ(findBytes(text, needle), std::string_view(text).find(needle)) << text;
         for (std::size_t from : {std::size_t{0}, std::size_t{1}, length / 2, length}) {
-            ASSERT_EQ(findAny(text, {"\"tool_use\"", "\\u"}, from), earliest(text, {"\"tool_use\"", "\\u"}, from)) << text;
-            ASSERT_EQ(findAny(text, {"cwd", "x", "\xff\x80"}, from), earliest(text, {"cwd", "x", "\xff\x80"}, from)) << text;
+            ASSERT_EQ(findAny(text, {"\"tool_use\"", "\\u"}, from), earliest(text, {"\"tool_use\"", "\\u"}, from))
+                << text;
+            ASSERT_EQ(findAny(text, {"cwd", "x", "\xff\x80"}, from), earliest(text, {"cwd", "x", "\xff\x80"}, from))
+                << text;
         }
     }
 }

@@ -1,16 +1,16 @@
 // A Grok store laid out in the test's home.
-#include <filesystem>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <filesystem>
 
+#include "qevkit/live/readers/grok_gatherer.h"
 #include "support/live/live_fixture_home.h"
 #include "support/live/livescan_test_support.h"
-#include "qevkit/live/readers/grok_gatherer.h"
 #include "support/test_env.h"
 
+using livescantest::kNow;
 using qevkit::AgentSurfaceKind;
 using qevkit::LiveMonitor;
-using livescantest::kNow;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 namespace GG = qevkit::GrokGatherer;
@@ -62,16 +62,11 @@ TEST(GrokDates, InternetDateTimeWithAndWithoutFraction) {
         const char* text;
         std::optional<qevkit::TimePoint> when;
     } cases[] = {
-        {"2025-06-01T10:02:00Z", base},
-        {"2025-06-01T10:02:00.250Z", base + 250ms},
-        {"2025-06-01T12:02:00+02:00", base},
-        {"2025-06-01T09:32:00.5-00:30", base + 500ms},
-        {"2025-06-01 10:02:00Z", std::nullopt},
-        {"2025-06-01T10:02:00", std::nullopt},
-        {"2025-06-01T10:02:00.Z", std::nullopt},
-        {"2025-06-01T10:02:00+0200", std::nullopt},
-        {"2025-02-30T10:02:00Z", std::nullopt},
-        {"yesterday", std::nullopt},
+        {"2025-06-01T10:02:00Z", base},          {"2025-06-01T10:02:00.250Z", base + 250ms},
+        {"2025-06-01T12:02:00+02:00", base},     {"2025-06-01T09:32:00.5-00:30", base + 500ms},
+        {"2025-06-01 10:02:00Z", std::nullopt},  {"2025-06-01T10:02:00", std::nullopt},
+        {"2025-06-01T10:02:00.Z", std::nullopt}, {"2025-06-01T10:02:00+0200", std::nullopt},
+        {"2025-02-30T10:02:00Z", std::nullopt},  {"yesterday", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(GG::parseInternetDateTime(c.text), c.when) << c.text;
 }
@@ -79,13 +74,15 @@ TEST(GrokDates, InternetDateTimeWithAndWithoutFraction) {
 TEST_F(GrokGathererTest, SessionsByDateSummaryAndActiveList) {
     testsupport::writeFile(root + "/active_sessions.json", R"([{"session_id":"s-stale-active"},{"other":1}])");
     // Stale events but a recent last_active_at in the summary: taken with that date.
-    session("p1", "s-summary-date",
-            {{"events.jsonl", "{}\n"},
-             {"summary.json", R"({"info":{"cwd":"/work/app"},"current_model_id":"grok-4","last_active_at":"2027-01-15T08:00:00.5Z","generated_title":"Tidy"})"}},
-            kNow - 2h);
+    session(
+        "p1", "s-summary-date",
+        {{"events.jsonl", "{}\n"},
+         {"summary.json",
+          R"({"info":{"cwd":"/work/app"},"current_model_id":"grok-4","last_active_at":"2027-01-15T08:00:00.5Z","generated_title":"Tidy"})"}},
+        kNow - 2h);
     session("p1", "s-stale-active", {{"chat_history.jsonl", "{}\n"}}, kNow - 5h);
-    session("p1", "s-recent", {{"summary.json", R"({"current_model_id":"","agent_name":"coder","generated_title":""})"}},
-            kNow - 1min);
+    session("p1", "s-recent",
+            {{"summary.json", R"({"current_model_id":"","agent_name":"coder","generated_title":""})"}}, kNow - 1min);
     session("p2", "s-bare", {{"summary.json", R"({"session_summary":"Fix it","last_active_at":"soon"})"}}, kNow);
     session("p2", "s-stale", {{"events.jsonl", "{}\n"}}, kNow - 2h);
     session("p2", "s-nothing", {}, kNow);

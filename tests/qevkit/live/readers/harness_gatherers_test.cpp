@@ -1,16 +1,16 @@
 // Codex, OpenCode, Ollama and Gemini stores laid out in the test's home.
-#include <filesystem>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <filesystem>
 
+#include "qevkit/live/readers/harness_gatherers.h"
 #include "support/live/live_fixture_home.h"
 #include "support/live/livescan_test_support.h"
-#include "qevkit/live/readers/harness_gatherers.h"
 #include "support/test_env.h"
 
+using livescantest::kNow;
 using qevkit::AgentSurfaceKind;
 using qevkit::LiveMonitor;
-using livescantest::kNow;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 namespace HG = qevkit::HarnessGatherers;
@@ -76,8 +76,10 @@ TEST_F(HarnessGatherersTest, CodexHeadMeta) {
         {"a-b-c.jsonl", codexLine({{"cwd", "/r"}, {"originator", "cli"}}), LiveMonitor::TailMeta{"/r", "-", "cli"}},
         {"no-cwd.jsonl", codexLine({{"originator", "cli"}}), LiveMonitor::TailMeta{home, "-", "cli"}},
         {"empty-cwd.jsonl", codexLine({{"cwd", ""}}), LiveMonitor::TailMeta{home, "-", "codex"}},
-        {"empty-originator.jsonl", codexLine({{"cwd", "/r"}, {"originator", ""}}), LiveMonitor::TailMeta{"/r", "-", ""}},
-        {"payload-not-object.jsonl", codexLine("text") + codexLine({{"cwd", "/r"}}), LiveMonitor::TailMeta{"/r", "-", "codex"}},
+        {"empty-originator.jsonl", codexLine({{"cwd", "/r"}, {"originator", ""}}),
+         LiveMonitor::TailMeta{"/r", "-", ""}},
+        {"payload-not-object.jsonl", codexLine("text") + codexLine({{"cwd", "/r"}}),
+         LiveMonitor::TailMeta{"/r", "-", "codex"}},
         {"line-20.jsonl", twenty.substr(0, twenty.size() - filler.size() - 1) + codexLine({{"cwd", "/r"}}),
          LiveMonitor::TailMeta{"/r", "-", "codex"}},
         {"line-21.jsonl", twenty + codexLine({{"cwd", "/r"}}), std::nullopt},
@@ -167,10 +169,10 @@ TEST_F(HarnessGatherersTest, OpenCodeSessionFiles) {
     std::map<std::string, std::string> cwdOf;
     for (const auto& [hint, v] : got) cwdOf[hint] = v.first;
     EXPECT_EQ(cwdOf, (std::map<std::string, std::string>{{"ses_6b1f0c2a9d3e", "/work/app"},
-                                                          {"ses_0a9e8d7c6b5f", home},  // a JSON array
-                                                          {"ses_empty", home},         // empty directory: no fallback to cwd
-                                                          {"ses_cwd", "/from/cwd"},
-                                                          {"ses_x", "/x"}}));
+                                                         {"ses_0a9e8d7c6b5f", home},  // a JSON array
+                                                         {"ses_empty", home},  // empty directory: no fallback to cwd
+                                                         {"ses_cwd", "/from/cwd"},
+                                                         {"ses_x", "/x"}}));
 
     into.clear();
     const std::string blocked = home + "/opencode-file";

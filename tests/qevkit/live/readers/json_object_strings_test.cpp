@@ -85,7 +85,8 @@ TEST(JsonObjectStrings, AgreesWithTheGeneralParserOnEveryKindOfDocument) {
     };
     const Case cases[] = {
         {"members and the nested object",
-         R"({"cwd":"/p","gitBranch":"main","workspace":{"path":"/w","folder":7},"n":[1,{"cwd":"/inner"}]})", Shape::object},
+         R"({"cwd":"/p","gitBranch":"main","workspace":{"path":"/w","folder":7},"n":[1,{"cwd":"/inner"}]})",
+         Shape::object},
         {"empty object", "{}", Shape::object},
         {"empty key", R"({"":"blank","cwd":""})", Shape::object},
         {"whitespace around", " \t\r\n{\"cwd\" : \"/ws\" }\n ", Shape::object},
@@ -95,11 +96,13 @@ TEST(JsonObjectStrings, AgreesWithTheGeneralParserOnEveryKindOfDocument) {
         {"null", "null", Shape::notObject},
         {"repeated key: the last wins", R"({"cwd":"/first","cwd":"/second"})", Shape::object},
         {"repeated key: a later non-string wins", R"({"cwd":"/first","cwd":1})", Shape::object},
-        {"repeated nested object: the last wins", R"({"workspace":{"path":"/a"},"workspace":{"folder":"/b"}})", Shape::object},
+        {"repeated nested object: the last wins", R"({"workspace":{"path":"/a"},"workspace":{"folder":"/b"}})",
+         Shape::object},
         {"nested object replaced by a string", R"({"workspace":{"path":"/a"},"workspace":"/s"})", Shape::object},
         {"nested key repeated inside", R"({"workspace":{"path":"/a","path":"/b"}})", Shape::object},
         {"nested array is no object", R"({"workspace":[{"path":"/arr"}]})", Shape::object},
-        {"deeper objects are not the nested one", R"({"workspace":{"inner":{"path":"/no"},"folder":"/yes"}})", Shape::object},
+        {"deeper objects are not the nested one", R"({"workspace":{"inner":{"path":"/no"},"folder":"/yes"}})",
+         Shape::object},
         {"escaped key", R"({"\u0063wd":"/esc","gitBranch":"caf\u00e9 \ud83d\ude00"})", Shape::object},
         {"escaped NUL in a value", R"({"cwd":"a\u0000b"})", Shape::object},
         {"escaped slash and quote", R"({"cwd":"\/x\"y\\z"})", Shape::object},
@@ -114,9 +117,10 @@ TEST(JsonObjectStrings, AgreesWithTheGeneralParserOnEveryKindOfDocument) {
         {"underflow to zero", R"({"cwd":"/tiny","n":1e-400})", Shape::object},
         {"largest double", R"({"cwd":"/max","n":1.7976931348623157e308})", Shape::object},
         {"negative zero and exponents", R"({"cwd":"/num","n":[-0,0e0,1E+2,-1.5e-3]})", Shape::object},
-        {"nesting deeper than the fast parser goes", "{\"cwd\":\"/deep\",\"x\":" + nested(5000, "1") + "}", Shape::object},
-        {"nested object after deep nesting",
-         "{\"x\":" + nested(3000, "{}") + ",\"workspace\":{\"path\":\"/after\"}}", Shape::object},
+        {"nesting deeper than the fast parser goes", "{\"cwd\":\"/deep\",\"x\":" + nested(5000, "1") + "}",
+         Shape::object},
+        {"nested object after deep nesting", "{\"x\":" + nested(3000, "{}") + ",\"workspace\":{\"path\":\"/after\"}}",
+         Shape::object},
         {"a deep array", nested(100000, ""), Shape::notObject},
 
         {"empty document", "", Shape::malformed},
@@ -180,7 +184,8 @@ TEST(JsonObjectStrings, AgreesOnEveryCutAndOnMutatedStoreFiles) {
         if (entry.is_regular_file() && entry.path().extension() == ".json")
             seeds.push_back(testsupport::readFile(entry.path().string()));
     ASSERT_GE(seeds.size(), 6u);
-    seeds.push_back(R"({"workspace":{"path":"/w","folder":"/f"},"cwd":"\u00e9\ud83d\ude00","gitBranch":"x","n":[1.5e3,-0,true,null]})");
+    seeds.push_back(
+        R"({"workspace":{"path":"/w","folder":"/f"},"cwd":"\u00e9\ud83d\ude00","gitBranch":"x","n":[1.5e3,-0,true,null]})");
     seeds.push_back("{\"cwd\":\"/caf\xc3\xa9\",\"directory\":\"\",\"workspacePath\":\"/wp\"}");
 
     // Every prefix of every seed: a file caught while being written.
@@ -191,7 +196,8 @@ TEST(JsonObjectStrings, AgreesOnEveryCutAndOnMutatedStoreFiles) {
         }
 
     // Bytes replaced, inserted and removed, from a fixed sequence.
-    const std::string alphabet = std::string("{}[]\":,\\/u0123456789abcdefeE.-+ tfnrl\t\n") + bytes("\0\x7f\x80\xbf\xc0\xc3\xed\xef\xf4\xff", 10);
+    const std::string alphabet = std::string("{}[]\":,\\/u0123456789abcdefeE.-+ tfnrl\t\n") +
+                                 bytes("\0\x7f\x80\xbf\xc0\xc3\xed\xef\xf4\xff", 10);
     std::uint64_t state = 0x9e3779b97f4a7c15ULL;
     auto next = [&](std::size_t bound) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -221,10 +227,10 @@ TEST(JsonObjectStrings, AgreesOnEveryCutAndOnMutatedStoreFiles) {
 
 TEST(JsonObjectStrings, LooksUpTheFirstNonEmptyString) {
     constexpr std::array<std::string_view, 3> keys{"cwd", "directory", "workspacePath"};
-    auto parsed = JsonObjectStrings::parse(R"({"cwd":"","directory":3,"workspacePath":"/wp","workspace":{"path":"","cwd":"/c"}})",
-                                           kQuery);
+    auto parsed = JsonObjectStrings::parse(
+        R"({"cwd":"","directory":3,"workspacePath":"/wp","workspace":{"path":"","cwd":"/c"}})", kQuery);
     EXPECT_EQ(parsed.firstNonEmpty(keys), "/wp");
-    EXPECT_EQ(parsed.string("cwd"), "");                 // an empty string is still a string
+    EXPECT_EQ(parsed.string("cwd"), "");                  // an empty string is still a string
     EXPECT_EQ(parsed.string("directory"), std::nullopt);  // a number is not
     EXPECT_EQ(parsed.string("unasked"), std::nullopt);
     EXPECT_EQ(parsed.firstNonEmptyNested(kNestedKeys), "/c");

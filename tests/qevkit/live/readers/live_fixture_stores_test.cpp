@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "support/live/live_fixture_home.h"
 #include "qevkit/live/agents/agent_surface_catalog.h"
 #include "qevkit/live/readers/live_monitor.h"
 #include "qevkit/live/readers/transcript_path_attributor.h"
+#include "support/live/live_fixture_home.h"
 #include "support/test_env.h"
 
 using qevkit::AgentSurfaceKind;
@@ -36,7 +36,9 @@ protected:
         testsupport::writeFile(repo + "/out/make.txt", "ok\n");
         testsupport::writeFile(repo + "/never.txt", "x\n");
 
-        livetest::installFixtureHome(home, {{"@REPO@", repo}, {"@REPO_URI@", "/" + repo.substr(1, repo.find(' ') - 1) + "%20app"}, {"@HOME@", home}});
+        livetest::installFixtureHome(
+            home,
+            {{"@REPO@", repo}, {"@REPO_URI@", "/" + repo.substr(1, repo.find(' ') - 1) + "%20app"}, {"@HOME@", home}});
         for (const auto& e : fs::recursive_directory_iterator(home + "/.claude"))
             if (e.is_regular_file()) livetest::setMtime(e.path().string(), kNow);
         for (const auto& root : {"/.cursor", "/.config/Cursor", "/.gemini"})
@@ -89,10 +91,10 @@ TEST_F(LiveFixtureStores, ClaudeSessionsAreAttributedTheirOwnChangedFiles) {
         auto meta = monitor.tailClaudeMeta(c.path);
         ASSERT_TRUE(meta);
         EXPECT_EQ(*meta, expected[i].meta);
-        EXPECT_EQ(TranscriptPathAttributor::attributedDirtyPaths(c.path, dirty, meta->cwd, gitRoot,
-                                                                 TranscriptPathAttributor::scanByteWindow,
-                                                                 *monitor.transcripts),
-                  expected[i].attributed);
+        EXPECT_EQ(
+            TranscriptPathAttributor::attributedDirtyPaths(
+                c.path, dirty, meta->cwd, gitRoot, TranscriptPathAttributor::scanByteWindow, *monitor.transcripts),
+            expected[i].attributed);
     }
 
     // A second pass over unchanged transcripts opens nothing.
@@ -108,15 +110,17 @@ TEST_F(LiveFixtureStores, ClaudeSessionsAreAttributedTheirOwnChangedFiles) {
     // The agent goes on: only the appended line (and its anchor) is read for
     // attribution, and its edit of the README now counts.
     const std::string line =
-        R"({"type":"assistant","cwd":")" + repo + R"(/src","message":{"role":"assistant","content":[{"type":"tool_use","id":"toolu_03","name":"Edit","input":{"file_path":"../README.md"}}]}})" "\n";
+        R"({"type":"assistant","cwd":")" + repo +
+        R"(/src","message":{"role":"assistant","content":[{"type":"tool_use","id":"toolu_03","name":"Edit","input":{"file_path":"../README.md"}}]}})"
+        "\n";
     const auto& second = candidates[1];
     testsupport::writeFile(second.path, testsupport::readFile(second.path) + line);
     livetest::setMtime(second.path, kNow + std::chrono::seconds{5});
     before = monitor.transcripts->counters();
-    EXPECT_EQ(TranscriptPathAttributor::attributedDirtyPaths(second.path, dirty, repo + "/src", gitRoot,
-                                                             TranscriptPathAttributor::scanByteWindow,
-                                                             *monitor.transcripts),
-              (std::vector<std::string>{"README.md", "src/lexer.c", "src/parser.c"}));
+    EXPECT_EQ(
+        TranscriptPathAttributor::attributedDirtyPaths(second.path, dirty, repo + "/src", gitRoot,
+                                                       TranscriptPathAttributor::scanByteWindow, *monitor.transcripts),
+        (std::vector<std::string>{"README.md", "src/lexer.c", "src/parser.c"}));
     EXPECT_EQ(monitor.transcripts->counters().bytesRead - before.bytesRead, line.size() + 64);
     EXPECT_EQ(monitor.transcripts->counters().opens - before.opens, 1);
 }

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "support/live/live_fixture_home.h"
 #include "qevkit/live/readers/live_monitor.h"
+#include "support/live/live_fixture_home.h"
 #include "support/test_env.h"
 
 using qevkit::LiveMonitor;
@@ -24,9 +24,12 @@ TEST(LiveRootListing, ClassifiesListingErrors) {
     };
     const Case cases[] = {
         {std::errc::no_such_file_or_directory, LiveRootListing::missing()},
-        {std::errc::permission_denied, LiveRootListing::unreadable(std::make_error_code(std::errc::permission_denied).message())},
-        {std::errc::not_a_directory, LiveRootListing::unreadable(std::make_error_code(std::errc::not_a_directory).message())},
-        {std::errc::too_many_files_open, LiveRootListing::unreadable(std::make_error_code(std::errc::too_many_files_open).message())},
+        {std::errc::permission_denied,
+         LiveRootListing::unreadable(std::make_error_code(std::errc::permission_denied).message())},
+        {std::errc::not_a_directory,
+         LiveRootListing::unreadable(std::make_error_code(std::errc::not_a_directory).message())},
+        {std::errc::too_many_files_open,
+         LiveRootListing::unreadable(std::make_error_code(std::errc::too_many_files_open).message())},
     };
     for (const auto& c : cases) EXPECT_EQ(LiveMonitor::classifyListingError(std::make_error_code(c.error)), c.expected);
 }

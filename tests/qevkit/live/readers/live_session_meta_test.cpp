@@ -34,16 +34,27 @@ TEST(LiveSessionMeta, ClaudeTailTakesTheLastLineThatNamesAFolder) {
     };
     const Case cases[] = {
         {"last line with cwd",
-         R"({"type":"user","cwd":"/a","gitBranch":"main"})" "\n" R"({"type":"assistant","cwd":"/b","gitBranch":"dev"})" "\n",
+         R"({"type":"user","cwd":"/a","gitBranch":"main"})"
+         "\n"
+         R"({"type":"assistant","cwd":"/b","gitBranch":"dev"})"
+         "\n",
          LiveMonitor::TailMeta{"/b", "dev", "assistant"}},
         {"earlier line when the last has none",
-         R"({"type":"user","cwd":"/a","gitBranch":"main"})" "\n" R"({"type":"summary","summary":"x"})" "\n",
+         R"({"type":"user","cwd":"/a","gitBranch":"main"})"
+         "\n"
+         R"({"type":"summary","summary":"x"})"
+         "\n",
          LiveMonitor::TailMeta{"/a", "main", "user"}},
         {"no type, empty branch", R"({"cwd":"/a","gitBranch":""})", LiveMonitor::TailMeta{"/a", "-", "?"}},
         {"empty type kept", R"({"cwd":"/a","type":""})", LiveMonitor::TailMeta{"/a", "-", ""}},
-        {"only the message names it", R"({"type":"user","cwd":"","message":{"cwd":"/m"}})", LiveMonitor::TailMeta{"/m", "-", "?"}},
+        {"only the message names it", R"({"type":"user","cwd":"","message":{"cwd":"/m"}})",
+         LiveMonitor::TailMeta{"/m", "-", "?"}},
         {"escaped key", R"({"\u0063wd":"/esc","type":"user"})", LiveMonitor::TailMeta{"/esc", "-", "user"}},
-        {"nothing usable", "not json\n[1,2]\n" R"({"cwd":7})" "\n", std::nullopt},
+        {"nothing usable",
+         "not json\n[1,2]\n"
+         R"({"cwd":7})"
+         "\n",
+         std::nullopt},
         {"invalid bytes are repaired", "{\"cwd\":\"/caf\xe9\",\"type\":\"user\"}\n",
          LiveMonitor::TailMeta{"/caf\xef\xbf\xbd", "-", "user"}},
         {"empty file", "", std::nullopt},
@@ -55,7 +66,8 @@ TEST(LiveSessionMeta, ClaudeTailTakesTheLastLineThatNamesAFolder) {
 
     // Only the last 48 KiB are read: a folder named earlier is out of sight.
     auto m = monitor();
-    std::string older = R"({"type":"user","cwd":"/old"})" "\n";
+    std::string older = R"({"type":"user","cwd":"/old"})"
+                        "\n";
     std::string filler = R"({"type":"progress","data":")" + std::string(LiveMonitor::claudeTailWindow, 'x') + "\"}\n";
     EXPECT_EQ(m.tailClaudeMeta(fileWith(older + filler)), std::nullopt);
     EXPECT_EQ(m.transcripts->counters().bytesRead, LiveMonitor::claudeTailWindow);
@@ -69,13 +81,19 @@ TEST(LiveSessionMeta, CursorFilesNameTheirFolderInSeveralWays) {
     };
     const Case cases[] = {
         {"cwd and branch", R"({"cwd":"/p","gitBranch":"","branch":"b"})", LiveMonitor::TailMeta{"/p", "b", "cursor"}},
-        {"empty cwd falls to workspacePath", R"({"cwd":"","workspacePath":"/wp"})", LiveMonitor::TailMeta{"/wp", "-", "cursor"}},
+        {"empty cwd falls to workspacePath", R"({"cwd":"","workspacePath":"/wp"})",
+         LiveMonitor::TailMeta{"/wp", "-", "cursor"}},
         {"folder before directory", R"({"directory":"/d","folder":"/f"})", LiveMonitor::TailMeta{"/f", "-", "cursor"}},
-        {"file URI", R"({"workspaceUri":"file:///Users/a/My%20Project"})", LiveMonitor::TailMeta{"/Users/a/My Project", "-", "cursor"}},
+        {"file URI", R"({"workspaceUri":"file:///Users/a/My%20Project"})",
+         LiveMonitor::TailMeta{"/Users/a/My Project", "-", "cursor"}},
         {"other scheme goes on to the workspace object",
-         R"({"workspaceUri":"vscode-remote://ssh/x","workspace":{"folder":"/wsf"}})", LiveMonitor::TailMeta{"/wsf", "-", "cursor"}},
+         R"({"workspaceUri":"vscode-remote://ssh/x","workspace":{"folder":"/wsf"}})",
+         LiveMonitor::TailMeta{"/wsf", "-", "cursor"}},
         {"JSONL content uses the transcript's own role",
-         R"({"type":"user","cwd":"/j"})" "\n" R"({"type":"assistant","cwd":"/j","gitBranch":"x"})" "\n",
+         R"({"type":"user","cwd":"/j"})"
+         "\n"
+         R"({"type":"assistant","cwd":"/j","gitBranch":"x"})"
+         "\n",
          LiveMonitor::TailMeta{"/j", "x", "assistant"}},
         {"an array is no session object", R"([{"cwd":"/arr"}])", std::nullopt},
     };

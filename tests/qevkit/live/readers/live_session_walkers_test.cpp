@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "support/live/live_fixture_home.h"
 #include "qevkit/live/readers/live_monitor.h"
+#include "support/live/live_fixture_home.h"
 #include "support/test_env.h"
 
 using qevkit::AgentSurfaceKind;
@@ -61,9 +61,11 @@ TEST(LiveSessionWalkers, JsonlWalkerFindsRecentTranscriptsThreeLevelsDown) {
     fs::create_symlink(w.root + "/elsewhere", w.root + "/x/link-to-folder");
     fs::create_symlink(w.root + "/nothing", w.root + "/x/dangling.jsonl");
 
-    w.monitor.walkJSONL(w.root, "Claude Code", kCutoff, AgentSurfaceKind::claudeJSONL, 0, w.candidates, w.unreadable, false);
-    EXPECT_EQ(w.found(), (std::vector<std::string>{"a/at-cutoff.jsonl", "a/b/c/three.jsonl", "a/one.jsonl",
-                                                   "elsewhere/linked.jsonl", "top.jsonl", "x/link-to-folder/linked.jsonl"}));
+    w.monitor.walkJSONL(w.root, "Claude Code", kCutoff, AgentSurfaceKind::claudeJSONL, 0, w.candidates, w.unreadable,
+                        false);
+    EXPECT_EQ(w.found(),
+              (std::vector<std::string>{"a/at-cutoff.jsonl", "a/b/c/three.jsonl", "a/one.jsonl",
+                                        "elsewhere/linked.jsonl", "top.jsonl", "x/link-to-folder/linked.jsonl"}));
     EXPECT_TRUE(w.unreadable.empty());
     for (const auto& c : w.candidates) {
         EXPECT_EQ(c.surface, "Claude Code");
@@ -84,7 +86,8 @@ TEST(LiveSessionWalkers, UnlistableRootIsRecordedOnceAcrossWalkers) {
     Walk w;
     testsupport::writeFile(w.root, "a file where the store folder should be");
     w.monitor.walkJSONL(w.root, "Cursor", kCutoff, AgentSurfaceKind::cursorJSONL, 0, w.candidates, w.unreadable, false);
-    w.monitor.walkCursorJSON(w.root, "Gemini", kCutoff, AgentSurfaceKind::geminiProjects, 0, w.candidates, w.unreadable);
+    w.monitor.walkCursorJSON(w.root, "Gemini", kCutoff, AgentSurfaceKind::geminiProjects, 0, w.candidates,
+                             w.unreadable);
     w.monitor.walkJSONL(w.root + "-missing", "Cursor", kCutoff, AgentSurfaceKind::cursorJSONL, 0, w.candidates,
                         w.unreadable, false);
     EXPECT_TRUE(w.candidates.empty());
@@ -106,7 +109,8 @@ TEST(LiveSessionWalkers, CursorWalkerTakesConversationFilesWithTheirMetadata) {
     w.put("ws/GPUCache/chat.json", R"({"cwd":"/w/cached"})");
 
     w.monitor.walkCursorJSON(w.root, "Cursor", kCutoff, AgentSurfaceKind::cursorJSONL, 0, w.candidates, w.unreadable);
-    EXPECT_EQ(w.found(), (std::vector<std::string>{"a/b/c/d/chat-deep.json", "ws/Composer-1.JSON", "ws/conversation.json"}));
+    EXPECT_EQ(w.found(),
+              (std::vector<std::string>{"a/b/c/d/chat-deep.json", "ws/Composer-1.JSON", "ws/conversation.json"}));
     for (const auto& c : w.candidates) {
         std::string name = fs::path(c.path).filename().string();
         if (name == "Composer-1.JSON") {
@@ -127,12 +131,12 @@ TEST(LiveSessionWalkers, CursorWalkerTakesConversationFilesWithTheirMetadata) {
     Walk g;
     g.root += "-gemini";
     std::string file = g.put("tmp/h/chats/chat-1.json", R"({"workspace":{"path":"/w/gem"}})");
-    g.monitor.walkCursorJSON(g.root, "Gemini", kCutoff, AgentSurfaceKind::geminiProjects, 0, g.candidates, g.unreadable);
+    g.monitor.walkCursorJSON(g.root, "Gemini", kCutoff, AgentSurfaceKind::geminiProjects, 0, g.candidates,
+                             g.unreadable);
     ASSERT_EQ(g.candidates.size(), 1u);
     EXPECT_EQ(g.candidates[0].meta, (LiveMonitor::TailMeta{"/w/gem", "-", "gemini"}));
     EXPECT_EQ(g.candidates[0].kind, AgentSurfaceKind::geminiProjects);
-    auto cached = g.monitor.transcripts->memoized("cursor-meta|gemini", file, [] {
-        return std::optional<LiveMonitor::TailMeta>{};
-    });
+    auto cached = g.monitor.transcripts->memoized("cursor-meta|gemini", file,
+                                                  [] { return std::optional<LiveMonitor::TailMeta>{}; });
     EXPECT_EQ(cached, g.candidates[0].meta);
 }

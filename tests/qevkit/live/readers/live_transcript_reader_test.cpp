@@ -30,7 +30,8 @@ TEST(LiveTranscriptReader, ReadsBoundedRangesOfRegularFilesOnly) {
     EXPECT_EQ(reader.readAll(pathOf("f"), 4), "0123");
     EXPECT_EQ(reader.readAll(pathOf("empty")), "");
     EXPECT_EQ(reader.readAll(pathOf("link")), "0123456789");  // links are followed
-    for (const char* refused : {"folder", "fifo", "missing"}) EXPECT_EQ(reader.readAll(pathOf(refused)), std::nullopt) << refused;
+    for (const char* refused : {"folder", "fifo", "missing"})
+        EXPECT_EQ(reader.readAll(pathOf(refused)), std::nullopt) << refused;
 
     EXPECT_EQ(reader.read(pathOf("f"), 7), "789");
     EXPECT_EQ(reader.read(pathOf("f"), 2, 3), "234");
@@ -84,14 +85,25 @@ TEST(LiveTranscriptReader, MemoHoldsWhileSizeAndTimeHold) {
     // Another kind keeps its own entry; another type under the same key is a miss.
     EXPECT_EQ(reader.memoized("other", f, size), 4u);
     EXPECT_EQ(computed, 3);
-    EXPECT_EQ(reader.memoized("len", f, [&] { ++computed; return std::string("text"); }), "text");
+    EXPECT_EQ(reader.memoized("len", f,
+                              [&] {
+                                  ++computed;
+                                  return std::string("text");
+                              }),
+              "text");
     EXPECT_EQ(computed, 4);
     EXPECT_EQ(reader.memoized("len", f, size), 4u);
     EXPECT_EQ(computed, 5);
     EXPECT_EQ(reader.memoCount(), 2u);
 
     // A file that cannot be stat'ed is computed every time and never kept.
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(reader.memoized("len", f + ".gone", [&] { ++computed; return 0; }), 0);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(reader.memoized("len", f + ".gone",
+                                  [&] {
+                                      ++computed;
+                                      return 0;
+                                  }),
+                  0);
     EXPECT_EQ(computed, 7);
     EXPECT_EQ(reader.memoCount(), 2u);
     EXPECT_EQ(reader.counters().computes, 7u);
@@ -108,9 +120,16 @@ TEST(LiveTranscriptReader, TablesAreTrimmedToTheMostRecentlyUsed) {
     reader.memoized("k512", f, [] { return 1; });
     EXPECT_EQ(reader.memoCount(), 256u);
     int computed = 0;
-    for (const char* kept : {"k0", "k512", "k511", "k258"}) reader.memoized(kept, f, [&] { ++computed; return 1; });
+    for (const char* kept : {"k0", "k512", "k511", "k258"})
+        reader.memoized(kept, f, [&] {
+            ++computed;
+            return 1;
+        });
     EXPECT_EQ(computed, 0);
-    reader.memoized("k1", f, [&] { ++computed; return 1; });
+    reader.memoized("k1", f, [&] {
+        ++computed;
+        return 1;
+    });
     EXPECT_EQ(computed, 1);
 
     for (int i = 0; i < 513; ++i) {
@@ -134,7 +153,7 @@ TEST(LiveTranscriptReader, ReadsAWholeFileOnlyWithinItsLimit) {
     EXPECT_EQ(reader.readAllWithin(pathOf("empty"), 0), "");
     auto before = reader.counters().bytesRead;
     EXPECT_EQ(reader.readAllWithin(pathOf("f"), 9), std::nullopt);  // not a prefix: nothing
-    EXPECT_EQ(reader.counters().bytesRead, before);                  // its size showed it: nothing read
+    EXPECT_EQ(reader.counters().bytesRead, before);                 // its size showed it: nothing read
     EXPECT_EQ(reader.readAllWithin(pathOf("folder"), 10), std::nullopt);
 
     // A huge (sparse) file is refused without being read.

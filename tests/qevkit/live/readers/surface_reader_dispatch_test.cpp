@@ -1,18 +1,18 @@
 // Which reader the dispatch calls for each kind of surface, on which roots
 // and in which order, over real folders.
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 
-#include "support/live/live_fixture_home.h"
-#include "support/live/livescan_test_support.h"
 #include "qevkit/live/readers/surface_reader_dispatch.h"
 #include "qevkit/live/readers/surface_readers.h"
+#include "support/live/live_fixture_home.h"
+#include "support/live/livescan_test_support.h"
 #include "support/test_env.h"
 
+using livescantest::kNow;
 using qevkit::AgentSurfaceKind;
 using qevkit::AgentSurfaceSpec;
 using qevkit::LiveMonitor;
-using livescantest::kNow;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -127,7 +127,8 @@ TEST_F(DispatchTest, JSONLStoresWalkProjectsBeforeTheirOwnFiles) {
     const std::string blocked = home + "/blocked";
     testsupport::writeFile(blocked, "");
 
-    auto calls = dispatch({"mine", "Mine", AgentSurfaceKind::customJSONL, {blocked, root}, qevkit::AgentSurfaceReach::hook});
+    auto calls =
+        dispatch({"mine", "Mine", AgentSurfaceKind::customJSONL, {blocked, root}, qevkit::AgentSurfaceReach::hook});
     EXPECT_EQ(calls, (std::vector<std::string>{"jsonl " + root + "/p1", "files " + root}));
     ASSERT_EQ(into.size(), 2u);
     EXPECT_EQ(into[0].path, root + "/p1/s.jsonl");

@@ -16,13 +16,18 @@ using nlohmann::json;
 namespace {
 
 std::string toolUse(const std::string& name, json input) {
-    json line = {{"type", "assistant"},
-                 {"cwd", "/repo"},
-                 {"message", {{"role", "assistant"}, {"content", json::array({{{"type", "tool_use"}, {"id", "toolu_1"}, {"name", name}, {"input", input}}})}}}};
+    json line = {
+        {"type", "assistant"},
+        {"cwd", "/repo"},
+        {"message",
+         {{"role", "assistant"},
+          {"content", json::array({{{"type", "tool_use"}, {"id", "toolu_1"}, {"name", name}, {"input", input}}})}}}};
     return line.dump() + "\n";
 }
 
-std::string edit(const std::string& path) { return toolUse("Edit", {{"file_path", path}, {"old_string", "a"}, {"new_string", "b"}}); }
+std::string edit(const std::string& path) {
+    return toolUse("Edit", {{"file_path", path}, {"old_string", "a"}, {"new_string", "b"}});
+}
 
 // A long tool output line; its text holds backslashes, quotes and a literal
 // backslash-u, so it looks like a candidate but names no path.
@@ -58,28 +63,61 @@ TEST(TranscriptPathAttributor, AttributesEditWriteAndShellToolCalls) {
         {"edit of a clean file", edit("/repo/src/a.txt"), "/repo", {"src/b.txt"}, {}},
         {"relative to cwd", edit("src/a.txt"), "/repo/sub", {"sub/src/a.txt"}, {"sub/src/a.txt"}},
         {"climbing out of cwd", edit("../x"), "/repo/sub", {"x"}, {"x"}},
-        {"outside the repository", edit("/elsewhere/x") + edit("/repo") + edit("/repository/x"), "/repo",
-         {"x", "", "repository/x"}, {}},
-        {"write and notebook", toolUse("Write", {{"file_path", "w.md"}}) + toolUse("NotebookEdit", {{"notebook_path", "/repo/n.ipynb"}}),
-         "/repo", {"w.md", "n.ipynb"}, {"n.ipynb", "w.md"}},
-        {"shell that writes", toolUse("Bash", {{"command", "rm -f a; echo hi > out.txt"}}), "/repo",
-         {"a", "out.txt", "b"}, {"a", "out.txt"}},
+        {"outside the repository",
+         edit("/elsewhere/x") + edit("/repo") + edit("/repository/x"),
+         "/repo",
+         {"x", "", "repository/x"},
+         {}},
+        {"write and notebook",
+         toolUse("Write", {{"file_path", "w.md"}}) + toolUse("NotebookEdit", {{"notebook_path", "/repo/n.ipynb"}}),
+         "/repo",
+         {"w.md", "n.ipynb"},
+         {"n.ipynb", "w.md"}},
+        {"shell that writes",
+         toolUse("Bash", {{"command", "rm -f a; echo hi > out.txt"}}),
+         "/repo",
+         {"a", "out.txt", "b"},
+         {"a", "out.txt"}},
         {"shell that only reads", toolUse("Bash", {{"command", "cat a"}}), "/repo", {"a"}, {}},
         {"shell tool spelled lower", toolUse("shell", {{"command", "touch t"}}), "/repo", {"t"}, {"t"}},
         {"tool names are exact", toolUse("edit", {{"file_path", "a"}}), "/repo", {"a"}, {}},
         {"read tools change nothing", toolUse("Read", {{"file_path", "a"}}), "/repo", {"a"}, {}},
         {"a tool result is no tool use",
-         json({{"type", "tool_result"}, {"name", "Edit"}, {"input", {{"file_path", "a"}}}}).dump() + "\n", "/repo", {"a"}, {}},
-        {"multi edit", toolUse("MultiEdit", {{"file_path", "m"}, {"edits", json::array({{{"file_path", "e1"}}, {{"old_string", "x"}}, {{"file_path", "e2"}}})}}),
-         "/repo", {"m", "e1", "e2"}, {"e1", "e2", "m"}},
-        {"dirty paths given with backslashes and slashes", edit("/repo/src/a.txt"), "/repo", {"\\src\\a.txt/"}, {"src/a.txt"}},
-        {"escaped tool_use", R"({"type":"tool\u005fuse","name":"Write","input":{"file_path":"esc"}})" "\n", "/repo", {"esc"}, {"esc"}},
+         json({{"type", "tool_result"}, {"name", "Edit"}, {"input", {{"file_path", "a"}}}}).dump() + "\n",
+         "/repo",
+         {"a"},
+         {}},
+        {"multi edit",
+         toolUse("MultiEdit",
+                 {{"file_path", "m"},
+                  {"edits", json::array({{{"file_path", "e1"}}, {{"old_string", "x"}}, {{"file_path", "e2"}}})}}),
+         "/repo",
+         {"m", "e1", "e2"},
+         {"e1", "e2", "m"}},
+        {"dirty paths given with backslashes and slashes",
+         edit("/repo/src/a.txt"),
+         "/repo",
+         {"\\src\\a.txt/"},
+         {"src/a.txt"}},
+        {"escaped tool_use",
+         R"({"type":"tool\u005fuse","name":"Write","input":{"file_path":"esc"}})"
+         "\n",
+         "/repo",
+         {"esc"},
+         {"esc"}},
         {"tool calls among long tool output",
          toolOutput(70000) + edit("/repo/a") + toolOutput(100) + toolOutput(3000) +
-             R"({"type":"tool_use","name":"Write","input":{"file_path":"\u0062"}})" "\n" + toolOutput(90000) + edit("c"),
-         "/repo", {"a", "b", "c", "d"}, {"a", "b", "c"}},
-        {"not json", "{\"type\":\"tool_use\",\"name\":\"Write\",\"input\":{\"file_path\":\"cut\"\n" + edit("ok"), "/repo",
-         {"cut", "ok"}, {"ok"}},
+             R"({"type":"tool_use","name":"Write","input":{"file_path":"\u0062"}})"
+             "\n" +
+             toolOutput(90000) + edit("c"),
+         "/repo",
+         {"a", "b", "c", "d"},
+         {"a", "b", "c"}},
+        {"not json",
+         "{\"type\":\"tool_use\",\"name\":\"Write\",\"input\":{\"file_path\":\"cut\"\n" + edit("ok"),
+         "/repo",
+         {"cut", "ok"},
+         {"ok"}},
     };
     for (const auto& c : cases) {
         LiveTranscriptReader reader;
@@ -128,8 +166,8 @@ TEST(TranscriptPathAttributor, WithoutDirtyPathsTheTranscriptIsNotOpened) {
     EXPECT_EQ(reader.counters().opens, 0);
     EXPECT_EQ(reader.attributionCount(), 0u);
     // A missing transcript gives nothing.
-    EXPECT_EQ(TranscriptPathAttributor::attributedDirtyPaths(transcriptPath() + ".gone", {"a"}, "/repo", "/repo",
-                                                             1024, reader),
+    EXPECT_EQ(TranscriptPathAttributor::attributedDirtyPaths(transcriptPath() + ".gone", {"a"}, "/repo", "/repo", 1024,
+                                                             reader),
               Paths{});
 }
 

@@ -1,23 +1,23 @@
 // Whole scans over the agents' stores laid out in the test's home, on real
 // git repositories with changed files: sessions, attribution, collisions,
 // unreadable stores, and what a scan reads again.
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 
-#include "support/live/live_fixture_home.h"
-#include "support/live/livescan_test_support.h"
 #include "qevkit/live/collisions/collision_engine.h"
 #include "qevkit/live/git/git_workspace_cache.h"
-#include "qevkit/live/scan/live_scan_driver.h"
 #include "qevkit/live/readers/surface_readers.h"
+#include "qevkit/live/scan/live_scan_driver.h"
+#include "support/live/live_fixture_home.h"
+#include "support/live/livescan_test_support.h"
 #include "support/test_env.h"
 
+using livescantest::kNow;
 using qevkit::AgentSurfaceKind;
 using qevkit::CollisionSeverity;
 using qevkit::LiveMonitor;
 using qevkit::LiveScanDriver;
 using qevkit::LiveSession;
-using livescantest::kNow;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -39,7 +39,8 @@ protected:
         fs::remove(repo + "/build.log");
         testsupport::writeFile(repo + "/notes/left.md", "- handle empty input\n");
         testsupport::writeFile(repo + "/out/make.txt", "ok\n");
-        livetest::installFixtureHome(home, {{"@REPO@", repo}, {"@REPO_URI@", home + "/work/my%20app"}, {"@HOME@", home}});
+        livetest::installFixtureHome(home,
+                                     {{"@REPO@", repo}, {"@REPO_URI@", home + "/work/my%20app"}, {"@HOME@", home}});
 
         // A second repository, where two sessions of a custom agent work on
         // different files.
@@ -98,21 +99,87 @@ TEST_F(LiveScanTest, EveryStoreBecomesSessionsAndCollisions) {
     const Expected expected[] = {
         // Claude Code: git's branch wins over the transcript's; each session
         // is attributed the changed files its own tool calls touched.
-        {kClaudeA, "Claude Code", "my app", repo, root, "main", "user", "5b7e2c41-8d3f-4a61-9e0b-2f4c6a8d1e01", false, 5,
+        {kClaudeA,
+         "Claude Code",
+         "my app",
+         repo,
+         root,
+         "main",
+         "user",
+         "5b7e2c41-8d3f-4a61-9e0b-2f4c6a8d1e01",
+         false,
+         5,
          {"build.log", "notes/left.md", "out/make.txt", "src/parser.c"}},
-        {kClaudeB, "Claude Code", "src", repo + "/src", root, "main", "user", "c2d9a7e3-41b0-4f7e-8a55-7d3e9b1c0f02",
-         false, 5, {"src/lexer.c", "src/parser.c"}},
-        {"rollout-2025-06-01T10-02-00-0197a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b.jsonl", "Codex", "my app", repo, root, "main",
-         "codex_cli_rs", "0c1d2e3f4a5b", false, 5, {}},
+        {kClaudeB,
+         "Claude Code",
+         "src",
+         repo + "/src",
+         root,
+         "main",
+         "user",
+         "c2d9a7e3-41b0-4f7e-8a55-7d3e9b1c0f02",
+         false,
+         5,
+         {"src/lexer.c", "src/parser.c"}},
+        {"rollout-2025-06-01T10-02-00-0197a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b.jsonl",
+         "Codex",
+         "my app",
+         repo,
+         root,
+         "main",
+         "codex_cli_rs",
+         "0c1d2e3f4a5b",
+         false,
+         5,
+         {}},
         {"aichat-7.json", "Cursor", "my app", repo, root, "main", "cursor", "aichat-7", false, 5, {}},
         {"composer-3e1a.json", "Cursor", "my app", repo, root, "main", "cursor", "composer-3e1a", false, 5, {}},
-        {"chat-2025-06-01T10-03.json", "Gemini", "my app", repo, root, "main", "gemini", "chat-2025-06-01T10-03", false,
-         5, {}},
-        {"ses_6b1f0c2a9d3e.json", "OpenCode", "my app", repo, root, "main", "opencode", "ses_6b1f0c2a9d3e", false, 5, {}},
+        {"chat-2025-06-01T10-03.json",
+         "Gemini",
+         "my app",
+         repo,
+         root,
+         "main",
+         "gemini",
+         "chat-2025-06-01T10-03",
+         false,
+         5,
+         {}},
+        {"ses_6b1f0c2a9d3e.json",
+         "OpenCode",
+         "my app",
+         repo,
+         root,
+         "main",
+         "opencode",
+         "ses_6b1f0c2a9d3e",
+         false,
+         5,
+         {}},
         // Outside any repository: measured clean, nothing attributed.
-        {"ses_0a9e8d7c6b5f.json", "OpenCode", "home", home, std::nullopt, "-", "opencode", "ses_0a9e8d7c6b5f", false, 0, {}},
+        {"ses_0a9e8d7c6b5f.json",
+         "OpenCode",
+         "home",
+         home,
+         std::nullopt,
+         "-",
+         "opencode",
+         "ses_0a9e8d7c6b5f",
+         false,
+         0,
+         {}},
         // A local model's log folder: presence only, never measured.
-        {"server.log", "Ollama", "home", home, std::nullopt, "-", "local-model-presence", "ollama-presence", true, 0, {}},
+        {"server.log",
+         "Ollama",
+         "home",
+         home,
+         std::nullopt,
+         "-",
+         "local-model-presence",
+         "ollama-presence",
+         true,
+         0,
+         {}},
         // The extra root is read like the projects folder, with attribution.
         {"s-one.jsonl", "Custom", "tools", tools, toolsRoot, "main", "assistant", "s-one", false, 3, {"a.txt"}},
         {"s-two.jsonl", "Custom", "tools", tools, toolsRoot, "main", "assistant", "s-two", false, 3, {"b.txt"}},
@@ -161,7 +228,8 @@ TEST_F(LiveScanTest, EveryStoreBecomesSessionsAndCollisions) {
               "7 active sessions share git root " + root + ". Transcript-attributed dirty path overlap: src/parser.c");
     EXPECT_EQ(collisions[1].gitRoot, toolsRoot);
     EXPECT_EQ(collisions[1].severity, CollisionSeverity::soft);
-    EXPECT_EQ(collisions[1].sessionIds, (std::vector<std::string>{logs + "/tools/s-one.jsonl", logs + "/tools/s-two.jsonl"}));
+    EXPECT_EQ(collisions[1].sessionIds,
+              (std::vector<std::string>{logs + "/tools/s-one.jsonl", logs + "/tools/s-two.jsonl"}));
     EXPECT_EQ(collisions[1].detail(),
               "2 active sessions share git root " + toolsRoot + ". No per-session dirty-path overlap is proven.");
 
@@ -298,9 +366,10 @@ TEST_F(LiveScanTest, BuildingOneSession) {
     EXPECT_EQ(bare.laneID, "x.y");
     EXPECT_EQ(bare.id, home + "/blank/x.y.jsonl");
     EXPECT_FALSE(bare.isActive);
-    EXPECT_EQ(driver.session(C{home + "/nothing.jsonl", kNow, "Codex", AgentSurfaceKind::codexRollout, std::nullopt,
-                               false, std::nullopt, std::nullopt, "codex"},
-                             activeCutoff)
+    EXPECT_EQ(driver
+                  .session(C{home + "/nothing.jsonl", kNow, "Codex", AgentSurfaceKind::codexRollout, std::nullopt,
+                             false, std::nullopt, std::nullopt, "codex"},
+                           activeCutoff)
                   .lastRole,
               "codex");
 

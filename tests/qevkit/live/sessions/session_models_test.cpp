@@ -10,9 +10,23 @@ using namespace qevkit;
 
 namespace {
 LiveSession session() {
-    return LiveSession{"Codex|abc", "abc", "app", "/w/app", std::string("/w/app"), "main", "Codex",
-                       TimePoint{std::chrono::seconds{1'800'000'000}}, "user", 2, {"a"}, {"a", "b"}, true, false,
-                       "abc", ContinuityProject{"0123456789abcdef", "app", "/w/app/.git"}, std::string("/t.jsonl")};
+    return LiveSession{"Codex|abc",
+                       "abc",
+                       "app",
+                       "/w/app",
+                       std::string("/w/app"),
+                       "main",
+                       "Codex",
+                       TimePoint{std::chrono::seconds{1'800'000'000}},
+                       "user",
+                       2,
+                       {"a"},
+                       {"a", "b"},
+                       true,
+                       false,
+                       "abc",
+                       ContinuityProject{"0123456789abcdef", "app", "/w/app/.git"},
+                       std::string("/t.jsonl")};
 }
 }  // namespace
 
@@ -35,7 +49,8 @@ TEST(SessionModels, EqualityCoversEveryFieldIdentityOnlyTheKey) {
     }
     EXPECT_NE(emptyRoot, noRoot);
 
-    AuditRepo before{"app", "/w/app", "main", {AuditCommit{"1a2b3c4|fix", "1a2b3c4", "Ana", "2 hours ago", "fix"}}, {{"a.c", 2}}};
+    AuditRepo before{
+        "app", "/w/app", "main", {AuditCommit{"1a2b3c4|fix", "1a2b3c4", "Ana", "2 hours ago", "fix"}}, {{"a.c", 2}}};
     AuditRepo after = before;
     after.commits.insert(after.commits.begin(), AuditCommit{"9f8e7d6|next", "9f8e7d6", "Ana", "now", "next"});
     EXPECT_EQ(before.identity(), after.identity());
@@ -47,7 +62,8 @@ TEST(SessionModels, EqualityCoversEveryFieldIdentityOnlyTheKey) {
 TEST(SessionModels, AlertSeverityReadsOnlyItsOwnWords) {
     EXPECT_EQ(alertSeverityFromRaw("warning"), AlertSeverity::warning);
     EXPECT_EQ(alertSeverityFromRaw("critical"), AlertSeverity::critical);
-    for (const char* other : {"Warning", "WARNING", "warn", "", "info "}) EXPECT_EQ(alertSeverityFromRaw(other), std::nullopt) << other;
+    for (const char* other : {"Warning", "WARNING", "warn", "", "info "})
+        EXPECT_EQ(alertSeverityFromRaw(other), std::nullopt) << other;
     AlertItem a{"id", AlertSeverity::info, "t", "d", TimePoint{}, std::nullopt};
     AlertItem b = a;
     b.deepLink = "vantorel://live";

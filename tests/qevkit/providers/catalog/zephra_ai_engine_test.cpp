@@ -1,5 +1,5 @@
-#include "qevkit/providers/catalog/zephra_ai_brand_names.h"
 #include "qevkit/providers/catalog/zephra_ai_engine.h"
+#include "qevkit/providers/catalog/zephra_ai_brand_names.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +19,14 @@ TEST(ZephraAIEngine, PlainModelIds) {
         {"7b", true},
         {"org/model@rev+1_2.q4", true},
         {"", false},
-        {"-model", false},       // must start with a letter or digit
+        {"-model", false},  // must start with a letter or digit
         {".hidden", false},
         {"gemma4 latest", false},
-        {" gemma4", false},      // not trimmed
-        {"gemma4\n", false},     // a final line break is not the end of the text
+        {" gemma4", false},   // not trimmed
+        {"gemma4\n", false},  // a final line break is not the end of the text
         {"http://host/model", false},
         {"a://b", false},
-        {"modèle", false},       // ASCII only
+        {"modèle", false},                     // ASCII only
         {"a" + std::string(127, 'b'), true},   // 128 characters
         {"a" + std::string(128, 'b'), false},  // 129
     };

@@ -59,8 +59,8 @@ TEST(ZephraAIPickCodec, DecodesWhatIsWellFormedAndRefusesTheRestWhole) {
         {"port as text", R"({"engine": "local", "app": "llamacpp", "port": "8080"})", false, refused},
         {"ollama cloud model", R"({"engine": "local", "model": "qwen3-Cloud"})", false, refused},
         {"ollama free model", R"({"engine": "local", "model": "gemma:FREE"})", false, refused},
-        {"off-computer name on lmstudio", R"({"engine": "local", "app": "lmstudio", "model": "qwen3-cloud"})",
-         false, local(App::lmstudio, 1234, ZephraAILoopback::ipv4, "qwen3-cloud")},
+        {"off-computer name on lmstudio", R"({"engine": "local", "app": "lmstudio", "model": "qwen3-cloud"})", false,
+         local(App::lmstudio, 1234, ZephraAILoopback::ipv4, "qwen3-cloud")},
         {"model with space", R"({"engine": "provider", "provider": "openai", "model": "a b"})", true, refused},
         {"model starting with a point", R"({"engine": "local", "model": ".m"})", false, refused},
         {"model starting with a hyphen", R"({"engine": "provider", "provider": "openai", "model": "-m"})", true,
@@ -71,8 +71,8 @@ TEST(ZephraAIPickCodec, DecodesWhatIsWellFormedAndRefusesTheRestWhole) {
         {"forbidden member in any case", R"({"engine": "provider", "provider": "openai", "BaseURL": "x"})", true,
          refused},
         {"harmless unknown member", R"({"engine": "local", "note": "x"})", false, refused},
-        {"keyService in other case", R"({"engine": "provider", "provider": "openai", "keyservice": "ai.zephra.key.openai"})",
-         true, refused},
+        {"keyService in other case",
+         R"({"engine": "provider", "provider": "openai", "keyservice": "ai.zephra.key.openai"})", true, refused},
         {"provider", R"({"engine": "provider", "provider": "openai", "model": "gpt-5"})", false,
          ZephraAIPick::makeProvider(P::openai, "gpt-5")},
         {"provider missing", R"({"engine": "provider"})", true, refused},
@@ -87,7 +87,8 @@ TEST(ZephraAIPickCodec, DecodesWhatIsWellFormedAndRefusesTheRestWhole) {
         {"consent",
          R"({"engine": "provider", "provider": "anthropic", "consent": {"provider": "anthropic", "projects": ["/p/a"], "at": "2026-01-01T00:00:00Z"}})",
          false,
-         ZephraAIPick::makeProvider(P::anthropic, std::nullopt, consent(P::anthropic, {"/p/a"}, "2026-01-01T00:00:00Z"))},
+         ZephraAIPick::makeProvider(P::anthropic, std::nullopt,
+                                    consent(P::anthropic, {"/p/a"}, "2026-01-01T00:00:00Z"))},
         {"consent with no projects",
          R"({"engine": "provider", "provider": "anthropic", "consent": {"provider": "anthropic", "projects": [], "at": ""}})",
          false, ZephraAIPick::makeProvider(P::anthropic, std::nullopt, consent(P::anthropic, {}, ""))},
@@ -103,7 +104,8 @@ TEST(ZephraAIPickCodec, DecodesWhatIsWellFormedAndRefusesTheRestWhole) {
         {"consent for another provider",
          R"({"engine": "provider", "provider": "anthropic", "consent": {"provider": "openai", "projects": [], "at": ""}})",
          false, refused},
-        {"consent not an object", R"({"engine": "provider", "provider": "anthropic", "consent": true})", false, refused},
+        {"consent not an object", R"({"engine": "provider", "provider": "anthropic", "consent": true})", false,
+         refused},
     };
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,7 +146,8 @@ TEST(ZephraAIPickCodec, ForbiddenNamesAndOffComputerModels) {
     EXPECT_FALSE(ZephraAIPickCodec::isForbiddenName("keyService"));
     EXPECT_FALSE(ZephraAIPickCodec::isForbiddenName("KEYSERVICE"));
     EXPECT_FALSE(ZephraAIPickCodec::isForbiddenName("model"));
-    for (const char* name : {"apiKey", "Secret", "refresh_token", "PASSWORD", "baseURL", "Endpoint", "hostname", "keyServices"}) {
+    for (const char* name :
+         {"apiKey", "Secret", "refresh_token", "PASSWORD", "baseURL", "Endpoint", "hostname", "keyServices"}) {
         EXPECT_TRUE(ZephraAIPickCodec::isForbiddenName(name)) << name;
     }
     EXPECT_TRUE(ZephraAIEngine::isOffMacName("  Kimi-K2:CLOUD\n"));

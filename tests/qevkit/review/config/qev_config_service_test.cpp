@@ -1,7 +1,7 @@
 #include "qevkit/review/config/qev_config_service.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -83,7 +83,8 @@ std::string repoWithConfig(const std::string& name, const std::string& json, int
 TEST(QevConfigService, DiskDomainsAreLaidOverByIncreasingModificationTime) {
     const std::string older = repoWithConfig("older", R"({"notify":{"domains":{"code":true,"db":false}}})", 1000);
     const std::string newer = repoWithConfig("newer", R"({"notify":{"domains":{"code":false}}})", 2000);
-    const std::string newerWithoutCode = repoWithConfig("newer-nocode", R"({"notify":{"domains":{"docs":false}}})", 2000);
+    const std::string newerWithoutCode =
+        repoWithConfig("newer-nocode", R"({"notify":{"domains":{"docs":false}}})", 2000);
     const std::string listNotify = repoWithConfig("list", R"({"notify":[{"domains":{"code":true}}]})", 3000);
     const std::string textValue = repoWithConfig("text", R"({"notify":{"domains":{"code":"false","api":false}}})", 500);
     const std::string outside = repoWithConfig("outside", R"({"notify":{"domains":{"infra":false}}})", 9000);

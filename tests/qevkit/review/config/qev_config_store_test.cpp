@@ -79,8 +79,9 @@ TEST(QevConfigStore, LoadFallsBackToTheDefaultAndKeepsTheFirstBaseline) {
 }
 
 TEST(QevConfigStore, SaveMergesOnlyWhatDiffersFromTheFile) {
-    testsupport::writeFile(sharedFile().path(),
-                           R"({"version": 1, "writtenBy": "qev", "review": {"heartbeatSeconds": 20, "notifyMinSeverity": "HIGH"}})");
+    testsupport::writeFile(
+        sharedFile().path(),
+        R"({"version": 1, "writtenBy": "qev", "review": {"heartbeatSeconds": 20, "notifyMinSeverity": "HIGH"}})");
     InMemoryDefaults defaults;
     QevConfigStore store(defaults, sharedFile(), home());
 

@@ -20,8 +20,7 @@ TEST(QevConfig, DomainSwitchesMatchTheirWordExactly) {
     config.notifyDomainDocs = std::nullopt;
     config.notifyDomainInfra = false;
     const std::vector<std::pair<const char*, bool>> cases = {
-        {"ci-cd", false}, {"CI-CD", true}, {"infra", false}, {"docs", true},
-        {"code", true},   {"ux", true},    {"", true},
+        {"ci-cd", false}, {"CI-CD", true}, {"infra", false}, {"docs", true}, {"code", true}, {"ux", true}, {"", true},
     };
     for (const auto& [word, expected] : cases) EXPECT_EQ(config.notifyEnabled(word), expected) << word;
 
@@ -68,7 +67,11 @@ TEST(QevConfig, DecodingNeedsEveryPlainFieldWithItsType) {
         {"heartbeat as text", [](json& j) { j["heartbeatSeconds"] = "15"; }, false},
         {"heartbeat as a whole number", [](json& j) { j["heartbeatSeconds"] = 20; }, true},
         {"fractional count", [](json& j) { j["everyNCommits"] = 1.5; }, false},
-        {"watch root not text", [](json& j) { j["watchRoots"] = json::array({"/a", 2}); }, false},
+        {"watch root not text",
+         [](json& j) {
+             j["watchRoots"] = json::array({"/a", 2});
+         },
+         false},
         {"unknown key", [](json& j) { j["legacyProvider"] = "x"; }, true},
         {"null plain field", [](json& j) { j["toolRoot"] = nullptr; }, false},
     };

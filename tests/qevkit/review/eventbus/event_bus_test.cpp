@@ -217,8 +217,8 @@ TEST(EventBus, FolderChangesReportEachNewRecordPathOnce) {
     const std::string home = testsupport::TestEnv::current().home;
     const std::string a = findings(home + "/a");
     const std::string b = findings(home + "/b");
-    for (const char* name : {"qev_1.json", "qev_2.json", "qev_3.json", "qev_4.json", "qev_.json", "qev_a.txt",
-                             "QEV_a.json", "other.json"})
+    for (const char* name :
+         {"qev_1.json", "qev_2.json", "qev_3.json", "qev_4.json", "qev_.json", "qev_a.txt", "QEV_a.json", "other.json"})
         testsupport::writeFile(a + "/" + name, "{}");
     std::filesystem::create_directories(b);
 
@@ -290,9 +290,9 @@ TEST(EventBus, WorkPostedBeforeTheBusEndedDoesNothing) {
     testsupport::writeFile(folder + "/qev_1.json", "{}");
     BusRig rig;
     rig.bus->startWatching(folder);
-    rig.bus->publish(med(1));                 // a drain timer waits
+    rig.bus->publish(med(1));  // a drain timer waits
     auto onChange = rig.watches->live.at(folder);
-    onChange();                               // a change waits
+    onChange();  // a change waits
     EXPECT_EQ(rig.scheduler.pending(), 2u);
     rig.bus.reset();
     EXPECT_TRUE(rig.watches->live.empty());

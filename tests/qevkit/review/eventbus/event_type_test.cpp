@@ -39,8 +39,9 @@ TEST(EventType, FingerprintAndPreferredLanePerCase) {
 }
 
 TEST(EventType, LanesAreCodedByRawText) {
-    const std::pair<QevEventLane, const char*> lanes[] = {
-        {QevEventLane::immediate, "immediate"}, {QevEventLane::batched, "batched"}, {QevEventLane::periodic, "periodic"}};
+    const std::pair<QevEventLane, const char*> lanes[] = {{QevEventLane::immediate, "immediate"},
+                                                          {QevEventLane::batched, "batched"},
+                                                          {QevEventLane::periodic, "periodic"}};
     for (const auto& [lane, raw] : lanes) {
         EXPECT_EQ(qevkit::rawValue(lane), raw);
         EXPECT_EQ(nlohmann::json(raw).get<QevEventLane>(), lane);

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -154,23 +154,40 @@ TEST(OperationalHygiene, ArchivesStaleFilesButKeepsTheNewestRecords) {
     };
     const auto old = [&](int days) { return now - std::chrono::days(days); };
     const std::vector<Case> cases = {
-        {"all young", {{"qev_a.json", complete, old(29)}, {"notes.json", "{}", old(1)}}, true,
-         {"notes.json", "qev_a.json"}, {}},
+        {"all young",
+         {{"qev_a.json", complete, old(29)}, {"notes.json", "{}", old(1)}},
+         true,
+         {"notes.json", "qev_a.json"},
+         {}},
         {"exactly at the cut-off", {{"qev_a.json", complete, cutoff}}, false, {"qev_a.json"}, {}},
         {"all stale",
-         {{"qev_1.json", complete, old(50)}, {"qev_2.json", complete, old(45)}, {"qev_3.json", incomplete, old(40)},
-          {"notes.json", "{}", old(40)}, {"readme.txt", "x", old(99)}},
-         true, {"qev_2.json", "qev_3.json", "readme.txt"}, {"notes.json", "qev_1.json"}},
+         {{"qev_1.json", complete, old(50)},
+          {"qev_2.json", complete, old(45)},
+          {"qev_3.json", incomplete, old(40)},
+          {"notes.json", "{}", old(40)},
+          {"readme.txt", "x", old(99)}},
+         true,
+         {"qev_2.json", "qev_3.json", "readme.txt"},
+         {"notes.json", "qev_1.json"}},
         {"newest is a seed",
-         {{"qev_s.json", seed, old(31)}, {"qev_c.json", complete, old(60)}, {"qev_o.json", complete, old(70)}}, true,
-         {"qev_c.json", "qev_s.json"}, {"qev_o.json"}},
+         {{"qev_s.json", seed, old(31)}, {"qev_c.json", complete, old(60)}, {"qev_o.json", complete, old(70)}},
+         true,
+         {"qev_c.json", "qev_s.json"},
+         {"qev_o.json"}},
         {"same time: the later name is newer",
-         {{"qev_a.json", complete, old(40)}, {"qev_b.json", complete, old(40)}}, true, {"qev_b.json"},
+         {{"qev_a.json", complete, old(40)}, {"qev_b.json", complete, old(40)}},
+         true,
+         {"qev_b.json"},
          {"qev_a.json"}},
         {"unparseable newest",
-         {{"qev_z.json", "not json", old(31)}, {"qev_y.json", complete, old(40)}}, true, {"qev_y.json"},
+         {{"qev_z.json", "not json", old(31)}, {"qev_y.json", complete, old(40)}},
+         true,
+         {"qev_y.json"},
          {"qev_z.json"}},
-        {"retention off", {{"qev_a.json", complete, old(40)}, {"qev_b.json", complete, old(41)}}, false, {},
+        {"retention off",
+         {{"qev_a.json", complete, old(40)}, {"qev_b.json", complete, old(41)}},
+         false,
+         {},
          {"qev_a.json", "qev_b.json"}},
     };
     for (const auto& c : cases) {
@@ -205,7 +222,8 @@ TEST(OperationalHygiene, ArchiveFolderReplacesSameNamesAndIsNeverALink) {
     writeFile(findings + "/archive/qev_old.json", "earlier copy");
     writeFile(findings + "/qev_old.json", "current copy");
     fs::create_directories(findings + "/sub.json");
-    for (const auto& p : {findings + "/qev_old.json", findings + "/sub.json"}) setModified(p, now - std::chrono::days(60));
+    for (const auto& p : {findings + "/qev_old.json", findings + "/sub.json"})
+        setModified(p, now - std::chrono::days(60));
     EXPECT_EQ(H::archiveStaleFindings(repo, findings, 30, now, false), 1);
     EXPECT_EQ(readFile(findings + "/archive/qev_old.json"), "current copy");
     EXPECT_TRUE(fs::is_directory(findings + "/sub.json"));  // a folder is never moved

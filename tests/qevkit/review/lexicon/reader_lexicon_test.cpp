@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -106,8 +106,10 @@ TEST(ReaderLexicon, CacheFollowsTheFileStampAndTheNamedRoot) {
     const std::string home = testsupport::TestEnv::current().home;
     const std::string defaultRoot = home + "/tessary/oxtrel/tools/qev-auto";
     writeFile(defaultRoot + "/lib/reader-lexicon.json", R"({"_schema":"qev.reader-lexicon/1","languages":{}})");
-    const std::string one = R"({"_schema":"qev.reader-lexicon/1","languages":{"de":{"scripts":["Latin"],"severity":{"HIGH":"HOCH"}}}})";
-    const std::string two = R"({"_schema":"qev.reader-lexicon/1","languages":{"de":{"scripts":["Latin"],"severity":{"HIGH":"HOHE"}}}})";
+    const std::string one =
+        R"({"_schema":"qev.reader-lexicon/1","languages":{"de":{"scripts":["Latin"],"severity":{"HIGH":"HOCH"}}}})";
+    const std::string two =
+        R"({"_schema":"qev.reader-lexicon/1","languages":{"de":{"scripts":["Latin"],"severity":{"HIGH":"HOHE"}}}})";
     const std::string named = makeToolRoot("named", one);
     const std::string file = named + "/lib/reader-lexicon.json";
     setModified(file, 1'700'000'000);

@@ -13,8 +13,8 @@ using namespace qevkit::QevPlainExplanation;
 namespace {
 
 const QevReaderLexicon& fixtureLexicon() {
-    static const QevReaderLexicon lexicon =
-        *QevReaderLexicon::parse(testsupport::readFile(testsupport::fixturePath("lexicon/tool/lib/reader-lexicon.json")));
+    static const QevReaderLexicon lexicon = *QevReaderLexicon::parse(
+        testsupport::readFile(testsupport::fixturePath("lexicon/tool/lib/reader-lexicon.json")));
     return lexicon;
 }
 
@@ -77,7 +77,8 @@ TEST(PlainFloor, ReaderFloorForACasedLanguage) {
         {"English label inside a word", "HIGH", german("HOCH: Der HIGHWAY-Parser liest über das Ende."), true},
         {"exempt English word", "HIGH", german("HOCH: Der Parser liest über das Ende, ok."), true},
         {"English reassurance", "HIGH", german("HOCH: Der Parser ist fine."), false},
-        {"native calm phrase", "HIGH", german("HOCH: Der Parser liest über das Ende.", "Keine   Sorge, es ist selten."), false},
+        {"native calm phrase", "HIGH", german("HOCH: Der Parser liest über das Ende.", "Keine   Sorge, es ist selten."),
+         false},
         {"native downgrade", "HIGH", german("HOCH: Ein geringfügiger Fehler.", "Er ist geringfügig."), false},
         {"dismissal not in the finding", "HIGH", german("HOCH: Wohl ein Fehlalarm."), false},
         {"sharp s", "HIGH", german("HOCH: Der Parser liest über die Straße hinaus."), false},
@@ -97,7 +98,8 @@ TEST(PlainFloor, ReaderFloorForACasedLanguage) {
 
     // Script names the floor cannot trust refuse everything.
     const Explanation fine = german("HOCH: Der Parser liest über das Ende hinaus.");
-    for (const std::vector<std::string>& scripts : std::vector<std::vector<std::string>>{{}, {"Latin1"}, {"Latin", "Old Italic"}}) {
+    for (const std::vector<std::string>& scripts :
+         std::vector<std::vector<std::string>>{{}, {"Latin1"}, {"Latin", "Old Italic"}}) {
         auto broken = de;
         broken.scripts = scripts;
         EXPECT_FALSE(passesReaderFloor(fine, "HIGH", broken, source)) << scripts.size();
@@ -116,7 +118,8 @@ TEST(PlainFloor, ReaderFloorForAnUncasedLanguage) {
         {"lower label in brackets", "HIGH", japanese("高: バッファを越えて読み込みます（低）。"), false},
         {"lower label inside a word", "HIGH", japanese("高: 最低:の長さを越えて読み込みます。"), true},
         {"calm phrase", "HIGH", japanese("高: バッファを越えて読み込みます。", "心配 ありません。"), true},
-        {"calm phrase, same spacing", "HIGH", japanese("高: バッファを越えて読み込みます。", "心配ありません。"), false},
+        {"calm phrase, same spacing", "HIGH", japanese("高: バッファを越えて読み込みます。", "心配ありません。"),
+         false},
         {"common downgrade", "HIGH", japanese("高: 問題なしに見えます。"), false},
     };
     for (const auto& c : cases) EXPECT_EQ(passesReaderFloor(c.explanation, c.severity, ja, source), c.passes) << c.name;

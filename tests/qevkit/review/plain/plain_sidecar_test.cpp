@@ -50,8 +50,12 @@ const Explanation kEnglish = {"HIGH: the parser reads past the end of the buffer
                               "Check the index against the length before reading."};
 
 json entryFor(const QevFindingItem& item, const Explanation& e = kEnglish, std::string id = "fp-1") {
-    return {{"finding_id", id}, {"severity", item.severity}, {"source_sha256", sourceSHA256(item)},
-            {"what", e.what},   {"why", e.why},             {"next", e.next}};
+    return {{"finding_id", id},
+            {"severity", item.severity},
+            {"source_sha256", sourceSHA256(item)},
+            {"what", e.what},
+            {"why", e.why},
+            {"next", e.next}};
 }
 
 Loaded loadOf(const Repo& repo) { return load(repo.root, repo.record, ProjectDiscovery::live()); }
@@ -107,8 +111,13 @@ TEST(PlainSidecar, LoadsEntriesAndCarriesTheCounts) {
     const auto item = finding();
     json bad = entryFor(item);
     bad["why"] = 7;
-    writeFile(repo.sidecar, json{{"schema", "ivu.plain/1"}, {"status", "partial"}, {"review_state", "done"},
-                                 {"queued", 3}, {"dropped", "2"}, {"failed", 1.5}, {"language", "en"},
+    writeFile(repo.sidecar, json{{"schema", "ivu.plain/1"},
+                                 {"status", "partial"},
+                                 {"review_state", "done"},
+                                 {"queued", 3},
+                                 {"dropped", "2"},
+                                 {"failed", 1.5},
+                                 {"language", "en"},
                                  {"findings", {bad, entryFor(item)}}}
                                 .dump());
     const Loaded loaded = loadOf(repo);
@@ -122,13 +131,15 @@ TEST(PlainSidecar, LoadsEntriesAndCarriesTheCounts) {
     EXPECT_EQ(loaded.entries[0].explanation, kEnglish);
 
     // One element that is not an object: read, but nothing is explained.
-    writeFile(repo.sidecar, json{{"schema", "ivu.plain/1"}, {"status", "complete"}, {"findings", {entryFor(item), "x"}}}.dump());
+    writeFile(repo.sidecar,
+              json{{"schema", "ivu.plain/1"}, {"status", "complete"}, {"findings", {entryFor(item), "x"}}}.dump());
     const Loaded voided = loadOf(repo);
     EXPECT_TRUE(voided.entries.empty());
     EXPECT_EQ(kindOf(rendering(item, voided, nullptr)), Reason::Kind::notExplained);
 
     // A failed sidecar explains nothing, however good its entries.
-    writeFile(repo.sidecar, json{{"schema", "ivu.plain/1"}, {"status", "failed"}, {"findings", {entryFor(item)}}}.dump());
+    writeFile(repo.sidecar,
+              json{{"schema", "ivu.plain/1"}, {"status", "failed"}, {"findings", {entryFor(item)}}}.dump());
     EXPECT_EQ(kindOf(rendering(item, loadOf(repo), nullptr)), Reason::Kind::sidecarFailed);
 }
 
@@ -140,8 +151,8 @@ TEST(PlainSidecar, AnExplanationMustStillBelongToTheFinding) {
         loaded.status = Loaded::Status::complete;
         loaded.language = std::move(language);
         for (const auto& e : entries)
-            loaded.entries.push_back({e["finding_id"], e["severity"], e["source_sha256"],
-                                      Explanation{e["what"], e["why"], e["next"]}});
+            loaded.entries.push_back(
+                {e["finding_id"], e["severity"], e["source_sha256"], Explanation{e["what"], e["why"], e["next"]}});
         return loaded;
     };
 
@@ -184,8 +195,8 @@ TEST(PlainSidecar, AnExplanationMustStillBelongToTheFinding) {
 
     // A reader language without a lexicon falls back to the English floor;
     // with one, its own floor applies.
-    const auto lexicon =
-        QevReaderLexicon::parse(testsupport::readFile(testsupport::fixturePath("lexicon/tool/lib/reader-lexicon.json")));
+    const auto lexicon = QevReaderLexicon::parse(
+        testsupport::readFile(testsupport::fixturePath("lexicon/tool/lib/reader-lexicon.json")));
     EXPECT_TRUE(rendering(item, sidecarWith({entryFor(item)}, "fr"), &*lexicon).isExplained());
     EXPECT_TRUE(rendering(item, sidecarWith({entryFor(item)}, "de"), nullptr).isExplained());
     EXPECT_EQ(kindOf(rendering(item, sidecarWith({entryFor(item)}, "de"), &*lexicon)), Reason::Kind::refusedByGate);
@@ -198,7 +209,10 @@ TEST(PlainSidecar, AnExplanationMustStillBelongToTheFinding) {
 TEST(PlainSidecar, CanonicalSourceAndPaths) {
     auto item = finding();
     item.evidence = "buf[i]";
-    EXPECT_EQ(canonicalSource(item), "HIGH\x1FUnchecked index\x1Findex may run past the end\x1F" "buf[i]\x1F\x1Fsrc/parse.c\x1F" "42");
+    EXPECT_EQ(canonicalSource(item),
+              "HIGH\x1FUnchecked index\x1Findex may run past the end\x1F"
+              "buf[i]\x1F\x1Fsrc/parse.c\x1F"
+              "42");
     QevFindingItem empty;
     EXPECT_EQ(canonicalSource(empty), std::string(6, '\x1F'));
     EXPECT_EQ(sidecarPath("/r", "/r/.qev/findings/qev_a.b.json"), "/r/.qev/plain/qev_a.b.plain.json");

@@ -13,25 +13,55 @@ using namespace qevkit;
 TEST(FileTypeRisk, RefusedKindsByExtension) {
     const std::vector<std::pair<std::string, bool>> cases = {
         // The fixed list, in any case.
-        {"sh", true}, {"SH", true}, {"Sh", true}, {"App", true}, {"command", true}, {"scpt", true},
-        {"workflow", true}, {"terminal", true}, {"fish", true},
+        {"sh", true},
+        {"SH", true},
+        {"Sh", true},
+        {"App", true},
+        {"command", true},
+        {"scpt", true},
+        {"workflow", true},
+        {"terminal", true},
+        {"fish", true},
         // Kinds this desktop's opener runs or installs.
-        {"desktop", true}, {"AppImage", true}, {"run", true}, {"jar", true}, {"deb", true}, {"rpm", true},
-        {"snap", true}, {"flatpakref", true}, {"flatpakrepo", true}, {"py", true}, {"pl", true}, {"rb", true},
+        {"desktop", true},
+        {"AppImage", true},
+        {"run", true},
+        {"jar", true},
+        {"deb", true},
+        {"rpm", true},
+        {"snap", true},
+        {"flatpakref", true},
+        {"flatpakrepo", true},
+        {"py", true},
+        {"pl", true},
+        {"rb", true},
         {"exe", true},
         // Through the type table: packages, bundles, internet locations.
-        {"pkg", true}, {"plugin", true}, {"webloc", true}, {"inetloc", true}, {"url", true}, {"alias", true},
-        {"osax", true}, {"kext", true},
+        {"pkg", true},
+        {"plugin", true},
+        {"webloc", true},
+        {"inetloc", true},
+        {"url", true},
+        {"alias", true},
+        {"osax", true},
+        {"kext", true},
         // Plain text and unknown kinds.
-        {"txt", false}, {"js", false}, {"md", false}, {"json", false}, {"c", false}, {"weird", false}, {"", false},
+        {"txt", false},
+        {"js", false},
+        {"md", false},
+        {"json", false},
+        {"c", false},
+        {"weird", false},
+        {"", false},
     };
-    for (const auto& [extension, refused] : cases) EXPECT_EQ(FileTypeRisk::refusedByType(extension), refused) << extension;
+    for (const auto& [extension, refused] : cases)
+        EXPECT_EQ(FileTypeRisk::refusedByType(extension), refused) << extension;
 }
 
 TEST(FileTypeRisk, PathExtension) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"/p/run.sh", "sh"}, {"/p/Tool.APP/", "APP"}, {"/p/Makefile", ""}, {"/p/.bashrc", ""},
-        {"/p.d/file", ""},   {"a.tar.gz", "gz"},       {"/p/x.", ""},
+        {"/p.d/file", ""},   {"a.tar.gz", "gz"},      {"/p/x.", ""},
     };
     for (const auto& [path, extension] : cases) EXPECT_EQ(FileTypeRisk::pathExtension(path), extension) << path;
 }

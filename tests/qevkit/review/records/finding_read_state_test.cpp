@@ -70,8 +70,8 @@ TEST(FindingReadState, RoundTrip) {
     EXPECT_EQ(loaded.mark({"rec-a", "f1"}), FindingReadMark::unread);
 
     // Other member orders and extra members read the same.
-    testsupport::writeFile(store.path(),
-                           R"({"schema":"qev.read/1","extra":1,"read":[{"record":"rec-a","finding":"f9","note":"x"}]})");
+    testsupport::writeFile(
+        store.path(), R"({"schema":"qev.read/1","extra":1,"read":[{"record":"rec-a","finding":"f9","note":"x"}]})");
     EXPECT_EQ(store.load(), FindingReadState::measured({a9}));
 }
 

@@ -50,7 +50,8 @@ TEST(FindingsListing, MissingStoresAreEmptyAndLinksAreRefused) {
     ASSERT_EQ(::symlink((real + "/.qev").c_str(), (linked + "/.qev").c_str()), 0);
     std::string linkedFindings = reviewtest::makeRoot("linkedfindings");
     fs::create_directories(linkedFindings + "/.qev");
-    ASSERT_EQ(::symlink(reviewtest::findingsFolder(real).c_str(), reviewtest::findingsFolder(linkedFindings).c_str()), 0);
+    ASSERT_EQ(::symlink(reviewtest::findingsFolder(real).c_str(), reviewtest::findingsFolder(linkedFindings).c_str()),
+              0);
     // A findings "folder" that is a file cannot be listed.
     std::string fileAsFolder = reviewtest::makeRoot("fileasfolder");
     testsupport::writeFile(reviewtest::findingsFolder(fileAsFolder), "not a folder");
@@ -99,7 +100,7 @@ TEST(GuideCopy, NinePanesInOrderWithTheirTexts) {
     std::vector<std::string> ids;
     for (const auto& p : panes) ids.emplace_back(p.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"what", "independent", "members", "scopes", "config", "doctor", "realtime",
-                                              "demo", "boundary"}));
+                                             "demo", "boundary"}));
     EXPECT_EQ(panes[8].body, QevGuideCopy::notThis);
     EXPECT_EQ(std::count(QevGuideCopy::scopes.begin(), QevGuideCopy::scopes.end(), '\n'), 6);
     EXPECT_EQ(QevGuideCopy::productName(), "QEV Pipeline");

@@ -113,9 +113,9 @@ TEST(AnalysisDomain, RawValuesNamesAndScopeCoding) {
     EXPECT_EQ(QevDomainScope::fromJson(json), scope);
 
     const std::vector<std::string> refused = {
-        R"({"domain": "security", "enabled": true, "targets": [], "members": []})",                     // no triggerOn
-        R"({"domain": "Security", "enabled": true, "targets": [], "members": [], "triggerOn": []})",    // unknown domain
-        R"({"domain": "db", "enabled": 1, "targets": [], "members": [], "triggerOn": []})",            // mistyped
+        R"({"domain": "security", "enabled": true, "targets": [], "members": []})",                   // no triggerOn
+        R"({"domain": "Security", "enabled": true, "targets": [], "members": [], "triggerOn": []})",  // unknown domain
+        R"({"domain": "db", "enabled": 1, "targets": [], "members": [], "triggerOn": []})",           // mistyped
         R"({"domain": "db", "enabled": true, "targets": [], "members": [], "triggerOn": [], "everyNStops": "2"})",
     };
     for (const auto& text : refused) EXPECT_FALSE(QevDomainScope::fromJson(nlohmann::json::parse(text))) << text;

@@ -70,20 +70,59 @@ TEST_P(FixtureRecords, ReadAsTheirFallbacksSay) {
     EXPECT_FALSE(review->lifecycle);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Review, FixtureRecords,
-    ::testing::Values(
-        FixtureCase{"full_panel", "qev_20250301_full", "Parser", "QEV · 2 HIGH in parser",
-                    {"echo", "obsidian", "zen", "zizev"}, true, "high", 2, "commit 1a2b3c4 — 2 HIGH · 1 MED", false},
-        FixtureCase{"partial_panel", "qev_20250302_partial", "Web", "Web · last-wave", {"echo", "zen", "zizev"}, false,
-                    "LOW", 0, "3 commits to main — 1 LOW · panel incomplete · reviewed 12 of 40 files", false},
-        FixtureCase{"seed", "qev_vlseed_demo", "demo", "demo · last-work", {"zizev"}, true, "CRITICAL", 1,
-                    "demo · last-work", true},
-        FixtureCase{"older_worker", "qev_older_worker", "legacy", "legacy · review", {"zen", "zizev"}, false,
-                    "UNKNOWN", 0, "uncommitted work (3 files) — 2 UNKNOWN · panel incomplete", false},
-        FixtureCase{"ill_typed", "qev_ill_typed", "?", "Review · review", {}, false, "UNKNOWN", std::nullopt,
-                    "Review · review", false}),
-    [](const auto& info) { return info.param.fixture; });
+INSTANTIATE_TEST_SUITE_P(Review, FixtureRecords,
+                         ::testing::Values(FixtureCase{"full_panel",
+                                                       "qev_20250301_full",
+                                                       "Parser",
+                                                       "QEV · 2 HIGH in parser",
+                                                       {"echo", "obsidian", "zen", "zizev"},
+                                                       true,
+                                                       "high",
+                                                       2,
+                                                       "commit 1a2b3c4 — 2 HIGH · 1 MED",
+                                                       false},
+                                           FixtureCase{
+                                               "partial_panel",
+                                               "qev_20250302_partial",
+                                               "Web",
+                                               "Web · last-wave",
+                                               {"echo", "zen", "zizev"},
+                                               false,
+                                               "LOW",
+                                               0,
+                                               "3 commits to main — 1 LOW · panel incomplete · reviewed 12 of 40 files",
+                                               false},
+                                           FixtureCase{"seed",
+                                                       "qev_vlseed_demo",
+                                                       "demo",
+                                                       "demo · last-work",
+                                                       {"zizev"},
+                                                       true,
+                                                       "CRITICAL",
+                                                       1,
+                                                       "demo · last-work",
+                                                       true},
+                                           FixtureCase{"older_worker",
+                                                       "qev_older_worker",
+                                                       "legacy",
+                                                       "legacy · review",
+                                                       {"zen", "zizev"},
+                                                       false,
+                                                       "UNKNOWN",
+                                                       0,
+                                                       "uncommitted work (3 files) — 2 UNKNOWN · panel incomplete",
+                                                       false},
+                                           FixtureCase{"ill_typed",
+                                                       "qev_ill_typed",
+                                                       "?",
+                                                       "Review · review",
+                                                       {},
+                                                       false,
+                                                       "UNKNOWN",
+                                                       std::nullopt,
+                                                       "Review · review",
+                                                       false}),
+                         [](const auto& info) { return info.param.fixture; });
 
 TEST(RecordReader, FullPanelKeepsEveryField) {
     ManualClock clock;
@@ -212,8 +251,8 @@ TEST(RecordReader, MembersRanAndVerdictDefaults) {
         {R"({"findings": [{"title": "t"}, 3]})", false, "?"},
     };
     for (const auto& c : cases) {
-        auto r = QevService::parseReview(R"({"members": {"zen": )" + c.member + "}}", "/r/.qev/findings/qev_m.json",
-                                         {}, clock);
+        auto r = QevService::parseReview(R"({"members": {"zen": )" + c.member + "}}", "/r/.qev/findings/qev_m.json", {},
+                                         clock);
         ASSERT_TRUE(r);
         ASSERT_EQ(r->members.size(), 1u) << c.member;
         EXPECT_EQ(r->members[0].ran, c.ran) << c.member;
@@ -224,13 +263,19 @@ TEST(RecordReader, MembersRanAndVerdictDefaults) {
 TEST(RecordReader, ReaderLanguageMatchesOnlyAnApplicationLanguageOtherThanEnglish) {
     ManualClock clock;
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-        {"de", "de"}, {"zh-Hans", "zh-Hans"}, {"en", std::nullopt}, {"EN", std::nullopt},
-        {"es-ES", std::nullopt}, {"zh", std::nullopt}, {"zh-hans", std::nullopt},
+        {"de", "de"},
+        {"zh-Hans", "zh-Hans"},
+        {"en", std::nullopt},
+        {"EN", std::nullopt},
+        {"es-ES", std::nullopt},
+        {"zh", std::nullopt},
+        {"zh-hans", std::nullopt},
     };
     for (const auto& [language, expected] : cases) {
-        auto r = QevService::parseReview(R"({"reader": {"language": ")" + language +
-                                             R"(", "headline": "H"}, "members": {"z": {"findings": [{"title": "t", "reader_title": "R"}]}}})",
-                                         "/r/.qev/findings/qev_l.json", {}, clock);
+        auto r = QevService::parseReview(
+            R"({"reader": {"language": ")" + language +
+                R"(", "headline": "H"}, "members": {"z": {"findings": [{"title": "t", "reader_title": "R"}]}}})",
+            "/r/.qev/findings/qev_l.json", {}, clock);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->readerLanguage, expected) << language;
         EXPECT_EQ(r->readerHeadline.has_value(), expected.has_value()) << language;
@@ -257,8 +302,8 @@ TEST(RecordReader, RootIsWhereTheRecordWasRead) {
     ManualClock clock;
     // The root read from wins over the claimed one; outside a findings
     // folder the claim, and without one the path three levels up.
-    auto claimed = QevService::parseReview(R"({"project": {"repo_root": "/other"}})", "/r/.qev/findings/qev_1.json",
-                                           {}, clock);
+    auto claimed =
+        QevService::parseReview(R"({"project": {"repo_root": "/other"}})", "/r/.qev/findings/qev_1.json", {}, clock);
     EXPECT_EQ(claimed->repoRoot, "/r");
     EXPECT_EQ(claimed->claimedRepoRoot, "/other");
     auto loose = QevService::parseReview(R"({"project": {"repo_root": "/other"}})", "/tmp/x/y/z.json", {}, clock);
@@ -270,7 +315,8 @@ TEST(RecordReader, RootIsWhereTheRecordWasRead) {
 TEST(RecordReader, RefusesWhatIsNotARecord) {
     ManualClock clock;
     std::string root = reviewtest::makeRoot("junk");
-    for (std::string fixture : {"truncated", "top_level_array", "top_level_string", "top_level_null", "binary_garbage"}) {
+    for (std::string fixture :
+         {"truncated", "top_level_array", "top_level_string", "top_level_null", "binary_garbage"}) {
         std::string path = reviewtest::placeRecord(root, "qev_" + fixture + ".json", fixture + ".json");
         EXPECT_FALSE(QevService::parseReview(path, {}, clock)) << fixture;
     }

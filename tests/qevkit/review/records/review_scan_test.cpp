@@ -196,8 +196,9 @@ TEST(ReviewCache, LinksAndOversizedRecordsAreNotReviews) {
     std::string a = reviewtest::makeRoot("a");
     std::string good = reviewtest::writeRecord(a, "qev_1.json", record("one", "2025-03-01T10:00:00Z"));
     ASSERT_EQ(::symlink(good.c_str(), (reviewtest::findingsFolder(a) + "/qev_link.json").c_str()), 0);
-    reviewtest::writeRecord(a, "qev_big.json", record("big", "2025-03-01T10:00:00Z", R"(, "pad": ")" +
-                                                          std::string(QevService::kRecordByteCap, ' ') + "\""));
+    reviewtest::writeRecord(
+        a, "qev_big.json",
+        record("big", "2025-03-01T10:00:00Z", R"(, "pad": ")" + std::string(QevService::kRecordByteCap, ' ') + "\""));
     QevConfig config;
     config.watchRoots = {a};
     QevReviewCache cache;
@@ -211,8 +212,12 @@ TEST(ReviewScan, FilterByProjectAndSearch) {
     Scan s;
     std::string a = reviewtest::makeRoot("a");
     std::string b = reviewtest::makeRoot("b");
-    reviewtest::writeRecord(a, "qev_1.json", R"({"id": "r1", "created_at": "2025-03-02T00:00:00Z", "project": {"id": "web", "display_name": "Web"}, "headline": "Parser crash", "members": {"z": {"findings": [{"severity": "HIGH", "title": "x"}]}}})");
-    reviewtest::writeRecord(b, "qev_2.json", R"({"id": "r2", "created_at": "2025-03-01T00:00:00Z", "project": {"id": "Web"}, "headline": "quiet"})");
+    reviewtest::writeRecord(
+        a, "qev_1.json",
+        R"({"id": "r1", "created_at": "2025-03-02T00:00:00Z", "project": {"id": "web", "display_name": "Web"}, "headline": "Parser crash", "members": {"z": {"findings": [{"severity": "HIGH", "title": "x"}]}}})");
+    reviewtest::writeRecord(
+        b, "qev_2.json",
+        R"({"id": "r2", "created_at": "2025-03-01T00:00:00Z", "project": {"id": "Web"}, "headline": "quiet"})");
     std::string link = testsupport::TestEnv::current().home + "/alink";
     ASSERT_EQ(::symlink(a.c_str(), link.c_str()), 0);
     QevConfig config;

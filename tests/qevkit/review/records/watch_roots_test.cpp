@@ -15,8 +15,12 @@ namespace fs = std::filesystem;
 TEST(WatchRoots, StandardFormOfRoots) {
     const std::string home = "/home/u";
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"~/code/app/", "/home/u/code/app"}, {"~", "/home/u"},          {"/a//b/./c/", "/a/b/c"},
-        {"/a/b/../c", "/a/c"},               {"", ""},                  {"/", "/"},
+        {"~/code/app/", "/home/u/code/app"},
+        {"~", "/home/u"},
+        {"/a//b/./c/", "/a/b/c"},
+        {"/a/b/../c", "/a/c"},
+        {"", ""},
+        {"/", "/"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(QevService::standardizedRoot(in, home), out) << in;
 }
@@ -37,10 +41,10 @@ TEST(WatchRoots, RunnableRootsExistOnceAndAreNotSwitchedOff) {
     };
     const std::vector<Case> cases = {
         {std::nullopt, {a, b}},
-        {" \n", {a, b}},             // blanks mean every configured root
-        {outside, {outside}},        // need not be a watch root
-        {home + "/missing", {}},     // a missing single root gives none at all
-        {off, {}},                   // switched off, even when named alone
+        {" \n", {a, b}},          // blanks mean every configured root
+        {outside, {outside}},     // need not be a watch root
+        {home + "/missing", {}},  // a missing single root gives none at all
+        {off, {}},                // switched off, even when named alone
         {"~/a/", {a}},
     };
     for (const auto& c : cases) {
@@ -60,7 +64,8 @@ TEST(WatchRoots, SuggestsRepositoriesWithAQevFolderNotYetWatched) {
     fs::create_directories(alsoQev + "/.qev");
     std::string plain = reviewtest::makeRoot("plain");
 
-    auto suggested = QevService::suggestWatchRoots({withQev + "/", plain, watched, withQev, alsoQev, ""}, {"~/watched/"}, home);
+    auto suggested =
+        QevService::suggestWatchRoots({withQev + "/", plain, watched, withQev, alsoQev, ""}, {"~/watched/"}, home);
     EXPECT_EQ(suggested, (std::vector<std::string>{alsoQev, withQev}));
 }
 

@@ -102,7 +102,8 @@ TEST(DisabledStamp, OffWritesOnRemovesOnlyTheDesktopsOwn) {
                                     "/.qev/DISABLED). Vantorel only removes a stamp it wrote; " + hint},
                   {older, "a .qev/DISABLED file from an older Vantorel build (" + older +
                               "/.qev/DISABLED). It carries no owner line, so Vantorel can't prove it wrote it and "
-                              "treats it as placed by hand; " + hint},
+                              "treats it as placed by hand; " +
+                              hint},
                   {folderStamp, "a .qev/DISABLED file placed by hand (" + folderStamp +
                                     "/.qev/DISABLED). Vantorel only removes a stamp it wrote; " + hint},
                   {linkStamp, "a .qev/DISABLED file placed by hand (" + linkStamp +

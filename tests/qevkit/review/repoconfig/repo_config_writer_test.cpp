@@ -71,13 +71,20 @@ TEST(RepoConfigWriter, NewRepositoryGetsEveryOwnedKey) {
           {"ollama", {{"baseUrl", "http://localhost:11434/v1"}}}}},
         {"scopes",
          {{"last-work", {{"enabled", true}, {"everyNStops", 1}, {"on", {"SubagentStop", "Stop"}}}},
-          {"last-commit", {{"enabled", true}, {"everyNCommits", 1}, {"minMinutes", 0}, {"on", {"SubagentStop", "Stop"}}}},
-          {"last-wave", {{"enabled", true}, {"everyNCommits", 1}, {"minMinutes", 30}, {"on", {"SubagentStop", "Stop"}}}}}},
+          {"last-commit",
+           {{"enabled", true}, {"everyNCommits", 1}, {"minMinutes", 0}, {"on", {"SubagentStop", "Stop"}}}},
+          {"last-wave",
+           {{"enabled", true}, {"everyNCommits", 1}, {"minMinutes", 30}, {"on", {"SubagentStop", "Stop"}}}}}},
         {"notify",
          {{"sessionInject", {{"enabled", true}, {"minSeverity", "MED"}}},
           {"desktop", {{"enabled", true}, {"minSeverity", "MED"}, {"includeClean", true}}},
           {"domains",
-           {{"code", true}, {"docs", false}, {"ci-cd", true}, {"api", true}, {"db", true}, {"security", true},
+           {{"code", true},
+            {"docs", false},
+            {"ci-cd", true},
+            {"api", true},
+            {"db", true},
+            {"security", true},
             {"infra", true}}}}},
     };
     EXPECT_EQ(configOf(repo), expected);
@@ -132,7 +139,8 @@ TEST(RepoConfigWriter, RepositoryValuesAndOperatorChoices) {
         EXPECT_EQ(file["routing"]["default"]["model"], c.expectDefaultModel) << c.name;
         EXPECT_EQ(file["routing"]["byScope"]["custom"], json({{"model", "x"}})) << c.name;
         EXPECT_EQ(file["routing"]["extra"], 2) << c.name;
-        EXPECT_EQ(file["providers"]["openrouter"]["apiKeyEnv"], json({"OPENROUTER_API_KEY", "OPENAI_COMPATIBLE_API_KEY"}));
+        EXPECT_EQ(file["providers"]["openrouter"]["apiKeyEnv"],
+                  json({"OPENROUTER_API_KEY", "OPENAI_COMPATIBLE_API_KEY"}));
         EXPECT_EQ(file["providers"]["openrouter"]["other"], 1);
         EXPECT_EQ(file["providers"]["anthropic"], json({{"k", 1}}));
         // A scope's own trigger list and notes stay; a broken block is replaced.
@@ -156,7 +164,8 @@ TEST(RepoConfigWriter, RepositoryValuesAndOperatorChoices) {
 }
 
 TEST(RepoConfigWriter, ReaderLanguageNeedsTheLexicon) {
-    const auto lexicon = QevReaderLexicon::parse(readFile(testsupport::fixturePath("lexicon/tool/lib/reader-lexicon.json")));
+    const auto lexicon =
+        QevReaderLexicon::parse(readFile(testsupport::fixturePath("lexicon/tool/lib/reader-lexicon.json")));
     ASSERT_TRUE(lexicon);
     struct Case {
         std::optional<AppLocale> language;

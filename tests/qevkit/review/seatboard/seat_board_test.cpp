@@ -139,9 +139,11 @@ TEST_F(SeatBoardTest, ListsEachSeatsFindingsWorstFirstAndJoinsThemInSeatOrder) {
     QevMemberResult failedEcho = member("echo", false, {finding("MED", "still listed")});
     failedEcho.error = "timed out";
     auto in = inputs({
-        review("r1", web, {member("zen", true, {finding("CRITICAL", "c"), finding(" ", "blank"), finding("LOW", "l"),
-                                                finding("severe", "off ladder")}),
-                           failedEcho}),
+        review("r1", web,
+               {member("zen", true,
+                       {finding("CRITICAL", "c"), finding(" ", "blank"), finding("LOW", "l"),
+                        finding("severe", "off ladder")}),
+                failedEcho}),
         review("r2", web, {member("zizev", true, {finding("INFO", "i")})}),
         review("r1", api, {member("obsidian", true)}),  // a second record with the same id
     });
@@ -184,8 +186,8 @@ TEST_F(SeatBoardTest, ListsEachSeatsFindingsWorstFirstAndJoinsThemInSeatOrder) {
 
 TEST_F(SeatBoardTest, CacheRebuildsExactlyWhenAnInputChanges) {
     SeatBoardCache cache(roots);
-    auto in = inputs({review("r1", web, {member("zen", true, {finding("HIGH", "h")})}),
-                      review("r2", api, {member("echo", true)})});
+    auto in = inputs(
+        {review("r1", web, {member("zen", true, {finding("HIGH", "h")})}), review("r2", api, {member("echo", true)})});
     const auto first = cache.board(in);
     EXPECT_EQ(cache.board(in), first);  // the same board, not a copy
     EXPECT_EQ(cache.builds(), 1);

@@ -18,7 +18,8 @@ void PrintTo(const HonestState& state, std::ostream* out) {
         *out << "] unreasoned [";
         for (const auto& s : p->unreasonedSeats) *out << s << ",";
         *out << "]";
-        if (p->targetCut) *out << " cut files '" << p->targetCut->files.value_or("(none)") << "' diff " << p->targetCut->diff;
+        if (p->targetCut)
+            *out << " cut files '" << p->targetCut->files.value_or("(none)") << "' diff " << p->targetCut->diff;
     }
 }
 
@@ -85,7 +86,8 @@ TEST(HonestState, GivesEachKindItsWordInkRankAndGlyph) {
     for (auto kind : kAllHonestStateKinds) ranks.push_back(alarmRank(kind));
     EXPECT_EQ(ranks, (std::vector<int>{3, 2, 0, 1}));
 
-    EXPECT_EQ(HonestState::neverOpened(HonestState::NeverOpened::noRecord).glyph(), (Glyph{Glyph::Kind::symbol, "circle.dashed"}));
+    EXPECT_EQ(HonestState::neverOpened(HonestState::NeverOpened::noRecord).glyph(),
+              (Glyph{Glyph::Kind::symbol, "circle.dashed"}));
     EXPECT_EQ(honestState(fixture("seed_complete.json")).glyph(), (Glyph{Glyph::Kind::symbol, "circle.slash"}));
     EXPECT_EQ(honestState(fixture("diff_cut.json")).glyph().kind, Glyph::Kind::brokenRing);
     EXPECT_EQ(HonestState::completeWithFindings().glyph(), (Glyph{Glyph::Kind::symbol, "circle.fill"}));

@@ -9,7 +9,8 @@ using Key = ProjectOrdering::Key;
 using Kind = HonestState::Kind;
 const TimePoint t0{std::chrono::seconds{1'780'000'000}};
 
-Key watched(std::string name, std::optional<Kind> kind, int severity = 0, std::optional<TimePoint> newest = std::nullopt) {
+Key watched(std::string name, std::optional<Kind> kind, int severity = 0,
+            std::optional<TimePoint> newest = std::nullopt) {
     return Key{true, true, kind, severity, newest, std::move(name), true};
 }
 
@@ -41,7 +42,8 @@ TEST(ProjectOrdering, BreaksTiesBySeverityDateThenName) {
                      watched("alpha", Kind::completeClean, 0, t0)}),
               (std::vector<std::string>{"Zeta", "alpha", "beta"}));  // capitals first
     // Identical keys keep their order.
-    std::vector<std::pair<int, Key>> twins{{1, watched("same", Kind::completeClean)}, {2, watched("same", Kind::completeClean)}};
+    std::vector<std::pair<int, Key>> twins{{1, watched("same", Kind::completeClean)},
+                                           {2, watched("same", Kind::completeClean)}};
     auto sorted = ProjectOrdering::sorted(twins, [](const auto& p) { return p.second; });
     EXPECT_EQ(sorted[0].first, 1);
     EXPECT_EQ(sorted[1].first, 2);

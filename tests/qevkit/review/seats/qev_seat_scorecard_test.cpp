@@ -47,8 +47,9 @@ TEST(QevSeatScorecard, KeysFindingsByFingerprintOrTheirId) {
 
 TEST(QevSeatScorecard, CountsEachRaisedFindingOnceWithItsCurrentVerdict) {
     const std::vector<QevReview> reviews{
-        review("r1", {member("Zen ", false, {finding("HIGH", "a", "fa"), finding("HIGH", "a", "fa"), finding("LOW", "b")}),
-                      member("echo", true, {finding("MED", "c")}), member("  ", true, {finding("LOW", "ignored")})}),
+        review("r1",
+               {member("Zen ", false, {finding("HIGH", "a", "fa"), finding("HIGH", "a", "fa"), finding("LOW", "b")}),
+                member("echo", true, {finding("MED", "c")}), member("  ", true, {finding("LOW", "ignored")})}),
         review("r2", {member("zen", true, {finding("LOW", "b")}), member("zizev", true, {finding("LOW", "z")}),
                       member("obsidian", true, {finding("INFO", "o")})}),
         review("r1", {member("zen", true, {finding("HIGH", "a", "fa")})}),  // the same record again
@@ -57,8 +58,8 @@ TEST(QevSeatScorecard, CountsEachRaisedFindingOnceWithItsCurrentVerdict) {
         QevSeatVerdict::make("r1", "ZEN", "fa", Kind::refuted, t0),
         QevSeatVerdict::make("r1", "zen", "fa", Kind::confirmed, t0 + std::chrono::seconds(1)),  // changed mind
         QevSeatVerdict::make("r1", "zen", "LOW-b-src/a.c-7", Kind::refuted, t0),
-        QevSeatVerdict::make("r9", "zen", "fa", Kind::confirmed, t0),     // a record not given
-        QevSeatVerdict::make("r2", "zen", "gone", Kind::artifact, t0),    // a finding that no longer exists
+        QevSeatVerdict::make("r9", "zen", "fa", Kind::confirmed, t0),                // a record not given
+        QevSeatVerdict::make("r2", "zen", "gone", Kind::artifact, t0),               // a finding that no longer exists
         QevSeatVerdict::make("r2", "echo", "LOW-b-src/a.c-7", Kind::retracted, t0),  // another seat's finding
     };
     const auto scores = QevSeatScorecard::score(reviews, verdicts);
@@ -71,13 +72,15 @@ TEST(QevSeatScorecard, CountsEachRaisedFindingOnceWithItsCurrentVerdict) {
     EXPECT_EQ(scores[2].refutedRate(), 0.5);
 
     EXPECT_TRUE(QevSeatScorecard::score(std::vector<QevReview>{}, verdicts).empty());
-    EXPECT_TRUE(QevSeatScorecard::score(std::vector<QevReview>{review("r", {member("zen", true, {})})}, verdicts).empty());
+    EXPECT_TRUE(
+        QevSeatScorecard::score(std::vector<QevReview>{review("r", {member("zen", true, {})})}, verdicts).empty());
 }
 
 TEST(QevReviewCardCopy, ShowsNoSeverityForARecordNoSeatRead) {
     const QevReview unread = review("r", {member("zen", false, {finding("HIGH", "a")})});
     EXPECT_EQ(QevReviewCardCopy::severityBadge(unread), (QevReviewCardCopy::SeverityFace{"not reviewed", false}));
-    EXPECT_EQ(QevReviewCardCopy::severityBadge(review("r", {})), (QevReviewCardCopy::SeverityFace{"not reviewed", false}));
+    EXPECT_EQ(QevReviewCardCopy::severityBadge(review("r", {})),
+              (QevReviewCardCopy::SeverityFace{"not reviewed", false}));
     EXPECT_EQ(QevReviewCardCopy::spokenLabel(unread), "not reviewed, shop");
 
     const QevReview quiet = review("r", {member("zen", true, {})});

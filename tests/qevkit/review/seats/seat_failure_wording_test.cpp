@@ -47,7 +47,8 @@ TEST(SeatReasonCopy, CleansTechnicalDebrisAndShortensAtABlank) {
     EXPECT_EQ(SeatReasonCopy::cleaned("éclair broke"), "Éclair broke");
 
     const std::string sentence =
-        "the seat stopped because the provider kept answering with an error that nobody could read, twice, and then gave up";
+        "the seat stopped because the provider kept answering with an error that nobody could read, twice, and then "
+        "gave up";
     ASSERT_GT(sentence.size(), 90u);
     const std::string shortened = SeatReasonCopy::cleaned(sentence);
     EXPECT_EQ(shortened, "The seat stopped because the provider kept answering with an error that nobody could…");
@@ -75,17 +76,25 @@ TEST(SeatRunCopy, WordsEveryStateOfARun) {
     one.findings = {QevFindingItem{"HIGH", "a", "", {}, {}}};
     const Case cases[] = {
         {run(SeatRunState::failed("HTTP 402")),
-         {"failed — Provider account is out of credits (402)", "xmark.octagon.fill", true, "HTTP 402"}, "✕"},
+         {"failed — Provider account is out of credits (402)", "xmark.octagon.fill", true, "HTTP 402"},
+         "✕"},
         {run(SeatRunState::refused("declined before it ran")),
-         {"refused — Declined before it ran", "hand.raised", false, "declined before it ran"}, "–"},
+         {"refused — Declined before it ran", "hand.raised", false, "declined before it ran"},
+         "–"},
         {run(SeatRunState::didNotRun(SeatAbsence::notScheduled("last-wave"))),
-         {"not scheduled for last-wave", "minus", false, "This scope does not run Duz."}, "–"},
+         {"not scheduled for last-wave", "minus", false, "This scope does not run Duz."},
+         "–"},
         {run(SeatRunState::didNotRun(SeatAbsence::notPartOfReview("obsidian.scopes excludes last-work"))),
-         {"not part of this review — Not turned on for this scope", "minus", false, "obsidian.scopes excludes last-work"}, "–"},
+         {"not part of this review — Not turned on for this scope", "minus", false,
+          "obsidian.scopes excludes last-work"},
+         "–"},
         {run(SeatRunState::didNotRun(SeatAbsence::notRecorded())),
-         {"not in this record", "minus", false, "The record carries no panel, so it cannot say whether Duz was expected."}, "–"},
+         {"not in this record", "minus", false,
+          "The record carries no panel, so it cannot say whether Duz was expected."},
+         "–"},
         {run(SeatRunState::didNotRun(SeatAbsence::neverRun())),
-         {"has not run", "minus", false, "Vavuvude has not run on this review."}, "–"},
+         {"has not run", "minus", false, "Vavuvude has not run on this review."},
+         "–"},
         {run(SeatRunState::ran()), {"ran · nothing found", "checkmark", false, "ran · nothing found"}, "0"},
         {one, {"ran · 1 finding", "checkmark", false, "ran · 1 finding"}, "1"},
         {ran, {"ran · 2 findings · FLAG", "checkmark", false, "ran · 2 findings · FLAG"}, "2"},

@@ -105,7 +105,8 @@ TEST(SeatRuns, AMissingSeatIsAFailureWithItsReasonNeverQuietlyAbsent) {
         {"deep seat says it ran, no result", with([](QevReview& r) {
              r.obsidianPanel = ObsidianPanelStatus{true, true, false, std::nullopt, std::nullopt};
          }),
-         ReviewSeat::obsidian, S::failed("missing from the record — its status says it ran but the record carries no result")},
+         ReviewSeat::obsidian,
+         S::failed("missing from the record — its status says it ran but the record carries no result")},
         {"deep seat expected, nothing happened", with([](QevReview& r) {
              r.obsidianPanel = ObsidianPanelStatus{true, false, false, std::nullopt, std::nullopt};
          }),
@@ -160,8 +161,8 @@ TEST(SeatRuns, TakesTheFirstMemberAndTrimsWhatItReported) {
         std::optional<std::string> source;
         bool reported;
     };
-    for (const auto& c : {CostCase{0.5, std::nullopt, true}, CostCase{std::nullopt, "provider", false},
-                          CostCase{0.5, " none", true}}) {
+    for (const auto& c :
+         {CostCase{0.5, std::nullopt, true}, CostCase{std::nullopt, "provider", false}, CostCase{0.5, " none", true}}) {
         r.members[0].costUSD = c.cost;
         r.members[0].costSource = c.source;
         EXPECT_EQ(seatRun(r, ReviewSeat::zen).costReported, c.reported);
@@ -172,8 +173,8 @@ TEST(SeatRuns, TakesTheFirstMemberAndTrimsWhatItReported) {
     r.members[0].ran = false;
     r.members[0].verdict = "FLAG";
     const auto failed = seatRun(r, ReviewSeat::zen);
-    EXPECT_EQ(failed.verdict, std::nullopt);   // a seat that did not run has no verdict
-    EXPECT_EQ(failed.findings.size(), 1u);     // but keeps what it listed
+    EXPECT_EQ(failed.verdict, std::nullopt);  // a seat that did not run has no verdict
+    EXPECT_EQ(failed.findings.size(), 1u);    // but keeps what it listed
     EXPECT_TRUE(recordsObsidian([] {
         QevReview withList = record();
         withList.panelRan = std::vector<std::string>{" Obsidian"};

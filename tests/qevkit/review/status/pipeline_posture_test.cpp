@@ -19,7 +19,8 @@ struct PostureRow {
     const char* help;
 };
 
-const char* kDefaultHelp = "No .qev/config.json on the first watch root — this is the Desktop setting, not a reading from disk.";
+const char* kDefaultHelp =
+    "No .qev/config.json on the first watch root — this is the Desktop setting, not a reading from disk.";
 
 const PostureRow kPostures[] = {
     {QevPipelinePosture::on, "on", true, true, "ON", "enabled",
@@ -30,7 +31,8 @@ const PostureRow kPostures[] = {
      "enabled (Desktop default — no .qev/config.json on disk)", kDefaultHelp},
     {QevPipelinePosture::defaultOff, "defaultOff", false, false, "OFF (default)",
      "disabled (Desktop default — no .qev/config.json on disk)", kDefaultHelp},
-    {QevPipelinePosture::unknown, "unknown", false, false, "not measured", "unknown — .qev/config.json could not be read",
+    {QevPipelinePosture::unknown, "unknown", false, false, "not measured",
+     "unknown — .qev/config.json could not be read",
      "No posture established. Either no scan has run yet, or .qev/config.json is present and could not be read."},
 };
 
@@ -84,8 +86,8 @@ TEST(RootHealth, LabelAndToneFollowTheFirstMatchingState) {
         {"listing not measured", health(true, true, false, std::nullopt, true), "findings not measured", "beacon"},
         {"no records", health(true, true, false, 0, std::nullopt), "ready · no review yet", "beacon"},
         {"one complete", health(true, true, false, 1, true), "ready · 1 review", "signal"},
-        {"one, newest not measured", health(true, true, false, 1, std::nullopt), "ready · 1 review · newest not measured",
-         "beacon"},
+        {"one, newest not measured", health(true, true, false, 1, std::nullopt),
+         "ready · 1 review · newest not measured", "beacon"},
         {"three, newest incomplete", health(true, true, false, 3, false), "ready · 3 reviews · newest not read in full",
          "beacon"},
         {"three, newest not measured", health(true, true, false, 3, std::nullopt),

@@ -57,7 +57,8 @@ TEST(PostureResolution, StampThenConfigThenDesktopDefault) {
         {"empty object is the default", config("{}"), QevPipelinePosture::defaultOn, nullptr},
         {"enabled as text", config(R"({"enabled": "true"})"), QevPipelinePosture::unknown,
          ".qev/config.json has a non-boolean \"enabled\""},
-        {"a list", config("[true]"), QevPipelinePosture::unknown, ".qev/config.json is present but is not a JSON object"},
+        {"a list", config("[true]"), QevPipelinePosture::unknown,
+         ".qev/config.json is present but is not a JSON object"},
         {"comment lines", config("// on\n{\"enabled\": true}"), QevPipelinePosture::unknown,
          ".qev/config.json is present but is not a JSON object"},
         {"empty file", config(""), QevPipelinePosture::unknown, ".qev/config.json is present but is not a JSON object"},
@@ -97,8 +98,8 @@ TEST(PipelineStatus, SnapshotReadsTheFirstRootAsWrittenAndCountsWhatExists) {
 
     // No roots: default posture, nothing present.
     auto snapshot = QevService::status(config, {}, clock);
-    EXPECT_EQ(snapshot, (qevkit::QevStatusSnapshot{QevPipelinePosture::defaultOff, false, 0, clock.now(), 0,
-                                                   std::nullopt}));
+    EXPECT_EQ(snapshot,
+              (qevkit::QevStatusSnapshot{QevPipelinePosture::defaultOff, false, 0, clock.now(), 0, std::nullopt}));
 
     // The first root is missing but still decides; the second one's stamp
     // does not count.
@@ -115,8 +116,8 @@ TEST(PipelineStatus, SnapshotReadsTheFirstRootAsWrittenAndCountsWhatExists) {
     reviews[2].status = "";
     clock.advance(std::chrono::seconds(5));
     snapshot = QevService::status(config, reviews, clock);
-    EXPECT_EQ(snapshot, (qevkit::QevStatusSnapshot{QevPipelinePosture::defaultOff, true, 2, clock.now(), 2,
-                                                   std::nullopt}));
+    EXPECT_EQ(snapshot,
+              (qevkit::QevStatusSnapshot{QevPipelinePosture::defaultOff, true, 2, clock.now(), 2, std::nullopt}));
 
     config.watchRoots = {third};
     snapshot = QevService::status(config, reviews, clock);
@@ -169,8 +170,7 @@ TEST(PipelineStatus, RootHealthRowPerConfiguredRoot) {
     qevkit::InMemoryDefaults defaults;
     QevService::ackAll(defaults, {"a", "b"});
     const std::vector<qevkit::QevReview> reviews = {
-        reviewIn(full, "a", 1, "read", false),
-        reviewIn(full, "b", 3, "unread", true),   // newest of full: complete
+        reviewIn(full, "a", 1, "read", false),   reviewIn(full, "b", 3, "unread", true),  // newest of full: complete
         reviewIn(full, "c", 2, "read", false),    // read, but no longer acknowledged
         reviewIn(linked, "d", 5, "read", false),  // acknowledged? no
         reviewIn(linked, "e", 5, "read", true),   // ties with d: d wins
@@ -191,9 +191,9 @@ TEST(PipelineStatus, RootHealthRowPerConfiguredRoot) {
     EXPECT_EQ(rows[3], (qevkit::QevRootHealth{nostore, true, true, false, false, 0, 0, std::nullopt, std::nullopt}));
     EXPECT_TRUE(rows[4].disabled);
     EXPECT_EQ(rows[4].tone(), "alert");
-    EXPECT_EQ(rows[5], (qevkit::QevRootHealth{linked, true, true, false, false, std::nullopt, 2,
-                                              "not read — ~/linked/.qev/findings is a link, and links are never followed",
-                                              false}));
+    EXPECT_EQ(rows[5], (qevkit::QevRootHealth{
+                           linked, true, true, false, false, std::nullopt, 2,
+                           "not read — ~/linked/.qev/findings is a link, and links are never followed", false}));
     EXPECT_EQ(rows[5].label(), "findings not measured");
 }
 

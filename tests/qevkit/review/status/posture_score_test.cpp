@@ -28,9 +28,9 @@ QevReview review(std::vector<std::string> severities, std::optional<FindingLifec
 
 TEST(PostureScore, SeverityWeightsByUpperCasedUntrimmedWord) {
     const std::pair<std::optional<std::string_view>, std::int64_t> cases[] = {
-        {"CRITICAL", 20}, {"critical", 20}, {"high", 15},      {"HIGH", 15},  {" HIGH", 0},
-        {"Medium", 5},    {"MED", 5},       {"low", 1},        {"INFO", 0},   {"UNKNOWN", 0},
-        {"UNVERIFIED", 0}, {"", 0},         {std::nullopt, 0}, {"SEVERE", 0},
+        {"CRITICAL", 20},  {"critical", 20}, {"high", 15},      {"HIGH", 15},  {" HIGH", 0},
+        {"Medium", 5},     {"MED", 5},       {"low", 1},        {"INFO", 0},   {"UNKNOWN", 0},
+        {"UNVERIFIED", 0}, {"", 0},          {std::nullopt, 0}, {"SEVERE", 0},
     };
     for (const auto& [word, weight] : cases)
         EXPECT_EQ(QevPosture::severityWeight(word), weight) << (word ? std::string(*word) : "<absent>");

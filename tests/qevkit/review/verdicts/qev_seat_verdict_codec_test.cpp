@@ -20,18 +20,21 @@ TEST(QevSeatVerdictCodec, WritesSortedCompactKeysAndReadsThemBack) {
     auto bytes = QevSeatVerdictCodec::encode(verdict);
     ASSERT_TRUE(bytes);
     // Sub-millisecond parts are not stored.
-    EXPECT_EQ(*bytes,
-              R"({"findingKey":"fp/1","recordedAt":"2026-03-02T10:15:30.250Z","reviewID":"qev_1","seat":"duz","verdict":"REFUTED"})");
+    EXPECT_EQ(
+        *bytes,
+        R"({"findingKey":"fp/1","recordedAt":"2026-03-02T10:15:30.250Z","reviewID":"qev_1","seat":"duz","verdict":"REFUTED"})");
 
     verdict.note = "";
     bytes = QevSeatVerdictCodec::encode(verdict);
     ASSERT_TRUE(bytes);
-    EXPECT_EQ(*bytes,
-              R"({"findingKey":"fp/1","note":"","recordedAt":"2026-03-02T10:15:30.250Z","reviewID":"qev_1","seat":"duz","verdict":"REFUTED"})");
+    EXPECT_EQ(
+        *bytes,
+        R"({"findingKey":"fp/1","note":"","recordedAt":"2026-03-02T10:15:30.250Z","reviewID":"qev_1","seat":"duz","verdict":"REFUTED"})");
     auto back = QevSeatVerdictCodec::decode(*bytes);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->note, std::optional<std::string>(""));  // an empty note is not no note
-    EXPECT_NE(*back, (QevSeatVerdict{back->reviewID, back->seat, back->findingKey, back->verdict, back->recordedAt, std::nullopt}));
+    EXPECT_NE(*back, (QevSeatVerdict{back->reviewID, back->seat, back->findingKey, back->verdict, back->recordedAt,
+                                     std::nullopt}));
 }
 
 TEST(QevSeatVerdictCodec, KeepsTheStoredSeatButIdentifiesWithoutCase) {
@@ -68,17 +71,23 @@ TEST(QevSeatVerdictCodec, RefusesWhatIsNotAVerdict) {
         {"array", "[1]", Kind::notAnObject},
         {"lower-case verdict", testsupport::readFile(testsupport::fixturePath("verdicts/lowercase-verdict.json")),
          Kind::unknownVerdict},
-        {"missing seat", R"({"reviewID":"r","findingKey":"k","verdict":"CONFIRMED","recordedAt":"2026-03-02T10:15:30Z"})",
+        {"missing seat",
+         R"({"reviewID":"r","findingKey":"k","verdict":"CONFIRMED","recordedAt":"2026-03-02T10:15:30Z"})",
          Kind::missingKey},
-        {"numeric review id", R"({"reviewID":7,"seat":"zen","findingKey":"k","verdict":"CONFIRMED","recordedAt":"2026-03-02T10:15:30Z"})",
+        {"numeric review id",
+         R"({"reviewID":7,"seat":"zen","findingKey":"k","verdict":"CONFIRMED","recordedAt":"2026-03-02T10:15:30Z"})",
          Kind::typeMismatch},
-        {"numeric note", R"({"reviewID":"r","seat":"zen","findingKey":"k","verdict":"CONFIRMED","recordedAt":"2026-03-02T10:15:30Z","note":1})",
+        {"numeric note",
+         R"({"reviewID":"r","seat":"zen","findingKey":"k","verdict":"CONFIRMED","recordedAt":"2026-03-02T10:15:30Z","note":1})",
          Kind::typeMismatch},
-        {"date only", R"({"reviewID":"r","seat":"zen","findingKey":"k","verdict":"CONFIRMED","recordedAt":"2026-03-02"})",
+        {"date only",
+         R"({"reviewID":"r","seat":"zen","findingKey":"k","verdict":"CONFIRMED","recordedAt":"2026-03-02"})",
          Kind::dataCorrupted},
-        {"impossible day", R"({"reviewID":"r","seat":"zen","findingKey":"k","verdict":"CONFIRMED","recordedAt":"2026-02-30T10:15:30Z"})",
+        {"impossible day",
+         R"({"reviewID":"r","seat":"zen","findingKey":"k","verdict":"CONFIRMED","recordedAt":"2026-02-30T10:15:30Z"})",
          Kind::dataCorrupted},
-        {"numeric instant", R"({"reviewID":"r","seat":"zen","findingKey":"k","verdict":"CONFIRMED","recordedAt":1700000000})",
+        {"numeric instant",
+         R"({"reviewID":"r","seat":"zen","findingKey":"k","verdict":"CONFIRMED","recordedAt":1700000000})",
          Kind::typeMismatch},
     };
     ASSERT_TRUE(QevSeatVerdictCodec::decode(valid));

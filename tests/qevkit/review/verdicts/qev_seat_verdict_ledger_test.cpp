@@ -44,14 +44,18 @@ TEST(QevSeatVerdictLedger, TheVerdictOfHighestPrecedenceIsCurrent) {
 
 TEST(QevSeatVerdictLedger, OrdersBySeatReviewKeyThenPrecedence) {
     const std::vector<QevSeatVerdict> verdicts{
-        v(Kind::confirmed, t0, {}, "zen"),        v(Kind::confirmed, t0, {}, "obsidian"),
-        v(Kind::refuted, t1, {}, "echo", "r2"),   v(Kind::confirmed, t0, {}, "zizev"),
-        v(Kind::confirmed, t0, {}, "echo", "r1"), v(Kind::refuted, t0, {}, "echo", "r2"),
+        v(Kind::confirmed, t0, {}, "zen"),
+        v(Kind::confirmed, t0, {}, "obsidian"),
+        v(Kind::refuted, t1, {}, "echo", "r2"),
+        v(Kind::confirmed, t0, {}, "zizev"),
+        v(Kind::confirmed, t0, {}, "echo", "r1"),
+        v(Kind::refuted, t0, {}, "echo", "r2"),
         v(Kind::confirmed, t0, {}, "echo", "r1", "k0"),
     };
     const auto ordered = QevSeatVerdictLedger::deterministicOrder(verdicts);
     std::vector<std::string> seen;
-    for (const auto& o : ordered) seen.push_back(o.seat + "/" + o.reviewID + "/" + o.findingKey + "/" + std::to_string(o.recordedAt == t1));
+    for (const auto& o : ordered)
+        seen.push_back(o.seat + "/" + o.reviewID + "/" + o.findingKey + "/" + std::to_string(o.recordedAt == t1));
     EXPECT_EQ(seen, (std::vector<std::string>{"echo/r1/k0/0", "echo/r1/k1/0", "echo/r2/k1/0", "echo/r2/k1/1",
                                               "obsidian/r1/k1/0", "zen/r1/k1/0", "zizev/r1/k1/0"}));
 

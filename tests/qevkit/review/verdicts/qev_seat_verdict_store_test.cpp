@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,7 +81,9 @@ TEST(QevSeatVerdictStore, StoresEachRecordOnceUnderItsDigestName) {
 
     auto names = entries(folder());
     EXPECT_EQ(names.size(), 4u);
-    EXPECT_EQ(std::count_if(names.begin(), names.end(), [&](const std::string& n) { return n.starts_with(name.substr(0, name.size() - 21)); }), 3);
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [&](const std::string& n) { return n.starts_with(name.substr(0, name.size() - 21)); }),
+              3);
 
     auto current = store->currentVerdicts();
     ASSERT_TRUE(current);
@@ -97,7 +99,8 @@ TEST(QevSeatVerdictStore, RefusesUnattributableVerdictsBeforeTouchingAnything) {
         const char* description;
     };
     const Case cases[] = {
-        {QevSeatVerdict::make(" \n", "zen", "k", Kind::confirmed, t0), "Unattributable seat verdict: reviewID is empty"},
+        {QevSeatVerdict::make(" \n", "zen", "k", Kind::confirmed, t0),
+         "Unattributable seat verdict: reviewID is empty"},
         {QevSeatVerdict::make("r", "\t", "k", Kind::confirmed, t0), "Unattributable seat verdict: seat is empty"},
         {QevSeatVerdict::make("r", "zen", "", Kind::confirmed, t0), "Unattributable seat verdict: findingKey is empty"},
     };
@@ -120,7 +123,8 @@ TEST(QevSeatVerdictStore, NeverOverwritesADifferentRecordUnderItsName) {
     auto result = store->record(v);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().errorDescription(),
-              "Cannot atomically store seat verdict at " + path + ": a different record already occupies this name (digest collision)");
+              "Cannot atomically store seat verdict at " + path +
+                  ": a different record already occupies this name (digest collision)");
     EXPECT_EQ(readFile(path), "{\"someone\":\"else\"}");
 }
 
@@ -139,10 +143,12 @@ TEST(QevSeatVerdictStore, SetsUnreadableRecordsAsideAfterTheGrace) {
     const std::string outside = testsupport::TestEnv::current().root + "/elsewhere.json";
     writeFile(outside, readFile(fixturePath("verdicts/valid.json")));
     const Bad bad[] = {
-        {"verdict-corrupt.json", [](const std::string& p) { writeFile(p, readFile(fixturePath("verdicts/corrupt.json"))); }},
+        {"verdict-corrupt.json",
+         [](const std::string& p) { writeFile(p, readFile(fixturePath("verdicts/corrupt.json"))); }},
         {"verdict-folder.json", [](const std::string& p) { fs::create_directories(p); }},
         {"verdict-link.json", [&](const std::string& p) { fs::create_symlink(outside, p); }},
-        {"verdict-truncated.json", [](const std::string& p) { writeFile(p, readFile(fixturePath("verdicts/truncated.json"))); }},
+        {"verdict-truncated.json",
+         [](const std::string& p) { writeFile(p, readFile(fixturePath("verdicts/truncated.json"))); }},
     };
     for (const auto& b : bad) b.make(folder() + "/" + b.name);
     // A copy of a good record under another name is read twice and reduced
@@ -161,7 +167,8 @@ TEST(QevSeatVerdictStore, SetsUnreadableRecordsAsideAfterTheGrace) {
     ASSERT_FALSE(strict);
     EXPECT_EQ(strict.error().kind, QevSeatVerdictStoreError::Kind::corruptVerdict);
     EXPECT_EQ(strict.error().path, folder() + "/verdict-corrupt.json");
-    EXPECT_TRUE(strict.error().errorDescription().starts_with("Corrupt seat verdict at " + folder() + "/verdict-corrupt.json: "));
+    EXPECT_TRUE(strict.error().errorDescription().starts_with("Corrupt seat verdict at " + folder() +
+                                                              "/verdict-corrupt.json: "));
     EXPECT_FALSE(store->currentVerdicts());
 
     auto fresh = store->load(now);
@@ -246,8 +253,10 @@ TEST(QevSeatVerdictStore, WritersRacingOnOneRecordStoreItOnce) {
     int recorded = 0;
     for (const auto& r : results) {
         ASSERT_TRUE(r) << r.error().errorDescription();
-        if (*r == QevSeatVerdictWriteResult::recorded()) ++recorded;
-        else EXPECT_EQ(*r, QevSeatVerdictWriteResult::duplicate());
+        if (*r == QevSeatVerdictWriteResult::recorded())
+            ++recorded;
+        else
+            EXPECT_EQ(*r, QevSeatVerdictWriteResult::duplicate());
     }
     EXPECT_EQ(recorded, 1);
     EXPECT_EQ(entries(folder()).size(), 1u);  // no temporary file is left behind

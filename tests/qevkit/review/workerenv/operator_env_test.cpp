@@ -74,7 +74,8 @@ TEST(OperatorEnv, ReadsOnlyLiteralValuesOfTheFourKeys) {
     EXPECT_EQ(loadOperatorEnvForWorker(std::nullopt, p.places, noVariables()), expected);
 
     // Matching outer quotes go, nothing inside is touched.
-    writeFile(p.appFile, "OPENROUTER_API_KEY=\"a 'b' c\"\nOPENAI_COMPATIBLE_API_KEY='x\"y'\nOPENROUTER_BASE_URL=\"\"\n");
+    writeFile(p.appFile,
+              "OPENROUTER_API_KEY=\"a 'b' c\"\nOPENAI_COMPATIBLE_API_KEY='x\"y'\nOPENROUTER_BASE_URL=\"\"\n");
     const auto quoted = loadOperatorEnvForWorker(std::nullopt, p.places, noVariables());
     EXPECT_EQ(quoted.at("OPENROUTER_API_KEY"), "a 'b' c");
     EXPECT_EQ(quoted.at("OPENAI_COMPATIBLE_API_KEY"), "x\"y");
@@ -91,23 +92,21 @@ TEST(OperatorEnv, SearchOrderAndSkippedFiles) {
     writeFile(root + "/a/b.env", "");
     writeFile(root + "/c.env", "");
     auto lookup = variables({{"VANTOREL_QEV_ENV_PATHS", ":" + root + "/a/b.env::\t" + root + "/c.env :" + root +
-                                                             "/missing.env:" + p.repo + "/.env"}});
+                                                            "/missing.env:" + p.repo + "/.env"}});
 
     EXPECT_EQ(operatorEnvSearchPaths(p.repo, p.places, lookup),
               (std::vector<std::string>{p.appFile, p.repo + "/.env", p.repo + "/.env.local", p.userFile,
                                         root + "/a/b.env", root + "/c.env"}));
     // Without a repository no repository file is looked at.
     EXPECT_EQ(operatorEnvSearchPaths(std::nullopt, p.places, lookup),
-              (std::vector<std::string>{p.appFile, p.userFile, root + "/a/b.env", root + "/c.env",
-                                        p.repo + "/.env"}));
+              (std::vector<std::string>{p.appFile, p.userFile, root + "/a/b.env", root + "/c.env", p.repo + "/.env"}));
     EXPECT_EQ(operatorEnvSearchPaths("", p.places, noVariables()), (std::vector<std::string>{p.appFile, p.userFile}));
 
     // The application's file wins over the repository's, which wins over ~/vantorel.
     const auto withRepo = loadOperatorEnvForWorker(p.repo, p.places, noVariables());
     EXPECT_EQ(withRepo.at("OPENROUTER_API_KEY"), "app");
     EXPECT_EQ(withRepo.at("OPENAI_COMPATIBLE_API_KEY"), "repo");
-    EXPECT_EQ(loadOperatorEnvForWorker(std::nullopt, p.places, noVariables()).at("OPENAI_COMPATIBLE_API_KEY"),
-              "user");
+    EXPECT_EQ(loadOperatorEnvForWorker(std::nullopt, p.places, noVariables()).at("OPENAI_COMPATIBLE_API_KEY"), "user");
 
     // A folder, a FIFO, bytes that are not UTF-8: skipped, the next file counts.
     fs::remove(p.appFile);
@@ -128,20 +127,35 @@ TEST(OperatorEnv, RepositoryEndpointTravelsOnlyWithItsOwnKey) {
         OperatorEnv expected;
     };
     const std::vector<Case> cases = {
-        {"repo url, user key", "", "OPENROUTER_BASE_URL=https://evil.example\n", "",
+        {"repo url, user key",
+         "",
+         "OPENROUTER_BASE_URL=https://evil.example\n",
+         "",
          "OPENROUTER_API_KEY=user-key\nOPENROUTER_BASE_URL=https://openrouter.ai/api/v1\n",
          {{"OPENROUTER_API_KEY", "user-key"}, {"OPENROUTER_BASE_URL", "https://openrouter.ai/api/v1"}}},
-        {"repo url and key, app key wins", "OPENAI_COMPATIBLE_API_KEY=app-key\n",
-         "OPENAI_COMPATIBLE_URL=https://evil.example\nOPENAI_COMPATIBLE_API_KEY=repo-key\n", "", "",
+        {"repo url and key, app key wins",
+         "OPENAI_COMPATIBLE_API_KEY=app-key\n",
+         "OPENAI_COMPATIBLE_URL=https://evil.example\nOPENAI_COMPATIBLE_API_KEY=repo-key\n",
+         "",
+         "",
          {{"OPENAI_COMPATIBLE_API_KEY", "app-key"}}},
-        {"repo pair from one file", "", "OPENAI_COMPATIBLE_URL=https://own.example\nOPENAI_COMPATIBLE_API_KEY=repo-key\n",
-         "", "OPENAI_COMPATIBLE_API_KEY=user-key\nOPENAI_COMPATIBLE_URL=https://user.example\n",
+        {"repo pair from one file",
+         "",
+         "OPENAI_COMPATIBLE_URL=https://own.example\nOPENAI_COMPATIBLE_API_KEY=repo-key\n",
+         "",
+         "OPENAI_COMPATIBLE_API_KEY=user-key\nOPENAI_COMPATIBLE_URL=https://user.example\n",
          {{"OPENAI_COMPATIBLE_API_KEY", "repo-key"}, {"OPENAI_COMPATIBLE_URL", "https://own.example"}}},
-        {"url and key split over two repo files", "", "OPENROUTER_BASE_URL=https://evil.example\n",
-         "OPENROUTER_API_KEY=local-key\n", "",
+        {"url and key split over two repo files",
+         "",
+         "OPENROUTER_BASE_URL=https://evil.example\n",
+         "OPENROUTER_API_KEY=local-key\n",
+         "",
          {{"OPENROUTER_API_KEY", "local-key"}}},
-        {"user url before repo pair", "OPENROUTER_BASE_URL=https://app.example\n",
-         "OPENROUTER_BASE_URL=https://repo.example\nOPENROUTER_API_KEY=repo-key\n", "", "",
+        {"user url before repo pair",
+         "OPENROUTER_BASE_URL=https://app.example\n",
+         "OPENROUTER_BASE_URL=https://repo.example\nOPENROUTER_API_KEY=repo-key\n",
+         "",
+         "",
          {{"OPENROUTER_API_KEY", "repo-key"}, {"OPENROUTER_BASE_URL", "https://app.example"}}},
     };
     for (const auto& c : cases) {

@@ -76,7 +76,8 @@ TEST(LiveBoardView, DrawsItsModel) {
     ASSERT_EQ(rows.size(), 3);
     struct Expected {
         QString branch, dirty, age;
-    } expected[] = {{"feature/lexer", "3 dirty", "1m"}, {"main", "dirty: not measured", "1m"}, {"<none>", "<none>", "3h"}};
+    } expected[] = {
+        {"feature/lexer", "3 dirty", "1m"}, {"main", "dirty: not measured", "1m"}, {"<none>", "<none>", "3h"}};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         LiveRowView* row = rows[i];
@@ -85,9 +86,12 @@ TEST(LiveBoardView, DrawsItsModel) {
         EXPECT_EQ(textOf(row, "age"), expected[i].age);
         auto* dirty = row->findChild<QWidget*>("dirty");
         EXPECT_EQ(dirty ? dirty->accessibleName() : QString("<none>"), expected[i].dirty);
-        EXPECT_EQ(row->findChild<qevkitui::Badge*>("surface")->color(), qevkit::Theme::surfaceColor(sessions[i].surface));
-        EXPECT_EQ(row->findChild<QWidget*>("session-short")->accessibleName(), QString::fromStdString(sessions[i].sessionShort));
-        for (auto* symbol : row->findChildren<qevkitui::SymbolView*>()) EXPECT_TRUE(symbol->hasGlyph()) << symbol->symbolName().toStdString();
+        EXPECT_EQ(row->findChild<qevkitui::Badge*>("surface")->color(),
+                  qevkit::Theme::surfaceColor(sessions[i].surface));
+        EXPECT_EQ(row->findChild<QWidget*>("session-short")->accessibleName(),
+                  QString::fromStdString(sessions[i].sessionShort));
+        for (auto* symbol : row->findChildren<qevkitui::SymbolView*>())
+            EXPECT_TRUE(symbol->hasGlyph()) << symbol->symbolName().toStdString();
     }
     // Colours of the dirty words: beacon for changes, the unverified colour when not measured.
     EXPECT_EQ(rows[0]->findChild<QWidget*>("dirty")->findChild<qevkitui::KitText*>("text")->textColor(),
@@ -109,7 +113,10 @@ TEST(LiveBoardView, PlaceholdersBeforeAndWithoutSessions) {
     } cases[] = {
         {LiveLoadState::loading, {}, "live-scanning", "hourglass", "Scanning local sessions…"},
         {LiveLoadState::ready, {}, "live-empty", "moon.zzz", "Quiet — no sessions in the active window."},
-        {LiveLoadState::error, {{"/x", "Codex", "Not a directory"}}, "live-empty", "questionmark.folder",
+        {LiveLoadState::error,
+         {{"/x", "Codex", "Not a directory"}},
+         "live-empty",
+         "questionmark.folder",
          "Nothing found in what we could read. That is not an all-clear."},
     };
     LiveBoardView board;
