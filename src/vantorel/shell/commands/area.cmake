@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS vantorel_state_navigation qevkit_foundation_l10n)

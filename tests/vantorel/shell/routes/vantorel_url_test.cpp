@@ -1,0 +1,61 @@
+// Links of the application's own scheme, as a second start hands them over.
+#include <gtest/gtest.h>
+
+#include "vantorel/shell/routes/url_parts.h"
+#include "vantorel/shell/routes/vantorel_url.h"
+
+using namespace vantorel;
+using Kind = VantorelUrlResolution::Kind;
+
+TEST(VantorelUrl, Resolution) {
+    struct Case {
+        const char* url;
+        VantorelUrlResolution expected;
+    } cases[] = {
+        {"vantorel://", VantorelUrlResolution::of(Kind::main)},
+        {"vantorel://main", VantorelUrlResolution::of(Kind::main)},
+        {"VANTOREL://MAIN/", VantorelUrlResolution::of(Kind::main)},
+        {"vantorel://findings", VantorelUrlResolution::to("findings")},
+        {"vantorel://Findings/", VantorelUrlResolution::to("findings")},
+        {"vantorel:decisions", VantorelUrlResolution::to("decisions")},
+        {"vantorel:///team/", VantorelUrlResolution::to("team")},
+        {"vantorel://qev", VantorelUrlResolution::to("qev")},
+        {"vantorel://kestrune", VantorelUrlResolution::to("kestrune")},
+        {"vantorel://settings", VantorelUrlResolution::to("settings")},
+        {"vantorel://projects?x=1", VantorelUrlResolution::to("projects")},
+        {"vantorel://ivu", VantorelUrlResolution::of(Kind::summonIvu)},
+        {"Vantorel://IVU/", VantorelUrlResolution::of(Kind::summonIvu)},
+        {"vantorel://ivu/chat", VantorelUrlResolution::of(Kind::invalid)},
+        {"vantorel:ivu", VantorelUrlResolution::of(Kind::invalid)},
+        {"vantorel://ivu?x", VantorelUrlResolution::of(Kind::invalid)},
+        {"vantorel://ivuish", VantorelUrlResolution::of(Kind::invalid)},
+        {"vantorel://nowhere", VantorelUrlResolution::of(Kind::invalid)},
+        {"https://findings", VantorelUrlResolution::of(Kind::invalid)},
+        {"findings", VantorelUrlResolution::of(Kind::invalid)},
+        {"", VantorelUrlResolution::of(Kind::invalid)},
+        {"vantorel://find%69ngs", VantorelUrlResolution::of(Kind::invalid)},
+        {"vantorel://user@findings:99/x", VantorelUrlResolution::to("findings")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(resolveVantorelUrl(c.url), c.expected);
+    }
+}
+
+TEST(VantorelUrl, NormalisedDeepLinks) {
+    EXPECT_EQ(normalizeDeepLink(std::nullopt), "qev");
+    EXPECT_EQ(normalizeDeepLink(" "), "qev");
+    EXPECT_EQ(normalizeDeepLink("Main"), "qev");
+    EXPECT_EQ(normalizeDeepLink(" Team\n"), "team");
+    EXPECT_TRUE(isKnownDestinationFragment("alerts"));
+    EXPECT_FALSE(isKnownDestinationFragment("Alerts"));
+}
+
+TEST(UrlParts, SchemeMustBeValid) {
+    EXPECT_FALSE(UrlParts::split("://x"));
+    EXPECT_FALSE(UrlParts::split("1abc:x"));
+    auto parts = UrlParts::split("a+b.c-d://host/p/q#frag");
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->host, "host");
+    EXPECT_EQ(parts->path, "/p/q");
+}
