@@ -13,9 +13,17 @@ namespace qevkit {
 
 namespace {
 
-// Set before every command: plain reads must not refresh the index behind
-// an agent's back (and so never hold index.lock while it commits).
-constexpr const char* kNoOptionalLocks = "--no-optional-locks";
+// Put before every command. Plain reads must not refresh the index behind
+// an agent's back (and so never hold index.lock while it commits). The
+// folder comes from an agent's transcript and is not trusted: its own
+// core.fsmonitor setting would have `git status` run a program it names.
+// safe.directory is left alone, so git still refuses a repository another
+// user owns.
+std::vector<std::string> hardened(std::initializer_list<std::string> command) {
+    std::vector<std::string> arguments{"--no-optional-locks", "-c", "core.fsmonitor=false"};
+    arguments.insert(arguments.end(), command);
+    return arguments;
+}
 
 std::string trimmed(std::string_view text) {
     constexpr std::string_view space = " \t\r\n\v\f";
@@ -60,6 +68,7 @@ GitWorkspaceCache::RunGit GitWorkspaceCache::processRunnerGit(const ProcessRunni
         request.timeout = timeout;
         request.extraPath = {"/usr/local/bin", "/usr/bin", "/bin"};
         request.extraEnv = {{"LC_ALL", "C"}};
+        // No standard input: the runner gives /dev/null.
         return runner.run(request);
     };
 }
@@ -83,7 +92,7 @@ std::optional<std::string> GitWorkspaceCache::gitRoot(const std::string& folder)
         if (recentlyNotARepo(folder)) return std::nullopt;
     }
     if (!StoreItem::exists(folder)) return std::nullopt;
-    auto result = runGit_({kNoOptionalLocks, "-C", folder, "rev-parse", "--show-toplevel"}, rootTimeout);
+    auto result = runGit_(hardened({"-C", folder, "rev-parse", "--show-toplevel"}), rootTimeout);
     if (neverRan(result)) return std::nullopt;
     std::lock_guard guard(lock_);
     if (result.exitCode != 0) {
@@ -114,7 +123,7 @@ std::optional<std::vector<std::string>> GitWorkspaceCache::dirtyPaths(const std:
     // The stamp is when the measurement began: activity during a slow run
     // counts as newer than it.
     TimePoint stamp = clock_.now();
-    auto result = runGit_({kNoOptionalLocks, "-C", root, "status", "--porcelain"}, statusTimeout);
+    auto result = runGit_(hardened({"-C", root, "status", "--porcelain"}), statusTimeout);
     if (!succeeded(result)) return std::nullopt;
     auto paths = parsePorcelain(result.stdoutText);
     std::lock_guard guard(lock_);
@@ -153,8 +162,8 @@ ContinuityProject GitWorkspaceCache::continuityProject(const std::string& folder
         projectByCwd_.emplace(folder, project);
         return project;
     }
-    auto result = runGit_({kNoOptionalLocks, "-C", folder, "rev-parse", "--path-format=absolute", "--git-common-dir"},
-                          commonDirTimeout);
+    auto result =
+        runGit_(hardened({"-C", folder, "rev-parse", "--path-format=absolute", "--git-common-dir"}), commonDirTimeout);
     if (neverRan(result)) return fallback();
     if (result.exitCode != 0) {
         auto project = fallback();
@@ -184,14 +193,14 @@ std::optional<std::string> GitWorkspaceCache::branch(const std::string& folder) 
         if (auto it = branchByRoot_.find(*root); it != branchByRoot_.end() && ageOf(it->second.at) < branchTTL)
             return it->second.branch;
     }
-    auto first = runGit_({kNoOptionalLocks, "-C", *root, "symbolic-ref", "-q", "--short", "HEAD"}, branchTimeout);
+    auto first = runGit_(hardened({"-C", *root, "symbolic-ref", "-q", "--short", "HEAD"}), branchTimeout);
     if (neverRan(first)) return std::nullopt;
     std::optional<std::string> answer;
     if (first.exitCode == 0) {
         if (auto name = trimmed(first.stdoutText); !name.empty()) answer = name;
     } else {
         // Detached HEAD: name the commit.
-        auto second = runGit_({kNoOptionalLocks, "-C", *root, "rev-parse", "--short=7", "HEAD"}, branchTimeout);
+        auto second = runGit_(hardened({"-C", *root, "rev-parse", "--short=7", "HEAD"}), branchTimeout);
         if (succeeded(second))
             if (auto id = trimmed(second.stdoutText); !id.empty()) answer = "detached @ " + id;
     }

@@ -19,8 +19,9 @@ class ProcessRunning;
 // repository, the repository's changed files, the branch and the continuity
 // project. Live ticks come every few seconds, so every answer is kept for a
 // short, fixed life and every git run has a time-out. Every run passes
-// --no-optional-locks: polling never takes the index lock from under an
-// agent's own commit. Answers are never errors: a question git could not
+// --no-optional-locks (polling never takes the index lock from under an
+// agent's own commit) and -c core.fsmonitor=false (the folder is not
+// trusted, and its configuration must not name a program for git to run). Answers are never errors: a question git could not
 // answer is an absent value. Safe from any thread; git runs without the
 // lock held, so two callers may ask about one folder at once and the later
 // answer is the one kept.

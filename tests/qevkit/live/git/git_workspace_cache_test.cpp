@@ -1,6 +1,7 @@
 // The git workspace cache over real repositories and the real child-process
 // runner, with time held still by a manual clock.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <filesystem>
@@ -72,17 +73,19 @@ TEST_F(GitWorkspaceCacheTest, AnswersForASubfolderOfARepository) {
     clock.advance(31s);
     EXPECT_EQ(cache.branch(folder), "detached @ " + id);
 
-    // Every run: /usr/bin/git, no optional locks, the folder named by -C,
-    // the command's own time-out.
+    // Every run: /usr/bin/git, no optional locks, no file-system monitor,
+    // messages in the C locale, the folder named by -C, the command's own
+    // time-out.
     auto requests = runner.requests();
     ASSERT_FALSE(requests.empty());
     for (const auto& r : requests) {
         EXPECT_EQ(r.executable, "/usr/bin/git");
-        ASSERT_GE(r.arguments.size(), 4u);
-        EXPECT_EQ(r.arguments[0], "--no-optional-locks");
-        EXPECT_EQ(r.arguments[1], "-C");
+        ASSERT_GE(r.arguments.size(), 6u);
+        EXPECT_EQ(std::vector<std::string>(r.arguments.begin(), r.arguments.begin() + 4),
+                  (std::vector<std::string>{"--no-optional-locks", "-c", "core.fsmonitor=false", "-C"}));
+        EXPECT_EQ(r.extraEnv.at("LC_ALL"), "C");
         EXPECT_FALSE(r.cwd.has_value());
-        const std::string& command = r.arguments[3];
+        const std::string& command = r.arguments[5];
         EXPECT_EQ(r.timeout, command == "status" ? 5.0 : 4.0) << command;
     }
 }
@@ -106,6 +109,32 @@ TEST_F(GitWorkspaceCacheTest, StatusNeverWritesTheIndex) {
     testsupport::writeFile(repo + "/src/a.c", "changed\n");
     clock.advance(5s);
     EXPECT_EQ(cache.dirtyPaths(repo, std::nullopt), (std::vector<std::string>{"src/a.c"}));
+}
+
+// The folder comes from an agent's transcript: whatever program its own
+// configuration names for the file-system monitor, `git status` must not run
+// it, and git's refusal of a repository another user owns stays in force.
+TEST_F(GitWorkspaceCacheTest, ARepositorysOwnConfigurationRunsNothing) {
+    const std::string marker = home + "/monitor-ran";
+    const std::string monitor = home + "/monitor.sh";
+    testsupport::writeFile(monitor, "#!/bin/sh\ntouch '" + marker + "'\n");
+    ASSERT_EQ(::chmod(monitor.c_str(), 0755), 0);
+    livetest::git(repo, {"config", "core.fsmonitor", monitor});
+    testsupport::writeFile(repo + "/src/a.c", "changed\n");
+
+    EXPECT_EQ(cache.dirtyPaths(repo, std::nullopt), (std::vector<std::string>{"src/a.c"}));
+    EXPECT_TRUE(cache.branch(repo));
+    EXPECT_FALSE(fs::exists(marker)) << "git ran the repository's file-system monitor";
+
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a repository to another user needs root";
+    const std::string foreign = home + "/work/foreign";
+    livetest::makeRepository(foreign, {{"a.txt", "a\n"}});
+    for (const auto& entry : fs::recursive_directory_iterator(foreign))
+        ASSERT_EQ(::lchown(entry.path().c_str(), 54321, 54321), 0);
+    ASSERT_EQ(::lchown(foreign.c_str(), 54321, 54321), 0);
+    GitWorkspaceCache fresh{runner, clock};
+    EXPECT_EQ(fresh.gitRoot(foreign), std::nullopt);
+    EXPECT_EQ(fresh.dirtyPaths(foreign, std::nullopt), std::nullopt);  // not measured, not clean
 }
 
 TEST_F(GitWorkspaceCacheTest, ChangedPathsLiveFourSecondsOrThirtyWhileQuiet) {
@@ -161,8 +190,8 @@ TEST_F(GitWorkspaceCacheTest, InvalidateAsksAgainButKeepsRoots) {
     cache.branch(repo);
     auto requests = runner.requests();
     ASSERT_EQ(requests.size(), before + 2);  // status and symbolic-ref; no rev-parse for the root
-    EXPECT_EQ(requests[before].arguments[3], "status");
-    EXPECT_EQ(requests[before + 1].arguments[3], "symbolic-ref");
+    EXPECT_EQ(requests[before].arguments[5], "status");
+    EXPECT_EQ(requests[before + 1].arguments[5], "symbolic-ref");
 }
 
 TEST_F(GitWorkspaceCacheTest, OutsideAnyRepositoryAndMissingFolders) {
