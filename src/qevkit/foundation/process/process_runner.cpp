@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <string.h>
@@ -17,6 +18,8 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/core/utf8_repair.h"
@@ -35,6 +38,9 @@ constexpr int kPollMilliseconds = 40;
 // From the terminate request to the kill, and from the kill to giving up on
 // pipes held open by a process that left the child's group.
 constexpr auto kGrace = std::chrono::seconds(1);
+// After the child has exited, how long a process it started may keep the
+// pipes open before the run ends its group.
+constexpr auto kPipeGrace = std::chrono::milliseconds(250);
 
 ProcessResult refused(std::string reason) {
     ProcessResult result;
@@ -108,6 +114,55 @@ void drain(Stream& s) {
     }
 }
 
+// Writes what the pipe takes now; closes it when everything is written or
+// the child no longer reads.
+void feed(UniqueFd& fd, std::string_view& pending) {
+    while (fd && !pending.empty()) {
+        ssize_t n = ::write(fd.get(), pending.data(), pending.size());
+        if (n > 0) {
+            pending.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+            fd.reset();
+        }
+    }
+    if (pending.empty()) fd.reset();
+}
+
+// A write to a child that stopped reading raises SIGPIPE, which would end
+// the application: the signal is held back in this thread while the run
+// writes, and taken off again when a write raised it.
+class BrokenPipeHeld {
+public:
+    BrokenPipeHeld() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipe_, &saved_);
+        wasPending_ = isPending();
+    }
+    ~BrokenPipeHeld() {
+        if (!wasPending_ && isPending()) {
+            const timespec now{};
+            while (::sigtimedwait(&pipe_, nullptr, &now) < 0 && errno == EINTR) {}
+        }
+        ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+    }
+    BrokenPipeHeld(const BrokenPipeHeld&) = delete;
+    BrokenPipeHeld& operator=(const BrokenPipeHeld&) = delete;
+
+private:
+    static bool isPending() {
+        sigset_t pending;
+        sigemptyset(&pending);
+        return ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    }
+    sigset_t pipe_;
+    sigset_t saved_;
+    bool wasPending_ = false;
+};
+
 class SpawnSetup {
 public:
     SpawnSetup() {
@@ -151,10 +206,26 @@ ProcessResult ProcessRunner::run(const ProcessRequest& request) const {
     if (::pipe2(errPipe.data(), O_CLOEXEC) != 0) return refused(std::string("launch failed: ") + strerror(errno));
     Stream err{UniqueFd(errPipe[0]), {}};
     UniqueFd errWrite(errPipe[1]);
+    UniqueFd inRead;
+    UniqueFd inWrite;
+    if (request.standardInput) {
+        std::array<int, 2> inPipe{-1, -1};
+        if (::pipe2(inPipe.data(), O_CLOEXEC) != 0) return refused(std::string("launch failed: ") + strerror(errno));
+        inRead.reset(inPipe[0]);
+        inWrite.reset(inPipe[1]);
+    }
 
     SpawnSetup setup;
+    if (inRead)
+        ::posix_spawn_file_actions_adddup2(&setup.actions, inRead.get(), STDIN_FILENO);
+    else
+        ::posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     ::posix_spawn_file_actions_adddup2(&setup.actions, outWrite.get(), STDOUT_FILENO);
     ::posix_spawn_file_actions_adddup2(&setup.actions, errWrite.get(), STDERR_FILENO);
+    // Descriptors the application (or a library in it) opened without
+    // close-on-exec stay ours: a child keeping a socket, a lock or a pipe's
+    // write end open would hold them past our own use.
+    ::posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
     if (request.cwd) ::posix_spawn_file_actions_addchdir_np(&setup.actions, request.cwd->c_str());
 
     // Its own process group, so the time-out reaches whatever it started;
@@ -183,7 +254,16 @@ ProcessResult ProcessRunner::run(const ProcessRequest& request) const {
     if (rc != 0) return refused(std::string("launch failed: ") + strerror(rc));
     outWrite.reset();
     errWrite.reset();
+    inRead.reset();
     for (Stream* s : {&out, &err}) ::fcntl(s->fd.get(), F_SETFL, ::fcntl(s->fd.get(), F_GETFL) | O_NONBLOCK);
+    std::optional<BrokenPipeHeld> brokenPipeHeld;
+    std::string_view pendingInput;
+    if (inWrite) {
+        ::fcntl(inWrite.get(), F_SETFL, ::fcntl(inWrite.get(), F_GETFL) | O_NONBLOCK);
+        brokenPipeHeld.emplace();
+        pendingInput = *request.standardInput;
+        feed(inWrite, pendingInput);
+    }
     UniqueFd exited = exitNotifier(pid);
 
     const auto start = Clock::now();
@@ -191,7 +271,7 @@ ProcessResult ProcessRunner::run(const ProcessRequest& request) const {
     const auto deadline = start + std::chrono::duration_cast<Clock::duration>(
                                       std::chrono::duration<double>(std::min(timeoutSeconds, 1e9)));
 
-    enum class Phase { running, terminating, killed };
+    enum class Phase { running, draining, terminating, killed };
     Phase phase = Phase::running;
     Clock::time_point phaseEnd{};
     bool ended = false;
@@ -202,11 +282,20 @@ ProcessResult ProcessRunner::run(const ProcessRequest& request) const {
         if (ended && !out.fd && !err.fd) break;
 
         const auto now = Clock::now();
-        if (phase == Phase::running && now >= deadline) {
-            // The time-out passed with the child, or a process it started
-            // that still holds the pipes, running.
+        if (phase == Phase::running && ended) {
+            // The child has exited but a process it started still holds a
+            // pipe: a short wait for its last output, then the group is
+            // ended. The child finished in time; its status stands.
+            phase = Phase::draining;
+            phaseEnd = now + kPipeGrace;
+        } else if (phase == Phase::running && now >= deadline) {
+            // The time-out passed with the child running.
             ::kill(-pid, SIGTERM);
             timedOut = true;
+            phase = Phase::terminating;
+            phaseEnd = now + kGrace;
+        } else if (phase == Phase::draining && now >= phaseEnd) {
+            ::kill(-pid, SIGTERM);
             phase = Phase::terminating;
             phaseEnd = now + kGrace;
         } else if (phase == Phase::terminating && now >= phaseEnd) {
@@ -217,16 +306,19 @@ ProcessResult ProcessRunner::run(const ProcessRequest& request) const {
             break;  // only a process that left the group still holds a pipe
         }
 
-        std::array<pollfd, 3> fds{};
+        std::array<pollfd, 4> fds{};
         nfds_t count = 0;
         for (Stream* s : {&out, &err})
             if (s->fd) fds[count++] = {s->fd.get(), POLLIN, 0};
         if (!ended && exited) fds[count++] = {exited.get(), POLLIN, 0};
+        if (inWrite) fds[count++] = {inWrite.get(), POLLOUT, 0};
         if (::poll(fds.data(), count, kPollMilliseconds) > 0) {
             drain(out);
             drain(err);
+            feed(inWrite, pendingInput);
         }
     }
+    inWrite.reset();
 
     ProcessResult result;
     result.exitCode = reap(pid);

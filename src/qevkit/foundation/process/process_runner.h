@@ -15,6 +15,7 @@ struct ProcessRequest {
     std::optional<std::string> cwd;
     std::vector<std::string> extraPath;           // put before the inherited PATH
     std::map<std::string, std::string> extraEnv;  // set in the child's environment
+    std::optional<std::string> standardInput;     // written to the child; none: /dev/null
 };
 
 // What services that start children depend on, so a test can hand them a
@@ -29,7 +30,12 @@ public:
 // The one way the application starts git, node and the usage tool: an
 // allow-list of executables, a time-out with SIGTERM then, a second later,
 // SIGKILL to the child's process group, both pipes drained while the child
-// runs, no shell in between. Runs share nothing; call from any thread.
+// runs, no shell in between. The child gets no descriptor of ours but its
+// standard input (/dev/null unless the request gives input) and the two
+// pipes. When the child has exited but a process it started still holds a
+// pipe, the run waits a short grace for it, then ends the group and returns
+// the child's own status with what was read. Runs share nothing; call from
+// any thread.
 class ProcessRunner final : public ProcessRunning {
 public:
     struct AllowList {

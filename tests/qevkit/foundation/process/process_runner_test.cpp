@@ -1,5 +1,6 @@
 #include "qevkit/foundation/process/process_runner.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -160,12 +162,6 @@ TEST(ProcessRunnerTest, TimeOutEndsTheChildAndWhatItStarted) {
         {"ignores TERM", "trap '' TERM; echo started; " + deafSleeper, 1.0, SIGKILL, "started\n"},
         // A time-out of zero ends a running child at the first look.
         {"zero time-out", "exec sleep 60", 0.0, SIGTERM, ""},
-        // The child is gone at once, but what it started still holds the
-        // pipes: ended at the time-out instead of being waited for.
-        {"grandchild holds pipes", sleeper + " & echo done", 0.5, 0, "done\n"},
-        {"grandchild ignores TERM", deafSleeper + " & echo done", 0.5, 0, "done\n"},
-        {"grandchild says goodbye", "(trap 'echo goodbye; exit 0' TERM; while :; do sleep 1; done) & echo done", 0.5, 0,
-         "done\ngoodbye\n"},
     };
     for (const Case& c : cases) {
         const std::string pidFile = TestEnv::current().root + "/grandchild.pid";
@@ -181,17 +177,107 @@ TEST(ProcessRunnerTest, TimeOutEndsTheChildAndWhatItStarted) {
     }
 }
 
+// The child exits at once (with a status of its own), but what it started
+// still holds the pipes: after a short grace the run ends the group and
+// returns the child's real status, not a time-out.
+TEST(ProcessRunnerTest, ExitedChildIsNotHeldByWhatItStarted) {
+    const std::string sleeper = "sh -c 'echo $$ > \"$0\"; exec sleep 60' PIDFILE";
+    const std::string deafSleeper = "sh -c 'trap \"\" TERM; echo $$ > \"$0\"; exec sleep 60' PIDFILE";
+    struct Case {
+        std::string name;
+        std::string body;
+        std::string expectedStdout;
+    };
+    const std::vector<Case> cases = {
+        {"grandchild holds pipes", sleeper + " & echo done; exit 7", "done\n"},
+        {"grandchild ignores TERM", deafSleeper + " & echo done; exit 7", "done\n"},
+        {"grandchild says goodbye", "(trap 'echo goodbye; exit 0' TERM; while :; do sleep 1; done) & echo done; exit 7",
+         "done\ngoodbye\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string pidFile = TestEnv::current().root + "/grandchild.pid";
+        testsupport::writeFile(pidFile, "");
+        ProcessRequest request;
+        request.timeout = 20;
+        const ProcessResult r = runScript(replaced(c.body, "PIDFILE", "'" + pidFile + "'"), request);
+        EXPECT_FALSE(r.timedOut) << c.name;
+        EXPECT_FALSE(r.launchFailed) << c.name;
+        EXPECT_EQ(r.exitCode, 7) << c.name;
+        EXPECT_EQ(r.stdoutText, c.expectedStdout) << c.name;
+        expectEnded(pidFile, c.name);
+    }
+}
+
 TEST(ProcessRunnerTest, PipesHeldOutsideTheGroupDoNotHoldTheRunForever) {
     const std::string pidFile = TestEnv::current().root + "/escaped.pid";
     ProcessRequest request;
-    request.timeout = 0.2;
+    request.timeout = 20;
     const ProcessResult r =
         runScript("setsid sh -c 'echo $$ > \"$0\"; exec sleep 60' '" + pidFile + "' & echo done", request);
     const std::string pid = testsupport::readFile(pidFile);
     if (!pid.empty()) ::kill(std::stoi(pid), SIGKILL);
-    EXPECT_TRUE(r.timedOut);
+    EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.stdoutText, "done\n");
+}
+
+// Descriptors of ours stay ours: one opened without close-on-exec is closed
+// in the child, and standard input is /dev/null, not the application's own.
+TEST(ProcessRunnerTest, ChildGetsNoDescriptorOfOursAndNoInput) {
+    const std::string leaked = TestEnv::current().root + "/leaked.txt";
+    testsupport::writeFile(leaked, "x");
+    const int leakedFd = ::open(leaked.c_str(), O_RDONLY);  // no O_CLOEXEC, as a careless library would
+    ASSERT_GE(leakedFd, 3);
+
+    // The application's standard input, for this run: a pipe holding words.
+    std::array<int, 2> pipeFds{};
+    ASSERT_EQ(::pipe(pipeFds.data()), 0);
+    ASSERT_EQ(::write(pipeFds[1], "ours\n", 5), 5);
+    ::close(pipeFds[1]);
+    const int savedInput = ::dup(STDIN_FILENO);
+    ASSERT_EQ(::dup2(pipeFds[0], STDIN_FILENO), STDIN_FILENO);
+    ::close(pipeFds[0]);
+
+    const ProcessResult r = runScript(
+        "ls /proc/$$/fd | sort -n | tr '\\n' ' '; echo; readlink /proc/$$/fd/0; cat; "
+        "[ -e /proc/$$/fd/" +
+        std::to_string(leakedFd) + " ] && echo leaked || echo closed");
+
+    ::dup2(savedInput, STDIN_FILENO);
+    ::close(savedInput);
+    ::close(leakedFd);
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    // The shell itself may hold the script open on a descriptor of its own.
+    EXPECT_TRUE(r.stdoutText.ends_with("/dev/null\nclosed\n")) << r.stdoutText;
+}
+
+TEST(ProcessRunnerTest, InputGivenIsWrittenWholeAndAChildThatStopsReadingEndsWell) {
+    const std::string big(3'000'000, 'i');
+    struct Case {
+        std::string name;
+        std::string body;
+        std::string input;
+        std::string expectedStdout;
+    };
+    const std::vector<Case> cases = {
+        {"read whole", "wc -c", big, "3000000\n"},
+        {"empty input", "cat; echo end", "", "end\n"},
+        {"reads one line", "head -n 1", "first\nsecond\n", "first\n"},
+        {"reads nothing", "echo quick", big, "quick\n"},
+    };
+    for (const Case& c : cases) {
+        ProcessRequest request;
+        request.standardInput = c.input;
+        const ProcessResult r = runScript(c.body, request);
+        EXPECT_EQ(r.exitCode, 0) << c.name << r.stderrText;
+        EXPECT_FALSE(r.timedOut) << c.name;
+        EXPECT_EQ(r.stdoutText, c.expectedStdout) << c.name;
+    }
+    // The broken pipe raised no signal that would outlive the run.
+    sigset_t pending;
+    sigemptyset(&pending);
+    ASSERT_EQ(::sigpending(&pending), 0);
+    EXPECT_FALSE(sigismember(&pending, SIGPIPE));
 }
 
 TEST(ProcessRunnerTest, MegabytesOnBothStreamsComeBackWhole) {
