@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core foundation/files)
+vantorel_area(DEPS foundation/core)

@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core foundation/files foundation/process foundation/l10n review/config review/lexicon LIBS ICU::uc ICU::i18n)
+vantorel_area(DEPS foundation/core foundation/files foundation/l10n review/config review/lexicon LIBS ICU::uc ICU::i18n)

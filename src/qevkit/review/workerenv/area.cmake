@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core foundation/files foundation/process)
+vantorel_area(DEPS foundation/core foundation/files)

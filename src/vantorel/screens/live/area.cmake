@@ -1,1 +1,1 @@
-vantorel_area(QT DEPS qevkit_live_board qevkit_live_readers qevkit_foundation_design qevkit_foundation_l10n qevkit_ui_kit)
+vantorel_area(QT DEPS qevkit_live_board qevkit_foundation_design qevkit_ui_kit)
