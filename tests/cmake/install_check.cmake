@@ -1,0 +1,30 @@
+# cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -P install_check.cmake
+# Installs the build into a temporary prefix and checks the program is there.
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${result}):\n${output}")
+endif()
+
+set(program "${PREFIX}/bin/vantorel")
+if(NOT EXISTS "${program}" OR IS_DIRECTORY "${program}")
+  message(FATAL_ERROR "${program} was not installed:\n${output}")
+endif()
+# Not started: once it is the desktop it runs until closed. Executable, and
+# every library it needs found from where it was installed.
+execute_process(COMMAND test -x "${program}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${program} is not executable")
+endif()
+find_program(LDD ldd)
+if(LDD)
+  execute_process(COMMAND "${LDD}" "${program}" RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0 OR output MATCHES "not found")
+    message(FATAL_ERROR "${program} misses libraries:\n${output}")
+  endif()
+endif()
+file(REMOVE_RECURSE "${PREFIX}")
+message(STATUS "installed ${program}")
