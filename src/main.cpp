@@ -1,8 +1,3 @@
-#include <cstdio>
+#include "vantorel/shell/app/vantorel_app.h"
 
-int main() {
-    // The desktop shell arrives with the application module; until then the
-    // program only says so.
-    std::puts("Vantorel: the desktop is not built yet.");
-    return 0;
-}
+int main(int argc, char** argv) { return vantorel::runApplication(argc, argv); }

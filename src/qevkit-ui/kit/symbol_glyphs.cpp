@@ -52,6 +52,18 @@ constexpr SymbolGlyphRow kRows[] = {
     {"hourglass", {"hourglass_empty", 0xE88B, false}},
     {"number", {"tag", 0xE9EF, false}},
     {"doc.badge.gearshape", {"description", 0xE873, true}},
+    // The application shell.
+    {"ellipsis.circle", {"more_horiz", 0xE5D3, true}},
+    {"magnifyingglass", {"search", 0xE8B6, false}},
+    {"rectangle.stack", {"layers", 0xE53B, true}},
+    {"bookmark", {"bookmark", 0xE866, false}},
+    {"play.circle", {"play_circle_outline", 0xE039, false}},
+    {"line.3.horizontal.decrease.circle", {"filter_list", 0xE152, true}},
+    {"arrow.uturn.backward.circle.fill", {"restore", 0xE8B3, true}},
+    {"square.and.arrow.down.fill", {"file_download", 0xE2C4, true}},
+    {"shippingbox", {"inventory_2", 0xE1A1, true}},
+    {"flame.fill", {"whatshot", 0xE80E, false}},
+    {"clock.arrow.circlepath", {"history", 0xE889, false}},
     // The kit's own symbols beyond the icon set.
     {"exclamationmark.triangle.fill", {"warning", 0xE002, false}},
 };

@@ -103,4 +103,12 @@ void NavigationState::openRadarSearch() {
     setSidebarSelection(SidebarItem::findings);
 }
 
+std::optional<FindingsPane> findingsLanding(const std::optional<std::string>& link,
+                                            std::optional<SidebarItem> landedOn) {
+    if (!link || landedOn != SidebarItem::findings) return std::nullopt;
+    const auto route = ShellRoute::resolvingKnown(*link);
+    if (route && *route == ShellRoute::to(SidebarItem::findings)) return FindingsPane::review;
+    return std::nullopt;
+}
+
 }  // namespace vantorel

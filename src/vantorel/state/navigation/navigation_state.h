@@ -94,4 +94,10 @@ private:
     int focusEvidenceSearchNonce_ = 0;
 };
 
+// The findings pane a deep link lands on: the review pane when the link (by
+// its current or an older name) names the findings and that is where it
+// landed; none otherwise.
+std::optional<FindingsPane> findingsLanding(const std::optional<std::string>& link,
+                                            std::optional<SidebarItem> landedOn);
+
 }  // namespace vantorel

@@ -1,0 +1,2 @@
+vantorel_area(QT DEPS vantorel_shell_window vantorel_shell_routes vantorel_shell_bridge vantorel_state_navigation vantorel_state_continuity qevkit_foundation_core qevkit_foundation_defaults qevkit_foundation_design qevkit_foundation_settings qevkit_foundation_l10n qevkit_ui_kit LIBS Qt6::DBus)
+target_compile_definitions(vantorel_shell_app PRIVATE VANTOREL_VERSION="${PROJECT_VERSION}")

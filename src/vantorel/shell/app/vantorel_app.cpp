@@ -1,0 +1,127 @@
+#include "vantorel/shell/app/vantorel_app.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QLocale>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+#include "qevkit-ui/kit/active_appearance.h"
+#include "qevkit-ui/kit/symbol_icon.h"
+#include "qevkit/foundation/core/app_paths.h"
+#include "qevkit/foundation/core/clock.h"
+#include "qevkit/foundation/defaults/file_defaults.h"
+#include "qevkit/foundation/design/vantor_accent.h"
+#include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/foundation/settings/shared_language.h"
+#include "qevkit/foundation/settings/shared_tone.h"
+#include "vantorel/shell/app/application_state_bridge.h"
+#include "vantorel/shell/app/signal_pipe.h"
+#include "vantorel/shell/app/single_instance.h"
+#include "vantorel/shell/app/tray_presence.h"
+#include "vantorel/shell/app/url_router.h"
+#include "vantorel/shell/window/main_window.h"
+#include "vantorel/shell/window/placeholder_screens.h"
+#include "vantorel/state/continuity/crash_recovery_state.h"
+#include "vantorel/state/navigation/navigation_state.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr const char* kAppId = "com.zephraai.Vantorel";
+
+QIcon applicationIcon() {
+    QIcon themed = QIcon::fromTheme(kAppId);
+    if (!themed.isNull()) return themed;
+    return qevkitui::symbolIcon("sparkles", qevkit::plateTop(qevkit::VantorAccent::vantorel), 64);
+}
+
+// Language and tone from the shared files, so every program on the kit
+// speaks alike.
+void applyLanguageAndTone(const qevkit::AppPaths& paths) {
+    std::vector<std::string> preferred;
+    for (const QString& language : QLocale::system().uiLanguages()) preferred.push_back(language.toStdString());
+    qevkit::L10n::shared().setLocale(
+        qevkit::SharedLanguage::inSupportFolder(paths.supportFolder).resolvedLocale(preferred));
+    qevkit::L10n::shared().setTone(qevkit::SharedTone::inSupportFolder(paths.supportFolder).chosen());
+}
+
+// A window that opens once and is brought forward afterwards.
+class SingleWindow {
+public:
+    explicit SingleWindow(std::function<QWidget*()> make) : make_(std::move(make)) {}
+    void open() {
+        if (!window_) window_.reset(make_());
+        window_->show();
+        window_->raise();
+        window_->activateWindow();
+    }
+
+private:
+    std::function<QWidget*()> make_;
+    std::unique_ptr<QWidget> window_;
+};
+
+}  // namespace
+
+int runApplication(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Vantorel");
+    QApplication::setApplicationVersion(VANTOREL_VERSION);
+    QApplication::setDesktopFileName(kAppId);
+
+    const QStringList links = linkArguments(QApplication::arguments());
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    switch (SingleInstance::claim(bus, links)) {
+        case SingleInstance::Claim::forwarded: return 0;
+        case SingleInstance::Claim::unreachable:
+            std::fputs("Vantorel is already running but does not answer.\n", stderr);
+            return 1;
+        case SingleInstance::Claim::primary:
+        case SingleInstance::Claim::noBus: break;
+    }
+
+    const qevkit::AppPaths paths =
+        qevkit::AppPaths::fromProcessEnvironment(QApplication::applicationDirPath().toStdString());
+    qevkit::SystemClock clock;
+    qevkit::FileDefaults defaults(paths.defaultsFile, clock);
+    applyLanguageAndTone(paths);
+    qevkitui::ActiveAppearance::shared().followStored(defaults);
+    qevkitui::ActiveAppearance::shared().followDesktop();
+    QApplication::setWindowIcon(applicationIcon());
+
+    NavigationState navigation(defaults);
+    CrashRecoveryState recovery(defaults, paths.supportFolder + "/handoffs");
+    ApplicationStateBridge state(paths, defaults);
+    MainWindow window({navigation, state, recovery, defaults});
+
+    SingleWindow settings(makeSettingsWindow);
+    SingleWindow assistant(makeAssistantWindow);
+    QObject::connect(&window, &MainWindow::settingsWindowRequested, &window, [&] { settings.open(); });
+    QObject::connect(&window, &MainWindow::assistantWindowRequested, &window, [&] { assistant.open(); });
+    QObject::connect(&window, &MainWindow::quitRequested, &app, &QApplication::quit, Qt::QueuedConnection);
+
+    UrlRouter router([&](const std::optional<std::string>& link) { window.openOnDeepLink(link); },
+                     [&] { assistant.open(); });
+    ApplicationService application([&] { window.bringForward(); },
+                                   [&](const QStringList& uris) { router.handleOpen(uris); });
+    ShellService shell([&] { return QString::fromStdString(std::string(rawValue(navigation.shownDestination()))); });
+    if (bus.isConnected()) exportServices(bus, &application, &shell);
+
+    SignalPipe signalPipe;
+    QObject::connect(&signalPipe, &SignalPipe::received, &app, [] { QApplication::quit(); });
+    TrayPresence tray([&] { window.bringForward(); }, [] { QApplication::quit(); });
+    QApplication::setQuitOnLastWindowClosed(!tray.isShown());
+    // The marker is on disk before anything else runs at the end.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] { CrashRecoveryState::markCleanQuit(defaults); });
+
+    if (qEnvironmentVariableIsSet("VANTOREL_QUIT_AFTER_SHOWN"))
+        QObject::connect(&window, &MainWindow::firstShown, &app, &QApplication::quit, Qt::QueuedConnection);
+    window.show();
+    if (!links.isEmpty()) router.handleOpen(links);
+    return QApplication::exec();
+}
+
+}  // namespace vantorel

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace vantorel {
+
+// The running desktop application: one per user. A second start hands its
+// links (`vantorel://findings`) to the first over the session bus and exits
+// 0. The first sets up the language, tone and appearance, restores the
+// destination, shows the main window and routes links; it stays in the tray
+// where the desktop has one and quits with its last window where it has
+// not. Quitting, also on SIGTERM or SIGINT, leaves the clean-quit marker.
+//
+// With VANTOREL_QUIT_AFTER_SHOWN set, it quits as soon as the main window
+// has been shown once (start-up measurements).
+int runApplication(int argc, char** argv);
+
+}  // namespace vantorel

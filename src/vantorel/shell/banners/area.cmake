@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS vantorel_shell_bridge vantorel_state_navigation vantorel_state_continuity qevkit_ui_kit qevkit_foundation_design qevkit_foundation_l10n)

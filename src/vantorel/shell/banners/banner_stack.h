@@ -1,0 +1,42 @@
+#pragma once
+#include <functional>
+
+#include <QWidget>
+
+namespace vantorel {
+
+class StateBridge;
+class NavigationState;
+class CrashRecoveryState;
+
+// What the banners' buttons do beyond the state they change.
+struct BannerActions {
+    std::function<void()> copyLatestHandoff;
+    std::function<void()> revealLatestHandoff;
+    // After the crash-recovery banner is dismissed: closes open recoveries.
+    std::function<void()> closeRecoveries;
+};
+
+// Up to three banners above the destination, one under the other without
+// gaps: the environment problem ("env-banner"), the continuity baton after an
+// unclean end ("crash-recovery-banner") and the last export's outcome
+// ("export-feedback-banner"). Rebuilt whenever what they show changes.
+class BannerStack : public QWidget {
+    Q_OBJECT
+public:
+    BannerStack(StateBridge& state, NavigationState& navigation, CrashRecoveryState& recovery, BannerActions actions,
+                QWidget* parent = nullptr);
+
+    void rebuild();
+
+private:
+    QWidget* crashRecoveryBanner();
+    QWidget* exportFeedbackBanner(const QString& note);
+
+    StateBridge& state_;
+    NavigationState& navigation_;
+    CrashRecoveryState& recovery_;
+    BannerActions actions_;
+};
+
+}  // namespace vantorel

@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS vantorel_shell_bridge vantorel_shell_commands vantorel_state_navigation qevkit_ui_kit qevkit_foundation_design qevkit_foundation_l10n)

@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS vantorel_state_navigation vantorel_state_continuity vantorel_shell_bridge vantorel_shell_commands vantorel_shell_sidebar vantorel_shell_toolbar vantorel_shell_banners qevkit_ui_kit qevkit_foundation_core qevkit_foundation_l10n qevkit_foundation_design LIBS Qt6::DBus)

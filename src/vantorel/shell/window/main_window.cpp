@@ -1,0 +1,263 @@
+#include "vantorel/shell/window/main_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "qevkit-ui/kit/kit_color.h"
+#include "qevkit-ui/kit/symbol_icon.h"
+#include "qevkit/foundation/core/defaults.h"
+#include "qevkit/foundation/design/theme.h"
+#include "qevkit/foundation/l10n/l10n.h"
+#include "vantorel/shell/banners/banner_stack.h"
+#include "vantorel/shell/bridge/state_bridge.h"
+#include "vantorel/shell/sidebar/sidebar_view.h"
+#include "vantorel/shell/toolbar/board_actions_menu.h"
+#include "vantorel/shell/toolbar/status_cluster_view.h"
+#include "vantorel/shell/window/menu_commands.h"
+#include "vantorel/shell/window/placeholder_screens.h"
+#include "vantorel/shell/window/window_title.h"
+#include "vantorel/state/continuity/crash_recovery_state.h"
+#include "vantorel/state/navigation/navigation_state.h"
+#include "vantorel/state/navigation/refresh_plan.h"
+
+namespace vantorel {
+
+using qevkit::L10n;
+using qevkit::Theme;
+
+namespace {
+QString q(const std::string& s) { return QString::fromStdString(s); }
+QString localized(const char* key, const qevkit::L10nArgs& args = {}) { return q(L10n::shared().t(key, args)); }
+}  // namespace
+
+MainWindow::MainWindow(ShellContext context, QWidget* parent) : QMainWindow(parent), context_(context) {
+    setObjectName("main-window");
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    resize(1360, 840);
+
+    MenuCommands::Handlers handlers;
+    handlers.refresh = [this] { refresh(); };
+    handlers.showMain = [this] { bringForward(); };
+    handlers.openAssistant = [this] { emit assistantWindowRequested(); };
+    handlers.showSurfaceHealth = [this] {
+        QDialog* sheet = makeSurfaceHealthSheet(this);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+    };
+    handlers.copyDiagnostics = [this] { copyDiagnostics(); };
+    handlers.quit = [this] { emit quitRequested(); };
+    menus_ = new MenuCommands(menuBar(), context_.navigation, context_.state, handlers, this);
+
+    auto* central = new QWidget;
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    sidebar_ = new SidebarView(context_.navigation, context_.state);
+    sidebar_->setFixedWidth(236);
+    row->addWidget(sidebar_);
+
+    auto* column = new QWidget;
+    column->setObjectName("detail-column");
+    column->setMinimumWidth(860);
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    BannerActions actions;
+    actions.copyLatestHandoff = [this] { copyLatestHandoff(); };
+    actions.revealLatestHandoff = [this] { revealLatestHandoff(); };
+    banners_ = new BannerStack(context_.state, context_.navigation, context_.recovery, actions);
+    columnLayout->addWidget(banners_);
+    detail_ = new QStackedWidget;
+    detail_->setObjectName("detail");
+    columnLayout->addWidget(detail_, 1);
+    row->addWidget(column, 1);
+    setCentralWidget(central);
+
+    buildToolbar();
+
+    connect(&context_.navigation, &NavigationState::sidebarSelectionChanged, this, &MainWindow::syncDestination);
+    connect(&context_.navigation, &NavigationState::pendingSettingsWindowChanged, this,
+            &MainWindow::serveSettingsRequest);
+    connect(&context_.state, &StateBridge::statusChanged, this, &MainWindow::syncTitle);
+    syncDestination();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildToolbar() {
+    QToolBar* bar = addToolBar(localized("vl.window.boardActions"));
+    bar->setObjectName("main-toolbar");
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+
+    QAction* refresh = menus_->refreshAction();
+    refresh->setIcon(qevkitui::symbolIcon("arrow.clockwise", qevkit::SystemColor::label));
+    refresh->setToolTip(localized("vl.window.refreshHelp"));
+    bar->addAction(refresh);
+    bar->widgetForAction(refresh)->setObjectName("toolbar-refresh");
+
+    boardButton_ = new QToolButton;
+    boardButton_->setObjectName("toolbar-board-actions");
+    boardButton_->setIcon(qevkitui::symbolIcon("ellipsis.circle", qevkit::SystemColor::label));
+    boardButton_->setPopupMode(QToolButton::InstantPopup);
+    boardButton_->setStyleSheet("QToolButton::menu-indicator { image: none; }");
+    boardButton_->setMenu(new BoardActionsMenu(context_.navigation, boardButton_));
+    bar->addWidget(boardButton_);
+
+    QAction* assistant = menus_->assistantAction();
+    assistant->setIcon(qevkitui::symbolIcon("sparkles", qevkit::SystemColor::label));
+    assistant->setToolTip(localized("vl.ivu.panel.toolbarHelp"));
+    bar->addAction(assistant);
+    bar->widgetForAction(assistant)->setObjectName("toolbar-assistant");
+
+    auto* spacer = new QWidget;
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+    status_ = new StatusClusterView(context_.state);
+    bar->addWidget(status_);
+}
+
+QWidget* MainWindow::currentScreen() const { return detail_->currentWidget(); }
+
+void MainWindow::syncDestination() {
+    const SidebarItem shown = context_.navigation.shownDestination();
+    auto it = screens_.find(shown);
+    if (it == screens_.end()) {
+        it = screens_.emplace(shown, makeDestinationScreen(shown)).first;
+        detail_->addWidget(it->second);
+    }
+    detail_->setCurrentWidget(it->second);
+    const QString title = q(vantorel::title(shown));
+    boardButton_->setToolTip(localized("vl.window.boardActionsHelp", {{"destination", title.toStdString()}}));
+    boardButton_->setAccessibleName(localized("vl.window.boardActionsLabel", {{"destination", title.toStdString()}}));
+    syncTitle();
+}
+
+void MainWindow::syncTitle() {
+    const SidebarItem shown = context_.navigation.shownDestination();
+    setWindowTitle(responsiveWindowTitle(windowTitleSuffix(shown, q(context_.state.titleContext())), shown));
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Once the window is on screen, as its content appears.
+    QTimer::singleShot(0, this, &MainWindow::startUp);
+}
+
+// Runs each time the window is shown; the loops refuse a second start, and
+// the crash recovery is settled once per process.
+void MainWindow::startUp() {
+    context_.state.checkEnvironment();
+    if (!startedOnce_) context_.recovery.evaluate(context_.recovery.verdict());
+    context_.state.startLoops();
+    if (!context_.defaults.boolean(kDidPresentKey).value_or(false)) {
+        context_.defaults.set(kDidPresentKey, true);
+        bringForward();
+    }
+    serveSettingsRequest();
+    const bool first = !startedOnce_;
+    startedOnce_ = true;
+    if (first) emit firstShown();
+}
+
+void MainWindow::serveSettingsRequest() {
+    if (!context_.navigation.pendingSettingsWindow()) return;
+    context_.navigation.setPendingSettingsWindow(false);
+    emit settingsWindowRequested();
+}
+
+void MainWindow::openOnDeepLink(const std::optional<std::string>& link) {
+    if (link) {
+        context_.navigation.applyDeepLink(link);
+        if (auto pane = findingsLanding(link, context_.navigation.sidebarSelection())) {
+            context_.navigation.setResearchLens(ResearchLens::evidence);
+            context_.navigation.setFindingsPane(*pane);
+        }
+    } else {
+        context_.navigation.applyMenubarOpenIntent();
+    }
+    bringForward();
+}
+
+void MainWindow::bringForward() {
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::setRefreshing(bool refreshing) {
+    refreshing_ = refreshing;
+    QAction* action = menus_->refreshAction();
+    action->setEnabled(!refreshing);
+    action->setText(localized(refreshing ? "vl.common.refreshing" : "vl.app.refresh"));
+}
+
+void MainWindow::refresh() {
+    if (refreshing_) return;
+    setRefreshing(true);
+    context_.state.refreshLive(true, [this] {
+        const auto plan = desktopRefreshPlan(context_.navigation.sidebarSelection(),
+                                             context_.navigation.decisionsPane(), context_.navigation.teamPane());
+        runRefreshPlan(
+            plan, [this](RefreshStep step, std::function<void()> done) { context_.state.perform(step, done); },
+            [this] { setRefreshing(false); });
+    });
+}
+
+void MainWindow::copyLatestHandoff() {
+    if (auto brief = context_.recovery.latestBrief()) QApplication::clipboard()->setText(q(*brief));
+}
+
+// Asks the file manager to show the brief selected; opens its folder when no
+// file manager answers on the session bus.
+void MainWindow::revealLatestHandoff() {
+    const QString path = q(context_.recovery.latestBriefPath());
+    if (!QFileInfo(path).isFile()) return;
+    QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                                                       "org.freedesktop.FileManager1", "ShowItems");
+    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
+// A short local report: where the window is and what the state knows. No
+// paths, names or secrets.
+void MainWindow::copyDiagnostics() {
+    const ShellStatus s = context_.state.status();
+    const char* env = s.env.kind == EnvCheck::Kind::ready        ? "ready"
+                      : s.env.kind == EnvCheck::Kind::notChecked ? "notChecked"
+                                                                 : "problem";
+    QString report;
+    report += "app.version=" + QApplication::applicationVersion() + "\n";
+    report += "destination=" + q(std::string(rawValue(context_.navigation.shownDestination()))) + "\n";
+    report += QString("environment=%1\n").arg(env);
+    report += QString("live.active=%1\nfindings.unread=%2\nalerts=%3\n")
+                  .arg(s.liveActive)
+                  .arg(s.unreadFindings)
+                  .arg(s.openAlerts);
+    QApplication::clipboard()->setText(report);
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    p.fillRect(rect(), qevkitui::tokenColor(Theme::vantorPanel, 0.25));
+    QMainWindow::paintEvent(event);
+}
+
+}  // namespace vantorel

@@ -1,0 +1,86 @@
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+
+#include <QMainWindow>
+
+#include "vantorel/shell/window/shell_context.h"
+#include "vantorel/state/navigation/sidebar_item.h"
+
+class QStackedWidget;
+class QToolButton;
+
+namespace vantorel {
+
+class MenuCommands;
+class SidebarView;
+class BannerStack;
+class StatusClusterView;
+
+// The main window: the sidebar of destinations at the left; at the right the
+// banners above the destination on show, under the toolbar; the menu bar.
+// It starts the state's loops when first shown, opens the settings window
+// when the navigation asks for it, and keeps its minimum size of 1180 by 640.
+//
+// Object names: "main-window", "main-toolbar" with "toolbar-refresh",
+// "toolbar-board-actions", "toolbar-assistant" and "toolbar-status";
+// "sidebar-root"; "top-banners"; "detail" holding "detail-<destination>".
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kMinimumWidth = 1180;
+    static constexpr int kMinimumHeight = 640;
+    static constexpr const char* kDidPresentKey = "didPresentDesktopV1";
+
+    explicit MainWindow(ShellContext context, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Brings the window forward on a deep link: the link selects its
+    // destination (the findings land on their review pane with the evidence
+    // lens); without one, the tray popup's open intent applies.
+    void openOnDeepLink(const std::optional<std::string>& link);
+    // Shows, raises and activates the window.
+    void bringForward();
+    // Reloads what the destination on show needs, after a forced live scan.
+    void refresh();
+    bool isRefreshing() const { return refreshing_; }
+
+    QWidget* currentScreen() const;
+    MenuCommands* menus() const { return menus_; }
+    SidebarView* sidebar() const { return sidebar_; }
+
+signals:
+    void settingsWindowRequested();
+    void assistantWindowRequested();
+    void quitRequested();
+    void firstShown();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildToolbar();
+    void startUp();
+    void serveSettingsRequest();
+    void syncDestination();
+    void syncTitle();
+    void setRefreshing(bool refreshing);
+    void copyDiagnostics();
+    void revealLatestHandoff();
+    void copyLatestHandoff();
+
+    ShellContext context_;
+    MenuCommands* menus_ = nullptr;
+    SidebarView* sidebar_ = nullptr;
+    BannerStack* banners_ = nullptr;
+    QStackedWidget* detail_ = nullptr;
+    std::map<SidebarItem, QWidget*> screens_;
+    QToolButton* boardButton_ = nullptr;
+    StatusClusterView* status_ = nullptr;
+    bool refreshing_ = false;
+    bool startedOnce_ = false;
+};
+
+}  // namespace vantorel
