@@ -4,6 +4,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/clock_instant.h"
 #include "qevkit/live/readers/json_object_strings.h"
 #include "qevkit/live/readers/store_item.h"
 
@@ -68,8 +69,8 @@ std::optional<TimePoint> parseInternetDateTime(std::string_view text) {
         return std::nullopt;
     }
     if (at != text.size()) return std::nullopt;
-    auto local = sys_days{date} + hours{hour} + minutes{minute} + seconds{second};
-    return time_point_cast<TimePoint::duration>(local - offset + fraction);
+    const sys_seconds utc = sys_days{date} + hours{hour} + minutes{minute} + seconds{second} - offset;
+    return clockInstant(utc, fraction);
 }
 
 std::set<std::string> activeSessions(const LiveMonitor& monitor, const std::string& path) {

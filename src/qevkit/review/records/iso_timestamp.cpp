@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "qevkit/foundation/core/clock_instant.h"
+
 namespace qevkit::IsoTimestamp {
 
 namespace {
@@ -63,10 +65,10 @@ std::optional<TimePoint> parseInternetDateTime(std::string_view text) {
     std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
                                      std::chrono::day{static_cast<unsigned>(day)}};
     if (!date.ok()) return std::nullopt;
-    auto local = std::chrono::sys_days{date} + std::chrono::hours{hour} + std::chrono::minutes{minute} +
-                 std::chrono::seconds{second};
-    auto utc = local - std::chrono::minutes{offsetMinutes};
-    return std::chrono::time_point_cast<TimePoint::duration>(utc + fraction);
+    const std::chrono::sys_seconds utc = std::chrono::sys_days{date} + std::chrono::hours{hour} +
+                                         std::chrono::minutes{minute} + std::chrono::seconds{second} -
+                                         std::chrono::minutes{offsetMinutes};
+    return clockInstant(utc, fraction);
 }
 
 }  // namespace qevkit::IsoTimestamp

@@ -3,7 +3,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
+
+#include "qevkit/foundation/core/clock_instant.h"
 
 namespace qevkit::IsoInstant {
 
@@ -93,12 +94,8 @@ std::optional<TimePoint> parse(std::string_view text, bool withFraction) {
 
     const year_month_day ymd{year{*y}, month{static_cast<unsigned>(*mo)}, day{static_cast<unsigned>(*d)}};
     if (!ymd.ok()) return std::nullopt;
-    const std::int64_t secondsSinceEpoch =
-        sys_days{ymd}.time_since_epoch().count() * 86'400LL + *h * 3'600LL + *mi * 60LL + *s - offsetMinutes * 60LL;
-    // The clock holds nanoseconds in 64 bits: about 292 years either side of 1970.
-    constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max() / 1'000'000'000LL - 1;
-    if (secondsSinceEpoch > limit || secondsSinceEpoch < -limit) return std::nullopt;
-    return TimePoint{duration_cast<TimePoint::duration>(seconds{secondsSinceEpoch} + nanoseconds{nanos})};
+    const sys_seconds utc = sys_days{ymd} + hours{*h} + minutes{*mi} + seconds{*s} - minutes{offsetMinutes};
+    return clockInstant(utc, nanoseconds{nanos});
 }
 
 }  // namespace qevkit::IsoInstant

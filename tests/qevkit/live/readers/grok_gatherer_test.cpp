@@ -62,11 +62,21 @@ TEST(GrokDates, InternetDateTimeWithAndWithoutFraction) {
         const char* text;
         std::optional<qevkit::TimePoint> when;
     } cases[] = {
-        {"2025-06-01T10:02:00Z", base},          {"2025-06-01T10:02:00.250Z", base + 250ms},
-        {"2025-06-01T12:02:00+02:00", base},     {"2025-06-01T09:32:00.5-00:30", base + 500ms},
-        {"2025-06-01 10:02:00Z", std::nullopt},  {"2025-06-01T10:02:00", std::nullopt},
-        {"2025-06-01T10:02:00.Z", std::nullopt}, {"2025-06-01T10:02:00+0200", std::nullopt},
-        {"2025-02-30T10:02:00Z", std::nullopt},  {"yesterday", std::nullopt},
+        {"2025-06-01T10:02:00Z", base},
+        {"2025-06-01T10:02:00.250Z", base + 250ms},
+        {"2025-06-01T12:02:00+02:00", base},
+        {"2025-06-01T09:32:00.5-00:30", base + 500ms},
+        {"2025-06-01 10:02:00Z", std::nullopt},
+        {"2025-06-01T10:02:00", std::nullopt},
+        {"2025-06-01T10:02:00.Z", std::nullopt},
+        {"2025-06-01T10:02:00+0200", std::nullopt},
+        {"2025-02-30T10:02:00Z", std::nullopt},
+        {"yesterday", std::nullopt},
+        // The clock's range ends in 2262 and starts in 1677: nothing beyond either.
+        {"2262-01-01T00:00:00Z", sys_days{std::chrono::year{2262} / 1 / 1}},
+        {"2263-01-01T00:00:00Z", std::nullopt},
+        {"9999-12-31T23:59:59.999Z", std::nullopt},
+        {"0001-01-01T00:00:00Z", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(GG::parseInternetDateTime(c.text), c.when) << c.text;
 }

@@ -225,6 +225,11 @@ TEST(RecordReader, TimestampForms) {
         {"2025-02-30T10:00:00Z", std::nullopt},
         {"2025-03-01T10:00:00", std::nullopt},
         {"2025-03-01T10:00:00.Z", std::nullopt},
+        // Outside the clock's range (1677 to 2262): the clock's time, not a wrapped-round date.
+        {"2262-01-01T00:00:00Z", utc(2262, 1, 1, 0, 0, 0)},
+        {"2263-01-01T00:00:00Z", std::nullopt},
+        {"9999-12-31T23:59:59.999Z", std::nullopt},
+        {"0001-01-01T00:00:00+01:00", std::nullopt},
     };
     for (const auto& c : cases) {
         auto r = QevService::parseReview(R"({"created_at": ")" + c.text + "\"}", "/nowhere/qev_t.json", {}, clock);
