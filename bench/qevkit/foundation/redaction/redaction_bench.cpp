@@ -65,6 +65,66 @@ void BM_RedactSecrets(benchmark::State& state) {
 }
 BENCHMARK(BM_RedactSecrets)->Unit(benchmark::kMillisecond);
 
+// The same kind of log with no secret in it: the rate adversarial texts are
+// measured against.
+const std::string& plainProse() {
+    static const std::string text = [] {
+        const char* prose[] = {
+            "The reviewer read the diff and found nothing that changes behaviour.\n",
+            "Running tests in /home/dev/projects/vantorel/build-debug/tests with 4 jobs.\n",
+            "Écrit le fichier de configuration — 設定ファイルを書きました。\n",
+            "warning: unused variable 'count' in src/qevkit/review/scan.cpp:118\n",
+            "Session 4f2a resumed after 35 seconds; 12 findings pending, 3 acknowledged.\n",
+        };
+        std::mt19937 random(42);
+        std::string out;
+        while (out.size() < 10'000'000) out += prose[random() % std::size(prose)];
+        return out;
+    }();
+    return text;
+}
+
+void BM_RedactPlainProse(benchmark::State& state) {
+    const std::string& text = plainProse();
+    for (auto _ : state) {
+        std::string out = qevkit::IvuRedaction::redactSecrets(text);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_RedactPlainProse)->Unit(benchmark::kMillisecond);
+
+// A megabyte of one unit over and over, each built to make a pattern start
+// again and again inside one long stretch. Aim: none below a tenth of plain
+// prose's rate.
+void BM_RedactAdversarial(benchmark::State& state, std::string unit) {
+    std::string text;
+    while (text.size() < (1u << 20)) text += unit;
+    for (auto _ : state) {
+        std::string out = qevkit::IvuRedaction::redactSecrets(text);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK_CAPTURE(BM_RedactAdversarial, unclosed_key_headers, std::string("-----BEGIN RSA PRIVATE KEY-----\n"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RedactAdversarial, key_headers_one_line, std::string("-----BEGIN PRIVATE KEY-----"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RedactAdversarial, TOKEN, std::string("TOKEN"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RedactAdversarial, TOKEN_words, std::string("TOKEN "))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RedactAdversarial, names_and_signs, std::string("X_TOKEN="))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RedactAdversarial, names_and_quotes, std::string("X_TOKEN=\""))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RedactAdversarial, names_and_spaces, std::string("X_TOKEN= "))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RedactAdversarial, jwt_starts, std::string("eyJ-"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RedactAdversarial, bearer_words, std::string("bearer "))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RedactAdversarial, token_words, std::string("token \t"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RedactAdversarial, key_prefixes, std::string("sk-"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RedactAdversarial, key_dash_prefixes, std::string("key-"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RedactAdversarial, aws_prefixes, std::string("AKIA"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RedactAdversarial, scheme_separators, std::string("a://"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RedactAdversarial, letters_only, std::string("a"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RedactAdversarial, kelvin_sign_words, std::string("to\u212Aen "))->Unit(benchmark::kMillisecond);
+
 // Every expression over the whole text: what the anchored stretches save.
 void BM_RedactSecretsScanningWholeText(benchmark::State& state) {
     const std::string& text = mixedLog();

@@ -14,6 +14,7 @@
 
 #include "qevkit/foundation/core/icu_utf8.h"
 #include "qevkit/foundation/core/lexical_path.h"
+#include "qevkit/foundation/redaction/secret_regions.h"
 
 namespace qevkit::IvuRedaction {
 
@@ -37,89 +38,22 @@ bool containsLetterOrMark(const icu::UnicodeString& s) {
 // long word of letters alone is prose or an identifier.
 bool digitAndLetter(const icu::UnicodeString& s) { return containsDigit(s) && containsLetterOrMark(s); }
 
-// A stretch of the UTF-8 text, in bytes.
-using Region = std::pair<std::size_t, std::size_t>;
+using SecretRegions::Region;
 
-// Where a match can lie, so that an expression runs only on those stretches
-// of a large text. Every match of the pattern contains one of `texts`,
-// starting at most `maxBefore` bytes after the match's start (-1: anywhere on
-// its line), and no match crosses a line feed when `withinLine` is set.
-// Look-around sees past a region's edges, so the matches found inside the
-// regions are exactly those of the whole text.
-struct Anchors {
-    std::vector<std::string> texts;  // lower case when the pattern ignores case
-    long maxBefore = 0;
-    bool withinLine = true;
+// How the fast path finds where a pattern's matches can start or lie.
+enum class Reach {
+    anchors,           // from `maxBefore` ahead of each anchor up to it
+    nameRuns,          // the start of each run of name characters holding an anchor
+    base64Runs,        // the start of each long run of base64 characters
+    privateKeyBlocks,  // BEGIN and END lines paired
+    privateKeyRest,    // from the first BEGIN line on
 };
 
-// Caseless matching also folds KELVIN SIGN to "k" and LONG S to "s": a text
-// holding either is searched whole rather than by ASCII anchors.
-bool holdsNonAsciiFoldingToAscii(std::string_view text) {
-    return text.find("\xE2\x84\xAA") != std::string_view::npos || text.find("\xC5\xBF") != std::string_view::npos;
+bool isJwtChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-void addOccurrences(std::string_view text, const std::string& anchor, bool caseless, std::vector<std::size_t>& at) {
-    if (!caseless) {
-        for (auto p = text.find(anchor); p != std::string_view::npos; p = text.find(anchor, p + 1)) at.push_back(p);
-        return;
-    }
-    const char first = anchor.front();
-    const char firstUpper = static_cast<char>(first >= 'a' && first <= 'z' ? first - 32 : first);
-    for (std::size_t i = 0; i + anchor.size() <= text.size(); ++i) {
-        if (text[i] != first && text[i] != firstUpper) continue;
-        std::size_t k = 1;
-        while (k < anchor.size() && asciiLower(text[i + k]) == anchor[k]) ++k;
-        if (k == anchor.size()) at.push_back(i);
-    }
-}
-
-std::vector<Region> anchoredRegions(std::string_view text, const Anchors& anchors, bool caseless) {
-    if (caseless && holdsNonAsciiFoldingToAscii(text)) return {{0, text.size()}};
-    std::vector<std::size_t> hits;
-    for (const auto& anchor : anchors.texts) addOccurrences(text, anchor, caseless, hits);
-    std::sort(hits.begin(), hits.end());
-    std::vector<Region> regions;
-    if (hits.empty()) return regions;
-    if (!anchors.withinLine) return {{0, text.size()}};
-    for (std::size_t hit : hits) {
-        const std::size_t newline = hit == 0 ? std::string_view::npos : text.rfind('\n', hit - 1);
-        const std::size_t lineStart = newline == std::string_view::npos ? 0 : newline + 1;
-        std::size_t start = lineStart;
-        if (anchors.maxBefore >= 0 && hit > lineStart + static_cast<std::size_t>(anchors.maxBefore))
-            start = hit - static_cast<std::size_t>(anchors.maxBefore);
-        while (start > lineStart && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-        std::size_t end = text.find('\n', hit);
-        if (end == std::string_view::npos) end = text.size();
-        if (!regions.empty() && start <= regions.back().second)
-            regions.back().second = std::max(regions.back().second, end);
-        else
-            regions.emplace_back(start, end);
-    }
-    return regions;
-}
-
-bool isBase64Char(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
-// Every base64 match is a whole run of 40 or more base64 characters and the
-// "=" signs after it.
-std::vector<Region> base64Runs(std::string_view text) {
-    std::vector<Region> regions;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (!isBase64Char(text[i])) {
-            ++i;
-            continue;
-        }
-        const std::size_t start = i;
-        while (i < text.size() && isBase64Char(text[i])) ++i;
-        if (i - start >= 40) regions.emplace_back(start, std::min(i + 2, text.size()));
-    }
-    return regions;
-}
+bool isNameChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
 
 struct SecretPattern {
     std::string label;
@@ -127,12 +61,24 @@ struct SecretPattern {
     Guard guardMatch = nullptr;
     int preserveGroup = 0;
     bool ignoreCase = false;
-    std::optional<Anchors> anchors;  // none: the base64 runs
+    Reach reach = Reach::anchors;
+    std::vector<std::string> anchors;  // lower case when the pattern ignores case
+    std::size_t maxBefore = 0;         // from a match's start to its anchor, in bytes
+    // A match starting at a word start takes the whole run of these
+    // characters after it, so when one tried there fails, every later start
+    // in that run fails too and is skipped.
+    bool (*decidesItsRun)(char) = nullptr;
 };
 
 // Begin and end lines of PEM private keys and of OpenPGP private key blocks.
 #define PEM_LABEL "[A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----"
 
+// Runs that no later part of an expression can give back are atomic
+// ("(?>x*)"): the same matches, without retrying every split of a long run.
+// ICU's possessive "x*+" keeps an entry per character and overflows. A
+// run with a least length is written "x{n}x*", never "x{n,}": ICU keeps a
+// backtracking entry per character of a counted repeat and gives up, with
+// an error and no match, on a run of some hundred kilobytes.
 std::vector<SecretPattern> buildPatterns() {
     struct Row {
         const char* label;
@@ -140,9 +86,10 @@ std::vector<SecretPattern> buildPatterns() {
         const char* regex;
         Guard guard;
         int preserveGroup;
+        Reach reach;
         std::vector<std::string> anchors;
-        long maxBefore;
-        bool withinLine;
+        std::size_t maxBefore;
+        bool (*decidesItsRun)(char);
     };
     static const Row rows[] = {
         {"private_key",
@@ -150,52 +97,108 @@ std::vector<SecretPattern> buildPatterns() {
          "-----BEGIN " PEM_LABEL "[\\s\\S]*?-----END " PEM_LABEL,
          nullptr,
          0,
-         {"-----BEGIN "},
+         Reach::privateKeyBlocks,
+         {},
          0,
-         false},
-        {"private_key", false, "-----BEGIN " PEM_LABEL "[\\s\\S]*", nullptr, 0, {"-----BEGIN "}, 0, false},
+         nullptr},
+        {"private_key", false, "-----BEGIN " PEM_LABEL "[\\s\\S]*", nullptr, 0, Reach::privateKeyRest, {}, 0, nullptr},
         {"connection_string",
          true,
          "\\b(?:postgres|postgresql|mysql|mariadb|redis|mongodb|mongodb\\+srv|amqp|amqps|mssql|oracle)"
          "://[^\\s\"'<>`]+",
          nullptr,
          0,
+         Reach::anchors,
          {"://"},
          11,
-         true},
-        {"bearer", true, "\\bbearer[ \\t]+[A-Za-z0-9\\-._~+/]{8,}={0,2}", nullptr, 0, {"bearer"}, 0, true},
-        {"token", true, "\\btoken[ \\t]+[A-Za-z0-9\\-._~+/]{12,}={0,2}", containsDigit, 0, {"token"}, 0, true},
+         nullptr},
+        {"bearer",
+         true,
+         "\\bbearer(?>[ \\t]+)[A-Za-z0-9\\-._~+/]{8}[A-Za-z0-9\\-._~+/]*={0,2}",
+         nullptr,
+         0,
+         Reach::anchors,
+         {"bearer"},
+         0,
+         nullptr},
+        {"token",
+         true,
+         "\\btoken(?>[ \\t]+)[A-Za-z0-9\\-._~+/]{12}[A-Za-z0-9\\-._~+/]*={0,2}",
+         containsDigit,
+         0,
+         Reach::anchors,
+         {"token"},
+         0,
+         nullptr},
         {"token",
          false,
-         "\\b(?:ghp_|gho_|ghu_|ghs_|ghr_|github_pat_|sk_ant)[A-Za-z0-9_\\-]{10,}",
+         "\\b(?:ghp_|gho_|ghu_|ghs_|ghr_|github_pat_|sk_ant)[A-Za-z0-9_\\-]{10}[A-Za-z0-9_\\-]*",
          nullptr,
          0,
+         Reach::anchors,
          {"gh", "github_pat_", "sk_ant"},
          0,
-         true},
-        {"token", false, "\\bxox[baprs]-[A-Za-z0-9\\-]{10,}", nullptr, 0, {"xox"}, 0, true},
-        {"aws_key", true, "\\bAKIA[A-Z0-9]{16}\\b", nullptr, 0, {"akia"}, 0, true},
-        {"api_key", false, "\\b(?:sk|pk|rk)[\\-_][A-Za-z0-9_\\-]{12,}", containsDigit, 0, {"k-", "k_"}, 1, true},
-        {"api_key", false, "\\bkey[\\-_][A-Za-z0-9_\\-]{20,}", containsDigit, 0, {"key-", "key_"}, 0, true},
-        {"jwt", false, "\\beyJ[A-Za-z0-9_\\-]{8,}(?:\\.[A-Za-z0-9_\\-]{8,}){1,2}", nullptr, 0, {"eyJ"}, 0, true},
+         nullptr},
+        {"token",
+         false,
+         "\\bxox[baprs]-[A-Za-z0-9\\-]{10}[A-Za-z0-9\\-]*",
+         nullptr,
+         0,
+         Reach::anchors,
+         {"xox"},
+         0,
+         nullptr},
+        {"aws_key", true, "\\bAKIA[A-Z0-9]{16}\\b", nullptr, 0, Reach::anchors, {"akia"}, 0, nullptr},
+        {"api_key",
+         false,
+         "\\b(?:sk|pk|rk)[\\-_][A-Za-z0-9_\\-]{12}[A-Za-z0-9_\\-]*",
+         containsDigit,
+         0,
+         Reach::anchors,
+         {"k-", "k_"},
+         1,
+         nullptr},
+        {"api_key",
+         false,
+         "\\bkey[\\-_][A-Za-z0-9_\\-]{20}[A-Za-z0-9_\\-]*",
+         containsDigit,
+         0,
+         Reach::anchors,
+         {"key-", "key_"},
+         0,
+         nullptr},
+        {"jwt",
+         false,
+         "\\beyJ[A-Za-z0-9_\\-]{8}(?>[A-Za-z0-9_\\-]*)(?:\\.[A-Za-z0-9_\\-]{8}(?>[A-Za-z0-9_\\-]*)){1,2}",
+         nullptr,
+         0,
+         Reach::anchors,
+         {"eyJ"},
+         0,
+         isJwtChar},
+        // The name is a whole run of name characters holding a keyword after
+        // its first letter: a look-ahead finds the keyword, then the run is
+        // taken whole, so a long name is read once rather than once per split.
         {"secret_value",
          false,
-         "\\b([A-Z][A-Z0-9_]*(?:API_KEY|APIKEY|SECRET|TOKEN|PASSWORD|PASSWD|CREDENTIAL)[A-Z0-9_]*"
-         "[ \\t]*[=:][ \\t]*)"
-         "(\"[^\"\\r\\n]{4,}\"|'[^'\\r\\n]{4,}'|[^ \\t\\r\\n]{4,})",
+         "\\b([A-Z](?=[A-Z0-9_]*(?:API_KEY|APIKEY|SECRET|TOKEN|PASSWORD|PASSWD|CREDENTIAL))(?>[A-Z0-9_]*)"
+         "(?>[ \\t]*)[=:](?>[ \\t]*))"
+         "(\"[^\"\\r\\n]{4}[^\"\\r\\n]*\"|'[^'\\r\\n]{4}[^'\\r\\n]*'|[^ \\t\\r\\n]{4}[^ \\t\\r\\n]*)",
          nullptr,
          1,
+         Reach::nameRuns,
          {"API_KEY", "APIKEY", "SECRET", "TOKEN", "PASSW", "CREDENTIAL"},
-         -1,
-         true},
+         0,
+         nullptr},
         {"base64",
          false,
-         "(?<![A-Za-z0-9+/])[A-Za-z0-9+/]{40,}={0,2}(?![A-Za-z0-9+/])",
+         "(?<![A-Za-z0-9+/])[A-Za-z0-9+/]{40}[A-Za-z0-9+/]*={0,2}(?![A-Za-z0-9+/])",
          digitAndLetter,
          0,
+         Reach::base64Runs,
          {},
          0,
-         true},
+         nullptr},
     };
     std::vector<SecretPattern> table;
     for (const auto& row : rows) {
@@ -205,9 +208,8 @@ std::vector<SecretPattern> buildPatterns() {
             icu::UnicodeString::fromUTF8(row.regex), row.ignoreCase ? UREGEX_CASE_INSENSITIVE : 0, parseError, status));
         // The expressions are fixed: a failure here is a fault in this file.
         if (U_FAILURE(status)) std::abort();
-        SecretPattern pattern{row.label, std::move(regex), row.guard, row.preserveGroup, row.ignoreCase, {}};
-        if (!row.anchors.empty()) pattern.anchors = Anchors{row.anchors, row.maxBefore, row.withinLine};
-        table.push_back(std::move(pattern));
+        table.push_back(SecretPattern{row.label, std::move(regex), row.guard, row.preserveGroup, row.ignoreCase,
+                                      row.reach, row.anchors, row.maxBefore, row.decidesItsRun});
     }
     return table;
 }
@@ -219,18 +221,117 @@ const std::vector<SecretPattern>& secretPatterns() {
     return table;
 }
 
-std::vector<Region> regionsOf(const SecretPattern& pattern, std::string_view text, bool wholeText) {
-    if (wholeText) return {{0, text.size()}};
-    if (pattern.anchors) return anchoredRegions(text, *pattern.anchors, pattern.ignoreCase);
-    return base64Runs(text);
+// One text being rewritten by one pattern: matches are taken in order,
+// checked by the guard, and replaced by the marker in `out`.
+class Rewrite {
+public:
+    Rewrite(const SecretPattern& pattern, std::string_view text, std::string& out)
+        : pattern_(pattern), text_(text), out_(out), marker_("[REDACTED:" + pattern.label + "]") {
+        out_.clear();
+        out_.reserve(text.size() + text.size() / 8 + 64);
+    }
+
+    // The end of the last match, replaced or not: no match starts before it.
+    std::size_t searchFrom() const { return searchFrom_; }
+
+    void take(icu::RegexMatcher& matcher, UErrorCode& status) {
+        const auto start = static_cast<std::size_t>(matcher.start64(status));
+        const auto end = static_cast<std::size_t>(matcher.end64(status));
+        if (U_FAILURE(status)) return;
+        searchFrom_ = end;
+        if (pattern_.guardMatch && !pattern_.guardMatch(IcuUtf8::unicode(text_.substr(start, end - start)))) return;
+        out_.append(text_, copied_, start - copied_);
+        if (pattern_.preserveGroup > 0 && pattern_.preserveGroup <= matcher.groupCount()) {
+            const int64_t groupStart = matcher.start64(pattern_.preserveGroup, status);
+            const int64_t groupEnd = matcher.end64(pattern_.preserveGroup, status);
+            if (U_SUCCESS(status) && groupStart >= 0)
+                out_.append(text_, static_cast<std::size_t>(groupStart),
+                            static_cast<std::size_t>(groupEnd - groupStart));
+        }
+        out_ += marker_;
+        copied_ = end;
+        replaced_ = true;
+    }
+
+    bool finish() {
+        if (replaced_) out_.append(text_, copied_);
+        return replaced_;
+    }
+
+private:
+    const SecretPattern& pattern_;
+    std::string_view text_;
+    std::string& out_;
+    const std::string marker_;
+    std::size_t copied_ = 0;  // text before this is in `out_`
+    std::size_t searchFrom_ = 0;
+    bool replaced_ = false;
+};
+
+// Every match inside `regions`, as a search of the whole text finds them.
+void findWithin(const std::vector<Region>& regions, icu::RegexMatcher& matcher, Rewrite& rewrite) {
+    for (const auto& [regionStart, regionEnd] : regions) {
+        if (regionEnd <= rewrite.searchFrom()) continue;
+        UErrorCode status = U_ZERO_ERROR;
+        matcher.region(static_cast<int64_t>(std::max(regionStart, rewrite.searchFrom())),
+                       static_cast<int64_t>(regionEnd), status);
+        while (U_SUCCESS(status) && matcher.find(status) && U_SUCCESS(status)) rewrite.take(matcher, status);
+    }
+}
+
+// Whether a word certainly starts at `at`: nothing or an ASCII non-word byte
+// before it.
+bool startsWord(std::string_view text, std::size_t at) {
+    if (at == 0) return true;
+    const char c = text[at - 1];
+    return static_cast<unsigned char>(c) < 0x80 &&
+           !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_');
+}
+
+// Tries the pattern at each place a match can start, in order, as a search
+// of the whole text would meet them.
+void tryAt(const SecretPattern& pattern, std::string_view text, const std::vector<std::size_t>& starts,
+           icu::RegexMatcher& matcher, Rewrite& rewrite) {
+    std::size_t skipUntil = 0;
+    for (std::size_t start : starts) {
+        if (start < rewrite.searchFrom() || start < skipUntil) continue;
+        UErrorCode status = U_ZERO_ERROR;
+        matcher.region(static_cast<int64_t>(start), static_cast<int64_t>(text.size()), status);
+        if (U_FAILURE(status)) continue;
+        if (matcher.lookingAt(status) && U_SUCCESS(status)) {
+            rewrite.take(matcher, status);
+        } else if (pattern.decidesItsRun && startsWord(text, start)) {
+            skipUntil = SecretRegions::runEnd(text, start, pattern.decidesItsRun);
+        }
+    }
 }
 
 // Replaces every accepted match of `pattern` in `text` (UTF-8, matched in
 // place through a UText), building the result in `out`; false when nothing
 // was replaced.
 bool apply(const SecretPattern& pattern, std::string_view text, std::string& out, bool wholeText) {
-    const std::vector<Region> regions = regionsOf(pattern, text, wholeText);
-    if (regions.empty()) return false;
+    std::vector<Region> regions;
+    std::vector<std::size_t> starts;
+    const bool searchWhole = wholeText || (pattern.ignoreCase && SecretRegions::holdsNonAsciiFoldingToAscii(text));
+    if (searchWhole) {
+        regions = {{0, text.size()}};
+    } else {
+        switch (pattern.reach) {
+            case Reach::anchors:
+                starts = SecretRegions::startsBefore(
+                    text, SecretRegions::anchorHits(text, pattern.anchors, pattern.ignoreCase), pattern.maxBefore);
+                break;
+            case Reach::nameRuns:
+                starts = SecretRegions::nameStarts(
+                    text, SecretRegions::anchorHits(text, pattern.anchors, pattern.ignoreCase), isNameChar);
+                break;
+            case Reach::base64Runs: starts = SecretRegions::base64RunStarts(text); break;
+            case Reach::privateKeyBlocks: regions = SecretRegions::privateKeyBlocks(text); break;
+            case Reach::privateKeyRest: regions = SecretRegions::privateKeyRest(text); break;
+        }
+        if (regions.empty() && starts.empty()) return false;
+    }
+
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UText, decltype(&utext_close)> utext(
         utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status), &utext_close);
@@ -239,37 +340,10 @@ bool apply(const SecretPattern& pattern, std::string_view text, std::string& out
     matcher->reset(utext.get());
     matcher->useTransparentBounds(true);
 
-    out.clear();
-    std::size_t copied = 0;      // text before this is in `out`
-    std::size_t searchFrom = 0;  // the end of the last match, replaced or not
-    bool replaced = false;
-    const std::string marker = "[REDACTED:" + pattern.label + "]";
-    for (const auto& [regionStart, regionEnd] : regions) {
-        if (regionEnd <= searchFrom) continue;
-        status = U_ZERO_ERROR;
-        matcher->region(static_cast<int64_t>(std::max(regionStart, searchFrom)), static_cast<int64_t>(regionEnd),
-                        status);
-        while (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
-            const auto start = static_cast<std::size_t>(matcher->start64(status));
-            const auto end = static_cast<std::size_t>(matcher->end64(status));
-            searchFrom = end;
-            if (pattern.guardMatch && !pattern.guardMatch(IcuUtf8::unicode(text.substr(start, end - start)))) continue;
-            out.append(text, copied, start - copied);
-            if (pattern.preserveGroup > 0 && pattern.preserveGroup <= matcher->groupCount()) {
-                const int64_t groupStart = matcher->start64(pattern.preserveGroup, status);
-                const int64_t groupEnd = matcher->end64(pattern.preserveGroup, status);
-                if (U_SUCCESS(status) && groupStart >= 0)
-                    out.append(text, static_cast<std::size_t>(groupStart),
-                               static_cast<std::size_t>(groupEnd - groupStart));
-            }
-            out += marker;
-            copied = end;
-            replaced = true;
-        }
-    }
-    if (!replaced) return false;
-    out.append(text, copied);
-    return true;
+    Rewrite rewrite(pattern, text, out);
+    findWithin(regions, *matcher, rewrite);
+    tryAt(pattern, text, starts, *matcher, rewrite);
+    return rewrite.finish();
 }
 
 std::string redact(std::string_view text, bool wholeText) {

@@ -1,8 +1,14 @@
 #include "qevkit/foundation/redaction/ivu_redaction.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <functional>
 #include <random>
+#include <thread>
 #include <vector>
 
 using namespace qevkit;
@@ -19,6 +25,57 @@ struct Case {
 
 const std::string kKeyBody = "MIIEvQIBADANBgkqhkiG9w0BAQEFAASC\nBKcwggSjAgEAAoIBAQC7\n";
 const std::string k40Mixed = "Ab3dEf6hIj9lMn2pQr5tUv8xYz1bCd4fGh7jKl0n";  // 40 characters
+
+std::string repeated(const std::string& unit, std::size_t bytes) {
+    std::string text;
+    text.reserve(bytes + unit.size());
+    while (text.size() < bytes) text += unit;
+    return text;
+}
+
+// Texts built to make a pattern start over and over inside one long stretch:
+// each of them once took time growing with the square of its length.
+struct Adversarial {
+    const char* name;
+    std::string unit;
+};
+const Adversarial kAdversarial[] = {
+    {"unclosed private key headers", "-----BEGIN RSA PRIVATE KEY-----\n"},
+    {"private key headers on one line", "-----BEGIN PRIVATE KEY-----"},
+    {"TOKEN without spaces", "TOKEN"},
+    {"TOKEN words", "TOKEN "},
+    {"names with a sign and no value", "X_TOKEN="},
+    {"names with an open quote", "X_TOKEN=\""},
+    {"JWT starts in one run", "eyJ-"},
+    {"bearer words", "bearer "},
+    {"token words and tabs", "token \t"},
+    {"key prefixes", "sk-"},
+    {"key- prefixes", "key-"},
+    {"AWS prefixes", "AKIA"},
+    {"scheme separators", "a://"},
+    {"letters only", "a"},
+};
+
+// Runs `work` in a child process: whether it finished, successfully, within
+// `limit`. A child that runs over is killed, so a slow path fails the test
+// instead of holding it up for minutes.
+bool finishesWithin(std::chrono::seconds limit, const std::function<void()>& work) {
+    const pid_t child = fork();
+    if (child == 0) {
+        work();
+        _exit(0);
+    }
+    if (child < 0) return false;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return false;
+}
 
 }  // namespace
 
@@ -181,4 +238,42 @@ TEST(IvuRedaction, FastPathAgreesWithWholeTextScan) {
         for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
         ASSERT_EQ(redactSecrets(text), IvuRedaction::redactSecretsScanningWholeText(text)) << text;
     }
+}
+
+// A megabyte of each adversarial text takes a fraction of a second when the
+// work grows with the text, and minutes (hours for some) when it grows with
+// its square: the generous limit tells the two apart on any machine.
+TEST(IvuRedaction, AdversarialTextsTakeTimeInProportionToTheirLength) {
+    for (const auto& a : kAdversarial) {
+        const std::string text = repeated(a.unit, 1 << 20);
+        EXPECT_TRUE(finishesWithin(std::chrono::seconds(20), [&] { (void)redactSecrets(text); })) << a.name;
+    }
+}
+
+TEST(IvuRedaction, AdversarialTextsGiveWhatTheWholeTextScanGives) {
+    for (const auto& a : kAdversarial) {
+        for (std::size_t bytes : {std::size_t{1}, std::size_t{60}, std::size_t{2000}}) {
+            const std::string text = repeated(a.unit, bytes);
+            EXPECT_EQ(redactSecrets(text), IvuRedaction::redactSecretsScanningWholeText(text)) << a.name;
+            const std::string framed = "x " + text + " DB_PASSWORD=hunter22 " + k40Mixed + "\n" + text;
+            EXPECT_EQ(redactSecrets(framed), IvuRedaction::redactSecretsScanningWholeText(framed)) << a.name;
+        }
+    }
+}
+
+// A secret far longer than any real one is still taken whole: the
+// expression engine must not give up half way on a long run.
+TEST(IvuRedaction, LongSecretsAreTakenWhole) {
+    const std::string run = repeated("Ab3dEf6hIj", 1 << 20);
+    const Case cases[] = {
+        {"long value", "DB_PASSWORD=" + run + " end", "DB_PASSWORD=[REDACTED:secret_value] end"},
+        {"long quoted value", "DB_PASSWORD=\"" + run + " x\" end", "DB_PASSWORD=[REDACTED:secret_value] end"},
+        {"long base64 run", "blob " + run + " end", "blob [REDACTED:base64] end"},
+        {"long bearer token", "Bearer " + run + " end", "[REDACTED:bearer] end"},
+        {"long GitHub token", "ghp_" + run + " end", "[REDACTED:token] end"},
+        {"long JWT", "eyJ" + run + "." + run + " end", "[REDACTED:jwt] end"},
+        {"long key body", "-----BEGIN PRIVATE KEY-----\n" + run + "\n-----END PRIVATE KEY----- end",
+         "[REDACTED:private_key] end"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(redactSecrets(c.input), c.expected) << c.name;
 }
