@@ -75,7 +75,12 @@ BannerStack::BannerStack(StateBridge& state, NavigationState& navigation, CrashR
 void BannerStack::rebuild() {
     auto* column = static_cast<QVBoxLayout*>(layout());
     while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        // Later: the button being clicked may be inside the banner.
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
         delete item;
     }
     const ShellStatus status = state_.status();

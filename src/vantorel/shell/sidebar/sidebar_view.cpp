@@ -5,12 +5,12 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/vantor_icon_view.h"
-#include "qevkit-ui/kit/vantor_settings_button.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/design/vantor_accent.h"
 #include "qevkit/foundation/l10n/l10n.h"
@@ -48,6 +48,41 @@ protected:
         p.fillPath(path, qevkitui::tokenColor(Theme::workspaceRailElevated));
     }
 };
+
+// The settings button drawn in the rail's own ink: the rail stays dark in
+// either appearance, where the kit's button would take the light ink.
+class RailSettingsButton : public QAbstractButton {
+public:
+    explicit RailSettingsButton(std::function<void()> action) {
+        setObjectName("sidebar-settings");
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setAccessibleName(q(L10n::shared().t("qev.ds.settings")));
+        setToolTip(q(L10n::shared().t("qev.ds.settingsHelp")));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 7, 12, 7);
+        row->setSpacing(8);
+        row->addWidget(new qevkitui::VantorIconView(qevkit::VantorIcon::settings, qevkit::IconHue::violet, 16));
+        auto* label = railText(q(L10n::shared().t("qev.ds.settings")),
+                               qevkitui::kitFont(13, qevkit::FontWeight::semibold), Theme::workspaceRailInk);
+        row->addWidget(label, 1);
+        for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(this, &QAbstractButton::clicked, this, [action] { action(); });
+    }
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+// A scroll area that lets the rail show through.
+void seeThrough(QWidget* widget) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::transparent);
+    palette.setColor(QPalette::Base, Qt::transparent);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(false);
+}
 
 }  // namespace
 
@@ -116,9 +151,8 @@ SidebarView::SidebarView(NavigationState& navigation, StateBridge& state, QWidge
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* sections = new QWidget;
-    sections->setAutoFillBackground(false);
+    for (QWidget* w : {static_cast<QWidget*>(scroll), scroll->viewport(), sections}) seeThrough(w);
     auto* sectionsColumn = new QVBoxLayout(sections);
     sectionsColumn->setContentsMargins(8, 16, 8, 16);
     sectionsColumn->setSpacing(16);
@@ -147,12 +181,10 @@ SidebarView::SidebarView(NavigationState& navigation, StateBridge& state, QWidge
     scroll->setWidget(sections);
     column->addWidget(scroll, 1);
 
-    auto* settings = new qevkitui::VantorSettingsButton([this] { navigation_.setPendingSettingsWindow(true); });
-    settings->setObjectName("sidebar-settings");
+    auto* settings = new RailSettingsButton([this] { navigation_.setPendingSettingsWindow(true); });
     auto* settingsRow = new QHBoxLayout;
     settingsRow->setContentsMargins(8, 0, 8, 0);
     settingsRow->addWidget(settings);
-    settingsRow->addStretch(1);
     column->addLayout(settingsRow);
 
     footer_ = new FooterPlate;

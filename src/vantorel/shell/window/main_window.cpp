@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/symbol_icon.h"
 #include "qevkit/foundation/core/defaults.h"
@@ -59,6 +60,7 @@ MainWindow::MainWindow(ShellContext context, QWidget* parent) : QMainWindow(pare
     };
     handlers.copyDiagnostics = [this] { copyDiagnostics(); };
     handlers.quit = [this] { emit quitRequested(); };
+    handlers.openSettings = [this] { context_.navigation.setPendingSettingsWindow(true); };
     menus_ = new MenuCommands(menuBar(), context_.navigation, context_.state, handlers, this);
 
     auto* central = new QWidget;
@@ -99,27 +101,26 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildToolbar() {
     QToolBar* bar = addToolBar(localized("vl.window.boardActions"));
+    toolbar_ = bar;
+    bar->setAutoFillBackground(true);
     bar->setObjectName("main-toolbar");
     bar->setMovable(false);
     bar->setFloatable(false);
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
     QAction* refresh = menus_->refreshAction();
-    refresh->setIcon(qevkitui::symbolIcon("arrow.clockwise", qevkit::SystemColor::label));
     refresh->setToolTip(localized("vl.window.refreshHelp"));
     bar->addAction(refresh);
     bar->widgetForAction(refresh)->setObjectName("toolbar-refresh");
 
     boardButton_ = new QToolButton;
     boardButton_->setObjectName("toolbar-board-actions");
-    boardButton_->setIcon(qevkitui::symbolIcon("ellipsis.circle", qevkit::SystemColor::label));
     boardButton_->setPopupMode(QToolButton::InstantPopup);
     boardButton_->setStyleSheet("QToolButton::menu-indicator { image: none; }");
     boardButton_->setMenu(new BoardActionsMenu(context_.navigation, boardButton_));
     bar->addWidget(boardButton_);
 
     QAction* assistant = menus_->assistantAction();
-    assistant->setIcon(qevkitui::symbolIcon("sparkles", qevkit::SystemColor::label));
     assistant->setToolTip(localized("vl.ivu.panel.toolbarHelp"));
     bar->addAction(assistant);
     bar->widgetForAction(assistant)->setObjectName("toolbar-assistant");
@@ -129,6 +130,19 @@ void MainWindow::buildToolbar() {
     bar->addWidget(spacer);
     status_ = new StatusClusterView(context_.state);
     bar->addWidget(status_);
+    connect(&qevkitui::ActiveAppearance::shared(), &qevkitui::ActiveAppearance::changed, this,
+            &MainWindow::paintToolbar);
+    paintToolbar();
+}
+
+// Icons and background in the appearance on show.
+void MainWindow::paintToolbar() {
+    QPalette palette = toolbar_->palette();
+    palette.setColor(QPalette::Window, qevkitui::tokenColor(Theme::vantorPanelElevated));
+    toolbar_->setPalette(palette);
+    menus_->refreshAction()->setIcon(qevkitui::symbolIcon("arrow.clockwise", qevkit::SystemColor::label));
+    boardButton_->setIcon(qevkitui::symbolIcon("ellipsis.circle", qevkit::SystemColor::label));
+    menus_->assistantAction()->setIcon(qevkitui::symbolIcon("sparkles", qevkit::SystemColor::label));
 }
 
 QWidget* MainWindow::currentScreen() const { return detail_->currentWidget(); }

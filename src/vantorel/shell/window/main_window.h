@@ -9,6 +9,7 @@
 #include "vantorel/state/navigation/sidebar_item.h"
 
 class QStackedWidget;
+class QToolBar;
 class QToolButton;
 
 namespace vantorel {
@@ -62,6 +63,7 @@ protected:
 
 private:
     void buildToolbar();
+    void paintToolbar();
     void startUp();
     void serveSettingsRequest();
     void syncDestination();
@@ -78,6 +80,7 @@ private:
     QStackedWidget* detail_ = nullptr;
     std::map<SidebarItem, QWidget*> screens_;
     QToolButton* boardButton_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
     StatusClusterView* status_ = nullptr;
     bool refreshing_ = false;
     bool startedOnce_ = false;

@@ -43,6 +43,9 @@ MenuCommands::MenuCommands(QMenuBar* bar, NavigationState& navigation, StateBrid
         connect(item, &QAction::triggered, this, [this, entry] { state_.exportData(entry); });
     }
     file->addSeparator();
+    QAction* settings = addItem(file, localized("vl.window.settingsItem"), "menu-settings", handlers_.openSettings);
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    file->addSeparator();
     QAction* quit = addItem(file, localized("vl.window.quit"), "menu-quit", handlers_.quit);
     quit->setShortcut(QKeySequence::Quit);
 

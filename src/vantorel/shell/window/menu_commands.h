@@ -27,6 +27,7 @@ public:
         std::function<void()> showSurfaceHealth;
         std::function<void()> copyDiagnostics;
         std::function<void()> quit;
+        std::function<void()> openSettings;
     };
 
     MenuCommands(QMenuBar* bar, NavigationState& navigation, StateBridge& state, Handlers handlers,

@@ -1,0 +1,188 @@
+// The desktop program over a home holding 2,000 review records in 20 watched
+// projects and a 300-session live corpus (the live scan benchmark's
+// generator, 64 MiB unless VANTOREL_LIVESCAN_BENCH_BYTES says otherwise):
+// - start-up: from spawning `vantorel` to its main window shown (it quits
+//   there, VANTOREL_QUIT_AFTER_SHOWN), against spawning this program as a
+//   bare QApplication that shows an empty window, in the same run;
+// - idle cost: resident memory and CPU share after idling with its loops
+//   running (60 s, or VANTOREL_IDLE_SECONDS). Aim: under 80 MB and 1% of a core.
+// Both run offscreen and without a session bus, so no running Vantorel is
+// reached.
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "live_scan_corpus.h"
+#include "qevkit/foundation/settings/shared_watch_list.h"
+
+namespace {
+
+constexpr int kRoots = 20;
+constexpr int kRecords = 2'000;
+
+std::string record(const std::string& root, int n) {
+    std::string findings;
+    for (int i = 0; i < 4; ++i)
+        findings += std::string(i ? "," : "") + R"({"severity":"MED","title":"Finding )" + std::to_string(i) +
+                    R"(","detail":"the index may run past the end of the buffer","file":"src/m.c","line":)" +
+                    std::to_string(10 + i) + "}";
+    return R"({"id":"qev_)" + std::to_string(n) + R"(","created_at":"2026-02-01T10:00:00Z","project":{"id":"p)" +
+           std::to_string(n % kRoots) + R"(","display_name":"Project","repo_root":")" + root +
+           R"(","branch":"main"},"scope":"last-commit","model":"m","panel":{"complete":true,"expected":4},)" +
+           R"("members":{"zizev":{"ran":true,"verdict":"FLAG","findings":[)" + findings + "]}}}";
+}
+
+// The home under measure: the live corpus's home with review records and a
+// shared watch list beside it.
+const std::string& benchHome() {
+    static const std::string home = [] {
+        if (!std::getenv("VANTOREL_LIVESCAN_BENCH_BYTES")) setenv("VANTOREL_LIVESCAN_BENCH_BYTES", "67108864", 1);
+        const auto& corpus = livescanbench::Corpus::shared();
+        std::vector<std::string> roots;
+        for (int i = 0; i < kRoots; ++i) {
+            const std::string root = corpus.home + "/reviewed/project" + std::to_string(i);
+            std::filesystem::create_directories(root + "/.qev/findings");
+            roots.push_back(root);
+        }
+        for (int n = 0; n < kRecords; ++n) {
+            const std::string& root = roots[static_cast<std::size_t>(n % kRoots)];
+            std::ofstream(root + "/.qev/findings/qev_" + std::to_string(n) + ".json") << record(root, n);
+        }
+        const std::string support = corpus.home + "/.local/share/Vantorel";
+        std::filesystem::create_directories(support);
+        (void)qevkit::SharedWatchList::inSupportFolder(support, corpus.home).save(roots);
+        return corpus.home;
+    }();
+    return home;
+}
+
+QProcessEnvironment childEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString home = QString::fromStdString(benchHome());
+    env.insert("HOME", home);
+    env.insert("XDG_DATA_HOME", home + "/.local/share");
+    env.insert("XDG_CONFIG_HOME", home + "/.config");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vantorel-bench-bus");
+    return env;
+}
+
+double secondsToFinish(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const auto start = std::chrono::steady_clock::now();
+    child.start(program, args);
+    if (!child.waitForFinished(60'000) || child.exitCode() != 0) return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string selfPath() { return std::filesystem::read_symlink("/proc/self/exe"); }
+
+void BM_StartupToMainWindowShown(benchmark::State& state) {
+    QProcessEnvironment env = childEnvironment();
+    env.insert("VANTOREL_QUIT_AFTER_SHOWN", "1");
+    double app = 0, bare = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const double a = secondsToFinish(VANTOREL_BINARY, {}, env);
+        const double b = secondsToFinish(QString::fromStdString(selfPath()), {"--bare-window"}, env);
+        if (a < 0 || b < 0) {
+            state.SkipWithError("a child did not start and quit");
+            return;
+        }
+        app += a;
+        bare += b;
+        ++runs;
+        state.SetIterationTime(a);
+    }
+    state.counters["vantorel_ms"] = 1000 * app / runs;
+    state.counters["bare_window_ms"] = 1000 * bare / runs;
+    state.counters["ratio"] = app / bare;
+}
+BENCHMARK(BM_StartupToMainWindowShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// User and system ticks of a process, from /proc/<pid>/stat.
+long long cpuTicks(qint64 pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long long utime = 0, stime = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14) utime = std::stoll(field);
+        if (i == 15) {
+            stime = std::stoll(field);
+            break;
+        }
+    }
+    return utime + stime;
+}
+
+double residentMiB(qint64 pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return -1;
+}
+
+void BM_IdleCost(benchmark::State& state) {
+    const char* configured = std::getenv("VANTOREL_IDLE_SECONDS");
+    const int idle = configured ? std::atoi(configured) : 60;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessEnvironment(childEnvironment());
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(VANTOREL_BINARY, {});
+        if (!child.waitForStarted(10'000)) {
+            state.SkipWithError("vantorel did not start");
+            return;
+        }
+        // Past its start-up before the window is measured.
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const long long before = cpuTicks(child.processId());
+        std::this_thread::sleep_for(std::chrono::seconds(idle));
+        const long long after = cpuTicks(child.processId());
+        const double rss = residentMiB(child.processId());
+        child.terminate();
+        child.waitForFinished(10'000);
+        const double cpuSeconds = static_cast<double>(after - before) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+        state.counters["resident_MiB"] = rss;
+        state.counters["cpu_percent_of_core"] = 100.0 * cpuSeconds / idle;
+        state.counters["idle_s"] = idle;
+    }
+}
+BENCHMARK(BM_IdleCost)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The baseline child: a bare application that shows an empty window and
+    // quits once it is shown.
+    if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) {
+        QApplication app(argc, argv);
+        QWidget window;
+        window.resize(1360, 840);
+        window.show();
+        QTimer::singleShot(0, &app, &QApplication::quit);
+        return QApplication::exec();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

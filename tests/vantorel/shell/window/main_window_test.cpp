@@ -1,0 +1,335 @@
+// The main window offscreen, found by object name: the sidebar, the banners,
+// the toolbar's board actions against the menu bar's, deep links, the title,
+// and a render of every destination in both appearances.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <set>
+
+#include "qevkit-ui/kit/active_appearance.h"
+#include "qevkit-ui/kit/adaptive_action_bar.h"
+#include "qevkit-ui/kit/kit_text.h"
+#include "qevkit-ui/kit/symbol_glyphs.h"
+#include "qevkit/foundation/core/defaults.h"
+#include "support/test_env.h"
+#include "support/widget_render.h"
+#include "vantorel/shell/bridge/state_bridge.h"
+#include "vantorel/shell/commands/shell_command_catalog.h"
+#include "vantorel/shell/sidebar/sidebar_view.h"
+#include "vantorel/shell/toolbar/status_cluster_view.h"
+#include "vantorel/shell/window/main_window.h"
+#include "vantorel/shell/window/menu_commands.h"
+#include "vantorel/shell/window/window_title.h"
+#include "vantorel/state/continuity/crash_recovery_state.h"
+#include "vantorel/state/navigation/navigation_state.h"
+
+using namespace vantorel;
+
+namespace {
+
+class FakeState : public QuietStateBridge {
+public:
+    std::optional<std::string> note;
+    bool failed = false;
+    std::vector<RefreshStep> performed;
+    std::optional<std::string> lastExportNote() const override { return note; }
+    bool lastExportFailed() const override { return failed; }
+    void clearExportNote() override {
+        note.reset();
+        emit exportNoteChanged();
+    }
+    void perform(RefreshStep step, std::function<void()> done) override {
+        performed.push_back(step);
+        done();
+    }
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    qevkit::InMemoryDefaults defaults;
+    std::string handoffs = testsupport::TestEnv::current().paths.supportFolder + "/handoffs";
+    NavigationState navigation{defaults};
+    FakeState state;
+    CrashRecoveryState recovery{defaults, handoffs};
+    std::unique_ptr<MainWindow> window;
+
+    void SetUp() override {
+        qevkitui::ActiveAppearance::shared().setForced(qevkit::Appearance::dark);
+        window = std::make_unique<MainWindow>(ShellContext{navigation, state, recovery, defaults});
+    }
+    void TearDown() override {
+        window.reset();
+        qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
+    }
+
+    template <class T = QWidget>
+    T* find(const char* name) const {
+        return window->findChild<T*>(name);
+    }
+    // The ids of the actions in the toolbar's board-actions menu, or the
+    // empty note's name.
+    std::set<std::string> toolbarBoardIds() const {
+        auto* button = find<QToolButton>("toolbar-board-actions");
+        std::set<std::string> ids;
+        for (QAction* a : button->menu()->actions())
+            if (!a->isSeparator() && !a->objectName().isEmpty()) ids.insert(a->objectName().toStdString());
+        return ids;
+    }
+    // The menu bar's items for the destination on show: its lens submenu's
+    // items and Find in This Board when it is on.
+    std::set<std::string> menuBarBoardIds() const {
+        std::set<std::string> ids;
+        QMenu* lenses = nullptr;
+        if (navigation.shownDestination() == SidebarItem::findings) lenses = window->menus()->findingsLensMenu();
+        if (navigation.shownDestination() == SidebarItem::decisions) lenses = window->menus()->decisionsLensMenu();
+        if (lenses)
+            for (QAction* a : lenses->actions()) ids.insert(a->objectName().toStdString());
+        if (window->menus()->findAction()->isEnabled()) ids.insert("find-in-board");
+        if (ids.empty()) ids.insert("toolbar-board-no-actions");
+        return ids;
+    }
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, SidebarHoldsItsDestinationsByObjectName) {
+    auto* sidebar = find<SidebarView>("sidebar-root");
+    ASSERT_TRUE(sidebar);
+    for (const char* name : {"sidebar-brand", "sidebar-section-record", "sidebar-settings", "sidebar-footer"})
+        EXPECT_TRUE(sidebar->findChild<QWidget*>(name)) << name;
+    for (SidebarItem item : allSidebarItems) {
+        const std::string name = "sidebar-" + std::string(rawValue(item));
+        auto* button = sidebar->findChild<RailItemButton*>(QString::fromStdString(name));
+        ASSERT_TRUE(button) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(navigation.sidebarSelection(), item);
+        EXPECT_TRUE(button->isSelected());
+        EXPECT_EQ(window->currentScreen()->objectName().toStdString(), "detail-" + std::string(rawValue(item)));
+        EXPECT_EQ(defaults.string(NavigationState::kSelectionKey), std::string(rawValue(item)));
+    }
+    navigation.setSidebarSelection(std::nullopt);
+    for (auto* button : sidebar->findChildren<RailItemButton*>()) EXPECT_FALSE(button->isSelected());
+    EXPECT_EQ(window->currentScreen()->objectName(), "detail-overview");
+
+    EXPECT_EQ(sidebar->findChild<QWidget*>("sidebar-status")->property("text").toString(), "Checking environment…");
+    state.setStatus({EnvCheck::problem("node not found"), 0, 0, 0, std::nullopt});
+    auto* status = sidebar->findChild<qevkitui::KitText*>("sidebar-status");
+    EXPECT_EQ(status->text(), "Environment needs attention");
+    EXPECT_EQ(sidebar->findChild<QWidget*>("sidebar-footer")->accessibleName(),
+              "Local authority. Evidence stays on this computer. Environment needs attention");
+}
+
+TEST_F(MainWindowTest, SettingsRequestsAreServedOnce) {
+    QSignalSpy opened(window.get(), &MainWindow::settingsWindowRequested);
+    QTest::mouseClick(find<QAbstractButton>("sidebar-settings"), Qt::LeftButton);
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_FALSE(navigation.pendingSettingsWindow());
+    navigation.applyDeepLink("settings");
+    EXPECT_EQ(opened.count(), 2);
+}
+
+TEST_F(MainWindowTest, CrashRecoveryBannerWhenTheMarkerIsMissingAndAHandoffExists) {
+    EXPECT_FALSE(find("crash-recovery-banner"));
+    testsupport::writeFile(handoffs + "/latest.md", "# Room brief\n");
+    defaults.remove(CrashRecoveryState::kCleanQuitKey);
+    window->show();
+    QTRY_VERIFY(find("crash-recovery-banner"));
+    auto* banner = find("crash-recovery-banner");
+    EXPECT_EQ(banner->accessibleName(), "Continuity baton available. Prior session may have ended uncleanly.");
+    auto* bar = banner->findChild<qevkitui::VantorAdaptiveActionBar*>("crash-recovery-bar");
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->showsWide());
+    EXPECT_FALSE(bar->fitsWide(300));  // a narrow window gets the Baton menu
+    EXPECT_TRUE(bar->compactView()->findChild<QToolButton*>("crash-recovery-menu"));
+
+    QApplication::processEvents();
+    QTest::mouseClick(banner->findChild<QAbstractButton*>("crash-recovery-copy"), Qt::LeftButton);
+    EXPECT_TRUE(find("crash-recovery-banner"));  // copying leaves it up
+    QTest::mouseClick(banner->findChild<QAbstractButton*>("crash-recovery-dismiss"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(recovery.showBanner());
+    QTRY_VERIFY(!find("crash-recovery-banner"));
+}
+
+TEST_F(MainWindowTest, NoCrashRecoveryBannerAfterACleanQuit) {
+    testsupport::writeFile(handoffs + "/latest.md", "# Room brief\n");
+    CrashRecoveryState::markCleanQuit(defaults);
+    window->show();
+    QTRY_COMPARE(defaults.boolean(CrashRecoveryState::kCleanQuitKey), std::optional<bool>(false));
+    EXPECT_FALSE(find("crash-recovery-banner"));
+    EXPECT_EQ(defaults.boolean(MainWindow::kDidPresentKey), true);
+}
+
+TEST_F(MainWindowTest, BannersStackInTheirOrder) {
+    state.note = "Export failed: disk full";
+    state.failed = true;
+    recovery.setShowBanner(true);
+    state.setStatus({EnvCheck::problem("node not found. Set its path in Settings."), 0, 0, 0, std::nullopt});
+    auto* stack = find("top-banners");
+    std::vector<std::string> names;
+    for (QObject* child : stack->children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->objectName().isEmpty())
+            names.push_back(w->objectName().toStdString());
+    EXPECT_EQ(names, (std::vector<std::string>{"env-banner", "crash-recovery-banner", "export-feedback-banner"}));
+    QSignalSpy opened(window.get(), &MainWindow::settingsWindowRequested);
+    QTest::mouseClick(find<QAbstractButton>("export-banner-open-settings"), Qt::LeftButton);
+    EXPECT_EQ(opened.count(), 1);
+    QTest::mouseClick(find<QAbstractButton>("export-banner-dismiss"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(state.note);
+    EXPECT_TRUE(state.failed);
+    QTRY_VERIFY(!find("export-feedback-banner"));
+}
+
+TEST_F(MainWindowTest, ToolbarBoardActionsEqualTheBoardMenusForEveryDestination) {
+    for (SidebarItem item : allSidebarItems)
+        for (DecisionsPane pane : decisionsPaneNames.values()) {
+            SCOPED_TRACE(std::string(rawValue(item)) + "/" + std::string(decisionsPaneNames.of(pane)));
+            navigation.setSidebarSelection(item);
+            navigation.setDecisionsPane(pane);
+            const auto toolbar = toolbarBoardIds();
+            EXPECT_EQ(toolbar, menuBarBoardIds());
+            std::set<std::string> catalog;
+            for (const auto& a : ShellCommandCatalog::actions(item, pane)) catalog.insert(a.id);
+            if (catalog.empty()) catalog.insert("toolbar-board-no-actions");
+            EXPECT_EQ(toolbar, catalog);
+        }
+    navigation.setSidebarSelection(SidebarItem::team);
+    auto* button = find<QToolButton>("toolbar-board-actions");
+    EXPECT_EQ(button->accessibleName(), "Actions for Team");
+    EXPECT_EQ(button->toolTip(), "What you can do on Team");
+    QAction* note = button->menu()->findChild<QAction*>("toolbar-board-no-actions");
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->text(), "Nothing extra here — Team's actions are the controls on the board.");
+
+    // Choosing a lens from the toolbar while on the team board.
+    navigation.setSidebarSelection(SidebarItem::findings);
+    button->menu()->findChild<QAction*>("findings-lens-collections")->trigger();
+    EXPECT_EQ(navigation.researchLens(), ResearchLens::collections);
+    EXPECT_EQ(navigation.findingsPane(), FindingsPane::evidence);
+}
+
+TEST_F(MainWindowTest, MenuCommands) {
+    QMenuBar* bar = window->menuBar();
+    for (SidebarItem item : allSidebarItems) {
+        auto* go = bar->findChild<QAction*>(QString::fromStdString("menu-go-" + std::string(rawValue(item))));
+        ASSERT_TRUE(go);
+        EXPECT_EQ(go->shortcut(), QKeySequence(QString("Ctrl+%1").arg(position(item))));
+        go->trigger();
+        EXPECT_EQ(navigation.sidebarSelection(), item);
+    }
+    EXPECT_EQ(bar->findChild<QAction*>("menu-refresh")->shortcut(), QKeySequence("Ctrl+R"));
+    EXPECT_EQ(bar->findChild<QAction*>("menu-find")->shortcut(), QKeySequence("Ctrl+F"));
+    EXPECT_EQ(bar->findChild<QAction*>("menu-assistant")->shortcut(), QKeySequence("Ctrl+Shift+K"));
+    QStringList exports;
+    for (QAction* a : window->menus()->exportMenu()->actions()) exports << a->objectName();
+    EXPECT_EQ(exports, (QStringList{"menu-export-live-full", "menu-export-qev-full", "menu-export-audit-full",
+                                    "menu-export-alerts-full", "menu-export-fleet-full", "menu-export-kestrune-meta"}));
+    EXPECT_EQ(window->menus()->findingsLensMenu()->actions().size(), 4);
+    EXPECT_EQ(window->menus()->decisionsLensMenu()->actions().size(), 3);
+
+    // Every command the toolbar offers is in a menu too.
+    for (const char* name : {"toolbar-refresh", "toolbar-assistant"}) {
+        auto* button = find<QToolButton>(name);
+        ASSERT_TRUE(button) << name;
+        ASSERT_TRUE(button->defaultAction());
+        EXPECT_TRUE(button->defaultAction()->objectName().startsWith("menu-")) << name;
+    }
+    QSignalSpy assistant(window.get(), &MainWindow::assistantWindowRequested);
+    find<QToolButton>("toolbar-assistant")->click();
+    EXPECT_EQ(assistant.count(), 1);
+
+    navigation.setSidebarSelection(SidebarItem::team);
+    bar->findChild<QAction*>("menu-radar-search")->trigger();
+    EXPECT_EQ(navigation.sidebarSelection(), SidebarItem::findings);
+    EXPECT_EQ(navigation.findingsPane(), FindingsPane::radar);
+}
+
+TEST_F(MainWindowTest, RefreshRunsTheDestinationsPlan) {
+    navigation.setSidebarSelection(SidebarItem::findings);
+    window->refresh();
+    EXPECT_EQ(state.performed, (std::vector<RefreshStep>{RefreshStep::refreshQev, RefreshStep::rebuildAlerts,
+                                                         RefreshStep::refreshAudit}));
+    EXPECT_FALSE(window->isRefreshing());
+    EXPECT_TRUE(window->menus()->refreshAction()->isEnabled());
+}
+
+TEST_F(MainWindowTest, DeepLinksAndTheOpenIntent) {
+    navigation.setResearchLens(ResearchLens::savedSearches);
+    window->openOnDeepLink(std::string(" QEV "));
+    EXPECT_EQ(navigation.sidebarSelection(), SidebarItem::findings);
+    EXPECT_EQ(navigation.findingsPane(), FindingsPane::review);
+    EXPECT_EQ(navigation.researchLens(), ResearchLens::evidence);
+    navigation.setFindingsPane(FindingsPane::radar);
+    window->openOnDeepLink(std::string("bylaw"));
+    EXPECT_EQ(navigation.sidebarSelection(), SidebarItem::bylaw);
+    EXPECT_EQ(navigation.findingsPane(), FindingsPane::radar);
+    window->openOnDeepLink(std::string("nowhere"));
+    EXPECT_EQ(navigation.sidebarSelection(), SidebarItem::bylaw);
+    window->openOnDeepLink(std::nullopt);  // the tray popup's tab: live
+    EXPECT_EQ(navigation.sidebarSelection(), SidebarItem::findings);
+}
+
+TEST_F(MainWindowTest, MinimumSizeAndTitle) {
+    EXPECT_EQ(window->minimumSize(), QSize(1180, 640));
+    window->resize(400, 300);
+    EXPECT_GE(window->width(), 1180);
+    navigation.setSidebarSelection(SidebarItem::decisions);
+    EXPECT_EQ(window->windowTitle(), "Vantorel — Decisions");
+}
+
+TEST(WindowTitle, FallsBackBySuffixLength) {
+    const QString fits = QString(37, 'a');  // "Vantorel — " is 11: 48 in all
+    EXPECT_EQ(responsiveWindowTitle(fits, SidebarItem::team), "Vantorel — " + fits);
+    const QString forty = QString(40, 'b');
+    EXPECT_EQ(responsiveWindowTitle(forty, SidebarItem::team), forty);
+    EXPECT_EQ(responsiveWindowTitle(QString(41, 'c'), SidebarItem::team), "Team");
+    // Characters as the user counts them: a flag is one.
+    QString flags;
+    for (int i = 0; i < 37; ++i) flags += QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA");
+    EXPECT_EQ(responsiveWindowTitle(flags, SidebarItem::team), "Vantorel — " + flags);
+    EXPECT_EQ(windowTitleSuffix(SidebarItem::findings, "my app"), "Findings · my app");
+}
+
+class MainWindowRenders : public MainWindowTest, public ::testing::WithParamInterface<qevkit::Appearance> {};
+
+TEST_P(MainWindowRenders, EveryDestination) {
+    const bool dark = GetParam() == qevkit::Appearance::dark;
+    QDir().mkpath(VANTOREL_RENDER_DIR);
+    qevkitui::ActiveAppearance::shared().setForced(GetParam());
+    state.setStatus({EnvCheck{EnvCheck::Kind::ready, {}}, 3, 7, 2, ShellStatus::Stats{12400, 9}});
+    window->resize(1360, 840);
+    window->show();
+    QApplication::processEvents();
+    for (SidebarItem item : allSidebarItems) {
+        navigation.setSidebarSelection(item);
+        QApplication::processEvents();
+        const std::string name = "main_window_" + std::string(rawValue(item)) + (dark ? "_dark" : "_light");
+        const QImage image = window->grab().toImage();
+        EXPECT_EQ(image.size(), QSize(1360, 840));
+        image.save(QString::fromUtf8(VANTOREL_RENDER_DIR) + "/" + QString::fromStdString(name) + ".png");
+    }
+    // The banners over the findings board, once.
+    testsupport::writeFile(handoffs + "/latest.md", "brief");
+    recovery.setShowBanner(true);
+    state.note = "Exported Alerts · 2048 bytes";
+    emit state.exportNoteChanged();
+    state.setStatus({EnvCheck::problem("node not found. Set its path in Settings."), 0, 0, 0, std::nullopt});
+    navigation.setSidebarSelection(SidebarItem::findings);
+    QApplication::processEvents();
+    window->grab().toImage().save(QString::fromUtf8(VANTOREL_RENDER_DIR) + "/main_window_banners" +
+                                  (dark ? "_dark" : "_light") + ".png");
+    EXPECT_TRUE(qevkitui::symbolsWithoutGlyph().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAppearances, MainWindowRenders,
+                         ::testing::Values(qevkit::Appearance::dark, qevkit::Appearance::light),
+                         [](const auto& info) { return info.param == qevkit::Appearance::dark ? "Dark" : "Light"; });
