@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "qevkit/review/seats/honest_state.h"
+
+namespace vantorel {
+
+// A project's standing on the overview: a review with its honest state, or
+// why there is none.
+struct OverviewStanding {
+    enum class Kind { review, notWatched, noReviewSetUp, notReadYet };
+    Kind kind = Kind::notReadYet;
+    qevkit::HonestState::Kind review = qevkit::HonestState::Kind::neverOpened;  // for `review`
+};
+
+// The wording of the tray popup's fleet-health line.
+namespace FleetHealthText {
+
+// "3/5 current", or "not read yet" when the reach was not measured.
+std::string bylawReach(std::int64_t ok, std::optional<std::int64_t> need);
+// The review state as a lower-case word or phrase.
+std::string stateWord(const std::optional<OverviewStanding>& standing);
+// "enrolment not read" when the records were unreadable (whatever the
+// count), else "not enrolled", "enrolled" or "<n> teams".
+std::string enrollment(std::int64_t teams, std::optional<int> unreadable);
+
+}  // namespace FleetHealthText
+
+}  // namespace vantorel
