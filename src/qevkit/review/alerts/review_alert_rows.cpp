@@ -1,0 +1,102 @@
+#include "qevkit/review/alerts/review_alert_rows.h"
+
+#include <cctype>
+
+#include "qevkit/foundation/core/lexical_path.h"
+#include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/review/seats/seat_run.h"
+
+namespace qevkit::ReviewAlertRows {
+namespace {
+
+constexpr ReviewSeat kSeats[] = {ReviewSeat::zizev, ReviewSeat::echo, ReviewSeat::zen, ReviewSeat::obsidian};
+
+bool isHighWord(std::string_view severity) {
+    auto equalsUpper = [&](std::string_view word) {
+        if (severity.size() != word.size()) return false;
+        for (std::size_t i = 0; i < word.size(); ++i)
+            if (std::toupper(static_cast<unsigned char>(severity[i])) != word[i]) return false;
+        return true;
+    };
+    return equalsUpper("HIGH") || equalsUpper("CRITICAL");
+}
+
+std::string joined(const std::vector<std::string_view>& names) {
+    std::string text;
+    for (auto name : names) {
+        if (!text.empty()) text += ", ";
+        text += name;
+    }
+    return text;
+}
+
+AlertItem row(std::string id, AlertSeverity severity, std::string title, std::string detail, TimePoint now,
+              FirstSeen& firstSeen) {
+    auto [it, inserted] = firstSeen.try_emplace(id, now);
+    return AlertItem{std::move(id), severity, std::move(title), std::move(detail), it->second, std::string("qev")};
+}
+
+}  // namespace
+
+bool isReviewRow(std::string_view id) {
+    return id.starts_with(panelPrefix) || id.starts_with(partialPrefix) || id.starts_with(highPrefix);
+}
+
+std::vector<AlertItem> build(const std::vector<QevReview>& reviews, TimePoint now, FirstSeen& firstSeen,
+                             std::set<std::string>& alertedIds) {
+    const L10n& l10n = L10n::shared();
+    std::vector<AlertItem> rows;
+    for (const auto& review : reviews) {
+        if (review.status == "read" || review.isSeed()) continue;
+        std::string rootHint =
+            review.repoRoot.empty() ? review.projectName : LexicalPath::lastComponent(review.repoRoot);
+        std::string target = review.targetLabel().value_or(review.scope);
+        if (!review.panelComplete) {
+            std::vector<std::string_view> failed;
+            for (auto seat : kSeats) {
+                if (seat == ReviewSeat::obsidian) continue;
+                if (seatRunOutline(review, seat).state.isFailure()) failed.push_back(displayName(seat));
+            }
+            std::string who = failed.empty() ? l10n.t("vl.app.notEverySeat") : joined(failed);
+            std::string id = std::string(panelPrefix) + review.id;
+            alertedIds.insert(id);
+            rows.push_back(
+                row(std::move(id), AlertSeverity::warning,
+                    l10n.t("vl.app.reviewIncomplete", {{"projectName", review.projectName}}),
+                    l10n.t("vl.app.didNotFinishAbsenceOf", {{"rootHint", rootHint}, {"arg2", target}, {"who", who}}),
+                    now, firstSeen));
+        }
+        if (auto coverage = review.partialTargetCoverage()) {
+            std::string id = std::string(partialPrefix) + review.id;
+            alertedIds.insert(id);
+            rows.push_back(row(std::move(id), AlertSeverity::warning,
+                               l10n.t("vl.app.reviewCoveredPartOfThe", {{"projectName", review.projectName}}),
+                               l10n.t("vl.app.theSeatsSawAbsenceOf",
+                                      {{"rootHint", rootHint}, {"arg2", target}, {"coverage", *coverage}}),
+                               now, firstSeen));
+        }
+        if (auto high = review.highCount(); high >= 1) {
+            std::vector<std::string_view> raising;
+            for (auto seat : kSeats) {
+                const QevMemberResult* member = seatRunOutline(review, seat).member;
+                if (!member) continue;
+                for (const auto& finding : member->findings)
+                    if (isHighWord(finding.severity)) {
+                        raising.push_back(displayName(seat));
+                        break;
+                    }
+            }
+            std::string from = raising.empty() ? std::string() : " from " + joined(raising);
+            rows.push_back(row(std::string(highPrefix) + review.id, AlertSeverity::critical,
+                               l10n.t("vl.app.highFinding", {{"projectName", review.projectName}}),
+                               l10n.t("vl.app.highFindingS", {{"rootHint", rootHint},
+                                                              {"highCount", std::to_string(high)},
+                                                              {"from", from},
+                                                              {"displayTitle", review.displayTitle()}}),
+                               now, firstSeen));
+        }
+    }
+    return rows;
+}
+
+}  // namespace qevkit::ReviewAlertRows

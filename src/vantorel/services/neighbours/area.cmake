@@ -1,0 +1,1 @@
+vantorel_area(DEPS qevkit_review_config qevkit_review_records)

@@ -1,0 +1,141 @@
+#include "vantorel/services/reviews/review_refresh_service.h"
+
+#include <set>
+
+#include "qevkit/live/agents/agent_platform_registry.h"
+#include "qevkit/review/config/qev_config_service.h"
+#include "qevkit/review/records/qev_attribution_claims.h"
+#include "qevkit/review/records/qev_review_cache.h"
+#include "qevkit/review/refresh/new_reviews.h"
+#include "qevkit/review/status/qev_pipeline_status.h"
+#include "vantorel/services/neighbours/hub_neighbours.h"
+#include "vantorel/services/workers/worker_pool.h"
+#include "vantorel/state/activity/activity_state.h"
+#include "vantorel/state/alerts/alerts_state.h"
+#include "vantorel/state/configuration/configuration_state.h"
+#include "vantorel/state/reviews/reviews_state.h"
+
+namespace vantorel {
+
+struct ReviewRefreshService::Scan {
+    ReviewsState::Reviews reviews;
+    qevkit::QevStatusSnapshot status;
+    std::vector<qevkit::QevRootHealth> rootHealth;
+    ReviewsState::Platforms platforms;
+};
+
+ReviewRefreshService::ReviewRefreshService(Parts parts, QObject* parent)
+    : QObject(parent),
+      parts_(std::move(parts)),
+      cache_(std::make_shared<qevkit::QevReviewCache>()),
+      roots_(std::make_shared<qevkit::QevService::CanonicalRootCache>(parts_.home)) {}
+
+ReviewRefreshService::~ReviewRefreshService() { parts_.pool.waitForDone(); }
+
+void ReviewRefreshService::refreshQev(std::function<void()> done) {
+    if (inFlight_) {
+        again_ = true;
+        if (done) waitingNext_.push_back(std::move(done));
+        return;
+    }
+    if (done) waiting_.push_back(std::move(done));
+    startRefresh();
+}
+
+void ReviewRefreshService::startRefresh() {
+    inFlight_ = true;
+    ++started_;
+    if (parts_.absorbLiveRoots) parts_.absorbLiveRoots();
+    parts_.configuration.assignQevConfigIfChanged(
+        parts_.configService.syncSharedSettings(parts_.configuration.qevConfig()));
+    const auto& neighbours = parts_.neighbours;
+    if (neighbours.drainReviewNotifyQueue) {
+        bool post =
+            neighbours.bannerDeliveryAllowed && neighbours.bannerDeliveryAllowed(parts_.configuration.qevConfig());
+        if (neighbours.drainReviewNotifyQueue(post, parts_.configuration.qevConfig()) > 0)
+            parts_.activity.stampRefresh(parts_.clock->now());
+    }
+    std::uint64_t generation = ++generation_;
+    auto config = parts_.configuration.qevConfig();
+    auto cache = cache_;
+    auto roots = roots_;
+    auto clock = parts_.clock;
+    auto afterScan = neighbours.afterScan;
+    qevkit::Defaults* defaults = &parts_.defaults;
+    parts_.pool.run(
+        this,
+        [config, cache, roots, clock, afterScan, defaults] {
+            qevkit::QevScanContext context{*defaults, *roots, qevkit::QevService::ClaimLog::shared(), *clock};
+            Scan scan;
+            scan.reviews = qevkit::QevService::scanReviews(config, *cache, context).reviews;
+            if (afterScan) afterScan(*scan.reviews);
+            scan.status = qevkit::QevService::status(config, *scan.reviews, *clock);
+            scan.rootHealth = qevkit::QevService::rootHealth(config, *scan.reviews, *defaults, *roots);
+            for (const auto& root : config.watchRoots) {
+                std::vector<std::string> ids;
+                for (const auto* adapter : qevkit::AgentPlatformRegistry::detectedPlatforms(root))
+                    ids.push_back(adapter->platformId());
+                if (!ids.empty()) scan.platforms[root] = std::move(ids);
+            }
+            return scan;
+        },
+        [this, generation](Scan scan) { publish(generation, std::move(scan)); });
+}
+
+void ReviewRefreshService::publish(std::uint64_t generation, Scan scan) {
+    if (generation != generation_) {
+        finish();
+        return;
+    }
+    auto& reviews = parts_.reviews;
+    auto& alerts = parts_.alerts;
+    const auto now = parts_.clock->now();
+    std::set<std::string> previousIds;
+    for (const auto& review : reviews.qevReviews()) previousIds.insert(review.id);
+    const std::vector<qevkit::AlertItem> alertsBefore = alerts.alerts();
+
+    bool reviewsChanged = reviews.setQevReviews(scan.reviews);
+    auto withoutScanTime = [](qevkit::QevStatusSnapshot s) {
+        s.lastScan.reset();
+        return s;
+    };
+    bool statusChanged = withoutScanTime(scan.status) != withoutScanTime(reviews.qevStatus());
+    reviews.setQevStatus(scan.status);
+    bool healthChanged = reviews.setQevRootHealth(std::move(scan.rootHealth));
+
+    const auto& config = parts_.configuration.qevConfig();
+    if (config.autoPushHighToAlerts) alerts.pushQevHighToAlerts(reviews.sharedReviews(), now);
+
+    auto announce =
+        qevkit::NewReviews::surface(*scan.reviews, previousIds, config.notifyMinSeverity, alerts.qevAlertedIds());
+    const auto& neighbours = parts_.neighbours;
+    if (config.sessionInjectEnabled) {
+        for (const auto* review : announce) {
+            if (review->repoRoot.empty() || !neighbours.writeSessionInbox) continue;
+            if (neighbours.writeSessionInbox(*review, config.watchRoots) && neighbours.publishFindingToTeamCloud)
+                neighbours.publishFindingToTeamCloud(*review);
+        }
+    }
+    if (neighbours.feedNotesVault) neighbours.feedNotesVault(reviewsChanged, config.watchRoots, reviews.qevReviews());
+
+    bool platformsChanged = reviews.setDetectedAgentPlatforms(std::move(scan.platforms));
+    if (platformsChanged || reviewsChanged || statusChanged || healthChanged || alerts.alerts() != alertsBefore)
+        parts_.activity.stampRefresh(now);
+    finish();
+}
+
+void ReviewRefreshService::finish() {
+    inFlight_ = false;
+    auto done = std::move(waiting_);
+    waiting_.clear();
+    if (again_) {
+        again_ = false;
+        waiting_ = std::move(waitingNext_);
+        waitingNext_.clear();
+        startRefresh();
+    }
+    for (auto& callback : done) callback();
+    emit refreshFinished();
+}
+
+}  // namespace vantorel

@@ -1,0 +1,47 @@
+#pragma once
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThreadPool>
+#include <memory>
+#include <type_traits>
+
+namespace vantorel {
+
+// Where the hub's blocking work runs (scans, reads, git, the review worker):
+// a few threads of its own, never the GUI thread. The result hops back
+// queued to the GUI thread and is handed over only while the receiver
+// still exists. The destructor waits for work under way.
+class WorkerPool {
+public:
+    explicit WorkerPool(int maxThreads = 4) { pool_.setMaxThreadCount(maxThreads); }
+    ~WorkerPool() { pool_.waitForDone(); }
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // `work` runs on a pool thread and must touch no GUI-thread state;
+    // `done(result)` runs on the GUI thread.
+    template <class Work, class Done>
+    void run(QObject* receiver, Work work, Done done) {
+        using Result = std::invoke_result_t<Work&>;
+        QPointer<QObject> guard(receiver);
+        auto job = std::make_shared<Work>(std::move(work));
+        auto then = std::make_shared<Done>(std::move(done));
+        pool_.start([guard, job, then] {
+            auto result = std::make_shared<Result>((*job)());
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guard, then, result] {
+                    if (guard) (*then)(std::move(*result));
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    void waitForDone() { pool_.waitForDone(); }
+
+private:
+    QThreadPool pool_;
+};
+
+}  // namespace vantorel

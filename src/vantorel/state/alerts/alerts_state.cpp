@@ -1,0 +1,1 @@
+#include "vantorel/state/alerts/alerts_state.h"

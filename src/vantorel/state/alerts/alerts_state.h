@@ -1,0 +1,55 @@
+#pragma once
+#include <QObject>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "qevkit/review/alerts/alert_ledger.h"
+
+namespace vantorel {
+
+// The alert rows on show (`publishedAlerts`, read through `alerts()`) and
+// the user's dismissals. The ledger decides; this object tells the views.
+class AlertsState : public QObject {
+    Q_OBJECT
+public:
+    explicit AlertsState(QObject* parent = nullptr) : QObject(parent), ledger_(alertedIds_) {}
+
+    const std::vector<qevkit::AlertItem>& publishedAlerts() const { return ledger_.published(); }
+    // The draft while a rebuild runs, else the published rows.
+    const std::vector<qevkit::AlertItem>& alerts() const { return ledger_.current(); }
+    const std::set<std::string>& dismissedAlertIds() const { return ledger_.dismissed(); }
+    const qevkit::AlertLedger& ledger() const { return ledger_; }
+
+    // Review ids whose arrival was handled and review row ids already alerted on.
+    std::set<std::string>& qevAlertedIds() { return alertedIds_; }
+
+    bool setAlerts(std::vector<qevkit::AlertItem> rows) { return told(ledger_.write(std::move(rows))); }
+    bool rebuild(const qevkit::AlertLedger::StateSources& sources, bool autoPush,
+                 const qevkit::AlertLedger::Reviews& reviews, qevkit::TimePoint now) {
+        return told(ledger_.rebuild(sources, autoPush, reviews, now));
+    }
+    bool pushQevHighToAlerts(const qevkit::AlertLedger::Reviews& reviews, qevkit::TimePoint now) {
+        return told(ledger_.pushReviewRows(reviews, now));
+    }
+    bool dismissAlert(const std::string& id) {
+        bool changed = ledger_.dismiss(id);
+        emit dismissedAlertIdsChanged();
+        return told(changed);
+    }
+
+signals:
+    void alertsChanged();
+    void dismissedAlertIdsChanged();
+
+private:
+    bool told(bool changed) {
+        if (changed) emit alertsChanged();
+        return changed;
+    }
+
+    std::set<std::string> alertedIds_;
+    qevkit::AlertLedger ledger_;
+};
+
+}  // namespace vantorel

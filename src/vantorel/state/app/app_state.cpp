@@ -1,0 +1,123 @@
+#include "vantorel/state/app/app_state.h"
+
+#include <cstdlib>
+
+#include "qevkit/foundation/process/process_runner.h"
+#include "qevkit/review/config/qev_config_service.h"
+#include "qevkit/review/eventbus/inotify_folder_watching.h"
+#include "vantorel/services/live/live_refresh_service.h"
+#include "vantorel/services/reviews/review_polling_service.h"
+#include "vantorel/services/reviews/review_refresh_service.h"
+#include "vantorel/services/reviews/review_run_service.h"
+#include "vantorel/services/reviews/watch_root_service.h"
+#include "vantorel/services/workers/worker_pool.h"
+#include "vantorel/state/activity/activity_state.h"
+#include "vantorel/state/alerts/alerts_state.h"
+#include "vantorel/state/configuration/configuration_state.h"
+#include "vantorel/state/live/live_state.h"
+#include "vantorel/state/reviews/reviews_state.h"
+
+namespace vantorel {
+namespace {
+
+std::shared_ptr<const qevkit::ProcessRunner> runnerFor(const HubContext& context) {
+    if (context.runner) return context.runner;
+    return std::make_shared<qevkit::ProcessRunner>(
+        qevkit::ProcessRunner::AllowList{context.paths.home, context.paths.home, {}});
+}
+
+qevkit::QevService::EnvLookup environmentFor(const HubContext& context) {
+    if (context.environment) return context.environment;
+    return [](const std::string& name) -> std::optional<std::string> {
+        if (const char* value = std::getenv(name.c_str())) return std::string(value);
+        return std::nullopt;
+    };
+}
+
+}  // namespace
+
+AppState::AppState(HubContext context, QObject* parent)
+    : QObject(parent),
+      context_(std::move(context)),
+      runner_(runnerFor(context_)),
+      config_(context_.defaults, context_.paths.home) {
+    const std::string home = context_.paths.home;
+    configuration_ = std::make_unique<ConfigurationState>(config_, context_.qevConfigService.loadConfig());
+    reviews_ = std::make_unique<ReviewsState>();
+    live_ = std::make_unique<LiveState>();
+    alerts_ = std::make_unique<AlertsState>();
+    activity_ = std::make_unique<ActivityState>();
+    pool_ = std::make_unique<WorkerPool>(context_.workerThreads);
+
+    watchRoots_ = std::make_unique<WatchRootService>(
+        WatchRootService::Parts{*configuration_, context_.qevConfigService,
+                                qevkit::SharedWatchList::inSupportFolder(context_.paths.supportFolder, home), home,
+                                [this] {
+                                    std::vector<std::string> roots;
+                                    for (const auto& session : live_->liveSessions())
+                                        if (session.gitRoot) roots.push_back(*session.gitRoot);
+                                    return roots;
+                                },
+                                [this] { refreshQev(); }});
+
+    reviewRefresh_ = std::make_unique<ReviewRefreshService>(ReviewRefreshService::Parts{
+        *configuration_, *reviews_, *alerts_, *activity_, *pool_, context_.qevConfigService, context_.defaults,
+        context_.clock, context_.neighbours, home, [this] { watchRoots_->absorbLiveQevRoots(); }});
+
+    reviewRun_ = std::make_unique<ReviewRunService>(ReviewRunService::Parts{
+        *configuration_, *reviews_, *pool_, runner_, context_.neighbours, home,
+        qevkit::QevService::OperatorEnvPlaces{home, context_.paths.supportFolder}, environmentFor(context_),
+        context_.reviewRunTimeoutSeconds, [this] { watchRoots_->absorbLiveQevRoots(); },
+        [this](std::function<void()> done) { refreshQev(std::move(done)); }});
+
+    auto watching =
+        context_.folderWatching ? context_.folderWatching() : std::make_unique<qevkit::InotifyFolderWatching>();
+    reviewPolling_ = std::make_unique<ReviewPollingService>(
+        ReviewPollingService::Parts{*configuration_, *alerts_, *activity_, context_.scheduler, context_.clock,
+                                    std::move(watching), context_.neighbours, [this] { refreshQev(); }});
+
+    liveRefresh_ = std::make_unique<LiveRefreshService>(LiveRefreshService::Parts{
+        *live_, *activity_, *configuration_, *pool_, context_.scheduler, context_.clock, runner_, context_.neighbours,
+        home, context_.liveScanner, [this] { rebuildAlerts(); }});
+
+    watchRoots_->removeAgentWorktreesOnLoad();
+}
+
+AppState::~AppState() = default;
+
+void AppState::refreshQev(std::function<void()> done) { reviewRefresh_->refreshQev(std::move(done)); }
+
+void AppState::runQevReview(const std::string& scope, const std::optional<std::string>& onlyRoot,
+                            std::function<void()> done) {
+    reviewRun_->runQevReview(scope, onlyRoot, std::move(done));
+}
+
+void AppState::startQevPolling() { reviewPolling_->startQevPolling(); }
+void AppState::startQevNotifyDrain() { reviewPolling_->startQevNotifyDrain(); }
+
+std::vector<std::string> AppState::suggestedQevWatchRoots() const { return watchRoots_->suggestedQevWatchRoots(); }
+void AppState::absorbLiveQevRoots() { watchRoots_->absorbLiveQevRoots(); }
+void AppState::addQevWatchRoot(const std::string& path) { watchRoots_->addQevWatchRoot(path); }
+void AppState::startPublishingSharedWatchList() { watchRoots_->startPublishingSharedWatchList(); }
+
+void AppState::refreshLive(bool force, std::function<void()> done) {
+    liveRefresh_->refreshLive(force, std::move(done));
+}
+void AppState::startLivePolling() { liveRefresh_->startLivePolling(); }
+
+void AppState::rebuildAlerts() {
+    // The session-history tool and its key belong to another subsystem; until
+    // it publishes here their rows stay away.
+    qevkit::AlertLedger::StateSources sources;
+    sources.envCheck = activity_->envCheck();
+    sources.auditState = live_->auditState();
+    sources.collisions = live_->collisions();
+    alerts_->rebuild(sources, configuration_->qevConfig().autoPushHighToAlerts, reviews_->sharedReviews(),
+                     context_.clock->now());
+}
+
+void AppState::pushQevHighToAlerts() { alerts_->pushQevHighToAlerts(reviews_->sharedReviews(), context_.clock->now()); }
+
+void AppState::dismissAlert(const std::string& id) { alerts_->dismissAlert(id); }
+
+}  // namespace vantorel

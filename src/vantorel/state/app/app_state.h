@@ -1,0 +1,93 @@
+#pragma once
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qevkit/foundation/userconfig/config.h"
+#include "vantorel/state/app/hub_context.h"
+
+namespace vantorel {
+
+class ActivityState;
+class AlertsState;
+class ConfigurationState;
+class LiveRefreshService;
+class LiveState;
+class ReviewPollingService;
+class ReviewRefreshService;
+class ReviewRunService;
+class ReviewsState;
+class WatchRootService;
+class WorkerPool;
+
+// The application's state hub on the GUI thread: a thin composition of the
+// per-feature state objects every screen reads (configuration, reviews,
+// live, alerts, activity), each with its own change signals, and of the
+// services that fill them. Views connect to the feature object they show.
+// The operations here are the ones other subsystems call; each forwards to
+// the service that owns it.
+class AppState : public QObject {
+    Q_OBJECT
+public:
+    explicit AppState(HubContext context, QObject* parent = nullptr);
+    ~AppState() override;
+
+    // --- Published state, by feature ---------------------------------------
+    ConfigurationState& configuration() { return *configuration_; }
+    ReviewsState& reviews() { return *reviews_; }
+    LiveState& live() { return *live_; }
+    AlertsState& alerts() { return *alerts_; }
+    ActivityState& activity() { return *activity_; }
+    const qevkit::Config& config() const { return config_; }
+    const HubContext& context() const { return context_; }
+
+    // --- Reviews ------------------------------------------------------------
+    void refreshQev(std::function<void()> done = {});
+    void runQevReview(const std::string& scope, const std::optional<std::string>& onlyRoot = std::nullopt,
+                      std::function<void()> done = {});
+    void startQevPolling();
+    void startQevNotifyDrain();
+
+    // --- Watch roots ----------------------------------------------------------
+    std::vector<std::string> suggestedQevWatchRoots() const;
+    void absorbLiveQevRoots();
+    void addQevWatchRoot(const std::string& path);
+    void startPublishingSharedWatchList();
+
+    // --- Live ---------------------------------------------------------------
+    void refreshLive(bool force, std::function<void()> done = {});
+    void startLivePolling();
+
+    // --- Alerts -------------------------------------------------------------
+    void rebuildAlerts();
+    void pushQevHighToAlerts();
+    void dismissAlert(const std::string& id);
+
+    // --- Services (for the screens that drive them directly and for tests) ---
+    ReviewRefreshService& reviewRefresh() { return *reviewRefresh_; }
+    ReviewRunService& reviewRun() { return *reviewRun_; }
+    ReviewPollingService& reviewPolling() { return *reviewPolling_; }
+    WatchRootService& watchRoots() { return *watchRoots_; }
+    LiveRefreshService& liveRefresh() { return *liveRefresh_; }
+
+private:
+    HubContext context_;
+    std::shared_ptr<const qevkit::ProcessRunner> runner_;
+    qevkit::Config config_;
+    std::unique_ptr<ConfigurationState> configuration_;
+    std::unique_ptr<ReviewsState> reviews_;
+    std::unique_ptr<LiveState> live_;
+    std::unique_ptr<AlertsState> alerts_;
+    std::unique_ptr<ActivityState> activity_;
+    std::unique_ptr<WorkerPool> pool_;
+    std::unique_ptr<WatchRootService> watchRoots_;
+    std::unique_ptr<ReviewRefreshService> reviewRefresh_;
+    std::unique_ptr<ReviewRunService> reviewRun_;
+    std::unique_ptr<ReviewPollingService> reviewPolling_;
+    std::unique_ptr<LiveRefreshService> liveRefresh_;
+};
+
+}  // namespace vantorel

@@ -1,0 +1,44 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "qevkit/foundation/core/app_paths.h"
+#include "qevkit/foundation/core/clock.h"
+#include "qevkit/foundation/core/scheduler.h"
+#include "qevkit/live/readers/live_scan_report.h"
+#include "qevkit/review/workerenv/operator_env.h"
+#include "vantorel/services/neighbours/hub_neighbours.h"
+
+namespace qevkit {
+class Defaults;
+class FolderWatching;
+class ProcessRunner;
+class QevConfigService;
+}  // namespace qevkit
+
+namespace vantorel {
+
+// What the state hub is built from: where things live, the user defaults
+// and review configuration service, the clock, the scheduler of the GUI
+// thread, the process runner, and the hooks of neighbouring subsystems.
+// The application fills it once at start-up; tests fill it with their own
+// home, in-memory defaults, a manual scheduler or stand-in scanners.
+struct HubContext {
+    qevkit::AppPaths paths;
+    qevkit::Defaults& defaults;
+    qevkit::QevConfigService& qevConfigService;
+    qevkit::Scheduler& scheduler;
+    std::shared_ptr<const qevkit::Clock> clock = std::make_shared<qevkit::SystemClock>();
+    std::shared_ptr<const qevkit::ProcessRunner> runner;  // none: one for paths.home
+    // The process's environment as the review worker's settings see it.
+    qevkit::QevService::EnvLookup environment;  // none: the real environment
+    // Folder watching of the review event bus; none: inotify.
+    std::function<std::unique_ptr<qevkit::FolderWatching>()> folderWatching;
+    // Replaces the live monitor; none: the real scan of the agents' stores.
+    std::function<qevkit::LiveScanReport()> liveScanner;
+    HubNeighbours neighbours;
+    double reviewRunTimeoutSeconds = 300;
+    int workerThreads = 4;
+};
+
+}  // namespace vantorel

@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS qevkit_foundation_userconfig qevkit_review_config)

@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS qevkit_live_polling qevkit_live_sessions)

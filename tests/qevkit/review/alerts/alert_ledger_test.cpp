@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "qevkit/review/alerts/alert_ledger.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+qevkit::TimePoint at(int seconds) { return qevkit::TimePoint{std::chrono::seconds(1'800'000'000 + seconds)}; }
+
+qevkit::QevReview review(std::string id, std::vector<std::pair<std::string, std::string>> findings,
+                         bool panelComplete = true) {
+    qevkit::QevReview r;
+    r.id = std::move(id);
+    r.projectName = "Alpha";
+    r.repoRoot = "/work/alpha";
+    r.scope = "last-work";
+    r.status = "unread";
+    r.panelComplete = panelComplete;
+    for (const auto& [seat, severity] : findings) {
+        auto it = std::find_if(r.members.begin(), r.members.end(), [&](const auto& m) { return m.name == seat; });
+        if (it == r.members.end()) {
+            qevkit::QevMemberResult m;
+            m.name = seat;
+            m.ran = true;
+            r.members.push_back(m);
+            it = r.members.end() - 1;
+        }
+        qevkit::QevFindingItem item;
+        item.severity = severity;
+        item.title = "t";
+        it->findings.push_back(item);
+    }
+    return r;
+}
+
+qevkit::AlertLedger::Reviews shared(std::vector<qevkit::QevReview> reviews) {
+    return std::make_shared<const std::vector<qevkit::QevReview>>(std::move(reviews));
+}
+
+qevkit::Collision collision(std::string root, qevkit::CollisionSeverity severity) {
+    qevkit::Collision c;
+    c.id = "collision.root." + root;
+    c.gitRoot = root;
+    c.projectLabel = "app";
+    c.severity = severity;
+    c.sessionCount = 2;
+    c.sessionIds = {"a", "b"};
+    return c;
+}
+
+std::vector<std::string> ids(const std::vector<qevkit::AlertItem>& rows) {
+    std::vector<std::string> out;
+    for (const auto& row : rows) out.push_back(row.id);
+    return out;
+}
+
+struct Ledger {
+    std::set<std::string> alerted;
+    qevkit::AlertLedger ledger{alerted};
+};
+
+TEST(AlertLedgerTest, StateRowsComeInBuildOrderAndKeepTheirFirstSeenTime) {
+    Ledger l;
+    qevkit::AlertLedger::StateSources sources;
+    sources.envCheck = qevkit::EnvCheckState::problem("node not found");
+    sources.auditState = qevkit::LoadState::error("git failed");
+    sources.collisions = {collision("/r", qevkit::CollisionSeverity::hard)};
+    EXPECT_TRUE(l.ledger.rebuild(sources, false, nullptr, at(0)));
+    EXPECT_EQ(ids(l.ledger.published()), (std::vector<std::string>{"env.problem", "audit.error", "collision.root./r"}));
+    EXPECT_EQ(l.ledger.published()[2].severity, qevkit::AlertSeverity::critical);
+    EXPECT_EQ(l.ledger.published()[2].title, "2 agents on app");
+    // Same rows again: nothing published.
+    EXPECT_FALSE(l.ledger.rebuild(sources, false, nullptr, at(5)));
+    // The collision goes and comes back: it keeps its first time.
+    auto without = sources;
+    without.collisions.clear();
+    l.ledger.rebuild(without, false, nullptr, at(10));
+    l.ledger.rebuild(sources, false, nullptr, at(20));
+    EXPECT_EQ(l.ledger.published().back().createdAt, at(0));
+}
+
+TEST(AlertLedgerTest, ADismissedRowStaysAwayInLaterRebuilds) {
+    Ledger l;
+    qevkit::AlertLedger::StateSources sources;
+    sources.envCheck = qevkit::EnvCheckState::problem("x");
+    l.ledger.rebuild(sources, false, nullptr, at(0));
+    EXPECT_TRUE(l.ledger.dismiss("env.problem"));
+    EXPECT_TRUE(l.ledger.published().empty());
+    l.ledger.rebuild(sources, false, nullptr, at(1));
+    EXPECT_TRUE(l.ledger.published().empty());
+}
+
+TEST(AlertLedgerTest, ReviewRowsCarryTheSeatsWhoFailedOrRaisedHighFindings) {
+    Ledger l;
+    auto reviews = shared({review("r1", {{"zizev", "high"}, {"zen", "High"}, {"echo", "LOW"}}),
+                           review("r2", {}, /*panelComplete=*/false)});
+    l.ledger.pushReviewRows(reviews, at(0));
+    auto rows = l.ledger.published();
+    ASSERT_EQ(ids(rows), (std::vector<std::string>{"qev-high-r1", "qev-panel-r2"}));
+    EXPECT_NE(rows[0].detail.find(" from Zizev, Duz"), std::string::npos) << rows[0].detail;
+    EXPECT_NE(rows[1].detail.find("not every seat"), std::string::npos) << rows[1].detail;
+    EXPECT_TRUE(l.alerted.contains("qev-panel-r2"));
+}
+
+TEST(AlertLedgerTest, ReadAndSeedReviewsGiveNoRows) {
+    Ledger l;
+    auto read = review("r1", {{"zizev", "HIGH"}});
+    read.status = "read";
+    auto seed = review("x_seed", {{"zizev", "HIGH"}});
+    l.ledger.pushReviewRows(shared({read, seed}), at(0));
+    EXPECT_TRUE(l.ledger.published().empty());
+}
+
+TEST(AlertLedgerTest, TheSameReviewListIsTurnedIntoRowsOnce) {
+    Ledger l;
+    auto reviews = shared({review("r1", {{"zizev", "HIGH"}})});
+    EXPECT_TRUE(l.ledger.pushReviewRows(reviews, at(0)));
+    EXPECT_FALSE(l.ledger.pushReviewRows(reviews, at(1)));
+    EXPECT_FALSE(l.ledger.pushReviewRows(shared({review("r1", {{"zizev", "HIGH"}})}), at(2)));
+    EXPECT_EQ(l.ledger.reviewBuilds(), 1);
+}
+
+TEST(AlertLedgerTest, ARebuildWithoutAutoPushDropsTheReviewRowsAndWithItKeepsThem) {
+    Ledger l;
+    auto reviews = shared({review("r1", {{"zizev", "HIGH"}})});
+    qevkit::AlertLedger::StateSources sources;
+    sources.collisions = {collision("/r", qevkit::CollisionSeverity::soft)};
+    l.ledger.rebuild(sources, true, reviews, at(0));
+    EXPECT_EQ(ids(l.ledger.published()), (std::vector<std::string>{"collision.root./r", "qev-high-r1"}));
+    l.ledger.rebuild(sources, false, reviews, at(1));
+    EXPECT_EQ(ids(l.ledger.published()), std::vector<std::string>{"collision.root./r"});
+}
+
+TEST(AlertLedgerTest, NewerRowsComeFirst) {
+    Ledger l;
+    qevkit::AlertLedger::StateSources sources;
+    sources.envCheck = qevkit::EnvCheckState::problem("x");
+    l.ledger.rebuild(sources, true, shared({}), at(0));
+    l.ledger.pushReviewRows(shared({review("r1", {{"zizev", "HIGH"}})}), at(30));
+    EXPECT_EQ(ids(l.ledger.published()), (std::vector<std::string>{"qev-high-r1", "env.problem"}));
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "qevkit/review/refresh/new_reviews.h"
+
+namespace {
+
+qevkit::QevReview review(std::string id, std::string severity = "LOW") {
+    qevkit::QevReview r;
+    r.id = std::move(id);
+    r.status = "unread";
+    r.panelComplete = true;
+    qevkit::QevMemberResult member;
+    member.name = "zizev";
+    member.ran = true;
+    if (!severity.empty()) {
+        qevkit::QevFindingItem item;
+        item.severity = severity;
+        member.findings.push_back(item);
+    }
+    r.members.push_back(member);
+    return r;
+}
+
+std::vector<std::string> ids(const std::vector<const qevkit::QevReview*>& reviews) {
+    std::vector<std::string> out;
+    for (const auto* r : reviews) out.push_back(r->id);
+    return out;
+}
+
+TEST(NewReviewsTest, TheFirstScanOnlyMarksWhatExists) {
+    std::vector<qevkit::QevReview> scanned;
+    for (int i = 0; i < 10; ++i) scanned.push_back(review("r" + std::to_string(i), "HIGH"));
+    std::set<std::string> alerted;
+    EXPECT_TRUE(qevkit::NewReviews::surface(scanned, {}, "MED", alerted).empty());
+    EXPECT_EQ(alerted.size(), 10u);
+}
+
+TEST(NewReviewsTest, WhichArrivalsAreAnnouncedMarkedOrLeftQuiet) {
+    auto read = review("read", "HIGH");
+    read.status = "read";
+    auto seed = review("x_seed", "HIGH");
+    auto quiet = review("quiet", "LOW");
+    auto truncated = review("truncated", "LOW");
+    truncated.target = qevkit::QevReviewTarget{};
+    truncated.target->diffTruncated = true;
+    auto unknown = review("unknown", "WEIRD");
+    auto high = review("high", "HIGH");
+    std::vector<qevkit::QevReview> scanned = {read, seed, quiet, truncated, unknown, high, review("old", "HIGH")};
+    std::set<std::string> alerted;
+    auto announced = qevkit::NewReviews::surface(scanned, {"old"}, "MED", alerted);
+    EXPECT_EQ(ids(announced), (std::vector<std::string>{"truncated", "unknown", "high"}));
+    EXPECT_TRUE(alerted.contains("qev-surfaced-x_seed"));
+    EXPECT_FALSE(alerted.contains("qev-surfaced-quiet"));
+    EXPECT_FALSE(alerted.contains("qev-surfaced-read"));
+    // Handled once, never again.
+    EXPECT_TRUE(qevkit::NewReviews::surface(scanned, {"old"}, "MED", alerted).empty());
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "support/hub/hub_test_support.h"
+#include "vantorel/services/reviews/review_refresh_service.h"
+#include "vantorel/state/activity/activity_state.h"
+#include "vantorel/state/alerts/alerts_state.h"
+#include "vantorel/state/configuration/configuration_state.h"
+#include "vantorel/state/live/live_state.h"
+#include "vantorel/state/reviews/reviews_state.h"
+
+namespace {
+
+using hubtest::waitUntil;
+
+qevkit::LiveSession session(std::string id, std::string gitRoot, bool active = true) {
+    qevkit::LiveSession s;
+    s.id = std::move(id);
+    s.project = "app";
+    s.cwd = gitRoot;
+    s.gitRoot = std::move(gitRoot);
+    s.surface = "Claude Code";
+    s.isActive = active;
+    return s;
+}
+
+TEST(AppStateTest, AgentWorktreesLeaveTheWatchRootsAtConstructionAndTheSavedConfiguration) {
+    hubtest::Hub hub;
+    hub.configure([](qevkit::QevConfig& c) {
+        c.watchRoots = {"/work/app", "/work/./app/.claude/worktrees/agent-1", "/work/other"};
+    });
+    auto& state = hub.make();
+    EXPECT_EQ(state.configuration().qevConfig().watchRoots, (std::vector<std::string>{"/work/app", "/work/other"}));
+    EXPECT_EQ(state.configuration().watchRootsRemovedOnLoad(),
+              std::vector<std::string>{"/work/./app/.claude/worktrees/agent-1"});
+    EXPECT_EQ(hub.configService->loadConfig().watchRoots, (std::vector<std::string>{"/work/app", "/work/other"}));
+}
+
+TEST(AppStateTest, WithoutWorktreeRootsNothingIsRemoved) {
+    hubtest::Hub hub;
+    hub.configure([](qevkit::QevConfig& c) { c.watchRoots = {"/work/app"}; });
+    auto& state = hub.make();
+    EXPECT_TRUE(state.configuration().watchRootsRemovedOnLoad().empty());
+    EXPECT_EQ(state.configuration().qevConfig().watchRoots, std::vector<std::string>{"/work/app"});
+}
+
+TEST(AppStateTest, ARefreshPublishesTheReviewsOfEveryRootWithStatusHealthAndAlertRows) {
+    hubtest::Hub hub;
+    std::string alpha = hubtest::makeRoot("alpha");
+    std::string beta = hubtest::makeRoot("beta");
+    hubtest::writeRecord(alpha, {.id = "qev_a1", .findings = {{"zizev", "HIGH"}}});
+    hubtest::writeRecord(beta, {.id = "qev_b1", .panelComplete = false});
+    hub.configure([&](qevkit::QevConfig& c) {
+        c.watchRoots = {alpha, beta};
+        c.autoPushHighToAlerts = true;
+    });
+    auto& state = hub.make();
+    bool done = false;
+    state.refreshQev([&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_EQ(state.reviews().qevReviews().size(), 2u);
+    EXPECT_EQ(state.reviews().qevStatus().unreadCount, 2);
+    EXPECT_EQ(state.reviews().qevRootHealth().size(), 2u);
+    std::vector<std::string> ids;
+    for (const auto& row : state.alerts().publishedAlerts()) ids.push_back(row.id);
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "qev-high-qev_a1"), ids.end());
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "qev-panel-qev_b1"), ids.end());
+    EXPECT_TRUE(state.activity().lastRefresh().has_value());
+    // The first scan after launch only records what exists.
+    EXPECT_TRUE(state.alerts().qevAlertedIds().contains("qev-surfaced-qev_a1"));
+}
+
+TEST(AppStateTest, AnUnchangedRefreshLeavesLastRefreshAlone) {
+    hubtest::Hub hub;
+    std::string alpha = hubtest::makeRoot("alpha");
+    hubtest::writeRecord(alpha, {.id = "qev_a1"});
+    hub.configure([&](qevkit::QevConfig& c) { c.watchRoots = {alpha}; });
+    auto& state = hub.make();
+    bool done = false;
+    state.refreshQev([&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    auto stamped = state.activity().lastRefresh();
+    done = false;
+    state.refreshQev([&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_EQ(state.activity().lastRefresh(), stamped);
+}
+
+TEST(AppStateTest, RefreshesAskedForWhileOneRunsAreFoldedIntoOne) {
+    hubtest::Hub hub;
+    std::string alpha = hubtest::makeRoot("alpha");
+    hub.configure([&](qevkit::QevConfig& c) { c.watchRoots = {alpha}; });
+    auto& state = hub.make();
+    int finished = 0;
+    for (int i = 0; i < 5; ++i) state.refreshQev([&] { ++finished; });
+    ASSERT_TRUE(waitUntil([&] { return finished == 5; }));
+    EXPECT_EQ(state.reviewRefresh().refreshesStarted(), 2u);
+}
+
+TEST(AppStateTest, ALivePassPublishesSessionsCollisionsAndTheirAlertRows) {
+    hubtest::Hub hub;
+    auto& state = hub.make([](vantorel::HubContext& c) {
+        c.liveScanner = [] {
+            qevkit::LiveScanReport report;
+            report.sessions = {session("s1", "/work/app"), session("s2", "/work/app")};
+            return report;
+        };
+    });
+    bool done = false;
+    state.refreshLive(false, [&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_EQ(state.live().liveSessions().size(), 2u);
+    ASSERT_EQ(state.live().collisions().size(), 1u);
+    EXPECT_TRUE(state.live().liveState().isReady());
+    ASSERT_EQ(state.alerts().publishedAlerts().size(), 1u);
+    EXPECT_EQ(state.alerts().publishedAlerts()[0].title, "2 agents on app");
+}
+
+}  // namespace
