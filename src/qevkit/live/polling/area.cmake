@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core foundation/loadstate live/sessions live/collisions live/readers)
+vantorel_area(DEPS foundation/loadstate live/sessions live/collisions live/readers)

@@ -1,1 +1,1 @@
-vantorel_area(QT DEPS qevkit_live_polling qevkit_live_sessions)
+vantorel_area(QT DEPS qevkit_foundation_loadstate qevkit_live_polling qevkit_live_sessions)
