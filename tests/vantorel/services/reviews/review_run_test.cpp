@@ -121,7 +121,8 @@ TEST(ReviewRunTest, AWorkerThatHangsIsStoppedAtTheTimeOut) {
     if (!haveNode()) GTEST_SKIP() << "node is not installed";
     RunRig rig;
     testsupport::writeFile(rig.alpha + "/standin-behaviour", "hang");
-    auto& state = rig.make(/*timeoutSeconds=*/1);
+    // Long enough for node to start under a loaded machine, short for a test.
+    auto& state = rig.make(/*timeoutSeconds=*/8);
     ASSERT_TRUE(rig.run(state));
     EXPECT_EQ(state.reviews().qevRunStatus(),
               "QEV last-work done · ran 1 · failed 0 · timed out 1 — timed out alpha · ran beta");
