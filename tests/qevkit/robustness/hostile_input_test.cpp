@@ -452,6 +452,49 @@ TEST(HostileInput, NestingPastTheBoundIsRefusedAsMalformed) {
     }
 }
 
+// A document a reader takes, with one member nested far past the bound: held,
+// it would be copied, compared or walked one level at a time, so the whole
+// document is refused where it is parsed.
+TEST(HostileInput, AMemberNestedPastTheBoundRefusesTheWholeDocument) {
+    const std::string deep = nested(100000, false);
+    const auto withDeep = [&](std::string document) {
+        document.insert(document.find('{') + 1, "\"deep\":" + deep + ",");
+        return document;
+    };
+    qevkit::ManualClock clock;
+    const std::string transcript = TestEnv::current().root + "/deep/transcript.jsonl";
+    const std::string toolLine =
+        R"({"type":"assistant","message":{"role":"assistant","content":[{"type":"tool_use","name":"Edit",)"
+        R"("input":{"file_path":"/repo/app/src/a.cpp"}}]}})";
+    struct Case {
+        std::string name;
+        std::string document;
+        std::function<bool(const std::string&)> accepts;
+    };
+    const std::vector<Case> cases{
+        {"review record", fixture("review/full_panel.json"),
+         [&](const std::string& bytes) {
+             return qevkit::QevService::parseReview(bytes, "/tmp/review.json", {}, clock).has_value();
+         }},
+        {"seat verdict", fixture("verdicts/valid.json"),
+         [](const std::string& bytes) { return qevkit::QevSeatVerdictCodec::decode(bytes).has_value(); }},
+        {"reader lexicon", fixture("lexicon/tool/lib/reader-lexicon.json"),
+         [](const std::string& bytes) { return qevkit::QevReaderLexicon::parse(bytes).has_value(); }},
+        {"transcript tool call", toolLine,
+         [&](const std::string& bytes) {
+             put(transcript, bytes + "\n");
+             qevkit::LiveTranscriptReader reader(8);
+             return !qevkit::TranscriptPathAttributor::attributedDirtyPaths(transcript, {"src/a.cpp"}, "/repo/app",
+                                                                            "/repo/app", 1 << 20, reader)
+                         .empty();
+         }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.accepts(c.document)) << c.name;
+        EXPECT_FALSE(c.accepts(withDeep(c.document))) << c.name;
+    }
+}
+
 // A count past the signed range is no count, not a negative one.
 TEST(HostileInput, PlainSidecarCountPastTheSignedRangeIsAbsent) {
     const std::string project = TestEnv::current().root + "/counts";

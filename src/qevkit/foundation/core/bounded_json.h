@@ -10,7 +10,8 @@ namespace qevkit::BoundedJson {
 // No file this system reads nests anywhere near this deep. nlohmann parses
 // iteratively, but copying, printing and comparing a value recurse once per
 // level, so a hostile file nested a hundred thousand deep would exhaust the
-// stack long after it was accepted.
+// stack long after it was accepted. Every reader of a file another program
+// wrote parses through here.
 inline constexpr int kMaxDepth = 128;
 
 // Parses without throwing: a malformed or too deeply nested document comes

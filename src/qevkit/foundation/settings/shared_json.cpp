@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "qevkit/foundation/core/bounded_json.h"
+
 namespace qevkit::SharedJson {
 
 std::expected<std::string, std::string> prettySorted(const nlohmann::json& object) {
@@ -15,7 +17,7 @@ std::expected<std::string, std::string> prettySorted(const nlohmann::json& objec
 }
 
 std::optional<nlohmann::json> parse(const std::string& bytes) {
-    nlohmann::json value = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+    nlohmann::json value = BoundedJson::parse(bytes);
     if (value.is_discarded()) return std::nullopt;
     return value;
 }

@@ -12,7 +12,9 @@ namespace qevkit::SharedJson {
 // Fails with the serialiser's message (invalid UTF-8 in a text, say).
 std::expected<std::string, std::string> prettySorted(const nlohmann::json& object);
 
-// Plain parse; none for anything that is not JSON.
+// None for anything that is not JSON, or that nests past the bound every
+// reader of outside files keeps (BoundedJson): such a value would be copied
+// level by level on the next merge.
 std::optional<nlohmann::json> parse(const std::string& bytes);
 
 // A number (never a boolean) whose value is exactly `expected`.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/clock_instant.h"
 #include "qevkit/live/readers/json_object_strings.h"
 #include "qevkit/live/readers/store_item.h"
@@ -78,7 +79,7 @@ std::set<std::string> activeSessions(const LiveMonitor& monitor, const std::stri
         std::set<std::string> ids;
         auto bytes = monitor.transcripts->readAllWithin(path, LiveMonitor::storeFileReadLimit);
         if (!bytes) return ids;
-        auto value = nlohmann::json::parse(*bytes, nullptr, false);
+        auto value = BoundedJson::parse(*bytes);
         if (!value.is_array()) return ids;
         for (const auto& element : value)
             if (!element.is_object()) return std::set<std::string>{};

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/live/readers/json_object_strings.h"
 #include "qevkit/live/readers/store_item.h"
@@ -71,7 +72,7 @@ std::optional<LiveMonitor::TailMeta> headCodexMetaUncached(const LiveMonitor& mo
         start = end + 1;
         if (line.empty()) continue;
         ++lines;
-        auto value = nlohmann::json::parse(line, nullptr, false);
+        auto value = BoundedJson::parse(line);
         if (!value.is_object()) continue;
         auto type = value.find("type");
         auto payload = value.find("payload");

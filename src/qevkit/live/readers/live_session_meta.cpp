@@ -2,6 +2,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/utf8_repair.h"
 #include "qevkit/live/readers/byte_search.h"
 #include "qevkit/live/readers/json_object_strings.h"
@@ -56,7 +57,7 @@ std::optional<LiveMonitor::TailMeta> LiveMonitor::tailClaudeMetaUncached(const s
         end = nl == std::string::npos ? 0 : nl;
         // Only a line that names "cwd" (possibly escaped) can count.
         if (line.empty() || findAny(line, {"cwd", "\\u"}) == std::string_view::npos) continue;
-        auto value = nlohmann::json::parse(line, nullptr, false);
+        auto value = BoundedJson::parse(line);
         if (!value.is_object()) continue;
         if (auto cwd = nonEmptyString(value, "cwd")) {
             auto type = value.find("type");

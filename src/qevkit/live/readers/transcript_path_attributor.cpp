@@ -5,6 +5,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/live/readers/byte_search.h"
 #include "qevkit/live/readers/live_transcript_reader.h"
@@ -201,7 +202,7 @@ std::set<std::string> TranscriptPathAttributor::linePaths(std::string_view line,
     // Only a line holding the string "tool_use" can name a tool call; the
     // text can be spelled with \u escapes, so such lines are parsed too.
     if (line.empty() || findAny(line, {kToolUseMarker, kEscapeMarker}) == std::string_view::npos) return paths;
-    auto value = nlohmann::json::parse(line, nullptr, false);
+    auto value = BoundedJson::parse(line);
     if (value.is_object() || value.is_array()) collectPaths(value, cwd, gitRoot, paths);
     return paths;
 }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/defaults.h"
 #include "qevkit/review/config/qev_config_shared.h"
 
@@ -24,7 +25,7 @@ std::optional<QevConfig> QevConfigStore::storedConfig() const {
     if (!stored) return std::nullopt;
     // Kept as a JSON object; an encoded text is read as well.
     if (stored->is_string()) {
-        nlohmann::json parsed = nlohmann::json::parse(stored->get<std::string>(), nullptr, false);
+        nlohmann::json parsed = BoundedJson::parse(stored->get_ref<const std::string&>());
         if (parsed.is_discarded()) return std::nullopt;
         return QevConfig::fromJson(parsed);
     }

@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/files foundation/l10n review/config LIBS ICU::uc)
+vantorel_area(DEPS foundation/core foundation/files foundation/l10n review/config LIBS ICU::uc)

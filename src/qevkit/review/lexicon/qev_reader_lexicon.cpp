@@ -7,6 +7,7 @@
 #include <unicode/utf8.h>
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/review/config/qev_config.h"
 
@@ -76,7 +77,7 @@ std::string filePath(std::string_view root) { return std::string(root) + "/" + s
 }  // namespace
 
 std::optional<QevReaderLexicon> QevReaderLexicon::parse(std::string_view bytes) {
-    const json document = json::parse(bytes, nullptr, false);
+    const json document = BoundedJson::parse(bytes);
     if (document.is_discarded() || !document.is_object()) return std::nullopt;
     const auto schemaIt = document.find("_schema");
     if (schemaIt == document.end() || !schemaIt->is_string() || schemaIt->get<std::string>() != schema)

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/foundation/l10n/app_locale.h"
@@ -122,7 +123,7 @@ Loaded load(const std::string& root, const std::string& recordPath, const Projec
 
     const auto read = QevSafeRead::regularFileOutcomeBelow(path, root, maxSidecarBytes);
     if (!read.isData() || read.bytes.empty()) return refused(Reason::unreadable(path));
-    const json document = json::parse(read.bytes, nullptr, false);
+    const json document = BoundedJson::parse(read.bytes);
     if (document.is_discarded() || !document.is_object() || document.empty()) return refused(Reason::unreadable(path));
     const auto schemaText = stringAt(document, "schema");
     const auto statusText = stringAt(document, "status");

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
@@ -42,7 +43,7 @@ Loaded loadFile(const std::string& path) {
     auto outcome = QevSafeRead::regularFileOutcome(path, FindingReadStore::kByteCap);
     if (outcome.kind == QevSafeRead::Outcome::Kind::absent) return {FindingReadState::measured({}), false};
     if (outcome.isData() && !outcome.bytes.empty()) {
-        json root = json::parse(outcome.bytes, nullptr, false);
+        json root = BoundedJson::parse(outcome.bytes);
         bool schemaOk = false;
         bool otherSchema = false;
         const json* rows = nullptr;

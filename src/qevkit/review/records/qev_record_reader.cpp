@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
@@ -202,7 +203,7 @@ std::optional<std::string> readFromRoot(std::string_view recordPath) {
 
 std::optional<QevReview> parseReview(std::string_view data, const std::string& path, const QevAckedIds& acked,
                                      const Clock& clock) {
-    json root = json::parse(data.begin(), data.end(), nullptr, false);
+    json root = BoundedJson::parse(data);
     if (root.is_discarded() || !root.is_object()) return std::nullopt;
 
     QevReview review;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 
 namespace qevkit::QevService {
@@ -29,7 +30,7 @@ QevPostureResolution resolvePosture(bool desktopDefault, std::optional<std::stri
     const auto read = QevSafeRead::regularFileOutcomeBelow(configPath, base, kRepoConfigByteCap);
     if (!read.isData())
         return {QevPipelinePosture::unknown, ".qev/config.json is present but could not be read — " + configPath};
-    const auto json = nlohmann::json::parse(read.bytes, nullptr, false);
+    const auto json = BoundedJson::parse(read.bytes);
     if (json.is_discarded() || !json.is_object())
         return {QevPipelinePosture::unknown, ".qev/config.json is present but is not a JSON object — " + configPath};
     const auto enabled = json.find("enabled");

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/review/verdicts/iso_instant.h"
 
 namespace qevkit::QevSeatVerdictCodec {
@@ -41,7 +42,7 @@ std::expected<std::string, Error> encode(const QevSeatVerdict& verdict) {
 }
 
 std::expected<QevSeatVerdict, Error> decode(std::string_view bytes) {
-    Json object = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    Json object = BoundedJson::parse<Json>(bytes);
     if (object.is_discarded()) return failure(Error::Kind::notJson, "the data is not valid JSON");
     if (!object.is_object()) return failure(Error::Kind::notAnObject, "the data is not a JSON object");
 

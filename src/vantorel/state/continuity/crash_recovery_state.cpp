@@ -1,5 +1,6 @@
 #include "vantorel/state/continuity/crash_recovery_state.h"
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/defaults.h"
 #include "qevkit/foundation/core/utf8_repair.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
@@ -13,7 +14,7 @@ void CrashRecoveryState::markCleanQuit(qevkit::Defaults& defaults) { defaults.se
 
 bool CrashRecoveryState::bannerAllowed(const qevkit::Defaults& defaults) {
     std::optional<nlohmann::json> stored = defaults.value(kAutoHandoffConfigKey);
-    if (stored && stored->is_string()) stored = nlohmann::json::parse(stored->get<std::string>(), nullptr, false);
+    if (stored && stored->is_string()) stored = qevkit::BoundedJson::parse(stored->get_ref<const std::string&>());
     if (!stored || !stored->is_object()) return true;
     const auto it = stored->find("showCrashRecoveryBanner");
     return it == stored->end() || !it->is_boolean() || it->get<bool>();

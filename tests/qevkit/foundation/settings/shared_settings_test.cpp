@@ -129,8 +129,18 @@ TEST(SharedSettings, AnUnusableFileFallsBackForReadersAndRefusesEveryWrite) {
                        testsupport::writeFile(path, R"({"version": 1, "ivu": {"name": "Nova"},
                                                         "review": {"desktopNotifications": 1}})");
                    }});
-    const std::vector<std::string> reasons = {cannotRead, cannotRead, cannotRead, cannotRead,
-                                              untrustedField("desktopNotifications")};
+    // 120 KB, well under the cap: accepted, it would be copied 60,000 levels
+    // deep by the next merge.
+    bad.push_back({"nested past the bound", [](const std::string& path) {
+                       testsupport::writeFile(path, R"({"version": 1, "ivu": {"name": "Nova"}, "deep": )" +
+                                                        std::string(60000, '[') + std::string(60000, ']') + "}");
+                   }});
+    const std::vector<std::string> reasons = {cannotRead,
+                                              cannotRead,
+                                              cannotRead,
+                                              cannotRead,
+                                              untrustedField("desktopNotifications"),
+                                              "The shared settings file is not in the expected format."};
     Values some;
     some.heartbeatSeconds = 30;
 

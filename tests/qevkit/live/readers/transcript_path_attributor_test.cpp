@@ -251,11 +251,12 @@ TEST(TranscriptPathAttributor, LinesLeavingTheWindowStopCounting) {
 
 TEST(TranscriptPathAttributor, HostileLinesAreSkippedSafely) {
     LiveTranscriptReader reader;
-    // Nested far deeper than any call stack would survive, with a tool call at the bottom.
+    // Nested far deeper than any call stack would survive, with a tool call
+    // at the bottom: the line is refused, the ones after it still count.
     std::string deep(200'000, '[');
     deep += edit("/repo/deep").substr(0, edit("/repo/deep").size() - 1);
     deep += std::string(200'000, ']');
     std::string invalidUtf8 = "{\"type\":\"tool_use\",\"name\":\"Write\",\"input\":{\"file_path\":\"\xff\xfe\"}}";
     testsupport::writeFile(transcriptPath(), deep + "\n" + invalidUtf8 + "\n" + edit("/repo/ok"));
-    EXPECT_EQ(attribute(reader, {"deep", "ok"}), (Paths{"deep", "ok"}));
+    EXPECT_EQ(attribute(reader, {"deep", "ok"}), (Paths{"ok"}));
 }

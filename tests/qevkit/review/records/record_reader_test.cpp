@@ -327,13 +327,12 @@ TEST(RecordReader, RefusesWhatIsNotARecord) {
     }
     EXPECT_FALSE(QevService::parseReview("42", "/r/.qev/findings/qev_n.json", {}, clock));
 
-    // Deep nesting is refused or read without exhausting the stack.
+    // Nesting past the readers' bound is refused, even in a member the
+    // record would otherwise ignore.
     std::string open(200'000, '[');
     EXPECT_FALSE(QevService::parseReview(open, "/r/.qev/findings/qev_deep.json", {}, clock));
     std::string nested = R"({"members": )" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
-    auto deep = QevService::parseReview(nested, "/r/.qev/findings/qev_deep.json", {}, clock);
-    ASSERT_TRUE(deep);
-    EXPECT_TRUE(deep->members.empty());
+    EXPECT_FALSE(QevService::parseReview(nested, "/r/.qev/findings/qev_deep.json", {}, clock));
 
     // A link to a good record, and a record over the cap, are not read.
     std::string good = reviewtest::placeRecord(root, "qev_good.json", "seed.json");
