@@ -110,12 +110,14 @@ struct LiveMonitor {
     // --- Session walkers ----------------------------------------------------
 
     // ".jsonl" files modified at or after `recentCutoff`, down to three
-    // levels below `root` (links followed; only the root's own files when
-    // `filesOnly`).
+    // levels below `root` (only the root's own files when `filesOnly`).
+    // Links to folders are followed, except in Cursor and Gemini stores; a
+    // folder reached twice (same device and inode) is walked once.
     void walkJSONL(const std::string& root, const std::string& surface, TimePoint recentCutoff, AgentSurfaceKind kind,
                    int depth, Candidates& into, UnreadableRoots& unreadable, bool filesOnly) const;
     // Cursor and Gemini conversation JSON files, down to four levels, cache
-    // folders skipped, each with its metadata.
+    // folders skipped, each with its metadata. Links to files are followed,
+    // links to folders are not, and no folder is walked twice.
     void walkCursorJSON(const std::string& root, const std::string& surface, TimePoint recentCutoff,
                         AgentSurfaceKind kind, int depth, Candidates& into, UnreadableRoots& unreadable) const;
 

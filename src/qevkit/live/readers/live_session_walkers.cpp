@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <set>
 #include <string_view>
+#include <utility>
 
 #include "qevkit/live/readers/live_monitor.h"
 
@@ -31,13 +33,30 @@ std::string withoutExtension(const std::string& name) {
     return name.substr(0, dot);
 }
 
-}  // namespace
+// A folder by device and inode. One walk enters each folder once, however
+// many links lead to it: a store whose links point back at their own
+// folders would otherwise be walked over and over down to the depth limit.
+using VisitedFolders = std::set<std::pair<dev_t, ino_t>>;
 
-void LiveMonitor::walkJSONL(const std::string& root, const std::string& surface, TimePoint recentCutoff,
-                            AgentSurfaceKind kind, int depth, Candidates& into, UnreadableRoots& unreadable,
-                            bool filesOnly) const {
-    if (depth > jsonlMaxDepth) return;
-    auto entries = listAttributedEntries(root, surface, unreadable);
+// Whether `path` (links followed) is a folder not yet entered; marks it entered.
+bool enterOnce(const std::string& path, VisitedFolders& visited) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return true;  // the listing reports it
+    return visited.insert({st.st_dev, st.st_ino}).second;
+}
+
+// Cursor and Gemini keep their stores in place: a link inside one to a
+// folder leads somewhere else and is not followed.
+bool followsFolderLinks(AgentSurfaceKind kind) {
+    return kind != AgentSurfaceKind::cursorJSONL && kind != AgentSurfaceKind::geminiProjects;
+}
+
+void walkJSONLOnce(const LiveMonitor& monitor, const std::string& root, const std::string& surface,
+                   TimePoint recentCutoff, AgentSurfaceKind kind, int depth, LiveMonitor::Candidates& into,
+                   LiveMonitor::UnreadableRoots& unreadable, bool filesOnly, VisitedFolders& visited) {
+    if (depth > LiveMonitor::jsonlMaxDepth) return;
+    if (!enterOnce(root, visited)) return;
+    auto entries = LiveMonitor::listAttributedEntries(root, surface, unreadable);
     if (!entries) return;
     for (const auto& entry : *entries) {
         if (entry.name.starts_with('.')) continue;
@@ -49,33 +68,40 @@ void LiveMonitor::walkJSONL(const std::string& root, const std::string& surface,
             struct stat st {};
             if (::stat(full.c_str(), &st) != 0) continue;  // dangling
             isDirectory = S_ISDIR(st.st_mode);
+            if (isDirectory && !followsFolderLinks(kind)) continue;
             date = timeOf(st.st_mtim);
         }
         if (isDirectory) {
-            if (!filesOnly) walkJSONL(full, surface, recentCutoff, kind, depth + 1, into, unreadable, false);
+            if (!filesOnly)
+                walkJSONLOnce(monitor, full, surface, recentCutoff, kind, depth + 1, into, unreadable, false, visited);
             continue;
         }
         if (!entry.name.ends_with(".jsonl") || !date || *date < recentCutoff) continue;
-        into.push_back(
-            RawCandidate{full, *date, surface, kind, std::nullopt, false, std::nullopt, std::nullopt, std::nullopt});
+        into.push_back(LiveMonitor::RawCandidate{full, *date, surface, kind, std::nullopt, false, std::nullopt,
+                                                 std::nullopt, std::nullopt});
     }
 }
 
-void LiveMonitor::walkCursorJSON(const std::string& root, const std::string& surface, TimePoint recentCutoff,
-                                 AgentSurfaceKind kind, int depth, Candidates& into,
-                                 UnreadableRoots& unreadable) const {
-    if (depth > cursorMaxDepth) return;
-    auto names = listEntries(root, surface, unreadable);
+void walkCursorJSONOnce(const LiveMonitor& monitor, const std::string& root, const std::string& surface,
+                        TimePoint recentCutoff, AgentSurfaceKind kind, int depth, LiveMonitor::Candidates& into,
+                        LiveMonitor::UnreadableRoots& unreadable, VisitedFolders& visited) {
+    if (depth > LiveMonitor::cursorMaxDepth) return;
+    if (!enterOnce(root, visited)) return;
+    auto names = LiveMonitor::listEntries(root, surface, unreadable);
     if (!names) return;
     for (const auto& name : *names) {
         if (name.starts_with('.')) continue;
         std::string full = root + "/" + name;
         struct stat st {};
-        if (::stat(full.c_str(), &st) != 0) continue;
+        if (::lstat(full.c_str(), &st) != 0) continue;
+        const bool link = S_ISLNK(st.st_mode);
+        if (link && ::stat(full.c_str(), &st) != 0) continue;  // dangling
         if (S_ISDIR(st.st_mode)) {
+            if (link) continue;  // a folder elsewhere: not this store's
             bool cache = false;
             for (auto c : kCursorCacheFolders) cache = cache || name == c;
-            if (!cache) walkCursorJSON(full, surface, recentCutoff, kind, depth + 1, into, unreadable);
+            if (!cache)
+                walkCursorJSONOnce(monitor, full, surface, recentCutoff, kind, depth + 1, into, unreadable, visited);
             continue;
         }
         std::string lower = asciiLower(name);
@@ -86,8 +112,9 @@ void LiveMonitor::walkCursorJSON(const std::string& root, const std::string& sur
         TimePoint date = timeOf(st.st_mtim);
         if (date < recentCutoff) continue;
         std::string roleWord = kind == AgentSurfaceKind::geminiProjects ? "gemini" : "cursor";
-        auto meta = parseCursorMeta(full, roleWord);
-        RawCandidate c{full, date, surface, kind, meta, false, withoutExtension(name), std::nullopt, std::nullopt};
+        auto meta = monitor.parseCursorMeta(full, roleWord);
+        LiveMonitor::RawCandidate c{full,         date,        surface, kind, meta, false, withoutExtension(name),
+                                    std::nullopt, std::nullopt};
         if (meta) {
             c.fallbackCwd = meta->cwd;
             c.fallbackRole = meta->role;
@@ -96,6 +123,22 @@ void LiveMonitor::walkCursorJSON(const std::string& root, const std::string& sur
         }
         into.push_back(std::move(c));
     }
+}
+
+}  // namespace
+
+void LiveMonitor::walkJSONL(const std::string& root, const std::string& surface, TimePoint recentCutoff,
+                            AgentSurfaceKind kind, int depth, Candidates& into, UnreadableRoots& unreadable,
+                            bool filesOnly) const {
+    VisitedFolders visited;
+    walkJSONLOnce(*this, root, surface, recentCutoff, kind, depth, into, unreadable, filesOnly, visited);
+}
+
+void LiveMonitor::walkCursorJSON(const std::string& root, const std::string& surface, TimePoint recentCutoff,
+                                 AgentSurfaceKind kind, int depth, Candidates& into,
+                                 UnreadableRoots& unreadable) const {
+    VisitedFolders visited;
+    walkCursorJSONOnce(*this, root, surface, recentCutoff, kind, depth, into, unreadable, visited);
 }
 
 }  // namespace qevkit

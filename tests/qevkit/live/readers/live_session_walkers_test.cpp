@@ -56,16 +56,17 @@ TEST(LiveSessionWalkers, JsonlWalkerFindsRecentTranscriptsThreeLevelsDown) {
     w.put("a/notes.json");
     w.put("a/.hidden.jsonl");
     w.put(".hidden/inside.jsonl");
-    w.put("elsewhere/linked.jsonl");
+    const std::string elsewhere = testsupport::TestEnv::current().root + "/elsewhere";
+    testsupport::writeFile(elsewhere + "/linked.jsonl", "{}\n");
+    livetest::setMtime(elsewhere + "/linked.jsonl", kNow);
     fs::create_directories(w.root + "/x");
-    fs::create_symlink(w.root + "/elsewhere", w.root + "/x/link-to-folder");
+    fs::create_symlink(elsewhere, w.root + "/x/link-to-folder");
     fs::create_symlink(w.root + "/nothing", w.root + "/x/dangling.jsonl");
 
     w.monitor.walkJSONL(w.root, "Claude Code", kCutoff, AgentSurfaceKind::claudeJSONL, 0, w.candidates, w.unreadable,
                         false);
-    EXPECT_EQ(w.found(),
-              (std::vector<std::string>{"a/at-cutoff.jsonl", "a/b/c/three.jsonl", "a/one.jsonl",
-                                        "elsewhere/linked.jsonl", "top.jsonl", "x/link-to-folder/linked.jsonl"}));
+    EXPECT_EQ(w.found(), (std::vector<std::string>{"a/at-cutoff.jsonl", "a/b/c/three.jsonl", "a/one.jsonl", "top.jsonl",
+                                                   "x/link-to-folder/linked.jsonl"}));
     EXPECT_TRUE(w.unreadable.empty());
     for (const auto& c : w.candidates) {
         EXPECT_EQ(c.surface, "Claude Code");
@@ -139,4 +140,41 @@ TEST(LiveSessionWalkers, CursorWalkerTakesConversationFilesWithTheirMetadata) {
     auto cached = g.monitor.transcripts->memoized("cursor-meta|gemini", file,
                                                   [] { return std::optional<LiveMonitor::TailMeta>{}; });
     EXPECT_EQ(cached, g.candidates[0].meta);
+}
+
+// Links that lead back up the store (or to the folder holding them) made one
+// scan walk the same folders over and over, down to the depth limit: the
+// work grew as a power of the number of links.
+TEST(LiveSessionWalkers, LinksBackIntoTheStoreAreNotWalkedAgain) {
+    const auto linkBack = [](const Walk& w) {
+        for (const char* name : {"self", "again"}) fs::create_symlink(".", w.root + "/p/" + name);
+        fs::create_symlink("..", w.root + "/p/sub/up");
+        fs::create_symlink(w.root, w.root + "/p/sub/root");
+    };
+
+    // Claude Code: links to folders are followed, but no folder twice.
+    Walk claude;
+    claude.put("p/s.jsonl");
+    claude.put("p/sub/t.jsonl");
+    linkBack(claude);
+    claude.monitor.walkJSONL(claude.root, "Claude Code", kCutoff, AgentSurfaceKind::claudeJSONL, 0, claude.candidates,
+                             claude.unreadable, false);
+    EXPECT_EQ(claude.found(), (std::vector<std::string>{"p/s.jsonl", "p/sub/t.jsonl"}));
+
+    // Cursor and Gemini: links to folders are not followed at all; a link
+    // to a file still is.
+    for (auto kind : {AgentSurfaceKind::cursorJSONL, AgentSurfaceKind::geminiProjects}) {
+        Walk w;
+        w.root += kind == AgentSurfaceKind::cursorJSONL ? "-cursor" : "-gemini";
+        w.put("p/chat-1.json", R"({"cwd":"/w"})");
+        w.put("p/sub/s.jsonl");
+        w.put("kept/chat-2.json", R"({"cwd":"/w"})");
+        fs::create_symlink(w.root + "/kept/chat-2.json", w.root + "/p/chat-linked.json");
+        linkBack(w);
+        w.monitor.walkJSONL(w.root, "Cursor", kCutoff, kind, 0, w.candidates, w.unreadable, false);
+        w.monitor.walkCursorJSON(w.root, "Cursor", kCutoff, kind, 0, w.candidates, w.unreadable);
+        EXPECT_EQ(w.found(), (std::vector<std::string>{"kept/chat-2.json", "p/chat-1.json", "p/chat-linked.json",
+                                                       "p/sub/s.jsonl"}));
+        EXPECT_TRUE(w.unreadable.empty());
+    }
 }
