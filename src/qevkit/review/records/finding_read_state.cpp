@@ -73,10 +73,10 @@ Loaded loadFile(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         return {FindingReadState::notMeasured(kIsAFolder), false};
-    // Empty, over the cap, a link or a special file; a folder on the way
-    // that cannot be opened leaves nothing to move.
-    bool present = ::lstat(path.c_str(), &st) == 0;
-    return {FindingReadState::notMeasured(kCouldNotBeRead), present};
+    // An empty file is a write cut short, with nothing in it to lose. A file
+    // over the cap, a link, a special file or one that cannot be opened may
+    // well hold good read state: it stays where it is and marks are refused.
+    return {FindingReadState::notMeasured(kCouldNotBeRead), outcome.isData()};
 }
 
 // Renames the file beside itself so that nothing is lost and the next mark

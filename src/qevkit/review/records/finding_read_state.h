@@ -81,9 +81,10 @@ public:
 
     FindingReadState load() const;
     // The state after the mark. On an unreadable store nothing is written:
-    // a damaged file of this version is moved aside under a fresh name
-    // (so the next mark starts a new file and nothing is lost), while a
-    // folder or a file of another schema version is left where it is.
+    // a file that is empty or does not parse as this version is moved aside
+    // under a fresh name (so the next mark starts a new file and nothing is
+    // lost), while a folder, a link, a special file, a file over the cap or
+    // of another schema version is left where it is.
     std::expected<FindingReadState, Failure> markRead(const FindingReadKey& key) const;
 
 private:

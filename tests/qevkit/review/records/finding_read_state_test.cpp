@@ -75,6 +75,14 @@ TEST(FindingReadState, RoundTrip) {
     EXPECT_EQ(store.load(), FindingReadState::measured({a9}));
 }
 
+// A well-formed store one row past the read cap.
+std::string overCapStore() {
+    std::string rows;
+    for (int n = 0; rows.size() <= FindingReadStore::kByteCap; ++n)
+        rows += (n ? "," : "") + std::string(R"({"record":"r)") + std::to_string(n) + R"(","finding":"f"})";
+    return R"({"schema":"qev.read/1","read":[)" + rows + "]}";
+}
+
 TEST(FindingReadState, BadFilesAreNotMeasuredAndNeverOverwritten) {
     const std::string root = testsupport::TestEnv::current().root;
     struct Case {
@@ -91,7 +99,9 @@ TEST(FindingReadState, BadFilesAreNotMeasuredAndNeverOverwritten) {
         {"numericFinding", R"({"schema":"qev.read/1","read":[{"record":"r","finding":7}]})",
          "the read-state store has a malformed row", true},
         {"empty", "", "the read-state store could not be read", true},
-        {"overCap", std::string(FindingReadStore::kByteCap + 1, ' '), "the read-state store could not be read", true},
+        // Good read state, only too much of it to read: kept in place, so a
+        // later mark cannot start afresh and turn every read finding unread.
+        {"validOverCap", overCapStore(), "the read-state store could not be read", false},
     };
     for (const auto& c : cases) {
         std::string folder = root + "/" + c.name;
@@ -141,6 +151,12 @@ TEST(FindingReadState, FoldersLinksAndSpecialFilesInThePlace) {
     EXPECT_EQ(fifoStore.load(), FindingReadState::notMeasured("the read-state store could not be read"));
     EXPECT_FALSE(linkStore.markRead({"r", "f"}));
     EXPECT_EQ(testsupport::readFile(good), R"({"read":[],"schema":"qev.read/1"})");
+    // Neither is moved aside: the link and the FIFO stay where they were.
+    EXPECT_FALSE(fifoStore.markRead({"r", "f"}));
+    EXPECT_TRUE(fs::is_symlink(linkStore.path()));
+    EXPECT_TRUE(fs::is_fifo(fifoStore.path()));
+    EXPECT_TRUE(asideFiles(root + "/l").empty());
+    EXPECT_TRUE(asideFiles(root + "/p").empty());
 }
 
 TEST(FindingReadState, KeysComeFromFingerprintsOrTheFindingsSource) {
