@@ -74,7 +74,8 @@ struct LiveMonitor {
     static constexpr int jsonlMaxDepth = 3;
     static constexpr int cursorMaxDepth = 4;
     static constexpr std::uint64_t claudeTailWindow = 49'152;
-    static constexpr std::uint64_t cursorParseLimit = 2'000'000;  // files this size or larger are not parsed
+    static constexpr std::uint64_t claudeTailWindowLimit = 2ull << 20;  // widened up to this for a long last line
+    static constexpr std::uint64_t cursorParseLimit = 2'000'000;        // files this size or larger are not parsed
     // The most of an agent's store file read whole (an OpenCode session, a
     // Grok summary or session list). Transcripts are untrusted and can be
     // huge: a larger file reads as unreadable and gives no metadata.
@@ -124,9 +125,12 @@ struct LiveMonitor {
     // --- Session metadata ---------------------------------------------------
 
     // Working folder, branch and role from the last 48 KiB of a JSONL
-    // transcript; memoised under "claude-tail-meta".
+    // transcript (more, doubling up to 2 MiB, while no whole line is in
+    // sight); memoised under "claude-tail-meta".
     std::optional<TailMeta> tailClaudeMeta(const std::string& path) const;
     std::optional<TailMeta> tailClaudeMetaUncached(const std::string& path) const;
+    // The same from a tail window widened at most to `widestWindow` bytes.
+    std::optional<TailMeta> tailMetaWithin(const std::string& path, std::uint64_t widestWindow) const;
     // Metadata of a Cursor or Gemini JSON file (role: "cursor" or "gemini"),
     // falling back to the JSONL tail reader; memoised under "cursor-meta|<role>".
     std::optional<TailMeta> parseCursorMeta(const std::string& path, const std::string& role) const;

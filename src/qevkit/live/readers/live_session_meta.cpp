@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -36,6 +37,13 @@ int hexValue(char c) {
     return -1;
 }
 
+// Whether a window cut from inside a file holds a line from its start: one
+// begins after the window's first line feed.
+bool holdsWholeLine(std::string_view window) {
+    const auto feed = window.find('\n');
+    return feed != std::string_view::npos && feed + 1 < window.size();
+}
+
 }  // namespace
 
 std::optional<LiveMonitor::TailMeta> LiveMonitor::tailClaudeMeta(const std::string& path) const {
@@ -43,7 +51,19 @@ std::optional<LiveMonitor::TailMeta> LiveMonitor::tailClaudeMeta(const std::stri
 }
 
 std::optional<LiveMonitor::TailMeta> LiveMonitor::tailClaudeMetaUncached(const std::string& path) const {
+    return tailMetaWithin(path, claudeTailWindowLimit);
+}
+
+std::optional<LiveMonitor::TailMeta> LiveMonitor::tailMetaWithin(const std::string& path,
+                                                                 std::uint64_t widestWindow) const {
+    // A last line longer than the window (a large tool result) leaves no
+    // whole line in it: the window is doubled until one fits, up to a bound.
     auto tail = transcripts->readTail(path, claudeTailWindow);
+    for (std::uint64_t window = claudeTailWindow;
+         tail && tail->start > 0 && !holdsWholeLine(tail->data) && window < widestWindow;) {
+        window = std::min(window * 2, widestWindow);
+        tail = transcripts->readTail(path, window);
+    }
     if (!tail) return std::nullopt;
     std::string text = repairedUtf8(tail->data);
     // From the last line back; the first may be the cut end of a longer line
@@ -91,7 +111,8 @@ std::optional<LiveMonitor::TailMeta> LiveMonitor::parseCursorMetaUncached(const 
             if (auto cwd = value.firstNonEmptyNested(kWorkspaceKeys)) return TailMeta{*cwd, "-", role};
         }
     }
-    return tailClaudeMeta(path);
+    // Judged by its last 48 KiB only: a file this large is not read whole.
+    return transcripts->memoized("cursor-tail-meta", path, [&] { return tailMetaWithin(path, claudeTailWindow); });
 }
 
 std::optional<std::string> LiveMonitor::firstString(const nlohmann::json& object,

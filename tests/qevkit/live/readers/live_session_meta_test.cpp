@@ -64,13 +64,49 @@ TEST(LiveSessionMeta, ClaudeTailTakesTheLastLineThatNamesAFolder) {
         EXPECT_EQ(m.tailClaudeMeta(fileWith(c.transcript)), c.expected) << c.what;
     }
 
-    // Only the last 48 KiB are read: a folder named earlier is out of sight.
+    // Only the last 48 KiB are read while they hold a whole line: a folder
+    // named earlier is out of sight.
     auto m = monitor();
     std::string older = R"({"type":"user","cwd":"/old"})"
                         "\n";
     std::string filler = R"({"type":"progress","data":")" + std::string(LiveMonitor::claudeTailWindow, 'x') + "\"}\n";
-    EXPECT_EQ(m.tailClaudeMeta(fileWith(older + filler)), std::nullopt);
+    std::string summary = R"({"type":"summary","summary":"x"})"
+                          "\n";
+    EXPECT_EQ(m.tailClaudeMeta(fileWith(older + filler + summary)), std::nullopt);
     EXPECT_EQ(m.transcripts->counters().bytesRead, LiveMonitor::claudeTailWindow);
+}
+
+// A last line longer than the window (a large tool result) left no whole
+// line in sight, and the session lost its working folder.
+TEST(LiveSessionMeta, ClaudeTailWidensPastALastLineLongerThanTheWindow) {
+    const std::string older = R"({"type":"user","cwd":"/work/app","gitBranch":"main"})"
+                              "\n";
+    const auto result = [](std::size_t bytes) {
+        return R"({"type":"user","message":{"content":")" + std::string(bytes, 'x') + "\"}}\n";
+    };
+    struct Case {
+        const char* what;
+        std::string transcript;
+        Meta expected;
+    };
+    const Case cases[] = {
+        {"last line of 100 KiB", older + result(100 << 10), LiveMonitor::TailMeta{"/work/app", "main", "user"}},
+        {"last line of 1.5 MiB", older + result(3 << 19), LiveMonitor::TailMeta{"/work/app", "main", "user"}},
+        {"the long line names the folder itself",
+         R"({"type":"assistant","cwd":"/work/long","text":")" + std::string(200 << 10, 'y') + "\"}\n",
+         LiveMonitor::TailMeta{"/work/long", "-", "assistant"}},
+        {"no end of line", older + result(100 << 10).substr(0, (100 << 10) - 5),
+         LiveMonitor::TailMeta{"/work/app", "main", "user"}},
+    };
+    for (const auto& c : cases) {
+        auto m = monitor();
+        EXPECT_EQ(m.tailClaudeMeta(fileWith(c.transcript)), c.expected) << c.what;
+    }
+
+    // Past the bound nothing is found, after a bounded read.
+    auto m = monitor();
+    EXPECT_EQ(m.tailClaudeMeta(fileWith(older + result(LiveMonitor::claudeTailWindowLimit))), std::nullopt);
+    EXPECT_LE(m.transcripts->counters().bytesRead, 3 * LiveMonitor::claudeTailWindowLimit);
 }
 
 TEST(LiveSessionMeta, CursorFilesNameTheirFolderInSeveralWays) {
