@@ -1,20 +1,86 @@
 #include "vantorel/shell/app/application_state_bridge.h"
 
+#include <algorithm>
+
+#include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/foundation/toolpaths/path_resolver.h"
+#include "vantorel/state/activity/activity_state.h"
+#include "vantorel/state/alerts/alerts_state.h"
+#include "vantorel/state/app/app_state.h"
+#include "vantorel/state/live/live_state.h"
+#include "vantorel/state/reviews/reviews_state.h"
+
 namespace vantorel {
 
-ApplicationStateBridge::ApplicationStateBridge(const qevkit::AppPaths& paths, qevkit::Defaults& defaults,
-                                               QObject* parent)
-    : StateBridge(parent), paths_(paths), defaults_(defaults) {}
+namespace {
 
-void ApplicationStateBridge::checkEnvironment() {}
-
-void ApplicationStateBridge::startLoops() {}
-
-void ApplicationStateBridge::refreshLive(bool, std::function<void()> done) {
-    if (done) done();
+std::optional<std::string_view> overrideOf(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    return text;
 }
 
-void ApplicationStateBridge::perform(RefreshStep, std::function<void()> done) {
+}  // namespace
+
+ApplicationStateBridge::ApplicationStateBridge(AppState& state, QObject* parent) : StateBridge(parent), state_(state) {
+    connect(&state_.activity(), &ActivityState::envCheckChanged, this, &StateBridge::statusChanged);
+    connect(&state_.live(), &LiveState::liveSessionsChanged, this, &StateBridge::statusChanged);
+    connect(&state_.reviews(), &ReviewsState::qevStatusChanged, this, &StateBridge::statusChanged);
+    connect(&state_.alerts(), &AlertsState::alertsChanged, this, &StateBridge::statusChanged);
+}
+
+ShellStatus ApplicationStateBridge::status() const {
+    ShellStatus status;
+    const qevkit::EnvCheckState& env = state_.activity().envCheck();
+    switch (env.kind) {
+        case qevkit::EnvCheckState::Kind::notChecked: status.env = {}; break;
+        case qevkit::EnvCheckState::Kind::ready: status.env = {EnvCheck::Kind::ready, {}}; break;
+        case qevkit::EnvCheckState::Kind::problem: status.env = EnvCheck::problem(env.problemText); break;
+    }
+    const auto& sessions = state_.live().liveSessions();
+    status.liveActive =
+        static_cast<int>(std::count_if(sessions.begin(), sessions.end(), [](const auto& s) { return s.isActive; }));
+    status.unreadFindings = static_cast<int>(state_.reviews().qevStatus().unreadCount);
+    status.openAlerts = static_cast<int>(state_.alerts().alerts().size());
+    return status;
+}
+
+// Node and the session-history tool, each by the user's override or where
+// they are usually installed; the alert rows follow the outcome.
+void ApplicationStateBridge::checkEnvironment() {
+    const std::string& home = state_.context().paths.home;
+    qevkit::EnvCheckState outcome = qevkit::EnvCheckState::ready();
+    if (!qevkit::PathResolver::resolveNode(overrideOf(state_.config().nodeOverride()), home))
+        outcome = qevkit::EnvCheckState::problem(qevkit::L10n::shared().t("vl.app.nodeNotFoundSetItsPath"));
+    else if (!qevkit::PathResolver::resolveKestrune(overrideOf(state_.config().kestruneOverride()), home))
+        outcome = qevkit::EnvCheckState::problem(qevkit::L10n::shared().t("vl.app.kestruneNotFoundSetItsPath"));
+    state_.activity().setEnvCheck(outcome);
+    state_.rebuildAlerts();
+}
+
+void ApplicationStateBridge::startLoops() {
+    state_.startLivePolling();
+    state_.startQevPolling();
+}
+
+void ApplicationStateBridge::refreshLive(bool force, std::function<void()> done) {
+    state_.refreshLive(force, std::move(done));
+}
+
+void ApplicationStateBridge::perform(RefreshStep step, std::function<void()> done) {
+    switch (step) {
+        case RefreshStep::refreshQev: state_.refreshQev(std::move(done)); return;
+        case RefreshStep::rebuildAlerts: state_.rebuildAlerts(); break;
+        case RefreshStep::refreshLive: state_.refreshLive(false, std::move(done)); return;
+        // Not part of the state yet: the git audit, decisions, the
+        // session-history tool, spend, crew and team boards.
+        case RefreshStep::refreshAudit:
+        case RefreshStep::refreshDecisions:
+        case RefreshStep::loadStatsAndProjects:
+        case RefreshStep::loadJourneySurface:
+        case RefreshStep::fetchSpend:
+        case RefreshStep::reloadCrew:
+        case RefreshStep::refreshTeamBoard: break;
+    }
     if (done) done();
 }
 

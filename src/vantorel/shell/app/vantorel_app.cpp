@@ -15,7 +15,10 @@
 #include "qevkit/foundation/design/vantor_accent.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/foundation/settings/shared_language.h"
+#include "qevkit/foundation/settings/shared_settings.h"
 #include "qevkit/foundation/settings/shared_tone.h"
+#include "qevkit/review/config/qev_config_service.h"
+#include "vantorel/services/scheduling/qt_scheduler.h"
 #include "vantorel/shell/app/application_state_bridge.h"
 #include "vantorel/shell/app/signal_pipe.h"
 #include "vantorel/shell/app/single_instance.h"
@@ -23,6 +26,7 @@
 #include "vantorel/shell/app/url_router.h"
 #include "vantorel/shell/window/main_window.h"
 #include "vantorel/shell/window/placeholder_screens.h"
+#include "vantorel/state/app/app_state.h"
 #include "vantorel/state/continuity/crash_recovery_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 
@@ -92,10 +96,15 @@ int runApplication(int argc, char** argv) {
     qevkitui::ActiveAppearance::shared().followDesktop();
     QApplication::setWindowIcon(applicationIcon());
 
-    NavigationState navigation(defaults);
-    CrashRecoveryState recovery(defaults, paths.supportFolder + "/handoffs");
-    ApplicationStateBridge state(paths, defaults);
-    MainWindow window({navigation, state, recovery, defaults});
+    // The review configuration takes the shared settings over, once moving
+    // the older stored configuration into them.
+    qevkit::QevConfigService qevConfig(defaults, paths.home);
+    qevConfig.adoptSharedSettings(qevkit::SharedSettings::inSupportFolder(paths.supportFolder), kAppId, true);
+    QtScheduler scheduler;
+    AppState appState(HubContext{paths, defaults, qevConfig, scheduler});
+    NavigationState& navigation = appState.navigation();
+    ApplicationStateBridge state(appState);
+    MainWindow window({navigation, state, appState.crashRecovery(), defaults});
 
     SingleWindow settings(makeSettingsWindow);
     SingleWindow assistant(makeAssistantWindow);

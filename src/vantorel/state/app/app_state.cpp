@@ -14,7 +14,9 @@
 #include "vantorel/state/activity/activity_state.h"
 #include "vantorel/state/alerts/alerts_state.h"
 #include "vantorel/state/configuration/configuration_state.h"
+#include "vantorel/state/continuity/crash_recovery_state.h"
 #include "vantorel/state/live/live_state.h"
+#include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
 
 namespace vantorel {
@@ -47,6 +49,9 @@ AppState::AppState(HubContext context, QObject* parent)
     live_ = std::make_unique<LiveState>();
     alerts_ = std::make_unique<AlertsState>();
     activity_ = std::make_unique<ActivityState>();
+    navigation_ = std::make_unique<NavigationState>(context_.defaults);
+    crashRecovery_ =
+        std::make_unique<CrashRecoveryState>(context_.defaults, context_.paths.supportFolder + "/handoffs");
     pool_ = std::make_unique<WorkerPool>(context_.workerThreads);
 
     watchRoots_ = std::make_unique<WatchRootService>(

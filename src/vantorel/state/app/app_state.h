@@ -14,8 +14,10 @@ namespace vantorel {
 class ActivityState;
 class AlertsState;
 class ConfigurationState;
+class CrashRecoveryState;
 class LiveRefreshService;
 class LiveState;
+class NavigationState;
 class ReviewPollingService;
 class ReviewRefreshService;
 class ReviewRunService;
@@ -41,6 +43,8 @@ public:
     LiveState& live() { return *live_; }
     AlertsState& alerts() { return *alerts_; }
     ActivityState& activity() { return *activity_; }
+    NavigationState& navigation() { return *navigation_; }
+    CrashRecoveryState& crashRecovery() { return *crashRecovery_; }
     const qevkit::Config& config() const { return config_; }
     const HubContext& context() const { return context_; }
 
@@ -82,6 +86,8 @@ private:
     std::unique_ptr<LiveState> live_;
     std::unique_ptr<AlertsState> alerts_;
     std::unique_ptr<ActivityState> activity_;
+    std::unique_ptr<NavigationState> navigation_;
+    std::unique_ptr<CrashRecoveryState> crashRecovery_;
     std::unique_ptr<WorkerPool> pool_;
     std::unique_ptr<WatchRootService> watchRoots_;
     std::unique_ptr<ReviewRefreshService> reviewRefresh_;
