@@ -22,6 +22,7 @@ void AlertLedger::sortNewestFirst(std::vector<AlertItem>& rows) {
 
 bool AlertLedger::write(std::vector<AlertItem> rows) {
     currentFromLastPush_ = false;
+    composed_ = false;
     if (draft_) {
         *draft_ = std::move(rows);
         return false;
@@ -66,8 +67,18 @@ std::vector<AlertItem> AlertLedger::stateRows(const StateSources& sources, TimeP
 }
 
 void AlertLedger::rebuildDraft(const StateSources& sources, bool autoPush, const Reviews& reviews, TimePoint now) {
-    write(stateRows(sources, now));
+    lastStateRows_ = stateRows(sources, now);
+    write(*lastStateRows_);
     if (autoPush && reviews && !reviews->empty()) pushReviewRows(reviews, now);
+}
+
+bool AlertLedger::sameAsCached(const Reviews& reviews) {
+    if (!cache_) return false;
+    if (cache_->reviews == reviews) return true;
+    if (!cache_->reviews || !reviews || *cache_->reviews != *reviews) return false;
+    // Equal lists scanned apart: keep the newer, so the next look is a pointer compare.
+    cache_->reviews = reviews;
+    return true;
 }
 
 bool AlertLedger::rebuild(const StateSources& sources, bool autoPush, const Reviews& reviews, TimePoint now) {
@@ -75,21 +86,31 @@ bool AlertLedger::rebuild(const StateSources& sources, bool autoPush, const Revi
         rebuildDraft(sources, autoPush, reviews, now);
         return false;
     }
+    bool withReviews = autoPush && reviews && !reviews->empty();
+    if (composed_ && composedWithReviews_ == withReviews && (!withReviews || sameAsCached(reviews))) {
+        std::vector<AlertItem> rows = stateRows(sources, now);
+        if (lastStateRows_ && rows == *lastStateRows_) return false;
+    }
     draft_ = published_;
     rebuildDraft(sources, autoPush, reviews, now);
     std::vector<AlertItem> result = std::move(*draft_);
     draft_.reset();
-    return write(std::move(result));
+    bool changed = write(std::move(result));
+    composed_ = true;
+    composedWithReviews_ = withReviews;
+    return changed;
 }
 
-bool AlertLedger::pushReviewRows(const Reviews& reviews, TimePoint now) {
+bool AlertLedger::pushReviewRows(const Reviews& reviews, TimePoint now, const std::vector<AlertItem>* drafted) {
     static const std::vector<QevReview> none;
     const std::vector<QevReview>& list = reviews ? *reviews : none;
-    bool sameReviews = cache_ && (cache_->reviews == reviews || (cache_->reviews && *cache_->reviews == list));
+    bool sameReviews = sameAsCached(reviews);
     if (sameReviews && currentFromLastPush_) return false;
     if (!sameReviews) {
         ++reviewBuilds_;
-        cache_ = Cache{reviews, ReviewAlertRows::build(list, now, firstSeen_, alertedIds_)};
+        std::vector<AlertItem> rows = drafted ? *drafted : ReviewAlertRows::draft(list);
+        ReviewAlertRows::stamp(rows, now, firstSeen_, alertedIds_);
+        cache_ = Cache{reviews, std::move(rows)};
     }
     std::vector<AlertItem> rows;
     const std::vector<AlertItem>& before = current();
@@ -100,8 +121,12 @@ bool AlertLedger::pushReviewRows(const Reviews& reviews, TimePoint now) {
         if (!dismissed_.contains(row.id)) rows.push_back(row);
     std::erase_if(rows, [&](const AlertItem& row) { return dismissed_.contains(row.id); });
     sortNewestFirst(rows);
+    bool wasComposed = composed_;
     bool changed = rows == before ? false : write(std::move(rows));
     currentFromLastPush_ = true;
+    // The state rows are untouched by a push; a rebuild may still rely on them.
+    composed_ = wasComposed;
+    composedWithReviews_ = wasComposed && !list.empty();
     return changed;
 }
 

@@ -49,8 +49,10 @@ public:
     bool write(std::vector<AlertItem> rows);
     // The state rows anew, then the review rows when `autoPush` is on.
     bool rebuild(const StateSources& sources, bool autoPush, const Reviews& reviews, TimePoint now);
-    // Replaces the review rows by those of `reviews` (built once per distinct list).
-    bool pushReviewRows(const Reviews& reviews, TimePoint now);
+    // Replaces the review rows by those of `reviews` (built once per distinct
+    // list). `drafted`, when given, are ReviewAlertRows::draft(*reviews)
+    // made elsewhere (off the GUI thread).
+    bool pushReviewRows(const Reviews& reviews, TimePoint now, const std::vector<AlertItem>* drafted = nullptr);
     bool dismiss(const std::string& id);
 
     // Newest first; equal times keep their order.
@@ -74,6 +76,13 @@ private:
     // The current rows are what the last push left, untouched since: an
     // identical push can stop before touching a row.
     bool currentFromLastPush_ = false;
+    // The current rows are the last rebuild's state rows (and its review rows
+    // when it pushed them), untouched since: an identical rebuild stops once
+    // its state rows compare equal.
+    std::optional<std::vector<AlertItem>> lastStateRows_;
+    bool composedWithReviews_ = false;
+    bool composed_ = false;
+    bool sameAsCached(const Reviews& reviews);
     std::int64_t reviewBuilds_ = 0;
 };
 

@@ -30,10 +30,8 @@ std::string joined(const std::vector<std::string_view>& names) {
     return text;
 }
 
-AlertItem row(std::string id, AlertSeverity severity, std::string title, std::string detail, TimePoint now,
-              FirstSeen& firstSeen) {
-    auto [it, inserted] = firstSeen.try_emplace(id, now);
-    return AlertItem{std::move(id), severity, std::move(title), std::move(detail), it->second, std::string("qev")};
+AlertItem row(std::string id, AlertSeverity severity, std::string title, std::string detail) {
+    return AlertItem{std::move(id), severity, std::move(title), std::move(detail), TimePoint{}, std::string("qev")};
 }
 
 }  // namespace
@@ -44,6 +42,20 @@ bool isReviewRow(std::string_view id) {
 
 std::vector<AlertItem> build(const std::vector<QevReview>& reviews, TimePoint now, FirstSeen& firstSeen,
                              std::set<std::string>& alertedIds) {
+    std::vector<AlertItem> rows = draft(reviews);
+    stamp(rows, now, firstSeen, alertedIds);
+    return rows;
+}
+
+void stamp(std::vector<AlertItem>& rows, TimePoint now, FirstSeen& firstSeen, std::set<std::string>& alertedIds) {
+    for (auto& row : rows) {
+        auto [it, inserted] = firstSeen.try_emplace(row.id, now);
+        row.createdAt = it->second;
+        if (row.id.starts_with(panelPrefix) || row.id.starts_with(partialPrefix)) alertedIds.insert(row.id);
+    }
+}
+
+std::vector<AlertItem> draft(const std::vector<QevReview>& reviews) {
     const L10n& l10n = L10n::shared();
     std::vector<AlertItem> rows;
     for (const auto& review : reviews) {
@@ -59,21 +71,17 @@ std::vector<AlertItem> build(const std::vector<QevReview>& reviews, TimePoint no
             }
             std::string who = failed.empty() ? l10n.t("vl.app.notEverySeat") : joined(failed);
             std::string id = std::string(panelPrefix) + review.id;
-            alertedIds.insert(id);
             rows.push_back(
                 row(std::move(id), AlertSeverity::warning,
                     l10n.t("vl.app.reviewIncomplete", {{"projectName", review.projectName}}),
-                    l10n.t("vl.app.didNotFinishAbsenceOf", {{"rootHint", rootHint}, {"arg2", target}, {"who", who}}),
-                    now, firstSeen));
+                    l10n.t("vl.app.didNotFinishAbsenceOf", {{"rootHint", rootHint}, {"arg2", target}, {"who", who}})));
         }
         if (auto coverage = review.partialTargetCoverage()) {
             std::string id = std::string(partialPrefix) + review.id;
-            alertedIds.insert(id);
             rows.push_back(row(std::move(id), AlertSeverity::warning,
                                l10n.t("vl.app.reviewCoveredPartOfThe", {{"projectName", review.projectName}}),
                                l10n.t("vl.app.theSeatsSawAbsenceOf",
-                                      {{"rootHint", rootHint}, {"arg2", target}, {"coverage", *coverage}}),
-                               now, firstSeen));
+                                      {{"rootHint", rootHint}, {"arg2", target}, {"coverage", *coverage}})));
         }
         if (auto high = review.highCount(); high >= 1) {
             std::vector<std::string_view> raising;
@@ -92,8 +100,7 @@ std::vector<AlertItem> build(const std::vector<QevReview>& reviews, TimePoint no
                                l10n.t("vl.app.highFindingS", {{"rootHint", rootHint},
                                                               {"highCount", std::to_string(high)},
                                                               {"from", from},
-                                                              {"displayTitle", review.displayTitle()}}),
-                               now, firstSeen));
+                                                              {"displayTitle", review.displayTitle()}})));
         }
     }
     return rows;

@@ -21,9 +21,16 @@ bool isReviewRow(std::string_view id);
 using FirstSeen = std::map<std::string, TimePoint, std::less<>>;
 
 // The rows of the unread, non-seed reviews, in review order, each review's
-// as panel incomplete, partial coverage, high findings. A row keeps the
-// time first recorded for its id (else `now`, which is then recorded);
-// panel and partial ids are added to `alertedIds`.
+// as panel incomplete, partial coverage, high findings, with their texts and
+// no time yet. Pure, and the slow part (every text is looked up), so the
+// hub drafts them on a worker thread.
+std::vector<AlertItem> draft(const std::vector<QevReview>& reviews);
+
+// Gives each drafted row the time first recorded for its id (else `now`,
+// which is then recorded) and adds panel and partial ids to `alertedIds`.
+void stamp(std::vector<AlertItem>& rows, TimePoint now, FirstSeen& firstSeen, std::set<std::string>& alertedIds);
+
+// draft() then stamp().
 std::vector<AlertItem> build(const std::vector<QevReview>& reviews, TimePoint now, FirstSeen& firstSeen,
                              std::set<std::string>& alertedIds);
 

@@ -1,4 +1,5 @@
 vantorel_area(QT DEPS services/workers services/neighbours state/configuration state/reviews state/alerts state/activity
   qevkit_foundation_core qevkit_foundation_settings qevkit_foundation_toolpaths qevkit_foundation_process
   qevkit_review_config qevkit_review_records qevkit_review_refresh qevkit_review_run qevkit_review_watchroots
-  qevkit_review_eventbus qevkit_review_hygiene qevkit_review_status qevkit_review_workerenv qevkit_live_agents)
+  qevkit_review_eventbus qevkit_review_hygiene qevkit_review_status qevkit_review_workerenv qevkit_live_agents
+  qevkit_review_judgement qevkit_review_verdicts qevkit_review_seats qevkit_review_alerts)

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "qevkit/live/agents/agent_platform_registry.h"
+#include "qevkit/review/alerts/review_alert_rows.h"
 #include "qevkit/review/config/qev_config_service.h"
 #include "qevkit/review/records/qev_attribution_claims.h"
 #include "qevkit/review/records/qev_review_cache.h"
@@ -22,6 +23,9 @@ struct ReviewRefreshService::Scan {
     qevkit::QevStatusSnapshot status;
     std::vector<qevkit::QevRootHealth> rootHealth;
     ReviewsState::Platforms platforms;
+    // The review alert rows of a list that changed, drafted here so the GUI
+    // thread only stamps them.
+    std::optional<std::vector<qevkit::AlertItem>> draftedRows;
 };
 
 ReviewRefreshService::ReviewRefreshService(Parts parts, QObject* parent)
@@ -62,13 +66,16 @@ void ReviewRefreshService::startRefresh() {
     auto clock = parts_.clock;
     auto afterScan = neighbours.afterScan;
     qevkit::Defaults* defaults = &parts_.defaults;
+    ReviewsState::Reviews published = parts_.reviews.sharedReviews();
     parts_.pool.run(
         this,
-        [config, cache, roots, clock, afterScan, defaults] {
+        [config, cache, roots, clock, afterScan, defaults, published] {
             qevkit::QevScanContext context{*defaults, *roots, qevkit::QevService::ClaimLog::shared(), *clock};
             Scan scan;
             scan.reviews = qevkit::QevService::scanReviews(config, *cache, context).reviews;
             if (afterScan) afterScan(*scan.reviews);
+            if (config.autoPushHighToAlerts && scan.reviews != published)
+                scan.draftedRows = qevkit::ReviewAlertRows::draft(*scan.reviews);
             scan.status = qevkit::QevService::status(config, *scan.reviews, *clock);
             scan.rootHealth = qevkit::QevService::rootHealth(config, *scan.reviews, *defaults, *roots);
             for (const auto& root : config.watchRoots) {
@@ -104,7 +111,10 @@ void ReviewRefreshService::publish(std::uint64_t generation, Scan scan) {
     bool healthChanged = reviews.setQevRootHealth(std::move(scan.rootHealth));
 
     const auto& config = parts_.configuration.qevConfig();
-    if (config.autoPushHighToAlerts) alerts.pushQevHighToAlerts(reviews.sharedReviews(), now);
+    if (config.autoPushHighToAlerts) {
+        bool drafted = scan.draftedRows && reviews.sharedReviews() == scan.reviews;
+        alerts.pushQevHighToAlerts(reviews.sharedReviews(), now, drafted ? &*scan.draftedRows : nullptr);
+    }
 
     auto announce =
         qevkit::NewReviews::surface(*scan.reviews, previousIds, config.notifyMinSeverity, alerts.qevAlertedIds());

@@ -29,8 +29,9 @@ public:
                  const qevkit::AlertLedger::Reviews& reviews, qevkit::TimePoint now) {
         return told(ledger_.rebuild(sources, autoPush, reviews, now));
     }
-    bool pushQevHighToAlerts(const qevkit::AlertLedger::Reviews& reviews, qevkit::TimePoint now) {
-        return told(ledger_.pushReviewRows(reviews, now));
+    bool pushQevHighToAlerts(const qevkit::AlertLedger::Reviews& reviews, qevkit::TimePoint now,
+                             const std::vector<qevkit::AlertItem>* drafted = nullptr) {
+        return told(ledger_.pushReviewRows(reviews, now, drafted));
     }
     bool dismissAlert(const std::string& id) {
         bool changed = ledger_.dismiss(id);

@@ -5,10 +5,12 @@
 #include "qevkit/foundation/process/process_runner.h"
 #include "qevkit/review/config/qev_config_service.h"
 #include "qevkit/review/eventbus/inotify_folder_watching.h"
+#include "qevkit/review/verdicts/qev_seat_verdict_store.h"
 #include "vantorel/services/live/live_refresh_service.h"
 #include "vantorel/services/reviews/review_polling_service.h"
 #include "vantorel/services/reviews/review_refresh_service.h"
 #include "vantorel/services/reviews/review_run_service.h"
+#include "vantorel/services/reviews/seat_verdict_service.h"
 #include "vantorel/services/reviews/watch_root_service.h"
 #include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/activity/activity_state.h"
@@ -85,6 +87,10 @@ AppState::AppState(HubContext context, QObject* parent)
         *live_, *activity_, *configuration_, *pool_, context_.scheduler, context_.clock, runner_, context_.neighbours,
         home, context_.liveScanner, [this] { rebuildAlerts(); }});
 
+    seatVerdicts_ = std::make_unique<SeatVerdictService>(
+        SeatVerdictService::Parts{*configuration_, *reviews_, *alerts_, context_.defaults, context_.clock,
+                                  context_.neighbours, qevkit::QevSeatVerdictStore::defaultDirectory(context_.paths)});
+
     watchRoots_->removeAgentWorktreesOnLoad();
 }
 
@@ -99,6 +105,9 @@ void AppState::runQevReview(const std::string& scope, const std::optional<std::s
 
 void AppState::startQevPolling() { reviewPolling_->startQevPolling(); }
 void AppState::startQevNotifyDrain() { reviewPolling_->startQevNotifyDrain(); }
+
+void AppState::ackQev(const std::vector<std::string>& ids) { seatVerdicts_->ackQev(ids); }
+void AppState::loadQevSeatVerdicts() { seatVerdicts_->loadQevSeatVerdicts(); }
 
 std::vector<std::string> AppState::suggestedQevWatchRoots() const { return watchRoots_->suggestedQevWatchRoots(); }
 void AppState::absorbLiveQevRoots() { watchRoots_->absorbLiveQevRoots(); }

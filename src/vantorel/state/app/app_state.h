@@ -22,6 +22,7 @@ class ReviewPollingService;
 class ReviewRefreshService;
 class ReviewRunService;
 class ReviewsState;
+class SeatVerdictService;
 class WatchRootService;
 class WorkerPool;
 
@@ -55,6 +56,10 @@ public:
     void startQevPolling();
     void startQevNotifyDrain();
 
+    // --- Acknowledgement and seat verdicts ------------------------------------
+    void ackQev(const std::vector<std::string>& ids);
+    void loadQevSeatVerdicts();
+
     // --- Watch roots ----------------------------------------------------------
     std::vector<std::string> suggestedQevWatchRoots() const;
     void absorbLiveQevRoots();
@@ -76,6 +81,7 @@ public:
     ReviewPollingService& reviewPolling() { return *reviewPolling_; }
     WatchRootService& watchRoots() { return *watchRoots_; }
     LiveRefreshService& liveRefresh() { return *liveRefresh_; }
+    SeatVerdictService& seatVerdicts() { return *seatVerdicts_; }
 
 private:
     HubContext context_;
@@ -94,6 +100,7 @@ private:
     std::unique_ptr<ReviewRunService> reviewRun_;
     std::unique_ptr<ReviewPollingService> reviewPolling_;
     std::unique_ptr<LiveRefreshService> liveRefresh_;
+    std::unique_ptr<SeatVerdictService> seatVerdicts_;
 };
 
 }  // namespace vantorel

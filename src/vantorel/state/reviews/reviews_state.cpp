@@ -17,7 +17,12 @@ ReviewsState::ReviewsState(QObject* parent)
 
 bool ReviewsState::setQevReviews(Reviews reviews) {
     if (!reviews) reviews = std::make_shared<const std::vector<qevkit::QevReview>>();
-    if (reviews == reviews_ || *reviews == *reviews_) return false;
+    if (reviews == reviews_) return false;
+    if (*reviews == *reviews_) {
+        // Equal lists scanned apart: hold the newer, so later compares are by pointer.
+        reviews_ = std::move(reviews);
+        return false;
+    }
     reviews_ = std::move(reviews);
     emit qevReviewsChanged();
     return true;

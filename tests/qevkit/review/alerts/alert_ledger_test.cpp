@@ -132,6 +132,27 @@ TEST(AlertLedgerTest, ARebuildWithoutAutoPushDropsTheReviewRowsAndWithItKeepsThe
     EXPECT_EQ(ids(l.ledger.published()), std::vector<std::string>{"collision.root./r"});
 }
 
+TEST(AlertLedgerTest, AnUnchangedRebuildPublishesNothingButAnyChangeOfItsSourcesDoes) {
+    Ledger l;
+    auto reviews = shared({review("r1", {{"zizev", "HIGH"}})});
+    qevkit::AlertLedger::StateSources sources;
+    sources.collisions = {collision("/r", qevkit::CollisionSeverity::soft)};
+    EXPECT_TRUE(l.ledger.rebuild(sources, true, reviews, at(0)));
+    EXPECT_FALSE(l.ledger.rebuild(sources, true, reviews, at(1)));
+    // The review rows were pushed away in between: the same rebuild brings them back.
+    l.ledger.pushReviewRows(shared({}), at(2));
+    EXPECT_EQ(ids(l.ledger.published()), std::vector<std::string>{"collision.root./r"});
+    EXPECT_TRUE(l.ledger.rebuild(sources, true, reviews, at(3)));
+    EXPECT_EQ(ids(l.ledger.published()), (std::vector<std::string>{"collision.root./r", "qev-high-r1"}));
+    // Rows written from outside are replaced by the next rebuild.
+    l.ledger.write({});
+    EXPECT_TRUE(l.ledger.rebuild(sources, true, reviews, at(4)));
+    EXPECT_EQ(l.ledger.published().size(), 2u);
+    sources.collisions.clear();
+    EXPECT_TRUE(l.ledger.rebuild(sources, true, reviews, at(5)));
+    EXPECT_EQ(ids(l.ledger.published()), std::vector<std::string>{"qev-high-r1"});
+}
+
 TEST(AlertLedgerTest, NewerRowsComeFirst) {
     Ledger l;
     qevkit::AlertLedger::StateSources sources;

@@ -1,0 +1,61 @@
+#pragma once
+#include <QObject>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "qevkit/foundation/core/clock.h"
+#include "qevkit/review/judgement/seat_judgement.h"
+#include "qevkit/review/verdicts/qev_seat_verdict_store.h"
+
+namespace qevkit {
+class Defaults;
+}
+
+namespace vantorel {
+
+class AlertsState;
+class ConfigurationState;
+class ReviewsState;
+struct HubNeighbours;
+
+// How the user acts on findings: acknowledging records (the acknowledgement
+// list, the published records and unread count, the agents' inbox, the
+// alert rows) and giving operator verdicts on seat findings through the
+// verdict store, whose current contents and failure text are republished.
+class SeatVerdictService : public QObject {
+    Q_OBJECT
+public:
+    struct Parts {
+        ConfigurationState& configuration;
+        ReviewsState& reviews;
+        AlertsState& alerts;
+        qevkit::Defaults& defaults;
+        std::shared_ptr<const qevkit::Clock> clock;
+        const HubNeighbours& neighbours;
+        std::string verdictDirectory;  // <support>/qev-seat-verdicts-v1
+    };
+
+    explicit SeatVerdictService(Parts parts, QObject* parent = nullptr);
+
+    void ackQev(const std::vector<std::string>& ids);
+
+    const std::string& qevSeatVerdictDirectory() const { return parts_.verdictDirectory; }
+    void setQevSeatVerdictDirectory(std::string directory) { parts_.verdictDirectory = std::move(directory); }
+    void loadQevSeatVerdicts();
+    std::optional<qevkit::QevSeatVerdictWriteResult> recordQevVerdict(const qevkit::QevSeatVerdict& verdict);
+    std::optional<qevkit::QevSeatVerdictKind> qevVerdict(const qevkit::SeatFinding& finding) const;
+    std::optional<std::pair<qevkit::SeatFinding, qevkit::SeatVerdictControl>> worstUnjudgedFinding(
+        const std::string& reviewID);
+
+private:
+    qevkit::QevSeatVerdictStore::Result<qevkit::QevSeatVerdictStore*> openStore();
+    void republish();
+
+    Parts parts_;
+    std::unique_ptr<qevkit::QevSeatVerdictStore> store_;
+};
+
+}  // namespace vantorel
