@@ -1,1 +1,1 @@
-vantorel_area(QT DEPS qevkit_foundation_core qevkit_foundation_l10n qevkit_review_seats qevkit_live_collisions)
+vantorel_area(QT DEPS vantorel_state_live qevkit_foundation_core qevkit_foundation_design qevkit_foundation_l10n qevkit_review_seats qevkit_live_collisions qevkit_live_sessions qevkit_ui_kit)
