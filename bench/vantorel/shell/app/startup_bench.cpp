@@ -1,9 +1,9 @@
 // The desktop program over a home holding 2,000 review records in 20 watched
 // projects and a 300-session live corpus (the live scan benchmark's
 // generator, 64 MiB unless VANTOREL_LIVESCAN_BENCH_BYTES says otherwise):
-// - start-up: from spawning `vantorel` to its main window shown (it quits
-//   there, VANTOREL_QUIT_AFTER_SHOWN), against spawning this program as a
-//   bare QApplication that shows an empty window, in the same run;
+// - start-up: from spawning `vantorel` to its main window shown (it says so
+//   and quits, VANTOREL_QUIT_AFTER_SHOWN), against spawning this program as
+//   a bare QApplication that shows an empty window, in the same run;
 // - idle cost: resident memory and CPU share after idling with its loops
 //   running (60 s, or VANTOREL_IDLE_SECONDS). Aim: under 80 MB and 1% of a core.
 // Both run offscreen and without a session bus, so no running Vantorel is
@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -79,14 +80,23 @@ QProcessEnvironment childEnvironment() {
     return env;
 }
 
-double secondsToFinish(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
+// Seconds from spawning the program to its line on standard output saying
+// the window is shown; the exit after it (workers finishing) is not counted.
+double secondsToShown(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
     QProcess child;
     child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
     const auto start = std::chrono::steady_clock::now();
     child.start(program, args);
+    double seconds = -1;
+    while (child.waitForReadyRead(60'000)) {
+        if (child.readAllStandardOutput().contains("main window shown")) {
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            break;
+        }
+    }
     if (!child.waitForFinished(60'000) || child.exitCode() != 0) return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return seconds;
 }
 
 std::string selfPath() { return std::filesystem::read_symlink("/proc/self/exe"); }
@@ -97,8 +107,8 @@ void BM_StartupToMainWindowShown(benchmark::State& state) {
     double app = 0, bare = 0;
     int runs = 0;
     for (auto _ : state) {
-        const double a = secondsToFinish(VANTOREL_BINARY, {}, env);
-        const double b = secondsToFinish(QString::fromStdString(selfPath()), {"--bare-window"}, env);
+        const double a = secondsToShown(VANTOREL_BINARY, {}, env);
+        const double b = secondsToShown(QString::fromStdString(selfPath()), {"--bare-window"}, env);
         if (a < 0 || b < 0) {
             state.SkipWithError("a child did not start and quit");
             return;
@@ -178,7 +188,11 @@ int main(int argc, char** argv) {
         QWidget window;
         window.resize(1360, 840);
         window.show();
-        QTimer::singleShot(0, &app, &QApplication::quit);
+        QTimer::singleShot(0, &app, [] {
+            std::fputs("bare: main window shown\n", stdout);
+            std::fflush(stdout);
+            QApplication::quit();
+        });
         return QApplication::exec();
     }
     benchmark::Initialize(&argc, argv);

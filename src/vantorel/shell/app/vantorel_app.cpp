@@ -127,7 +127,14 @@ int runApplication(int argc, char** argv) {
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] { CrashRecoveryState::markCleanQuit(defaults); });
 
     if (qEnvironmentVariableIsSet("VANTOREL_QUIT_AFTER_SHOWN"))
-        QObject::connect(&window, &MainWindow::firstShown, &app, &QApplication::quit, Qt::QueuedConnection);
+        QObject::connect(
+            &window, &MainWindow::firstShown, &app,
+            [] {
+                std::fputs("vantorel: main window shown\n", stdout);
+                std::fflush(stdout);
+                QApplication::quit();
+            },
+            Qt::QueuedConnection);
     window.show();
     if (!links.isEmpty()) router.handleOpen(links);
     return QApplication::exec();

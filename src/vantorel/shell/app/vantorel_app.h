@@ -9,8 +9,9 @@ namespace vantorel {
 // where the desktop has one and quits with its last window where it has
 // not. Quitting, also on SIGTERM or SIGINT, leaves the clean-quit marker.
 //
-// With VANTOREL_QUIT_AFTER_SHOWN set, it quits as soon as the main window
-// has been shown once (start-up measurements).
+// With VANTOREL_QUIT_AFTER_SHOWN set, it writes "vantorel: main window
+// shown" to standard output as soon as the main window has been shown once,
+// and quits (start-up measurements).
 int runApplication(int argc, char** argv);
 
 }  // namespace vantorel
