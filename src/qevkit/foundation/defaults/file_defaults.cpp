@@ -63,7 +63,11 @@ std::expected<std::string, int> setAside(const std::vector<std::string>& folder,
 
 }  // namespace
 
-FileDefaults::FileDefaults(std::string path, const Clock& clock) : path_(std::move(path)) { load(clock); }
+FileDefaults::FileDefaults(std::string path, const Clock& clock) : path_(std::move(path)) {
+    // What writes killed before their rename left behind.
+    OnboardingFileIO::sweepStaleTemporariesOf(path_);
+    load(clock);
+}
 
 void FileDefaults::load(const Clock& clock) {
     auto outcome = QevSafeRead::regularFileOutcome(path_, kMaxFileBytes);

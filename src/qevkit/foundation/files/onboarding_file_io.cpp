@@ -1,11 +1,13 @@
 #include "qevkit/foundation/files/onboarding_file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/files/random_uuid.h"
@@ -140,7 +142,68 @@ Result<void> replaceAtomically(std::string_view data, const std::string& name, i
         discard();
         return fail(Failure::Kind::rename, err);
     }
+    // The rename lives in the folder: unsynced, a crash could bring back the
+    // old file (or none) after the write was reported done.
+    ::fsync(folderFd);
+    sweepStaleTemporaries(folderFd, [&name](std::string_view entry) { return isTemporaryOf(entry, name); });
     return {};
+}
+
+bool isTemporaryOf(std::string_view entry, std::string_view name) {
+    // "." + name + "." + 36 characters of UUID.
+    if (entry.size() != name.size() + 38 || entry[0] != '.' || entry.substr(1, name.size()) != name ||
+        entry[name.size() + 1] != '.')
+        return false;
+    return isUuidString(entry.substr(name.size() + 2));
+}
+
+std::size_t sweepStaleTemporaries(int folderFd, const std::function<bool(std::string_view)>& isOwn,
+                                  std::chrono::seconds olderThan) {
+    // The listing takes a descriptor of its own: the caller's stays open.
+    const int listingFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listingFd < 0) return 0;
+    DIR* listing = ::fdopendir(listingFd);
+    if (!listing) {
+        ::close(listingFd);
+        return 0;
+    }
+    const std::time_t cutoff = std::time(nullptr) - static_cast<std::time_t>(olderThan.count());
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view entryName(entry->d_name);
+        if (!isOwn(entryName)) continue;
+        struct stat st {};
+        if (::fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(st.st_mode) && st.st_mtim.tv_sec < cutoff) stale.emplace_back(entryName);
+    }
+    ::closedir(listing);
+    std::size_t removed = 0;
+    for (const std::string& entry : stale)
+        if (::unlinkat(folderFd, entry.c_str(), 0) == 0) ++removed;
+    return removed;
+}
+
+std::size_t sweepStaleTemporariesOf(const std::string& path) {
+    auto parts = LexicalPath::absoluteComponents(path);
+    if (parts.empty() || !isSingleComponent(parts.back())) return 0;
+    const std::string name = parts.back();
+    parts.pop_back();
+    auto folder = openFolderRefusingUserLinks(LexicalPath::joinAbsolute(parts), false);
+    if (!folder) return 0;
+    return sweepStaleTemporaries(folder->get(), [&name](std::string_view entry) { return isTemporaryOf(entry, name); });
+}
+
+Result<UniqueFd> openPrivateFolder(const std::string& path) {
+    UniqueFd root(::open("/", kFolderFlags));
+    if (!root) return folderFailure(errno);
+    auto folder = walkRefusingUserLinks(std::move(root), LexicalPath::absoluteComponents(path), true);
+    if (!folder) return std::unexpected(folder.error());
+
+    struct stat st {};
+    if (::fstat(folder->get(), &st) != 0) return folderFailure(errno);
+    if ((st.st_mode & 07777) != kPrivateFolderMode && ::fchmod(folder->get(), kPrivateFolderMode) != 0)
+        return folderFailure(errno);
+    return folder;
 }
 
 Result<void> writePrivately(std::string_view data, const std::string& path) {
@@ -149,16 +212,11 @@ Result<void> writePrivately(std::string_view data, const std::string& path) {
     if (parts.empty() || !isSingleComponent(parts.back())) return fail(Failure::Kind::open, EINVAL);
     const std::string name = parts.back();
     parts.pop_back();
+    // "/" itself is never made private.
+    if (parts.empty()) return fail(Failure::Kind::open, EINVAL);
 
-    UniqueFd root(::open("/", kFolderFlags));
-    if (!root) return folderFailure(errno);
-    auto folder = walkRefusingUserLinks(std::move(root), parts, true);
+    auto folder = openPrivateFolder(LexicalPath::joinAbsolute(parts));
     if (!folder) return std::unexpected(folder.error());
-
-    struct stat st {};
-    if (::fstat(folder->get(), &st) != 0) return folderFailure(errno);
-    if ((st.st_mode & 07777) != kPrivateFolderMode && ::fchmod(folder->get(), kPrivateFolderMode) != 0)
-        return folderFailure(errno);
     return replaceAtomically(data, name, folder->get(), kPrivateFileMode);
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
+#include <cstddef>
 #include <exception>
 #include <expected>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +38,10 @@ inline constexpr mode_t kPrivateFileMode = 0600;
 // replaces the file atomically with mode 0600.
 Result<void> writePrivately(std::string_view data, const std::string& path);
 
+// The folder writePrivately writes into: walked from "/" refusing user
+// links, missing folders created 0700, the folder itself set to 0700.
+Result<UniqueFd> openPrivateFolder(const std::string& path);
+
 // Walks from "/" (path standardised lexically first). A link is followed only
 // when it is the system's own: owned by root in a root-owned folder that
 // neither group nor others may write (/lib -> usr/lib); any other link fails
@@ -48,8 +55,25 @@ Result<UniqueFd> openFolder(const std::string& path, const std::string& root, bo
 // Takes over `from`: it is closed when the walk moves on or fails.
 Result<UniqueFd> walkRefusingUserLinks(UniqueFd from, const std::vector<std::string>& components, bool createMissing);
 
-// `folderFd` stays open; `name` must be one component.
+// `folderFd` stays open; `name` must be one component. The folder is synced
+// after the rename, so the new name survives a crash, and the stale
+// temporary files of `name` are swept.
 Result<void> replaceAtomically(std::string_view data, const std::string& name, int folderFd, mode_t mode);
+
+// A temporary file replaceAtomically makes for `name`: ".<name>.<uuid>".
+bool isTemporaryOf(std::string_view entry, std::string_view name);
+
+// A write killed between creating its temporary file and renaming it leaves
+// the file behind. No write in progress keeps one this long.
+inline constexpr std::chrono::minutes kStaleTemporaryAge{10};
+
+// Removes the regular files in the folder that `isOwn` claims and that were
+// last changed more than `olderThan` ago; gives how many went.
+std::size_t sweepStaleTemporaries(int folderFd, const std::function<bool(std::string_view entry)>& isOwn,
+                                  std::chrono::seconds olderThan = kStaleTemporaryAge);
+// The sweep of the stale temporary files of the file at `path`, for a
+// store that opens it; nothing when its folder cannot be opened.
+std::size_t sweepStaleTemporariesOf(const std::string& path);
 
 }  // namespace OnboardingFileIO
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <expected>
 #include <string>
+#include <string_view>
 
 namespace qevkit {
 
@@ -8,5 +9,8 @@ namespace qevkit {
 // characters, from the kernel's random source; the error number when that
 // source cannot be read.
 std::expected<std::string, int> randomUuidString();
+
+// Whether `text` has that hyphenated shape (hex digits of either case).
+bool isUuidString(std::string_view text);
 
 }  // namespace qevkit

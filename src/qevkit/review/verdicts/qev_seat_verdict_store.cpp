@@ -35,6 +35,15 @@ constexpr std::string_view kRecordExtension = ".json";
 constexpr std::string_view kCollision = "a different record already occupies this name (digest collision)";
 constexpr std::size_t kSlugLength = 40;
 constexpr std::size_t kDigestLength = 16;
+constexpr std::string_view kTemporaryPrefix = ".verdict-";
+constexpr std::string_view kTemporaryExtension = ".tmp";
+
+// ".verdict-<uuid>.tmp": the name a record is written under before its move.
+bool isRecordTemporary(std::string_view entry) {
+    return entry.size() == kTemporaryPrefix.size() + 36 + kTemporaryExtension.size() &&
+           entry.starts_with(kTemporaryPrefix) && entry.ends_with(kTemporaryExtension) &&
+           isUuidString(entry.substr(kTemporaryPrefix.size(), 36));
+}
 
 std::unexpected<Error> fail(Error::Kind kind, std::string path, std::string reason) {
     return std::unexpected(Error{kind, std::move(path), std::move(reason)});
@@ -215,6 +224,8 @@ QevSeatVerdictStore::Result<std::unique_ptr<QevSeatVerdictStore>> QevSeatVerdict
     std::string standardised = LexicalPath::absolute(directory);
     auto folder = OnboardingFileIO::openFolderRefusingUserLinks(standardised, true);
     if (!folder) return fail(Error::Kind::directoryUnavailable, standardised, PrivateWriteReason::of(folder.error()));
+    // Records killed between their temporary file and its move left it behind.
+    OnboardingFileIO::sweepStaleTemporaries(folder->get(), isRecordTemporary);
     return std::unique_ptr<QevSeatVerdictStore>(new QevSeatVerdictStore(std::move(standardised)));
 }
 
@@ -251,7 +262,7 @@ QevSeatVerdictStore::Result<QevSeatVerdictWriteResult> QevSeatVerdictStore::reco
 
     auto uuid = randomUuidString();
     if (!uuid) return fail(Error::Kind::writeFailed, target, errnoText(uuid.error()));
-    const std::string temporary = ".verdict-" + *uuid + ".tmp";
+    const std::string temporary = std::string(kTemporaryPrefix) + *uuid + std::string(kTemporaryExtension);
     if (auto written = ExclusiveCreate::writeWhole(folderFd, name, temporary, *bytes, 0666); !written) {
         // Another writer may have stored the same name meanwhile.
         if (entryExists(folderFd, name)) return settleTaken();

@@ -1,5 +1,6 @@
 #include "qevkit/foundation/defaults/file_defaults.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,4 +127,25 @@ TEST(FileDefaults, EarlierSetAsideFilesAreKept) {
     ASSERT_EQ(aside.size(), 2u);
     EXPECT_EQ(testsupport::readFile(configFolder() + "/" + aside[0]), "first broken");
     EXPECT_EQ(testsupport::readFile(configFolder() + "/" + aside[1]), "second broken");
+}
+
+// Opening the store sweeps what writes killed before their rename left
+// behind, once it is past the grace period; a fresh one may be a write in
+// progress and stays.
+TEST(FileDefaults, OpeningSweepsItsStaleTemporaryFiles) {
+    fs::create_directories(configFolder());
+    testsupport::writeFile(defaultsFile(), R"({"a":1})");
+    const std::string stale = configFolder() + "/.defaults.json.0A1B2C3D-4E5F-4A6B-8C7D-8E9F0A1B2C3D";
+    const std::string fresh = configFolder() + "/.defaults.json.1A1B2C3D-4E5F-4A6B-8C7D-8E9F0A1B2C3D";
+    testsupport::writeFile(stale, R"({"a":)");
+    testsupport::writeFile(fresh, R"({"a":)");
+    const timespec hourAgo{::time(nullptr) - 3600, 0};
+    const timespec times[2] = {hourAgo, hourAgo};
+    ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), times, 0), 0);
+
+    auto clock = clockAt();
+    FileDefaults defaults(defaultsFile(), clock);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_EQ(defaults.value("a"), nlohmann::json(1));
 }

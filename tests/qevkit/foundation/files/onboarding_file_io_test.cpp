@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 
 #include "file_test_support.h"
 
@@ -283,4 +287,81 @@ TEST(OnboardingFileIO, ReasonIsThePlatformMessage) {
     EXPECT_EQ(PrivateWriteReason::of(Failure{Kind::write, ENOSPC}), "No space left on device");
     EXPECT_EQ(PrivateWriteFailure(Failure{Kind::open, EACCES}), PrivateWriteFailure(Failure{Kind::rename, EACCES}));
     EXPECT_EQ(PrivateWriteFailure(Failure{Kind::open, EACCES}).reason, "Permission denied");
+}
+
+namespace {
+
+// Sets a file's times `by` into the past.
+void age(const std::string& path, std::chrono::seconds by) {
+    const timespec then{::time(nullptr) - static_cast<time_t>(by.count()), 0};
+    const timespec times[2] = {then, then};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+}  // namespace
+
+// A write killed between its temporary file and the rename leaves the file
+// behind; the next write of the same file sweeps the stale ones, and only
+// its own.
+TEST(OnboardingFileIO, AWriteSweepsItsOwnStaleTemporaryFiles) {
+    const std::string folder = root() + "/store";
+    makeFolder(folder, 0700);
+    const std::string uuid = "0A1B2C3D-4E5F-4A6B-8C7D-8E9F0A1B2C3D";
+    const std::string lower = "0a1b2c3d-4e5f-4a6b-8c7d-8e9f0a1b2c3e";
+    struct Case {
+        std::string name;
+        std::chrono::seconds old;
+        bool swept;
+    };
+    const std::vector<Case> cases = {
+        {".settings.json." + uuid, std::chrono::hours(1), true},
+        {".settings.json." + lower, std::chrono::hours(24 * 400), true},
+        {".settings.json.0A1B2C3D-4E5F-4A6B-8C7D-8E9F0A1B2C3F", std::chrono::minutes(1), false},  // may be in flight
+        {".other.json." + uuid, std::chrono::hours(1), false},                                    // another file's
+        {".settings.json.not-a-uuid", std::chrono::hours(1), false},
+        {"settings.json." + uuid, std::chrono::hours(1), false},  // not hidden: not ours
+    };
+    for (const Case& c : cases) {
+        testsupport::writeFile(folder + "/" + c.name, "partial");
+        age(folder + "/" + c.name, c.old);
+    }
+    // A folder and a link with our temporary file's name are left alone.
+    fs::create_directory(folder + "/.settings.json.1A1B2C3D-4E5F-4A6B-8C7D-8E9F0A1B2C3D");
+    age(folder + "/.settings.json.1A1B2C3D-4E5F-4A6B-8C7D-8E9F0A1B2C3D", std::chrono::hours(1));
+    fs::create_symlink(folder + "/.other.json." + uuid,
+                       folder + "/.settings.json.2A1B2C3D-4E5F-4A6B-8C7D-8E9F0A1B2C3D");
+    age(folder + "/.settings.json.2A1B2C3D-4E5F-4A6B-8C7D-8E9F0A1B2C3D", std::chrono::hours(1));
+
+    ASSERT_TRUE(OnboardingFileIO::writePrivately("{}", folder + "/settings.json"));
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(folder + "/" + c.name), !c.swept) << c.name;
+    EXPECT_TRUE(fs::is_directory(folder + "/.settings.json.1A1B2C3D-4E5F-4A6B-8C7D-8E9F0A1B2C3D"));
+    EXPECT_TRUE(fs::is_symlink(folder + "/.settings.json.2A1B2C3D-4E5F-4A6B-8C7D-8E9F0A1B2C3D"));
+    EXPECT_EQ(testsupport::readFile(folder + "/settings.json"), "{}");
+}
+
+// Real writers killed at arbitrary moments: once what they left is past the
+// grace period, the next write leaves the folder holding the file alone,
+// whole.
+TEST(OnboardingFileIO, WritersKilledMidWriteLeaveNothingPastTheNextWrite) {
+    const std::string folder = root() + "/killed";
+    makeFolder(folder, 0700);
+    const std::string target = folder + "/state.json";
+    const std::string payload(256 * 1024, 'x');
+    for (int round = 0; round < 40; ++round) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (;;) (void)OnboardingFileIO::writePrivately(payload, target);
+        }
+        ::usleep(static_cast<useconds_t>(1000 + (round * 7919) % 20000));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    for (const auto& name : entriesOf(folder))
+        if (name != "state.json") age(folder + "/" + name, std::chrono::hours(1));
+
+    ASSERT_TRUE(OnboardingFileIO::writePrivately(payload, target));
+    EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"state.json"});
+    EXPECT_EQ(testsupport::readFile(target), payload);
 }

@@ -289,3 +289,26 @@ TEST(QevSeatVerdictStore, SlugsKeepSafeCharactersAndStayShort) {
 
 }  // namespace
 }  // namespace qevkit
+
+namespace qevkit {
+namespace {
+
+// Opening the store sweeps the temporary files of records killed before
+// their move, once past the grace period; nothing else is touched.
+TEST(QevSeatVerdictStore, OpeningSweepsStaleTemporaryRecords) {
+    fs::create_directories(folder());
+    const std::string stale = folder() + "/.verdict-0A1B2C3D-4E5F-4A6B-8C7D-8E9F0A1B2C3D.tmp";
+    const std::string fresh = folder() + "/.verdict-1A1B2C3D-4E5F-4A6B-8C7D-8E9F0A1B2C3D.tmp";
+    const std::string other = folder() + "/.verdict-notes.tmp";
+    for (const auto& path : {stale, fresh, other}) writeFile(path, "{");
+    const timespec hourAgo{::time(nullptr) - 3600, 0};
+    const timespec times[2] = {hourAgo, hourAgo};
+    for (const auto& path : {stale, other}) ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+
+    openStore();
+    EXPECT_EQ(entries(folder()),
+              (std::vector<std::string>{".verdict-1A1B2C3D-4E5F-4A6B-8C7D-8E9F0A1B2C3D.tmp", ".verdict-notes.tmp"}));
+}
+
+}  // namespace
+}  // namespace qevkit
