@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "qevkit/foundation/files/file_lock.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/foundation/l10n/ivu_name.h"
@@ -290,9 +291,24 @@ SharedSettings::WriteResult SharedSettings::write(json object, const std::string
     return {};
 }
 
+std::expected<UniqueFd, WriteError> SharedSettings::lock() const {
+    auto held = FileLock::beside(path_);
+    if (!held) return std::unexpected(WriteError{WriteError::Kind::io, PrivateWriteReason::of(held.error())});
+    return std::move(*held);
+}
+
 SharedSettings::WriteResult SharedSettings::merge(const Values& v, const std::string& writtenBy, TimePoint now) const {
     if (v.isEmpty()) return {};
+    auto held = lock();
+    if (!held) return std::unexpected(held.error());
+    return mergeLocked(v, writtenBy, now);
+}
 
+SharedSettings::WriteResult SharedSettings::mergeLocked(const Values& v, const std::string& writtenBy,
+                                                        TimePoint now) const {
+    if (v.isEmpty()) return {};
+    // Read under the lock: what another writer renamed in a moment ago is
+    // the base this merge lays its values over.
     Raw raw = object();
     json base = json::object();
     Reading before = Reading::absent();
@@ -323,6 +339,9 @@ SharedSettings::WriteResult SharedSettings::merge(const Values& v, const std::st
 std::expected<std::vector<std::string>, WriteError> SharedSettings::migrate(const Values& legacy,
                                                                             const std::string& writtenBy,
                                                                             TimePoint now) const {
+    // What the file lacks is judged and filled under one lock.
+    auto held = lock();
+    if (!held) return std::unexpected(held.error());
     Values current;
     Raw raw = object();
     if (raw.kind == Raw::Kind::unreadable) {
@@ -362,7 +381,7 @@ std::expected<std::vector<std::string>, WriteError> SharedSettings::migrate(cons
         if (model && model->empty()) model.reset();
     }
 
-    if (auto merged = merge(adopt, writtenBy, now); !merged) return std::unexpected(merged.error());
+    if (auto merged = mergeLocked(adopt, writtenBy, now); !merged) return std::unexpected(merged.error());
     return adopt.fieldNames();
 }
 

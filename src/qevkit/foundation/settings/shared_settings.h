@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit/foundation/core/clock.h"
+#include "qevkit/foundation/files/unique_fd.h"
 #include "qevkit/foundation/settings/shared_settings_values.h"
 #include "qevkit/providers/catalog/zephra_ai_pick.h"
 
@@ -23,6 +24,13 @@ namespace qevkit {
 // stamps version, writer and time, and replaces the file atomically. A file
 // that cannot be read or holds one value that cannot be trusted is reported
 // with a localised reason and never overwritten.
+//
+// Our writers, in this process or any other, take an exclusive lock on
+// `shared-settings.json.lock` beside the file and read it afresh under the
+// lock, so concurrent merges of different values all land. A writer that
+// takes no lock (an older sibling tool, the user's editor) can still replace
+// the file between our read and our rename: one of the two changes is then
+// lost, though the file stays whole, since every write is an atomic rename.
 class SharedSettings {
 public:
     using Values = SharedSettingsValues;
@@ -110,6 +118,9 @@ private:
     };
     Raw object() const;
     WriteResult write(nlohmann::json object, const std::string& writtenBy, TimePoint now) const;
+    // `merge` for a caller that holds the lock.
+    WriteResult mergeLocked(const Values& values, const std::string& writtenBy, TimePoint now) const;
+    std::expected<UniqueFd, WriteError> lock() const;
 
     std::string path_;
     std::shared_ptr<const Clock> clock_;

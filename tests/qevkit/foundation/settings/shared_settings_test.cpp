@@ -1,6 +1,10 @@
 #include "qevkit/foundation/settings/shared_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -308,6 +312,61 @@ TEST(SharedSettings, MigrationAdoptsOnlyWhatTheFileLacks) {
     moved = settings.migrate(legacy, kWriter, TimePoint{std::chrono::seconds{5}});
     ASSERT_TRUE(moved);
     EXPECT_TRUE(moved->empty());
+    EXPECT_EQ(testsupport::readFile(settings.path()), before);
+}
+
+}  // namespace
+}  // namespace qevkit
+
+namespace qevkit {
+namespace {
+
+// Three processes merging different keys into one file at once: every key
+// lands, because each writer reads and replaces the file under the lock.
+TEST(SharedSettings, WritersInSeveralProcessesLoseNoUpdate) {
+    const SharedSettings settings = settingsFile();
+    constexpr int kWriters = 3;
+    constexpr int kKeys = 150;
+    std::vector<pid_t> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int failed = 0;
+            for (int k = 0; k < kKeys; ++k) {
+                Values v;
+                v.notifyDomains["w" + std::to_string(w) + "-" + std::to_string(k)] = true;
+                if (!settings.merge(v, kWriter, TimePoint{})) ++failed;
+            }
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+        writers.push_back(pid);
+    }
+    for (const pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    const auto values = settings.load();
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->notifyDomains.size(), static_cast<std::size_t>(kWriters * kKeys));
+}
+
+// A lock file that is not a plain file of ours refuses the write, and the
+// settings file is left as it was.
+TEST(SharedSettings, ALockThatIsNotAPlainFileRefusesTheWrite) {
+    const SharedSettings settings = settingsFile();
+    Values some;
+    some.heartbeatSeconds = 30;
+    ASSERT_TRUE(settings.merge(some, kWriter, TimePoint{}));
+    const std::string before = testsupport::readFile(settings.path());
+    const std::string lock = settings.path() + ".lock";
+    std::filesystem::remove(lock);
+    std::filesystem::create_symlink(settings.path(), lock);
+    some.heartbeatSeconds = 60;
+    const auto refused = settings.merge(some, kWriter, TimePoint{});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, WriteError::Kind::io);
     EXPECT_EQ(testsupport::readFile(settings.path()), before);
 }
 
