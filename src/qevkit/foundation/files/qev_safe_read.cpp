@@ -96,8 +96,9 @@ HandleOutcome followingLinks(const std::string& path) {
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return Outcome::unreadable(errno);
     if (!S_ISREG(st.st_mode)) return Outcome::notARegularFile();
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    // Left non-blocking: some "regular" files block on read (the kernel's
+    // log, /proc/kmsg, reached through a link), and a read that waits for
+    // them would hold the reader forever. Plain files read as before.
     return fd;
 }
 

@@ -36,6 +36,8 @@ Outcome regularFileOutcome(const std::string& path, std::size_t maxBytes);
 std::optional<std::string> regularFile(const std::string& path, std::size_t maxBytes);
 Outcome regularFileOutcomeBelow(const std::string& path, const std::string& root, std::size_t maxBytes);
 Outcome regularFileOutcomeInFolder(int folderFd, const std::string& name, std::size_t maxBytes);
+// The descriptor is non-blocking: a file that would block on read gives
+// EAGAIN instead.
 HandleOutcome regularFileHandle(const std::string& path, bool followLinks);
 
 }  // namespace QevSafeRead

@@ -1,6 +1,8 @@
 #include "qevkit/foundation/files/qev_safe_read.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 
 #include <cerrno>
 #include <limits>
@@ -135,7 +137,7 @@ TEST(QevSafeRead, HandleFollowsLinksOnlyWhenAsked) {
     char buffer[16] = {};
     EXPECT_EQ(::read(fd, buffer, sizeof buffer), 5);
     EXPECT_EQ(std::string(buffer), "hello");
-    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_NE(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);  // a file that blocks on read cannot hold the reader
     EXPECT_FALSE(leaksIntoChild(fd));
 
     auto pipe = QevSafeRead::regularFileHandle(r + "/pipe", true);
@@ -148,6 +150,44 @@ TEST(QevSafeRead, HandleFollowsLinksOnlyWhenAsked) {
     auto plain = QevSafeRead::regularFileHandle(r + "/real.txt", false);
     ASSERT_TRUE(std::holds_alternative<UniqueFd>(plain));
     EXPECT_FALSE(leaksIntoChild(std::get<UniqueFd>(plain).get()));
+}
+
+// Some "regular" files block on read: the kernel's log, /proc/kmsg, when it
+// holds nothing new. Reached through a link (from a repository's .env, say),
+// it must not hold the reader. The read runs in a child, so that a reader
+// that does block fails the test instead of hanging it.
+TEST(QevSafeRead, AFileThatBlocksOnReadDoesNotHoldTheReader) {
+    const char* kmsg = "/proc/kmsg";
+    {
+        UniqueFd probe(::open(kmsg, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (!probe) GTEST_SKIP() << "the kernel log cannot be opened here";
+        pollfd pending{probe.get(), POLLIN, 0};
+        if (::poll(&pending, 1, 0) != 0)
+            GTEST_SKIP() << "the kernel log holds unread messages: reading would take them from the system's log";
+    }
+    const std::string link = root() + "/repo/.env";
+    fs::create_directories(root() + "/repo");
+    userLink(kmsg, link);
+
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto handle = QevSafeRead::regularFileHandle(link, true);
+        auto* fd = std::get_if<UniqueFd>(&handle);
+        if (!fd) ::_exit(2);
+        char byte = 0;
+        const ssize_t n = ::read(fd->get(), &byte, 1);
+        ::_exit(n < 0 && errno == EAGAIN ? 0 : 3);
+    }
+    int status = 0;
+    pid_t done = 0;
+    for (int waited = 0; waited < 1000 && (done = ::waitpid(pid, &status, WNOHANG)) == 0; ++waited) ::usleep(10000);
+    if (done == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    EXPECT_NE(done, 0) << "the read blocked";
+    EXPECT_TRUE(done == 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
 }
 
 TEST(QevSafeRead, UnreadableFileIsEACCES) {
