@@ -15,6 +15,17 @@ std::string homeFromPasswd() {
     return "/";
 }
 
+// The user's own folders: a link among them (a linked ~/.local/share is
+// common) is the user's choice, resolved here once, so that the walks that
+// refuse links start below it. Missing folders at the end stay as named.
+std::string resolvedUserFolder(const std::string& path) {
+    std::error_code ec;
+    std::string out = std::filesystem::weakly_canonical(path, ec).string();
+    if (ec || out.empty() || out[0] != '/') return path;
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
 // XDG base folders must be absolute; a relative value is ignored.
 std::string xdgFolder(const AppPaths::EnvLookup& env, const char* name, const std::string& fallback) {
     if (auto v = env(name); v && !v->empty() && (*v)[0] == '/') return *v;
@@ -37,9 +48,10 @@ AppPaths AppPaths::resolve(const EnvLookup& env, const std::string& executableDi
     AppPaths p;
     auto home = env("HOME");
     p.home = (home && !home->empty() && (*home)[0] == '/') ? *home : homeFromPasswd();
+    p.home = resolvedUserFolder(p.home);
     while (p.home.size() > 1 && p.home.back() == '/') p.home.pop_back();
-    const std::string dataHome = xdgFolder(env, "XDG_DATA_HOME", p.home + "/.local/share");
-    const std::string configHome = xdgFolder(env, "XDG_CONFIG_HOME", p.home + "/.config");
+    const std::string dataHome = resolvedUserFolder(xdgFolder(env, "XDG_DATA_HOME", p.home + "/.local/share"));
+    const std::string configHome = resolvedUserFolder(xdgFolder(env, "XDG_CONFIG_HOME", p.home + "/.config"));
     p.supportFolder = dataHome + "/Vantorel";
     p.configFolder = configHome + "/Vantorel";
     p.defaultsFile = p.configFolder + "/defaults.json";

@@ -7,7 +7,9 @@ namespace qevkit {
 
 // Where the application lives on this computer. Resolved once at start-up
 // from the environment (XDG folders) and handed to every service; nothing
-// else reads HOME or XDG_* itself.
+// else reads HOME or XDG_* itself. Links in the home, data and configuration
+// folders are the user's own and are resolved here; the application's
+// folders below them are named, not resolved, so a link there is refused.
 struct AppPaths {
     std::string home;             // the user's home folder
     std::string supportFolder;    // $XDG_DATA_HOME/Vantorel
