@@ -3,13 +3,13 @@
 namespace qevkit {
 namespace {
 
-struct Row {
+struct IconRow {
     VantorIcon icon;
     std::string_view raw;
     std::string_view symbol;
 };
 
-constexpr Row kRows[] = {
+constexpr IconRow kIcons[] = {
     {VantorIcon::crew, "crew", "person.3.fill"},
     {VantorIcon::oracle, "oracle", "sparkles"},
     {VantorIcon::ivu, "ivu", "waveform.circle.fill"},
@@ -50,15 +50,15 @@ constexpr Row kRows[] = {
 };
 
 constexpr auto kAll = [] {
-    std::array<VantorIcon, std::size(kRows)> all{};
-    for (std::size_t i = 0; i < std::size(kRows); ++i) all[i] = kRows[i].icon;
+    std::array<VantorIcon, std::size(kIcons)> all{};
+    for (std::size_t i = 0; i < std::size(kIcons); ++i) all[i] = kIcons[i].icon;
     return all;
 }();
 
-const Row& rowOf(VantorIcon icon) {
-    for (const Row& row : kRows)
+const IconRow& rowOf(VantorIcon icon) {
+    for (const IconRow& row : kIcons)
         if (row.icon == icon) return row;
-    return kRows[0];
+    return kIcons[0];
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ std::span<const VantorIcon> allVantorIcons() { return kAll; }
 std::string_view rawValue(VantorIcon icon) { return rowOf(icon).raw; }
 
 std::optional<VantorIcon> vantorIconFromRawValue(std::string_view raw) {
-    for (const Row& row : kRows)
+    for (const IconRow& row : kIcons)
         if (row.raw == raw) return row.icon;
     return std::nullopt;
 }

@@ -14,7 +14,7 @@ namespace {
 constexpr std::array<std::string_view, 4> kCursorCacheFolders{"CachedData", "Cache", "GPUCache", "Code Cache"};
 constexpr std::array<std::string_view, 5> kCursorNameWords{"composer", "chat", "agent", "aichat", "conversation"};
 
-TimePoint timeOf(const struct timespec& ts) {
+TimePoint modifiedTime(const struct timespec& ts) {
     return TimePoint{std::chrono::duration_cast<TimePoint::duration>(std::chrono::seconds{ts.tv_sec} +
                                                                      std::chrono::nanoseconds{ts.tv_nsec})};
 }
@@ -69,7 +69,7 @@ void walkJSONLOnce(const LiveMonitor& monitor, const std::string& root, const st
             if (::stat(full.c_str(), &st) != 0) continue;  // dangling
             isDirectory = S_ISDIR(st.st_mode);
             if (isDirectory && !followsFolderLinks(kind)) continue;
-            date = timeOf(st.st_mtim);
+            date = modifiedTime(st.st_mtim);
         }
         if (isDirectory) {
             if (!filesOnly)
@@ -109,7 +109,7 @@ void walkCursorJSONOnce(const LiveMonitor& monitor, const std::string& root, con
         bool named = false;
         for (auto w : kCursorNameWords) named = named || lower.find(w) != std::string::npos;
         if (!named) continue;
-        TimePoint date = timeOf(st.st_mtim);
+        TimePoint date = modifiedTime(st.st_mtim);
         if (date < recentCutoff) continue;
         std::string roleWord = kind == AgentSurfaceKind::geminiProjects ? "gemini" : "cursor";
         auto meta = monitor.parseCursorMeta(full, roleWord);

@@ -12,7 +12,7 @@ namespace qevkit::QevService {
 namespace {
 
 // Links followed: a dangling stamp link is no stamp.
-bool exists(const std::string& path) {
+bool present(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
@@ -23,9 +23,9 @@ QevPostureResolution resolvePosture(bool desktopDefault, std::optional<std::stri
     const QevPipelinePosture fallback = desktopDefault ? QevPipelinePosture::defaultOn : QevPipelinePosture::defaultOff;
     if (!root || root->empty()) return {fallback, std::nullopt};
     const std::string base(*root);
-    if (exists(base + "/.qev/DISABLED")) return {QevPipelinePosture::off, std::nullopt};
+    if (present(base + "/.qev/DISABLED")) return {QevPipelinePosture::off, std::nullopt};
     const std::string configPath = base + "/.qev/config.json";
-    if (!exists(configPath)) return {fallback, std::nullopt};
+    if (!present(configPath)) return {fallback, std::nullopt};
 
     const auto read = QevSafeRead::regularFileOutcomeBelow(configPath, base, kRepoConfigByteCap);
     if (!read.isData())

@@ -9,7 +9,7 @@
 namespace qevkit {
 namespace {
 
-using Reading = SharedLanguage::Reading;
+using LanguageReading = SharedLanguage::Reading;
 
 SharedLanguage languageFile() {
     return SharedLanguage::inSupportFolder(testsupport::TestEnv::current().paths.supportFolder);
@@ -18,19 +18,20 @@ SharedTone toneFile() { return SharedTone::inSupportFolder(testsupport::TestEnv:
 
 TEST(SharedLanguage, ReadsTheChoiceOrSaysWhyItCannot) {
     const std::string notObject = "The language file is not in the expected format.";
-    const std::vector<std::pair<const char*, Reading>> cases = {
-        {R"({"version": 1, "language": "system"})", Reading::matchesThisMac()},
-        {R"({"language": "de", "version": 1, "note": "x"})", Reading::ofLanguage(AppLocale::de)},
-        {R"({"version": 1, "language": "zh-Hans"})", Reading::ofLanguage(AppLocale::zhHans)},
+    const std::vector<std::pair<const char*, LanguageReading>> cases = {
+        {R"({"version": 1, "language": "system"})", LanguageReading::matchesThisMac()},
+        {R"({"language": "de", "version": 1, "note": "x"})", LanguageReading::ofLanguage(AppLocale::de)},
+        {R"({"version": 1, "language": "zh-Hans"})", LanguageReading::ofLanguage(AppLocale::zhHans)},
         {R"({"version": 1, "language": "DE"})",
-         Reading::unreadable("The language file names a language this build does not ship: DE.")},
+         LanguageReading::unreadable("The language file names a language this build does not ship: DE.")},
         {R"({"version": 2, "language": "de"})",
-         Reading::unreadable("The language file is version 2; this build reads version 1.")},
-        {R"({"language": "de"})", Reading::unreadable("The language file is version —; this build reads version 1.")},
-        {R"({"version": 1})", Reading::unreadable("The language file names no language.")},
-        {R"({"version": 1, "language": 7})", Reading::unreadable("The language file names no language.")},
-        {R"([])", Reading::unreadable(notObject)},
-        {R"({"version": 1, "language": )", Reading::unreadable(notObject)},
+         LanguageReading::unreadable("The language file is version 2; this build reads version 1.")},
+        {R"({"language": "de"})",
+         LanguageReading::unreadable("The language file is version —; this build reads version 1.")},
+        {R"({"version": 1})", LanguageReading::unreadable("The language file names no language.")},
+        {R"({"version": 1, "language": 7})", LanguageReading::unreadable("The language file names no language.")},
+        {R"([])", LanguageReading::unreadable(notObject)},
+        {R"({"version": 1, "language": )", LanguageReading::unreadable(notObject)},
     };
     const SharedLanguage file = languageFile();
     for (const auto& [content, expected] : cases) {
@@ -38,7 +39,7 @@ TEST(SharedLanguage, ReadsTheChoiceOrSaysWhyItCannot) {
         EXPECT_EQ(file.read(), expected) << content;
     }
     std::filesystem::remove(file.path());
-    EXPECT_EQ(file.read(), Reading::absent());
+    EXPECT_EQ(file.read(), LanguageReading::absent());
 }
 
 TEST(SharedLanguage, AnUnreadableFileIsNeverOverwritten) {
@@ -53,8 +54,8 @@ TEST(SharedLanguage, AnUnreadableFileIsNeverOverwritten) {
                                   "/language.json");
         bad[i].make(file.path());
         const auto before = settingstest::snapshot(file.path());
-        const Reading reading = file.read();
-        ASSERT_EQ(reading.kind, Reading::Kind::unreadable);
+        const LanguageReading reading = file.read();
+        ASSERT_EQ(reading.kind, LanguageReading::Kind::unreadable);
         if (i < 4) {
             EXPECT_EQ(reading.reason, cannotRead);
         }
@@ -74,11 +75,11 @@ TEST(SharedLanguage, SavesAndResolvesTheLanguage) {
     ASSERT_TRUE(file.save(std::nullopt));
     EXPECT_EQ(testsupport::readFile(file.path()), "{\n  \"language\": \"system\",\n  \"version\": 1\n}\n");
     EXPECT_EQ(settingstest::permissions(file.path()), 0600u);
-    EXPECT_EQ(file.read(), Reading::matchesThisMac());
+    EXPECT_EQ(file.read(), LanguageReading::matchesThisMac());
     EXPECT_EQ(file.explicitChoice(), std::nullopt);
 
     ASSERT_TRUE(file.save(AppLocale::zhHans));
-    EXPECT_EQ(file.read(), Reading::ofLanguage(AppLocale::zhHans));
+    EXPECT_EQ(file.read(), LanguageReading::ofLanguage(AppLocale::zhHans));
     EXPECT_EQ(file.explicitChoice(), AppLocale::zhHans);
     EXPECT_EQ(file.resolvedLocale({"de"}), AppLocale::zhHans);
 }

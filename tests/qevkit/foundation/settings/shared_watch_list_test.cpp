@@ -9,7 +9,7 @@ namespace qevkit {
 namespace {
 
 using Roots = std::vector<std::string>;
-using Reading = SharedWatchList::Reading;
+using WatchListReading = SharedWatchList::Reading;
 
 SharedWatchList listInSupportFolder() {
     const auto& env = testsupport::TestEnv::current();
@@ -32,18 +32,19 @@ TEST(SharedWatchList, NormalisingGivesOneSpellingPerFolder) {
 }
 
 TEST(SharedWatchList, ReadsOnlyAVersionOneObjectWithAListOfTexts) {
-    const std::vector<std::pair<const char*, Reading>> cases = {
-        {R"({"version": 1})", Reading::unreadable("no roots list")},
-        {R"({"roots": []})", Reading::unreadable("version missing, expected 1")},
-        {R"({"version": 2, "roots": []})", Reading::unreadable("version 2, expected 1")},
-        {R"({"version": "1", "roots": []})", Reading::unreadable("version 1, expected 1")},
-        {R"({"version": 1, "roots": ["/a", 3]})", Reading::unreadable("no roots list")},
-        {R"({"version": 1, "roots": "/a"})", Reading::unreadable("no roots list")},
-        {R"([])", Reading::unreadable("not a JSON object")},
-        {R"({"version": 1, "roots": [)", Reading::unreadable("not a JSON object")},
-        {"", Reading::unreadable("not a JSON object")},
-        {R"({"version": 1, "roots": []})", Reading::ofRoots({})},
-        {R"({"version": 1.0, "roots": ["/b/", "/a", "/b", "/a"], "comment": "kept"})", Reading::ofRoots({"/a", "/b"})},
+    const std::vector<std::pair<const char*, WatchListReading>> cases = {
+        {R"({"version": 1})", WatchListReading::unreadable("no roots list")},
+        {R"({"roots": []})", WatchListReading::unreadable("version missing, expected 1")},
+        {R"({"version": 2, "roots": []})", WatchListReading::unreadable("version 2, expected 1")},
+        {R"({"version": "1", "roots": []})", WatchListReading::unreadable("version 1, expected 1")},
+        {R"({"version": 1, "roots": ["/a", 3]})", WatchListReading::unreadable("no roots list")},
+        {R"({"version": 1, "roots": "/a"})", WatchListReading::unreadable("no roots list")},
+        {R"([])", WatchListReading::unreadable("not a JSON object")},
+        {R"({"version": 1, "roots": [)", WatchListReading::unreadable("not a JSON object")},
+        {"", WatchListReading::unreadable("not a JSON object")},
+        {R"({"version": 1, "roots": []})", WatchListReading::ofRoots({})},
+        {R"({"version": 1.0, "roots": ["/b/", "/a", "/b", "/a"], "comment": "kept"})",
+         WatchListReading::ofRoots({"/a", "/b"})},
     };
     const SharedWatchList list = listInSupportFolder();
     for (const auto& [content, expected] : cases) {
@@ -67,7 +68,7 @@ TEST(SharedWatchList, AFileThatCannotBeReadIsReportedAndNeverOverwritten) {
         bad[i].make(list.path());
         const auto before = settingstest::snapshot(list.path());
 
-        EXPECT_EQ(list.read(), Reading::unreadable(reasons[i]));
+        EXPECT_EQ(list.read(), WatchListReading::unreadable(reasons[i]));
         EXPECT_EQ(list.load(), std::nullopt);
         const SharedWatchList::WriteError refused{SharedWatchList::WriteError::Kind::refusedUnreadable, reasons[i]};
         EXPECT_EQ(list.save({"/b"}), std::unexpected(refused));
@@ -78,7 +79,7 @@ TEST(SharedWatchList, AFileThatCannotBeReadIsReportedAndNeverOverwritten) {
     // At the cap exactly the file is still read.
     const SharedWatchList list = listInSupportFolder();
     testsupport::writeFile(list.path(), valid + std::string(SharedWatchList::maxBytes - valid.size(), '\n'));
-    EXPECT_EQ(list.read(), Reading::ofRoots({"/a"}));
+    EXPECT_EQ(list.read(), WatchListReading::ofRoots({"/a"}));
 
     // A damaged file is refused as well.
     testsupport::writeFile(list.path(), R"({"version": 2, "roots": []})");

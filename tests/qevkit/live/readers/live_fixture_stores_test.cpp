@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const qevkit::TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+const qevkit::TimePoint kFixtureNow{std::chrono::seconds{1'800'000'000}};
 
 class LiveFixtureStores : public ::testing::Test {
 protected:
@@ -40,10 +40,10 @@ protected:
             home,
             {{"@REPO@", repo}, {"@REPO_URI@", "/" + repo.substr(1, repo.find(' ') - 1) + "%20app"}, {"@HOME@", home}});
         for (const auto& e : fs::recursive_directory_iterator(home + "/.claude"))
-            if (e.is_regular_file()) livetest::setMtime(e.path().string(), kNow);
+            if (e.is_regular_file()) livetest::setMtime(e.path().string(), kFixtureNow);
         for (const auto& root : {"/.cursor", "/.config/Cursor", "/.gemini"})
             for (const auto& e : fs::recursive_directory_iterator(home + root))
-                if (e.is_regular_file()) livetest::setMtime(e.path().string(), kNow);
+                if (e.is_regular_file()) livetest::setMtime(e.path().string(), kFixtureNow);
 
         monitor.homeDirectory = home;
         monitor.providerDir = home + "/.claude/projects";
@@ -60,7 +60,7 @@ protected:
 
 TEST_F(LiveFixtureStores, ClaudeSessionsAreAttributedTheirOwnChangedFiles) {
     // The projects folder is read project by project, as the scan does.
-    const auto cutoff = kNow - std::chrono::minutes{60};
+    const auto cutoff = kFixtureNow - std::chrono::minutes{60};
     auto projects = LiveMonitor::listEntries(monitor.providerDir, "Claude Code", unreadable);
     ASSERT_TRUE(projects);
     for (const auto& name : *projects)
@@ -115,7 +115,7 @@ TEST_F(LiveFixtureStores, ClaudeSessionsAreAttributedTheirOwnChangedFiles) {
         "\n";
     const auto& second = candidates[1];
     testsupport::writeFile(second.path, testsupport::readFile(second.path) + line);
-    livetest::setMtime(second.path, kNow + std::chrono::seconds{5});
+    livetest::setMtime(second.path, kFixtureNow + std::chrono::seconds{5});
     before = monitor.transcripts->counters();
     EXPECT_EQ(
         TranscriptPathAttributor::attributedDirtyPaths(second.path, dirty, repo + "/src", gitRoot,
@@ -126,7 +126,7 @@ TEST_F(LiveFixtureStores, ClaudeSessionsAreAttributedTheirOwnChangedFiles) {
 }
 
 TEST_F(LiveFixtureStores, CursorAndGeminiStoresYieldTheirConversations) {
-    const auto cutoff = kNow - std::chrono::minutes{60};
+    const auto cutoff = kFixtureNow - std::chrono::minutes{60};
     for (const auto& surface : qevkit::AgentSurfaceCatalog::defaultSurfaces(home)) {
         if (surface.kind != AgentSurfaceKind::cursorJSONL && surface.kind != AgentSurfaceKind::geminiProjects) continue;
         for (const auto& root : surface.roots) {

@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const TimePoint kNow{std::chrono::seconds{1'800'000'000}};
-const TimePoint kCutoff = kNow - std::chrono::minutes{60};
+const TimePoint kWalkNow{std::chrono::seconds{1'800'000'000}};
+const TimePoint kCutoff = kWalkNow - std::chrono::minutes{60};
 
 struct Walk {
     LiveMonitor monitor;
@@ -28,7 +28,7 @@ struct Walk {
         monitor.transcripts = std::make_shared<qevkit::LiveTranscriptReader>();
     }
     // Writes a file below the root, modified at `when`.
-    std::string put(const std::string& relative, const std::string& text = "{}\n", TimePoint when = kNow) {
+    std::string put(const std::string& relative, const std::string& text = "{}\n", TimePoint when = kWalkNow) {
         std::string p = root + "/" + relative;
         testsupport::writeFile(p, text);
         livetest::setMtime(p, when);
@@ -79,7 +79,7 @@ TEST(LiveSessionWalkers, JsonlWalkerFindsRecentTranscriptsThreeLevelsDown) {
     filesOnly.monitor.walkJSONL(w.root, "Custom", kCutoff, AgentSurfaceKind::customJSONL, 0, filesOnly.candidates,
                                 filesOnly.unreadable, true);
     EXPECT_EQ(filesOnly.found(), std::vector<std::string>{"top.jsonl"});
-    EXPECT_EQ(filesOnly.candidates[0].mtime, kNow);
+    EXPECT_EQ(filesOnly.candidates[0].mtime, kWalkNow);
     EXPECT_EQ(filesOnly.candidates[0].kind, AgentSurfaceKind::customJSONL);
 }
 

@@ -18,17 +18,17 @@ namespace {
 namespace fs = std::filesystem;
 using Adoption = SharedSettingsAdoption;
 
-std::string home() { return testsupport::TestEnv::current().home; }
+std::string homeFolder() { return testsupport::TestEnv::current().home; }
 
 SharedSettings sharedIn(const std::string& folder) { return SharedSettings::inSupportFolder(folder); }
 
 TEST(QevConfigService, AdoptionMakesTheSharedStoreCurrentWhateverTheOutcome) {
     InMemoryDefaults defaults;
-    QevConfig legacy = QevConfig::defaultConfig(home());
+    QevConfig legacy = QevConfig::defaultConfig(homeFolder());
     legacy.heartbeatSeconds = 40;
     legacy.everyNCommits = 3;
     defaults.set(QevConfigStore::legacyKey, legacy.toJson());
-    QevConfigService service(defaults, home());
+    QevConfigService service(defaults, homeFolder());
 
     // Before any adoption: the user-defaults copy alone.
     EXPECT_EQ(service.loadConfig(), legacy);
@@ -58,13 +58,13 @@ TEST(QevConfigService, AdoptionMakesTheSharedStoreCurrentWhateverTheOutcome) {
 
 TEST(QevConfigService, AnUnreadableSharedFileIsRefusedButLoadsStillWork) {
     InMemoryDefaults defaults;
-    QevConfigService service(defaults, home());
+    QevConfigService service(defaults, homeFolder());
     const std::string folder = testsupport::TestEnv::current().root + "/broken";
     testsupport::writeFile(folder + "/shared-settings.json", "{ not json");
     const Adoption refused = service.adoptSharedSettings(sharedIn(folder), "vantorel", true);
     EXPECT_EQ(refused.kind, Adoption::Kind::refused);
     EXPECT_FALSE(refused.reason.empty());
-    EXPECT_EQ(service.loadConfig(), QevConfig::defaultConfig(home()));
+    EXPECT_EQ(service.loadConfig(), QevConfig::defaultConfig(homeFolder()));
     EXPECT_EQ(testsupport::readFile(folder + "/shared-settings.json"), "{ not json");  // never overwritten
 }
 

@@ -95,7 +95,8 @@ TEST(ReaderLexicon, LoadRefusesLinksAndOversizedFiles) {
 
     // Exactly the cap is read; one byte more is not.
     std::string padded = R"({"_schema":"qev.reader-lexicon/1","languages":{},"pad":")";
-    padded += std::string(QevReaderLexicon::maxBytes - padded.size() - 2, 'x') + "\"}";
+    padded.append(QevReaderLexicon::maxBytes - padded.size() - 2, 'x');
+    padded += "\"}";
     ASSERT_EQ(padded.size(), QevReaderLexicon::maxBytes);
     EXPECT_TRUE(QevReaderLexicon::load(makeToolRoot("at-cap", padded)));
     padded.insert(padded.size() - 2, "x");

@@ -20,9 +20,10 @@ using testsupport::fixturePath;
 using testsupport::readFile;
 using testsupport::writeFile;
 
-const TimePoint t0 = *IsoInstant::parse("2026-03-02T10:15:30.250Z", true);
+const TimePoint kStoredAt = *IsoInstant::parse("2026-03-02T10:15:30.250Z", true);
 
-QevSeatVerdict verdict(Kind kind, TimePoint at = t0, std::string key = "fp-1", std::string review = "qev_web_1") {
+QevSeatVerdict verdict(Kind kind, TimePoint at = kStoredAt, std::string key = "fp-1",
+                       std::string review = "qev_web_1") {
     return QevSeatVerdict::make(std::move(review), "zen", std::move(key), kind, at);
 }
 
@@ -73,11 +74,11 @@ TEST(QevSeatVerdictStore, StoresEachRecordOnceUnderItsDigestName) {
 
     // A changed mind is another file of the same stem, and the ledger's
     // winner is reported: the latest judgement, whichever was written last.
-    const auto refuted = verdict(Kind::refuted, t0 + std::chrono::minutes(5));
+    const auto refuted = verdict(Kind::refuted, kStoredAt + std::chrono::minutes(5));
     EXPECT_EQ(*store->record(refuted), QevSeatVerdictWriteResult::amended(refuted));
-    const auto olderConfirmation = verdict(Kind::confirmed, t0 - std::chrono::minutes(5));
+    const auto olderConfirmation = verdict(Kind::confirmed, kStoredAt - std::chrono::minutes(5));
     EXPECT_EQ(*store->record(olderConfirmation), QevSeatVerdictWriteResult::amended(refuted));
-    EXPECT_EQ(*store->record(verdict(Kind::confirmed, t0, "fp-2")), QevSeatVerdictWriteResult::recorded());
+    EXPECT_EQ(*store->record(verdict(Kind::confirmed, kStoredAt, "fp-2")), QevSeatVerdictWriteResult::recorded());
 
     auto names = entries(folder());
     EXPECT_EQ(names.size(), 4u);
@@ -99,10 +100,12 @@ TEST(QevSeatVerdictStore, RefusesUnattributableVerdictsBeforeTouchingAnything) {
         const char* description;
     };
     const Case cases[] = {
-        {QevSeatVerdict::make(" \n", "zen", "k", Kind::confirmed, t0),
+        {QevSeatVerdict::make(" \n", "zen", "k", Kind::confirmed, kStoredAt),
          "Unattributable seat verdict: reviewID is empty"},
-        {QevSeatVerdict::make("r", "\t", "k", Kind::confirmed, t0), "Unattributable seat verdict: seat is empty"},
-        {QevSeatVerdict::make("r", "zen", "", Kind::confirmed, t0), "Unattributable seat verdict: findingKey is empty"},
+        {QevSeatVerdict::make("r", "\t", "k", Kind::confirmed, kStoredAt),
+         "Unattributable seat verdict: seat is empty"},
+        {QevSeatVerdict::make("r", "zen", "", Kind::confirmed, kStoredAt),
+         "Unattributable seat verdict: findingKey is empty"},
     };
     for (const auto& c : cases) {
         auto result = store->record(c.verdict);
@@ -112,7 +115,7 @@ TEST(QevSeatVerdictStore, RefusesUnattributableVerdictsBeforeTouchingAnything) {
     }
     EXPECT_TRUE(entries(folder()).empty());
     // Any seat word is accepted: the seat need not be one of the four.
-    EXPECT_TRUE(store->record(QevSeatVerdict::make("r", "Guest Seat", "k", Kind::confirmed, t0)));
+    EXPECT_TRUE(store->record(QevSeatVerdict::make("r", "Guest Seat", "k", Kind::confirmed, kStoredAt)));
 }
 
 TEST(QevSeatVerdictStore, NeverOverwritesADifferentRecordUnderItsName) {
@@ -281,8 +284,8 @@ TEST(QevSeatVerdictStore, SlugsKeepSafeCharactersAndStayShort) {
     // Two identities with one long slug still get apart through the digest.
     auto store = openStore();
     const std::string prefix(45, 'r');
-    const auto a = *store->fileURL(QevSeatVerdict::make(prefix + "1", "zen", "k", Kind::confirmed, t0));
-    const auto b = *store->fileURL(QevSeatVerdict::make(prefix + "2", "zen", "k", Kind::confirmed, t0));
+    const auto a = *store->fileURL(QevSeatVerdict::make(prefix + "1", "zen", "k", Kind::confirmed, kStoredAt));
+    const auto b = *store->fileURL(QevSeatVerdict::make(prefix + "2", "zen", "k", Kind::confirmed, kStoredAt));
     EXPECT_EQ(fs::path(a).filename().string().substr(0, 49), "verdict-" + std::string(40, 'r') + "-");
     EXPECT_NE(a.substr(0, a.size() - 22), b.substr(0, b.size() - 22));
 }

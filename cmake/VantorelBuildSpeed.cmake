@@ -1,0 +1,47 @@
+# A clean build stays short as the code grows: each area compiles its
+# sources in unity batches, and every target reuses one of four precompiled
+# headers (standard library and JSON; + Qt; + GoogleTest; + Qt and QTest)
+# instead of parsing them again in every file. `./dev buildtime` measures.
+#
+# Both hide a missing #include (a batch neighbour or the precompiled header
+# supplies it); -DVANTOREL_UNITY_BUILD=OFF -DVANTOREL_PCH=OFF builds each
+# file alone, as an editor's tooling sees it.
+option(VANTOREL_UNITY_BUILD "Compile each target's sources in batches" ON)
+option(VANTOREL_PCH "Precompiled headers for the standard library, JSON, Qt and GoogleTest" ON)
+# Sources per batch: few enough that an edit recompiles little and an error's
+# batch is easy to read, enough that headers are parsed a few times per area.
+set(VANTOREL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+
+# One small target owns each precompiled header; the others reuse it, so it
+# is built once. Its flags must match its users' (GCC refuses a header built
+# with other definitions or -fPIC), hence the same libraries.
+function(vantorel_pch_owner family header)
+  if(NOT VANTOREL_PCH)
+    return()
+  endif()
+  set(stub "${CMAKE_BINARY_DIR}/pch/${family}.cpp")
+  if(NOT EXISTS "${stub}")
+    file(WRITE "${stub}" "// Owns the ${family} precompiled header.\n")
+  endif()
+  add_library(vantorel_pch_${family} STATIC "${stub}")
+  target_compile_options(vantorel_pch_${family} PRIVATE ${VANTOREL_WARNINGS})
+  target_link_libraries(vantorel_pch_${family} PRIVATE ${ARGN})
+  target_precompile_headers(vantorel_pch_${family} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch/${header}")
+  set_target_properties(vantorel_pch_${family} PROPERTIES UNITY_BUILD OFF)
+endfunction()
+
+# family: std, qt, test or qt_test.
+function(vantorel_build_fast target family)
+  if(VANTOREL_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANTOREL_UNITY_BATCH_SIZE})
+    # In a batch every source is an included file, so GCC takes a test
+    # fixture in an anonymous namespace for one declared in a header.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+  if(VANTOREL_PCH)
+    target_precompile_headers(${target} REUSE_FROM vantorel_pch_${family})
+    # A target whose definitions differ from its family's (another Qt
+    # module, say) parses the headers itself, with a warning, not a failure.
+    target_compile_options(${target} PRIVATE -Wno-error=invalid-pch)
+  endif()
+endfunction()
