@@ -14,31 +14,31 @@ namespace {
 using nlohmann::json;
 
 // Every key is required; a wrong type or name makes the whole file unusable.
-struct Unusable {};
+struct UnusablePreferences {};
 
 const json& required(const json& object, const char* key, json::value_t type) {
     auto it = object.find(key);
-    if (it == object.end()) throw Unusable{};
+    if (it == object.end()) throw UnusablePreferences{};
     const bool integerWanted = type == json::value_t::number_integer;
-    if (integerWanted ? !it->is_number_integer() : it->type() != type) throw Unusable{};
+    if (integerWanted ? !it->is_number_integer() : it->type() != type) throw UnusablePreferences{};
     return *it;
 }
 
 template <class E>
 E requiredName(const json& value) {
-    if (!value.is_string()) throw Unusable{};
+    if (!value.is_string()) throw UnusablePreferences{};
     auto parsed = fromRawName<E>(value.get<std::string>());
-    if (!parsed) throw Unusable{};
+    if (!parsed) throw UnusablePreferences{};
     return *parsed;
 }
 
-NotificationPreferences decode(const json& root) {
-    if (!root.is_object()) throw Unusable{};
+NotificationPreferences decodePreferences(const json& root) {
+    if (!root.is_object()) throw UnusablePreferences{};
     NotificationPreferences p;
     p.version = required(root, "version", json::value_t::number_integer).get<int>();
     p.digestWindow = requiredName<DigestWindow>(required(root, "digestWindow", json::value_t::string));
     for (const auto& [name, value] : required(root, "kinds", json::value_t::object).items()) {
-        if (!value.is_object()) throw Unusable{};
+        if (!value.is_object()) throw UnusablePreferences{};
         KindPreference k;
         k.badge = required(value, "badge", json::value_t::boolean).get<bool>();
         k.sound = required(value, "sound", json::value_t::boolean).get<bool>();
@@ -115,10 +115,10 @@ NotificationPreferences::Reading NotificationPreferences::read(const std::string
     json root = BoundedJson::parse(outcome.bytes);
     if (root.is_discarded()) return {Reading::Kind::unreadable, calm()};
     try {
-        NotificationPreferences value = decode(root);
+        NotificationPreferences value = decodePreferences(root);
         if (value.version != kVersion) return {Reading::Kind::unreadable, calm()};
         return {Reading::Kind::loaded, std::move(value)};
-    } catch (const Unusable&) {
+    } catch (const UnusablePreferences&) {
         return {Reading::Kind::unreadable, calm()};
     } catch (const json::exception&) {
         return {Reading::Kind::unreadable, calm()};
