@@ -6,6 +6,7 @@
 #include "qevkit/review/config/qev_config_service.h"
 #include "qevkit/review/eventbus/inotify_folder_watching.h"
 #include "qevkit/review/verdicts/qev_seat_verdict_store.h"
+#include "vantorel/services/live/audit_refresh_service.h"
 #include "vantorel/services/live/live_refresh_service.h"
 #include "vantorel/services/reviews/review_polling_service.h"
 #include "vantorel/services/reviews/review_refresh_service.h"
@@ -91,6 +92,10 @@ AppState::AppState(HubContext context, QObject* parent)
         SeatVerdictService::Parts{*configuration_, *reviews_, *alerts_, context_.defaults, context_.clock,
                                   context_.neighbours, qevkit::QevSeatVerdictStore::defaultDirectory(context_.paths)});
 
+    audit_ = std::make_unique<AuditRefreshService>(
+        AuditRefreshService::Parts{*live_, *activity_, *configuration_, *pool_, context_.clock, runner_,
+                                   liveRefresh_->gitCache(), home, context_.liveScanner, [this] { rebuildAlerts(); }});
+
     watchRoots_->removeAgentWorktreesOnLoad();
 }
 
@@ -118,6 +123,7 @@ void AppState::refreshLive(bool force, std::function<void()> done) {
     liveRefresh_->refreshLive(force, std::move(done));
 }
 void AppState::startLivePolling() { liveRefresh_->startLivePolling(); }
+void AppState::refreshAudit(std::function<void()> done) { audit_->refreshAudit(std::move(done)); }
 
 void AppState::rebuildAlerts() {
     // The session-history tool and its key belong to another subsystem; until

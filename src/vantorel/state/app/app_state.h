@@ -13,6 +13,7 @@ namespace vantorel {
 
 class ActivityState;
 class AlertsState;
+class AuditRefreshService;
 class ConfigurationState;
 class CrashRecoveryState;
 class LiveRefreshService;
@@ -69,6 +70,8 @@ public:
     // --- Live ---------------------------------------------------------------
     void refreshLive(bool force, std::function<void()> done = {});
     void startLivePolling();
+    // The git audit of the repositories the live sessions work in.
+    void refreshAudit(std::function<void()> done = {});
 
     // --- Alerts -------------------------------------------------------------
     void rebuildAlerts();
@@ -101,6 +104,7 @@ private:
     std::unique_ptr<ReviewPollingService> reviewPolling_;
     std::unique_ptr<LiveRefreshService> liveRefresh_;
     std::unique_ptr<SeatVerdictService> seatVerdicts_;
+    std::unique_ptr<AuditRefreshService> audit_;
 };
 
 }  // namespace vantorel

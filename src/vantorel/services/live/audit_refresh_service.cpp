@@ -1,0 +1,58 @@
+#include "vantorel/services/live/audit_refresh_service.h"
+
+#include <algorithm>
+
+#include "qevkit/live/audit/audit_service.h"
+#include "qevkit/live/git/git_workspace_cache.h"
+#include "qevkit/live/readers/live_monitor.h"
+#include "qevkit/live/readers/live_transcript_reader.h"
+#include "qevkit/live/scan/live_scan_driver.h"
+#include "vantorel/services/workers/worker_pool.h"
+#include "vantorel/state/activity/activity_state.h"
+#include "vantorel/state/configuration/configuration_state.h"
+#include "vantorel/state/live/live_state.h"
+
+namespace vantorel {
+
+AuditRefreshService::AuditRefreshService(Parts parts, QObject* parent)
+    : QObject(parent), parts_(std::move(parts)), transcripts_(std::make_shared<qevkit::LiveTranscriptReader>()) {}
+
+AuditRefreshService::~AuditRefreshService() { parts_.pool.waitForDone(); }
+
+void AuditRefreshService::refreshAudit(std::function<void()> done) {
+    parts_.live.setAuditState(qevkit::LoadState::loading());
+    std::vector<std::string> cwds;
+    for (const auto& session : parts_.live.liveSessions()) cwds.push_back(session.cwd);
+
+    const auto& config = parts_.configuration.config();
+    qevkit::LiveMonitor monitor;
+    monitor.providerDir = config.providerDir();
+    monitor.activeWindowMinutes = std::max(config.activeWindowMinutes(), 240.0);
+    monitor.homeDirectory = parts_.home;
+    monitor.maxSessions = 48;
+    monitor.transcripts = transcripts_;
+    auto scanner = parts_.scanner;
+    auto runner = parts_.runner;
+    auto clock = parts_.clock;
+    auto* git = &parts_.git;
+    std::string home = parts_.home;
+    parts_.pool.run(
+        this,
+        [cwds, monitor = std::move(monitor), scanner, runner, clock, git, home]() mutable {
+            if (cwds.empty()) {
+                // Its sessions are only a list of folders here; nothing is published.
+                auto report = scanner ? scanner() : qevkit::LiveScanDriver(monitor, *git, *clock).scan();
+                for (const auto& session : report.sessions) cwds.push_back(session.cwd);
+            }
+            return qevkit::AuditService(*runner, *git, home).gather(cwds);
+        },
+        [this, done = std::move(done)](std::vector<qevkit::AuditRepo> repos) {
+            parts_.live.setAuditRepos(std::move(repos));
+            parts_.live.setAuditState(qevkit::LoadState::ready());
+            parts_.activity.stampRefresh(parts_.clock->now());
+            if (parts_.rebuildAlerts) parts_.rebuildAlerts();
+            if (done) done();
+        });
+}
+
+}  // namespace vantorel
