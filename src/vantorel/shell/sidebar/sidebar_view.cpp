@@ -194,8 +194,10 @@ SidebarView::SidebarView(NavigationState& navigation, StateBridge& state, QWidge
     footerColumn->setSpacing(4);
     footerColumn->addWidget(
         railText(q(L10n::shared().t("vl.rail.localAuthority")), qevkitui::kitFont(Theme::overline), Theme::signal));
-    footerColumn->addWidget(railText(q(L10n::shared().t("qev.honest.evidenceStaysOnThisMac")),
-                                     qevkitui::kitFont(12, qevkit::FontWeight::medium), Theme::workspaceRailInk));
+    auto* evidence = railText(q(L10n::shared().t("qev.honest.evidenceStaysOnThisMac")),
+                              qevkitui::kitFont(12, qevkit::FontWeight::medium), Theme::workspaceRailInk);
+    evidence->setMinimumScale(0.85);
+    footerColumn->addWidget(evidence);
     status_ = railText({}, qevkitui::kitFont(Theme::monoSmall), Theme::workspaceRailMuted);
     status_->setObjectName("sidebar-status");
     footerColumn->addWidget(status_);
