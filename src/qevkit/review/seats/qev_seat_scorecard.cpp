@@ -56,6 +56,12 @@ std::vector<QevSeatScore> scoreOf(const Reviews& reviews, std::span<const QevSea
     for (const auto& entry : reviews)
         for (const auto& member : deref(entry).members) total += member.findings.size();
     std::deque<std::string> texts;
+    // Identities compare in composed form (NFC), like the verdict store's
+    // file names: a text beyond ASCII is composed once, into `texts`.
+    const auto composed = [&](std::string_view text) -> std::string_view {
+        if (UnicodeText::isAscii(text)) return text;
+        return texts.emplace_back(UnicodeText::nfc(text));
+    };
     // Each raised finding once, as met. Duplicates are told apart by an
     // open-addressed table of positions in `order`: one flat array instead
     // of a node per finding.
@@ -79,16 +85,17 @@ std::vector<QevSeatScore> scoreOf(const Reviews& reviews, std::span<const QevSea
         const QevReview& review = deref(entry);
         for (const auto& member : review.members) {
             if (member.findings.empty()) continue;
-            std::string seatName = UnicodeText::lowercased(UnicodeText::trimmed(member.name));
+            std::string seatName = UnicodeText::nfc(UnicodeText::lowercased(UnicodeText::trimmed(member.name)));
             if (seatName.empty()) continue;
             const std::string_view seat = texts.emplace_back(std::move(seatName));
+            const std::string_view reviewID = composed(review.id);
             for (const auto& finding : member.findings) {
                 std::string_view key;
                 if (finding.fingerprint && !UnicodeText::trimmed(*finding.fingerprint).empty())
-                    key = UnicodeText::trimmed(*finding.fingerprint);
+                    key = composed(UnicodeText::trimmed(*finding.fingerprint));
                 else
-                    key = texts.emplace_back(finding.id());
-                insert(FindingRef{review.id, seat, key});
+                    key = composed(texts.emplace_back(finding.id()));
+                insert(FindingRef{reviewID, seat, key});
             }
         }
     }
@@ -100,7 +107,8 @@ std::vector<QevSeatScore> scoreOf(const Reviews& reviews, std::span<const QevSea
     for (const auto& verdict : current) {
         std::string_view seat = verdict.seat;
         if (UnicodeText::lowercased(seat) != seat) seat = texts.emplace_back(UnicodeText::lowercased(seat));
-        judged.emplace(FindingRef{verdict.reviewID, seat, verdict.findingKey}, verdict.verdict);
+        judged.emplace(FindingRef{composed(verdict.reviewID), composed(seat), composed(verdict.findingKey)},
+                       verdict.verdict);
     }
 
     std::unordered_map<std::string_view, QevSeatScore> bySeat;

@@ -17,7 +17,9 @@ QevSeatVerdict QevSeatVerdict::make(std::string reviewID, std::string seat, std:
 std::string QevSeatVerdict::id() const { return reviewID + "|" + seat + "|" + findingKey; }
 
 QevSeatVerdictIdentity::QevSeatVerdictIdentity(std::string reviewID_, std::string_view seat_, std::string findingKey_)
-    : reviewID(std::move(reviewID_)), seat(UnicodeText::lowercased(seat_)), findingKey(std::move(findingKey_)) {}
+    : reviewID(UnicodeText::nfc(reviewID_)),
+      seat(UnicodeText::nfc(UnicodeText::lowercased(seat_))),
+      findingKey(UnicodeText::nfc(findingKey_)) {}
 
 QevSeatVerdictIdentity::QevSeatVerdictIdentity(const QevSeatVerdict& verdict)
     : QevSeatVerdictIdentity(verdict.reviewID, verdict.seat, verdict.findingKey) {}

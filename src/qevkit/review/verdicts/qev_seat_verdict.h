@@ -30,8 +30,10 @@ struct QevSeatVerdict {
     bool operator==(const QevSeatVerdict&) const = default;
 };
 
-// Which finding of which seat in which review a verdict is about; the seat
-// is lower-cased, nothing else is normalised.
+// Which finding of which seat in which review a verdict is about. Every
+// field is composed (NFC) and the seat lower-cased, so canonically
+// equivalent identities (a composed and a decomposed "café") are equal,
+// hash alike and name one file in the store.
 struct QevSeatVerdictIdentity {
     std::string reviewID;
     std::string seat;

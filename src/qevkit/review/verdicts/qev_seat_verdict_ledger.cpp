@@ -82,7 +82,7 @@ std::vector<QevSeatVerdict> deterministicOrder(std::span<const QevSeatVerdict> v
 
 std::vector<QevSeatVerdict> current(std::span<const QevSeatVerdict> verdicts) {
     // Keyed by views into the verdicts; only a seat that is not lower case
-    // already gets a lowered copy.
+    // ASCII gets a lowered copy, and only a text beyond ASCII a composed one.
     struct Key {
         std::string_view reviewID;
         std::string_view seat;
@@ -98,15 +98,21 @@ std::vector<QevSeatVerdict> current(std::span<const QevSeatVerdict> verdicts) {
             return h;
         }
     };
-    std::deque<std::string> lowered;
+    // Canonically equivalent texts are one identity: a text beyond ASCII is
+    // compared in its composed form.
+    std::deque<std::string> normalised;
+    const auto composed = [&](std::string_view text) -> std::string_view {
+        if (UnicodeText::isAscii(text)) return text;
+        return normalised.emplace_back(UnicodeText::nfc(text));
+    };
     std::unordered_map<Key, std::size_t, KeyHash> best;
     best.reserve(verdicts.size());
     for (std::size_t i = 0; i < verdicts.size(); ++i) {
         const auto& v = verdicts[i];
         std::string_view seat = v.seat;
         if (std::any_of(seat.begin(), seat.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c & 0x80); }))
-            seat = lowered.emplace_back(UnicodeText::lowercased(v.seat));
-        auto [it, inserted] = best.try_emplace(Key{v.reviewID, seat, v.findingKey}, i);
+            seat = composed(normalised.emplace_back(UnicodeText::lowercased(v.seat)));
+        auto [it, inserted] = best.try_emplace(Key{composed(v.reviewID), seat, composed(v.findingKey)}, i);
         if (!inserted && precedenceLess(verdicts[it->second], v)) it->second = i;
     }
     std::vector<QevSeatVerdict> out;

@@ -45,6 +45,23 @@ TEST(QevSeatScorecard, KeysFindingsByFingerprintOrTheirId) {
     EXPECT_EQ(QevSeatScorecard::findingKey(bare), "LOW-x--0");
 }
 
+// The verdict store names one file for a composed and a decomposed "café";
+// the scorecard must count such a verdict against its finding too.
+TEST(QevSeatScorecard, CanonicallyEquivalentIdentitiesMeet) {
+    const std::vector<QevReview> reviews{
+        review("caf\u00e9", {member("Z\u00e9n", true, {finding("HIGH", "a", "f-\u00e9"), finding("LOW", "b", "g")})}),
+    };
+    const std::vector<QevSeatVerdict> verdicts{
+        QevSeatVerdict::make("cafe\u0301", "ze\u0301n", "f-e\u0301", Kind::confirmed, t0),
+        QevSeatVerdict::make("cafe\u0301", "Ze\u0301n", "g", Kind::refuted, t0),
+    };
+    const auto scores = QevSeatScorecard::score(reviews, verdicts);
+    ASSERT_EQ(scores.size(), 1u);
+    EXPECT_EQ(scores[0].raised, 2);
+    EXPECT_EQ(scores[0].confirmed, 1);
+    EXPECT_EQ(scores[0].refuted, 1);
+}
+
 TEST(QevSeatScorecard, CountsEachRaisedFindingOnceWithItsCurrentVerdict) {
     const std::vector<QevReview> reviews{
         review("r1",

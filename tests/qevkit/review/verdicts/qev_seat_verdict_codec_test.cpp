@@ -103,7 +103,12 @@ TEST(QevSeatVerdictCodec, RefusesWhatIsNotAVerdict) {
 TEST(QevSeatVerdictIdentity, ComposesCanonicallyAndIgnoresSeatCase) {
     const QevSeatVerdictIdentity composed("caf\u00e9", "ZEN", "k");
     const QevSeatVerdictIdentity decomposed("cafe\u0301", "zen", "k");
-    EXPECT_NE(composed, decomposed);  // equality compares the texts as held
+    // One identity, as the store names one file for both.
+    EXPECT_EQ(composed, decomposed);
+    EXPECT_EQ(QevSeatVerdictIdentityHash{}(composed), QevSeatVerdictIdentityHash{}(decomposed));
+    EXPECT_EQ(QevSeatVerdictIdentity("k-\u00e9", "Z\u00c9N", "x"),
+              QevSeatVerdictIdentity("k-e\u0301", "ze\u0301n", "x"));
+    EXPECT_NE(composed, QevSeatVerdictIdentity("cafe", "zen", "k"));
     EXPECT_EQ(composed.canonical(), decomposed.canonical());
     EXPECT_EQ(composed.canonical(), "caf\u00e9|zen|k");
     EXPECT_EQ(QevSeatVerdict::make("r", "Zen", "k", QevSeatVerdictKind::confirmed, {}).id(), "r|zen|k");

@@ -32,6 +32,13 @@ TEST(QevSeatVerdictLedger, TheVerdictOfHighestPrecedenceIsCurrent) {
         {"no note ties an empty note: first stays", v(Kind::refuted, t0), v(Kind::refuted, t0, ""), 0},
         {"empty note ties no note: first stays", v(Kind::refuted, t0, ""), v(Kind::refuted, t0), 0},
         {"seats differ only in case: one identity", v(Kind::confirmed, t0, {}, "Zen"), v(Kind::refuted, t1), 1},
+        // A composed and a decomposed "café" are one text: one identity.
+        {"review ids canonically equivalent", v(Kind::confirmed, t0, {}, "zen", "caf\u00e9"),
+         v(Kind::refuted, t1, {}, "zen", "cafe\u0301"), 1},
+        {"finding keys canonically equivalent", v(Kind::refuted, t1, {}, "zen", "r1", "k-\u00e9"),
+         v(Kind::confirmed, t0, {}, "zen", "r1", "k-e\u0301"), 0},
+        {"seats canonically equivalent", v(Kind::confirmed, t0, {}, "z\u00e9n"), v(Kind::refuted, t1, {}, "Ze\u0301n"),
+         1},
     };
     for (const auto& c : cases) {
         const std::vector<QevSeatVerdict> trail{c.first, c.second};
