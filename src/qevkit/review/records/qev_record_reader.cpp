@@ -15,88 +15,107 @@
 #include "qevkit/foundation/l10n/app_locale.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/review/records/iso_timestamp.h"
+#include "qevkit/review/records/record_json.h"
 
 namespace qevkit::QevService {
 
 namespace {
 
 using json = nlohmann::json;
+using RecordJson::Number;
 
-const json* member(const json& object, const char* key) {
-    if (!object.is_object()) return nullptr;
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
+// The helpers read any node type of RecordJson; an absent object (a member
+// that is missing or not an object) reads as an empty one.
+template <class Node>
+std::optional<Node> member(const std::optional<Node>& object, const char* key) {
+    if (!object) return std::nullopt;
+    return object->member(key);
 }
 
-std::optional<std::string> string(const json& object, const char* key) {
-    const json* v = member(object, key);
-    if (!v || !v->is_string()) return std::nullopt;
-    return v->get<std::string>();
+template <class Node>
+std::optional<std::string> string(const std::optional<Node>& object, const char* key) {
+    auto v = member(object, key);
+    if (!v || !v->isString()) return std::nullopt;
+    return std::string(v->text());
 }
 
-std::optional<std::string> nonEmptyString(const json& object, const char* key) {
+template <class Node>
+std::optional<std::string> nonEmptyString(const std::optional<Node>& object, const char* key) {
     auto s = string(object, key);
     if (!s || s->empty()) return std::nullopt;
     return s;
 }
 
-std::optional<bool> boolean(const json& object, const char* key) {
-    const json* v = member(object, key);
-    if (!v || !v->is_boolean()) return std::nullopt;
-    return v->get<bool>();
+template <class Node>
+std::optional<bool> boolean(const std::optional<Node>& object, const char* key) {
+    auto v = member(object, key);
+    if (!v || !v->isBool()) return std::nullopt;
+    return v->boolean();
+}
+
+template <class Node>
+std::optional<double> number(const std::optional<Node>& value) {
+    if (!value || value->number() == Number::none) return std::nullopt;
+    return value->asDouble();
 }
 
 // A number with its fraction dropped; nothing when it is out of range.
-std::optional<std::int64_t> truncatedInteger(const json& object, const char* key) {
-    const json* v = member(object, key);
+template <class Node>
+std::optional<std::int64_t> truncatedInteger(const std::optional<Node>& object, const char* key) {
+    auto v = member(object, key);
     if (!v) return std::nullopt;
-    if (v->is_number_unsigned()) {
-        auto u = v->get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
-        return static_cast<std::int64_t>(u);
-    }
-    if (v->is_number_integer()) return v->get<std::int64_t>();
-    if (v->is_number_float()) {
-        double d = std::trunc(v->get<double>());
-        if (!std::isfinite(d) || d < -9.2e18 || d > 9.2e18) return std::nullopt;
-        return static_cast<std::int64_t>(d);
+    switch (v->number()) {
+        case Number::integer: return v->integer();
+        case Number::floating: {
+            double d = std::trunc(v->asDouble());
+            if (!std::isfinite(d) || d < -9.2e18 || d > 9.2e18) return std::nullopt;
+            return static_cast<std::int64_t>(d);
+        }
+        case Number::largeUnsigned:
+        case Number::none: return std::nullopt;
     }
     return std::nullopt;
 }
 
 // A number without a fraction.
-std::optional<std::int64_t> exactInteger(const json& object, const char* key) {
-    const json* v = member(object, key);
+template <class Node>
+std::optional<std::int64_t> exactInteger(const std::optional<Node>& object, const char* key) {
+    auto v = member(object, key);
     if (!v) return std::nullopt;
-    if (v->is_number_float()) {
-        double d = v->get<double>();
+    if (v->number() == Number::floating) {
+        double d = v->asDouble();
         if (std::trunc(d) != d) return std::nullopt;
     }
     return truncatedInteger(object, key);
 }
 
-std::optional<std::vector<std::string>> stringArray(const json& object, const char* key) {
-    const json* v = member(object, key);
-    if (!v || !v->is_array()) return std::nullopt;
+template <class Node>
+std::optional<std::vector<std::string>> stringArray(const std::optional<Node>& object, const char* key) {
+    auto v = member(object, key);
+    if (!v || !v->isArray()) return std::nullopt;
     std::vector<std::string> out;
     out.reserve(v->size());
-    for (const auto& element : *v) {
-        if (!element.is_string()) return std::nullopt;
-        out.push_back(element.get<std::string>());
-    }
+    bool allStrings = true;
+    v->forEachElement([&](const Node& element) {
+        if (!element.isString()) allStrings = false;
+        if (allStrings) out.emplace_back(element.text());
+    });
+    if (!allStrings) return std::nullopt;
     return out;
 }
 
-const json& objectOrEmpty(const json& object, const char* key) {
-    static const json empty = json::object();
-    const json* v = member(object, key);
-    return (v && v->is_object()) ? *v : empty;
+template <class Node>
+std::optional<Node> objectMember(const std::optional<Node>& object, const char* key) {
+    auto v = member(object, key);
+    if (!v || !v->isObject()) return std::nullopt;
+    return v;
 }
 
-std::optional<std::string> readerLanguage(const json& root) {
-    const json* reader = member(root, "reader");
-    if (!reader || !reader->is_object()) return std::nullopt;
-    auto language = string(*reader, "language");
+template <class Node>
+std::optional<std::string> readerLanguage(const std::optional<Node>& root) {
+    auto reader = objectMember(root, "reader");
+    if (!reader) return std::nullopt;
+    auto language = string(reader, "language");
     if (!language) return std::nullopt;
     // Only one of the application's languages other than English, matched
     // exactly: "EN", "es-ES" or a bare "zh" give no reader language.
@@ -105,7 +124,8 @@ std::optional<std::string> readerLanguage(const json& root) {
     return language;
 }
 
-QevFindingItem finding(const json& object, const std::optional<std::string>& language) {
+template <class Node>
+QevFindingItem finding(const std::optional<Node>& object, const std::optional<std::string>& language) {
     QevFindingItem item;
     item.severity = string(object, "severity").value_or("UNKNOWN");
     if (auto title = string(object, "title"))
@@ -130,15 +150,21 @@ QevFindingItem finding(const json& object, const std::optional<std::string>& lan
     return item;
 }
 
-QevMemberResult memberResult(const std::string& name, const json& object, const std::optional<std::string>& language) {
+template <class Node>
+QevMemberResult memberResult(std::string_view name, const std::optional<Node>& object,
+                             const std::optional<std::string>& language) {
     QevMemberResult m;
-    m.name = name;
-    if (const json* findings = member(object, "findings"); findings && findings->is_array()) {
-        bool allObjects = std::all_of(findings->begin(), findings->end(), [](const json& e) { return e.is_object(); });
-        if (allObjects)
-            for (const auto& element : *findings) m.findings.push_back(finding(element, language));
+    m.name = std::string(name);
+    if (auto findings = member(object, "findings"); findings && findings->isArray()) {
+        bool allObjects = true;
+        findings->forEachElement([&](const Node& e) { allObjects = allObjects && e.isObject(); });
+        if (allObjects) {
+            m.findings.reserve(findings->size());
+            findings->forEachElement(
+                [&](const Node& element) { m.findings.push_back(finding(std::optional<Node>(element), language)); });
+        }
     }
-    bool hasError = member(object, "error") != nullptr;
+    bool hasError = member(object, "error").has_value();
     auto ran = boolean(object, "ran");
     m.ran = ran.value_or(!hasError && !m.findings.empty());
     m.error = string(object, "error");
@@ -150,19 +176,20 @@ QevMemberResult memberResult(const std::string& name, const json& object, const 
     m.model = string(object, "model");
     m.provider = string(object, "provider");
     m.effort = string(object, "effort");
-    m.costUSD = jsonDouble(member(object, "cost_usd"));
+    m.costUSD = number(member(object, "cost_usd"));
     m.costSource = string(object, "cost_source");
     m.durationMs = truncatedInteger(object, "duration_ms");
     m.refused = boolean(object, "refused").value_or(false);
     return m;
 }
 
-QevReviewTarget target(const json& object) {
+template <class Node>
+QevReviewTarget target(const std::optional<Node>& object) {
     QevReviewTarget t;
     t.kind = string(object, "kind").value_or("");
     t.commitShort = string(object, "commit_short");
     t.fileCount = truncatedInteger(object, "file_count");
-    if (const json* commits = member(object, "commits"); commits && commits->is_array())
+    if (auto commits = member(object, "commits"); commits && commits->isArray())
         t.commitCount = static_cast<std::int64_t>(commits->size());
     t.filesShown = truncatedInteger(object, "files_shown");
     t.filesTruncated = boolean(object, "files_truncated").value_or(false);
@@ -184,28 +211,9 @@ std::optional<TimePoint> modificationTime(const std::string& path) {
                                                                      std::chrono::nanoseconds{st.st_mtim.tv_nsec})};
 }
 
-}  // namespace
-
-std::optional<double> jsonDouble(const nlohmann::json* value) {
-    if (!value || !value->is_number()) return std::nullopt;
-    return value->get<double>();
-}
-
-std::optional<std::string> readFromRoot(std::string_view recordPath) {
-    std::string folder = LexicalPath::parentFolder(recordPath);
-    if (LexicalPath::lastComponentView(folder) != "findings" || folder == "findings") return std::nullopt;
-    std::string store = LexicalPath::parentFolder(folder);
-    if (LexicalPath::lastComponentView(store) != ".qev" || store == ".qev") return std::nullopt;
-    std::string root = LexicalPath::parentFolder(store);
-    if (root.empty()) return std::nullopt;
-    return root;
-}
-
-std::optional<QevReview> parseReview(std::string_view data, const std::string& path, const QevAckedIds& acked,
-                                     const Clock& clock) {
-    json root = BoundedJson::parse(data);
-    if (root.is_discarded() || !root.is_object()) return std::nullopt;
-
+template <class Node>
+QevReview reviewFrom(const std::optional<Node>& root, const std::string& path, const QevAckedIds& acked,
+                     const Clock& clock) {
     QevReview review;
     review.id = string(root, "id").value_or(nameWithoutExtension(path));
     std::optional<TimePoint> created;
@@ -213,20 +221,20 @@ std::optional<QevReview> parseReview(std::string_view data, const std::string& p
     if (!created) created = modificationTime(path);
     review.createdAt = created.value_or(clock.now());
 
-    const json& project = objectOrEmpty(root, "project");
-    const json& trigger = objectOrEmpty(root, "trigger");
-    const json* panel = member(root, "panel");
-    if (panel && !panel->is_object()) panel = nullptr;
+    const auto project = objectMember(root, "project");
+    const auto trigger = objectMember(root, "trigger");
+    const auto panel = objectMember(root, "panel");
     auto language = readerLanguage(root);
 
-    if (const json* members = member(root, "members"); members && members->is_object()) {
-        for (const auto& [name, value] : members->items())
-            if (value.is_object()) review.members.push_back(memberResult(name, value, language));
+    if (auto members = objectMember(root, "members")) {
+        members->forEachMember([&](std::string_view name, const Node& value) {
+            if (value.isObject()) review.members.push_back(memberResult(name, std::optional<Node>(value), language));
+        });
     }
     std::sort(review.members.begin(), review.members.end(),
               [](const QevMemberResult& a, const QevMemberResult& b) { return a.name < b.name; });
 
-    bool panelSaysComplete = panel ? boolean(*panel, "complete").value_or(false) : false;
+    bool panelSaysComplete = boolean(panel, "complete").value_or(false);
     review.panelComplete = panelSaysComplete && review.anySeatRan();
 
     auto displayName = string(project, "display_name");
@@ -260,13 +268,13 @@ std::optional<QevReview> parseReview(std::string_view data, const std::string& p
         review.triggerEvent = string(trigger, "source").value_or("?");
     review.triggerSource = string(trigger, "source").value_or("");
     review.model = string(root, "model").value_or("?");
-    if (const json* cost = member(root, "cost_usd"); cost && cost->is_number()) review.costUSD = cost->get<double>();
+    if (auto cost = number(member(root, "cost_usd"))) review.costUSD = *cost;
 
     review.status = acked.contains(review.id) ? "read" : "unread";
     review.readerLanguage = language;
     if (language) {
-        if (const json* reader = member(root, "reader")) {
-            auto headline = string(*reader, "headline");
+        if (auto reader = member(root, "reader")) {
+            auto headline = string(reader, "headline");
             if (headline && UnicodeText::hasNonWhitespace(*headline)) review.readerHeadline = std::move(headline);
         }
     }
@@ -276,32 +284,89 @@ std::optional<QevReview> parseReview(std::string_view data, const std::string& p
     review.projectBranch = nonEmptyString(project, "branch");
 
     if (panel) {
-        review.panelExpected = truncatedInteger(*panel, "expected");
-        review.panelFailReasons = stringArray(*panel, "failReasons").value_or(std::vector<std::string>{});
-        review.panelRan = stringArray(*panel, "ran");
-        review.panelFailed = stringArray(*panel, "failed");
-        if (const json* obsidian = member(*panel, "obsidian"); obsidian && obsidian->is_object()) {
+        review.panelExpected = truncatedInteger(panel, "expected");
+        review.panelFailReasons = stringArray(panel, "failReasons").value_or(std::vector<std::string>{});
+        review.panelRan = stringArray(panel, "ran");
+        review.panelFailed = stringArray(panel, "failed");
+        if (auto obsidian = objectMember(panel, "obsidian")) {
             ObsidianPanelStatus status;
-            status.expected = boolean(*obsidian, "expected").value_or(false);
-            if (!boolean(*obsidian, "expected")) {
+            status.expected = boolean(obsidian, "expected").value_or(false);
+            if (!boolean(obsidian, "expected")) {
                 status.expected =
                     std::any_of(review.members.begin(), review.members.end(), [](const QevMemberResult& m) {
                         return UnicodeText::lowercased(UnicodeText::trimmed(m.name)) == "obsidian";
                     });
             }
-            status.ran = boolean(*obsidian, "ran").value_or(false);
-            status.refused = boolean(*obsidian, "refused").value_or(false);
-            status.error = string(*obsidian, "error");
-            status.reason = string(*obsidian, "reason");
+            status.ran = boolean(obsidian, "ran").value_or(false);
+            status.refused = boolean(obsidian, "refused").value_or(false);
+            status.error = string(obsidian, "error");
+            status.reason = string(obsidian, "reason");
             review.obsidianPanel = std::move(status);
         }
     }
-    if (const json* t = member(root, "target"); t && t->is_object()) {
-        review.target = target(*t);
-        review.targetCommit = nonEmptyString(*t, "commit");
+    if (auto t = objectMember(root, "target")) {
+        review.target = target(t);
+        review.targetCommit = nonEmptyString(t, "commit");
     }
     review.path = path;
     return review;
+}
+
+// simdjson for speed; what it refuses (malformed bytes, numbers past its
+// range, nesting near the bound) is settled afresh by nlohmann under the
+// common depth bound. Records up to this size reuse one parser per thread.
+constexpr std::size_t kReusedParserBytes = 256 * 1024;
+constexpr std::size_t kFastParserDepth = BoundedJson::kMaxDepth - 8;
+
+std::optional<QevReview> parseFast(std::string_view data, const std::string& path, const QevAckedIds& acked,
+                                   const Clock& clock, bool& settled) {
+    thread_local simdjson::dom::parser reused;
+    thread_local bool reusedReady = false;
+    simdjson::dom::parser own;
+    const bool reuse = data.size() <= kReusedParserBytes;
+    simdjson::dom::parser& parser = reuse ? reused : own;
+    if (!reuse || !reusedReady) {
+        if (parser.allocate(std::max<std::size_t>(data.size(), 4096), kFastParserDepth) != simdjson::SUCCESS)
+            return std::nullopt;
+        if (reuse) reusedReady = true;
+    }
+    simdjson::dom::element root;
+    if (parser.parse(data.data(), data.size(), true).get(root) != simdjson::SUCCESS) return std::nullopt;
+    settled = true;
+    if (!root.is_object()) return std::nullopt;
+    return reviewFrom(std::optional<RecordJson::SimdNode>(RecordJson::SimdNode(root)), path, acked, clock);
+}
+
+}  // namespace
+
+std::optional<double> jsonDouble(const nlohmann::json* value) {
+    if (!value || !value->is_number()) return std::nullopt;
+    return value->get<double>();
+}
+
+std::optional<std::string> readFromRoot(std::string_view recordPath) {
+    std::string folder = LexicalPath::parentFolder(recordPath);
+    if (LexicalPath::lastComponentView(folder) != "findings" || folder == "findings") return std::nullopt;
+    std::string store = LexicalPath::parentFolder(folder);
+    if (LexicalPath::lastComponentView(store) != ".qev" || store == ".qev") return std::nullopt;
+    std::string root = LexicalPath::parentFolder(store);
+    if (root.empty()) return std::nullopt;
+    return root;
+}
+
+std::optional<QevReview> parseReview(std::string_view data, const std::string& path, const QevAckedIds& acked,
+                                     const Clock& clock) {
+    bool settled = false;
+    auto fast = parseFast(data, path, acked, clock, settled);
+    if (settled) return fast;
+    return parseReviewWithGeneralParser(data, path, acked, clock);
+}
+
+std::optional<QevReview> parseReviewWithGeneralParser(std::string_view data, const std::string& path,
+                                                      const QevAckedIds& acked, const Clock& clock) {
+    json root = BoundedJson::parse(data);
+    if (root.is_discarded() || !root.is_object()) return std::nullopt;
+    return reviewFrom(std::optional<RecordJson::NlohmannNode>(RecordJson::NlohmannNode(root)), path, acked, clock);
 }
 
 std::optional<QevReview> parseReview(const std::string& path, const QevAckedIds& acked, const Clock& clock) {

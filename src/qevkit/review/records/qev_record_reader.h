@@ -27,6 +27,11 @@ inline constexpr std::size_t kRecordByteCap = 4 * 1024 * 1024;
 std::optional<QevReview> parseReview(std::string_view data, const std::string& path, const QevAckedIds& acked,
                                      const Clock& clock);
 
+// The same with the general parser alone, where the one above parses with
+// simdjson first: the reference for checks.
+std::optional<QevReview> parseReviewWithGeneralParser(std::string_view data, const std::string& path,
+                                                      const QevAckedIds& acked, const Clock& clock);
+
 // The same from the file, read through the safe reader: a link, a special
 // file or a file over kRecordByteCap gives nothing.
 std::optional<QevReview> parseReview(const std::string& path, const QevAckedIds& acked, const Clock& clock);

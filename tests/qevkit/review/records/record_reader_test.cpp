@@ -344,3 +344,58 @@ TEST(RecordReader, RefusesWhatIsNotARecord) {
                                               "{\"pad\": \"" + std::string(QevService::kRecordByteCap, 'x') + "\"}");
     EXPECT_FALSE(QevService::parseReview(big, {}, clock));
 }
+
+// The fast parser and the general one must read every record alike: what
+// the fast one takes it reads as the general one would, and what it refuses
+// goes to the general one.
+TEST(RecordReader, FastAndGeneralParsersReadRecordsAlike) {
+    ManualClock clock;
+    std::vector<std::string> documents;
+    for (const char* name : {"full_panel.json", "partial_panel.json", "seed.json", "older_worker.json",
+                             "ill_typed.json", "binary_garbage.json", "top_level_array.json", "top_level_null.json",
+                             "top_level_string.json", "truncated.json"})
+        documents.push_back(testsupport::readFile(std::string(VANTOREL_TEST_FIXTURES) + "/review/" + name));
+    const std::string finding = R"({"severity":"HIGH","title":"t","line":LINE,"fingerprint":"f"})";
+    const auto withLine = [&](const std::string& line) {
+        std::string f = finding;
+        f.replace(f.find("LINE"), 4, line);
+        return R"({"id":"r","members":{"zen":{"ran":true,"duration_ms":)" + line + R"(,"findings":[)" + f + "]}}}";
+    };
+    for (const char* line : {"7", "-0", "7.0", "7.5", "1e2", "-12", "9223372036854775807", "9223372036854775808",
+                             "18446744073709551615", "18446744073709551616", "99999999999999999999", "1e308", "1e400",
+                             "-1e400", "0.1e-400", "\"7\"", "true", "null"})
+        documents.push_back(withLine(line));
+    std::string deep;
+    for (int depth : {100, 118, 119, 120, 121, 126, 127, 128, 129, 130, 200}) {
+        deep = R"({"id":"d","extra":)" + std::string(static_cast<std::size_t>(depth), '[') +
+               std::string(static_cast<std::size_t>(depth), ']') + "}";
+        documents.push_back(deep);
+    }
+    const std::vector<std::string> more = {
+        R"({"id":"first","id":"second","members":{"zen":{"ran":false},"zen":{"ran":true,"verdict":"OK"}}})",
+        R"({"id":"caf\u00e9 \ud83d\ude00","headline":"a\u0000b"})",
+        R"({"id":"lone \ud800 surrogate"})",
+        R"({"id":"lone \udc00 low"})",
+        "{\"id\":\"bad \xff bytes\"}",
+        "{\"id\":\"overlong \xc0\xaf\"}",
+        "\xEF\xBB\xBF{\"id\":\"after a byte order mark\"}",
+        R"({"id":"x"} trailing)",
+        R"({"id":"x",})",
+        R"({"id":'x'})",
+        "{\"id\":\"tab\there\"}",
+        R"( {"id":"spaces"} )",
+        "",
+        "{}",
+        "[]",
+        R"({"panel":{"complete":true,"ran":["zen",7],"failReasons":["a"],"obsidian":{"ran":true}},"members":{"obsidian":{"findings":[{"title":"x"}]}}})",
+        R"({"cost_usd":18446744073709551615,"target":{"kind":"commit","commits":[1,2,3],"file_count":3.9}})",
+        R"({"reader":{"language":"de","headline":" Kopf "},"members":{"zen":{"findings":[{"reader_title":"T"}]}}})",
+    };
+    documents.insert(documents.end(), more.begin(), more.end());
+    for (const auto& bytes : documents) {
+        const auto fast = QevService::parseReview(bytes, "/nowhere/.qev/findings/qev_t.json", {"r"}, clock);
+        const auto general =
+            QevService::parseReviewWithGeneralParser(bytes, "/nowhere/.qev/findings/qev_t.json", {"r"}, clock);
+        EXPECT_EQ(fast, general) << bytes.substr(0, 200);
+    }
+}
