@@ -50,7 +50,9 @@ QevReviewCache::SharedReview QevReviewCache::review(const Listed& record, const 
         entries_.erase(record.path);
         return nullptr;
     }
-    auto shared = std::make_shared<const QevReview>(std::move(*parsed));
+    auto fresh = std::make_shared<QevReview>(std::move(*parsed));
+    fresh_.emplace(fresh.get(), fresh);
+    SharedReview shared = fresh;
     if (record.stamp)
         entries_.insert_or_assign(record.path, Entry{*record.stamp, shared, passes_});
     else
@@ -77,6 +79,7 @@ QevReviewCache::Pass QevReviewCache::reviews(const std::vector<std::string>& pat
                                              const Parse& parse) {
     std::lock_guard guard(lock_);
     adoptAcked(acked);
+    fresh_.clear();
     Pass pass;
     auto reviews = std::make_shared<std::vector<QevReview>>();
     auto lines = std::make_shared<std::vector<std::string>>();
@@ -94,6 +97,7 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
                                           const Parse& parse) {
     std::lock_guard guard(lock_);
     adoptAcked(acked);
+    fresh_.clear();
     ++passes_;
     Pass pass;
     std::vector<SharedReview> scanOrder;
@@ -130,9 +134,31 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
             return scanOrder[a]->createdAt > scanOrder[b]->createdAt;
         });
+        // A review parsed in this pass is moved into the list, not copied;
+        // the cache then holds each review as a view into the list, so the
+        // list is the only copy.
         auto reviews = std::make_shared<std::vector<QevReview>>();
         reviews->reserve(order.size());
-        for (std::size_t i : order) reviews->push_back(*scanOrder[i]);
+        std::unordered_map<const QevReview*, std::size_t> placed;
+        for (std::size_t i : order) {
+            const QevReview* held = scanOrder[i].get();
+            if (auto again = placed.find(held); again != placed.end()) {
+                reviews->push_back((*reviews)[again->second]);
+                continue;
+            }
+            placed.emplace(held, reviews->size());
+            if (auto fresh = fresh_.find(held); fresh != fresh_.end())
+                reviews->push_back(std::move(*fresh->second));
+            else
+                reviews->push_back(*held);
+        }
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const SharedReview view(reviews, &(*reviews)[k]);
+            SharedReview& slot = scanOrder[order[k]];
+            if (auto entry = entries_.find(view->path); entry != entries_.end() && entry->second.review == slot)
+                entry->second.review = view;
+            slot = view;
+        }
         next.reviews = std::move(reviews);
     }
     if (sameListing) {

@@ -123,6 +123,8 @@ private:
     std::optional<QevAckedIds> acked_;
     std::uint64_t passes_ = 0;
     std::optional<Assembled> last_;
+    // The reviews parsed in the running pass, which it may still move.
+    std::unordered_map<const QevReview*, std::shared_ptr<QevReview>> fresh_;
 };
 
 namespace QevService {

@@ -288,3 +288,25 @@ TEST(AttributionClaims, ClaimsAnotherRootOnlyAndLogsEachRecordOnce) {
     EXPECT_FALSE(s.claims.note("claim", "again"));
     EXPECT_TRUE(s.claims.note("other", "first"));
 }
+
+// A cold pass moves each freshly read review into the list it hands out;
+// one record listed twice must still come out whole both times.
+TEST(ReviewCache, ARecordListedTwiceIsReadOnceAndShownWholeTwice) {
+    std::string a = reviewtest::makeRoot("twice");
+    std::string one = reviewtest::writeRecord(a, "qev_1.json", record("one", "2025-03-01T10:00:00Z"));
+    ManualClock clock;
+    const QevReviewCache::Parse parse = [&](std::string_view bytes, const std::string& path) {
+        return QevService::parseReview(bytes, path, {}, clock);
+    };
+    const QevReviewCache::Listed listed{one, QevReviewCache::Stamp::of(one)};
+    const std::vector<QevReviewCache::RootListing> roots{{a, std::vector{listed}}, {a, std::vector{listed}}};
+    QevReviewCache cache;
+    auto pass = cache.scan(roots, {}, parse);
+    EXPECT_EQ(pass.parses, 1);
+    ASSERT_EQ(pass.reviews->size(), 2u);
+    EXPECT_EQ(pass.reviews->at(0), pass.reviews->at(1));
+    EXPECT_EQ(pass.reviews->at(0).members.size(), 1u);
+    auto again = cache.scan(roots, {}, parse);
+    EXPECT_EQ(again.parses, 0);
+    EXPECT_EQ(*again.reviews, *pass.reviews);
+}
