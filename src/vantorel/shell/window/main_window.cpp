@@ -18,6 +18,7 @@
 
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/kit_color.h"
+#include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/symbol_icon.h"
 #include "qevkit/foundation/core/defaults.h"
 #include "qevkit/foundation/design/theme.h"
@@ -36,13 +37,13 @@
 
 namespace vantorel {
 
+using qevkitui::localized;
+using qevkitui::qtext;
+
 using qevkit::L10n;
 using qevkit::Theme;
 
-namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
-QString localized(const char* key, const qevkit::L10nArgs& args = {}) { return q(L10n::shared().t(key, args)); }
-}  // namespace
+namespace {}  // namespace
 
 MainWindow::MainWindow(ShellContext context, QWidget* parent) : QMainWindow(parent), context_(context) {
     setObjectName("main-window");
@@ -155,7 +156,7 @@ void MainWindow::syncDestination() {
         detail_->addWidget(it->second);
     }
     detail_->setCurrentWidget(it->second);
-    const QString title = q(vantorel::title(shown));
+    const QString title = qtext(vantorel::title(shown));
     boardButton_->setToolTip(localized("vl.window.boardActionsHelp", {{"destination", title.toStdString()}}));
     boardButton_->setAccessibleName(localized("vl.window.boardActionsLabel", {{"destination", title.toStdString()}}));
     syncTitle();
@@ -163,7 +164,7 @@ void MainWindow::syncDestination() {
 
 void MainWindow::syncTitle() {
     const SidebarItem shown = context_.navigation.shownDestination();
-    setWindowTitle(responsiveWindowTitle(windowTitleSuffix(shown, q(context_.state.titleContext())), shown));
+    setWindowTitle(responsiveWindowTitle(windowTitleSuffix(shown, qtext(context_.state.titleContext())), shown));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -234,13 +235,13 @@ void MainWindow::refresh() {
 }
 
 void MainWindow::copyLatestHandoff() {
-    if (auto brief = context_.recovery.latestBrief()) QApplication::clipboard()->setText(q(*brief));
+    if (auto brief = context_.recovery.latestBrief()) QApplication::clipboard()->setText(qtext(*brief));
 }
 
 // Asks the file manager to show the brief selected; opens its folder when no
 // file manager answers on the session bus.
 void MainWindow::revealLatestHandoff() {
-    const QString path = q(context_.recovery.latestBriefPath());
+    const QString path = qtext(context_.recovery.latestBriefPath());
     if (!QFileInfo(path).isFile()) return;
     QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
                                                        "org.freedesktop.FileManager1", "ShowItems");
@@ -259,7 +260,7 @@ void MainWindow::copyDiagnostics() {
                                                                  : "problem";
     QString report;
     report += "app.version=" + QApplication::applicationVersion() + "\n";
-    report += "destination=" + q(std::string(rawValue(context_.navigation.shownDestination()))) + "\n";
+    report += "destination=" + qtext(std::string(rawValue(context_.navigation.shownDestination()))) + "\n";
     report += QString("environment=%1\n").arg(env);
     report += QString("live.active=%1\nfindings.unread=%2\nalerts=%3\n")
                   .arg(s.liveActive)

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "vantorel/shell/bridge/state_bridge.h"
 #include "vantorel/shell/commands/shell_command_catalog.h"
@@ -10,12 +11,12 @@
 
 namespace vantorel {
 
+using qevkitui::localized;
+using qevkitui::qtext;
+
 using qevkit::L10n;
 
 namespace {
-
-QString localized(const char* key) { return QString::fromStdString(L10n::shared().t(key)); }
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QAction* addItem(QMenu* menu, const QString& title, const char* name, std::function<void()> run) {
     QAction* action = menu->addAction(title);
@@ -37,9 +38,9 @@ MenuCommands::MenuCommands(QMenuBar* bar, NavigationState& navigation, StateBrid
     export_->setObjectName("menu-export");
     export_->setToolTipsVisible(true);
     for (const ShellExport& entry : ShellCommandCatalog::menuExports()) {
-        QAction* item = export_->addAction(q(entry.title()));
-        item->setObjectName(q("menu-export-" + entry.id()));
-        item->setToolTip(q(entry.tooltip()));
+        QAction* item = export_->addAction(qtext(entry.title()));
+        item->setObjectName(qtext("menu-export-" + entry.id()));
+        item->setToolTip(qtext(entry.tooltip()));
         connect(item, &QAction::triggered, this, [this, entry] { state_.exportData(entry); });
     }
     file->addSeparator();
@@ -64,7 +65,7 @@ MenuCommands::MenuCommands(QMenuBar* bar, NavigationState& navigation, StateBrid
     go->setObjectName("menu-go");
     for (SidebarItem item : allSidebarItems) {
         const std::string name = "menu-go-" + std::string(rawValue(item));
-        QAction* action = addItem(go, q(title(item)), name.c_str(), [this, item] {
+        QAction* action = addItem(go, qtext(title(item)), name.c_str(), [this, item] {
             navigation_.setSidebarSelection(item);
             if (handlers_.showMain) handlers_.showMain();
         });
@@ -78,8 +79,8 @@ MenuCommands::MenuCommands(QMenuBar* bar, NavigationState& navigation, StateBrid
     auto fillLens = [this](QMenu* menu, SidebarItem destination, DecisionsPane pane) {
         for (const ShellAction& action : ShellCommandCatalog::actions(destination, pane)) {
             if (!action.kind.isLens()) continue;
-            QAction* item = menu->addAction(q(action.title));
-            item->setObjectName(q(action.id));
+            QAction* item = menu->addAction(qtext(action.title));
+            item->setObjectName(qtext(action.id));
             connect(item, &QAction::triggered, this,
                     [this, action] { ShellCommandCatalog::perform(action, navigation_); });
         }

@@ -4,16 +4,18 @@
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/empty_state.h"
+#include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit/foundation/design/vantor_icon.h"
 #include "qevkit/foundation/l10n/l10n.h"
 
 namespace vantorel {
 
+using qevkitui::localized;
+using qevkitui::qtext;
+
 using qevkit::L10n;
 
 namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QWidget* emptyPage(const QString& icon, const QString& title, const QString& body, const QString& id) {
     auto* page = new QWidget;
@@ -32,22 +34,23 @@ QWidget* emptyPage(const QString& icon, const QString& title, const QString& bod
 }  // namespace
 
 QWidget* makeDestinationScreen(SidebarItem destination) {
-    return emptyPage(q(std::string(qevkit::symbolName(icon(destination)))), q(title(destination)),
-                     q(L10n::shared().t("vl.window.boardNotBuilt")), q("detail-" + std::string(rawValue(destination))));
+    return emptyPage(qtext(std::string(qevkit::symbolName(icon(destination)))), qtext(title(destination)),
+                     qtext(L10n::shared().t("vl.window.boardNotBuilt")),
+                     qtext("detail-" + std::string(rawValue(destination))));
 }
 
 QWidget* makeSettingsWindow() {
-    QWidget* window = emptyPage("gearshape.fill", q(L10n::shared().t("qev.ds.settings")),
-                                q(L10n::shared().t("vl.window.settingsNotBuilt")), "settings-window");
-    window->setWindowTitle(q(L10n::shared().t("qev.ds.settings")));
+    QWidget* window = emptyPage("gearshape.fill", qtext(L10n::shared().t("qev.ds.settings")),
+                                qtext(L10n::shared().t("vl.window.settingsNotBuilt")), "settings-window");
+    window->setWindowTitle(qtext(L10n::shared().t("qev.ds.settings")));
     window->resize(1000, 720);
     return window;
 }
 
 QWidget* makeAssistantWindow() {
-    QWidget* window = emptyPage("sparkles", q(L10n::shared().t("vl.ivu.panel.windowTitle")),
-                                q(L10n::shared().t("vl.ivu.panel.notStarted")), "ivu-window");
-    window->setWindowTitle(q(L10n::shared().t("vl.ivu.panel.windowTitle")));
+    QWidget* window = emptyPage("sparkles", qtext(L10n::shared().t("vl.ivu.panel.windowTitle")),
+                                qtext(L10n::shared().t("vl.ivu.panel.notStarted")), "ivu-window");
+    window->setWindowTitle(qtext(L10n::shared().t("vl.ivu.panel.windowTitle")));
     window->resize(440, 640);
     return window;
 }
@@ -56,10 +59,10 @@ QDialog* makeSurfaceHealthSheet(QWidget* parent) {
     auto* sheet = new QDialog(parent);
     sheet->setObjectName("surface-health-sheet");
     sheet->setWindowModality(Qt::WindowModal);
-    sheet->setWindowTitle(q(L10n::shared().t("vl.app.surfaceHealth")));
+    sheet->setWindowTitle(qtext(L10n::shared().t("vl.app.surfaceHealth")));
     auto* column = new QVBoxLayout(sheet);
-    column->addWidget(emptyPage("doc.badge.gearshape", q(L10n::shared().t("vl.app.surfaceHealth")),
-                                q(L10n::shared().t("vl.window.surfaceHealthNotBuilt")), "surface-health-page"));
+    column->addWidget(emptyPage("doc.badge.gearshape", qtext(L10n::shared().t("vl.app.surfaceHealth")),
+                                qtext(L10n::shared().t("vl.window.surfaceHealthNotBuilt")), "surface-health-page"));
     sheet->resize(560, 420);
     return sheet;
 }
