@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <optional>
@@ -37,6 +38,14 @@ constexpr bool isNameTable(const EnumName<E> (&table)[N]) {
             if (table[j].raw == table[i].raw) return false;
     }
     return true;
+}
+
+// The table's values in its order: an enumeration's every case.
+template <class E, std::size_t N>
+constexpr std::array<E, N> valuesOf(const EnumName<E> (&table)[N]) {
+    std::array<E, N> out{};
+    for (std::size_t i = 0; i < N; ++i) out[i] = table[i].value;
+    return out;
 }
 
 // The value's raw text; empty for a value outside the table.

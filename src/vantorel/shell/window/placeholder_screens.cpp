@@ -33,7 +33,8 @@ QWidget* emptyPage(const QString& icon, const QString& title, const QString& bod
 
 QWidget* makeDestinationScreen(SidebarItem destination) {
     return emptyPage(q(std::string(qevkit::symbolName(icon(destination)))), q(title(destination)),
-                     q(L10n::shared().t("vl.window.boardNotBuilt")), q("detail-" + std::string(rawValue(destination))));
+                     q(L10n::shared().t("vl.window.boardNotBuilt")),
+                     q("detail-" + std::string(qevkit::rawValue(destination))));
 }
 
 QWidget* makeSettingsWindow() {
