@@ -11,22 +11,15 @@ std::atomic<int>& minimumLevel() {
     static std::atomic<int> level{std::getenv("VANTOREL_LOG_DEBUG") ? 0 : 1};
     return level;
 }
-const char* levelName(LogLevel l) {
-    switch (l) {
-        case LogLevel::debug: return "debug";
-        case LogLevel::info: return "info";
-        case LogLevel::error: return "error";
-    }
-    return "?";
-}
 }  // namespace
 
 void Log::setMinimumLevel(LogLevel level) { minimumLevel() = static_cast<int>(level); }
 
 void Log::write(LogLevel level, std::string_view message) const {
     if (static_cast<int>(level) < minimumLevel()) return;
-    std::fprintf(stderr, "[%s:%s] %s: %.*s\n", subsystem_.c_str(), category_.c_str(), levelName(level),
-                 static_cast<int>(message.size()), message.data());
+    const std::string_view name = rawValue(level);
+    std::fprintf(stderr, "[%s:%s] %.*s: %.*s\n", subsystem_.c_str(), category_.c_str(), static_cast<int>(name.size()),
+                 name.data(), static_cast<int>(message.size()), message.data());
 }
 
 }  // namespace qevkit

@@ -1,11 +1,22 @@
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "qevkit/foundation/core/name_table.h"
 
 namespace qevkit {
 
 // The application's log: subsystem, category and level, to standard error.
 enum class LogLevel { debug, info, error };
+
+inline constexpr EnumName<LogLevel> kLogLevelNames[] = {
+    {LogLevel::debug, "debug"},
+    {LogLevel::info, "info"},
+    {LogLevel::error, "error"},
+};
+constexpr std::span<const EnumName<LogLevel>> enumNames(LogLevel) { return kLogLevelNames; }
+static_assert(isNameTable(kLogLevelNames));
 
 class Log {
 public:

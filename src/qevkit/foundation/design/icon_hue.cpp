@@ -2,24 +2,6 @@
 
 namespace qevkit {
 
-std::string_view rawValue(IconHue hue) {
-    switch (hue) {
-        case IconHue::violet: return "violet";
-        case IconHue::indigo: return "indigo";
-        case IconHue::sky: return "sky";
-        case IconHue::cyan: return "cyan";
-        case IconHue::orchid: return "orchid";
-        case IconHue::magenta: return "magenta";
-    }
-    return "violet";
-}
-
-std::optional<IconHue> iconHueFromRawValue(std::string_view raw) {
-    for (IconHue hue : allIconHues)
-        if (rawValue(hue) == raw) return hue;
-    return std::nullopt;
-}
-
 std::string figmaName(IconHue hue) { return "icon-" + std::string(rawValue(hue)); }
 
 ColorToken color(IconHue hue) {

@@ -1,9 +1,11 @@
 #pragma once
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "qevkit/foundation/core/name_table.h"
 #include "qevkit/foundation/design/color_tokens.h"
 
 namespace qevkit {
@@ -11,12 +13,16 @@ namespace qevkit {
 // The six hues every icon, tinted button and label is drawn in.
 enum class IconHue { violet, indigo, sky, cyan, orchid, magenta };
 
+inline constexpr EnumName<IconHue> kIconHueNames[] = {
+    {IconHue::violet, "violet"}, {IconHue::indigo, "indigo"}, {IconHue::sky, "sky"},
+    {IconHue::cyan, "cyan"},     {IconHue::orchid, "orchid"}, {IconHue::magenta, "magenta"},
+};
+constexpr std::span<const EnumName<IconHue>> enumNames(IconHue) { return kIconHueNames; }
+static_assert(isNameTable(kIconHueNames));
+
 inline constexpr std::array<IconHue, 6> allIconHues{IconHue::violet, IconHue::indigo, IconHue::sky,
                                                     IconHue::cyan,   IconHue::orchid, IconHue::magenta};
 
-std::string_view rawValue(IconHue hue);
-// Exact, case-sensitive match of the raw values.
-std::optional<IconHue> iconHueFromRawValue(std::string_view raw);
 // "icon-" and the raw value.
 std::string figmaName(IconHue hue);
 ColorToken color(IconHue hue);

@@ -4,14 +4,6 @@
 
 namespace qevkit {
 
-std::string_view rawValue(VantorAccent accent) { return accent == VantorAccent::vantorel ? "VL" : "QEV"; }
-
-std::optional<VantorAccent> vantorAccentFromRawValue(std::string_view raw) {
-    for (VantorAccent accent : allVantorAccents)
-        if (rawValue(accent) == raw) return accent;
-    return std::nullopt;
-}
-
 ColorToken plateTop(VantorAccent accent) {
     return accent == VantorAccent::vantorel ? color(IconHue::sky) : IvuColor::core;
 }

@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "qevkit/foundation/core/name_table.h"
+
 namespace qevkit {
 
 // The kit's closed set of icons, each naming one symbol. `continue` and
@@ -49,10 +51,49 @@ enum class VantorIcon {
     mic,
 };
 
+inline constexpr EnumName<VantorIcon> kVantorIconNames[] = {
+    {VantorIcon::crew, "crew"},
+    {VantorIcon::oracle, "oracle"},
+    {VantorIcon::ivu, "ivu"},
+    {VantorIcon::hear, "hear"},
+    {VantorIcon::stop, "stop"},
+    {VantorIcon::owner, "owner"},
+    {VantorIcon::team, "team"},
+    {VantorIcon::org, "org"},
+    {VantorIcon::findings, "findings"},
+    {VantorIcon::bylaw, "bylaw"},
+    {VantorIcon::decisions, "decisions"},
+    {VantorIcon::projects, "projects"},
+    {VantorIcon::settings, "settings"},
+    {VantorIcon::refresh, "refresh"},
+    {VantorIcon::open, "open"},
+    {VantorIcon::copy, "copy"},
+    {VantorIcon::reveal, "reveal"},
+    {VantorIcon::add, "add"},
+    {VantorIcon::remove, "remove"},
+    {VantorIcon::export_, "export"},
+    {VantorIcon::reroll, "reroll"},
+    {VantorIcon::continue_, "continue"},
+    {VantorIcon::back, "back"},
+    {VantorIcon::voice, "voice"},
+    {VantorIcon::voiceMissing, "voiceMissing"},
+    {VantorIcon::selected, "selected"},
+    {VantorIcon::company, "company"},
+    {VantorIcon::dismiss, "dismiss"},
+    {VantorIcon::rename, "rename"},
+    {VantorIcon::info, "info"},
+    {VantorIcon::profile, "profile"},
+    {VantorIcon::ides, "ides"},
+    {VantorIcon::trust, "trust"},
+    {VantorIcon::review, "review"},
+    {VantorIcon::overview, "overview"},
+    {VantorIcon::clock, "clock"},
+    {VantorIcon::mic, "mic"},
+};
+constexpr std::span<const EnumName<VantorIcon>> enumNames(VantorIcon) { return kVantorIconNames; }
+static_assert(isNameTable(kVantorIconNames));
+
 std::span<const VantorIcon> allVantorIcons();
-std::string_view rawValue(VantorIcon icon);
-// Exact, case-sensitive match of the raw values.
-std::optional<VantorIcon> vantorIconFromRawValue(std::string_view raw);
 std::string_view symbolName(VantorIcon icon);
 
 struct VantorIconMetrics {

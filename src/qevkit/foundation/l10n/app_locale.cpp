@@ -6,54 +6,30 @@
 
 namespace qevkit {
 
-namespace PluralCategories {
-
-std::string_view rawValue(PluralCategory category) {
-    switch (category) {
-        case PluralCategory::zero: return "zero";
-        case PluralCategory::one: return "one";
-        case PluralCategory::two: return "two";
-        case PluralCategory::few: return "few";
-        case PluralCategory::many: return "many";
-        case PluralCategory::other: return "other";
-    }
-    return "other";
-}
-
-std::optional<PluralCategory> fromRaw(std::string_view raw) {
-    for (PluralCategory c : allCases) {
-        if (rawValue(c) == raw) return c;
-    }
-    return std::nullopt;
-}
-
-}  // namespace PluralCategories
-
 namespace AppLocales {
 
 namespace {
 
 struct Row {
     AppLocale locale;
-    std::string_view id;
     std::string_view endonym;
     std::string_view englishName;
 };
 
 constexpr Row kRows[] = {
-    {AppLocale::en, "en", "English", "English"},
-    {AppLocale::es, "es", "Español", "Spanish"},
-    {AppLocale::fr, "fr", "Français", "French"},
-    {AppLocale::pt, "pt", "Português", "Portuguese"},
-    {AppLocale::de, "de", "Deutsch", "German"},
-    {AppLocale::it, "it", "Italiano", "Italian"},
-    {AppLocale::nl, "nl", "Nederlands", "Dutch"},
-    {AppLocale::ja, "ja", "日本語", "Japanese"},
-    {AppLocale::cs, "cs", "Čeština", "Czech"},
-    {AppLocale::ko, "ko", "한국어", "Korean"},
-    {AppLocale::sv, "sv", "Svenska", "Swedish"},
-    {AppLocale::da, "da", "Dansk", "Danish"},
-    {AppLocale::zhHans, "zh-Hans", "简体中文", "Chinese (Simplified)"},
+    {AppLocale::en, "English", "English"},
+    {AppLocale::es, "Español", "Spanish"},
+    {AppLocale::fr, "Français", "French"},
+    {AppLocale::pt, "Português", "Portuguese"},
+    {AppLocale::de, "Deutsch", "German"},
+    {AppLocale::it, "Italiano", "Italian"},
+    {AppLocale::nl, "Nederlands", "Dutch"},
+    {AppLocale::ja, "日本語", "Japanese"},
+    {AppLocale::cs, "Čeština", "Czech"},
+    {AppLocale::ko, "한국어", "Korean"},
+    {AppLocale::sv, "Svenska", "Swedish"},
+    {AppLocale::da, "Dansk", "Danish"},
+    {AppLocale::zhHans, "简体中文", "Chinese (Simplified)"},
 };
 
 const Row& row(AppLocale locale) { return kRows[static_cast<int>(locale)]; }
@@ -128,15 +104,6 @@ std::string maximized(const std::string& tag) {
 
 }  // namespace
 
-std::string_view id(AppLocale locale) { return row(locale).id; }
-
-std::optional<AppLocale> fromId(std::string_view text) {
-    for (const Row& r : kRows) {
-        if (r.id == text) return r.locale;
-    }
-    return std::nullopt;
-}
-
 std::string_view endonym(AppLocale locale) { return row(locale).endonym; }
 std::string_view englishName(AppLocale locale) { return row(locale).englishName; }
 
@@ -146,7 +113,7 @@ std::string pickerLabel(AppLocale locale) {
     return std::string(r.endonym) + " · " + std::string(r.englishName);
 }
 
-std::string formatLocale(AppLocale locale) { return std::string(id(locale)); }
+std::string formatLocale(AppLocale locale) { return std::string(rawValue(locale)); }
 
 // Whole numbers only, so the table is exact for every 64-bit count
 // (ICU's rules take a double past 32 bits, which loses divisibility).
@@ -200,21 +167,21 @@ std::optional<AppLocale> normalize(std::string_view identifier) {
     if (explicitScript) {
         std::string script = lower(pieces[1]);
         script[0] = static_cast<char>(script[0] - 'a' + 'A');
-        if (auto found = fromId(language + "-" + script)) return found;
+        if (auto found = fromRawValue<AppLocale>(language + "-" + script)) return found;
     } else {
         std::string joined;
         for (const auto& p : pieces) joined += (joined.empty() ? "" : "-") + p;
         const std::vector<std::string> full = splitTag(maximized(joined), "-");
         if (full.size() >= 2 && full[1].size() == 4) {
-            if (auto found = fromId(language + "-" + full[1])) return found;
+            if (auto found = fromRawValue<AppLocale>(language + "-" + full[1])) return found;
         }
     }
     // Supported in one script only: another script of it is not ours.
     const std::string prefix = language + "-";
-    for (const Row& r : kRows) {
-        if (r.id.starts_with(prefix)) return std::nullopt;
+    for (const auto& name : kAppLocaleNames) {
+        if (name.raw.starts_with(prefix)) return std::nullopt;
     }
-    return fromId(language);
+    return fromRawValue<AppLocale>(language);
 }
 
 std::optional<AppLocale> negotiate(const std::vector<std::string>& identifiers) {
@@ -231,11 +198,11 @@ AppLocale resolve(std::optional<AppLocale> explicitLocale, const std::vector<std
 
 }  // namespace AppLocales
 
-void to_json(nlohmann::json& j, AppLocale locale) { j = std::string(AppLocales::id(locale)); }
+void to_json(nlohmann::json& j, AppLocale locale) { j = std::string(rawValue(locale)); }
 
 void from_json(const nlohmann::json& j, AppLocale& locale) {
     if (!j.is_string()) throw nlohmann::json::type_error::create(302, "a language id must be a string", &j);
-    auto found = AppLocales::fromId(j.get_ref<const std::string&>());
+    auto found = fromRawValue<AppLocale>(j.get_ref<const std::string&>());
     if (!found) throw nlohmann::json::out_of_range::create(401, "unknown language id", &j);
     locale = *found;
 }

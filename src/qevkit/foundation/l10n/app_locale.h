@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "qevkit/foundation/core/name_table.h"
 
 namespace qevkit {
 
@@ -15,18 +18,33 @@ namespace qevkit {
 // ("_one", "_other").
 enum class PluralCategory { zero, one, two, few, many, other };
 
+// A plural key's suffix.
+inline constexpr EnumName<PluralCategory> kPluralCategoryNames[] = {
+    {PluralCategory::zero, "zero"}, {PluralCategory::one, "one"},   {PluralCategory::two, "two"},
+    {PluralCategory::few, "few"},   {PluralCategory::many, "many"}, {PluralCategory::other, "other"},
+};
+constexpr std::span<const EnumName<PluralCategory>> enumNames(PluralCategory) { return kPluralCategoryNames; }
+static_assert(isNameTable(kPluralCategoryNames));
+
 // The thirteen languages the application speaks. Declaration order is the
 // order of the language picker after English and of identifier mapping.
 enum class AppLocale { en, es, fr, pt, de, it, nl, ja, cs, ko, sv, da, zhHans };
+
+// The language id (exact: "zh-hans" is not one): the catalog's file name and
+// the formatting locale's identifier.
+inline constexpr EnumName<AppLocale> kAppLocaleNames[] = {
+    {AppLocale::en, "en"},          {AppLocale::es, "es"}, {AppLocale::fr, "fr"}, {AppLocale::pt, "pt"},
+    {AppLocale::de, "de"},          {AppLocale::it, "it"}, {AppLocale::nl, "nl"}, {AppLocale::ja, "ja"},
+    {AppLocale::cs, "cs"},          {AppLocale::ko, "ko"}, {AppLocale::sv, "sv"}, {AppLocale::da, "da"},
+    {AppLocale::zhHans, "zh-Hans"},
+};
+constexpr std::span<const EnumName<AppLocale>> enumNames(AppLocale) { return kAppLocaleNames; }
+static_assert(isNameTable(kAppLocaleNames));
 
 namespace PluralCategories {
 inline constexpr std::array<PluralCategory, 6> allCases = {PluralCategory::zero, PluralCategory::one,
                                                            PluralCategory::two,  PluralCategory::few,
                                                            PluralCategory::many, PluralCategory::other};
-// "zero", "one", ... "other".
-std::string_view rawValue(PluralCategory category);
-// Exact match of one of the six names.
-std::optional<PluralCategory> fromRaw(std::string_view raw);
 }  // namespace PluralCategories
 
 namespace AppLocales {
@@ -36,12 +54,6 @@ inline constexpr std::array<AppLocale, 13> allCases = {
     AppLocale::ja, AppLocale::cs, AppLocale::ko, AppLocale::sv, AppLocale::da, AppLocale::zhHans};
 
 inline constexpr AppLocale fallback = AppLocale::en;
-
-// The language id ("en", "zh-Hans"): the catalog's file name and the
-// formatting locale's identifier.
-std::string_view id(AppLocale locale);
-// Exact, case-sensitive ("zh-hans" is not an id).
-std::optional<AppLocale> fromId(std::string_view id);
 
 // The language's name in itself ("Deutsch") and in English ("German").
 std::string_view endonym(AppLocale locale);

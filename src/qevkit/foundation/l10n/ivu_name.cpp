@@ -142,24 +142,6 @@ bool hasOnlyNameCharacters(std::string_view cleaned) {
 
 }  // namespace
 
-std::string_view rawValue(Refusal refusal) {
-    switch (refusal) {
-        case Refusal::empty: return "empty";
-        case Refusal::tooLong: return "tooLong";
-        case Refusal::characters: return "characters";
-        case Refusal::url: return "url";
-        case Refusal::reserved: return "reserved";
-    }
-    return "empty";
-}
-
-std::optional<Refusal> refusalFromRaw(std::string_view raw) {
-    for (Refusal r : allRefusals) {
-        if (rawValue(r) == raw) return r;
-    }
-    return std::nullopt;
-}
-
 std::string key(Refusal refusal) { return "qev.ivu.name.refused." + std::string(rawValue(refusal)); }
 
 std::string normalized(std::string_view name) {

@@ -1,8 +1,11 @@
 #pragma once
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "qevkit/foundation/core/name_table.h"
 
 namespace qevkit {
 
@@ -18,10 +21,15 @@ inline constexpr int maxPronunciationLength = 40;
 
 // Why a proposed name is refused, in the order the checks run.
 enum class Refusal { empty, tooLong, characters, url, reserved };
+
+inline constexpr EnumName<Refusal> kRefusalNames[] = {
+    {Refusal::empty, "empty"}, {Refusal::tooLong, "tooLong"},   {Refusal::characters, "characters"},
+    {Refusal::url, "url"},     {Refusal::reserved, "reserved"},
+};
+constexpr std::span<const EnumName<Refusal>> enumNames(Refusal) { return kRefusalNames; }
+static_assert(isNameTable(kRefusalNames));
 inline constexpr std::array<Refusal, 5> allRefusals = {Refusal::empty, Refusal::tooLong, Refusal::characters,
                                                        Refusal::url, Refusal::reserved};
-std::string_view rawValue(Refusal refusal);
-std::optional<Refusal> refusalFromRaw(std::string_view raw);
 // "qev.ivu.name.refused.<raw value>": the sentence the user reads.
 std::string key(Refusal refusal);
 

@@ -55,7 +55,7 @@ Placeholder parsePlaceholder(std::string_view inner) {
 }
 
 std::string languageCode(AppLocale locale) {
-    const std::string_view id = AppLocales::id(locale);
+    const std::string_view id = rawValue(locale);
     return std::string(id.substr(0, id.find('-')));
 }
 
@@ -170,10 +170,10 @@ std::string L10n::pluralIn(std::string_view key, std::int64_t count, const L10nA
     if (!withCount.contains("count")) {
         withCount.emplace("count", L10nFormat::number(count, AppLocales::formatLocale(locale)));
     }
-    const std::string_view other = PluralCategories::rawValue(PluralCategory::other);
+    const std::string_view other = rawValue(PluralCategory::other);
 
     if (tryTone && activeTone() == Tone::vibe) {
-        const std::string_view category = PluralCategories::rawValue(AppLocales::pluralCategory(locale, count));
+        const std::string_view category = rawValue(AppLocales::pluralCategory(locale, count));
         for (std::string_view c : {category, other}) {
             if (auto text = lookup(joined(key, Tones::keySuffix(Tone::vibe), "_", c), locale)) {
                 return render(*text, withCount, key, locale);
@@ -184,7 +184,7 @@ std::string L10n::pluralIn(std::string_view key, std::int64_t count, const L10nA
     const std::string* found = nullptr;
     bool fromEnglishFallback = false;
     for (AppLocale source : {locale, AppLocale::en}) {
-        const std::string_view category = PluralCategories::rawValue(AppLocales::pluralCategory(source, count));
+        const std::string_view category = rawValue(AppLocales::pluralCategory(source, count));
         for (std::string_view c : {category, other}) {
             if ((found = lookup(joined(key, "_", c), source)) != nullptr) break;
         }
@@ -196,8 +196,7 @@ std::string L10n::pluralIn(std::string_view key, std::int64_t count, const L10nA
     }
     if (!found) return missing(key, locale, withCount);
     if (fromEnglishFallback) {
-        recordMiss(joined(key, "_", PluralCategories::rawValue(AppLocales::pluralCategory(AppLocale::en, count))),
-                   locale);
+        recordMiss(joined(key, "_", rawValue(AppLocales::pluralCategory(AppLocale::en, count))), locale);
     }
     return render(*found, withCount, key, locale);
 }
@@ -220,7 +219,7 @@ std::string L10n::render(const std::string& text, const L10nArgs& args, std::str
     if (text.find("{{") == std::string::npos) return text;
     Interpolation result = interpolate(text, withAssistant(args, locale));
     for (const auto& name : result.missing) {
-        const std::string_view id = AppLocales::id(locale);
+        const std::string_view id = rawValue(locale);
         log().error(joined("l10n missing argument: ", key, " {{", name) + joined("}} in ", id));
         appendMiss(joined(id, " ", key) + joined(" {{", name, "}}"));
     }
@@ -255,7 +254,7 @@ std::shared_ptr<const L10n::Table> L10n::catalog(AppLocale locale) const {
     // store the same contents.
     auto table = std::make_shared<Table>();
     if (catalogFolder_) {
-        const std::string path = joined(*catalogFolder_, "/", AppLocales::id(locale), ".json");
+        const std::string path = joined(*catalogFolder_, "/", rawValue(locale), ".json");
         const QevSafeRead::Outcome outcome = QevSafeRead::regularFileOutcome(path, kCatalogByteCap);
         nlohmann::json parsed =
             outcome.isData() ? BoundedJson::parse(outcome.bytes) : nlohmann::json(nlohmann::json::value_t::discarded);
@@ -288,7 +287,7 @@ L10n::Table L10n::flatten(const nlohmann::json& value, std::string_view prefix) 
 // --- Misses -------------------------------------------------------------------
 
 void L10n::recordMiss(std::string_view key, AppLocale locale) const {
-    const std::string_view id = AppLocales::id(locale);
+    const std::string_view id = rawValue(locale);
     appendMiss(joined(id, " ", key));
     log().error(joined("l10n miss: ", id, " ", key));
 }

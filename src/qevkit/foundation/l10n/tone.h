@@ -1,7 +1,10 @@
 #pragma once
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
+
+#include "qevkit/foundation/core/name_table.h"
 
 namespace qevkit {
 
@@ -9,16 +12,12 @@ namespace qevkit {
 // casual one (a key is first tried with "~vibe" appended).
 enum class Tone { plain, vibe };
 
+inline constexpr EnumName<Tone> kToneNames[] = {{Tone::plain, "plain"}, {Tone::vibe, "vibe"}};
+constexpr std::span<const EnumName<Tone>> enumNames(Tone) { return kToneNames; }
+static_assert(isNameTable(kToneNames));
+
 namespace Tones {
 inline constexpr std::array<Tone, 2> allCases = {Tone::plain, Tone::vibe};
-
-inline constexpr std::string_view rawValue(Tone tone) { return tone == Tone::vibe ? "vibe" : "plain"; }
-// Exactly "plain" or "vibe".
-inline constexpr std::optional<Tone> fromRaw(std::string_view raw) {
-    if (raw == "plain") return Tone::plain;
-    if (raw == "vibe") return Tone::vibe;
-    return std::nullopt;
-}
 // Appended to a key by the localisation service, never by callers.
 inline constexpr std::string_view keySuffix(Tone tone) { return tone == Tone::vibe ? "~vibe" : ""; }
 }  // namespace Tones

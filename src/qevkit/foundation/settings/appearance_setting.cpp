@@ -5,15 +5,6 @@
 
 namespace qevkit::AppearanceSetting {
 
-std::string_view rawValue(AppearanceChoice choice) {
-    switch (choice) {
-        case AppearanceChoice::system: return "system";
-        case AppearanceChoice::light: return "light";
-        case AppearanceChoice::dark: return "dark";
-    }
-    return "system";
-}
-
 AppearanceChoice read(const Defaults& defaults) {
     const std::optional<std::string> stored = defaults.string(key);
     if (stored == "light") return AppearanceChoice::light;

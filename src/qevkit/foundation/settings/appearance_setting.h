@@ -1,8 +1,11 @@
 #pragma once
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "qevkit/foundation/core/name_table.h"
 
 namespace qevkit {
 
@@ -10,6 +13,14 @@ class Defaults;
 
 // Light, dark or the system's appearance; stored in the user defaults.
 enum class AppearanceChoice { system, light, dark };
+
+inline constexpr EnumName<AppearanceChoice> kAppearanceChoiceNames[] = {
+    {AppearanceChoice::system, "system"},
+    {AppearanceChoice::light, "light"},
+    {AppearanceChoice::dark, "dark"},
+};
+constexpr std::span<const EnumName<AppearanceChoice>> enumNames(AppearanceChoice) { return kAppearanceChoiceNames; }
+static_assert(isNameTable(kAppearanceChoiceNames));
 
 // The appearance the application forces on its windows.
 enum class ForcedAppearance { light, dark };
@@ -20,8 +31,6 @@ inline constexpr const char* key = "appearance";
 inline constexpr std::array<AppearanceChoice, 3> allCases = {AppearanceChoice::system, AppearanceChoice::light,
                                                              AppearanceChoice::dark};
 
-// "system", "light", "dark".
-std::string_view rawValue(AppearanceChoice choice);
 // Only "light" and "dark" are stored; anything else reads as the system's.
 AppearanceChoice read(const Defaults& defaults);
 // `system` removes the stored value.

@@ -1,7 +1,10 @@
 #pragma once
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
+
+#include "qevkit/foundation/core/name_table.h"
 
 namespace qevkit {
 
@@ -9,28 +12,16 @@ namespace qevkit {
 // "long") are stored in the shared settings file.
 enum class IvuResponseLength { short_, medium, long_ };
 
+inline constexpr EnumName<IvuResponseLength> kIvuResponseLengthNames[] = {
+    {IvuResponseLength::short_, "short"}, {IvuResponseLength::medium, "medium"}, {IvuResponseLength::long_, "long"}};
+constexpr std::span<const EnumName<IvuResponseLength>> enumNames(IvuResponseLength) { return kIvuResponseLengthNames; }
+static_assert(isNameTable(kIvuResponseLengthNames));
+
 namespace IvuResponseLengths {
 
 inline constexpr std::array<IvuResponseLength, 3> allCases = {IvuResponseLength::short_, IvuResponseLength::medium,
                                                               IvuResponseLength::long_};
 inline constexpr IvuResponseLength standard = IvuResponseLength::medium;
-
-inline constexpr std::string_view rawValue(IvuResponseLength length) {
-    switch (length) {
-        case IvuResponseLength::short_: return "short";
-        case IvuResponseLength::medium: return "medium";
-        case IvuResponseLength::long_: return "long";
-    }
-    return "medium";
-}
-
-// Exactly one of the three raw values.
-inline constexpr std::optional<IvuResponseLength> fromRaw(std::string_view raw) {
-    for (IvuResponseLength length : allCases) {
-        if (rawValue(length) == raw) return length;
-    }
-    return std::nullopt;
-}
 
 }  // namespace IvuResponseLengths
 

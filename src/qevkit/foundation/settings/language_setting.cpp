@@ -18,7 +18,7 @@ constexpr std::size_t kCatalogByteCap = 16u << 20;
 }  // namespace
 
 std::string LanguageSetting::Selection::id() const {
-    return kind == Kind::matchThisMac ? "system" : std::string(AppLocales::id(locale));
+    return kind == Kind::matchThisMac ? "system" : std::string(rawValue(locale));
 }
 
 const std::vector<std::string>& LanguageSetting::p0Prefixes() {
@@ -77,7 +77,7 @@ std::vector<LanguageSetting::Selection> LanguageSetting::offered(const std::opti
     if (!catalogDirectory || required.empty()) return out;
     for (AppLocale locale : AppLocales::allCases) {
         if (locale == AppLocale::en) continue;
-        const std::string path = *catalogDirectory + "/" + std::string(AppLocales::id(locale)) + ".json";
+        const std::string path = *catalogDirectory + "/" + std::string(rawValue(locale)) + ".json";
         const QevSafeRead::Outcome outcome = QevSafeRead::regularFileOutcome(path, kCatalogByteCap);
         if (!outcome.isData()) continue;
         const std::optional<nlohmann::json> catalog = SharedJson::parse(outcome.bytes);

@@ -42,7 +42,7 @@ SharedLanguage::Reading SharedLanguage::read() const {
     }
     const std::string& tag = language->get_ref<const std::string&>();
     if (tag == kSystem) return Reading::matchesThisMac();
-    if (auto locale = AppLocales::fromId(tag)) return Reading::ofLanguage(*locale);
+    if (auto locale = fromRawValue<AppLocale>(tag)) return Reading::ofLanguage(*locale);
     return Reading::unreadable(l10n.t("qev.language.unreadable.unknownTag", {{"tag", tag}}));
 }
 
@@ -51,8 +51,7 @@ std::expected<void, SharedLanguage::WriteError> SharedLanguage::save(std::option
     if (current.kind == Reading::Kind::unreadable) {
         return std::unexpected(WriteError{WriteError::Kind::refusedUnreadable, current.reason});
     }
-    const nlohmann::json object{{"version", version},
-                                {"language", locale ? std::string(AppLocales::id(*locale)) : kSystem}};
+    const nlohmann::json object{{"version", version}, {"language", locale ? std::string(rawValue(*locale)) : kSystem}};
     auto bytes = SharedJson::prettySorted(object);
     if (!bytes) return std::unexpected(WriteError{WriteError::Kind::io, bytes.error()});
     if (auto written = OnboardingFileIO::writePrivately(*bytes, path_); !written) {

@@ -113,7 +113,7 @@ std::optional<Reading> parseEngines(const json& engines, SharedSettingsValues& v
 std::optional<Reading> parseAssistant(const json& ivu, SharedSettingsValues& v) {
     if (!ivu.is_object()) return untrusted("ivu");
     if (auto it = ivu.find("responseLength"); it != ivu.end()) {
-        if (it->is_string()) v.ivuResponseLength = IvuResponseLengths::fromRaw(it->get_ref<const std::string&>());
+        if (it->is_string()) v.ivuResponseLength = fromRawValue<IvuResponseLength>(it->get_ref<const std::string&>());
         if (!v.ivuResponseLength) return untrusted("ivu.responseLength");
     }
     if (auto it = ivu.find("name"); it != ivu.end()) {
@@ -258,7 +258,7 @@ json SharedSettings::applying(const Values& v, json object) {
 
     if (v.ivuResponseLength) {
         json ivu = objectMember(object, "ivu");
-        ivu["responseLength"] = IvuResponseLengths::rawValue(*v.ivuResponseLength);
+        ivu["responseLength"] = rawValue(*v.ivuResponseLength);
         object["ivu"] = std::move(ivu);
     }
     if (v.ivuName || v.ivuNamePronunciation || v.clearsIvuNamePronunciation) {

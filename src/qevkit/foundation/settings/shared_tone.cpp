@@ -24,11 +24,11 @@ Tone SharedTone::chosen() const {
         !tone->is_string()) {
         return Tone::plain;
     }
-    return tone->get_ref<const std::string&>() == Tones::rawValue(Tone::vibe) ? Tone::vibe : Tone::plain;
+    return tone->get_ref<const std::string&>() == rawValue(Tone::vibe) ? Tone::vibe : Tone::plain;
 }
 
 std::expected<void, PrivateWriteFailure> SharedTone::save(Tone tone) const {
-    const nlohmann::json object{{"version", version}, {"tone", Tones::rawValue(tone)}};
+    const nlohmann::json object{{"version", version}, {"tone", rawValue(tone)}};
     auto bytes = SharedJson::prettySorted(object);
     if (!bytes) return std::unexpected(PrivateWriteFailure(bytes.error()));
     if (auto written = OnboardingFileIO::writePrivately(*bytes, path_); !written) {

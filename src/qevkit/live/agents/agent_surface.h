@@ -1,8 +1,11 @@
 #pragma once
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "qevkit/foundation/core/name_table.h"
 
 namespace qevkit {
 
@@ -19,14 +22,27 @@ enum class AgentSurfaceKind {
     presenceOnly,  // only shows the agent is installed; nothing is read
 };
 
+inline constexpr EnumName<AgentSurfaceKind> kAgentSurfaceKindNames[] = {
+    {AgentSurfaceKind::claudeJSONL, "claudeJSONL"},       {AgentSurfaceKind::grokSessions, "grokSessions"},
+    {AgentSurfaceKind::codexRollout, "codexRollout"},     {AgentSurfaceKind::cursorJSONL, "cursorJSONL"},
+    {AgentSurfaceKind::opencodeDiff, "opencodeDiff"},     {AgentSurfaceKind::ollamaLogs, "ollamaLogs"},
+    {AgentSurfaceKind::geminiProjects, "geminiProjects"}, {AgentSurfaceKind::customJSONL, "customJSONL"},
+    {AgentSurfaceKind::presenceOnly, "presenceOnly"},
+};
+constexpr std::span<const EnumName<AgentSurfaceKind>> enumNames(AgentSurfaceKind) { return kAgentSurfaceKindNames; }
+static_assert(isNameTable(kAgentSurfaceKindNames));
+
 // How review findings can reach the agent. Raw values are the case names.
 enum class AgentSurfaceReach { hook, pullEveryTurn, noMechanism, unmeasured };
 
-std::string_view rawValue(AgentSurfaceKind kind);
-std::string_view rawValue(AgentSurfaceReach reach);
-// Exact case names only ("Hook" or "hooks" give nothing).
-std::optional<AgentSurfaceKind> agentSurfaceKindFromRaw(std::string_view raw);
-std::optional<AgentSurfaceReach> agentSurfaceReachFromRaw(std::string_view raw);
+inline constexpr EnumName<AgentSurfaceReach> kAgentSurfaceReachNames[] = {
+    {AgentSurfaceReach::hook, "hook"},
+    {AgentSurfaceReach::pullEveryTurn, "pullEveryTurn"},
+    {AgentSurfaceReach::noMechanism, "noMechanism"},
+    {AgentSurfaceReach::unmeasured, "unmeasured"},
+};
+constexpr std::span<const EnumName<AgentSurfaceReach>> enumNames(AgentSurfaceReach) { return kAgentSurfaceReachNames; }
+static_assert(isNameTable(kAgentSurfaceReachNames));
 
 // One place under the home folder where an agent leaves traces.
 struct AgentSurfaceSpec {

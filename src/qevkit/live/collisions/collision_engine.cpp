@@ -9,14 +9,6 @@
 
 namespace qevkit {
 
-std::string_view rawValue(CollisionSeverity severity) { return severity == CollisionSeverity::hard ? "hard" : "soft"; }
-
-std::optional<CollisionSeverity> collisionSeverityFromRaw(std::string_view raw) {
-    if (raw == "soft") return CollisionSeverity::soft;
-    if (raw == "hard") return CollisionSeverity::hard;
-    return std::nullopt;
-}
-
 std::string Collision::detail() const {
     std::string text = std::to_string(sessionCount) + " active sessions share git root " + gitRoot;
     if (overlappingPaths.empty()) return text + ". No per-session dirty-path overlap is proven.";

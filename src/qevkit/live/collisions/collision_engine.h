@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "qevkit/foundation/core/name_table.h"
 #include "qevkit/live/sessions/live_session.h"
 
 namespace qevkit {
@@ -13,9 +15,12 @@ namespace qevkit {
 // to two or more of them.
 enum class CollisionSeverity { soft, hard };
 
-// "soft", "hard"; only these exact texts read back.
-std::string_view rawValue(CollisionSeverity severity);
-std::optional<CollisionSeverity> collisionSeverityFromRaw(std::string_view raw);
+inline constexpr EnumName<CollisionSeverity> kCollisionSeverityNames[] = {
+    {CollisionSeverity::soft, "soft"},
+    {CollisionSeverity::hard, "hard"},
+};
+constexpr std::span<const EnumName<CollisionSeverity>> enumNames(CollisionSeverity) { return kCollisionSeverityNames; }
+static_assert(isNameTable(kCollisionSeverityNames));
 
 // Two or more active sessions in one repository.
 struct Collision {

@@ -1,17 +1,23 @@
 #pragma once
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "qevkit/foundation/core/clock.h"
+#include "qevkit/foundation/core/name_table.h"
 
 namespace qevkit {
 
 enum class AlertSeverity { info, warning, critical };
 
-// "info", "warning", "critical"; only these exact strings read back.
-std::string_view rawValue(AlertSeverity severity);
-std::optional<AlertSeverity> alertSeverityFromRaw(std::string_view raw);
+inline constexpr EnumName<AlertSeverity> kAlertSeverityNames[] = {
+    {AlertSeverity::info, "info"},
+    {AlertSeverity::warning, "warning"},
+    {AlertSeverity::critical, "critical"},
+};
+constexpr std::span<const EnumName<AlertSeverity>> enumNames(AlertSeverity) { return kAlertSeverityNames; }
+static_assert(isNameTable(kAlertSeverityNames));
 
 // One row of the alert list; texts are already localised.
 struct AlertItem {

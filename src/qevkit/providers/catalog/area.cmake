@@ -1,1 +1,1 @@
-vantorel_area(LIBS ICU::uc ICU::i18n)
+vantorel_area(DEPS foundation/core LIBS ICU::uc ICU::i18n)

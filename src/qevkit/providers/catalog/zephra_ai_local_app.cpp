@@ -4,27 +4,6 @@ namespace qevkit {
 
 namespace ZephraAILocalApps {
 
-std::string_view id(ZephraAILocalApp app) {
-    switch (app) {
-        case ZephraAILocalApp::ollama: return "ollama";
-        case ZephraAILocalApp::lmstudio: return "lmstudio";
-        case ZephraAILocalApp::llamacpp: return "llamacpp";
-        case ZephraAILocalApp::jan: return "jan";
-        case ZephraAILocalApp::localai: return "localai";
-        case ZephraAILocalApp::gpt4all: return "gpt4all";
-        case ZephraAILocalApp::mlx: return "mlx";
-        case ZephraAILocalApp::custom: return "custom";
-    }
-    return "custom";
-}
-
-std::optional<ZephraAILocalApp> fromRaw(std::string_view raw) {
-    for (ZephraAILocalApp app : allCases) {
-        if (id(app) == raw) return app;
-    }
-    return std::nullopt;
-}
-
 std::optional<int> defaultPort(ZephraAILocalApp app) {
     switch (app) {
         case ZephraAILocalApp::ollama: return ZephraAIDefaults::ollamaPort;
@@ -40,19 +19,5 @@ std::optional<int> defaultPort(ZephraAILocalApp app) {
 }
 
 }  // namespace ZephraAILocalApps
-
-namespace ZephraAILoopbacks {
-
-std::string_view rawValue(ZephraAILoopback loopback) {
-    return loopback == ZephraAILoopback::ipv6 ? "::1" : "127.0.0.1";
-}
-
-std::optional<ZephraAILoopback> fromRaw(std::string_view raw) {
-    if (raw == "127.0.0.1") return ZephraAILoopback::ipv4;
-    if (raw == "::1") return ZephraAILoopback::ipv6;
-    return std::nullopt;
-}
-
-}  // namespace ZephraAILoopbacks
 
 }  // namespace qevkit

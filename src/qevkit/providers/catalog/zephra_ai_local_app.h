@@ -1,7 +1,10 @@
 #pragma once
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
+
+#include "qevkit/foundation/core/name_table.h"
 
 namespace qevkit {
 
@@ -9,8 +12,23 @@ namespace qevkit {
 // values are a stored format.
 enum class ZephraAILocalApp { ollama, lmstudio, llamacpp, jan, localai, gpt4all, mlx, custom };
 
+inline constexpr EnumName<ZephraAILocalApp> kZephraAILocalAppNames[] = {
+    {ZephraAILocalApp::ollama, "ollama"},     {ZephraAILocalApp::lmstudio, "lmstudio"},
+    {ZephraAILocalApp::llamacpp, "llamacpp"}, {ZephraAILocalApp::jan, "jan"},
+    {ZephraAILocalApp::localai, "localai"},   {ZephraAILocalApp::gpt4all, "gpt4all"},
+    {ZephraAILocalApp::mlx, "mlx"},           {ZephraAILocalApp::custom, "custom"},
+};
+constexpr std::span<const EnumName<ZephraAILocalApp>> enumNames(ZephraAILocalApp) { return kZephraAILocalAppNames; }
+static_assert(isNameTable(kZephraAILocalAppNames));
+
 // A local server is only ever reached on one of these two addresses.
 enum class ZephraAILoopback { ipv4, ipv6 };
+
+// The raw values are the literal addresses.
+inline constexpr EnumName<ZephraAILoopback> kZephraAILoopbackNames[] = {{ZephraAILoopback::ipv4, "127.0.0.1"},
+                                                                        {ZephraAILoopback::ipv6, "::1"}};
+constexpr std::span<const EnumName<ZephraAILoopback>> enumNames(ZephraAILoopback) { return kZephraAILoopbackNames; }
+static_assert(isNameTable(kZephraAILoopbackNames));
 
 namespace ZephraAILocalApps {
 
@@ -18,22 +36,10 @@ inline constexpr std::array<ZephraAILocalApp, 8> allCases = {
     ZephraAILocalApp::ollama,  ZephraAILocalApp::lmstudio, ZephraAILocalApp::llamacpp, ZephraAILocalApp::jan,
     ZephraAILocalApp::localai, ZephraAILocalApp::gpt4all,  ZephraAILocalApp::mlx,      ZephraAILocalApp::custom};
 
-std::string_view id(ZephraAILocalApp app);
-// Exact, case-sensitive; "custom" included.
-std::optional<ZephraAILocalApp> fromRaw(std::string_view raw);
 // None for `custom`: such a server always carries the port the user typed.
 std::optional<int> defaultPort(ZephraAILocalApp app);
 
 }  // namespace ZephraAILocalApps
-
-namespace ZephraAILoopbacks {
-
-// "127.0.0.1" or "::1".
-std::string_view rawValue(ZephraAILoopback loopback);
-// Only the two literal addresses.
-std::optional<ZephraAILoopback> fromRaw(std::string_view raw);
-
-}  // namespace ZephraAILoopbacks
 
 namespace ZephraAIDefaults {
 inline constexpr int ollamaPort = 11434;

@@ -62,7 +62,7 @@ std::optional<ZephraAIPick> decodeLocal(const json& object, const std::optional<
     ZephraAILocalApp app = ZephraAILocalApp::ollama;
     if (auto it = object.find("app"); it != object.end()) {
         if (!it->is_string()) return std::nullopt;
-        auto parsed = ZephraAILocalApps::fromRaw(it->get_ref<const std::string&>());
+        auto parsed = fromRawValue<ZephraAILocalApp>(it->get_ref<const std::string&>());
         if (!parsed) return std::nullopt;
         app = *parsed;
     }
@@ -82,7 +82,7 @@ std::optional<ZephraAIPick> decodeLocal(const json& object, const std::optional<
     ZephraAILoopback loopback = ZephraAILoopback::ipv4;
     if (auto it = object.find("loopback"); it != object.end()) {
         if (!it->is_string()) return std::nullopt;
-        auto parsed = ZephraAILoopbacks::fromRaw(it->get_ref<const std::string&>());
+        auto parsed = fromRawValue<ZephraAILoopback>(it->get_ref<const std::string&>());
         if (!parsed) return std::nullopt;
         if (*parsed == ZephraAILoopback::ipv6 && app == ZephraAILocalApp::ollama) return std::nullopt;
         loopback = *parsed;
@@ -98,8 +98,7 @@ std::optional<ZephraAIConsent> decodeConsent(const json& value, ZephraAIProvider
     if (!onlyKeysFrom(value, consentKeys)) return std::nullopt;
 
     auto named = value.find("provider");
-    if (named == value.end() || !named->is_string() ||
-        named->get_ref<const std::string&>() != ZephraAIProviders::id(provider))
+    if (named == value.end() || !named->is_string() || named->get_ref<const std::string&>() != rawValue(provider))
         return std::nullopt;
 
     auto projects = value.find("projects");
@@ -124,7 +123,7 @@ std::optional<ZephraAIPick> decodeProvider(const json& object, const std::option
 
     auto named = object.find("provider");
     if (named == object.end() || !named->is_string()) return std::nullopt;
-    auto provider = ZephraAIProviders::fromRaw(named->get_ref<const std::string&>());
+    auto provider = fromRawValue<ZephraAIProvider>(named->get_ref<const std::string&>());
     if (!provider) return std::nullopt;
     if (!isIvu && !ZephraAIProviders::reviewCapable(*provider)) return std::nullopt;
 
@@ -157,19 +156,19 @@ json encode(const ZephraAIPick& pick) {
     json out = json::object();
     if (const auto* local = pick.local()) {
         out["engine"] = "local";
-        out["app"] = ZephraAILocalApps::id(local->app);
+        out["app"] = rawValue(local->app);
         out["port"] = local->port;
-        out["loopback"] = ZephraAILoopbacks::rawValue(local->loopback);
+        out["loopback"] = rawValue(local->loopback);
         if (local->model) out["model"] = *local->model;
         return out;
     }
     const auto& chosen = *pick.provider();
     out["engine"] = "provider";
-    out["provider"] = ZephraAIProviders::id(chosen.provider);
+    out["provider"] = rawValue(chosen.provider);
     out["keyService"] = ZephraAIProviders::keyService(chosen.provider);
     if (chosen.model) out["model"] = *chosen.model;
     if (chosen.consent && chosen.consent->provider == chosen.provider) {
-        out["consent"] = json{{"provider", ZephraAIProviders::id(chosen.provider)},
+        out["consent"] = json{{"provider", rawValue(chosen.provider)},
                               {"projects", chosen.consent->projects},
                               {"at", chosen.consent->at}};
     }

@@ -1,8 +1,11 @@
 #pragma once
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "qevkit/foundation/core/name_table.h"
 
 namespace qevkit {
 
@@ -22,6 +25,22 @@ enum class ZephraAIProvider {
     cerebras
 };
 
+// The raw value is also the provider's id.
+inline constexpr EnumName<ZephraAIProvider> kZephraAIProviderNames[] = {
+    {ZephraAIProvider::openrouter, "openrouter"},
+    {ZephraAIProvider::openai, "openai"},
+    {ZephraAIProvider::anthropic, "anthropic"},
+    {ZephraAIProvider::google, "google"},
+    {ZephraAIProvider::mistral, "mistral"},
+    {ZephraAIProvider::deepseek, "deepseek"},
+    {ZephraAIProvider::huggingface, "huggingface"},
+    {ZephraAIProvider::nvidia, "nvidia"},
+    {ZephraAIProvider::groq, "groq"},
+    {ZephraAIProvider::cerebras, "cerebras"},
+};
+constexpr std::span<const EnumName<ZephraAIProvider>> enumNames(ZephraAIProvider) { return kZephraAIProviderNames; }
+static_assert(isNameTable(kZephraAIProviderNames));
+
 namespace ZephraAIProviders {
 
 inline constexpr std::array<ZephraAIProvider, 10> allCases = {
@@ -31,11 +50,7 @@ inline constexpr std::array<ZephraAIProvider, 10> allCases = {
 
 inline constexpr std::string_view keyServicePrefix = "ai.zephra.key.";
 
-// The raw value ("openrouter", ...).
-std::string_view id(ZephraAIProvider provider);
-// Exact, case-sensitive.
-std::optional<ZephraAIProvider> fromRaw(std::string_view raw);
-// "ai.zephra.key." followed by the id: the keyring item of the provider's key.
+// "ai.zephra.key." followed by the raw value: the keyring item of the provider's key.
 std::string keyService(ZephraAIProvider provider);
 // Only these may run the reviews.
 bool reviewCapable(ZephraAIProvider provider);

@@ -87,7 +87,7 @@ std::optional<QevReaderLexicon> QevReaderLexicon::parse(std::string_view bytes) 
 
     QevReaderLexicon lexicon;
     for (const auto& [code, value] : languagesIt->items()) {
-        const auto locale = AppLocales::fromId(code);
+        const auto locale = fromRawValue<AppLocale>(code);
         if (!locale || *locale == AppLocale::en) continue;
         if (auto language = languageEntry(code, value)) lexicon.languages.emplace(code, std::move(*language));
     }
@@ -103,14 +103,14 @@ std::optional<QevReaderLexicon> QevReaderLexicon::load(const std::string& toolRo
 
 const QevReaderLexicon::Language* QevReaderLexicon::language(std::optional<std::string_view> code) const {
     if (!code) return nullptr;
-    const auto locale = AppLocales::fromId(*code);
+    const auto locale = fromRawValue<AppLocale>(*code);
     if (!locale || *locale == AppLocale::en) return nullptr;
     const auto it = languages.find(std::string(*code));
     return it == languages.end() ? nullptr : &it->second;
 }
 
 bool QevReaderLexicon::supports(AppLocale locale) const {
-    return locale != AppLocale::en && languages.contains(std::string(AppLocales::id(locale)));
+    return locale != AppLocale::en && languages.contains(std::string(rawValue(locale)));
 }
 
 QevReaderLexiconCache::QevReaderLexiconCache(std::optional<std::string> home) : home_(std::move(home)) {}

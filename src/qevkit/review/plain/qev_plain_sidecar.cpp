@@ -55,13 +55,6 @@ std::optional<std::int64_t> integerAt(const json& object, const char* key) {
     return it->get<std::int64_t>();
 }
 
-std::optional<Loaded::Status> statusOf(const std::string& text) {
-    if (text == "complete") return Loaded::Status::complete;
-    if (text == "partial") return Loaded::Status::partial;
-    if (text == "failed") return Loaded::Status::failed;
-    return std::nullopt;
-}
-
 std::vector<Entry> entriesOf(const json& document) {
     std::vector<Entry> entries;
     const auto findings = document.find("findings");
@@ -127,7 +120,7 @@ Loaded load(const std::string& root, const std::string& recordPath, const Projec
     if (document.is_discarded() || !document.is_object() || document.empty()) return refused(Reason::unreadable(path));
     const auto schemaText = stringAt(document, "schema");
     const auto statusText = stringAt(document, "status");
-    const auto status = statusText ? statusOf(*statusText) : std::nullopt;
+    const auto status = statusText ? fromRawValue<Loaded::Status>(*statusText) : std::nullopt;
     if (!schemaText || *schemaText != schema || !status) return refused(Reason::unreadable(path));
 
     Loaded loaded;
@@ -167,7 +160,7 @@ Rendering rendering(const QevFindingItem& item, const Loaded& sidecar, const Qev
     if (!chosen) return Rendering::notMeasured(Reason::of(Reason::Kind::stale));
 
     const QevReaderLexicon::Language* language = nullptr;
-    if (sidecar.language && *sidecar.language != "en" && AppLocales::fromId(*sidecar.language) && lexicon)
+    if (sidecar.language && *sidecar.language != "en" && fromRawValue<AppLocale>(*sidecar.language) && lexicon)
         language = lexicon->language(*sidecar.language);
     const bool passes = language
                             ? passesReaderFloor(chosen->explanation, item.severity, *language, canonicalSource(item))

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "qevkit/foundation/core/name_table.h"
 #include "qevkit/foundation/discovery/project_discovery.h"
 #include "qevkit/review/plain/plain_explanation.h"
 #include "qevkit/review/records/qev_finding_item.h"
@@ -78,6 +80,15 @@ struct Loaded {
 
     bool operator==(const Loaded&) const = default;
 };
+
+// The sidecar's "status".
+inline constexpr EnumName<Loaded::Status> kLoadedStatusNames[] = {
+    {Loaded::Status::complete, "complete"},
+    {Loaded::Status::partial, "partial"},
+    {Loaded::Status::failed, "failed"},
+};
+constexpr std::span<const EnumName<Loaded::Status>> enumNames(Loaded::Status) { return kLoadedStatusNames; }
+static_assert(isNameTable(kLoadedStatusNames));
 
 struct Rendering {
     std::variant<Explanation, Reason> value;  // explained, or not measured

@@ -14,24 +14,6 @@ constexpr std::array<L, 2> kFromResolved = {L::verified, L::dismissed};
 constexpr std::array<L, 2> kFromVerified = {L::archived, L::dismissed};
 }  // namespace
 
-std::string_view rawValue(FindingLifecycle state) {
-    switch (state) {
-        case L::created: return "CREATED";
-        case L::acknowledged: return "ACKNOWLEDGED";
-        case L::resolved: return "RESOLVED";
-        case L::verified: return "VERIFIED";
-        case L::dismissed: return "DISMISSED";
-        case L::archived: return "ARCHIVED";
-    }
-    return "CREATED";
-}
-
-std::optional<FindingLifecycle> findingLifecycleFromRaw(std::string_view raw) {
-    for (L state : kAllFindingLifecycles)
-        if (rawValue(state) == raw) return state;
-    return std::nullopt;
-}
-
 std::span<const FindingLifecycle> validTransitions(FindingLifecycle from) {
     switch (from) {
         case L::created: return kFromCreated;
@@ -55,7 +37,7 @@ void to_json(nlohmann::json& json, FindingLifecycle state) { json = std::string(
 
 void from_json(const nlohmann::json& json, FindingLifecycle& state) {
     if (!json.is_string()) throw nlohmann::json::type_error::create(302, "finding lifecycle must be a string", &json);
-    auto parsed = findingLifecycleFromRaw(json.get_ref<const std::string&>());
+    auto parsed = fromRawValue<FindingLifecycle>(json.get_ref<const std::string&>());
     if (!parsed) throw nlohmann::json::type_error::create(302, "unknown finding lifecycle", &json);
     state = *parsed;
 }

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "qevkit/foundation/core/name_table.h"
+
 namespace qevkit {
 
 // The life of a review's findings. Coded as the upper-case raw texts; a
@@ -13,14 +15,19 @@ namespace qevkit {
 // final.
 enum class FindingLifecycle { created, acknowledged, resolved, verified, dismissed, archived };
 
+inline constexpr EnumName<FindingLifecycle> kFindingLifecycleNames[] = {
+    {FindingLifecycle::created, "CREATED"},     {FindingLifecycle::acknowledged, "ACKNOWLEDGED"},
+    {FindingLifecycle::resolved, "RESOLVED"},   {FindingLifecycle::verified, "VERIFIED"},
+    {FindingLifecycle::dismissed, "DISMISSED"}, {FindingLifecycle::archived, "ARCHIVED"},
+};
+constexpr std::span<const EnumName<FindingLifecycle>> enumNames(FindingLifecycle) { return kFindingLifecycleNames; }
+static_assert(isNameTable(kFindingLifecycleNames));
+
 inline constexpr std::array<FindingLifecycle, 6> kAllFindingLifecycles = {
     FindingLifecycle::created,  FindingLifecycle::acknowledged, FindingLifecycle::resolved,
     FindingLifecycle::verified, FindingLifecycle::dismissed,    FindingLifecycle::archived,
 };
 
-std::string_view rawValue(FindingLifecycle state);
-// Exact, case-sensitive match of a raw text.
-std::optional<FindingLifecycle> findingLifecycleFromRaw(std::string_view raw);
 std::span<const FindingLifecycle> validTransitions(FindingLifecycle from);
 // Never to itself.
 bool canTransition(FindingLifecycle from, FindingLifecycle to);

@@ -8,25 +8,6 @@ namespace qevkit {
 
 using D = QevAnalysisDomain;
 
-std::string_view rawValue(QevAnalysisDomain domain) {
-    switch (domain) {
-        case D::code: return "code";
-        case D::docs: return "docs";
-        case D::ciCD: return "ci-cd";
-        case D::api: return "api";
-        case D::db: return "db";
-        case D::security: return "security";
-        case D::infra: return "infra";
-    }
-    return "code";
-}
-
-std::optional<QevAnalysisDomain> analysisDomainFromRaw(std::string_view raw) {
-    for (D domain : kAllAnalysisDomains)
-        if (rawValue(domain) == raw) return domain;
-    return std::nullopt;
-}
-
 std::string displayName(QevAnalysisDomain domain) {
     switch (domain) {
         case D::code: return L10n::shared().t("qev.review.code");
@@ -57,7 +38,7 @@ void to_json(nlohmann::json& json, QevAnalysisDomain domain) { json = std::strin
 
 void from_json(const nlohmann::json& json, QevAnalysisDomain& domain) {
     if (!json.is_string()) throw nlohmann::json::type_error::create(302, "analysis domain must be a string", &json);
-    auto parsed = analysisDomainFromRaw(json.get_ref<const std::string&>());
+    auto parsed = fromRawValue<QevAnalysisDomain>(json.get_ref<const std::string&>());
     if (!parsed) throw nlohmann::json::type_error::create(302, "unknown analysis domain", &json);
     domain = *parsed;
 }
@@ -102,7 +83,7 @@ std::optional<QevDomainScope> QevDomainScope::fromJson(const nlohmann::json& jso
     if (!json.is_object()) return std::nullopt;
     auto domainIt = json.find("domain");
     if (domainIt == json.end() || !domainIt->is_string()) return std::nullopt;
-    auto domain = analysisDomainFromRaw(domainIt->get_ref<const std::string&>());
+    auto domain = fromRawValue<QevAnalysisDomain>(domainIt->get_ref<const std::string&>());
     if (!domain) return std::nullopt;
     auto enabledIt = json.find("enabled");
     if (enabledIt == json.end() || !enabledIt->is_boolean()) return std::nullopt;

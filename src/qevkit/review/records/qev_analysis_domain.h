@@ -2,25 +2,34 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "qevkit/foundation/core/name_table.h"
+
 namespace qevkit {
 
 // The analysis domains a finding or a scope setting can belong to.
 enum class QevAnalysisDomain { code, docs, ciCD, api, db, security, infra };
+
+// The raw value is also the id.
+inline constexpr EnumName<QevAnalysisDomain> kQevAnalysisDomainNames[] = {
+    {QevAnalysisDomain::code, "code"},   {QevAnalysisDomain::docs, "docs"}, {QevAnalysisDomain::ciCD, "ci-cd"},
+    {QevAnalysisDomain::api, "api"},     {QevAnalysisDomain::db, "db"},     {QevAnalysisDomain::security, "security"},
+    {QevAnalysisDomain::infra, "infra"},
+};
+constexpr std::span<const EnumName<QevAnalysisDomain>> enumNames(QevAnalysisDomain) { return kQevAnalysisDomainNames; }
+static_assert(isNameTable(kQevAnalysisDomainNames));
 
 inline constexpr std::array<QevAnalysisDomain, 7> kAllAnalysisDomains = {
     QevAnalysisDomain::code, QevAnalysisDomain::docs,     QevAnalysisDomain::ciCD,  QevAnalysisDomain::api,
     QevAnalysisDomain::db,   QevAnalysisDomain::security, QevAnalysisDomain::infra,
 };
 
-// "code", "docs", "ci-cd", "api", "db", "security", "infra"; also the id.
-std::string_view rawValue(QevAnalysisDomain domain);
-std::optional<QevAnalysisDomain> analysisDomainFromRaw(std::string_view raw);
 // Localised, except the fixed "CI/CD", "API" and "DB".
 std::string displayName(QevAnalysisDomain domain);
 // A symbol name the design kit maps onto its icons.

@@ -32,7 +32,7 @@ struct QevFindingItem {
     std::string id() const;
     // readerTitle when it is written in exactly this language id, else title.
     const std::string& displayTitle(std::string_view localeId) const;
-    const std::string& displayTitle(AppLocale locale) const { return displayTitle(AppLocales::id(locale)); }
+    const std::string& displayTitle(AppLocale locale) const { return displayTitle(rawValue(locale)); }
 };
 
 }  // namespace qevkit

@@ -119,7 +119,7 @@ std::optional<std::string> readerLanguage(const std::optional<Node>& root) {
     if (!language) return std::nullopt;
     // Only one of the application's languages other than English, matched
     // exactly: "EN", "es-ES" or a bare "zh" give no reader language.
-    auto locale = AppLocales::fromId(*language);
+    auto locale = fromRawValue<AppLocale>(*language);
     if (!locale || *locale == AppLocale::en) return std::nullopt;
     return language;
 }

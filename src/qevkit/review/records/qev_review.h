@@ -80,7 +80,7 @@ struct QevReview {
     // Wording, through the localisation service.
     // readerHeadline when it is written in exactly this language, else headline.
     const std::string& displayHeadline(std::string_view localeId) const;
-    const std::string& displayHeadline(AppLocale locale) const { return displayHeadline(AppLocales::id(locale)); }
+    const std::string& displayHeadline(AppLocale locale) const { return displayHeadline(rawValue(locale)); }
     // "QEV · 2 HIGH in parser" -> "2 HIGH in parser"; other texts trimmed or kept.
     static std::string strippingProductToken(std::string_view headline);
     std::optional<std::string> targetLabel() const;

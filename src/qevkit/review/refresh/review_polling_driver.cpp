@@ -52,8 +52,8 @@ void ReviewPollingDriver::handle(const QevEventType& event) {
     }
     if (hooks_.refresh) hooks_.refresh();
     if (const auto* change = event.as<QevEventType::FindingLifecycleChanged>()) {
-        auto from = findingLifecycleFromRaw(change->from);
-        auto to = findingLifecycleFromRaw(change->to);
+        auto from = fromRawValue<FindingLifecycle>(change->from);
+        auto to = fromRawValue<FindingLifecycle>(change->to);
         if (from && to && hooks_.lifecycle) hooks_.lifecycle(change->id, *from, *to);
     }
 }

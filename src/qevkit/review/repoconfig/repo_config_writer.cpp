@@ -196,7 +196,7 @@ json mergeScope(const json* current, bool enabled, std::optional<std::int64_t> e
 
 std::optional<std::string> readerLanguageValue(std::optional<AppLocale> language, const QevReaderLexicon* table) {
     if (!language || *language == AppLocale::en || !table || !table->supports(*language)) return std::nullopt;
-    return std::string(AppLocales::id(*language));
+    return std::string(rawValue(*language));
 }
 
 std::expected<void, ConfigWriteError> writeConfigToDisk(const QevConfig& config, RoutingWrite routing,

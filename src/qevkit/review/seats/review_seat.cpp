@@ -8,7 +8,6 @@ namespace qevkit {
 namespace {
 
 struct SeatRow {
-    std::string_view raw;
     std::string_view displayName;
     std::string_view glyph;
     const char* lensKey;
@@ -18,28 +17,18 @@ struct SeatRow {
 
 const SeatRow& row(ReviewSeat seat) {
     static constexpr SeatRow kRows[] = {
-        {"zizev", "Zizev", "clock.arrow.circlepath", "qev.seat.lens.zizev", "qev.seat.question.zizev",
-         SeatPalette::zizev},
-        {"echo", "Zovo", "quote.bubble", "qev.seat.lens.echo", "qev.seat.question.echo", SeatPalette::echo},
-        {"zen", "Duz", "curlybraces", "qev.seat.lens.zen", "qev.seat.question.zen", SeatPalette::zen},
-        {"obsidian", "Vavuvude", "scope", "qev.seat.lens.obsidian", "qev.seat.question.obsidian",
-         SeatPalette::obsidian},
+        {"Zizev", "clock.arrow.circlepath", "qev.seat.lens.zizev", "qev.seat.question.zizev", SeatPalette::zizev},
+        {"Zovo", "quote.bubble", "qev.seat.lens.echo", "qev.seat.question.echo", SeatPalette::echo},
+        {"Duz", "curlybraces", "qev.seat.lens.zen", "qev.seat.question.zen", SeatPalette::zen},
+        {"Vavuvude", "scope", "qev.seat.lens.obsidian", "qev.seat.question.obsidian", SeatPalette::obsidian},
     };
     return kRows[static_cast<std::size_t>(seat)];
 }
 
 }  // namespace
 
-std::string_view rawValue(ReviewSeat seat) { return row(seat).raw; }
-
-std::optional<ReviewSeat> reviewSeatFromRawValue(std::string_view raw) {
-    for (auto seat : kAllReviewSeats)
-        if (rawValue(seat) == raw) return seat;
-    return std::nullopt;
-}
-
 std::optional<ReviewSeat> reviewSeatFromMemberKey(std::string_view name) {
-    return reviewSeatFromRawValue(UnicodeText::lowercased(UnicodeText::trimmed(name)));
+    return fromRawValue<ReviewSeat>(UnicodeText::lowercased(UnicodeText::trimmed(name)));
 }
 
 std::string_view displayName(ReviewSeat seat) { return row(seat).displayName; }

@@ -1,9 +1,11 @@
 #pragma once
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "qevkit/foundation/core/name_table.h"
 #include "qevkit/foundation/design/color_token.h"
 
 namespace qevkit {
@@ -16,13 +18,16 @@ enum class ReviewSeat { zizev, echo, zen, obsidian };
 inline constexpr std::array<ReviewSeat, 4> kAllReviewSeats = {ReviewSeat::zizev, ReviewSeat::echo, ReviewSeat::zen,
                                                               ReviewSeat::obsidian};
 
-// "zizev", "echo", "zen", "obsidian": also the seat's id and the name the
-// review worker gives its member.
-std::string_view rawValue(ReviewSeat seat);
+// Also the seat's id and the name the review worker gives its member.
+inline constexpr EnumName<ReviewSeat> kReviewSeatNames[] = {{ReviewSeat::zizev, "zizev"},
+                                                            {ReviewSeat::echo, "echo"},
+                                                            {ReviewSeat::zen, "zen"},
+                                                            {ReviewSeat::obsidian, "obsidian"}};
+constexpr std::span<const EnumName<ReviewSeat>> enumNames(ReviewSeat) { return kReviewSeatNames; }
+static_assert(isNameTable(kReviewSeatNames));
+
 inline std::string_view memberKey(ReviewSeat seat) { return rawValue(seat); }
 
-// Exact match of a raw value (case-sensitive, untrimmed).
-std::optional<ReviewSeat> reviewSeatFromRawValue(std::string_view raw);
 // A member's name: trimmed, lower-cased, then as the raw value.
 std::optional<ReviewSeat> reviewSeatFromMemberKey(std::string_view name);
 

@@ -1,10 +1,13 @@
 #pragma once
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "qevkit/foundation/core/name_table.h"
 
 namespace qevkit {
 
@@ -14,14 +17,22 @@ namespace qevkit {
 // run yet. Coded as the case name.
 enum class QevPipelinePosture { on, off, defaultOn, defaultOff, unknown };
 
+inline constexpr EnumName<QevPipelinePosture> kQevPipelinePostureNames[] = {
+    {QevPipelinePosture::on, "on"},
+    {QevPipelinePosture::off, "off"},
+    {QevPipelinePosture::defaultOn, "defaultOn"},
+    {QevPipelinePosture::defaultOff, "defaultOff"},
+    {QevPipelinePosture::unknown, "unknown"},
+};
+constexpr std::span<const EnumName<QevPipelinePosture>> enumNames(QevPipelinePosture) {
+    return kQevPipelinePostureNames;
+}
+static_assert(isNameTable(kQevPipelinePostureNames));
+
 inline constexpr std::array<QevPipelinePosture, 5> kAllQevPipelinePostures = {
     QevPipelinePosture::on,         QevPipelinePosture::off,     QevPipelinePosture::defaultOn,
     QevPipelinePosture::defaultOff, QevPipelinePosture::unknown,
 };
-
-std::string_view rawValue(QevPipelinePosture posture);
-// Exact match; any other text is no posture.
-std::optional<QevPipelinePosture> qevPipelinePostureFromRaw(std::string_view raw);
 
 // Read from disk.
 bool isEstablished(QevPipelinePosture posture);

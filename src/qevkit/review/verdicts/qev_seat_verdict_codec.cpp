@@ -54,7 +54,7 @@ std::expected<QevSeatVerdict, Error> decode(std::string_view bytes) {
     if (!findingKey) return std::unexpected(findingKey.error());
     auto verdictWord = requiredString(object, "verdict");
     if (!verdictWord) return std::unexpected(verdictWord.error());
-    const auto kind = seatVerdictKindFromRaw(*verdictWord);
+    const auto kind = fromRawValue<QevSeatVerdictKind>(*verdictWord);
     if (!kind) return failure(Error::Kind::unknownVerdict, "\"" + *verdictWord + "\" is not a verdict");
     auto recordedAtText = requiredString(object, "recordedAt");
     if (!recordedAtText) return std::unexpected(recordedAtText.error());

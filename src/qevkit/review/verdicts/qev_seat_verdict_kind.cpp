@@ -4,22 +4,6 @@
 
 namespace qevkit {
 
-std::string_view rawValue(QevSeatVerdictKind kind) {
-    switch (kind) {
-        case QevSeatVerdictKind::confirmed: return "CONFIRMED";
-        case QevSeatVerdictKind::refuted: return "REFUTED";
-        case QevSeatVerdictKind::artifact: return "ARTIFACT";
-        case QevSeatVerdictKind::retracted: return "RETRACTED";
-    }
-    return "CONFIRMED";
-}
-
-std::optional<QevSeatVerdictKind> seatVerdictKindFromRaw(std::string_view raw) {
-    for (auto kind : kAllSeatVerdictKinds)
-        if (rawValue(kind) == raw) return kind;
-    return std::nullopt;
-}
-
 std::string label(QevSeatVerdictKind kind) {
     switch (kind) {
         case QevSeatVerdictKind::confirmed: return L10n::shared().t("qev.verdict.confirmed");

@@ -131,7 +131,8 @@ int runApplication(int argc, char** argv) {
                      [&] { assistant.open(); });
     ApplicationService application([&] { window.bringForward(); },
                                    [&](const QStringList& uris) { router.handleOpen(uris); });
-    ShellService shell([&] { return QString::fromStdString(std::string(rawValue(navigation.shownDestination()))); });
+    ShellService shell(
+        [&] { return QString::fromStdString(std::string(qevkit::rawValue(navigation.shownDestination()))); });
     if (bus.isConnected()) exportServices(bus, &application, &shell);
 
     SignalPipe signalPipe;

@@ -11,14 +11,14 @@ using Type = ShellAction::Kind::Type;
 namespace {
 
 ShellAction lensAction(ResearchLens lens, const char* titleKey, const char* image) {
-    return {"findings-lens-" + std::string(researchLensNames.of(lens)),
+    return {"findings-lens-" + std::string(qevkit::rawValue(lens)),
             L10n::shared().t(titleKey),
             image,
             {Type::researchLens, lens, DecisionsPane::drift}};
 }
 
 ShellAction paneAction(DecisionsPane pane, const char* titleKey) {
-    return {"decisions-lens-" + std::string(decisionsPaneNames.of(pane)),
+    return {"decisions-lens-" + std::string(qevkit::rawValue(pane)),
             L10n::shared().t(titleKey),
             "line.3.horizontal.decrease.circle",
             {Type::decisionsLens, ResearchLens::evidence, pane}};

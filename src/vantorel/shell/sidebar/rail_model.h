@@ -14,7 +14,7 @@ struct WorkspaceRailItem {
     SidebarItem destination;
     bool operator==(const WorkspaceRailItem&) const = default;
 
-    std::string id() const { return std::string(rawValue(destination)); }
+    std::string id() const { return std::string(qevkit::rawValue(destination)); }
     // What assistive tools read: the destination, what it holds, its shortcut.
     std::string accessibilityDescription() const;
     // "Overview · Ctrl+1".

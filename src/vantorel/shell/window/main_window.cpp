@@ -260,7 +260,7 @@ void MainWindow::copyDiagnostics() {
                                                                  : "problem";
     QString report;
     report += "app.version=" + QApplication::applicationVersion() + "\n";
-    report += "destination=" + qtext(std::string(rawValue(context_.navigation.shownDestination()))) + "\n";
+    report += "destination=" + qtext(std::string(qevkit::rawValue(context_.navigation.shownDestination()))) + "\n";
     report += QString("environment=%1\n").arg(env);
     report += QString("live.active=%1\nfindings.unread=%2\nalerts=%3\n")
                   .arg(s.liveActive)

@@ -64,7 +64,7 @@ MenuCommands::MenuCommands(QMenuBar* bar, NavigationState& navigation, StateBrid
     QMenu* go = bar->addMenu(localized("vl.window.menuGo"));
     go->setObjectName("menu-go");
     for (SidebarItem item : allSidebarItems) {
-        const std::string name = "menu-go-" + std::string(rawValue(item));
+        const std::string name = "menu-go-" + std::string(qevkit::rawValue(item));
         QAction* action = addItem(go, qtext(title(item)), name.c_str(), [this, item] {
             navigation_.setSidebarSelection(item);
             if (handlers_.showMain) handlers_.showMain();

@@ -36,7 +36,7 @@ QWidget* emptyPage(const QString& icon, const QString& title, const QString& bod
 QWidget* makeDestinationScreen(SidebarItem destination) {
     return emptyPage(qtext(std::string(qevkit::symbolName(icon(destination)))), qtext(title(destination)),
                      qtext(L10n::shared().t("vl.window.boardNotBuilt")),
-                     qtext("detail-" + std::string(rawValue(destination))));
+                     qtext("detail-" + std::string(qevkit::rawValue(destination))));
 }
 
 QWidget* makeSettingsWindow() {

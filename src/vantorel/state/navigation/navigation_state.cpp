@@ -11,7 +11,7 @@ NavigationState::StoredSelection NavigationState::loadSidebarSelection(qevkit::D
     if (!stored) return {};
     if (auto route = ShellRoute::resolvingKnown(*stored)) {
         if (route->kind == ShellRoute::Kind::settings) {
-            defaults.set(kSelectionKey, std::string(rawValue(SidebarItem::overview)));
+            defaults.set(kSelectionKey, std::string(qevkit::rawValue(SidebarItem::overview)));
             return {SidebarItem::overview, true};
         }
         return {route->destination, false};
@@ -26,7 +26,7 @@ NavigationState::NavigationState(qevkit::Defaults& defaults, QObject* parent) : 
 }
 
 void NavigationState::setSidebarSelection(std::optional<SidebarItem> item) {
-    if (item) defaults_.set(kSelectionKey, std::string(rawValue(*item)));
+    if (item) defaults_.set(kSelectionKey, std::string(qevkit::rawValue(*item)));
     if (item == sidebarSelection_) return;
     sidebarSelection_ = item;
     emit sidebarSelectionChanged();

@@ -5,7 +5,7 @@
 namespace vantorel {
 
 std::optional<SidebarItem> resolvingKnownLegacy(std::string_view text) {
-    if (auto item = sidebarItemFromRawValue(text)) return item;
+    if (auto item = qevkit::fromRawValue<SidebarItem>(text)) return item;
     if (text == "qev" || text == "alerts" || text == "live" || text == "audit") return SidebarItem::findings;
     if (text == "kestrune") return SidebarItem::decisions;
     if (text == "projects") return SidebarItem::overview;

@@ -1,12 +1,13 @@
 #pragma once
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "qevkit/foundation/core/name_table.h"
 #include "qevkit/foundation/design/icon_hue.h"
 #include "qevkit/foundation/design/vantor_icon.h"
-#include "vantorel/state/navigation/raw_names.h"
 
 namespace vantorel {
 
@@ -14,18 +15,13 @@ namespace vantorel {
 // of the shortcuts Ctrl+1 to Ctrl+5.
 enum class SidebarItem { overview, findings, bylaw, decisions, team };
 
-inline constexpr RawNames<SidebarItem, 5> sidebarItemNames{{{
-    {SidebarItem::overview, "overview"},
-    {SidebarItem::findings, "findings"},
-    {SidebarItem::bylaw, "bylaw"},
-    {SidebarItem::decisions, "decisions"},
-    {SidebarItem::team, "team"},
-}}};
-inline constexpr std::array<SidebarItem, 5> allSidebarItems = sidebarItemNames.values();
-
-inline std::string_view rawValue(SidebarItem item) { return sidebarItemNames.of(item); }
-// Exact, case-sensitive; no trimming.
-inline std::optional<SidebarItem> sidebarItemFromRawValue(std::string_view raw) { return sidebarItemNames.parse(raw); }
+inline constexpr qevkit::EnumName<SidebarItem> kSidebarItemNames[] = {
+    {SidebarItem::overview, "overview"},   {SidebarItem::findings, "findings"}, {SidebarItem::bylaw, "bylaw"},
+    {SidebarItem::decisions, "decisions"}, {SidebarItem::team, "team"},
+};
+constexpr std::span<const qevkit::EnumName<SidebarItem>> enumNames(SidebarItem) { return kSidebarItemNames; }
+static_assert(qevkit::isNameTable(kSidebarItemNames));
+inline constexpr std::array<SidebarItem, 5> allSidebarItems = qevkit::valuesOf(kSidebarItemNames);
 
 // The raw values first, then the route names older versions wrote ("qev",
 // "alerts", "live", "audit" -> findings; "kestrune" -> decisions;

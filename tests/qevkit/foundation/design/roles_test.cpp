@@ -26,15 +26,15 @@ TEST(IconHue, HuesHaveRawValuesFigmaNamesAndColours) {
         SCOPED_TRACE(rows[i].raw);
         EXPECT_EQ(allIconHues[i], rows[i].hue);
         EXPECT_EQ(rawValue(rows[i].hue), rows[i].raw);
-        EXPECT_EQ(iconHueFromRawValue(rows[i].raw), rows[i].hue);
+        EXPECT_EQ(fromRawValue<IconHue>(rows[i].raw), rows[i].hue);
         EXPECT_EQ(figmaName(rows[i].hue), std::string("icon-") + rows[i].raw);
         EXPECT_EQ(color(rows[i].hue), ColorToken::adaptive(rows[i].light, rows[i].dark));
         EXPECT_EQ(iconHueByFigmaName().at(figmaName(rows[i].hue)), color(rows[i].hue));
     }
     EXPECT_EQ(color(IconHue::violet), IvuColor::core);
     EXPECT_EQ(iconHueByFigmaName().size(), 6u);
-    EXPECT_EQ(iconHueFromRawValue("Violet"), std::nullopt);
-    EXPECT_EQ(iconHueFromRawValue(""), std::nullopt);
+    EXPECT_EQ(fromRawValue<IconHue>("Violet"), std::nullopt);
+    EXPECT_EQ(fromRawValue<IconHue>(""), std::nullopt);
 }
 
 TEST(VantorIconTone, EightTonesWithTheirNamesAndColours) {
@@ -65,10 +65,10 @@ TEST(VantorIconTone, EightTonesWithTheirNamesAndColours) {
 }
 
 TEST(VantorAccent, RawValuesAndPlates) {
-    EXPECT_EQ(vantorAccentFromRawValue("VL"), VantorAccent::vantorel);
-    EXPECT_EQ(vantorAccentFromRawValue("QEV"), VantorAccent::qevPipeline);
-    EXPECT_EQ(vantorAccentFromRawValue("vl"), std::nullopt);
-    EXPECT_EQ(vantorAccentFromRawValue("qev"), std::nullopt);
+    EXPECT_EQ(fromRawValue<VantorAccent>("VL"), VantorAccent::vantorel);
+    EXPECT_EQ(fromRawValue<VantorAccent>("QEV"), VantorAccent::qevPipeline);
+    EXPECT_EQ(fromRawValue<VantorAccent>("vl"), std::nullopt);
+    EXPECT_EQ(fromRawValue<VantorAccent>("qev"), std::nullopt);
     ASSERT_EQ(allVantorAccents.size(), 2u);
 
     EXPECT_EQ(plateTop(VantorAccent::vantorel), ColorToken::adaptive(0x0A6DC2, 0x56B6FF));
@@ -92,8 +92,8 @@ TEST(VantorSurface, SurfacesAndTheirHues) {
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].first);
         EXPECT_EQ(rawValue(allVantorSurfaces[i]), rows[i].first);
-        EXPECT_EQ(vantorSurfaceFromRawValue(rows[i].first), allVantorSurfaces[i]);
+        EXPECT_EQ(fromRawValue<VantorSurface>(rows[i].first), allVantorSurfaces[i]);
         EXPECT_EQ(hue(allVantorSurfaces[i]), rows[i].second);
     }
-    EXPECT_EQ(vantorSurfaceFromRawValue("Ivu"), std::nullopt);
+    EXPECT_EQ(fromRawValue<VantorSurface>("Ivu"), std::nullopt);
 }

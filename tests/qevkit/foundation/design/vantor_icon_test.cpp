@@ -54,19 +54,19 @@ TEST(VantorIcon, CasesInOrderWithTheirSymbols) {
         SCOPED_TRACE(rows[i].first);
         EXPECT_EQ(rawValue(all[i]), rows[i].first);
         EXPECT_EQ(symbolName(all[i]), rows[i].second);
-        EXPECT_EQ(vantorIconFromRawValue(rows[i].first), all[i]);
+        EXPECT_EQ(fromRawValue<VantorIcon>(rows[i].first), all[i]);
         raws.insert(std::string(rawValue(all[i])));
     }
     EXPECT_EQ(raws.size(), all.size());
-    EXPECT_EQ(vantorIconFromRawValue("continue"), VantorIcon::continue_);
-    EXPECT_EQ(vantorIconFromRawValue("export"), VantorIcon::export_);
+    EXPECT_EQ(fromRawValue<VantorIcon>("continue"), VantorIcon::continue_);
+    EXPECT_EQ(fromRawValue<VantorIcon>("export"), VantorIcon::export_);
 }
 
 TEST(VantorIcon, OnlyExactRawValuesMakeAnIcon) {
-    EXPECT_EQ(vantorIconFromRawValue("ivu"), VantorIcon::ivu);
+    EXPECT_EQ(fromRawValue<VantorIcon>("ivu"), VantorIcon::ivu);
     for (const char* text : {"Ivu", "sparkles", "", "continue_", "voicemissing"}) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(vantorIconFromRawValue(text), std::nullopt);
+        EXPECT_EQ(fromRawValue<VantorIcon>(text), std::nullopt);
     }
     EXPECT_DOUBLE_EQ(VantorIconMetrics::secondaryOpacity, 0.35);
 }

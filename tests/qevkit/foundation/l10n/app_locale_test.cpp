@@ -68,8 +68,7 @@ TEST(AppLocale, PluralCategoriesOfWholeNumbers) {
         {AppLocale::en, INT64_MIN, P::other},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(AppLocales::pluralCategory(c.locale, c.count), c.category)
-            << AppLocales::id(c.locale) << " " << c.count;
+        EXPECT_EQ(AppLocales::pluralCategory(c.locale, c.count), c.category) << rawValue(c.locale) << " " << c.count;
     }
 }
 
@@ -78,29 +77,28 @@ TEST(AppLocale, PluralRuleAgreesWithIcu) {
     const std::int32_t counts[] = {0, 1, 2, 3, 4, 5, 7, 11, 21, 22, 100, 101, 1000, 1'000'000, 2'000'000, 1'500'000};
     for (AppLocale locale : AppLocales::allCases) {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(
-            icu::Locale::forLanguageTag(std::string(AppLocales::id(locale)), status), status));
+        std::unique_ptr<icu::PluralRules> rules(
+            icu::PluralRules::forLocale(icu::Locale::forLanguageTag(std::string(rawValue(locale)), status), status));
         ASSERT_TRUE(U_SUCCESS(status));
         for (std::int32_t n : counts) {
             std::string icu;
             rules->select(n).toUTF8String(icu);
-            EXPECT_EQ(PluralCategories::rawValue(AppLocales::pluralCategory(locale, n)), icu)
-                << AppLocales::id(locale) << " " << n;
+            EXPECT_EQ(rawValue(AppLocales::pluralCategory(locale, n)), icu) << rawValue(locale) << " " << n;
             const auto allowed = AppLocales::allowedPluralCategories(locale);
-            EXPECT_TRUE(allowed.contains(*PluralCategories::fromRaw(icu))) << AppLocales::id(locale) << " " << n;
+            EXPECT_TRUE(allowed.contains(*fromRawValue<PluralCategory>(icu))) << rawValue(locale) << " " << n;
         }
     }
 }
 
 TEST(AppLocale, IdsNamesAndJson) {
-    EXPECT_EQ(AppLocales::fromId("zh-Hans"), AppLocale::zhHans);
-    EXPECT_EQ(AppLocales::fromId("zh-hans"), std::nullopt);
+    EXPECT_EQ(fromRawValue<AppLocale>("zh-Hans"), AppLocale::zhHans);
+    EXPECT_EQ(fromRawValue<AppLocale>("zh-hans"), std::nullopt);
     EXPECT_EQ(AppLocales::pickerLabel(AppLocale::en), "English");
     EXPECT_EQ(AppLocales::pickerLabel(AppLocale::de), "Deutsch · German");
     EXPECT_EQ(AppLocales::requiredPluralCategories(AppLocale::cs),
               (std::vector<PluralCategory>{PluralCategory::one, PluralCategory::few, PluralCategory::other}));
     for (AppLocale l : AppLocales::allCases) {
-        EXPECT_EQ(AppLocales::fromId(AppLocales::id(l)), l);
+        EXPECT_EQ(fromRawValue<AppLocale>(rawValue(l)), l);
         EXPECT_EQ(nlohmann::json(l).get<AppLocale>(), l);
     }
     EXPECT_EQ(nlohmann::json(AppLocale::zhHans), "zh-Hans");

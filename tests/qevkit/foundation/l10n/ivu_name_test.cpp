@@ -47,8 +47,8 @@ TEST(IvuName, RefusalsInCheckOrder) {
         EXPECT_EQ(IvuName::refusal(c.name), c.refusal) << '"' << c.name << '"';
     }
     EXPECT_EQ(IvuName::key(R::tooLong), "qev.ivu.name.refused.tooLong");
-    EXPECT_EQ(IvuName::refusalFromRaw("url"), R::url);
-    EXPECT_EQ(IvuName::refusalFromRaw("URL"), std::nullopt);
+    EXPECT_EQ(fromRawValue<IvuName::Refusal>("url"), R::url);
+    EXPECT_EQ(fromRawValue<IvuName::Refusal>("URL"), std::nullopt);
 }
 
 TEST(IvuName, CleaningResolvingAndPronunciation) {

@@ -75,8 +75,8 @@ TEST(L10n, LookupFollowsLanguageToneAndFallbackChain) {
     };
     for (const auto& c : cases) {
         auto l = fixtureL10n(c.locale, c.tone);
-        EXPECT_EQ(l->t(c.key, c.args), c.text) << AppLocales::id(c.locale) << " " << c.key;
-        EXPECT_EQ(l->misses(), c.misses) << AppLocales::id(c.locale) << " " << c.key;
+        EXPECT_EQ(l->t(c.key, c.args), c.text) << rawValue(c.locale) << " " << c.key;
+        EXPECT_EQ(l->misses(), c.misses) << rawValue(c.locale) << " " << c.key;
     }
 }
 
@@ -131,9 +131,8 @@ TEST(L10n, PluralFormsPerLanguage) {
     };
     for (const auto& c : cases) {
         auto l = fixtureL10n(c.locale, c.tone);
-        EXPECT_EQ(l->plural(c.key, c.count, c.args), c.text)
-            << AppLocales::id(c.locale) << " " << c.key << " " << c.count;
-        EXPECT_EQ(l->misses(), c.misses) << AppLocales::id(c.locale) << " " << c.key << " " << c.count;
+        EXPECT_EQ(l->plural(c.key, c.count, c.args), c.text) << rawValue(c.locale) << " " << c.key << " " << c.count;
+        EXPECT_EQ(l->misses(), c.misses) << rawValue(c.locale) << " " << c.key << " " << c.count;
     }
     auto l = fixtureL10n(AppLocale::en, Tone::vibe);
     EXPECT_EQ(l->plural("files", 1, {}, AppLocale::cs), "1 soubor");  // explicit language: no tone

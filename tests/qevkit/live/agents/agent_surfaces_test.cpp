@@ -37,9 +37,9 @@ TEST(AgentSurfaceCatalog, ListsTheStoresThenThePresenceOnlySurfaces) {
                                          AgentSurfaceReach::pullEveryTurn}));
     EXPECT_EQ(AgentSurfaceCatalog::defaultSurfaces("/h/")[0].roots[0], "/h//.claude/projects");
 
-    EXPECT_EQ(agentSurfaceReachFromRaw("pullEveryTurn"), AgentSurfaceReach::pullEveryTurn);
-    for (const char* bad : {"hooks", "Hook", ""}) EXPECT_EQ(agentSurfaceReachFromRaw(bad), std::nullopt);
-    EXPECT_EQ(agentSurfaceKindFromRaw(rawValue(AgentSurfaceKind::customJSONL)), AgentSurfaceKind::customJSONL);
+    EXPECT_EQ(fromRawValue<AgentSurfaceReach>("pullEveryTurn"), AgentSurfaceReach::pullEveryTurn);
+    for (const char* bad : {"hooks", "Hook", ""}) EXPECT_EQ(fromRawValue<AgentSurfaceReach>(bad), std::nullopt);
+    EXPECT_EQ(fromRawValue<AgentSurfaceKind>(rawValue(AgentSurfaceKind::customJSONL)), AgentSurfaceKind::customJSONL);
 }
 
 TEST(AgentSurfaceCatalog, InventoryMarksWhatExists) {

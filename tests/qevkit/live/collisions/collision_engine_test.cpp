@@ -102,8 +102,8 @@ TEST(CollisionEngine, LargestGroupsFirstWithSortedIds) {
     EXPECT_EQ(got[1].gitRoot, "/B");  // equal sizes keep the order their roots first appeared in
     EXPECT_EQ(got[1].sessionIds, (std::vector<std::string>{"b1", "b2"}));
     EXPECT_EQ(got[2].projectLabel, "/");
-    EXPECT_EQ(qevkit::collisionSeverityFromRaw("hard"), CollisionSeverity::hard);
-    EXPECT_EQ(qevkit::collisionSeverityFromRaw("Hard"), std::nullopt);
+    EXPECT_EQ(qevkit::fromRawValue<qevkit::CollisionSeverity>("hard"), CollisionSeverity::hard);
+    EXPECT_EQ(qevkit::fromRawValue<qevkit::CollisionSeverity>("Hard"), std::nullopt);
     // Field-by-field equality is what keeps an unchanged result from being republished.
     EXPECT_EQ(detect({session("a", "/A", {}), session("b", "/A", {})}),
               detect({session("b", "/A", {}), session("a", "/A", {})}));

@@ -60,10 +60,10 @@ TEST(SessionModels, EqualityCoversEveryFieldIdentityOnlyTheKey) {
 }
 
 TEST(SessionModels, AlertSeverityReadsOnlyItsOwnWords) {
-    EXPECT_EQ(alertSeverityFromRaw("warning"), AlertSeverity::warning);
-    EXPECT_EQ(alertSeverityFromRaw("critical"), AlertSeverity::critical);
+    EXPECT_EQ(fromRawValue<AlertSeverity>("warning"), AlertSeverity::warning);
+    EXPECT_EQ(fromRawValue<AlertSeverity>("critical"), AlertSeverity::critical);
     for (const char* other : {"Warning", "WARNING", "warn", "", "info "})
-        EXPECT_EQ(alertSeverityFromRaw(other), std::nullopt) << other;
+        EXPECT_EQ(fromRawValue<AlertSeverity>(other), std::nullopt) << other;
     AlertItem a{"id", AlertSeverity::info, "t", "d", TimePoint{}, std::nullopt};
     AlertItem b = a;
     b.deepLink = "vantorel://live";

@@ -47,7 +47,7 @@ TEST(EventType, LanesAreCodedByRawText) {
         EXPECT_EQ(nlohmann::json(raw).get<QevEventLane>(), lane);
         EXPECT_EQ(nlohmann::json(lane), raw);
     }
-    EXPECT_EQ(qevkit::qevEventLaneFromRaw("Immediate"), std::nullopt);
+    EXPECT_EQ(qevkit::fromRawValue<qevkit::QevEventLane>("Immediate"), std::nullopt);
     EXPECT_THROW(nlohmann::json("later").get<QevEventLane>(), nlohmann::json::exception);
 }
 

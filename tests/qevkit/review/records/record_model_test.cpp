@@ -84,19 +84,19 @@ TEST(FindingLifecycle, TransitionsFollowTheTable) {
 
 TEST(FindingLifecycle, CodedAsExactUpperCaseText) {
     for (FindingLifecycle state : kAllFindingLifecycles) {
-        EXPECT_EQ(findingLifecycleFromRaw(rawValue(state)), state);
+        EXPECT_EQ(fromRawValue<FindingLifecycle>(rawValue(state)), state);
         nlohmann::json coded = state;
         EXPECT_EQ(coded.get<std::string>(), rawValue(state));
         EXPECT_EQ(coded.get<FindingLifecycle>(), state);
     }
-    EXPECT_FALSE(findingLifecycleFromRaw("created"));
-    EXPECT_FALSE(findingLifecycleFromRaw("CREATED "));
+    EXPECT_FALSE(fromRawValue<FindingLifecycle>("created"));
+    EXPECT_FALSE(fromRawValue<FindingLifecycle>("CREATED "));
     EXPECT_THROW(nlohmann::json("Resolved").get<FindingLifecycle>(), nlohmann::json::exception);
 }
 
 TEST(AnalysisDomain, RawValuesNamesAndScopeCoding) {
-    EXPECT_EQ(analysisDomainFromRaw("ci-cd"), QevAnalysisDomain::ciCD);
-    EXPECT_FALSE(analysisDomainFromRaw("CI-CD"));
+    EXPECT_EQ(fromRawValue<QevAnalysisDomain>("ci-cd"), QevAnalysisDomain::ciCD);
+    EXPECT_FALSE(fromRawValue<QevAnalysisDomain>("CI-CD"));
     EXPECT_EQ(displayName(QevAnalysisDomain::ciCD), "CI/CD");
     EXPECT_EQ(displayName(QevAnalysisDomain::security), "Security");
     EXPECT_EQ(iconName(QevAnalysisDomain::db), "cylinder");

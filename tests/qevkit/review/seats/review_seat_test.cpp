@@ -20,7 +20,7 @@ TEST(ReviewSeat, MapsMemberNamesOntoTheFourSeatsOnly) {
         {"", std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(reviewSeatFromRawValue(c.name), c.byRawValue) << c.name;
+        EXPECT_EQ(fromRawValue<ReviewSeat>(c.name), c.byRawValue) << c.name;
         EXPECT_EQ(reviewSeatFromMemberKey(c.name), c.byMemberKey) << c.name;
     }
 }

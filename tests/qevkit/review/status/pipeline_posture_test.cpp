@@ -43,7 +43,7 @@ TEST(PipelinePosture, EveryPostureHasItsFlagsWordsAndCoding) {
         SCOPED_TRACE(row.raw);
         EXPECT_EQ(qevkit::kAllQevPipelinePostures[i], row.posture);
         EXPECT_EQ(qevkit::rawValue(row.posture), row.raw);
-        EXPECT_EQ(qevkit::qevPipelinePostureFromRaw(row.raw), row.posture);
+        EXPECT_EQ(qevkit::fromRawValue<qevkit::QevPipelinePosture>(row.raw), row.posture);
         EXPECT_EQ(qevkit::isEstablished(row.posture), row.established);
         EXPECT_EQ(qevkit::readsAsRunning(row.posture), row.running);
         EXPECT_EQ(qevkit::badgeText(row.posture), row.badge);
@@ -53,7 +53,7 @@ TEST(PipelinePosture, EveryPostureHasItsFlagsWordsAndCoding) {
         EXPECT_EQ(nlohmann::json(row.raw).get<QevPipelinePosture>(), row.posture);
     }
     for (const char* other : {"On", "default_on", " on", ""}) {
-        EXPECT_EQ(qevkit::qevPipelinePostureFromRaw(other), std::nullopt) << other;
+        EXPECT_EQ(qevkit::fromRawValue<qevkit::QevPipelinePosture>(other), std::nullopt) << other;
         EXPECT_THROW(nlohmann::json(other).get<QevPipelinePosture>(), nlohmann::json::exception) << other;
     }
     EXPECT_THROW(nlohmann::json(1).get<QevPipelinePosture>(), nlohmann::json::exception);

@@ -106,14 +106,14 @@ TEST_F(MainWindowTest, SidebarHoldsItsDestinationsByObjectName) {
     for (const char* name : {"sidebar-brand", "sidebar-section-record", "sidebar-settings", "sidebar-footer"})
         EXPECT_TRUE(sidebar->findChild<QWidget*>(name)) << name;
     for (SidebarItem item : allSidebarItems) {
-        const std::string name = "sidebar-" + std::string(rawValue(item));
+        const std::string name = "sidebar-" + std::string(qevkit::rawValue(item));
         auto* button = sidebar->findChild<RailItemButton*>(QString::fromStdString(name));
         ASSERT_TRUE(button) << name;
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(navigation.sidebarSelection(), item);
         EXPECT_TRUE(button->isSelected());
-        EXPECT_EQ(window->currentScreen()->objectName().toStdString(), "detail-" + std::string(rawValue(item)));
-        EXPECT_EQ(defaults.string(NavigationState::kSelectionKey), std::string(rawValue(item)));
+        EXPECT_EQ(window->currentScreen()->objectName().toStdString(), "detail-" + std::string(qevkit::rawValue(item)));
+        EXPECT_EQ(defaults.string(NavigationState::kSelectionKey), std::string(qevkit::rawValue(item)));
     }
     navigation.setSidebarSelection(std::nullopt);
     for (auto* button : sidebar->findChildren<RailItemButton*>()) EXPECT_FALSE(button->isSelected());
@@ -191,8 +191,8 @@ TEST_F(MainWindowTest, BannersStackInTheirOrder) {
 
 TEST_F(MainWindowTest, ToolbarBoardActionsEqualTheBoardMenusForEveryDestination) {
     for (SidebarItem item : allSidebarItems)
-        for (DecisionsPane pane : decisionsPaneNames.values()) {
-            SCOPED_TRACE(std::string(rawValue(item)) + "/" + std::string(decisionsPaneNames.of(pane)));
+        for (DecisionsPane pane : qevkit::valuesOf(kDecisionsPaneNames)) {
+            SCOPED_TRACE(std::string(qevkit::rawValue(item)) + "/" + std::string(qevkit::rawValue(pane)));
             navigation.setSidebarSelection(item);
             navigation.setDecisionsPane(pane);
             const auto toolbar = toolbarBoardIds();
@@ -220,7 +220,7 @@ TEST_F(MainWindowTest, ToolbarBoardActionsEqualTheBoardMenusForEveryDestination)
 TEST_F(MainWindowTest, MenuCommands) {
     QMenuBar* bar = window->menuBar();
     for (SidebarItem item : allSidebarItems) {
-        auto* go = bar->findChild<QAction*>(QString::fromStdString("menu-go-" + std::string(rawValue(item))));
+        auto* go = bar->findChild<QAction*>(QString::fromStdString("menu-go-" + std::string(qevkit::rawValue(item))));
         ASSERT_TRUE(go);
         EXPECT_EQ(go->shortcut(), QKeySequence(QString("Ctrl+%1").arg(position(item))));
         go->trigger();
@@ -312,7 +312,7 @@ TEST_P(MainWindowRenders, EveryDestination) {
     for (SidebarItem item : allSidebarItems) {
         navigation.setSidebarSelection(item);
         QApplication::processEvents();
-        const std::string name = "main_window_" + std::string(rawValue(item)) + (dark ? "_dark" : "_light");
+        const std::string name = "main_window_" + std::string(qevkit::rawValue(item)) + (dark ? "_dark" : "_light");
         const QImage image = window->grab().toImage();
         EXPECT_EQ(image.size(), QSize(1360, 840));
         image.save(QString::fromUtf8(VANTOREL_RENDER_DIR) + "/" + QString::fromStdString(name) + ".png");

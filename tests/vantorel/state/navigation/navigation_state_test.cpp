@@ -11,8 +11,8 @@
 using namespace vantorel;
 
 TEST(SidebarItem, RawValuesAreExactAndLegacyNamesResolve) {
-    EXPECT_EQ(sidebarItemFromRawValue("findings"), SidebarItem::findings);
-    EXPECT_EQ(sidebarItemFromRawValue("Overview"), std::nullopt);
+    EXPECT_EQ(qevkit::fromRawValue<SidebarItem>("findings"), SidebarItem::findings);
+    EXPECT_EQ(qevkit::fromRawValue<SidebarItem>("Overview"), std::nullopt);
     EXPECT_EQ(resolvingKnownLegacy("Overview"), std::nullopt);
     EXPECT_EQ(resolvingLegacy("settings"), SidebarItem::overview);
     struct Case {
