@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit/foundation/core/lexical_path.h"
+#include "qevkit/foundation/files/file_lock.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/foundation/l10n/l10n.h"
@@ -65,7 +66,19 @@ std::optional<std::vector<std::string>> SharedWatchList::load() const {
     return std::move(reading.roots);
 }
 
+std::expected<UniqueFd, SharedWatchList::WriteError> SharedWatchList::lock() const {
+    auto held = FileLock::beside(path_);
+    if (!held) return std::unexpected(WriteError{WriteError::Kind::io, PrivateWriteReason::of(held.error())});
+    return std::move(*held);
+}
+
 SharedWatchList::WriteResult SharedWatchList::save(const std::vector<std::string>& roots) const {
+    auto held = lock();
+    if (!held) return std::unexpected(held.error());
+    return saveLocked(roots);
+}
+
+SharedWatchList::WriteResult SharedWatchList::saveLocked(const std::vector<std::string>& roots) const {
     const Reading current = read();
     if (current.kind == Reading::Kind::unreadable) {
         return std::unexpected(WriteError{WriteError::Kind::refusedUnreadable, current.reason});
@@ -80,18 +93,21 @@ SharedWatchList::WriteResult SharedWatchList::save(const std::vector<std::string
 }
 
 SharedWatchList::WriteResult SharedWatchList::add(const std::string& root) const {
+    auto held = lock();
+    if (!held) return std::unexpected(held.error());
+    // Read under the lock: another writer's list is the one added to.
     const Reading current = read();
     switch (current.kind) {
         case Reading::Kind::unreadable:
             return std::unexpected(WriteError{WriteError::Kind::refusedUnreadable, current.reason});
-        case Reading::Kind::absent: return save({root});
+        case Reading::Kind::absent: return saveLocked({root});
         case Reading::Kind::roots: break;
     }
     std::vector<std::string> candidate = current.roots;
     candidate.push_back(root);
     candidate = normalised(candidate, home_);
     if (candidate == current.roots) return {};
-    return save(candidate);
+    return saveLocked(candidate);
 }
 
 std::vector<std::string> SharedWatchList::normalised(const std::vector<std::string>& roots, const std::string& home) {

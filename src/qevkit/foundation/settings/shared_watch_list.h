@@ -5,12 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "qevkit/foundation/files/unique_fd.h"
+
 namespace qevkit {
 
 // The watched project folders, shared with the review worker and the
 // sibling tools through `watch-roots.json` in the support folder. Every
 // list read or written is normalised. A file that cannot be read or trusted
-// is reported with its reason and never overwritten.
+// is reported with its reason and never overwritten. Our writers hold the
+// lock on `watch-roots.json.lock` beside it from their read to their rename
+// (FileLock); a writer that takes none can still have its change, or ours,
+// lost, though the file stays whole.
 class SharedWatchList {
 public:
     static constexpr int version = 1;
@@ -57,6 +62,10 @@ public:
     static std::vector<std::string> normalised(const std::vector<std::string>& roots, const std::string& home);
 
 private:
+    std::expected<UniqueFd, WriteError> lock() const;
+    // `save` for a caller that holds the lock.
+    WriteResult saveLocked(const std::vector<std::string>& roots) const;
+
     std::string path_;
     std::string home_;
 };

@@ -1,6 +1,8 @@
 #include "qevkit/foundation/settings/shared_watch_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "bad_files.h"
 #include "support/test_env.h"
@@ -109,6 +111,39 @@ TEST(SharedWatchList, WritesAPrivateSortedFileAndAddsOnlyWhatIsNew) {
 
     ASSERT_TRUE(list.save({}));
     EXPECT_EQ(list.load(), Roots{});
+}
+
+}  // namespace
+}  // namespace qevkit
+
+namespace qevkit {
+namespace {
+
+// Three processes adding different folders at once: every folder is kept.
+TEST(SharedWatchList, AddersInSeveralProcessesLoseNoFolder) {
+    const SharedWatchList list = listInSupportFolder();
+    constexpr int kAdders = 3;
+    constexpr int kFolders = 60;
+    std::vector<pid_t> adders;
+    for (int a = 0; a < kAdders; ++a) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int failed = 0;
+            for (int f = 0; f < kFolders; ++f)
+                if (!list.add("/work/p" + std::to_string(a) + "-" + std::to_string(f))) ++failed;
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+        adders.push_back(pid);
+    }
+    for (const pid_t pid : adders) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    const auto roots = list.load();
+    ASSERT_TRUE(roots);
+    EXPECT_EQ(roots->size(), static_cast<std::size_t>(kAdders * kFolders));
 }
 
 }  // namespace
