@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "qevkit/foundation/process/process_runner.h"
+#include "qevkit/review/alerts/alert_opening.h"
 #include "qevkit/review/config/qev_config_service.h"
 #include "qevkit/review/eventbus/inotify_folder_watching.h"
 #include "qevkit/review/verdicts/qev_seat_verdict_store.h"
@@ -139,5 +140,17 @@ void AppState::rebuildAlerts() {
 void AppState::pushQevHighToAlerts() { alerts_->pushQevHighToAlerts(reviews_->sharedReviews(), context_.clock->now()); }
 
 void AppState::dismissAlert(const std::string& id) { alerts_->dismissAlert(id); }
+
+void AppState::openAlert(const qevkit::AlertItem& row, NavigationState& navigation) {
+    auto opening = qevkit::AlertOpening::of(row, configuration_->qevConfig().watchRoots, context_.paths.home);
+    switch (opening.kind) {
+        case qevkit::AlertOpening::Kind::nothing: return;
+        case qevkit::AlertOpening::Kind::settings: navigation.setPendingSettingsWindow(true); return;
+        case qevkit::AlertOpening::Kind::route:
+            if (opening.focusRoot) reviews_->setQevFocusProjectRoot(opening.focusRoot);
+            if (auto destination = resolvingKnownLegacy(opening.route)) navigation.setSidebarSelection(*destination);
+            return;
+    }
+}
 
 }  // namespace vantorel

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "qevkit/foundation/userconfig/config.h"
+#include "qevkit/live/sessions/alert_item.h"
 #include "vantorel/state/app/hub_context.h"
 
 namespace vantorel {
@@ -18,6 +19,7 @@ class ConfigurationState;
 class CrashRecoveryState;
 class LiveRefreshService;
 class LiveState;
+class NavigationState;
 class NavigationState;
 class ReviewPollingService;
 class ReviewRefreshService;
@@ -77,6 +79,9 @@ public:
     void rebuildAlerts();
     void pushQevHighToAlerts();
     void dismissAlert(const std::string& id);
+    // Follows the row's deep link: the settings window, or a destination,
+    // focusing the review screens on a review row's project.
+    void openAlert(const qevkit::AlertItem& row, NavigationState& navigation);
 
     // --- Services (for the screens that drive them directly and for tests) ---
     ReviewRefreshService& reviewRefresh() { return *reviewRefresh_; }

@@ -41,6 +41,13 @@ bool LiveState::setLiveFilterActiveOnly(bool on) {
     return true;
 }
 
+std::optional<qevkit::Collision> LiveState::collisionFor(const qevkit::LiveSession& session) const {
+    if (!session.gitRoot) return std::nullopt;
+    for (const auto& collision : board_.collisions)
+        if (collision.gitRoot == *session.gitRoot) return collision;
+    return std::nullopt;
+}
+
 bool LiveState::setAuditRepos(std::vector<qevkit::AuditRepo> repos) {
     if (repos == auditRepos_) return false;
     auditRepos_ = std::move(repos);

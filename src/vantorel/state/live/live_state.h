@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
     bool setLiveFilterProject(std::string project);
     bool setLiveFilterSurface(std::string surface);
     bool setLiveFilterActiveOnly(bool on);
+    // The first collision in the session's repository; none outside one.
+    std::optional<qevkit::Collision> collisionFor(const qevkit::LiveSession& session) const;
 
     const std::vector<qevkit::AuditRepo>& auditRepos() const { return auditRepos_; }
     const qevkit::LoadState& auditState() const { return auditState_; }
