@@ -40,22 +40,23 @@ std::string versionText(const std::string& found) {
 json fileObject(const SharedSettings& settings) { return json::parse(testsupport::readFile(settings.path())); }
 
 TEST(SharedSettings, ReadsEveryValueOrRefusesTheWholeFile) {
-    Values full;
-    full.heartbeatSeconds = 3600;
-    full.desktopNotifications = false;
-    full.notifyMinSeverity = "LOW";
-    full.notifyIncludeClean = true;
-    full.sessionInjectEnabled = false;
-    full.autoPushHighToAlerts = true;
-    full.notifyDomains = {{"code", false}, {"ux", true}};
-    full.modelLastWork = "a";
-    full.modelLastCommit = "b";
-    full.modelLastWave = "c";
-    full.ivuResponseLength = IvuResponseLength::long_;
-    full.zephraaiReviews = ZephraAIPick::makeLocal(ZephraAILocalApp::jan, 1337, ZephraAILoopback::ipv6);
-    full.zephraaiIvu = ZephraAIPick::makeProvider(ZephraAIProvider::groq, "llama-4");
-    full.ivuName = "Nova Lee";
-    full.ivuNamePronunciation = "NO-va";
+    const Values full{
+        .heartbeatSeconds = 3600,
+        .desktopNotifications = false,
+        .notifyMinSeverity = "LOW",
+        .notifyIncludeClean = true,
+        .sessionInjectEnabled = false,
+        .autoPushHighToAlerts = true,
+        .notifyDomains = {{"code", false}, {"ux", true}},
+        .modelLastWork = "a",
+        .modelLastCommit = "b",
+        .modelLastWave = "c",
+        .ivuResponseLength = IvuResponseLength::long_,
+        .zephraaiReviews = ZephraAIPick::makeLocal(ZephraAILocalApp::jan, 1337, ZephraAILoopback::ipv6),
+        .zephraaiIvu = ZephraAIPick::makeProvider(ZephraAIProvider::groq, "llama-4"),
+        .ivuName = "Nova Lee",
+        .ivuNamePronunciation = "NO-va",
+    };
 
     const std::string fullFile = R"({"version": 1, "writtenBy": "qev", "updatedAt": "x", "extra": [1],
         "review": {"heartbeatSeconds": 3600, "desktopNotifications": false, "notifyMinSeverity": "LOW",
@@ -289,14 +290,15 @@ TEST(SharedSettings, MigrationAdoptsOnlyWhatTheFileLacks) {
     const SharedSettings settings = settingsFile();
     testsupport::writeFile(
         settings.path(), R"({"version": 1, "review": {"notifyMinSeverity": "HIGH", "notifyDomains": {"code": true}}})");
-    Values legacy;
-    legacy.heartbeatSeconds = 0;       // out of range: dropped
-    legacy.notifyMinSeverity = "LOW";  // the file has one
-    legacy.modelLastWork = "";         // empty: dropped
-    legacy.modelLastWave = "m";
-    legacy.notifyDomains = {{"code", false}, {"docs", false}};
-    legacy.ivuName = "Nova";  // never adopted
-    legacy.zephraaiIvu = ZephraAIPick::makeProvider(ZephraAIProvider::groq);
+    const Values legacy{
+        .heartbeatSeconds = 0,       // out of range: dropped
+        .notifyMinSeverity = "LOW",  // the file has one
+        .notifyDomains = {{"code", false}, {"docs", false}},
+        .modelLastWork = "",  // empty: dropped
+        .modelLastWave = "m",
+        .zephraaiIvu = ZephraAIPick::makeProvider(ZephraAIProvider::groq),
+        .ivuName = "Nova",  // never adopted
+    };
 
     auto moved = settings.migrate(legacy, kWriter, TimePoint{});
     ASSERT_TRUE(moved);

@@ -27,12 +27,11 @@ json fileObject() { return json::parse(testsupport::readFile(sharedFile().path()
 
 TEST(QevConfigShared, OverlayAndChangesTouchOnlyTheSharedFields) {
     QevConfig config;
-    SharedSettingsValues values;
-    values.heartbeatSeconds = 40;
-    values.notifyMinSeverity = "HIGH";
-    values.modelLastWave = "w";
-    values.notifyDomains = {{"ci-cd", false}, {"ux", false}};
-    values.ivuName = "Nova";
+    const SharedSettingsValues values{.heartbeatSeconds = 40,
+                                      .notifyMinSeverity = "HIGH",
+                                      .notifyDomains = {{"ci-cd", false}, {"ux", false}},
+                                      .modelLastWave = "w",
+                                      .ivuName = "Nova"};
     QevConfig overlaid = config.applying(values);
     QevConfig expected = config;
     expected.heartbeatSeconds = 40;
