@@ -17,13 +17,17 @@
 #include "qevkit/foundation/settings/shared_language.h"
 #include "qevkit/foundation/settings/shared_settings.h"
 #include "qevkit/foundation/settings/shared_tone.h"
+#include "qevkit/notifications/desk/notification_desk.h"
 #include "qevkit/review/config/qev_config_service.h"
+#include "vantorel/services/notifications/desktop_notifications.h"
+#include "vantorel/services/notifications/review_notify_drain.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
 #include "vantorel/shell/app/application_state_bridge.h"
 #include "vantorel/shell/app/signal_pipe.h"
 #include "vantorel/shell/app/single_instance.h"
 #include "vantorel/shell/app/tray_presence.h"
 #include "vantorel/shell/app/url_router.h"
+#include "vantorel/shell/routes/vantorel_url.h"
 #include "vantorel/shell/window/main_window.h"
 #include "vantorel/shell/window/placeholder_screens.h"
 #include "vantorel/state/app/app_state.h"
@@ -101,7 +105,11 @@ int runApplication(int argc, char** argv) {
     qevkit::QevConfigService qevConfig(defaults, paths.home);
     qevConfig.adoptSharedSettings(qevkit::SharedSettings::inSupportFolder(paths.supportFolder), kAppId, true);
     QtScheduler scheduler;
-    AppState appState(HubContext{paths, defaults, qevConfig, scheduler});
+    // Review banners go to the desktop's notification server.
+    DesktopNotifications notifications(bus, normalizeDeepLink);
+    HubContext hub{paths, defaults, qevConfig, scheduler};
+    installReviewNotifyDrain(hub.neighbours, notifications, paths.supportFolder, hub.clock, normalizeDeepLink);
+    AppState appState(hub);
     NavigationState& navigation = appState.navigation();
     ApplicationStateBridge state(appState);
     MainWindow window({navigation, state, appState.crashRecovery(), defaults});
@@ -111,6 +119,13 @@ int runApplication(int argc, char** argv) {
     QObject::connect(&window, &MainWindow::settingsWindowRequested, &window, [&] { settings.open(); });
     QObject::connect(&window, &MainWindow::assistantWindowRequested, &window, [&] { assistant.open(); });
     QObject::connect(&window, &MainWindow::quitRequested, &app, &QApplication::quit, Qt::QueuedConnection);
+
+    QObject::connect(&notifications, &DesktopNotifications::openRequested, &window,
+                     [&](const std::string& route) { window.openOnDeepLink(route); });
+    // Coming to the front means every alert has been seen.
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &window, [&](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationActive) qevkit::NotificationDesk::shared(paths.supportFolder)->resetUnseenAlerts();
+    });
 
     UrlRouter router([&](const std::optional<std::string>& link) { window.openOnDeepLink(link); },
                      [&] { assistant.open(); });

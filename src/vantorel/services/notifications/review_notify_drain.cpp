@@ -1,0 +1,41 @@
+#include "vantorel/services/notifications/review_notify_drain.h"
+
+#include "qevkit/notifications/desk/notification_desk.h"
+#include "qevkit/notifications/queue/queue_drain.h"
+#include "vantorel/services/neighbours/hub_neighbours.h"
+#include "vantorel/services/notifications/desktop_notifications.h"
+
+namespace vantorel {
+
+void installReviewNotifyDrain(HubNeighbours& neighbours, DesktopNotifications& notifications,
+                              const std::string& supportFolder, std::shared_ptr<const qevkit::Clock> clock,
+                              qevkit::QevNotifyQueue::LinkNormalizer normalize) {
+    neighbours.bannerDeliveryAllowed = [&notifications](const qevkit::QevConfig& config) {
+        return config.desktopNotifications &&
+               notifications.authorization() == DesktopNotifications::Authorization::authorized;
+    };
+    // The drain's memory of handled drops lives as long as the hook.
+    auto posted = std::make_shared<std::set<std::string>>();
+    neighbours.drainReviewNotifyQueue = [&notifications, supportFolder, clock, normalize, posted](
+                                            bool post, const qevkit::QevConfig& config) {
+        const qevkit::TimePoint now = clock->now();
+        auto desk = qevkit::NotificationDesk::shared(supportFolder);
+        qevkit::QevNotifyQueue::DrainCollaborators c;
+        c.domainFilter = [config](const std::string& domain) { return config.notifyEnabled(domain); };
+        c.postFinding = [&notifications](const qevkit::QevNotifyQueue::FindingBanner& banner) {
+            return notifications.postFinding(banner);
+        };
+        if (post)
+            c.router = [desk](const qevkit::QevNotifyQueue::Item& item, qevkit::TimePoint at) {
+                return desk->routeDrop(item, at);
+            };
+        c.normalizeLink = normalize;
+        const int handled = qevkit::QevNotifyQueue::drainAndPost(supportFolder, *posted, post, c, now);
+        if (post)
+            if (auto digest = desk->takeDigestIfDue(now)) notifications.postDigest(*digest);
+        desk->persistIfChanged();
+        return handled;
+    };
+}
+
+}  // namespace vantorel

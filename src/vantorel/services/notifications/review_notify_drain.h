@@ -1,0 +1,23 @@
+#pragma once
+#include <memory>
+#include <set>
+#include <string>
+
+#include "qevkit/foundation/core/clock.h"
+#include "qevkit/notifications/queue/notify_item.h"
+
+namespace vantorel {
+
+struct HubNeighbours;
+class DesktopNotifications;
+
+// Wires the hub's review-notify drain to the desktop's notification server:
+// banners may be delivered while the configuration's switch is on and the
+// server has an owner; each pass drains the queue through the desk of the
+// support folder, posts the digest when due and saves the desk's memory.
+// `notifications` must outlive the hub.
+void installReviewNotifyDrain(HubNeighbours& neighbours, DesktopNotifications& notifications,
+                              const std::string& supportFolder, std::shared_ptr<const qevkit::Clock> clock,
+                              qevkit::QevNotifyQueue::LinkNormalizer normalize);
+
+}  // namespace vantorel

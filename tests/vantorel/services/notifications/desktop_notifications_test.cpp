@@ -1,0 +1,222 @@
+// The desktop notification service against a stand-in notification server of
+// our own on a private session bus (dbus-run-session): the server is this
+// program started again as a child, answering on the bus and recording every
+// call it gets.
+#include "vantorel/services/notifications/desktop_notifications.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QThread>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "qevkit/foundation/core/defaults.h"
+#include "qevkit/notifications/queue/notify_queue.h"
+#include "support/test_env.h"
+#include "vantorel/services/neighbours/hub_neighbours.h"
+#include "vantorel/services/notifications/notification_response.h"
+#include "vantorel/services/notifications/review_notify_drain.h"
+#include "vantorel/shell/routes/vantorel_url.h"
+#include "vantorel/state/navigation/navigation_state.h"
+
+namespace {
+
+constexpr const char* kInnerFlag = "VANTOREL_ON_SESSION_BUS";
+constexpr const char* kRecordFlag = "VANTOREL_STANDIN_RECORD";
+
+std::string selfPath() { return std::filesystem::read_symlink("/proc/self/exe"); }
+
+// --- The stand-in server (runs in the child) ------------------------------
+
+class StandInServer : public QDBusVirtualObject {
+public:
+    explicit StandInServer(std::string recordPath) : recordPath_(std::move(recordPath)) {}
+
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        const QString member = message.member();
+        if (member == "GetCapabilities") {
+            connection.send(message.createReply(QStringList{"actions", "body", "body-markup"}));
+        } else if (member == "Notify") {
+            const auto args = message.arguments();
+            const uint replaces = args.value(1).toUInt();
+            const uint id = replaces != 0 ? replaces : ++lastId_;
+            nlohmann::json record = {{"id", id},
+                                     {"replaces", replaces},
+                                     {"summary", args.value(3).toString().toStdString()},
+                                     {"body", args.value(4).toString().toStdString()},
+                                     {"actions", nlohmann::json::array()}};
+            for (const QString& a : args.value(5).toStringList()) record["actions"].push_back(a.toStdString());
+            std::ofstream(recordPath_, std::ios::app) << record.dump() << "\n";
+            connection.send(message.createReply(QVariant::fromValue(id)));
+        } else if (member == "Click") {  // the test's own: the user chooses an action
+            const auto args = message.arguments();
+            QDBusMessage signal = QDBusMessage::createSignal(
+                vantorel::DesktopNotifications::kPath, vantorel::DesktopNotifications::kInterface, "ActionInvoked");
+            signal << args.value(0).toUInt() << args.value(1).toString();
+            connection.send(signal);
+            connection.send(message.createReply());
+        } else if (member == "Quit") {
+            connection.send(message.createReply());
+            QCoreApplication::quit();
+        } else {
+            connection.send(message.createErrorReply(QDBusError::UnknownMethod, member));
+        }
+        return true;
+    }
+
+private:
+    std::string recordPath_;
+    uint lastId_ = 0;
+};
+
+TEST(StandInServer, Serve) {
+    const QByteArray record = qgetenv(kRecordFlag);
+    if (record.isEmpty()) GTEST_SKIP() << "the stand-in server, started by the tests on the session bus";
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    StandInServer server(record.toStdString());
+    ASSERT_TRUE(bus.registerVirtualObject(vantorel::DesktopNotifications::kPath, &server));
+    ASSERT_TRUE(bus.registerService(vantorel::DesktopNotifications::kService));
+    QCoreApplication::exec();
+}
+
+// --- The tests on the private bus -----------------------------------------
+
+bool onPrivateBus() { return qEnvironmentVariableIsSet(kInnerFlag); }
+
+TEST(DesktopNotificationsOnBus, UnderPrivateSessionBus) {
+    if (onPrivateBus()) GTEST_SKIP() << "already on the private bus";
+    if (QStandardPaths::findExecutable("dbus-run-session").isEmpty())
+        GTEST_SKIP() << "dbus-run-session is not installed";
+    QProcess bus;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kInnerFlag, "1");
+    bus.setProcessEnvironment(env);
+    bus.setProcessChannelMode(QProcess::MergedChannels);
+    bus.start("dbus-run-session", {"--", QString::fromStdString(selfPath()), "--gtest_filter=OnSessionBus.*"});
+    ASSERT_TRUE(bus.waitForStarted(10'000));
+    ASSERT_TRUE(bus.waitForFinished(120'000));
+    const QByteArray output = bus.readAll();
+    EXPECT_EQ(bus.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.toStdString();
+}
+
+struct OnSessionBus : ::testing::Test {
+    std::string support = testsupport::TestEnv::current().paths.supportFolder;
+    std::string records = testsupport::TestEnv::current().root + "/notify-calls.jsonl";
+    std::unique_ptr<QProcess> server;
+    vantorel::HubNeighbours neighbours;
+    qevkit::QevConfig config;
+    std::unique_ptr<vantorel::DesktopNotifications> notifications;
+
+    void SetUp() override {
+        if (!onPrivateBus()) GTEST_SKIP() << "runs under dbus-run-session, started by DesktopNotificationsOnBus";
+        notifications = std::make_unique<vantorel::DesktopNotifications>(QDBusConnection::sessionBus(),
+                                                                         vantorel::normalizeDeepLink);
+        vantorel::installReviewNotifyDrain(neighbours, *notifications, support, std::make_shared<qevkit::SystemClock>(),
+                                           vantorel::normalizeDeepLink);
+    }
+    void TearDown() override {
+        if (!server) return;
+        QDBusMessage quit = QDBusMessage::createMethodCall(vantorel::DesktopNotifications::kService,
+                                                           vantorel::DesktopNotifications::kPath,
+                                                           vantorel::DesktopNotifications::kInterface, "Quit");
+        QDBusConnection::sessionBus().call(quit, QDBus::Block, 3000);
+        if (!server->waitForFinished(5000)) server->kill();
+    }
+    void startServer() {
+        server = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kRecordFlag, QString::fromStdString(records));
+        server->setProcessEnvironment(env);
+        server->start(QString::fromStdString(selfPath()), {"--gtest_filter=StandInServer.Serve"});
+        ASSERT_TRUE(server->waitForStarted(10'000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return notifications->authorization() == vantorel::DesktopNotifications::Authorization::authorized; },
+            20'000));
+    }
+    std::vector<nlohmann::json> calls() {
+        std::vector<nlohmann::json> out;
+        std::ifstream in(records);
+        for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+        return out;
+    }
+    void highDrop(const std::string& name) {
+        testsupport::writeFile(qevkit::QevNotifyQueue::Folders::in(support).queue + "/" + name,
+                               R"({"id":"r1","title":"2 HIGH","severity":"HIGH","reviewed":true,"project":"shop",
+                                   "headline":"2 HIGH on api.ts <script>","deepLink":"findings"})");
+    }
+    int pass() { return neighbours.drainReviewNotifyQueue(neighbours.bannerDeliveryAllowed(config), config); }
+};
+
+TEST_F(OnSessionBus, AHighDropIsShownOnceAndItsActionOpensTheFindings) {
+    startServer();
+    highDrop("1.json");
+    EXPECT_EQ(pass(), 1);
+    auto made = calls();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]["summary"], "shop just caught a HIGH");
+    EXPECT_NE(made[0]["body"].get<std::string>().find("api.ts &lt;script&gt;"), std::string::npos);
+    const auto actions = made[0]["actions"].get<std::vector<std::string>>();
+    EXPECT_NE(std::find(actions.begin(), actions.end(), "OPEN_QEV"), actions.end());
+    EXPECT_NE(std::find(actions.begin(), actions.end(), "default"), actions.end());
+
+    EXPECT_EQ(pass(), 0);
+    EXPECT_EQ(calls().size(), 1u);
+
+    qevkit::InMemoryDefaults defaults;
+    vantorel::NavigationState navigation(defaults);
+    QObject::connect(notifications.get(), &vantorel::DesktopNotifications::openRequested,
+                     [&](const std::string& route) { navigation.applyDeepLink(route); });
+    QDBusMessage click =
+        QDBusMessage::createMethodCall(vantorel::DesktopNotifications::kService, vantorel::DesktopNotifications::kPath,
+                                       vantorel::DesktopNotifications::kInterface, "Click");
+    click << made[0]["id"].get<uint>() << QString("OPEN_QEV");
+    ASSERT_EQ(QDBusConnection::sessionBus().call(click, QDBus::Block, 3000).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return navigation.sidebarSelection() == vantorel::SidebarItem::findings; }, 5000));
+}
+
+TEST_F(OnSessionBus, WithoutAServerAHighDropEndsInMissed) {
+    EXPECT_FALSE(neighbours.bannerDeliveryAllowed(config));
+    highDrop("1.json");
+    EXPECT_EQ(pass(), 1);
+    EXPECT_EQ(qevkit::QevNotifyQueue::missedDropNames(support), (std::set<std::string>{"1.json"}));
+    // Posting allowed but nothing answers: still not shown, still kept.
+    highDrop("2.json");
+    neighbours.drainReviewNotifyQueue(true, config);
+    EXPECT_TRUE(qevkit::QevNotifyQueue::missedDropNames(support).contains("2.json"));
+}
+
+TEST_F(OnSessionBus, ALaterBannerUnderTheSameKeyReplacesTheEarlier) {
+    startServer();
+    qevkit::QevNotifyQueue::FindingBanner banner{"a", "t", "b", "findings", true, "notify-high-shop", std::nullopt};
+    ASSERT_TRUE(notifications->postFinding(banner));
+    banner.title = "t2";
+    ASSERT_TRUE(notifications->postFinding(banner));
+    auto made = calls();
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[1]["replaces"], made[0]["id"]);
+}
+
+TEST(NotificationResponse, RoutesAndEscapes) {
+    EXPECT_EQ(vantorel::deepLinkOfResponse(std::nullopt, "OPEN_QEV", vantorel::normalizeDeepLink), "qev");
+    EXPECT_EQ(vantorel::deepLinkOfResponse(std::string("bylaw"), "OPEN_QEV", vantorel::normalizeDeepLink), "bylaw");
+    EXPECT_EQ(vantorel::deepLinkOfResponse(std::string(" Findings\n"), "default", vantorel::normalizeDeepLink),
+              "findings");
+    EXPECT_EQ(vantorel::escapeBodyMarkup("a<b>&c"), "a&lt;b&gt;&amp;c");
+}
+
+}  // namespace
