@@ -161,9 +161,22 @@ struct OnSessionBus : ::testing::Test {
     int pass() { return neighbours.drainReviewNotifyQueue(neighbours.bannerDeliveryAllowed(config), config); }
 };
 
+// The review worker writes a temporary file and renames it into the queue.
+void workerDrops(const std::string& queue, const std::string& name) {
+    QProcess worker;
+    worker.start(
+        "sh", {"-c", "mkdir -p \"$1\" && printf '%s' \"$2\" > \"$1/.$3.tmp\" && mv \"$1/.$3.tmp\" \"$1/$3\"", "worker",
+               QString::fromStdString(queue),
+               R"({"schema":"vantorel.qev-notify/1","id":"r1","title":"2 HIGH","severity":"HIGH",)"
+               R"("reviewed":true,"project":"shop","headline":"2 HIGH on api.ts <script>","deepLink":"findings"})",
+               QString::fromStdString(name)});
+    ASSERT_TRUE(worker.waitForFinished(10'000));
+    ASSERT_EQ(worker.exitCode(), 0);
+}
+
 TEST_F(OnSessionBus, AHighDropIsShownOnceAndItsActionOpensTheFindings) {
     startServer();
-    highDrop("1.json");
+    workerDrops(qevkit::QevNotifyQueue::Folders::in(support).queue, "1.json");
     EXPECT_EQ(pass(), 1);
     auto made = calls();
     ASSERT_EQ(made.size(), 1u);
