@@ -3,12 +3,12 @@
 namespace qevkit {
 namespace {
 
-struct Row {
+struct IconRow {
     VantorIcon icon;
     std::string_view symbol;
 };
 
-constexpr Row kRows[] = {
+constexpr IconRow kIconRows[] = {
     {VantorIcon::crew, "person.3.fill"},
     {VantorIcon::oracle, "sparkles"},
     {VantorIcon::ivu, "waveform.circle.fill"},
@@ -49,21 +49,21 @@ constexpr Row kRows[] = {
 };
 
 constexpr auto kAll = [] {
-    std::array<VantorIcon, std::size(kRows)> all{};
-    for (std::size_t i = 0; i < std::size(kRows); ++i) all[i] = kRows[i].icon;
+    std::array<VantorIcon, std::size(kIconRows)> all{};
+    for (std::size_t i = 0; i < std::size(kIconRows); ++i) all[i] = kIconRows[i].icon;
     return all;
 }();
 
-static_assert(std::size(kRows) == std::size(kVantorIconNames));
+static_assert(std::size(kIconRows) == std::size(kVantorIconNames));
 
 }  // namespace
 
 std::span<const VantorIcon> allVantorIcons() { return kAll; }
 
 std::string_view symbolName(VantorIcon icon) {
-    for (const Row& row : kRows)
+    for (const IconRow& row : kIconRows)
         if (row.icon == icon) return row.symbol;
-    return kRows[0].symbol;
+    return kIconRows[0].symbol;
 }
 
 }  // namespace qevkit

@@ -11,7 +11,7 @@ namespace {
 
 using hubtest::waitUntil;
 
-qevkit::LiveSession session(std::string id, std::string project) {
+qevkit::LiveSession polledSession(std::string id, std::string project) {
     qevkit::LiveSession s;
     s.id = std::move(id);
     s.project = std::move(project);
@@ -44,7 +44,7 @@ TEST(LivePollingTest, OrdinaryPassesDoNotFlickerLoadingAndAForcedOneStampsTheRef
     auto& state = hub.make([&](vantorel::HubContext& c) {
         c.liveScanner = [] {
             qevkit::LiveScanReport report;
-            report.sessions = {session("s1", "alpha")};
+            report.sessions = {polledSession("s1", "alpha")};
             return report;
         };
     });
