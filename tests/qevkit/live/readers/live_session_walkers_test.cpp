@@ -58,7 +58,7 @@ TEST(LiveSessionWalkers, JsonlWalkerFindsRecentTranscriptsThreeLevelsDown) {
     w.put(".hidden/inside.jsonl");
     const std::string elsewhere = testsupport::TestEnv::current().root + "/elsewhere";
     testsupport::writeFile(elsewhere + "/linked.jsonl", "{}\n");
-    livetest::setMtime(elsewhere + "/linked.jsonl", kNow);
+    livetest::setMtime(elsewhere + "/linked.jsonl", kWalkNow);
     fs::create_directories(w.root + "/x");
     fs::create_symlink(elsewhere, w.root + "/x/link-to-folder");
     fs::create_symlink(w.root + "/nothing", w.root + "/x/dangling.jsonl");
