@@ -43,7 +43,9 @@ const std::string_view configFlow =
     "Operator intent is set here (Pipeline / Heartbeat / LLM). Save writes a controlled merge into each watch root’s "
     ".qev/config.json — separate files per repo, same operator intent. Unknown keys in existing JSON are preserved. "
     "Kill switch sets enabled:false and may write .qev/DISABLED. Secrets never live in Desktop: only env var names "
-    "(e.g. OPENROUTER_API_KEY) for the worker process.";
+    "(e.g. OPENROUTER_API_KEY) for the worker process. Those names are not secret, but Save writes them — the "
+    "provider key's variable name and the local model server's address — into each watched repo's "
+    ".qev/config.json, which you may commit: anyone who can read the repo sees them.";
 
 const std::string_view doctor =
     "Heartbeat → Doctor has two layers: (1) surface doctor — tool present, runnable roots, notify queue pending, "

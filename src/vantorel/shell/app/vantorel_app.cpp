@@ -19,6 +19,7 @@
 #include "qevkit/foundation/settings/shared_tone.h"
 #include "qevkit/notifications/desk/notification_desk.h"
 #include "qevkit/review/config/qev_config_service.h"
+#include "vantorel/screens/review/qev_pipeline_view.h"
 #include "vantorel/services/notifications/desktop_notifications.h"
 #include "vantorel/services/notifications/review_notify_drain.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
@@ -112,7 +113,11 @@ int runApplication(int argc, char** argv) {
     AppState appState(hub);
     NavigationState& navigation = appState.navigation();
     ApplicationStateBridge state(appState);
-    MainWindow window({navigation, state, appState.crashRecovery(), defaults});
+    // The findings destination shows the review console as its review pane.
+    MainWindow window({navigation, state, appState.crashRecovery(), defaults, [&](SidebarItem destination) -> QWidget* {
+                           if (destination != SidebarItem::findings) return nullptr;
+                           return new QevPipelineView(appState);
+                       }});
 
     SingleWindow settings(makeSettingsWindow);
     SingleWindow assistant(makeAssistantWindow);

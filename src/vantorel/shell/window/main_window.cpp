@@ -152,7 +152,8 @@ void MainWindow::syncDestination() {
     const SidebarItem shown = context_.navigation.shownDestination();
     auto it = screens_.find(shown);
     if (it == screens_.end()) {
-        it = screens_.emplace(shown, makeDestinationScreen(shown)).first;
+        QWidget* screen = context_.makeScreen ? context_.makeScreen(shown) : nullptr;
+        it = screens_.emplace(shown, screen ? screen : makeDestinationScreen(shown)).first;
         detail_->addWidget(it->second);
     }
     detail_->setCurrentWidget(it->second);

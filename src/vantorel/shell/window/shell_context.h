@@ -1,4 +1,9 @@
 #pragma once
+#include <functional>
+
+#include "vantorel/state/navigation/sidebar_item.h"
+
+class QWidget;
 
 namespace qevkit {
 class Defaults;
@@ -17,6 +22,9 @@ struct ShellContext {
     StateBridge& state;
     CrashRecoveryState& recovery;
     qevkit::Defaults& defaults;
+    // The screen built for a destination; none (or a null screen) keeps the
+    // placeholder board of a destination not built yet.
+    std::function<QWidget*(SidebarItem)> makeScreen = {};
 };
 
 }  // namespace vantorel

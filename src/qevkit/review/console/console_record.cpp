@@ -1,0 +1,87 @@
+#include "qevkit/review/console/console_record.h"
+
+#include <map>
+#include <set>
+
+#include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/foundation/l10n/l10n_format.h"
+
+namespace qevkit {
+
+std::vector<std::string> ackTargets(const SeatBoard& board, std::optional<ReviewSeat> seat) {
+    std::vector<std::string> ids;
+    if (!seat) {
+        for (const QevReview* review : board.visibleReviews()) ids.push_back(review->id);
+        return ids;
+    }
+    std::set<std::string> seen;
+    for (const auto& finding : board.findings(seat))
+        if (seen.insert(finding.reviewID()).second) ids.push_back(finding.reviewID());
+    return ids;
+}
+
+FilteredEmptyCopy filteredEmptyCopy(const SeatBoard& board, const ConsoleFilters& filters) {
+    FilteredEmptyCopy copy;
+    const L10n& l10n = L10n::shared();
+    if (!filters.showRead && board.hiddenReadCount() >= 1) {
+        const std::string count = std::to_string(board.hiddenReadCount());
+        copy.body = l10n.t("vl.qev.readReviewSForThis", {{"hiddenReadCount", count}});
+        copy.cta = l10n.t("vl.qev.showRead2", {{"hiddenReadCount", count}});
+        copy.action = FilteredEmptyCopy::Action::showRead;
+        return copy;
+    }
+    copy.body =
+        l10n.t(filters.projectFilter.empty() ? "vl.qev.filtersHidEveryReviewClear" : "vl.qev.noUnreadMatchesForThis");
+    copy.cta = l10n.t("vl.qev.clearFilters");
+    copy.action = FilteredEmptyCopy::Action::clearFilters;
+    return copy;
+}
+
+std::optional<std::string> readHiddenText(const SeatBoard& board, const ConsoleFilters& filters) {
+    if (filters.showRead || board.hiddenReadCount() < 1) return std::nullopt;
+    const std::string count = L10nFormat::number(board.hiddenReadCount(), L10nFormat::currentLocale());
+    return L10n::shared().t(
+        filters.projectFilter.empty() ? "vl.findingsReview.readHidden" : "vl.findingsReview.readHiddenProject",
+        {{"count", count}});
+}
+
+RecordModel makeRecord(const RecordInputs& in) {
+    RecordModel model;
+    model.seat = in.filters.selectedSeat();
+    if (in.reviews.empty()) {
+        model.body = RecordModel::Body::firstRun;
+        return model;
+    }
+    if (model.seat) {
+        model.body = RecordModel::Body::seatFindings;
+        model.readHidden = readHiddenText(in.board, in.filters);
+        return model;
+    }
+    std::map<std::string, std::int64_t> judged;
+    for (const auto& verdict : in.verdicts) ++judged[verdict.reviewID];
+    model.entries = FindingsLedger::entries(
+        in.reviews, in.watchRoots,
+        [&](const std::string& id) {
+            auto it = judged.find(id);
+            return it == judged.end() ? std::int64_t{0} : it->second;
+        },
+        in.home);
+    if (!in.filters.projectFilter.empty()) {
+        // Both sides standardised; a name-only key matches no root.
+        const std::string key = standardizedProjectKey(in.filters.projectFilter, in.home);
+        std::erase_if(model.entries, [&](const LedgerEntry& entry) { return entry.root != key; });
+    }
+    if (model.entries.empty()) {
+        model.body = RecordModel::Body::filteredEmpty;
+        model.empty = filteredEmptyCopy(in.board, in.filters);
+        return model;
+    }
+    model.body = RecordModel::Body::ledger;
+    model.primary = FindingsLedger::primary(model.entries);
+    model.headline =
+        L10n::shared().t(model.primary.kind == LedgerPrimary::Kind::exportRecord ? "vl.findingsReview.nothingNeedsYou"
+                                                                                 : "vl.findingsReview.needsYou");
+    return model;
+}
+
+}  // namespace qevkit

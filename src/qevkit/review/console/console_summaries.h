@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qevkit/lanes/bus/lane_message.h"
+#include "qevkit/live/sessions/alert_item.h"
+#include "qevkit/review/status/qev_status_snapshot.h"
+
+namespace qevkit {
+
+// One-line summaries of the "Go deeper" rows, worded afresh at each read.
+std::string alertsSummary(const std::vector<AlertItem>& alerts);
+// `available` false: no lane bus is part of the application.
+std::string laneBusSummary(const std::vector<LaneMessage>& messages, bool available);
+
+// How many agent harnesses were looked for and found; none before the
+// first check.
+struct HarnessCounts {
+    std::int64_t present = 0;
+    std::int64_t total = 0;
+};
+std::string thisMacSummary(const std::optional<HarnessCounts>& harnesses, std::int64_t watchedRepos);
+
+// Show-all button texts: the count in plain digits.
+std::string showAllAlertsText(std::size_t count, bool expanded);
+std::string showAllMessagesText(std::size_t count, bool expanded);
+// The first rows a collapsed strip lists.
+inline constexpr std::size_t kCollapsedRows = 3;
+
+// The status chip of the console's toolbar: the pipeline's posture, or a
+// run in progress.
+struct StatusChip {
+    bool signalDot = false;  // else beacon
+    bool running = false;    // a run is in flight
+    std::string badge;       // the posture's badge, or "RUN"
+    std::optional<std::string> runStatus;
+    std::string help;
+    bool operator==(const StatusChip&) const = default;
+};
+StatusChip statusChip(const QevStatusSnapshot& status, bool runInFlight, const std::optional<std::string>& runStatus);
+
+}  // namespace qevkit

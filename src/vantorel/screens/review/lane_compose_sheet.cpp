@@ -1,0 +1,99 @@
+#include "vantorel/screens/review/lane_compose_sheet.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_text.h"
+#include "qevkit-ui/kit/symbol_view.h"
+#include "qevkit/foundation/l10n/l10n.h"
+#include "vantorel/screens/review/console_widgets.h"
+
+namespace vantorel {
+
+using qevkit::L10n;
+using qevkit::Theme;
+using namespace console;
+
+LaneComposeSheet::LaneComposeSheet(const Content& content, QWidget* parent)
+    : QDialog(parent), available_(!content.unavailable) {
+    setObjectName("lanebus-compose-sheet");
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(q(L10n::shared().t("vl.qev.sendTo", {{"lane", content.lane}})));
+    setMinimumWidth(360);
+    resize(440, 340);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(12);
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(new qevkitui::SymbolView("antenna.radiowaves.left.and.right", Theme::signal, 16));
+    header->addWidget(text(L10n::shared().t("vl.qev.sendTo", {{"lane", content.lane}}), qevkitui::kitFont(Theme::title),
+                           Theme::vantorInk, "lanebus-title", 0),
+                      1);
+    header->addWidget(labelButton(L10n::shared().t("vl.qev.cancel"), qevkit::VantorIcon::dismiss,
+                                  qevkit::IconHue::indigo, qevkitui::VantorQuietButtonStyle{}, "lanebus-cancel",
+                                  [this] { emit cancelRequested(); }));
+    column->addLayout(header);
+
+    subject_ = new QLineEdit(q(content.subject));
+    subject_->setObjectName("lanebus-subject");
+    subject_->setPlaceholderText(q(L10n::shared().t("vl.qev.subject")));
+    column->addWidget(subject_);
+    body_ = new QPlainTextEdit(q(content.body));
+    body_->setObjectName("lanebus-body");
+    body_->setFont(qevkitui::kitFont(Theme::monoSmall));
+    body_->setMinimumHeight(120);
+    body_->setMaximumHeight(200);
+    column->addWidget(body_);
+
+    note_ = text("", qevkitui::kitFont(Theme::monoSmall), Theme::beacon, "lanebus-note", 0);
+    column->addWidget(note_);
+    auto* footer = new QHBoxLayout;
+    footer->addStretch(1);
+    send_ = labelButton(L10n::shared().t("vl.qev.send"), qevkit::VantorIcon::export_, qevkit::IconHue::violet,
+                        qevkitui::VantorPrimaryButtonStyle{}, "lanebus-send", [this] {
+                            if (canSend()) emit sendRequested();
+                        });
+    footer->addWidget(send_);
+    column->addLayout(footer);
+
+    connect(subject_, &QLineEdit::textChanged, this, [this] {
+        syncSend();
+        emit textsEdited();
+    });
+    connect(body_, &QPlainTextEdit::textChanged, this, &LaneComposeSheet::textsEdited);
+    // Closed by the window system: the same as Cancel.
+    connect(this, &QDialog::rejected, this, &LaneComposeSheet::cancelRequested);
+    setOutcome(content.unavailable ? content.unavailable : content.note, content.sent);
+    syncSend();
+}
+
+void LaneComposeSheet::setOutcome(const std::optional<std::string>& note, bool sent) {
+    note_->setVisible(note.has_value());
+    note_->setText(note ? q(*note) : QString());
+    note_->setColor(sent ? Theme::signal : Theme::beacon);
+}
+
+std::string LaneComposeSheet::subject() const { return subject_->text().toStdString(); }
+std::string LaneComposeSheet::body() const { return body_->toPlainText().toStdString(); }
+bool LaneComposeSheet::canSend() const { return available_ && !subject_->text().isEmpty(); }
+
+void LaneComposeSheet::syncSend() { send_->setEnabled(canSend()); }
+
+void LaneComposeSheet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        emit cancelRequested();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !body_->hasFocus()) {
+        if (canSend()) emit sendRequested();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace vantorel

@@ -1,0 +1,603 @@
+#include "vantorel/screens/review/qev_pipeline_view.h"
+
+#include <QAbstractItemView>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "qevkit-ui/kit/badge.h"
+#include "qevkit-ui/kit/empty_state.h"
+#include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_text.h"
+#include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/foundation/l10n/l10n_format.h"
+#include "qevkit/lanes/bus/lane_bus.h"
+#include "qevkit/review/console/console_summaries.h"
+#include "qevkit/review/console/tools_menu_model.h"
+#include "qevkit/review/seats/seat_severity.h"
+#include "vantorel/screens/review/alerts_strip.h"
+#include "vantorel/screens/review/console_widgets.h"
+#include "vantorel/screens/review/deeper_section.h"
+#include "vantorel/screens/review/guide_pane.h"
+#include "vantorel/screens/review/lane_bus_strip.h"
+#include "vantorel/screens/review/lane_compose_sheet.h"
+#include "vantorel/screens/review/ledger_view.h"
+#include "vantorel/screens/review/review_console_state.h"
+#include "vantorel/screens/review/review_toolbar.h"
+#include "vantorel/screens/review/review_tools_menu.h"
+#include "vantorel/screens/review/status_chip_view.h"
+#include "vantorel/state/alerts/alerts_state.h"
+#include "vantorel/state/app/app_state.h"
+#include "vantorel/state/configuration/configuration_state.h"
+#include "vantorel/state/live/live_state.h"
+#include "vantorel/state/navigation/navigation_state.h"
+#include "vantorel/state/reviews/reviews_state.h"
+
+namespace vantorel {
+
+using qevkit::ConsolePane;
+using qevkit::DeeperRow;
+using qevkit::L10n;
+using qevkit::Theme;
+using namespace console;
+
+namespace {
+
+// Takes every widget out of a layout; `keep` ones are only hidden.
+void clearLayout(QVBoxLayout* layout, std::initializer_list<QWidget*> keep) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            if (std::find(keep.begin(), keep.end(), widget) == keep.end()) {
+                widget->setParent(nullptr);
+                widget->deleteLater();
+            }
+        }
+        delete item;
+    }
+}
+
+QStringList pickWithDialog(QWidget* parent, const QString& start) {
+    QFileDialog dialog(parent, q(L10n::shared().t("vl.qev.chooseOneOrMoreGit")), start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog | QFileDialog::ReadOnly);
+    dialog.setLabelText(QFileDialog::Accept, q(L10n::shared().t("vl.qev.addRepo")));
+    // Several folders at once: the dialog's own lists allow it when asked.
+    for (auto* view : dialog.findChildren<QAbstractItemView*>())
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles();
+}
+
+qevkit::ColorToken severityColor(const std::string& severity) {
+    const int rank = qevkit::SeatSeverity::rank(severity);
+    return rank >= 3 ? Theme::alert : rank == 2 ? Theme::beacon : Theme::vantorMuted;
+}
+
+std::string lastComponent(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+QevPipelineView::QevPipelineView(AppState& state, ReviewConsoleSlots parts, ReviewConsoleServices services,
+                                 QWidget* parent)
+    : QWidget(parent),
+      state_(state),
+      slots_(std::move(parts)),
+      services_(std::move(services)),
+      console_(std::make_unique<ReviewConsoleState>(state.context().defaults)),
+      roots_(state.context().paths.home),
+      boardCache_(roots_) {
+    setObjectName("qev-pipeline-view");
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    pages_ = new QStackedWidget;
+    outer->addWidget(pages_);
+
+    ReviewToolsMenu::Handlers handlers;
+    handlers.run = [this](const std::string& scope, const std::optional<std::string>& root) {
+        state_.runQevReview(scope, root);
+    };
+    handlers.refresh = [this] { state_.refreshQev(); };
+    handlers.ackAll = [this](const std::vector<std::string>& ids, std::optional<std::int64_t> score) {
+        console_->previousPostureScore = score;
+        state_.ackQev(ids);
+    };
+    handlers.openPane = [this](ConsolePane pane) { console_->setPane(pane); };
+    handlers.composeTo = [this](const std::string& lane) { console_->openLaneComposer(lane, "", "", false); };
+    handlers.addFolder = [this] { pickWatchRootFolders(); };
+    handlers.openSettings = [this] { state_.navigation().setPendingSettingsWindow(true); };
+    toolsMenu_ = new ReviewToolsMenu(std::move(handlers), this);
+    connect(toolsMenu_, &QMenu::aboutToShow, this, &QevPipelineView::rebuildToolsMenu);
+
+    auto* queue = new Panel({.fill = Theme::vantorPanel});
+    auto* queueColumn = new QVBoxLayout(queue);
+    queueColumn->setContentsMargins(0, 0, 0, 0);
+    queueColumn->setSpacing(0);
+    toolbar_ = new ReviewToolbar(*console_, toolsMenu_);
+    queueColumn->addWidget(toolbar_);
+    recordScroll_ = new QScrollArea;
+    recordScroll_->setObjectName("findings-review-page");
+    recordScroll_->setWidgetResizable(true);
+    recordScroll_->setFrameShape(QFrame::NoFrame);
+    auto* record = new Panel({.fill = Theme::vantorPanel});
+    record->setObjectName("qev-record");
+    recordColumn_ = new QVBoxLayout(record);
+    recordColumn_->setContentsMargins(28, 20, 28, 20);
+    recordColumn_->setSpacing(16);
+    bodyHolder_ = new QWidget;
+    bodyLayout_ = new QVBoxLayout(bodyHolder_);
+    bodyLayout_->setContentsMargins(0, 0, 0, 0);
+    bodyLayout_->setSpacing(16);
+    recordColumn_->addWidget(bodyHolder_);
+    deeper_ = new DeeperSection(*console_);
+    recordColumn_->addWidget(deeper_);
+    recordColumn_->addWidget(
+        text(L10n::shared().t("qev.honest.authorCannotAudit") + " " + L10n::shared().t("vl.ledger.reviewRunsOutside"),
+             qevkitui::kitFont(12), Theme::vantorMuted, "findings-review-law", 0));
+    recordColumn_->addStretch(1);
+    recordScroll_->setWidget(record);
+    queueColumn->addWidget(recordScroll_, 1);
+    pages_->addWidget(queue);
+    paneWidgets_[ConsolePane::queue] = queue;
+
+    ReviewsState& reviews = state_.reviews();
+    connect(&reviews, &ReviewsState::qevReviewsChanged, this, &QevPipelineView::refreshRecord);
+    connect(&reviews, &ReviewsState::qevSeatVerdictsChanged, this, &QevPipelineView::refreshRecord);
+    connect(&reviews, &ReviewsState::qevStatusChanged, this, &QevPipelineView::refreshChip);
+    connect(&reviews, &ReviewsState::qevRunInFlightChanged, this, &QevPipelineView::refreshChip);
+    connect(&reviews, &ReviewsState::qevRunStatusChanged, this, &QevPipelineView::refreshChip);
+    connect(&reviews, &ReviewsState::qevFocusProjectRootChanged, this, [this] {
+        if (isVisible()) applyFocusIfNeeded();
+    });
+    connect(&state_.configuration(), &ConfigurationState::qevConfigChanged, this, &QevPipelineView::refreshRecord);
+    connect(&state_.alerts(), &AlertsState::alertsChanged, this, &QevPipelineView::refreshDeeper);
+    connect(&state_.live(), &LiveState::liveSessionsChanged, this, &QevPipelineView::refreshRecord);
+    connect(&state_.navigation(), &NavigationState::focusEvidenceSearchRequested, this, [this] {
+        console_->setPane(ConsolePane::queue);
+        // Next turn, once the record's page is the one on show.
+        QTimer::singleShot(0, this, &QevPipelineView::focusSearch);
+    });
+    connect(console_.get(), &ReviewConsoleState::paneChanged, this, &QevPipelineView::showPane);
+    connect(console_.get(), &ReviewConsoleState::filtersChanged, this, [this] {
+        toolbar_->syncFilters();
+        refreshRecord();
+    });
+    connect(console_.get(), &ReviewConsoleState::notesChanged, this, &QevPipelineView::refreshRecord);
+    connect(console_.get(), &ReviewConsoleState::laneComposerOpened, this, [this] {
+        ++laneOpenings_;
+        if (sheet_) {
+            sheet_->hide();
+            sheet_->deleteLater();
+            sheet_ = nullptr;
+        }
+        syncLaneComposer();
+    });
+    connect(console_.get(), &ReviewConsoleState::laneDraftChanged, this, &QevPipelineView::syncLaneComposer);
+
+    refreshChip();
+    refreshRecord();
+}
+
+QevPipelineView::~QevPipelineView() = default;
+
+std::shared_ptr<const qevkit::SeatBoard> QevPipelineView::board() {
+    const qevkit::ConsoleFilters& f = console_->filters();
+    qevkit::SeatBoardInputs inputs;
+    inputs.reviews = state_.reviews().sharedReviews();
+    inputs.watchRoots = state_.configuration().qevConfig().watchRoots;
+    inputs.projectKey = f.projectFilter;
+    inputs.search = f.projectSearch;
+    inputs.showRead = f.showRead;
+    inputs.severity = f.severityFilter;
+    inputs.verdicts = std::make_shared<const std::vector<qevkit::QevSeatVerdict>>(state_.reviews().qevSeatVerdicts());
+    return boardCache_.board(inputs);
+}
+
+void QevPipelineView::rebuildToolsMenu() {
+    std::optional<std::vector<std::string>> lanes;
+    if (services_.laneBus) lanes = services_.laneBus->lanes();
+    toolsMenu_->rebuild(qevkit::ToolsMenuModel::make(*board(), console_->filters(), state_.reviews().qevRunInFlight(),
+                                                     std::move(lanes)));
+}
+
+QWidget* QevPipelineView::buildSubPane(ConsolePane pane) {
+    auto* page = new Panel({.fill = Theme::vantorPanel});
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new Panel({.fill = Theme::vantorPanel, .bottomLine = Theme::vantorBorder, .bottomLineOpacity = 0.6});
+    bar->setObjectName("qev-sub-pane-bar");
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(28, 12, 28, 12);
+    row->setSpacing(12);
+    row->addWidget(labelButton(L10n::shared().t("vl.findingsReview.backToRecord"), qevkit::VantorIcon::back,
+                               qevkit::IconHue::sky, qevkitui::VantorTintedButtonStyle{qevkit::IconHue::sky},
+                               "findings-review-back", [this] { console_->setPane(ConsolePane::queue); }));
+    row->addWidget(text(qevkit::title(pane), qevkitui::kitFont(13, qevkit::FontWeight::semibold), Theme::vantorInk,
+                        "qev-pane-title"));
+    row->addStretch(1);
+    auto* chip = new StatusChipView;
+    chips_.push_back(chip);
+    chip->setChip(qevkit::statusChip(state_.reviews().qevStatus(), state_.reviews().qevRunInFlight(),
+                                     state_.reviews().qevRunStatus()));
+    row->addWidget(chip);
+    column->addWidget(bar);
+
+    QWidget* content = nullptr;
+    switch (pane) {
+        case ConsolePane::guide: {
+            auto* scroll = new QScrollArea;
+            scroll->setObjectName("qev-guide-pane");
+            scroll->setWidgetResizable(true);
+            scroll->setFrameShape(QFrame::NoFrame);
+            auto* guide = new GuidePane([this](ConsolePane to) { console_->setPane(to); });
+            guide->setContentsMargins(0, 16, 0, 0);
+            scroll->setWidget(guide);
+            content = scroll;
+            break;
+        }
+        case ConsolePane::pipeline:
+            content = buildSlot(slots_.pipelinePane, *console_, page, "qev-pipeline-pane");
+            break;
+        case ConsolePane::heartbeat:
+            content = buildSlot(slots_.heartbeatPane, *console_, page, "qev-heartbeat-pane");
+            break;
+        case ConsolePane::llm: content = buildSlot(slots_.modelPane, *console_, page, "qev-model-pane"); break;
+        case ConsolePane::queue: break;
+    }
+    if (content) {
+        if (content->property("placeholder").toBool()) content->setContentsMargins(28, 16, 28, 16);
+        column->addWidget(content, 1, Qt::AlignTop | Qt::AlignLeft);
+        if (pane == ConsolePane::guide) column->setStretch(1, 1), column->setAlignment(content, {});
+    }
+    column->addStretch(0);
+    return page;
+}
+
+void QevPipelineView::showPane(ConsolePane pane) {
+    auto it = paneWidgets_.find(pane);
+    if (it == paneWidgets_.end()) {
+        it = paneWidgets_.emplace(pane, buildSubPane(pane)).first;
+        pages_->addWidget(it->second);
+    }
+    pages_->setCurrentWidget(it->second);
+}
+
+void QevPipelineView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Opening work: the operator's verdicts and the lane messages, read afresh.
+    state_.loadQevSeatVerdicts();
+    if (services_.laneBus) messages_ = services_.laneBus->unread();
+    applyFocusIfNeeded();
+    refreshDeeper();
+}
+
+void QevPipelineView::applyFocusIfNeeded() {
+    const auto& request = state_.reviews().qevFocusProjectRoot();
+    if (!request || request->empty()) return;
+    const std::string key = qevkit::standardizedProjectKey(*request, state_.context().paths.home);
+    console_->editFilters([&](qevkit::ConsoleFilters& f) { f.projectFilter = key; });
+    state_.reviews().setQevFocusProjectRoot(std::nullopt);
+    console_->setPane(ConsolePane::queue);
+    if (!console_->filters().showRead) console_->editFilters([](qevkit::ConsoleFilters& f) { f.showRead = true; });
+}
+
+void QevPipelineView::focusSearch() {
+    if (console_->pane() != ConsolePane::queue) return;
+    toolbar_->search()->setFocus(Qt::OtherFocusReason);
+}
+
+void QevPipelineView::refreshChip() {
+    const qevkit::StatusChip chip = qevkit::statusChip(state_.reviews().qevStatus(), state_.reviews().qevRunInFlight(),
+                                                       state_.reviews().qevRunStatus());
+    toolbar_->chip()->setChip(chip);
+    for (auto& other : chips_)
+        if (other) other->setChip(chip);
+}
+
+void QevPipelineView::refreshRecord() {
+    auto shown = board();
+    toolbar_->setProjects(shown->projects());
+    record_ = qevkit::makeRecord({state_.reviews().qevReviews(), state_.configuration().qevConfig().watchRoots,
+                                  state_.reviews().qevSeatVerdicts(), console_->filters(), *shown,
+                                  state_.context().paths.home});
+    clearLayout(bodyLayout_, {firstRun_, suggested_});
+    if (!state_.suggestedQevWatchRoots().empty() && slots_.suggestedRootsBanner) {
+        if (!suggested_) suggested_ = slots_.suggestedRootsBanner(*console_, bodyHolder_);
+        if (suggested_) {
+            bodyLayout_->addWidget(suggested_);
+            suggested_->show();
+        }
+    }
+    if (QWidget* body = buildRecordBody()) {
+        bodyLayout_->addWidget(body);
+        body->show();
+    }
+    refreshDeeper();
+}
+
+QWidget* QevPipelineView::buildRecordBody() {
+    using Body = qevkit::RecordModel::Body;
+    switch (record_.body) {
+        case Body::firstRun:
+            if (!firstRun_) firstRun_ = buildSlot(slots_.firstRunEvidence, *console_, bodyHolder_, "qev-first-run");
+            return firstRun_;
+        case Body::ledger:
+            return new LedgerView(
+                record_.entries, record_.headline, state_.context().clock->now(),
+                [this](const std::string& scope, const std::string& root) { state_.runQevReview(scope, root); });
+        case Body::filteredEmpty: {
+            qevkitui::EmptyStateContent content;
+            content.icon = "shield.lefthalf.filled";
+            content.title = q(L10n::shared().t("vl.qev.noMatches"));
+            content.bodyText = q(record_.empty->body);
+            content.cta = q(record_.empty->cta);
+            const bool showRead = record_.empty->action == qevkit::FilteredEmptyCopy::Action::showRead;
+            content.action = [this, showRead] {
+                console_->editFilters([showRead](qevkit::ConsoleFilters& f) {
+                    if (showRead)
+                        f.showRead = true;
+                    else
+                        f.clear();
+                });
+            };
+            content.accessibilityId = "qev-empty-filtered";
+            auto* empty = new qevkitui::EmptyState(content);
+            empty->setObjectName("qev-empty-filtered");
+            return empty;
+        }
+        case Body::seatFindings: return buildSeatFindings();
+    }
+    return nullptr;
+}
+
+QWidget* QevPipelineView::buildSeatFindings() {
+    auto* holder = new QWidget;
+    holder->setObjectName("qev-seat-findings");
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    if (record_.readHidden) {
+        auto* banner = new Panel({.fill = Theme::beacon, .fillOpacity = 0.12, .radius = 10});
+        banner->setObjectName("qev-read-hidden-banner");
+        auto* row = new QHBoxLayout(banner);
+        row->setContentsMargins(12, 12, 12, 12);
+        row->setSpacing(10);
+        row->addWidget(text(*record_.readHidden, qevkitui::kitFont(12), Theme::vantorMuted, "qev-read-hidden-text"), 1);
+        row->addWidget(
+            labelButton(L10n::shared().t("vl.qev.showRead"), qevkit::VantorIcon::reveal, qevkit::IconHue::violet,
+                        qevkitui::VantorPrimaryButtonStyle{}, "qev-show-read-banner",
+                        [this] { console_->editFilters([](qevkit::ConsoleFilters& f) { f.showRead = true; }); }));
+        column->addWidget(banner);
+    }
+    auto shown = board();
+    const auto findings = shown->findings(record_.seat);
+    const qevkit::TimePoint now = state_.context().clock->now();
+    for (const auto& finding : findings) {
+        auto* card = new Panel({.fill = Theme::vantorPanelElevated, .radius = 10, .outline = Theme::vantorBorder});
+        card->setObjectName("qev-seat-finding");
+        card->setProperty("findingId", q(finding.id()));
+        auto* lines = new QVBoxLayout(card);
+        lines->setContentsMargins(14, 10, 14, 10);
+        lines->setSpacing(4);
+        auto* top = new QHBoxLayout;
+        top->setSpacing(8);
+        top->addWidget(new qevkitui::Badge(q(finding.item->severity), severityColor(finding.item->severity)));
+        top->addWidget(text(finding.item->title, qevkitui::kitFont(12, qevkit::FontWeight::semibold), Theme::vantorInk,
+                            "finding-title", 2),
+                       1);
+        lines->addLayout(top);
+        const qevkit::QevReview& review = *finding.review;
+        const std::string context = review.projectName + " · " + review.targetLabel().value_or(review.scope) + " · " +
+                                    Theme::relative(review.createdAt, now);
+        lines->addWidget(text(context, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "finding-context"));
+        column->addWidget(card);
+    }
+    if (findings.empty()) {
+        qevkitui::EmptyStateContent content;
+        content.icon = std::string(qevkit::glyph(*record_.seat)).c_str();
+        content.title = q(std::string(qevkit::displayName(*record_.seat)));
+        content.bodyText = q(L10n::shared().t("vl.findingsReview.seatNoFindings",
+                                              {{"seat", std::string(qevkit::displayName(*record_.seat))}}));
+        content.cta = q(L10n::shared().t("vl.findingsReview.showEverySeat"));
+        content.action = [this] {
+            console_->editFilters([](qevkit::ConsoleFilters& f) { f.seatSelectionRaw.clear(); });
+        };
+        content.accessibilityId = "qev-seat-empty";
+        column->addWidget(new qevkitui::EmptyState(content));
+    }
+    return holder;
+}
+
+std::vector<qevkit::LaneMessage> QevPipelineView::laneMessages() const { return messages_; }
+
+void QevPipelineView::refreshDeeper() {
+    std::map<DeeperRow, DeeperSection::Row> rows;
+    const bool hasReviews = !state_.reviews().qevReviews().empty();
+    rows[DeeperRow::seats] = {
+        hasReviews, L10n::shared().t("vl.findingsReview.seatsSummary"), [this]() -> QWidget* {
+            auto shown = board();
+            auto* box = new QWidget;
+            auto* column = new QVBoxLayout(box);
+            column->setContentsMargins(8, 0, 8, 0);
+            column->setSpacing(8);
+            const std::string locale = qevkit::L10nFormat::currentLocale();
+            for (qevkit::ReviewSeat seat : qevkit::kAllReviewSeats) {
+                const auto& tally = shown->tally(seat);
+                column->addWidget(
+                    text(L10n::shared().t("vl.findingsReview.seatTally",
+                                          {{"seat", std::string(qevkit::displayName(seat))},
+                                           {"findings", qevkit::L10nFormat::number(tally.findings, locale)},
+                                           {"ran", qevkit::L10nFormat::number(tally.ran, locale)},
+                                           {"failed", qevkit::L10nFormat::number(tally.failed, locale)}}),
+                         qevkitui::kitFont(12), Theme::vantorInk, "seat-tally"));
+            }
+            const std::string posture =
+                shown->postureScore()
+                    ? L10n::shared().t("vl.findingsReview.postureScore",
+                                       {{"score", std::to_string(*shown->postureScore())},
+                                        {"measured", qevkit::L10nFormat::number(shown->postureMeasured(), locale)},
+                                        {"total", qevkit::L10nFormat::number(shown->posturePopulation(), locale)}})
+                    : L10n::shared().t("vl.findingsReview.postureUnscored");
+            column->addWidget(text(posture, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "posture-line"));
+            return box;
+        }};
+    const auto& alerts = state_.alerts().alerts();
+    rows[DeeperRow::alerts] = {true, qevkit::alertsSummary(alerts), [this]() -> QWidget* {
+                                   AlertsStrip::Actions actions;
+                                   actions.open = [this](const qevkit::AlertItem& row) {
+                                       state_.openAlert(row, state_.navigation());
+                                   };
+                                   actions.dismiss = [this](const std::string& id) { state_.dismissAlert(id); };
+                                   actions.toggleShowAll = [this] {
+                                       console_->showAllAlerts = !console_->showAllAlerts;
+                                       refreshDeeper();
+                                   };
+                                   return new AlertsStrip(state_.alerts().alerts(), console_->showAllAlerts, actions);
+                               }};
+    const bool laneBus = services_.laneBus != nullptr;
+    rows[DeeperRow::laneBus] = {
+        true, qevkit::laneBusSummary(messages_, laneBus), [this, laneBus]() -> QWidget* {
+            if (!laneBus)
+                return text(L10n::shared().t("vl.qev.laneBusNotAvailable"), qevkitui::kitFont(12), Theme::vantorMuted,
+                            "lanebus-unavailable", 0);
+            LaneBusStrip::Actions actions;
+            actions.open = [this](const qevkit::LaneMessage& message) {
+                if (LaneBusStrip::openRefusal(message.path, state_.context().paths.home)) return;
+                if (services_.openFile)
+                    services_.openFile(message.path);
+                else
+                    QDesktopServices::openUrl(QUrl::fromLocalFile(q(message.path)));
+            };
+            actions.done = [this](const qevkit::LaneMessage& message) {
+                auto done = services_.laneBus->markDone(message);
+                if (!done) {
+                    laneDoneNotSaved_ = L10n::shared().t("vl.window.laneBusDoneNotSaved", {{"error", done.error()}});
+                } else {
+                    laneDoneNotSaved_.reset();
+                    std::erase_if(messages_, [&](const qevkit::LaneMessage& m) { return m.id == message.id; });
+                }
+                refreshDeeper();
+            };
+            actions.dismissNote = [this] {
+                laneDoneNotSaved_.reset();
+                refreshDeeper();
+            };
+            actions.toggleShowAll = [this] {
+                console_->showAllLaneMessages = !console_->showAllLaneMessages;
+                refreshDeeper();
+            };
+            return new LaneBusStrip(
+                {messages_, laneDoneNotSaved_, console_->showAllLaneMessages, state_.context().paths.home}, actions);
+        }};
+    const auto& watchRoots = state_.configuration().qevConfig().watchRoots;
+    DeeperSection::Row thisComputer{
+        true, qevkit::thisMacSummary(std::nullopt, static_cast<std::int64_t>(watchRoots.size())), [this]() -> QWidget* {
+            auto* box = new QWidget;
+            auto* column = new QVBoxLayout(box);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(12);
+            column->addWidget(buildSlot(slots_.harnessInventoryStrip, *console_, box, "qev-harness-inventory"));
+            auto* roots = new QWidget;
+            roots->setObjectName("qev-watch-roots-strip");
+            auto* rootsColumn = new QVBoxLayout(roots);
+            rootsColumn->setContentsMargins(0, 0, 0, 0);
+            rootsColumn->setSpacing(6);
+            rootsColumn->addWidget(buildSlot(slots_.watchRootsStrip, *console_, roots, "qev-watch-roots"));
+            column->addWidget(roots);
+            return box;
+        }};
+    thisComputer.keep = true;
+    rows[DeeperRow::thisMac] = thisComputer;
+    deeper_->show(rows);
+}
+
+std::vector<qevkit::FindingsRepoRow> QevPipelineView::discoveredRepos() const {
+    std::vector<std::string> gitRoots;
+    for (const auto& session : state_.live().liveSessions())
+        if (session.gitRoot) gitRoots.push_back(*session.gitRoot);
+    return qevkit::FindingsRepoRow::discover(gitRoots, state_.configuration().qevConfig().watchRoots,
+                                             state_.context().paths.home);
+}
+
+void QevPipelineView::pickWatchRootFolders() {
+    const auto repos = discoveredRepos();
+    const QString start = q(repos.empty() ? state_.context().paths.home : repos.front().path);
+    const QStringList chosen = services_.pickFolders ? services_.pickFolders(this, start) : pickWithDialog(this, start);
+    if (chosen.isEmpty()) return;
+    for (const QString& folder : chosen) state_.addQevWatchRoot(folder.toStdString());
+    console_->setFirstRunNote(qevkit::watchAddedNote(lastComponent(chosen.front().toStdString()), chosen.size() - 1));
+    state_.refreshQev();
+}
+
+std::function<void(const std::string&, const std::string&, const std::string&)> QevPipelineView::sendToLaneHook() {
+    QPointer<QevPipelineView> self(this);
+    return [self](const std::string& lane, const std::string& subject, const std::string& body) {
+        if (self) self->console_->openLaneComposer(lane, subject, body, true);
+    };
+}
+
+void QevPipelineView::syncLaneComposer() {
+    const auto& draft = console_->laneDraft();
+    if (!draft.target) {
+        if (sheet_) {
+            sheet_->hide();
+            sheet_->deleteLater();
+            sheet_ = nullptr;
+        }
+        return;
+    }
+    if (sheet_) {
+        sheet_->setOutcome(draft.note, draft.sent);
+        return;
+    }
+    LaneComposeSheet::Content content{*draft.target, draft.subject, draft.body, draft.note, draft.sent, std::nullopt};
+    if (!services_.laneBus) content.unavailable = L10n::shared().t("vl.qev.laneBusNotAvailable");
+    sheet_ = new LaneComposeSheet(content, this);
+    connect(sheet_, &LaneComposeSheet::textsEdited, this, [this] {
+        if (sheet_) console_->setLaneTexts(sheet_->subject(), sheet_->body());
+    });
+    connect(sheet_, &LaneComposeSheet::cancelRequested, this, [this] { console_->closeLaneComposer(); });
+    connect(sheet_, &LaneComposeSheet::sendRequested, this, [this] {
+        if (console_->laneDraft().target) sendLaneMessage(*console_->laneDraft().target);
+    });
+    sheet_->open();
+}
+
+void QevPipelineView::sendLaneMessage(const std::string& lane) {
+    const auto& draft = console_->laneDraft();
+    const std::string body = draft.body.empty() ? L10n::shared().t("vl.qev.emptyBody") : draft.body;
+    if (!services_.laneBus) {
+        console_->setLaneOutcome(L10n::shared().t("vl.findingsReview.sendFailed",
+                                                  {{"reason", L10n::shared().t("vl.qev.laneBusNotAvailable")}}),
+                                 false);
+        return;
+    }
+    auto written = services_.laneBus->send(lane, draft.subject, body);
+    if (!written) {
+        console_->setLaneOutcome(L10n::shared().t("vl.findingsReview.sendFailed", {{"reason", written.error()}}),
+                                 false);
+        return;
+    }
+    console_->setLaneOutcome(L10n::shared().t("vl.qev.sentTo", {{"lane", lane}}), true);
+    messages_ = services_.laneBus->unread();
+    refreshDeeper();
+    // Closes this opening only: a composer opened again meanwhile stays.
+    const int opening = laneOpenings_;
+    QTimer::singleShot(1000, this, [this, opening] {
+        if (opening == laneOpenings_) console_->closeLaneComposer();
+    });
+}
+
+}  // namespace vantorel

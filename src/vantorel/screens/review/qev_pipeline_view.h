@@ -1,0 +1,123 @@
+#pragma once
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "qevkit/lanes/bus/lane_message.h"
+#include "qevkit/review/console/console_record.h"
+#include "qevkit/review/console/tools_menu_model.h"
+#include "qevkit/review/records/qev_watch_roots.h"
+#include "qevkit/review/seatboard/seat_board_cache.h"
+#include "vantorel/screens/review/lane_compose_sheet.h"
+#include "vantorel/screens/review/review_console_slots.h"
+
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace qevkit {
+class LaneBus;
+}
+
+namespace vantorel {
+
+class AppState;
+class DeeperSection;
+class ReviewConsoleState;
+class ReviewToolbar;
+class ReviewToolsMenu;
+class StatusChipView;
+
+// What the console uses beyond the state hub, each replaceable in tests.
+struct ReviewConsoleServices {
+    // The lane bus; none while it is not part of the application.
+    std::shared_ptr<qevkit::LaneBus> laneBus;
+    // The folder picker: the folders chosen, or none when cancelled. None:
+    // the desktop's folder dialog.
+    std::function<QStringList(QWidget* parent, const QString& startFolder)> pickFolders;
+    // Opens a file in the desktop's application for it. None: the desktop's.
+    std::function<void(const std::string& path)> openFile;
+};
+
+// The review console: the findings destination's review pane. It opens on
+// the record (the toolbar over the ledger, the first-run evidence before any
+// review, the "Go deeper" card and the audit law) and switches to the guide
+// and the three settings panes from its tools menu. Other screens steer it
+// through the hub: a focus request shows a project's record with read
+// reviews, a search request focuses the search field. Object names:
+// "qev-pipeline-view", "findings-review-page", "qev-guide-pane",
+// "qev-sub-pane-bar" with "findings-review-back" and "qev-pane-title",
+// "qev-record", "qev-empty-filtered", "qev-show-read-banner",
+// "qev-seat-findings", "findings-review-law".
+class QevPipelineView : public QWidget {
+    Q_OBJECT
+public:
+    QevPipelineView(AppState& state, ReviewConsoleSlots parts = {}, ReviewConsoleServices services = {},
+                    QWidget* parent = nullptr);
+    ~QevPipelineView() override;
+
+    ReviewConsoleState& console() { return *console_; }
+    ReviewToolbar& toolbar() { return *toolbar_; }
+    ReviewToolsMenu& toolsMenu() { return *toolsMenu_; }
+    // The menu as it would open now.
+    void rebuildToolsMenu();
+    // The board the record and the menu read, under the current filters.
+    std::shared_ptr<const qevkit::SeatBoard> board();
+    const qevkit::RecordModel& record() const { return record_; }
+    LaneComposeSheet* laneComposer() const { return sheet_; }
+
+    // The hook the finding actions call to write a finding into a lane: the
+    // composer opens with these texts for the user to check and send.
+    std::function<void(const std::string& lane, const std::string& subject, const std::string& body)> sendToLaneHook();
+    void sendLaneMessage(const std::string& lane);
+    void pickWatchRootFolders();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildSubPane(qevkit::ConsolePane pane);
+    void showPane(qevkit::ConsolePane pane);
+    void applyFocusIfNeeded();
+    void focusSearch();
+    void refreshRecord();
+    void refreshChip();
+    void refreshDeeper();
+    void syncLaneComposer();
+    QWidget* buildRecordBody();
+    QWidget* buildSeatFindings();
+    std::vector<qevkit::LaneMessage> laneMessages() const;
+    std::vector<qevkit::FindingsRepoRow> discoveredRepos() const;
+
+    AppState& state_;
+    ReviewConsoleSlots slots_;
+    ReviewConsoleServices services_;
+    std::unique_ptr<ReviewConsoleState> console_;
+    qevkit::QevService::CanonicalRootCache roots_;
+    qevkit::SeatBoardCache boardCache_;
+    qevkit::RecordModel record_;
+
+    QStackedWidget* pages_;
+    std::map<qevkit::ConsolePane, QWidget*> paneWidgets_;
+    ReviewToolsMenu* toolsMenu_;
+    ReviewToolbar* toolbar_;
+    QScrollArea* recordScroll_;
+    QVBoxLayout* recordColumn_;
+    QWidget* bodyHolder_;
+    QVBoxLayout* bodyLayout_;
+    QPointer<QWidget> firstRun_;
+    QPointer<QWidget> suggested_;
+    DeeperSection* deeper_;
+    QPointer<LaneComposeSheet> sheet_;
+    std::optional<std::string> laneDoneNotSaved_;
+    std::vector<qevkit::LaneMessage> messages_;
+    std::vector<QPointer<StatusChipView>> chips_;
+    int laneOpenings_ = 0;
+};
+
+}  // namespace vantorel

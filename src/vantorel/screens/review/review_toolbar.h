@@ -1,0 +1,58 @@
+#pragma once
+#include <QWidget>
+#include <vector>
+
+#include "qevkit/review/seatboard/seat_board.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+
+namespace vantorel {
+
+class ReviewConsoleState;
+class ReviewToolsMenu;
+class StatusChipView;
+
+// The record's toolbar: the search field, the four filters, the status chip
+// and the review tools. Wide, the filters sit inline; where they do not fit
+// they move into a "Filters" menu. Object names: "findings-review-filters"
+// (the bar), "qev-project-search", "qev-inline-filters" with
+// "qev-project-picker", "findings-review-severity", "findings-review-seat"
+// and "qev-show-read", "findings-review-filters-menu", "findings-review-tools".
+class ReviewToolbar : public QWidget {
+    Q_OBJECT
+public:
+    ReviewToolbar(ReviewConsoleState& console, ReviewToolsMenu* tools, QWidget* parent = nullptr);
+
+    // The project rows of the board (after "All projects").
+    void setProjects(const std::vector<qevkit::SeatBoardProject>& projects);
+    // The controls follow the console's filters.
+    void syncFilters();
+    StatusChipView* chip() const { return chip_; }
+    QLineEdit* search() const { return search_; }
+    bool showsInlineFilters() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void arrange(int width);
+    void rebuildFiltersMenu();
+
+    ReviewConsoleState& console_;
+    std::vector<qevkit::SeatBoardProject> projects_;
+    QLineEdit* search_;
+    QWidget* inline_;
+    QComboBox* project_;
+    QComboBox* severity_;
+    QComboBox* seat_;
+    QCheckBox* showRead_;
+    QToolButton* filtersMenu_;
+    StatusChipView* chip_;
+    QToolButton* tools_;
+};
+
+}  // namespace vantorel

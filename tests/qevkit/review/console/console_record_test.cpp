@@ -1,0 +1,243 @@
+// What the record shows under its filters: the ledger, the filtered-empty
+// state and what its button undoes, acknowledge targets, and the menu.
+#include <gtest/gtest.h>
+
+#include "qevkit/foundation/core/defaults.h"
+#include "qevkit/review/console/console_record.h"
+#include "qevkit/review/console/console_summaries.h"
+#include "qevkit/review/console/tools_menu_model.h"
+#include "qevkit/review/records/qev_watch_roots.h"
+
+using namespace qevkit;
+
+namespace {
+
+const std::string kHome = "/home/dev";
+
+QevReview review(std::string id, std::string root, bool read, std::vector<std::pair<std::string, std::string>> found) {
+    QevReview r;
+    r.id = std::move(id);
+    r.repoRoot = root;
+    r.projectName = root.substr(root.rfind('/') + 1);
+    r.scope = "last-work";
+    r.status = read ? "read" : "unread";
+    r.createdAt = TimePoint{std::chrono::hours(500'000)};
+    r.panelComplete = true;
+    for (const char* seat : {"echo", "obsidian", "zen", "zizev"}) {
+        QevMemberResult member;
+        member.name = seat;
+        member.ran = true;
+        member.summary = "looked";
+        for (const auto& [who, severity] : found)
+            if (who == seat) member.findings.push_back({.severity = severity, .title = "t-" + severity});
+        r.members.push_back(member);
+    }
+    return r;
+}
+
+struct Fixture {
+    std::shared_ptr<const std::vector<QevReview>> reviews;
+    std::vector<std::string> roots;
+    ConsoleFilters filters;
+    QevService::CanonicalRootCache cache{kHome};
+
+    std::shared_ptr<const SeatBoard> board() {
+        SeatBoardInputs inputs;
+        inputs.reviews = reviews;
+        inputs.watchRoots = roots;
+        inputs.projectKey = filters.projectFilter;
+        inputs.search = filters.projectSearch;
+        inputs.showRead = filters.showRead;
+        inputs.severity = filters.severityFilter;
+        return std::make_shared<SeatBoard>(SeatBoard::build(inputs, std::nullopt, cache));
+    }
+    RecordModel record() {
+        auto b = board();
+        static const std::vector<QevSeatVerdict> none;
+        return makeRecord({*reviews, roots, none, filters, *b, kHome});
+    }
+};
+
+}  // namespace
+
+TEST(ConsoleRecord, NoReviewsGiveTheFirstRunWhateverTheFilters) {
+    Fixture f;
+    f.reviews = std::make_shared<const std::vector<QevReview>>();
+    f.roots = {"/home/dev/a"};
+    f.filters.projectFilter = "/nowhere";
+    f.filters.seatSelectionRaw = "zen";
+    EXPECT_EQ(f.record().body, RecordModel::Body::firstRun);
+}
+
+TEST(ConsoleRecord, ProjectFilterIsComparedInStandardForm) {
+    Fixture f;
+    f.reviews = std::make_shared<const std::vector<QevReview>>(
+        std::vector<QevReview>{review("a1", "/home/dev/alpha", false, {}), review("b1", "/home/dev/beta", false, {})});
+    for (std::string key : {"~/alpha/", "/home/dev/beta/../alpha", "/home/dev//alpha"}) {
+        f.filters.projectFilter = key;
+        const auto record = f.record();
+        ASSERT_EQ(record.body, RecordModel::Body::ledger) << key;
+        ASSERT_EQ(record.entries.size(), 1u) << key;
+        EXPECT_EQ(record.entries[0].id, "a1") << key;
+        EXPECT_EQ(record.headline, "NOTHING NEEDS YOU · THE RECORD, NEWEST FIRST");
+    }
+}
+
+TEST(ConsoleRecord, FilteredEmptyStateSaysWhyAndUndoesExactlyThat) {
+    Fixture f;
+    f.reviews = std::make_shared<const std::vector<QevReview>>(
+        std::vector<QevReview>{review("r1", "/home/dev/alpha", true, {}), review("r2", "/home/dev/alpha", true, {}),
+                               review("r3", "/home/dev/alpha", true, {}), review("u1", "/home/dev/beta", false, {})});
+
+    // The ledger lists every record of a project, read or not: only a
+    // project without records leaves it empty.
+    f.filters.projectFilter = "/home/dev/gamma";
+    auto record = f.record();
+    ASSERT_EQ(record.body, RecordModel::Body::filteredEmpty);
+    EXPECT_EQ(record.empty->body,
+              "No unread matches for this project — try Show read, clear severity, or Run oxtrel/VL.");
+    EXPECT_EQ(record.empty->cta, "Clear filters");
+    EXPECT_EQ(record.empty->action, FilteredEmptyCopy::Action::clearFilters);
+
+    // A name-only key matches no ledger line.
+    f.filters.projectFilter = "name:alpha";
+    EXPECT_EQ(f.record().body, RecordModel::Body::filteredEmpty);
+
+    // Read reviews hidden under the filters: the button only shows them.
+    f.filters.projectFilter.clear();
+    auto b = f.board();
+    ASSERT_EQ(b->hiddenReadCount(), 3);
+    const auto copy = filteredEmptyCopy(*b, f.filters);
+    EXPECT_EQ(copy.body, "3 read review(s) for this filter — turn on Show read, or Run this project.");
+    EXPECT_EQ(copy.cta, "Show read (3)");
+    EXPECT_EQ(copy.action, FilteredEmptyCopy::Action::showRead);
+
+    ConsoleFilters cleared = f.filters;
+    cleared.severityFilter = "HIGH";
+    cleared.seatSelectionRaw = "zen";
+    cleared.clear();
+    EXPECT_EQ(cleared, (ConsoleFilters{"", "", "", "", true}));
+}
+
+TEST(ConsoleRecord, HiddenReadCountsAreGroupedInTheBannerOnly) {
+    std::vector<QevReview> many;
+    for (int i = 0; i < 1234; ++i) many.push_back(review("r" + std::to_string(i), "/home/dev/alpha", true, {}));
+    Fixture f;
+    f.reviews = std::make_shared<const std::vector<QevReview>>(std::move(many));
+    auto b = f.board();
+    EXPECT_EQ(readHiddenText(*b, f.filters), "Read reviews hidden: 1,234.");
+    EXPECT_EQ(filteredEmptyCopy(*b, f.filters).cta, "Show read (1234)");
+    f.filters.showRead = true;
+    EXPECT_FALSE(readHiddenText(*f.board(), f.filters));
+}
+
+TEST(ConsoleRecord, AckTargetsFollowTheSeat) {
+    Fixture f;
+    f.reviews = std::make_shared<const std::vector<QevReview>>(std::vector<QevReview>{
+        review("a", "/home/dev/alpha", false, {{"zen", "HIGH"}, {"zen", "LOW"}, {"echo", "MED"}}),
+        review("b", "/home/dev/alpha", false, {{"echo", "LOW"}}), review("c", "/home/dev/alpha", true, {})});
+    auto b = f.board();
+    EXPECT_EQ(ackTargets(*b, std::nullopt), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(ackTargets(*b, ReviewSeat::zen), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(ackTargets(*b, ReviewSeat::echo), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(ackTargets(*b, ReviewSeat::obsidian).empty());
+}
+
+TEST(ConsoleRecord, AnOddSeatNameReadsAsEverySeat) {
+    ConsoleFilters filters;
+    filters.seatSelectionRaw = "Zen ";
+    EXPECT_FALSE(filters.selectedSeat());
+    filters.seatSelectionRaw = "obsidian";
+    EXPECT_EQ(filters.selectedSeat(), ReviewSeat::obsidian);
+}
+
+TEST(ConsoleFilters, KeptFiltersRoundTripThroughTheDefaults) {
+    InMemoryDefaults defaults;
+    ConsoleFilters filters;
+    filters.projectFilter = "/home/dev/alpha";
+    filters.seatSelectionRaw = "zen";
+    filters.showRead = true;
+    filters.projectSearch = "not kept";
+    filters.severityFilter = "HIGH";
+    filters.store(defaults);
+    EXPECT_EQ(ConsoleFilters::load(defaults), (ConsoleFilters{"/home/dev/alpha", "", "", "zen", true}));
+}
+
+TEST(ToolsMenuModel, OffersTheProjectRunOnlyForARootKey) {
+    Fixture f;
+    f.reviews = std::make_shared<const std::vector<QevReview>>(
+        std::vector<QevReview>{review("a", "/home/dev/alpha", false, {{"zen", "HIGH"}})});
+    struct Case {
+        std::string key;
+        std::optional<std::string> title;
+    } cases[] = {{"", std::nullopt}, {"name:alpha", std::nullopt}, {"/home/dev/alpha", "Run alpha"}};
+    for (const auto& c : cases) {
+        f.filters.projectFilter = c.key;
+        const auto model = ToolsMenuModel::make(*f.board(), f.filters, false, std::nullopt);
+        EXPECT_EQ(model.projectRunTitle, c.title) << c.key;
+    }
+    f.filters.seatSelectionRaw = "zen";
+    const auto seat = ToolsMenuModel::make(*f.board(), f.filters, true, std::vector<std::string>{});
+    EXPECT_FALSE(seat.runEnabled);
+    EXPECT_EQ(seat.ackTitle, "Ack all reviews shown");
+    EXPECT_EQ(seat.ackHelp,
+              "Acknowledges every review behind Duz's findings — including what every seat found on those reviews.");
+    ASSERT_EQ(seat.paneItems.size(), 4u);
+    EXPECT_EQ(seat.paneItems[0], ConsolePane::guide);
+    EXPECT_EQ(seat.paneItems[3], ConsolePane::llm);
+}
+
+TEST(ToolsMenuModel, WatchAddedNoteNamesTheFirstFolderAndHowManyMore) {
+    EXPECT_EQ(watchAddedNote("alpha", 0),
+              "Watching alpha. It stays “review not yet run” until the next time an agent finishes work there, or "
+              "until you run a review now.");
+    EXPECT_EQ(watchAddedNote("alpha", 1).substr(0, 24), "Watching alpha (+1 more)");
+}
+
+TEST(FindingsRepoRow, UnwatchedFirstThenByNameWithoutCase) {
+    const auto rows = FindingsRepoRow::discover({"/w/Beta", "/w/alpha/", "", "/w/beta2", "/w/Beta"},
+                                                {"/w/alpha", "~/gamma"}, "/home/dev");
+    std::vector<std::string> paths;
+    for (const auto& r : rows) paths.push_back(r.path + (r.isWatched ? "*" : ""));
+    EXPECT_EQ(paths, (std::vector<std::string>{"/w/Beta", "/w/beta2", "/w/alpha*", "/home/dev/gamma*"}));
+}
+
+TEST(ConsoleSummaries, CountsAreGroupedAndEmptyRowsSaySo) {
+    EXPECT_EQ(alertsSummary({}), "none waiting");
+    std::vector<AlertItem> alerts(1234);
+    alerts[0].title = "Newest";
+    EXPECT_EQ(alertsSummary(alerts), "1,234 waiting · the newest: Newest");
+    EXPECT_EQ(showAllAlertsText(1234, false), "Show all 1234 alerts");
+    EXPECT_EQ(showAllAlertsText(4, true), "Show fewer alerts");
+    EXPECT_EQ(laneBusSummary({}, true), "nothing unread when last read");
+    EXPECT_EQ(laneBusSummary({{"m", "repo-a", "lead", "s", {}, "/p"}}, true),
+              "1 unread · the newest from lead to repo-a");
+    EXPECT_EQ(thisMacSummary(std::nullopt, 3), "not looked at yet — the harness check has not run");
+    EXPECT_EQ(thisMacSummary(HarnessCounts{0, 0}, 3), "not looked at yet — the harness check has not run");
+    EXPECT_EQ(thisMacSummary(HarnessCounts{2, 7}, 0), "2 of 7 harnesses detected · 0 repos watched");
+}
+
+TEST(StatusChip, RunInFlightWinsOverThePosture) {
+    QevStatusSnapshot status;
+    status.posture = QevPipelinePosture::on;
+    status.toolPresent = true;
+    auto chip = statusChip(status, false, std::nullopt);
+    EXPECT_TRUE(chip.signalDot);
+    EXPECT_EQ(chip.badge, "ON");
+    EXPECT_EQ(chip.help, "Read from .qev/config.json on the first watch root: the pipeline is on.");
+
+    status.toolPresent = false;
+    EXPECT_FALSE(statusChip(status, false, std::nullopt).signalDot);
+
+    status.toolPresent = true;
+    chip = statusChip(status, true, std::string());
+    EXPECT_FALSE(chip.signalDot);
+    EXPECT_EQ(chip.badge, "RUN");
+    EXPECT_FALSE(chip.runStatus);
+    chip = statusChip(status, true, std::string("2 roots"));
+    EXPECT_EQ(chip.runStatus, "2 roots");
+    EXPECT_EQ(chip.help, "2 roots");
+
+    status.lastError = "config.json unreadable";
+    EXPECT_EQ(statusChip(status, false, std::nullopt).help, "config.json unreadable");
+}

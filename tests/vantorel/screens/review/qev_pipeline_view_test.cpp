@@ -1,0 +1,330 @@
+// The review console offscreen over a real state hub: it opens on the
+// record, switches panes through its tools menu, answers focus requests,
+// orders the ledger, clears exactly the filter that hid everything, and
+// renders in both appearances.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QStackedWidget>
+
+#include "qevkit-ui/kit/active_appearance.h"
+#include "qevkit-ui/kit/empty_state.h"
+#include "qevkit-ui/kit/kit_text.h"
+#include "qevkit-ui/kit/vantor_button.h"
+#include "qevkit/foundation/design/appearance_resolution.h"
+#include "qevkit/review/records/qev_guide_copy.h"
+#include "support/hub/hub_test_support.h"
+#include "support/widget_render.h"
+#include "vantorel/screens/review/guide_pane.h"
+#include "vantorel/screens/review/ledger_view.h"
+#include "vantorel/screens/review/qev_pipeline_view.h"
+#include "vantorel/screens/review/review_console_state.h"
+#include "vantorel/screens/review/review_toolbar.h"
+#include "vantorel/screens/review/review_tools_menu.h"
+#include "vantorel/state/configuration/configuration_state.h"
+#include "vantorel/state/navigation/navigation_state.h"
+#include "vantorel/state/reviews/reviews_state.h"
+
+using qevkit::ConsolePane;
+using vantorel::QevPipelineView;
+
+namespace {
+
+struct Console : ::testing::Test {
+    hubtest::Hub hub;
+    std::string alpha, beta, quiet;
+
+    void SetUp() override {
+        alpha = hubtest::makeRoot("alpha");
+        beta = hubtest::makeRoot("beta");
+        quiet = hubtest::makeRoot("quiet");
+        hubtest::writeRecord(alpha, {.id = "qev_a_found",
+                                     .createdAt = "2025-03-01T10:00:00Z",
+                                     .projectName = "alpha",
+                                     .findings = {{"zen", "HIGH", "Unchecked index"}}});
+        hubtest::writeRecord(beta, {.id = "qev_b_clean", .createdAt = "2025-03-02T10:00:00Z", .projectName = "beta"});
+        hub.configure([&](qevkit::QevConfig& c) { c.watchRoots = {alpha, beta, quiet}; });
+    }
+
+    vantorel::AppState& loaded() {
+        auto& state = hub.make();
+        bool done = false;
+        state.refreshQev([&] { done = true; });
+        EXPECT_TRUE(hubtest::waitUntil([&] { return done; }));
+        return state;
+    }
+
+    static QAction* item(QevPipelineView& view, const char* name) {
+        view.rebuildToolsMenu();
+        return view.toolsMenu().item(name);
+    }
+};
+
+std::vector<std::string> ledgerIds(QevPipelineView& view) {
+    auto* ledger = view.findChild<vantorel::LedgerView*>("findings-ledger");
+    return ledger ? ledger->shownIds() : std::vector<std::string>{};
+}
+
+}  // namespace
+
+TEST_F(Console, OpensOnTheRecordWithTheUnreviewedRootFirst) {
+    auto& state = loaded();
+    QevPipelineView view(state);
+    view.resize(1100, 760);
+    view.show();
+    EXPECT_EQ(view.console().pane(), ConsolePane::queue);
+    ASSERT_TRUE(view.findChild<QWidget*>("findings-review-page"));
+    ASSERT_TRUE(view.findChild<QLineEdit*>("qev-project-search"));
+    EXPECT_TRUE(view.findChild<QWidget*>("findings-review-law"));
+    // The never-opened watch root above the reviewed ones, worst first: the
+    // record whose seats all came back silent is only partly reviewed.
+    const auto ids = ledgerIds(view);
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids[0], "root:" + quiet);
+    EXPECT_EQ(ids[1], "qev_b_clean");
+    EXPECT_EQ(ids[2], "qev_a_found");
+    auto* headline = view.findChild<qevkitui::KitText*>("findings-ledger-headline");
+    ASSERT_TRUE(headline);
+}
+
+TEST_F(Console, PanesSwitchThroughTheToolsMenuAndBack) {
+    auto& state = loaded();
+    QevPipelineView view(state);
+    view.show();
+    auto* pages = view.findChild<QStackedWidget*>();
+    ASSERT_TRUE(pages);
+    struct Case {
+        const char* item;
+        ConsolePane pane;
+    } cases[] = {{"qev-pane-Guide", ConsolePane::guide},
+                 {"qev-pane-Pipeline", ConsolePane::pipeline},
+                 {"qev-pane-Heartbeat", ConsolePane::heartbeat},
+                 {"qev-pane-LLM", ConsolePane::llm}};
+    for (const auto& c : cases) {
+        QAction* action = item(view, c.item);
+        ASSERT_TRUE(action) << c.item;
+        action->trigger();
+        EXPECT_EQ(view.console().pane(), c.pane) << c.item;
+        QWidget* page = pages->currentWidget();
+        auto* back = page->findChild<qevkitui::VantorButton*>("findings-review-back");
+        ASSERT_TRUE(back) << c.item;
+        auto* title = page->findChild<qevkitui::KitText*>("qev-pane-title");
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text().toStdString(), qevkit::title(c.pane));
+        back->click();
+        EXPECT_EQ(view.console().pane(), ConsolePane::queue);
+    }
+    // The record itself is never a menu item; unbuilt panes show a placeholder.
+    EXPECT_FALSE(item(view, "qev-pane-Queue"));
+    item(view, "qev-pane-Pipeline")->trigger();
+    EXPECT_TRUE(pages->currentWidget()->findChild<QWidget*>("qev-pipeline-pane"));
+}
+
+TEST_F(Console, SlotsTakeTheOtherPanesWidgets) {
+    auto& state = loaded();
+    vantorel::ReviewConsoleSlots parts;
+    parts.modelPane = [](vantorel::ReviewConsoleState&, QWidget* parent) {
+        auto* pane = new QWidget(parent);
+        pane->setObjectName("stand-in-models");
+        return pane;
+    };
+    QevPipelineView view(state, parts);
+    view.show();
+    item(view, "qev-pane-LLM")->trigger();
+    EXPECT_TRUE(view.findChild<QWidget*>("stand-in-models"));
+    EXPECT_FALSE(view.findChild<QWidget*>("qev-model-pane"));
+}
+
+TEST_F(Console, FocusRequestShowsTheProjectWithReadReviewsThenClears) {
+    auto& state = loaded();
+    state.ackQev({"qev_a_found"});
+    QevPipelineView view(state);
+    view.show();
+    view.console().setPane(ConsolePane::heartbeat);
+
+    // An empty request changes nothing and stays.
+    state.reviews().setQevFocusProjectRoot(std::string());
+    EXPECT_EQ(view.console().pane(), ConsolePane::heartbeat);
+    EXPECT_EQ(state.reviews().qevFocusProjectRoot(), std::string());
+
+    state.reviews().setQevFocusProjectRoot(alpha + "/./");
+    EXPECT_EQ(view.console().pane(), ConsolePane::queue);
+    EXPECT_EQ(view.console().filters().projectFilter, alpha);
+    EXPECT_TRUE(view.console().filters().showRead);
+    EXPECT_FALSE(state.reviews().qevFocusProjectRoot());
+    EXPECT_EQ(ledgerIds(view), (std::vector<std::string>{"qev_a_found"}));
+    // Kept for the next console.
+    EXPECT_EQ(hub.defaults.string("qev.projectFilter.v1"), alpha);
+    EXPECT_EQ(hub.defaults.boolean("qev.showRead.v1"), true);
+}
+
+TEST_F(Console, FocusRequestMadeWhileHiddenWaitsForTheConsole) {
+    auto& state = loaded();
+    QevPipelineView view(state);
+    state.reviews().setQevFocusProjectRoot(beta);
+    EXPECT_TRUE(state.reviews().qevFocusProjectRoot());
+    view.show();
+    EXPECT_FALSE(state.reviews().qevFocusProjectRoot());
+    EXPECT_EQ(view.console().filters().projectFilter, beta);
+}
+
+TEST_F(Console, SearchRequestShowsTheRecordAndFocusesTheSearch) {
+    auto& state = loaded();
+    QevPipelineView view(state);
+    view.show();
+    view.activateWindow();
+    view.console().setPane(ConsolePane::guide);
+    state.navigation().setSidebarSelection(vantorel::SidebarItem::findings);
+    state.navigation().focusEvidenceSearch();
+    EXPECT_EQ(view.console().pane(), ConsolePane::queue);
+    auto* search = view.findChild<QLineEdit*>("qev-project-search");
+    EXPECT_TRUE(hubtest::waitUntil([&] { return search->hasFocus(); }, std::chrono::seconds(2)));
+}
+
+TEST_F(Console, FiltersThatHideEverythingClearExactlyThatFilter) {
+    auto& state = loaded();
+    QevPipelineView view(state);
+    view.show();
+    view.console().editFilters([&](qevkit::ConsoleFilters& f) {
+        f.projectFilter = "name:gone";
+        f.severityFilter = "HIGH";
+        f.projectSearch = "x";
+        f.seatSelectionRaw = "";
+    });
+    auto* empty = view.findChild<qevkitui::EmptyState*>("qev-empty-filtered");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->titleView()->text(), "No matches");
+    ASSERT_TRUE(empty->mainButton());
+    empty->mainButton()->click();
+    EXPECT_EQ(view.console().filters(), (qevkit::ConsoleFilters{"", "", "", "", true}));
+    EXPECT_FALSE(view.findChild<qevkitui::EmptyState*>("qev-empty-filtered"));
+    EXPECT_EQ(ledgerIds(view).size(), 3u);
+    // The toolbar follows.
+    EXPECT_TRUE(view.findChild<QCheckBox*>("qev-show-read")->isChecked());
+    EXPECT_EQ(view.findChild<QComboBox*>("findings-review-severity")->currentIndex(), 0);
+}
+
+TEST_F(Console, AckAllTakesTheReviewsShownAndKeepsTheScore) {
+    auto& state = loaded();
+    QevPipelineView view(state);
+    view.show();
+    QAction* ack = item(view, "qev-ack-all");
+    ASSERT_TRUE(ack);
+    EXPECT_EQ(ack->text(), "Ack all");
+    ASSERT_TRUE(ack->isEnabled());
+    ack->trigger();
+    for (const auto& review : state.reviews().qevReviews()) EXPECT_EQ(review.status, "read") << review.id;
+    // Nothing shown any more: nothing to acknowledge.
+    EXPECT_FALSE(item(view, "qev-ack-all")->isEnabled());
+}
+
+TEST_F(Console, ProjectRunAndSettingsItems) {
+    auto& state = loaded();
+    QevPipelineView view(state);
+    view.show();
+    EXPECT_FALSE(item(view, "qev-run-project"));
+    view.console().editFilters([&](qevkit::ConsoleFilters& f) { f.projectFilter = alpha; });
+    QAction* project = item(view, "qev-run-project");
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->text(), "Run alpha");
+    item(view, "qev-open-settings-export")->trigger();
+    EXPECT_TRUE(state.navigation().pendingSettingsWindow());
+}
+
+TEST_F(Console, AddFolderWatchesTheChosenFoldersAndNotesTheFirst) {
+    auto& state = loaded();
+    const std::string fresh = hubtest::makeRoot("fresh");
+    QString started;
+    vantorel::ReviewConsoleServices services;
+    services.pickFolders = [&](QWidget*, const QString& start) {
+        started = start;
+        return QStringList{QString::fromStdString(fresh), QString::fromStdString(alpha)};
+    };
+    QevPipelineView view(state, {}, services);
+    view.show();
+    item(view, "qev-add-folder")->trigger();
+    const auto& roots = state.configuration().qevConfig().watchRoots;
+    EXPECT_EQ(std::count(roots.begin(), roots.end(), fresh), 1);
+    EXPECT_EQ(std::count(roots.begin(), roots.end(), alpha), 1);
+    EXPECT_EQ(roots.size(), 4u);
+    ASSERT_TRUE(view.console().firstRunNote());
+    EXPECT_EQ(view.console().firstRunNote()->substr(0, 24), "Watching fresh (+1 more)");
+    // No live sessions: the picker starts at the first known repository.
+    EXPECT_FALSE(started.isEmpty());
+}
+
+TEST_F(Console, LaneComposerSaysTheBusIsNotAvailable) {
+    auto& state = loaded();
+    QevPipelineView view(state);
+    view.show();
+    QAction* lanes = item(view, "qev-send-to-lane");
+    ASSERT_TRUE(lanes);
+    EXPECT_TRUE(view.toolsMenu().item("qev-lane-bus-unavailable"));
+    view.sendToLaneHook()("repo-alpha", "qev-directive", "Fix the index check.");
+    auto* sheet = view.laneComposer();
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->canSend());
+    EXPECT_EQ(sheet->subject(), "qev-directive");
+}
+
+TEST(GuidePane, CopyPutsTheWholeGuideOnTheClipboard) {
+    QMimeData* before = new QMimeData;
+    before->setHtml("<b>old</b>");
+    before->setText("old");
+    QApplication::clipboard()->setMimeData(before);
+    vantorel::GuidePane pane({});
+    pane.findChild<qevkitui::VantorButton*>("qev-copy-guide")->click();
+    const QMimeData* now = QApplication::clipboard()->mimeData();
+    const std::string text = now->text().toStdString();
+    EXPECT_FALSE(now->hasHtml());
+    EXPECT_TRUE(text.starts_with("What independent review is\nIndependent review is a panel"));
+    std::size_t blocks = 1, at = 0;
+    while ((at = text.find("\n\n", at)) != std::string::npos) ++blocks, at += 2;
+    EXPECT_EQ(blocks, 9u);
+    EXPECT_NE(text.find("enable / cadence per scope):\n• last-work"), std::string::npos);
+    EXPECT_TRUE(text.ends_with("HIGH findings can still ring Alerts when that toggle is on."));
+    // Said plainly: what a save writes into a file people commit.
+    EXPECT_NE(text.find("local model server's address"), std::string::npos);
+    EXPECT_NE(text.find("OPENROUTER_API_KEY"), std::string::npos);
+    EXPECT_NE(text.find("which you may commit"), std::string::npos);
+}
+
+TEST(GuidePane, OnlyTheIndependenceEntryCarriesItsOverline) {
+    vantorel::GuidePane pane({});
+    for (const auto& entry : qevkit::QevGuideCopy::panes()) {
+        auto* card = pane.findChild<QWidget*>(QString::fromStdString("qev-guide-entry-" + std::string(entry.id)));
+        ASSERT_TRUE(card) << entry.id;
+        auto* overline = card->findChild<qevkitui::KitText*>("overline");
+        ASSERT_TRUE(overline);
+        EXPECT_EQ(overline->text(), entry.id == "independent" ? "INDEPENDENCE" : "REVIEW") << entry.id;
+    }
+}
+
+class ConsoleRender : public Console, public ::testing::WithParamInterface<qevkit::Appearance> {};
+
+TEST_P(ConsoleRender, RendersTheRecordAndTheGuide) {
+    qevkitui::ActiveAppearance::shared().setForced(GetParam());
+    auto& state = loaded();
+    QevPipelineView view(state);
+    view.console().deeperOpen = {qevkit::DeeperRow::alerts, qevkit::DeeperRow::thisMac};
+    // The render keeps a window's size rather than the scroll area's small hint.
+    view.setMinimumSize(1100, 900);
+    view.show();
+    const std::string suffix = GetParam() == qevkit::Appearance::dark ? "dark" : "light";
+    testsupport::renderToPng(view, "review_console_record_" + suffix);
+    view.console().setPane(ConsolePane::guide);
+    testsupport::renderToPng(view, "review_console_guide_" + suffix);
+    view.console().setPane(ConsolePane::queue);
+    view.console().editFilters([](qevkit::ConsoleFilters& f) { f.projectFilter = "name:gone"; });
+    testsupport::renderToPng(view, "review_console_filtered_" + suffix);
+    qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAppearances, ConsoleRender,
+                         ::testing::Values(qevkit::Appearance::dark, qevkit::Appearance::light),
+                         [](const auto& info) { return info.param == qevkit::Appearance::dark ? "Dark" : "Light"; });
