@@ -333,3 +333,23 @@ TEST_P(MainWindowRenders, EveryDestination) {
 INSTANTIATE_TEST_SUITE_P(BothAppearances, MainWindowRenders,
                          ::testing::Values(qevkit::Appearance::dark, qevkit::Appearance::light),
                          [](const auto& info) { return info.param == qevkit::Appearance::dark ? "Dark" : "Light"; });
+
+TEST_F(MainWindowTest, ADestinationsScreenComesFromTheFactoryWhenItBuildsOne) {
+    window.reset();
+    std::vector<SidebarItem> asked;
+    window = std::make_unique<MainWindow>(
+        ShellContext{navigation, state, recovery, defaults, [&](SidebarItem item) -> QWidget* {
+                         asked.push_back(item);
+                         if (item != SidebarItem::findings) return nullptr;
+                         auto* screen = new QWidget;
+                         screen->setObjectName("built-findings");
+                         return screen;
+                     }});
+    navigation.setSidebarSelection(SidebarItem::findings);
+    EXPECT_EQ(window->currentScreen()->objectName(), "built-findings");
+    navigation.setSidebarSelection(SidebarItem::team);
+    EXPECT_EQ(window->currentScreen()->objectName(), "detail-team");
+    navigation.setSidebarSelection(SidebarItem::findings);
+    // Built once and kept.
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), SidebarItem::findings), 1);
+}
