@@ -156,7 +156,10 @@ void ReviewToolbar::syncFilters() {
         known = known || p.id == f.projectFilter;
     }
     // A kept project the board does not list still shows as chosen.
-    if (!known) options.push_back({f.projectFilter, qevkit::shortProjectTitle(f.projectFilter)});
+    if (!known)
+        options.push_back({f.projectFilter, f.projectFilter.starts_with("name:")
+                                                ? f.projectFilter.substr(5)
+                                                : qevkit::shortProjectTitle(f.projectFilter)});
     fill(project_, options, f.projectFilter);
     fill(severity_, severityOptions(), f.severityFilter);
     fill(seat_, seatOptions(), f.selectedSeat() ? f.seatSelectionRaw : std::string());

@@ -328,3 +328,39 @@ TEST_P(ConsoleRender, RendersTheRecordAndTheGuide) {
 INSTANTIATE_TEST_SUITE_P(BothAppearances, ConsoleRender,
                          ::testing::Values(qevkit::Appearance::dark, qevkit::Appearance::light),
                          [](const auto& info) { return info.param == qevkit::Appearance::dark ? "Dark" : "Light"; });
+
+TEST_F(Console, AChosenSeatShowsItsFindingsInsteadOfTheLedger) {
+    auto& state = loaded();
+    QevPipelineView view(state);
+    view.show();
+    view.findChild<QComboBox*>("findings-review-seat")->setCurrentIndex(3);  // Duz
+    EXPECT_EQ(view.console().filters().seatSelectionRaw, "zen");
+    EXPECT_EQ(hub.defaults.string("findings.seat.v1"), "zen");
+    EXPECT_FALSE(view.findChild<vantorel::LedgerView*>("findings-ledger"));
+    auto cards = view.findChildren<QWidget*>("qev-seat-finding");
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_EQ(cards[0]->findChild<qevkitui::KitText*>("finding-title")->text(), "Unchecked index");
+
+    // Once read, the finding hides behind the banner, whose button shows it again.
+    state.ackQev({"qev_a_found"});
+    EXPECT_TRUE(view.findChildren<QWidget*>("qev-seat-finding").isEmpty());
+    auto* banner = view.findChild<QWidget*>("qev-read-hidden-banner");
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(banner->findChild<qevkitui::KitText*>("qev-read-hidden-text")->text(), "Read reviews hidden: 1.");
+    banner->findChild<qevkitui::VantorButton*>("qev-show-read-banner")->click();
+    EXPECT_TRUE(view.console().filters().showRead);
+    EXPECT_EQ(view.findChildren<QWidget*>("qev-seat-finding").size(), 1);
+}
+
+TEST_F(Console, NarrowToolbarMovesTheFiltersIntoAMenu) {
+    auto& state = loaded();
+    QevPipelineView view(state);
+    view.resize(1200, 600);
+    view.show();
+    auto& bar = view.toolbar();
+    EXPECT_TRUE(bar.showsInlineFilters());
+    view.resize(560, 600);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar.showsInlineFilters());
+    EXPECT_TRUE(view.findChild<QWidget*>("findings-review-filters-menu")->isVisible());
+}
