@@ -30,12 +30,7 @@ ApplicationStateBridge::ApplicationStateBridge(AppState& state, QObject* parent)
 
 ShellStatus ApplicationStateBridge::status() const {
     ShellStatus status;
-    const qevkit::EnvCheckState& env = state_.activity().envCheck();
-    switch (env.kind) {
-        case qevkit::EnvCheckState::Kind::notChecked: status.env = {}; break;
-        case qevkit::EnvCheckState::Kind::ready: status.env = {EnvCheck::Kind::ready, {}}; break;
-        case qevkit::EnvCheckState::Kind::problem: status.env = EnvCheck::problem(env.problemText); break;
-    }
+    status.env = state_.activity().envCheck();
     const auto& sessions = state_.live().liveSessions();
     status.liveActive =
         static_cast<int>(std::count_if(sessions.begin(), sessions.end(), [](const auto& s) { return s.isActive; }));

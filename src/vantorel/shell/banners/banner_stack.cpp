@@ -87,7 +87,7 @@ void BannerStack::rebuild() {
     for (Banner banner : shownBanners({status.env, recovery_.showBanner(), note})) {
         switch (banner) {
             case Banner::environment: {
-                auto* env = new qevkitui::EnvBanner(QString::fromStdString(status.env.message),
+                auto* env = new qevkitui::EnvBanner(QString::fromStdString(status.env.problemText),
                                                     [this] { navigation_.setPendingSettingsWindow(true); });
                 env->setObjectName("env-banner");
                 column->addWidget(env);

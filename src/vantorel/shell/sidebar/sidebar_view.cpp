@@ -223,10 +223,10 @@ void SidebarView::syncSelection() {
 }
 
 void SidebarView::syncStatus() {
-    const EnvCheck env = state_.status().env;
+    const qevkit::EnvCheckState env = state_.status().env;
     const std::string line = WorkspaceStatusLine::text(env);
     status_->setText(qevkitui::qtext(line));
-    status_->setColor(env.kind == EnvCheck::Kind::problem ? Theme::beacon : Theme::workspaceRailMuted);
+    status_->setColor(env.kind == qevkit::EnvCheckState::Kind::problem ? Theme::beacon : Theme::workspaceRailMuted);
     footer_->setAccessibleName(qevkitui::qtext(
         L10n::shared().t("vl.rail.footerLabel",
                          {{"evidence", L10n::shared().t("qev.honest.evidenceStaysOnThisMac")}, {"status", line}})));
