@@ -66,9 +66,9 @@ void ApplicationStateBridge::perform(RefreshStep step, std::function<void()> don
         case RefreshStep::refreshQev: state_.refreshQev(std::move(done)); return;
         case RefreshStep::rebuildAlerts: state_.rebuildAlerts(); break;
         case RefreshStep::refreshLive: state_.refreshLive(false, std::move(done)); return;
-        // Not part of the state yet: the git audit, decisions, the
-        // session-history tool, spend, crew and team boards.
-        case RefreshStep::refreshAudit:
+        case RefreshStep::refreshAudit: state_.refreshAudit(std::move(done)); return;
+        // Not part of the state yet: decisions, the session-history tool,
+        // spend, crew and team boards.
         case RefreshStep::refreshDecisions:
         case RefreshStep::loadStatsAndProjects:
         case RefreshStep::loadJourneySurface:
