@@ -1,1 +1,1 @@
-vantorel_area(DEPS services/neighbours qevkit_foundation_core qevkit_surfaces_inbox qevkit_review_records)
+vantorel_area(DEPS services/neighbours qevkit_foundation_core qevkit_surfaces_inbox)
