@@ -23,6 +23,7 @@
 #include "vantorel/services/notifications/desktop_notifications.h"
 #include "vantorel/services/notifications/review_notify_drain.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
+#include "vantorel/services/surfaces/session_inbox_hooks.h"
 #include "vantorel/shell/app/application_state_bridge.h"
 #include "vantorel/shell/app/signal_pipe.h"
 #include "vantorel/shell/app/single_instance.h"
@@ -110,6 +111,7 @@ int runApplication(int argc, char** argv) {
     DesktopNotifications notifications(bus, normalizeDeepLink);
     HubContext hub{paths, defaults, qevConfig, scheduler};
     installReviewNotifyDrain(hub.neighbours, notifications, paths.supportFolder, hub.clock, normalizeDeepLink);
+    installSessionInbox(hub.neighbours, paths, hub.clock);
     AppState appState(hub);
     NavigationState& navigation = appState.navigation();
     ApplicationStateBridge state(appState);

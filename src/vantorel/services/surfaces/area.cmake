@@ -1,0 +1,1 @@
+vantorel_area(DEPS services/neighbours qevkit_foundation_core qevkit_surfaces_inbox)
