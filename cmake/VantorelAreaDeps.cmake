@@ -16,12 +16,8 @@ set(VANTOREL_FOUNDATION qevkit/foundation)
 
 # Known arrows from the foundation up into a feature, still to be removed.
 # Each entry is "<area target>-><dependency target>"; an entry the tree no
-# longer has is an error, so this list only shrinks.
-set(VANTOREL_ALLOWED_UPWARD
-  qevkit_foundation_l10n->qevkit_providers_catalog
-  qevkit_foundation_process->qevkit_usage_spend
-  qevkit_foundation_settings->qevkit_providers_catalog
-)
+# longer has is an error, so this list only shrinks. It is empty: keep it so.
+set(VANTOREL_ALLOWED_UPWARD)
 
 function(vantorel_check_area_deps)
   get_property(areas GLOBAL PROPERTY VANTOREL_ALL_AREAS)

@@ -14,11 +14,13 @@
 #include "qevkit/foundation/defaults/file_defaults.h"
 #include "qevkit/foundation/design/vantor_accent.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/foundation/settings/appearance_setting.h"
 #include "qevkit/foundation/settings/shared_language.h"
-#include "qevkit/foundation/settings/shared_settings.h"
 #include "qevkit/foundation/settings/shared_tone.h"
 #include "qevkit/notifications/desk/notification_desk.h"
+#include "qevkit/providers/catalog/zephra_ai_brand_names.h"
 #include "qevkit/review/config/qev_config_service.h"
+#include "qevkit/shared/settings/shared_settings.h"
 #include "vantorel/services/notifications/desktop_notifications.h"
 #include "vantorel/services/notifications/review_notify_drain.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
@@ -54,6 +56,7 @@ void applyLanguageAndTone(const qevkit::AppPaths& paths) {
     qevkit::L10n::shared().setLocale(
         qevkit::SharedLanguage::inSupportFolder(paths.supportFolder).resolvedLocale(preferred));
     qevkit::L10n::shared().setTone(qevkit::SharedTone::inSupportFolder(paths.supportFolder).chosen());
+    qevkit::L10n::shared().setReservedNames(qevkit::ZephraAIBrandNames::reservedForAssistant());
 }
 
 // A window that opens once and is brought forward afterwards.
@@ -96,7 +99,7 @@ int runApplication(int argc, char** argv) {
     qevkit::SystemClock clock;
     qevkit::FileDefaults defaults(paths.defaultsFile, clock);
     applyLanguageAndTone(paths);
-    qevkitui::ActiveAppearance::shared().followStored(defaults);
+    qevkitui::ActiveAppearance::shared().setForced(qevkit::AppearanceSetting::forcedAppearance(defaults));
     qevkitui::ActiveAppearance::shared().followDesktop();
     QApplication::setWindowIcon(applicationIcon());
 
@@ -112,13 +115,13 @@ int runApplication(int argc, char** argv) {
     AppState appState(hub);
     NavigationState& navigation = appState.navigation();
     ApplicationStateBridge state(appState);
-    MainWindow window({navigation, state, appState.crashRecovery(), defaults});
+    MainWindowView window({navigation, state, appState.crashRecovery(), defaults});
 
     SingleWindow settings(makeSettingsWindow);
     SingleWindow assistant(makeAssistantWindow);
-    QObject::connect(&window, &MainWindow::settingsWindowRequested, &window, [&] { settings.open(); });
-    QObject::connect(&window, &MainWindow::assistantWindowRequested, &window, [&] { assistant.open(); });
-    QObject::connect(&window, &MainWindow::quitRequested, &app, &QApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&window, &MainWindowView::settingsWindowRequested, &window, [&] { settings.open(); });
+    QObject::connect(&window, &MainWindowView::assistantWindowRequested, &window, [&] { assistant.open(); });
+    QObject::connect(&window, &MainWindowView::quitRequested, &app, &QApplication::quit, Qt::QueuedConnection);
 
     QObject::connect(&notifications, &DesktopNotifications::openRequested, &window,
                      [&](const std::string& route) { window.openOnDeepLink(route); });
@@ -144,7 +147,7 @@ int runApplication(int argc, char** argv) {
 
     if (qEnvironmentVariableIsSet("VANTOREL_QUIT_AFTER_SHOWN"))
         QObject::connect(
-            &window, &MainWindow::firstShown, &app,
+            &window, &MainWindowView::firstShown, &app,
             [] {
                 std::fputs("vantorel: main window shown\n", stdout);
                 std::fflush(stdout);
