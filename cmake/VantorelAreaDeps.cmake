@@ -54,5 +54,6 @@ function(vantorel_check_area_deps)
     add_test(NAME area_deps_check
       COMMAND "${CMAKE_COMMAND}" "-DCHECK_SCRIPT=${script}" "-DWORK=${CMAKE_BINARY_DIR}/area_deps/check_work"
               -P "${PROJECT_SOURCE_DIR}/tests/cmake/area_deps_check.cmake")
+    set_tests_properties(area_deps area_deps_check PROPERTIES LABELS plain)
   endif()
 endfunction()
