@@ -1,8 +1,10 @@
-# GCC 12 at -O3 (Release) gives a false -Wrestrict inside libstdc++'s
+# GCC 12 at -O3 (Release) gives false warnings inside libstdc++'s
 # std::string when a literal is joined to a temporary string or assigned
-# into one (GCC bugs 105329 and 105651, mended in GCC 13). These are the
-# files where it fires; only that warning is silenced, only in Release, only
-# with GCC 12. A new file that trips it belongs on this list.
+# into one: -Wrestrict and -Wstringop-overflow ("specified bound between
+# 9223372036854775810 and 18446744073709551615"), GCC bugs 105329 and
+# 105651, mended in GCC 13. These are the files where each fires; only
+# that warning is silenced, only in Release, only with GCC 12. A new file
+# that trips one belongs on its list.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   set(vantorel_restrict_false_positives
     src/qevkit/foundation/redaction/ivu_redaction.cpp
@@ -19,7 +21,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
     tests/qevkit/review/lexicon/reader_lexicon_test.cpp
     tests/qevkit/review/status/posture_score_test.cpp
     bench/qevkit/live/scan/live_scan_corpus.cpp)
-  list(TRANSFORM vantorel_restrict_false_positives PREPEND "${PROJECT_SOURCE_DIR}/")
+  set(vantorel_overflow_false_positives
+    src/qevkit/foundation/redaction/ivu_redaction.cpp
+    src/qevkit/live/audit/audit_service.cpp
+    src/qevkit/live/scan/live_scan_driver.cpp)
   set(scopes src)
   if(VANTOREL_BUILD_TESTS)
     list(APPEND scopes tests)
@@ -27,6 +32,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   if(VANTOREL_BUILD_BENCH)
     list(APPEND scopes bench)
   endif()
-  set_source_files_properties(${vantorel_restrict_false_positives} DIRECTORY ${scopes}
-                              PROPERTIES COMPILE_OPTIONS "$<$<CONFIG:Release>:-Wno-restrict>")
+  function(vantorel_silence_in_release option)
+    foreach(file IN LISTS ARGN)
+      set_property(SOURCE "${PROJECT_SOURCE_DIR}/${file}" DIRECTORY ${scopes}
+                   APPEND PROPERTY COMPILE_OPTIONS "$<$<CONFIG:Release>:${option}>")
+    endforeach()
+  endfunction()
+  vantorel_silence_in_release(-Wno-restrict ${vantorel_restrict_false_positives})
+  vantorel_silence_in_release(-Wno-stringop-overflow ${vantorel_overflow_false_positives})
 endif()

@@ -16,12 +16,8 @@ set(VANTOREL_FOUNDATION qevkit/foundation)
 
 # Known arrows from the foundation up into a feature, still to be removed.
 # Each entry is "<area target>-><dependency target>"; an entry the tree no
-# longer has is an error, so this list only shrinks.
-set(VANTOREL_ALLOWED_UPWARD
-  qevkit_foundation_l10n->qevkit_providers_catalog
-  qevkit_foundation_process->qevkit_usage_spend
-  qevkit_foundation_settings->qevkit_providers_catalog
-)
+# longer has is an error, so this list only shrinks. It is empty: keep it so.
+set(VANTOREL_ALLOWED_UPWARD)
 
 function(vantorel_check_area_deps)
   get_property(areas GLOBAL PROPERTY VANTOREL_ALL_AREAS)
@@ -58,5 +54,6 @@ function(vantorel_check_area_deps)
     add_test(NAME area_deps_check
       COMMAND "${CMAKE_COMMAND}" "-DCHECK_SCRIPT=${script}" "-DWORK=${CMAKE_BINARY_DIR}/area_deps/check_work"
               -P "${PROJECT_SOURCE_DIR}/tests/cmake/area_deps_check.cmake")
+    set_tests_properties(area_deps area_deps_check PROPERTIES LABELS plain)
   endif()
 endfunction()

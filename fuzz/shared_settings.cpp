@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "qevkit/foundation/settings/shared_settings.h"
+#include "qevkit/shared/settings/shared_settings.h"
 #include "support/fuzz_support.h"
 
 using namespace qevkit;

@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include "qevkit-ui/kit/kit_color.h"
-#include "qevkit/foundation/core/defaults.h"
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/design/icon_hue.h"
 
@@ -61,19 +60,6 @@ ActiveAppearance::ActiveAppearance() {
     // The desktop's own palette, taken before the kit sets one.
     if (qApp) desktopPaletteDark_ = paletteIsDark(QGuiApplication::palette());
     current_ = qevkit::resolveAppearance(forced_, desktop_, desktopPaletteDark_);
-}
-
-void ActiveAppearance::followStored(const qevkit::Defaults& defaults) {
-    apply(qevkit::AppearanceSetting::read(defaults));
-}
-
-void ActiveAppearance::apply(qevkit::AppearanceChoice choice) {
-    const auto forced = qevkit::AppearanceSetting::appearance(choice);
-    if (!forced) {
-        setForced(std::nullopt);
-        return;
-    }
-    setForced(*forced == qevkit::ForcedAppearance::dark ? qevkit::Appearance::dark : qevkit::Appearance::light);
 }
 
 void ActiveAppearance::setForced(std::optional<qevkit::Appearance> forced) {

@@ -7,7 +7,6 @@
 
 #include "qevkit/foundation/design/appearance_resolution.h"
 #include "qevkit/foundation/design/color_token.h"
-#include "qevkit/foundation/settings/appearance_setting.h"
 
 namespace qevkitui {
 
@@ -25,10 +24,8 @@ public:
     // Whether the desktop asks for less motion.
     bool reduceMotion() const { return reduceMotion_; }
 
-    // The stored appearance choice: light or dark force theirs, the system
-    // choice follows the desktop.
-    void followStored(const qevkit::Defaults& defaults);
-    void apply(qevkit::AppearanceChoice choice);
+    // The appearance the user's choice forces, handed in by the settings
+    // above the kit; none follows the desktop.
     void setForced(std::optional<qevkit::Appearance> forced);
     // Reads the desktop portal once and follows its later changes.
     void followDesktop();

@@ -1,1 +1,1 @@
-vantorel_area(QT DEPS qevkit_foundation_design qevkit_foundation_l10n qevkit_foundation_settings qevkit_foundation_core LIBS Qt6::DBus)
+vantorel_area(QT DEPS qevkit_foundation_design qevkit_foundation_l10n qevkit_foundation_core LIBS Qt6::DBus)

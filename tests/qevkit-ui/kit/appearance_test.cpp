@@ -13,6 +13,7 @@
 #include "qevkit-ui/kit/vantor_card.h"
 #include "qevkit/foundation/core/defaults.h"
 #include "qevkit/foundation/design/color_tokens.h"
+#include "qevkit/foundation/settings/appearance_setting.h"
 
 using namespace qevkitui;
 using qevkit::Appearance;
@@ -78,22 +79,22 @@ TEST_F(KitTest, ForcedAndStoredAppearanceSetThePaletteAndRepaintOpenWindows) {
 
     qevkit::InMemoryDefaults defaults;
     defaults.set("appearance", "dark");
-    appearance.followStored(defaults);
+    appearance.setForced(qevkit::AppearanceSetting::forcedAppearance(defaults));
     EXPECT_EQ(appearance.current(), Appearance::dark);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0x0F, 0x15, 0x1E));
     EXPECT_LT(distance(render(card).pixelColor(inside), QColor(0x14, 0x1C, 0x27)), 6);
 
-    appearance.apply(qevkit::AppearanceChoice::light);
+    appearance.setForced(qevkit::AppearanceSetting::forcedAppearance(qevkit::AppearanceChoice::light));
     EXPECT_EQ(appearance.current(), Appearance::light);
     defaults.set("appearance", "Dark");  // not a stored choice: the system's
     appearance.setDesktopScheme(qevkit::DesktopColorScheme::preferLight);
-    appearance.followStored(defaults);
+    appearance.setForced(qevkit::AppearanceSetting::forcedAppearance(defaults));
     EXPECT_EQ(appearance.current(), Appearance::light);
 
     // "system" follows the desktop.
     defaults.set("appearance", "system");
     appearance.setDesktopScheme(qevkit::DesktopColorScheme::preferLight);
-    appearance.followStored(defaults);
+    appearance.setForced(qevkit::AppearanceSetting::forcedAppearance(defaults));
     EXPECT_EQ(appearance.current(), Appearance::light);
     appearance.setDesktopScheme(qevkit::DesktopColorScheme::preferDark);
     EXPECT_EQ(appearance.current(), Appearance::dark);

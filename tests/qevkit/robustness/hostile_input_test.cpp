@@ -21,7 +21,6 @@
 #include "qevkit/foundation/discovery/project_discovery.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/foundation/settings/shared_language.h"
-#include "qevkit/foundation/settings/shared_settings.h"
 #include "qevkit/foundation/settings/shared_tone.h"
 #include "qevkit/foundation/settings/shared_watch_list.h"
 #include "qevkit/live/readers/json_object_strings.h"
@@ -39,6 +38,7 @@
 #include "qevkit/review/status/qev_posture_resolution.h"
 #include "qevkit/review/verdicts/qev_seat_verdict_codec.h"
 #include "qevkit/review/workerenv/operator_env.h"
+#include "qevkit/shared/settings/shared_settings.h"
 #include "support/test_env.h"
 
 namespace {
@@ -332,9 +332,10 @@ std::vector<Reader> readers() {
                            static constexpr std::string_view nestedKeys[] = {"role", "content"};
                            (void)qevkit::JsonObjectStrings::parse(bytes, {keys, "message", nestedKeys});
                            put(transcript, bytes + "\n" + bytes + "\n");
-                           (void)qevkit::TranscriptPathAttributor::attributedDirtyPaths(
-                               transcript, {"src/a.cpp", "README.md"}, "/repo/app", "/repo/app", 1 << 20,
-                               *qevkit::LiveTranscriptReader::shared());
+                           static qevkit::TranscriptPathAttributor attributor;
+                           (void)attributor.attributedDirtyPaths(transcript, {"src/a.cpp", "README.md"}, "/repo/app",
+                                                                 "/repo/app", 1 << 20,
+                                                                 *qevkit::LiveTranscriptReader::shared());
                        }});
     }
     {
@@ -484,8 +485,9 @@ TEST(HostileInput, AMemberNestedPastTheBoundRefusesTheWholeDocument) {
          [&](const std::string& bytes) {
              put(transcript, bytes + "\n");
              qevkit::LiveTranscriptReader reader(8);
-             return !qevkit::TranscriptPathAttributor::attributedDirtyPaths(transcript, {"src/a.cpp"}, "/repo/app",
-                                                                            "/repo/app", 1 << 20, reader)
+             qevkit::TranscriptPathAttributor attributor(8);
+             return !attributor
+                         .attributedDirtyPaths(transcript, {"src/a.cpp"}, "/repo/app", "/repo/app", 1 << 20, reader)
                          .empty();
          }},
     };

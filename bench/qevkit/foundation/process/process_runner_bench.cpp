@@ -31,7 +31,7 @@ void bareGitVersion() {
 }
 
 const qevkit::ProcessRunner& runner() {
-    static const qevkit::ProcessRunner r({getenv("HOME") ? getenv("HOME") : "/", "/", {}});
+    static const qevkit::ProcessRunner r({getenv("HOME") ? getenv("HOME") : "/", {}, {}});
     return r;
 }
 

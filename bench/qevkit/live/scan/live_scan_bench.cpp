@@ -52,6 +52,7 @@ struct Setup {
         m.homeDirectory = corpus.home;
         m.maxSessions = static_cast<int>(corpus.sessions) + 1;  // every session and the local model
         m.transcripts = std::move(reader);
+        m.attribution = std::make_shared<qevkit::TranscriptPathAttributor>();
         return m;
     }
 };

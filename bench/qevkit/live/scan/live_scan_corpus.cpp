@@ -210,7 +210,7 @@ Corpus generate() {
     remover.folder = c.folder;
     c.home = c.folder + "/home";
 
-    qevkit::ProcessRunner runner({c.home, c.home, {}});
+    qevkit::ProcessRunner runner({c.home, {}, {}});
     for (std::size_t r = 0; r < kRepositories; ++r) {
         std::string repo = c.home + "/work/repo-" + std::to_string(r);
         fs::create_directories(repo + "/src");

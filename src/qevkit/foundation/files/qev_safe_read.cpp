@@ -39,27 +39,48 @@ std::variant<Outcome, UniqueFd> openLeaf(int folderFd, const std::string& name) 
     return fd;
 }
 
-Outcome readCapped(int fd, std::size_t maxBytes) {
+// Reads at most `maxBytes` of `fd` into `bytes` (its storage reused),
+// straight into the string: the file's bytes are copied once. Data,
+// tooLarge or unreadable.
+Outcome::Kind readCappedInto(int fd, std::size_t maxBytes, std::string& bytes, int& error) {
     // One byte past the cap tells a file of exactly the cap from a longer one.
     maxBytes = std::min(maxBytes, std::numeric_limits<std::size_t>::max() - 1);
     const std::size_t limit = maxBytes + 1;
-    std::string bytes;
+    std::size_t expected = 0;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0)
-        bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), maxBytes) + 1);
-    char chunk[64 * 1024];
-    while (bytes.size() < limit) {
-        const std::size_t want = std::min(sizeof chunk, limit - bytes.size());
-        ssize_t n = ::read(fd, chunk, want);
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) expected = static_cast<std::size_t>(st.st_size);
+    // Room for what the size says and a byte more, so a file that grew is seen.
+    std::size_t room = std::min(limit, std::max<std::size_t>(std::min(expected, maxBytes) + 1, 4096));
+    std::size_t used = 0;
+    bytes.clear();
+    while (used < limit) {
+        if (used == bytes.size()) {
+            room = std::min(limit, std::max(room, used * 2));
+            // The new tail is written by read() below before it counts.
+            bytes.resize_and_overwrite(room, [](char*, std::size_t n) { return n; });
+        }
+        ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return Outcome::unreadable(EIO);
+            bytes.clear();
+            error = EIO;
+            return Outcome::Kind::unreadable;
         }
         if (n == 0) break;
-        bytes.append(chunk, static_cast<std::size_t>(n));
+        used += static_cast<std::size_t>(n);
     }
-    if (bytes.size() > maxBytes) return Outcome::tooLarge();
-    return Outcome::ofData(std::move(bytes));
+    bytes.resize(used);
+    if (used > maxBytes) {
+        bytes.clear();
+        return Outcome::Kind::tooLarge;
+    }
+    return Outcome::Kind::data;
+}
+
+Outcome readCapped(int fd, std::size_t maxBytes) {
+    Outcome out;
+    out.kind = readCappedInto(fd, maxBytes, out.bytes, out.error);
+    return out;
 }
 
 Outcome leafOutcome(int folderFd, const std::string& name, std::size_t maxBytes) {
@@ -132,6 +153,15 @@ Outcome regularFileOutcomeBelow(const std::string& path, const std::string& root
 
 Outcome regularFileOutcomeInFolder(int folderFd, const std::string& name, std::size_t maxBytes) {
     return leafOutcome(folderFd, name, maxBytes);
+}
+
+Outcome regularFileInFolderInto(int folderFd, const std::string& name, std::size_t maxBytes, std::string& buffer) {
+    buffer.clear();
+    auto leaf = openLeaf(folderFd, name);
+    if (auto* refusal = std::get_if<Outcome>(&leaf)) return *refusal;
+    Outcome out;
+    out.kind = readCappedInto(std::get<UniqueFd>(leaf).get(), maxBytes, buffer, out.error);
+    return out;
 }
 
 HandleOutcome regularFileHandle(const std::string& path, bool followLinks) {

@@ -36,6 +36,10 @@ Outcome regularFileOutcome(const std::string& path, std::size_t maxBytes);
 std::optional<std::string> regularFile(const std::string& path, std::size_t maxBytes);
 Outcome regularFileOutcomeBelow(const std::string& path, const std::string& root, std::size_t maxBytes);
 Outcome regularFileOutcomeInFolder(int folderFd, const std::string& name, std::size_t maxBytes);
+// The same with the bytes read into `buffer`, whose storage is reused from
+// call to call (a scan over many files); the outcome's own bytes stay empty
+// and `buffer` is empty unless the outcome is data.
+Outcome regularFileInFolderInto(int folderFd, const std::string& name, std::size_t maxBytes, std::string& buffer);
 // The descriptor is non-blocking: a file that would block on read gives
 // EAGAIN instead.
 HandleOutcome regularFileHandle(const std::string& path, bool followLinks);

@@ -13,5 +13,5 @@ set(floor_generated "${CMAKE_BINARY_DIR}/generated/english_floor_entries.cpp")
 file(WRITE "${floor_generated}.new" "${floor_body}")
 configure_file("${floor_generated}.new" "${floor_generated}" COPYONLY)
 
-vantorel_area(DEPS foundation/core foundation/files providers/catalog LIBS ICU::uc ICU::i18n)
+vantorel_area(DEPS foundation/core foundation/files LIBS ICU::uc ICU::i18n)
 target_sources(qevkit_foundation_l10n PRIVATE "${floor_generated}")

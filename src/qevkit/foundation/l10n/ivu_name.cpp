@@ -10,7 +10,6 @@
 
 #include "qevkit/foundation/core/icu_utf8.h"
 #include "qevkit/foundation/core/unicode_text.h"
-#include "qevkit/providers/catalog/zephra_ai_brand_names.h"
 
 namespace qevkit::IvuName {
 
@@ -96,25 +95,10 @@ std::vector<std::string> splitAt(std::string_view text, bool (*isSeparator)(UCha
     return pieces;
 }
 
-const std::unordered_set<std::string>& reservedFolds() {
-    static const std::unordered_set<std::string> reserved = [] {
-        std::unordered_set<std::string> set;
-        auto add = [&](std::string_view name) {
-            if (std::string f = fold(name); !f.empty()) set.insert(std::move(f));
-        };
-        for (std::string_view name :
-             {"ZephraAI", "Claude", "ChatGPT", "GPT", "Gemini", "Google", "Llama", "Grok", "Copilot", "Qwen", "Gemma",
-              "DeepSeek", "Ollama", "Kokoro", "Whisper", "Siri", "Alexa", "Cortana"}) {
-            add(name);
-        }
-        for (const auto& [id, display] : ZephraAIBrandNames::providerNames()) {
-            add(id);
-            add(display);
-        }
-        return set;
-    }();
-    return reserved;
-}
+constexpr std::string_view kBuiltInReserved[] = {
+    "ZephraAI", "Claude", "ChatGPT",  "GPT",    "Gemini", "Google",  "Llama", "Grok",  "Copilot",
+    "Qwen",     "Gemma",  "DeepSeek", "Ollama", "Kokoro", "Whisper", "Siri",  "Alexa", "Cortana",
+};
 
 bool looksLikeAddress(std::string_view name) {
     const std::string lower = lowercased(name);
@@ -163,9 +147,19 @@ std::string fold(std::string_view name) {
     return utf8(kept);
 }
 
-bool isReservedFold(std::string_view folded) { return reservedFolds().contains(std::string(folded)); }
+ReservedNames::ReservedNames() : ReservedNames(std::span<const std::string>()) {}
 
-std::optional<Refusal> refusal(std::string_view name) {
+ReservedNames::ReservedNames(std::span<const std::string> more) {
+    auto add = [&](std::string_view name) {
+        if (std::string f = fold(name); !f.empty()) folds_.insert(std::move(f));
+    };
+    for (std::string_view name : kBuiltInReserved) add(name);
+    for (const std::string& name : more) add(name);
+}
+
+bool ReservedNames::containsFold(std::string_view folded) const { return folds_.contains(std::string(folded)); }
+
+std::optional<Refusal> refusal(std::string_view name, const ReservedNames& reserved) {
     const std::string cleaned = normalized(name);
     if (cleaned.empty()) return Refusal::empty;
     // Address checks come before the length check: a long address is an
@@ -175,16 +169,16 @@ std::optional<Refusal> refusal(std::string_view name) {
     if (!hasOnlyNameCharacters(cleaned)) return Refusal::characters;
 
     const std::string folded = fold(cleaned);
-    if (isReservedFold(folded) || folded.find("zephraai") != std::string::npos) return Refusal::reserved;
+    if (reserved.containsFold(folded) || folded.find("zephraai") != std::string::npos) return Refusal::reserved;
     const auto pieces = splitAt(cleaned, [](UChar32 c) { return c == 0x20 || c == 0x2D || c == 0x2010; });
     for (const auto& piece : pieces) {
-        if (isReservedFold(fold(piece))) return Refusal::reserved;
+        if (reserved.containsFold(fold(piece))) return Refusal::reserved;
     }
     return std::nullopt;
 }
 
-std::string resolved(const std::optional<std::string>& name) {
-    if (name && !refusal(*name)) return normalized(*name);
+std::string resolved(const std::optional<std::string>& name, const ReservedNames& reserved) {
+    if (name && !refusal(*name, reserved)) return normalized(*name);
     return std::string(defaultName);
 }
 

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "qevkit/foundation/core/name_table.h"
 
@@ -38,13 +39,27 @@ std::string normalized(std::string_view name);
 // The comparison form against the reserved names: lower-cased, without
 // apostrophes, hyphens, space separators and tabs.
 std::string fold(std::string_view name);
-// True when the folded name is reserved for another maker's product or the
-// maker's own AI brand.
-bool isReservedFold(std::string_view folded);
+
+// The names an assistant may not take, folded: a built-in list of other
+// makers' products and the maker's own AI brand, plus the names the caller
+// hands in (the provider catalog's brand names, which this layer does not
+// know).
+class ReservedNames {
+public:
+    // The built-in list alone.
+    ReservedNames();
+    ReservedNames(std::span<const std::string> more);
+    // True when the folded name is reserved.
+    bool containsFold(std::string_view folded) const;
+
+private:
+    std::unordered_set<std::string> folds_;
+};
+
 // The first refusal that applies, or none.
-std::optional<Refusal> refusal(std::string_view name);
+std::optional<Refusal> refusal(std::string_view name, const ReservedNames& reserved);
 // The name to use: the cleaned name when it is acceptable, else "Ivu".
-std::string resolved(const std::optional<std::string>& name);
+std::string resolved(const std::optional<std::string>& name, const ReservedNames& reserved);
 // The cleaned pronunciation, or none when it is absent, too long or holds
 // something other than letters, marks, spaces, apostrophes and hyphens.
 std::optional<std::string> pronunciation(const std::optional<std::string>& raw);

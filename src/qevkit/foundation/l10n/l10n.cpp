@@ -78,6 +78,7 @@ L10n::L10n(std::optional<std::string> catalogFolder, std::shared_ptr<const Table
       floor_(floor ? std::move(floor) : std::make_shared<const Table>()),
       active_(locale),
       activeAssistant_(IvuName::defaultName),
+      reserved_(std::make_shared<const IvuName::ReservedNames>()),
       locale_(locale),
       assistantName_(IvuName::defaultName) {}
 
@@ -326,8 +327,19 @@ void L10n::setTone(Tone tone) {
     notify(Property::tone);
 }
 
+void L10n::setReservedNames(std::shared_ptr<const IvuName::ReservedNames> reserved) {
+    if (!reserved) return;
+    std::lock_guard guard(lock_);
+    reserved_ = std::move(reserved);
+}
+
 void L10n::setAssistantName(const std::optional<std::string>& name) {
-    const std::string value = IvuName::resolved(name);
+    std::shared_ptr<const IvuName::ReservedNames> reserved;
+    {
+        std::lock_guard guard(lock_);
+        reserved = reserved_;
+    }
+    const std::string value = IvuName::resolved(name, *reserved);
     {
         std::lock_guard guard(lock_);
         activeAssistant_ = value;

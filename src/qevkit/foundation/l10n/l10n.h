@@ -20,6 +20,9 @@
 namespace qevkit {
 
 struct AppPaths;
+namespace IvuName {
+class ReservedNames;
+}
 
 // Named arguments of a localised text: placeholder name -> text.
 using L10nArgs = std::map<std::string, std::string>;
@@ -84,6 +87,9 @@ public:
     void setTone(Tone tone);
     // An absent or refused name gives "Ivu"; an accepted one is stored cleaned.
     void setAssistantName(const std::optional<std::string>& name);
+    // The names the assistant may not take; the built-in list until the
+    // application hands in the full one (with the provider brand names).
+    void setReservedNames(std::shared_ptr<const IvuName::ReservedNames> reserved);
 
     // Observed values for views; listeners run on the setter's thread after
     // the value changed, never under a lock of this instance.
@@ -135,6 +141,7 @@ private:
     AppLocale active_;
     Tone activeTone_ = Tone::plain;
     std::string activeAssistant_;
+    std::shared_ptr<const IvuName::ReservedNames> reserved_;
     mutable std::unordered_map<AppLocale, std::shared_ptr<const Table>> cache_;
     mutable std::deque<std::string> missLog_;
 

@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core foundation/files usage/spend)
+vantorel_area(DEPS foundation/core foundation/files)

@@ -39,20 +39,22 @@ public:
 class ProcessRunner final : public ProcessRunning {
 public:
     struct AllowList {
-        std::string home;                           // the home folder the node locations are under
-        std::string accountHome;                    // the user database's home (usage tool paths)
+        std::string home;  // the home folder the node locations are under
+        // The exact places of the other programs the features start, handed
+        // down by them (the usage tool's candidates).
+        std::vector<std::string> programs;
         std::vector<std::string> extraExecutables;  // tests' own stand-ins only
     };
 
     explicit ProcessRunner(AllowList allowList);
     ProcessResult run(const ProcessRequest& request) const override;
 
-    // The path, standardised against `home`, is /usr/bin/git, one of the
-    // usage tool's places under `accountHome`, a node install location or
-    // one of `extraExecutables`.
+    // The path, standardised against `home`, is /usr/bin/git, one of
+    // `programs`, a node install location or one of `extraExecutables`.
     bool isAllowedExecutable(const std::string& path) const;
     // The node part of the allow-list, on the path as given: the fixed
-    // places, Homebrew's, and the version managers' folders under `home`.
+    // places, Homebrew's (under its Linux prefix), and the version managers'
+    // folders under `home`.
     bool isNodeInstallLocation(const std::string& path) const;
 
 private:

@@ -29,6 +29,14 @@ std::optional<ForcedAppearance> appearance(AppearanceChoice choice) {
     return std::nullopt;
 }
 
+std::optional<Appearance> forcedAppearance(AppearanceChoice choice) {
+    const auto forced = appearance(choice);
+    if (!forced) return std::nullopt;
+    return *forced == ForcedAppearance::dark ? Appearance::dark : Appearance::light;
+}
+
+std::optional<Appearance> forcedAppearance(const Defaults& defaults) { return forcedAppearance(read(defaults)); }
+
 std::string label(AppearanceChoice choice) {
     switch (choice) {
         case AppearanceChoice::light: return L10n::shared().t("qev.settings.appearance.light");

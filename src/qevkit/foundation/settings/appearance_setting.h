@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "qevkit/foundation/core/name_table.h"
+#include "qevkit/foundation/design/color_token.h"
 
 namespace qevkit {
 
@@ -37,6 +38,10 @@ AppearanceChoice read(const Defaults& defaults);
 void write(AppearanceChoice choice, Defaults& defaults);
 // None means: follow the system.
 std::optional<ForcedAppearance> appearance(AppearanceChoice choice);
+// The appearance the kit is told to force, from a choice or the stored one;
+// none means: follow the desktop.
+std::optional<Appearance> forcedAppearance(AppearanceChoice choice);
+std::optional<Appearance> forcedAppearance(const Defaults& defaults);
 std::string label(AppearanceChoice choice);
 
 }  // namespace AppearanceSetting

@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core foundation/files foundation/l10n providers/catalog)
+vantorel_area(DEPS foundation/core foundation/design foundation/files foundation/l10n)

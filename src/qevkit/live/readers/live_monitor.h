@@ -15,6 +15,7 @@
 #include "qevkit/live/readers/live_root_listing.h"
 #include "qevkit/live/readers/live_scan_report.h"
 #include "qevkit/live/readers/live_transcript_reader.h"
+#include "qevkit/live/readers/transcript_path_attributor.h"
 
 namespace qevkit {
 
@@ -89,6 +90,9 @@ struct LiveMonitor {
     std::string homeDirectory;                          // root of the default surfaces, working folder of last resort
     int maxSessions = 48;                               // below 1 counts as 1
     std::shared_ptr<LiveTranscriptReader> transcripts;  // required: every file read and memo goes through it
+    // What path attribution parsed of each transcript, kept across scans;
+    // absent: each scan starts afresh.
+    std::shared_ptr<TranscriptPathAttributor> attribution;
 
     // --- Folder listing -----------------------------------------------------
 

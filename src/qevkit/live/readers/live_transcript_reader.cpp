@@ -185,22 +185,6 @@ void LiveTranscriptReader::store(std::string_view kind, const std::string& path,
     if (memo_.size() > capacity_) trim(memo_, capacity_ / 2, [](const Box& b) { return b.lastUse; });
 }
 
-std::optional<TranscriptTailState> LiveTranscriptReader::attributionState(const std::string& transcriptPath) const {
-    std::lock_guard guard(lock_);
-    auto it = attributions_.find(transcriptPath);
-    if (it == attributions_.end()) return std::nullopt;
-    return it->second;
-}
-
-void LiveTranscriptReader::setAttributionState(TranscriptTailState state, const std::string& transcriptPath) {
-    std::lock_guard guard(lock_);
-    ++tick_;
-    state.lastUse = tick_;
-    attributions_[transcriptPath] = std::move(state);
-    if (attributions_.size() > capacity_)
-        trim(attributions_, capacity_ / 2, [](const TranscriptTailState& s) { return s.lastUse; });
-}
-
 LiveTranscriptReader::Counters LiveTranscriptReader::counters() const {
     return Counters{opens_.load(), bytesRead_.load(), computes_.load()};
 }
@@ -208,11 +192,6 @@ LiveTranscriptReader::Counters LiveTranscriptReader::counters() const {
 std::size_t LiveTranscriptReader::memoCount() const {
     std::lock_guard guard(lock_);
     return memo_.size();
-}
-
-std::size_t LiveTranscriptReader::attributionCount() const {
-    std::lock_guard guard(lock_);
-    return attributions_.size();
 }
 
 }  // namespace qevkit

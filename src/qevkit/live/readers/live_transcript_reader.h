@@ -13,16 +13,14 @@
 
 #include "qevkit/foundation/files/unique_fd.h"
 #include "qevkit/live/readers/transcript_file_stamp.h"
-#include "qevkit/live/readers/transcript_tail_state.h"
 
 namespace qevkit {
 
 // The one way the live monitor reads agents' session files: bounded reads of
 // regular files (links followed), a memo of values derived from a file that
-// holds while the file's size and modification time do not change, and the
-// per-transcript attribution states. Nothing is written anywhere; failures
-// read as nothing. Safe to share between threads; the lock is never held
-// while a file is read or a value computed.
+// holds while the file's size and modification time do not change. Nothing
+// is written anywhere; failures read as nothing. Safe to share between
+// threads; the lock is never held while a file is read or a value computed.
 class LiveTranscriptReader {
 public:
     using FileStamp = TranscriptFileStamp;
@@ -41,7 +39,7 @@ public:
         std::uint64_t computes = 0;   // memo misses: derived values computed (files parsed)
     };
 
-    // Trims a table above `capacity` entries to the capacity/2 most recently used.
+    // Trims the memo above `capacity` entries to the capacity/2 most recently used.
     explicit LiveTranscriptReader(std::size_t capacity = 512);
     LiveTranscriptReader(const LiveTranscriptReader&) = delete;
     LiveTranscriptReader& operator=(const LiveTranscriptReader&) = delete;
@@ -82,12 +80,8 @@ public:
         return value;
     }
 
-    std::optional<TranscriptTailState> attributionState(const std::string& transcriptPath) const;
-    void setAttributionState(TranscriptTailState state, const std::string& transcriptPath);
-
     Counters counters() const;
     std::size_t memoCount() const;
-    std::size_t attributionCount() const;
 
 private:
     struct MemoKey {
@@ -114,7 +108,6 @@ private:
 
     mutable std::mutex lock_;
     std::unordered_map<MemoKey, Box, MemoKeyHash> memo_;
-    std::unordered_map<std::string, TranscriptTailState> attributions_;
     std::uint64_t tick_ = 0;
     std::size_t capacity_;
     std::atomic<std::int64_t> opens_{0};

@@ -57,6 +57,34 @@ std::set<std::string> recent(const TranscriptTailState& state, std::uint64_t fro
 
 }  // namespace
 
+TranscriptPathAttributor::TranscriptPathAttributor(std::size_t capacity)
+    : capacity_(std::max<std::size_t>(capacity, 2)) {}
+
+std::optional<TranscriptTailState> TranscriptPathAttributor::state(const std::string& transcriptPath) const {
+    std::lock_guard guard(lock_);
+    auto it = states_.find(transcriptPath);
+    if (it == states_.end()) return std::nullopt;
+    return it->second;
+}
+
+void TranscriptPathAttributor::keep(TailState state, const std::string& transcriptPath) {
+    std::lock_guard guard(lock_);
+    state.lastUse = ++tick_;
+    states_[transcriptPath] = std::move(state);
+    if (states_.size() <= capacity_) return;
+    // Keeps the capacity/2 most recently used.
+    std::vector<std::pair<std::uint64_t, std::string>> order;
+    order.reserve(states_.size());
+    for (const auto& [path, kept] : states_) order.emplace_back(kept.lastUse, path);
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t i = capacity_ / 2; i < order.size(); ++i) states_.erase(order[i].second);
+}
+
+std::size_t TranscriptPathAttributor::stateCount() const {
+    std::lock_guard guard(lock_);
+    return states_.size();
+}
+
 std::vector<std::string> TranscriptPathAttributor::attributedDirtyPaths(
     const std::string& transcriptPath, const std::vector<std::string>& dirtyPaths, const std::string& cwd,
     const std::string& gitRoot, std::uint64_t byteWindow, LiveTranscriptReader& reader) {
@@ -94,16 +122,16 @@ std::optional<std::set<std::string>> TranscriptPathAttributor::windowPaths(const
     }
     std::uint64_t start = fresh->size >= window ? fresh->size - window : 0;
 
-    auto stored = reader.attributionState(path);
+    auto stored = state(path);
     bool reusable = stored && stored->cwd == cwd && stored->gitRoot == gitRoot && stored->window == window;
     if (reusable && stored->stamp == *fresh) {
-        reader.setAttributionState(*stored, path);  // refreshes its recency
+        keep(*stored, path);  // refreshes its recency
         return recent(*stored, start);
     }
     if (reusable) {
         if (auto next = appended(*stored, *fresh, start, path, reader)) {
             auto out = recent(*next, start);
-            reader.setAttributionState(std::move(*next), path);
+            keep(std::move(*next), path);
             return out;
         }
     }
@@ -123,17 +151,17 @@ std::optional<std::set<std::string>> TranscriptPathAttributor::windowPaths(const
     Parsed parsed = parse(bytes, start, cwd, gitRoot, fragment);
     std::uint64_t end = start + bytes.size();
 
-    TailState state;
-    state.stamp = *fresh;
-    state.cwd = cwd;
-    state.gitRoot = gitRoot;
-    state.window = window;
-    state.committedEnd = parsed.committedEnd;
-    state.anchor = anchorBytes(bytes, start, parsed.committedEnd);
-    state.lines = parsed.lines;
-    state.tailPaths = parsed.tailPaths;
-    auto out = recent(state, end >= window ? end - window : 0);
-    reader.setAttributionState(std::move(state), path);
+    TailState made;
+    made.stamp = *fresh;
+    made.cwd = cwd;
+    made.gitRoot = gitRoot;
+    made.window = window;
+    made.committedEnd = parsed.committedEnd;
+    made.anchor = anchorBytes(bytes, start, parsed.committedEnd);
+    made.lines = parsed.lines;
+    made.tailPaths = parsed.tailPaths;
+    auto out = recent(made, end >= window ? end - window : 0);
+    keep(std::move(made), path);
     return out;
 }
 

@@ -25,7 +25,7 @@ struct TranscriptTailState {
     std::string anchor;               // up to 64 bytes ending at committedEnd
     std::vector<Line> lines;          // lines that yielded paths, in file order
     std::set<std::string> tailPaths;  // from an unterminated last line that parses
-    std::uint64_t lastUse = 0;        // set by the reader when stored
+    std::uint64_t lastUse = 0;        // set by the attributor when kept
 
     bool operator==(const TranscriptTailState&) const = default;
 };

@@ -35,6 +35,10 @@ bool readsTranscriptPaths(AgentSurfaceKind kind) {
            kind == AgentSurfaceKind::customJSONL;
 }
 
+std::shared_ptr<TranscriptPathAttributor> attributionOf(const LiveMonitor& monitor) {
+    return monitor.attribution ? monitor.attribution : std::make_shared<TranscriptPathAttributor>();
+}
+
 }  // namespace
 
 LiveScanDriver::LiveScanDriver(const LiveMonitor& monitor, GitWorkspaceCache& git, const Clock& clock)
@@ -42,11 +46,12 @@ LiveScanDriver::LiveScanDriver(const LiveMonitor& monitor, GitWorkspaceCache& gi
       git_(git),
       clock_(clock),
       ownReaders_(std::make_unique<LiveSurfaceReaders>(monitor)),
-      readers_(*ownReaders_) {}
+      readers_(*ownReaders_),
+      attribution_(attributionOf(monitor)) {}
 
 LiveScanDriver::LiveScanDriver(const LiveMonitor& monitor, GitWorkspaceCache& git, const Clock& clock,
                                SurfaceReaders& readers)
-    : monitor_(monitor), git_(git), clock_(clock), readers_(readers) {}
+    : monitor_(monitor), git_(git), clock_(clock), readers_(readers), attribution_(attributionOf(monitor)) {}
 
 LiveScanDriver::~LiveScanDriver() = default;
 
@@ -120,8 +125,8 @@ LiveSession LiveScanDriver::session(const LiveMonitor::RawCandidate& c, TimePoin
     if (measures) {
         auto measured = git_.dirtyPaths(cwd, c.forceActive ? std::nullopt : std::optional<TimePoint>(c.mtime));
         if (s.gitRoot && readsTranscriptPaths(c.kind) && measured && !measured->empty())
-            s.attributedDirtyPaths = TranscriptPathAttributor::attributedDirtyPaths(
-                c.path, *measured, cwd, *s.gitRoot, attributionByteWindow, *monitor_.transcripts);
+            s.attributedDirtyPaths = attribution_->attributedDirtyPaths(c.path, *measured, cwd, *s.gitRoot,
+                                                                        attributionByteWindow, *monitor_.transcripts);
         s.branch = git_.branch(cwd).value_or(meta->branch);
         s.dirtyUnmeasured = !measured.has_value();
         s.dirtyPaths = measured.value_or(std::vector<std::string>{});

@@ -47,6 +47,8 @@ private:
     const Clock& clock_;
     std::unique_ptr<SurfaceReaders> ownReaders_;
     SurfaceReaders& readers_;
+    // The monitor's attribution states, or this scan's own when it has none.
+    std::shared_ptr<TranscriptPathAttributor> attribution_;
 };
 
 }  // namespace qevkit

@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core foundation/files foundation/settings)
+vantorel_area(DEPS foundation/core foundation/files shared/settings)

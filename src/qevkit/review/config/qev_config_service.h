@@ -4,9 +4,9 @@
 #include <string>
 
 #include "qevkit/foundation/core/clock.h"
-#include "qevkit/foundation/settings/shared_settings.h"
 #include "qevkit/review/config/qev_config.h"
 #include "qevkit/review/config/qev_config_store.h"
+#include "qevkit/shared/settings/shared_settings.h"
 
 namespace qevkit {
 

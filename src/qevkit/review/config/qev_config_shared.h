@@ -1,6 +1,6 @@
 #pragma once
-#include "qevkit/foundation/settings/shared_settings_values.h"
 #include "qevkit/review/config/qev_config.h"
+#include "qevkit/shared/settings/shared_settings_values.h"
 
 namespace qevkit {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "qevkit/foundation/core/clock.h"
-#include "qevkit/foundation/settings/shared_settings.h"
 #include "qevkit/review/config/qev_config.h"
+#include "qevkit/shared/settings/shared_settings.h"
 
 namespace qevkit {
 

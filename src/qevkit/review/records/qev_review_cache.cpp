@@ -3,11 +3,46 @@
 #include <algorithm>
 #include <numeric>
 
+#include "qevkit/foundation/core/lexical_path.h"
+#include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
+#include "qevkit/foundation/files/unique_fd.h"
 #include "qevkit/review/records/qev_acknowledgements.h"
 #include "qevkit/review/records/qev_findings_listing.h"
 
 namespace qevkit {
+
+struct QevReviewCache::Reading {
+    std::string folder;  // the folder `fd` is open on
+    UniqueFd fd;
+    std::string buffer;
+
+    // Records are read like every file another program wrote: no links, no
+    // special files, nothing past the cap. The bytes land in `buffer`.
+    QevSafeRead::Outcome read(const std::string& path) {
+        auto parts = LexicalPath::absoluteComponents(path);
+        if (parts.empty()) return fallback(path);
+        const std::string leaf = std::move(parts.back());
+        parts.pop_back();
+        std::string wanted = LexicalPath::joinAbsolute(parts);
+        if (!fd || wanted != folder) {
+            fd.reset();
+            auto opened = OnboardingFileIO::openFolderRefusingUserLinks(wanted, false);
+            // A folder that cannot be opened says why through the plain read.
+            if (!opened) return fallback(path);
+            fd = std::move(*opened);
+            folder = std::move(wanted);
+        }
+        return QevSafeRead::regularFileInFolderInto(fd.get(), leaf, QevService::kRecordByteCap, buffer);
+    }
+
+    QevSafeRead::Outcome fallback(const std::string& path) {
+        auto outcome = QevSafeRead::regularFileOutcome(path, QevService::kRecordByteCap);
+        buffer = std::move(outcome.bytes);
+        outcome.bytes.clear();
+        return outcome;
+    }
+};
 
 std::string QevReviewCache::Stamp::words() const {
     return std::to_string(dev) + ":" + std::to_string(ino) + ":" + std::to_string(size) + ":" + std::to_string(sec) +
@@ -34,17 +69,16 @@ void QevReviewCache::adoptAcked(const QevAckedIds& acked) {
     acked_ = acked;
 }
 
-QevReviewCache::SharedReview QevReviewCache::review(const Listed& record, const Parse& parse, std::int64_t& parses) {
+QevReviewCache::SharedReview QevReviewCache::review(const Listed& record, const Parse& parse, std::int64_t& parses,
+                                                    Reading& reading) {
     auto it = record.stamp ? entries_.find(record.path) : entries_.end();
     if (it != entries_.end() && it->second.stamp == *record.stamp) {
         it->second.pass = passes_;
         return it->second.review;
     }
-    // Records are read like every file another program wrote: no links, no
-    // special files, nothing past the cap.
-    auto outcome = QevSafeRead::regularFileOutcome(record.path, QevService::kRecordByteCap);
+    auto outcome = reading.read(record.path);
     std::optional<QevReview> parsed;
-    if (outcome.isData()) parsed = parse(outcome.bytes, record.path);
+    if (outcome.isData()) parsed = parse(reading.buffer, record.path);
     ++parses;
     if (!parsed) {
         entries_.erase(record.path);
@@ -83,9 +117,10 @@ QevReviewCache::Pass QevReviewCache::reviews(const std::vector<std::string>& pat
     Pass pass;
     auto reviews = std::make_shared<std::vector<QevReview>>();
     auto lines = std::make_shared<std::vector<std::string>>();
+    Reading reading;
     for (const auto& path : paths) {
         const Listed record{path, Stamp::of(path)};
-        if (auto found = review(record, parse, pass.parses)) reviews->push_back(*found);
+        if (auto found = review(record, parse, pass.parses, reading)) reviews->push_back(*found);
         lines->push_back(signatureLine(record));
     }
     pass.reviews = std::move(reviews);
@@ -101,10 +136,11 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
     ++passes_;
     Pass pass;
     std::vector<SharedReview> scanOrder;
+    Reading reading;
     for (const auto& root : roots)
         if (root.records)
             for (const auto& record : *root.records)
-                if (auto found = review(record, parse, pass.parses)) scanOrder.push_back(std::move(found));
+                if (auto found = review(record, parse, pass.parses, reading)) scanOrder.push_back(std::move(found));
 
     // Entries under the scanned roots that this pass did not list are gone.
     std::vector<std::string> rootPaths;

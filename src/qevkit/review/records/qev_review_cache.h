@@ -111,9 +111,14 @@ private:
         QevSharedLines signature;
     };
 
+    // What the reads of one pass share: the records' folder, opened once
+    // (links refused on the way down, as every read of a record does), and
+    // one buffer for the bytes.
+    struct Reading;
+
     void adoptAcked(const QevAckedIds& acked);
     // The review of one listed record, from its entry or read afresh.
-    SharedReview review(const Listed& record, const Parse& parse, std::int64_t& parses);
+    SharedReview review(const Listed& record, const Parse& parse, std::int64_t& parses, Reading& reading);
     static std::vector<std::string> prefixes(const std::vector<std::string>& roots);
     static bool under(const std::string& path, const std::vector<std::string>& prefixes);
     static std::string signatureLine(const Listed& record);

@@ -11,7 +11,7 @@ namespace qevkit::CodexBarSpendSource {
 
 namespace {
 
-constexpr const char* kHomeRelativeProgram = "Applications/CodexBar.app/Contents/Helpers/CodexBarCLI";
+constexpr const char* kHomeRelativeProgram = ".local/bin/codexbar";
 
 // Joins one relative component onto a folder without doubling the slash.
 std::string appendingComponent(const std::string& folder, const std::string& component) {
@@ -35,9 +35,8 @@ std::optional<std::string> userDatabaseHome() {
 
 std::vector<std::string> candidates(const std::string& home) {
     return {
-        "/opt/homebrew/bin/codexbar",
+        "/usr/bin/codexbar",
         "/usr/local/bin/codexbar",
-        "/Applications/CodexBar.app/Contents/Helpers/CodexBarCLI",
         appendingComponent(home, kHomeRelativeProgram),
     };
 }

@@ -9,7 +9,8 @@ namespace qevkit {
 // the account home those locations hang from.
 namespace CodexBarSpendSource {
 
-// The four places the program may live, in the order they are tried; the
+// The three places the program may live, in the order they are tried: the
+// system's, the local administrator's and the user's own bin folder; the
 // same list whether or not anything is installed there.
 std::vector<std::string> candidates(const std::string& home);
 

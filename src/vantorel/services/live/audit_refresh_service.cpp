@@ -15,7 +15,10 @@
 namespace vantorel {
 
 AuditRefreshService::AuditRefreshService(Parts parts, QObject* parent)
-    : QObject(parent), parts_(std::move(parts)), transcripts_(std::make_shared<qevkit::LiveTranscriptReader>()) {}
+    : QObject(parent),
+      parts_(std::move(parts)),
+      transcripts_(std::make_shared<qevkit::LiveTranscriptReader>()),
+      attribution_(std::make_shared<qevkit::TranscriptPathAttributor>()) {}
 
 AuditRefreshService::~AuditRefreshService() { parts_.pool.waitForDone(); }
 
@@ -31,6 +34,7 @@ void AuditRefreshService::refreshAudit(std::function<void()> done) {
     monitor.homeDirectory = parts_.home;
     monitor.maxSessions = 48;
     monitor.transcripts = transcripts_;
+    monitor.attribution = attribution_;
     auto scanner = parts_.scanner;
     auto runner = parts_.runner;
     auto clock = parts_.clock;

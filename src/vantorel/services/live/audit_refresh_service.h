@@ -10,6 +10,7 @@
 namespace qevkit {
 class GitWorkspaceCache;
 class LiveTranscriptReader;
+class TranscriptPathAttributor;
 class ProcessRunning;
 }  // namespace qevkit
 
@@ -51,6 +52,7 @@ public:
 private:
     Parts parts_;
     std::shared_ptr<qevkit::LiveTranscriptReader> transcripts_;
+    std::shared_ptr<qevkit::TranscriptPathAttributor> attribution_;
 };
 
 }  // namespace vantorel

@@ -17,7 +17,8 @@ LiveRefreshService::LiveRefreshService(Parts parts, QObject* parent)
     : QObject(parent),
       parts_(std::move(parts)),
       git_(std::make_unique<qevkit::GitWorkspaceCache>(*parts_.runner, *parts_.clock)),
-      transcripts_(std::make_shared<qevkit::LiveTranscriptReader>()) {}
+      transcripts_(std::make_shared<qevkit::LiveTranscriptReader>()),
+      attribution_(std::make_shared<qevkit::TranscriptPathAttributor>()) {}
 
 LiveRefreshService::~LiveRefreshService() {
     *alive_ = false;
@@ -52,6 +53,7 @@ void LiveRefreshService::startPass() {
     monitor.homeDirectory = parts_.home;
     monitor.maxSessions = 48;
     monitor.transcripts = transcripts_;
+    monitor.attribution = attribution_;
     auto scanner = parts_.scanner;
     auto* git = git_.get();
     auto clock = parts_.clock;

@@ -13,6 +13,7 @@
 namespace qevkit {
 class GitWorkspaceCache;
 class LiveTranscriptReader;
+class TranscriptPathAttributor;
 class ProcessRunning;
 }  // namespace qevkit
 
@@ -77,6 +78,7 @@ private:
     Parts parts_;
     std::unique_ptr<qevkit::GitWorkspaceCache> git_;
     std::shared_ptr<qevkit::LiveTranscriptReader> transcripts_;
+    std::shared_ptr<qevkit::TranscriptPathAttributor> attribution_;
     bool inFlight_ = false;
     bool again_ = false;
     bool passForce_ = false;

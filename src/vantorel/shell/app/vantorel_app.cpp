@@ -14,11 +14,13 @@
 #include "qevkit/foundation/defaults/file_defaults.h"
 #include "qevkit/foundation/design/vantor_accent.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/foundation/settings/appearance_setting.h"
 #include "qevkit/foundation/settings/shared_language.h"
-#include "qevkit/foundation/settings/shared_settings.h"
 #include "qevkit/foundation/settings/shared_tone.h"
 #include "qevkit/notifications/desk/notification_desk.h"
+#include "qevkit/providers/catalog/zephra_ai_brand_names.h"
 #include "qevkit/review/config/qev_config_service.h"
+#include "qevkit/shared/settings/shared_settings.h"
 #include "vantorel/screens/review/qev_pipeline_view.h"
 #include "vantorel/services/notifications/desktop_notifications.h"
 #include "vantorel/services/notifications/review_notify_drain.h"
@@ -56,6 +58,7 @@ void applyLanguageAndTone(const qevkit::AppPaths& paths) {
     qevkit::L10n::shared().setLocale(
         qevkit::SharedLanguage::inSupportFolder(paths.supportFolder).resolvedLocale(preferred));
     qevkit::L10n::shared().setTone(qevkit::SharedTone::inSupportFolder(paths.supportFolder).chosen());
+    qevkit::L10n::shared().setReservedNames(qevkit::ZephraAIBrandNames::reservedForAssistant());
 }
 
 // A window that opens once and is brought forward afterwards.
@@ -98,7 +101,7 @@ int runApplication(int argc, char** argv) {
     qevkit::SystemClock clock;
     qevkit::FileDefaults defaults(paths.defaultsFile, clock);
     applyLanguageAndTone(paths);
-    qevkitui::ActiveAppearance::shared().followStored(defaults);
+    qevkitui::ActiveAppearance::shared().setForced(qevkit::AppearanceSetting::forcedAppearance(defaults));
     qevkitui::ActiveAppearance::shared().followDesktop();
     QApplication::setWindowIcon(applicationIcon());
 
@@ -116,16 +119,16 @@ int runApplication(int argc, char** argv) {
     NavigationState& navigation = appState.navigation();
     ApplicationStateBridge state(appState);
     // The findings destination shows the review console as its review pane.
-    MainWindow window({navigation, state, appState.crashRecovery(), defaults, [&](SidebarItem destination) -> QWidget* {
+    MainWindowView window({navigation, state, appState.crashRecovery(), defaults, [&](SidebarItem destination) -> QWidget* {
                            if (destination != SidebarItem::findings) return nullptr;
                            return new QevPipelineView(appState);
                        }});
 
     SingleWindow settings(makeSettingsWindow);
     SingleWindow assistant(makeAssistantWindow);
-    QObject::connect(&window, &MainWindow::settingsWindowRequested, &window, [&] { settings.open(); });
-    QObject::connect(&window, &MainWindow::assistantWindowRequested, &window, [&] { assistant.open(); });
-    QObject::connect(&window, &MainWindow::quitRequested, &app, &QApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&window, &MainWindowView::settingsWindowRequested, &window, [&] { settings.open(); });
+    QObject::connect(&window, &MainWindowView::assistantWindowRequested, &window, [&] { assistant.open(); });
+    QObject::connect(&window, &MainWindowView::quitRequested, &app, &QApplication::quit, Qt::QueuedConnection);
 
     QObject::connect(&notifications, &DesktopNotifications::openRequested, &window,
                      [&](const std::string& route) { window.openOnDeepLink(route); });
@@ -151,7 +154,7 @@ int runApplication(int argc, char** argv) {
 
     if (qEnvironmentVariableIsSet("VANTOREL_QUIT_AFTER_SHOWN"))
         QObject::connect(
-            &window, &MainWindow::firstShown, &app,
+            &window, &MainWindowView::firstShown, &app,
             [] {
                 std::fputs("vantorel: main window shown\n", stdout);
                 std::fflush(stdout);

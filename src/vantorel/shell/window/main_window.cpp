@@ -45,7 +45,7 @@ using qevkit::Theme;
 
 namespace {}  // namespace
 
-MainWindow::MainWindow(ShellContext context, QWidget* parent) : QMainWindow(parent), context_(context) {
+MainWindowView::MainWindowView(ShellContext context, QWidget* parent) : QMainWindow(parent), context_(context) {
     setObjectName("main-window");
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(1360, 840);
@@ -91,16 +91,16 @@ MainWindow::MainWindow(ShellContext context, QWidget* parent) : QMainWindow(pare
 
     buildToolbar();
 
-    connect(&context_.navigation, &NavigationState::sidebarSelectionChanged, this, &MainWindow::syncDestination);
+    connect(&context_.navigation, &NavigationState::sidebarSelectionChanged, this, &MainWindowView::syncDestination);
     connect(&context_.navigation, &NavigationState::pendingSettingsWindowChanged, this,
-            &MainWindow::serveSettingsRequest);
-    connect(&context_.state, &StateBridge::statusChanged, this, &MainWindow::syncTitle);
+            &MainWindowView::serveSettingsRequest);
+    connect(&context_.state, &StateBridge::statusChanged, this, &MainWindowView::syncTitle);
     syncDestination();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindowView::~MainWindowView() = default;
 
-void MainWindow::buildToolbar() {
+void MainWindowView::buildToolbar() {
     QToolBar* bar = addToolBar(localized("vl.window.boardActions"));
     toolbar_ = bar;
     bar->setAutoFillBackground(true);
@@ -132,12 +132,12 @@ void MainWindow::buildToolbar() {
     status_ = new StatusClusterView(context_.state);
     bar->addWidget(status_);
     connect(&qevkitui::ActiveAppearance::shared(), &qevkitui::ActiveAppearance::changed, this,
-            &MainWindow::paintToolbar);
+            &MainWindowView::paintToolbar);
     paintToolbar();
 }
 
 // Icons and background in the appearance on show.
-void MainWindow::paintToolbar() {
+void MainWindowView::paintToolbar() {
     QPalette palette = toolbar_->palette();
     palette.setColor(QPalette::Window, qevkitui::tokenColor(Theme::vantorPanelElevated));
     toolbar_->setPalette(palette);
@@ -146,9 +146,9 @@ void MainWindow::paintToolbar() {
     menus_->assistantAction()->setIcon(qevkitui::symbolIcon("sparkles", qevkit::SystemColor::label));
 }
 
-QWidget* MainWindow::currentScreen() const { return detail_->currentWidget(); }
+QWidget* MainWindowView::currentScreen() const { return detail_->currentWidget(); }
 
-void MainWindow::syncDestination() {
+void MainWindowView::syncDestination() {
     const SidebarItem shown = context_.navigation.shownDestination();
     auto it = screens_.find(shown);
     if (it == screens_.end()) {
@@ -163,20 +163,20 @@ void MainWindow::syncDestination() {
     syncTitle();
 }
 
-void MainWindow::syncTitle() {
+void MainWindowView::syncTitle() {
     const SidebarItem shown = context_.navigation.shownDestination();
     setWindowTitle(responsiveWindowTitle(windowTitleSuffix(shown, qtext(context_.state.titleContext())), shown));
 }
 
-void MainWindow::showEvent(QShowEvent* event) {
+void MainWindowView::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // Once the window is on screen, as its content appears.
-    QTimer::singleShot(0, this, &MainWindow::startUp);
+    QTimer::singleShot(0, this, &MainWindowView::startUp);
 }
 
 // Runs each time the window is shown; the loops refuse a second start, and
 // the crash recovery is settled once per process.
-void MainWindow::startUp() {
+void MainWindowView::startUp() {
     context_.state.checkEnvironment();
     if (!startedOnce_) context_.recovery.evaluate(context_.recovery.verdict());
     context_.state.startLoops();
@@ -190,13 +190,13 @@ void MainWindow::startUp() {
     if (first) emit firstShown();
 }
 
-void MainWindow::serveSettingsRequest() {
+void MainWindowView::serveSettingsRequest() {
     if (!context_.navigation.pendingSettingsWindow()) return;
     context_.navigation.setPendingSettingsWindow(false);
     emit settingsWindowRequested();
 }
 
-void MainWindow::openOnDeepLink(const std::optional<std::string>& link) {
+void MainWindowView::openOnDeepLink(const std::optional<std::string>& link) {
     if (link) {
         context_.navigation.applyDeepLink(link);
         if (auto pane = findingsLanding(link, context_.navigation.sidebarSelection())) {
@@ -209,21 +209,21 @@ void MainWindow::openOnDeepLink(const std::optional<std::string>& link) {
     bringForward();
 }
 
-void MainWindow::bringForward() {
+void MainWindowView::bringForward() {
     if (isMinimized()) showNormal();
     show();
     raise();
     activateWindow();
 }
 
-void MainWindow::setRefreshing(bool refreshing) {
+void MainWindowView::setRefreshing(bool refreshing) {
     refreshing_ = refreshing;
     QAction* action = menus_->refreshAction();
     action->setEnabled(!refreshing);
     action->setText(localized(refreshing ? "vl.common.refreshing" : "vl.app.refresh"));
 }
 
-void MainWindow::refresh() {
+void MainWindowView::refresh() {
     if (refreshing_) return;
     setRefreshing(true);
     context_.state.refreshLive(true, [this] {
@@ -235,13 +235,13 @@ void MainWindow::refresh() {
     });
 }
 
-void MainWindow::copyLatestHandoff() {
+void MainWindowView::copyLatestHandoff() {
     if (auto brief = context_.recovery.latestBrief()) QApplication::clipboard()->setText(qtext(*brief));
 }
 
 // Asks the file manager to show the brief selected; opens its folder when no
 // file manager answers on the session bus.
-void MainWindow::revealLatestHandoff() {
+void MainWindowView::revealLatestHandoff() {
     const QString path = qtext(context_.recovery.latestBriefPath());
     if (!QFileInfo(path).isFile()) return;
     QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
@@ -254,7 +254,7 @@ void MainWindow::revealLatestHandoff() {
 
 // A short local report: where the window is and what the state knows. No
 // paths, names or secrets.
-void MainWindow::copyDiagnostics() {
+void MainWindowView::copyDiagnostics() {
     const ShellStatus s = context_.state.status();
     const char* env = s.env.kind == qevkit::EnvCheckState::Kind::ready        ? "ready"
                       : s.env.kind == qevkit::EnvCheckState::Kind::notChecked ? "notChecked"
@@ -270,7 +270,7 @@ void MainWindow::copyDiagnostics() {
     QApplication::clipboard()->setText(report);
 }
 
-void MainWindow::paintEvent(QPaintEvent* event) {
+void MainWindowView::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.fillRect(rect(), qevkitui::tokenColor(Theme::vantorPanel, 0.25));
     QMainWindow::paintEvent(event);

@@ -27,15 +27,15 @@ class StatusClusterView;
 // Object names: "main-window", "main-toolbar" with "toolbar-refresh",
 // "toolbar-board-actions", "toolbar-assistant" and "toolbar-status";
 // "sidebar-root"; "top-banners"; "detail" holding "detail-<destination>".
-class MainWindow : public QMainWindow {
+class MainWindowView : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr int kMinimumWidth = 1180;
     static constexpr int kMinimumHeight = 640;
     static constexpr const char* kDidPresentKey = "didPresentDesktopV1";
 
-    explicit MainWindow(ShellContext context, QWidget* parent = nullptr);
-    ~MainWindow() override;
+    explicit MainWindowView(ShellContext context, QWidget* parent = nullptr);
+    ~MainWindowView() override;
 
     // Brings the window forward on a deep link: the link selects its
     // destination (the findings land on their review pane with the evidence

@@ -7,6 +7,7 @@
 #include "qevkit/review/config/qev_config_service.h"
 #include "qevkit/review/eventbus/inotify_folder_watching.h"
 #include "qevkit/review/verdicts/qev_seat_verdict_store.h"
+#include "qevkit/usage/spend/codexbar_spend_source.h"
 #include "vantorel/services/live/audit_refresh_service.h"
 #include "vantorel/services/live/live_refresh_service.h"
 #include "vantorel/services/reviews/review_polling_service.h"
@@ -28,8 +29,8 @@ namespace {
 
 std::shared_ptr<const qevkit::ProcessRunner> runnerFor(const HubContext& context) {
     if (context.runner) return context.runner;
-    return std::make_shared<qevkit::ProcessRunner>(
-        qevkit::ProcessRunner::AllowList{context.paths.home, context.paths.home, {}});
+    return std::make_shared<qevkit::ProcessRunner>(qevkit::ProcessRunner::AllowList{
+        context.paths.home, qevkit::CodexBarSpendSource::candidates(context.paths.home), {}});
 }
 
 qevkit::QevService::EnvLookup environmentFor(const HubContext& context) {

@@ -29,6 +29,10 @@ TEST(QevSafeRead, ByteCapIsExact) {
         {200'001, 200'000, Outcome::Kind::tooLarge},
         {5, std::numeric_limits<std::size_t>::max(), Outcome::Kind::data},
     };
+    // The read into a reused buffer keeps the same cap; the buffer holds
+    // only this file's bytes, or nothing.
+    UniqueFd folder(::open(root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::string buffer(300'000, 'x');
     for (const auto& c : cases) {
         const std::string path = root() + "/file";
         const std::string bytes(c.size, 'q');
@@ -38,7 +42,23 @@ TEST(QevSafeRead, ByteCapIsExact) {
         if (c.kind == Outcome::Kind::data) {
             EXPECT_EQ(outcome.bytes, bytes);
         }
+        auto into = QevSafeRead::regularFileInFolderInto(folder.get(), "file", c.cap, buffer);
+        EXPECT_EQ(into.kind, c.kind) << c.size << " bytes, cap " << c.cap << ", into a buffer";
+        EXPECT_TRUE(into.bytes.empty());
+        EXPECT_EQ(buffer, c.kind == Outcome::Kind::data ? bytes : std::string()) << c.size << " bytes, cap " << c.cap;
     }
+}
+
+// A file whose size says 0 but that holds bytes (the kernel's own files)
+// is read whole all the same.
+TEST(QevSafeRead, AFileLongerThanItsSizeIsReadWhole) {
+    UniqueFd folder(::open("/proc/self", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::string buffer;
+    auto outcome = QevSafeRead::regularFileInFolderInto(folder.get(), "status", 1 << 20, buffer);
+    EXPECT_EQ(outcome.kind, Outcome::Kind::data);
+    EXPECT_TRUE(buffer.starts_with("Name:")) << buffer.substr(0, 40);
+    EXPECT_NE(buffer.find("\nPid:"), std::string::npos);
+    EXPECT_EQ(QevSafeRead::regularFileOutcome("/proc/self/status", 1 << 20).kind, Outcome::Kind::data);
 }
 
 TEST(QevSafeRead, RegularFileGivesBytesOnlyWhenThereAreSome) {

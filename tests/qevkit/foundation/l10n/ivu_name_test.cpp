@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "qevkit/providers/catalog/zephra_ai_brand_names.h"
+
 using namespace qevkit;
 using R = IvuName::Refusal;
+
+namespace {
+// The full list the application hands down: the built-in names and the
+// provider catalog's brand names.
+const IvuName::ReservedNames& reserved() { return *ZephraAIBrandNames::reservedForAssistant(); }
+}  // namespace
 
 TEST(IvuName, RefusalsInCheckOrder) {
     struct Case {
@@ -44,7 +52,7 @@ TEST(IvuName, RefusalsInCheckOrder) {
         {"Nova Star", std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(IvuName::refusal(c.name), c.refusal) << '"' << c.name << '"';
+        EXPECT_EQ(IvuName::refusal(c.name, reserved()), c.refusal) << '"' << c.name << '"';
     }
     EXPECT_EQ(IvuName::key(R::tooLong), "qev.ivu.name.refused.tooLong");
     EXPECT_EQ(fromRawValue<IvuName::Refusal>("url"), R::url);
@@ -52,9 +60,9 @@ TEST(IvuName, RefusalsInCheckOrder) {
 }
 
 TEST(IvuName, CleaningResolvingAndPronunciation) {
-    EXPECT_EQ(IvuName::resolved(" \t Nova   Star \n"), "Nova Star");
-    EXPECT_EQ(IvuName::resolved("Siri"), "Ivu");
-    EXPECT_EQ(IvuName::resolved(std::nullopt), "Ivu");
+    EXPECT_EQ(IvuName::resolved(" \t Nova   Star \n", reserved()), "Nova Star");
+    EXPECT_EQ(IvuName::resolved("Siri", reserved()), "Ivu");
+    EXPECT_EQ(IvuName::resolved(std::nullopt, reserved()), "Ivu");
     EXPECT_EQ(IvuName::fold("Hugging\u00a0Face’s-X"), "huggingfacesx");
     EXPECT_EQ(IvuName::fold("a\nb"), "a\nb");  // line breaks are kept
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "qevkit/foundation/l10n/ivu_name.h"
 #include "support/test_env.h"
 
 using namespace qevkit;
@@ -157,6 +158,23 @@ TEST(L10n, AssistantNameAndGenitiveInEveryText) {
     EXPECT_EQ(l->fillingAssistant("Hi {{assistant}}, {{other}}"), "Hi Ivu, —");
     EXPECT_EQ(l->fillingAssistant("no braces"), "no braces");
     EXPECT_TRUE(l->misses().empty());
+}
+
+// The brand names this layer does not know are handed in from above.
+TEST(L10n, AssistantNameRefusesTheReservedNamesHandedIn) {
+    auto l = fixtureL10n(AppLocale::en);
+    l->setAssistantName("Cerebras");
+    EXPECT_EQ(l->assistantName(), "Cerebras");
+    const std::vector<std::string> brands = {"cerebras", "Open Router"};
+    l->setReservedNames(std::make_shared<const IvuName::ReservedNames>(brands));
+    for (const char* name : {"Cerebras", "OpenRouter", "Claude"}) {
+        l->setAssistantName("Nova");
+        l->setAssistantName(name);
+        EXPECT_EQ(l->assistantName(), "Ivu") << name;
+    }
+    l->setReservedNames(nullptr);  // ignored: the list stays
+    l->setAssistantName("Cerebras");
+    EXPECT_EQ(l->assistantName(), "Ivu");
 }
 
 TEST(L10n, Interpolation) {

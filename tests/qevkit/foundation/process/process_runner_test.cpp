@@ -33,7 +33,7 @@ std::string script(const std::string& name, const std::string& body) {
 }
 
 ProcessRunner runnerAllowing(std::vector<std::string> extras) {
-    return ProcessRunner({TestEnv::current().home, "/nonexistent-account", std::move(extras)});
+    return ProcessRunner({TestEnv::current().home, {}, std::move(extras)});
 }
 
 ProcessResult runScript(const std::string& body, ProcessRequest request = {}) {
@@ -76,7 +76,7 @@ TEST(ProcessRunnerTest, ChildOutputStatusArgumentsAndFolderComeBack) {
 }
 
 TEST(ProcessRunnerTest, GitThroughADottedPathRuns) {
-    ProcessRunner runner({TestEnv::current().home, "/nonexistent-account", {}});
+    ProcessRunner runner({TestEnv::current().home, {}, {}});
     ProcessRequest request;
     request.executable = "/usr/bin/../bin/git";
     request.arguments = {"--version"};
@@ -106,7 +106,9 @@ TEST(ProcessRunnerTest, RefusalsQuoteTheCallersPath) {
         {"git", {}, "blocked executable (allowlist): git"},
         {"/usr/local/bin/git", {}, "blocked executable (allowlist): /usr/local/bin/git"},
         {"/usr/bin/../local/bin/git", {}, "blocked executable (allowlist): /usr/bin/../local/bin/git"},
-        {"/opt/homebrew/bin/../opt/node@20/bin/node", {}, "not executable: /opt/homebrew/bin/../opt/node@20/bin/node"},
+        {"/home/linuxbrew/.linuxbrew/bin/../opt/node@20/bin/node",
+         {},
+         "not executable: /home/linuxbrew/.linuxbrew/bin/../opt/node@20/bin/node"},
         {plainFile, {}, "not executable: " + plainFile},
         {folder + "/.", {}, "not executable: " + folder + "/."},
         {badInterpreter, {}, "launch failed: No such file or directory"},
@@ -307,9 +309,9 @@ TEST(ProcessRunnerTest, PathIsComposedFromExtraPathAndTheInheritedOne) {
     const std::vector<Case> cases = {
         {"/usr/bin:/bin", {}, {}, "/usr/bin:/bin|"},
         {"/usr/bin:/bin",
-         {"/opt/homebrew/bin", "/usr/local/bin", "/usr/bin", "/bin"},
+         {"/home/linuxbrew/.linuxbrew/bin", "/usr/local/bin", "/usr/bin", "/bin"},
          {},
-         "/opt/homebrew/bin:/usr/local/bin:/usr/bin:/bin:/usr/bin:/bin|"},
+         "/home/linuxbrew/.linuxbrew/bin:/usr/local/bin:/usr/bin:/bin:/usr/bin:/bin|"},
         {std::nullopt, {"/a", "/b"}, {}, "/a:/b:|"},
         {"", {"/a"}, {}, "/a:|"},
         {"/usr/bin", {"/a"}, {{"PATH", "/only"}, {"EXTRA", "x=y"}}, "/only|x=y"},

@@ -73,7 +73,7 @@ TEST(AuditServiceTest, ARealRepositoryIsAuditedWithoutTakingItsLocks) {
     sh("git -C " + empty + " init -q");
 
     std::string home = testsupport::TestEnv::current().home;
-    qevkit::ProcessRunner real({home, home, {}});
+    qevkit::ProcessRunner real({home, {}, {}});
     RecordingRunner runner(real);
     qevkit::SystemClock clock;
     qevkit::GitWorkspaceCache git(runner, clock);

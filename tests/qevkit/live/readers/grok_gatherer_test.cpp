@@ -76,6 +76,7 @@ TEST(GrokDates, InternetDateTimeWithAndWithoutFraction) {
         {"2262-01-01T00:00:00Z", sys_days{std::chrono::year{2262} / 1 / 1}},
         {"2263-01-01T00:00:00Z", std::nullopt},
         {"9999-12-31T23:59:59.999Z", std::nullopt},
+        {"5245-06-02T10:02:00.3-10:00", std::nullopt},  // found by fuzzing: with a fraction and an offset
         {"0001-01-01T00:00:00Z", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(GG::parseInternetDateTime(c.text), c.when) << c.text;

@@ -48,6 +48,7 @@ protected:
         monitor.homeDirectory = home;
         monitor.providerDir = home + "/.claude/projects";
         monitor.transcripts = std::make_shared<qevkit::LiveTranscriptReader>();
+        monitor.attribution = std::make_shared<TranscriptPathAttributor>();
     }
 
     std::string home, repo;
@@ -92,8 +93,8 @@ TEST_F(LiveFixtureStores, ClaudeSessionsAreAttributedTheirOwnChangedFiles) {
         ASSERT_TRUE(meta);
         EXPECT_EQ(*meta, expected[i].meta);
         EXPECT_EQ(
-            TranscriptPathAttributor::attributedDirtyPaths(
-                c.path, dirty, meta->cwd, gitRoot, TranscriptPathAttributor::scanByteWindow, *monitor.transcripts),
+            monitor.attribution->attributedDirtyPaths(c.path, dirty, meta->cwd, gitRoot,
+                                                      TranscriptPathAttributor::scanByteWindow, *monitor.transcripts),
             expected[i].attributed);
     }
 
@@ -101,8 +102,8 @@ TEST_F(LiveFixtureStores, ClaudeSessionsAreAttributedTheirOwnChangedFiles) {
     auto before = monitor.transcripts->counters();
     for (const auto& c : candidates) {
         auto meta = monitor.tailClaudeMeta(c.path);
-        TranscriptPathAttributor::attributedDirtyPaths(c.path, dirty, meta->cwd, gitRoot,
-                                                       TranscriptPathAttributor::scanByteWindow, *monitor.transcripts);
+        monitor.attribution->attributedDirtyPaths(c.path, dirty, meta->cwd, gitRoot,
+                                                  TranscriptPathAttributor::scanByteWindow, *monitor.transcripts);
     }
     EXPECT_EQ(monitor.transcripts->counters().opens, before.opens);
     EXPECT_EQ(monitor.transcripts->counters().bytesRead, before.bytesRead);
@@ -117,10 +118,9 @@ TEST_F(LiveFixtureStores, ClaudeSessionsAreAttributedTheirOwnChangedFiles) {
     testsupport::writeFile(second.path, testsupport::readFile(second.path) + line);
     livetest::setMtime(second.path, kFixtureNow + std::chrono::seconds{5});
     before = monitor.transcripts->counters();
-    EXPECT_EQ(
-        TranscriptPathAttributor::attributedDirtyPaths(second.path, dirty, repo + "/src", gitRoot,
-                                                       TranscriptPathAttributor::scanByteWindow, *monitor.transcripts),
-        (std::vector<std::string>{"README.md", "src/lexer.c", "src/parser.c"}));
+    EXPECT_EQ(monitor.attribution->attributedDirtyPaths(second.path, dirty, repo + "/src", gitRoot,
+                                                        TranscriptPathAttributor::scanByteWindow, *monitor.transcripts),
+              (std::vector<std::string>{"README.md", "src/lexer.c", "src/parser.c"}));
     EXPECT_EQ(monitor.transcripts->counters().bytesRead - before.bytesRead, line.size() + 64);
     EXPECT_EQ(monitor.transcripts->counters().opens - before.opens, 1);
 }

@@ -109,7 +109,7 @@ TEST(LiveTranscriptReader, MemoHoldsWhileSizeAndTimeHold) {
     EXPECT_EQ(reader.counters().computes, 7u);
 }
 
-TEST(LiveTranscriptReader, TablesAreTrimmedToTheMostRecentlyUsed) {
+TEST(LiveTranscriptReader, TheMemoIsTrimmedToTheMostRecentlyUsed) {
     LiveTranscriptReader reader;  // capacity 512, trimmed to 256
     const std::string f = pathOf("x");
     testsupport::writeFile(f, "x");
@@ -131,16 +131,6 @@ TEST(LiveTranscriptReader, TablesAreTrimmedToTheMostRecentlyUsed) {
         return 1;
     });
     EXPECT_EQ(computed, 1);
-
-    for (int i = 0; i < 513; ++i) {
-        qevkit::TranscriptTailState s;
-        s.cwd = std::to_string(i);
-        reader.setAttributionState(s, "t" + std::to_string(i));
-    }
-    EXPECT_EQ(reader.attributionCount(), 256u);
-    EXPECT_EQ(reader.attributionState("t512")->cwd, "512");
-    EXPECT_EQ(reader.attributionState("t257")->cwd, "257");
-    EXPECT_EQ(reader.attributionState("t256"), std::nullopt);
 }
 
 TEST(LiveTranscriptReader, ReadsAWholeFileOnlyWithinItsLimit) {

@@ -43,9 +43,14 @@ void append(const std::string& path, const std::string& bytes) {
     testsupport::writeFile(path, (std::filesystem::exists(path) ? testsupport::readFile(path) : "") + bytes);
 }
 
-Paths attribute(LiveTranscriptReader& reader, const Paths& dirty, const std::string& cwd = "/repo",
+// A reader and the attributor that keeps what it parsed, as a scan holds them.
+struct Reading : LiveTranscriptReader {
+    TranscriptPathAttributor attributor;
+};
+
+Paths attribute(Reading& reader, const Paths& dirty, const std::string& cwd = "/repo",
                 std::uint64_t window = TranscriptPathAttributor::scanByteWindow) {
-    return TranscriptPathAttributor::attributedDirtyPaths(transcriptPath(), dirty, cwd, "/repo", window, reader);
+    return reader.attributor.attributedDirtyPaths(transcriptPath(), dirty, cwd, "/repo", window, reader);
 }
 
 }  // namespace
@@ -120,10 +125,10 @@ TEST(TranscriptPathAttributor, AttributesEditWriteAndShellToolCalls) {
          {"ok"}},
     };
     for (const auto& c : cases) {
-        LiveTranscriptReader reader;
+        Reading reader;
         testsupport::writeFile(transcriptPath(), c.transcript);
-        EXPECT_EQ(TranscriptPathAttributor::attributedDirtyPaths(transcriptPath(), c.dirty, c.cwd, "/repo",
-                                                                 TranscriptPathAttributor::scanByteWindow, reader),
+        EXPECT_EQ(reader.attributor.attributedDirtyPaths(transcriptPath(), c.dirty, c.cwd, "/repo",
+                                                         TranscriptPathAttributor::scanByteWindow, reader),
                   c.expected)
             << c.what;
     }
@@ -154,25 +159,24 @@ TEST(TranscriptPathAttributor, WindowCountsOnlyWholeLinesInsideIt) {
         {second.size() - 3, {}},                     // starts inside the last line
     };
     for (const auto& c : cases) {
-        LiveTranscriptReader reader;
+        Reading reader;
         EXPECT_EQ(attribute(reader, dirty, "/repo", c.window), c.expected) << c.window;
     }
 }
 
 TEST(TranscriptPathAttributor, WithoutDirtyPathsTheTranscriptIsNotOpened) {
-    LiveTranscriptReader reader;
+    Reading reader;
     testsupport::writeFile(transcriptPath(), edit("/repo/a"));
     EXPECT_EQ(attribute(reader, {}), Paths{});
     EXPECT_EQ(reader.counters().opens, 0);
-    EXPECT_EQ(reader.attributionCount(), 0u);
+    EXPECT_EQ(reader.attributor.stateCount(), 0u);
     // A missing transcript gives nothing.
-    EXPECT_EQ(TranscriptPathAttributor::attributedDirtyPaths(transcriptPath() + ".gone", {"a"}, "/repo", "/repo", 1024,
-                                                             reader),
+    EXPECT_EQ(reader.attributor.attributedDirtyPaths(transcriptPath() + ".gone", {"a"}, "/repo", "/repo", 1024, reader),
               Paths{});
 }
 
 TEST(TranscriptPathAttributor, AppendsAreReadAloneAndRewritesFromScratch) {
-    LiveTranscriptReader reader;
+    Reading reader;
     const std::string path = transcriptPath();
     const Paths dirty{"a", "b", "c", "d", "e"};
     std::string start = edit("/repo/a") + "{\"type\":\"user\",\"message\":\"no tools here\"}\n";
@@ -228,7 +232,7 @@ TEST(TranscriptPathAttributor, AppendsAreReadAloneAndRewritesFromScratch) {
 }
 
 TEST(TranscriptPathAttributor, LinesLeavingTheWindowStopCounting) {
-    LiveTranscriptReader reader;
+    Reading reader;
     std::string first = edit("/repo/a");
     std::string second = edit("/repo/b");
     const std::uint64_t window = first.size() + second.size();
@@ -250,7 +254,7 @@ TEST(TranscriptPathAttributor, LinesLeavingTheWindowStopCounting) {
 }
 
 TEST(TranscriptPathAttributor, HostileLinesAreSkippedSafely) {
-    LiveTranscriptReader reader;
+    Reading reader;
     // Nested far deeper than any call stack would survive, with a tool call
     // at the bottom: the line is refused, the ones after it still count.
     std::string deep(200'000, '[');
@@ -259,4 +263,17 @@ TEST(TranscriptPathAttributor, HostileLinesAreSkippedSafely) {
     std::string invalidUtf8 = "{\"type\":\"tool_use\",\"name\":\"Write\",\"input\":{\"file_path\":\"\xff\xfe\"}}";
     testsupport::writeFile(transcriptPath(), deep + "\n" + invalidUtf8 + "\n" + edit("/repo/ok"));
     EXPECT_EQ(attribute(reader, {"deep", "ok"}), (Paths{"ok"}));
+}
+
+TEST(TranscriptPathAttributor, KeepsTheMostRecentlyUsedStates) {
+    TranscriptPathAttributor attributor;
+    for (int i = 0; i < 513; ++i) {
+        qevkit::TranscriptTailState s;
+        s.cwd = std::to_string(i);
+        attributor.keep(s, "t" + std::to_string(i));
+    }
+    EXPECT_EQ(attributor.stateCount(), 256u);
+    EXPECT_EQ(attributor.state("t512")->cwd, "512");
+    EXPECT_EQ(attributor.state("t257")->cwd, "257");
+    EXPECT_EQ(attributor.state("t256"), std::nullopt);
 }

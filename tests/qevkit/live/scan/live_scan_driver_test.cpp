@@ -61,6 +61,7 @@ protected:
         monitor.homeDirectory = home;
         monitor.extraRoots = {{logs, "Custom"}};
         monitor.transcripts = std::make_shared<qevkit::LiveTranscriptReader>();
+        monitor.attribution = std::make_shared<qevkit::TranscriptPathAttributor>();
     }
 
     qevkit::LiveScanReport scan() { return LiveScanDriver(monitor, git, clock).scan(); }

@@ -229,6 +229,7 @@ TEST(RecordReader, TimestampForms) {
         {"2262-01-01T00:00:00Z", utc(2262, 1, 1, 0, 0, 0)},
         {"2263-01-01T00:00:00Z", std::nullopt},
         {"9999-12-31T23:59:59.999Z", std::nullopt},
+        {"4052-03-01T10:00:00Z", std::nullopt},  // found by fuzzing
         {"0001-01-01T00:00:00+01:00", std::nullopt},
     };
     for (const auto& c : cases) {

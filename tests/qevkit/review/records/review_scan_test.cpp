@@ -208,6 +208,31 @@ TEST(ReviewCache, LinksAndOversizedRecordsAreNotReviews) {
     EXPECT_EQ(QevService::scanReviews(config, cache, s.context).parses, 1);
 }
 
+// One pass reads many roots' records, each folder opened once: a root
+// reached through the user's link between two plain ones is refused record
+// by record, and the plain ones after it are read again from their own folder.
+TEST(ReviewCache, EachRootsRecordsAreReadFromTheirOwnFolder) {
+    Scan s;
+    std::string a = reviewtest::makeRoot("a");
+    std::string b = reviewtest::makeRoot("b");
+    std::string hidden = reviewtest::makeRoot("hidden");
+    reviewtest::writeRecord(a, "qev_1.json", record("a1", "2025-03-01T10:00:00Z"));
+    reviewtest::writeRecord(a, "qev_2.json", record("a2", "2025-03-01T11:00:00Z"));
+    reviewtest::writeRecord(hidden, "qev_1.json", record("h1", "2025-03-01T12:00:00Z"));
+    reviewtest::writeRecord(b, "qev_1.json", record("b1", "2025-03-01T13:00:00Z"));
+    const std::string link = testsupport::TestEnv::current().home + "/hidden-link";
+    ASSERT_EQ(::symlink(hidden.c_str(), link.c_str()), 0);
+    // As root, the link is handed to "nobody": root's own links in a folder
+    // only root may write count as the system's.
+    if (::getuid() == 0) ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    QevConfig config;
+    config.watchRoots = {a, link, b, a};
+    QevReviewCache cache;
+    auto pass = QevService::scanReviews(config, cache, s.context);
+    EXPECT_EQ(ids(*pass.reviews), (std::vector<std::string>{"b1", "a2", "a2", "a1", "a1"}));
+    EXPECT_EQ(pass.parses, 4);  // the linked root's record is tried and refused
+}
+
 TEST(ReviewScan, FilterByProjectAndSearch) {
     Scan s;
     std::string a = reviewtest::makeRoot("a");

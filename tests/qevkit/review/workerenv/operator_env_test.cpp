@@ -186,7 +186,7 @@ TEST(OperatorEnv, ValueReachesTheChildAsData) {
     ::chmod(script.c_str(), 0755);
 
     const auto settings = loadOperatorEnvForWorker(std::nullopt, p.places, noVariables());
-    ProcessRunner runner({p.places.home, p.places.home, {script}});
+    ProcessRunner runner({p.places.home, {}, {script}});
     ProcessRequest request;
     request.executable = script;
     request.extraEnv = settings;

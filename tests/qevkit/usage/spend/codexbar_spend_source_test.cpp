@@ -7,12 +7,11 @@ namespace {
 using namespace qevkit;
 
 TEST(CodexBarSpendSourceTest, CandidatesEndWithTheHomeCopy) {
-    const std::vector<std::string> fixed = {"/opt/homebrew/bin/codexbar", "/usr/local/bin/codexbar",
-                                            "/Applications/CodexBar.app/Contents/Helpers/CodexBarCLI"};
+    const std::vector<std::string> fixed = {"/usr/bin/codexbar", "/usr/local/bin/codexbar"};
     for (const auto& [home, last] : std::vector<std::pair<std::string, std::string>>{
-             {"/home/u", "/home/u/Applications/CodexBar.app/Contents/Helpers/CodexBarCLI"},
-             {"/home/u/", "/home/u/Applications/CodexBar.app/Contents/Helpers/CodexBarCLI"},
-             {"/", "/Applications/CodexBar.app/Contents/Helpers/CodexBarCLI"},
+             {"/home/u", "/home/u/.local/bin/codexbar"},
+             {"/home/u/", "/home/u/.local/bin/codexbar"},
+             {"/", "/.local/bin/codexbar"},
          }) {
         std::vector<std::string> expected = fixed;
         expected.push_back(last);

@@ -59,11 +59,11 @@ protected:
     NavigationState navigation{defaults};
     FakeState state;
     CrashRecoveryState recovery{defaults, handoffs};
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<MainWindowView> window;
 
     void SetUp() override {
         qevkitui::ActiveAppearance::shared().setForced(qevkit::Appearance::dark);
-        window = std::make_unique<MainWindow>(ShellContext{navigation, state, recovery, defaults});
+        window = std::make_unique<MainWindowView>(ShellContext{navigation, state, recovery, defaults});
     }
     void TearDown() override {
         window.reset();
@@ -128,7 +128,7 @@ TEST_F(MainWindowTest, SidebarHoldsItsDestinationsByObjectName) {
 }
 
 TEST_F(MainWindowTest, SettingsRequestsAreServedOnce) {
-    QSignalSpy opened(window.get(), &MainWindow::settingsWindowRequested);
+    QSignalSpy opened(window.get(), &MainWindowView::settingsWindowRequested);
     QTest::mouseClick(find<QAbstractButton>("sidebar-settings"), Qt::LeftButton);
     EXPECT_EQ(opened.count(), 1);
     EXPECT_FALSE(navigation.pendingSettingsWindow());
@@ -165,7 +165,7 @@ TEST_F(MainWindowTest, NoCrashRecoveryBannerAfterACleanQuit) {
     window->show();
     QTRY_COMPARE(defaults.boolean(CrashRecoveryState::kCleanQuitKey), std::optional<bool>(false));
     EXPECT_FALSE(find("crash-recovery-banner"));
-    EXPECT_EQ(defaults.boolean(MainWindow::kDidPresentKey), true);
+    EXPECT_EQ(defaults.boolean(MainWindowView::kDidPresentKey), true);
 }
 
 TEST_F(MainWindowTest, BannersStackInTheirOrder) {
@@ -180,7 +180,7 @@ TEST_F(MainWindowTest, BannersStackInTheirOrder) {
         if (auto* w = qobject_cast<QWidget*>(child); w && !w->objectName().isEmpty())
             names.push_back(w->objectName().toStdString());
     EXPECT_EQ(names, (std::vector<std::string>{"env-banner", "crash-recovery-banner", "export-feedback-banner"}));
-    QSignalSpy opened(window.get(), &MainWindow::settingsWindowRequested);
+    QSignalSpy opened(window.get(), &MainWindowView::settingsWindowRequested);
     QTest::mouseClick(find<QAbstractButton>("export-banner-open-settings"), Qt::LeftButton);
     EXPECT_EQ(opened.count(), 1);
     QTest::mouseClick(find<QAbstractButton>("export-banner-dismiss"), Qt::LeftButton);
@@ -244,7 +244,7 @@ TEST_F(MainWindowTest, MenuCommands) {
         ASSERT_TRUE(button->defaultAction());
         EXPECT_TRUE(button->defaultAction()->objectName().startsWith("menu-")) << name;
     }
-    QSignalSpy assistant(window.get(), &MainWindow::assistantWindowRequested);
+    QSignalSpy assistant(window.get(), &MainWindowView::assistantWindowRequested);
     find<QToolButton>("toolbar-assistant")->click();
     EXPECT_EQ(assistant.count(), 1);
 
@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(BothAppearances, MainWindowRenders,
 TEST_F(MainWindowTest, ADestinationsScreenComesFromTheFactoryWhenItBuildsOne) {
     window.reset();
     std::vector<SidebarItem> asked;
-    window = std::make_unique<MainWindow>(
+    window = std::make_unique<MainWindowView>(
         ShellContext{navigation, state, recovery, defaults, [&](SidebarItem item) -> QWidget* {
                          asked.push_back(item);
                          if (item != SidebarItem::findings) return nullptr;

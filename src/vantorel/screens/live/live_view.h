@@ -15,10 +15,10 @@ namespace vantorel {
 // Object names: "live-summary" ("live-active", "live-models", "live-scope"),
 // "live-unreadable-note", "live-scanning", "live-empty", "live-sessions" and
 // one "live-row" per session.
-class LiveBoardView : public QWidget {
+class LiveView : public QWidget {
     Q_OBJECT
 public:
-    explicit LiveBoardView(QWidget* parent = nullptr);
+    explicit LiveView(QWidget* parent = nullptr);
 
     void setModel(const qevkit::LiveBoardModel& model);
     const qevkit::LiveBoardModel& model() const { return model_; }
@@ -31,10 +31,10 @@ private:
 
 // One session of the board. Object names of its parts: "dot", "project",
 // "surface", "branch", "age", "session-short", "dirty", "cwd".
-class LiveRowView : public QWidget {
+class LiveRow : public QWidget {
     Q_OBJECT
 public:
-    explicit LiveRowView(const qevkit::LiveBoardRow& row, QWidget* parent = nullptr);
+    explicit LiveRow(const qevkit::LiveBoardRow& row, QWidget* parent = nullptr);
     const qevkit::LiveBoardRow& row() const { return row_; }
 
 private:

@@ -1,4 +1,4 @@
-#include "qevkit/foundation/settings/shared_settings.h"
+#include "qevkit/shared/settings/shared_settings.h"
 
 #include <ctime>
 
@@ -8,6 +8,7 @@
 #include "qevkit/foundation/l10n/ivu_name.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/foundation/settings/shared_json.h"
+#include "qevkit/providers/catalog/zephra_ai_brand_names.h"
 #include "qevkit/providers/catalog/zephra_ai_engine.h"
 #include "qevkit/providers/catalog/zephra_ai_pick_codec.h"
 
@@ -17,6 +18,9 @@ namespace {
 
 using json = nlohmann::json;
 using Reading = SharedSettings::Reading;
+
+// The assistant's name may not be another maker's product or a provider's brand.
+const IvuName::ReservedNames& reservedNames() { return *ZephraAIBrandNames::reservedForAssistant(); }
 using WriteError = SharedSettings::WriteError;
 
 constexpr const char* kBoolKeys[] = {"desktopNotifications", "notifyIncludeClean", "sessionInjectEnabled",
@@ -117,7 +121,8 @@ std::optional<Reading> parseAssistant(const json& ivu, SharedSettingsValues& v) 
         if (!v.ivuResponseLength) return untrusted("ivu.responseLength");
     }
     if (auto it = ivu.find("name"); it != ivu.end()) {
-        if (!it->is_string() || IvuName::refusal(it->get_ref<const std::string&>())) return untrusted("ivu.name");
+        if (!it->is_string() || IvuName::refusal(it->get_ref<const std::string&>(), reservedNames()))
+            return untrusted("ivu.name");
         v.ivuName = IvuName::normalized(it->get_ref<const std::string&>());
     }
     if (auto it = ivu.find("namePronunciation"); it != ivu.end()) {
@@ -195,7 +200,8 @@ Reading SharedSettings::values(const json& object) {
 
 std::string SharedSettings::ivuName() const {
     const Reading reading = read();
-    if (reading.kind == Reading::Kind::values && reading.values.ivuName && !IvuName::refusal(*reading.values.ivuName)) {
+    if (reading.kind == Reading::Kind::values && reading.values.ivuName &&
+        !IvuName::refusal(*reading.values.ivuName, reservedNames())) {
         return IvuName::normalized(*reading.values.ivuName);
     }
     return std::string(IvuName::defaultName);
@@ -395,7 +401,7 @@ SharedSettings::WriteResult SharedSettings::setIvuResponseLength(IvuResponseLeng
 SharedSettings::WriteResult SharedSettings::setIvuName(const std::string& name,
                                                        const std::optional<std::string>& pronunciation,
                                                        const std::string& writtenBy) const {
-    if (auto refusal = IvuName::refusal(name)) {
+    if (auto refusal = IvuName::refusal(name, reservedNames())) {
         return std::unexpected(WriteError{WriteError::Kind::refusedName, IvuName::key(*refusal)});
     }
     Values v;

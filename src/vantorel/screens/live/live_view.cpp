@@ -1,4 +1,4 @@
-#include "vantorel/screens/live/live_board_view.h"
+#include "vantorel/screens/live/live_view.h"
 
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -102,7 +102,7 @@ QWidget* note(const qevkit::LiveBoardModel::Note& n, const char* name) {
 
 }  // namespace
 
-LiveRowView::LiveRowView(const qevkit::LiveBoardRow& row, QWidget* parent) : QWidget(parent), row_(row) {
+LiveRow::LiveRow(const qevkit::LiveBoardRow& row, QWidget* parent) : QWidget(parent), row_(row) {
     setObjectName("live-row");
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(12, 8, 12, 8);
@@ -148,14 +148,14 @@ LiveRowView::LiveRowView(const qevkit::LiveBoardRow& row, QWidget* parent) : QWi
     setAccessibleName(q(row.project + ", " + row.surface));
 }
 
-LiveBoardView::LiveBoardView(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this)) {
+LiveView::LiveView(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this)) {
     setObjectName("live-board");
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     setModel(qevkit::LiveBoardModel{});
 }
 
-void LiveBoardView::setModel(const qevkit::LiveBoardModel& model) {
+void LiveView::setModel(const qevkit::LiveBoardModel& model) {
     model_ = model;
     if (body_) {
         layout_->removeWidget(body_);
@@ -193,7 +193,7 @@ void LiveBoardView::setModel(const qevkit::LiveBoardModel& model) {
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(0);
         for (const auto& row : model.rows) {
-            rows->addWidget(new LiveRowView(row));
+            rows->addWidget(new LiveRow(row));
             auto* divider = new QFrame;
             divider->setFrameShape(QFrame::HLine);
             divider->setFixedHeight(1);

@@ -1,4 +1,4 @@
-#include "qevkit/foundation/settings/shared_settings.h"
+#include "qevkit/shared/settings/shared_settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bad_files.h"
+#include "qevkit/foundation/settings/bad_files.h"
 #include "support/test_env.h"
 
 namespace qevkit {

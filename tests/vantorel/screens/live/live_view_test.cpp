@@ -12,13 +12,13 @@
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/design/theme.h"
 #include "support/widget_render.h"
-#include "vantorel/screens/live/live_board_view.h"
+#include "vantorel/screens/live/live_view.h"
 
 using qevkit::LiveBoardModel;
 using qevkit::LiveLoadState;
 using qevkit::LiveSession;
-using vantorel::LiveBoardView;
-using vantorel::LiveRowView;
+using vantorel::LiveRow;
+using vantorel::LiveView;
 using namespace std::chrono_literals;
 
 namespace {
@@ -48,7 +48,7 @@ QString textOf(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TEST(LiveBoardView, DrawsItsModel) {
+TEST(LiveView, DrawsItsModel) {
     const std::vector<LiveSession> sessions{
         session("5b7e2c41-8d3f", "Claude Code", true, false, 3, "feature/lexer"),
         session("0c1d2e3f4a5b", "Codex", true, true, 0, "main"),
@@ -56,7 +56,7 @@ TEST(LiveBoardView, DrawsItsModel) {
     };
     const std::vector<qevkit::LiveScanReport::UnreadableRoot> unreadable{
         {"/home/dev/.cursor/projects", "Cursor", "Not a directory"}};
-    LiveBoardView board;
+    LiveView board;
     board.setModel(LiveBoardModel::make(sessions, unreadable, LiveLoadState::ready, kNow));
     board.resize(420, 360);
 
@@ -72,7 +72,7 @@ TEST(LiveBoardView, DrawsItsModel) {
     ASSERT_TRUE(board.findChild<QScrollArea*>("live-sessions"));
     EXPECT_FALSE(board.findChild<QWidget*>("live-empty"));
 
-    auto rows = board.findChildren<LiveRowView*>("live-row");
+    auto rows = board.findChildren<LiveRow*>("live-row");
     ASSERT_EQ(rows.size(), 3);
     struct Expected {
         QString branch, dirty, age;
@@ -80,7 +80,7 @@ TEST(LiveBoardView, DrawsItsModel) {
         {"feature/lexer", "3 dirty", "1m"}, {"main", "dirty: not measured", "1m"}, {"<none>", "<none>", "3h"}};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        LiveRowView* row = rows[i];
+        LiveRow* row = rows[i];
         EXPECT_EQ(textOf(row, "project"), "my app");
         EXPECT_EQ(textOf(row, "branch"), expected[i].branch);
         EXPECT_EQ(textOf(row, "age"), expected[i].age);
@@ -103,7 +103,7 @@ TEST(LiveBoardView, DrawsItsModel) {
     EXPECT_FALSE(png.empty());
 }
 
-TEST(LiveBoardView, PlaceholdersBeforeAndWithoutSessions) {
+TEST(LiveView, PlaceholdersBeforeAndWithoutSessions) {
     struct Case {
         LiveLoadState state;
         std::vector<qevkit::LiveScanReport::UnreadableRoot> unreadable;
@@ -119,7 +119,7 @@ TEST(LiveBoardView, PlaceholdersBeforeAndWithoutSessions) {
          "questionmark.folder",
          "Nothing found in what we could read. That is not an all-clear."},
     };
-    LiveBoardView board;
+    LiveView board;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
         board.setModel(LiveBoardModel::make({}, c.unreadable, c.state, kNow));

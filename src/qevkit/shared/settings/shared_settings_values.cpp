@@ -1,4 +1,4 @@
-#include "qevkit/foundation/settings/shared_settings_values.h"
+#include "qevkit/shared/settings/shared_settings_values.h"
 
 namespace qevkit {
 

@@ -10,7 +10,7 @@
 
 #include "qevkit/foundation/core/app_paths.h"
 #include "qevkit/foundation/defaults/file_defaults.h"
-#include "qevkit/foundation/settings/shared_settings.h"
+#include "qevkit/shared/settings/shared_settings.h"
 #include "support/test_env.h"
 
 namespace qevkit {

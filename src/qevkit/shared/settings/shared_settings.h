@@ -12,8 +12,8 @@
 
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/files/unique_fd.h"
-#include "qevkit/foundation/settings/shared_settings_values.h"
 #include "qevkit/providers/catalog/zephra_ai_pick.h"
+#include "qevkit/shared/settings/shared_settings_values.h"
 
 namespace qevkit {
 
