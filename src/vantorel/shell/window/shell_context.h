@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+
+class QWidget;
 
 namespace qevkit {
 class Defaults;
@@ -17,6 +20,9 @@ struct ShellContext {
     StateBridge& state;
     CrashRecoveryState& recovery;
     qevkit::Defaults& defaults;
+    // Opens the tray popup below `anchor`; set only where the desktop has no
+    // tray to open it from, and the toolbar then offers it.
+    std::function<void(QWidget* anchor)> openFleetGlance = {};
 };
 
 }  // namespace vantorel
