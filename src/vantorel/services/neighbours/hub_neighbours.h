@@ -8,6 +8,7 @@
 #include "qevkit/review/config/qev_config.h"
 #include "qevkit/review/records/finding_lifecycle.h"
 #include "qevkit/review/records/qev_review.h"
+#include "vantorel/services/neighbours/export_neighbours.h"
 
 namespace vantorel {
 
@@ -42,6 +43,8 @@ struct HubNeighbours {
     std::function<void(const std::string& reason)> considerAutoHandoff;
     // Self-tracking of the application's own repository before a review run.
     std::function<void()> ensureSelfTracking;
+    // The data export's, the diagnostics report's and the team-vault summary's.
+    ExportNeighbours exports;
 };
 
 }  // namespace vantorel

@@ -4,9 +4,11 @@
 
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/foundation/toolpaths/path_resolver.h"
+#include "vantorel/services/export/data_export_service.h"
 #include "vantorel/state/activity/activity_state.h"
 #include "vantorel/state/alerts/alerts_state.h"
 #include "vantorel/state/app/app_state.h"
+#include "vantorel/state/exports/export_state.h"
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
 
@@ -26,7 +28,18 @@ ApplicationStateBridge::ApplicationStateBridge(AppState& state, QObject* parent)
     connect(&state_.live(), &LiveState::liveSessionsChanged, this, &StateBridge::statusChanged);
     connect(&state_.reviews(), &ReviewsState::qevStatusChanged, this, &StateBridge::statusChanged);
     connect(&state_.alerts(), &AlertsState::alertsChanged, this, &StateBridge::statusChanged);
+    connect(&state_.exports(), &ExportState::lastExportChanged, this, &StateBridge::exportNoteChanged);
 }
+
+std::optional<std::string> ApplicationStateBridge::lastExportNote() const { return state_.exports().lastExportNote(); }
+bool ApplicationStateBridge::lastExportFailed() const { return state_.exports().lastExportFailed(); }
+void ApplicationStateBridge::clearExportNote() { state_.exports().setOutcome(std::nullopt, false); }
+
+void ApplicationStateBridge::exportData(const ShellExport& entry) {
+    state_.exportData(entry.kind, entry.includesArchiveBodies);
+}
+
+std::optional<std::string> ApplicationStateBridge::diagnosticsReport() { return state_.diagnosticsReport(); }
 
 ShellStatus ApplicationStateBridge::status() const {
     ShellStatus status;

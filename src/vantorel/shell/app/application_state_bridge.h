@@ -19,6 +19,13 @@ public:
     void refreshLive(bool force, std::function<void()> done) override;
     void perform(RefreshStep step, std::function<void()> done) override;
 
+    std::optional<std::string> lastExportNote() const override;
+    bool lastExportFailed() const override;
+    void clearExportNote() override;
+    bool canExport() const override { return true; }
+    void exportData(const ShellExport& entry) override;
+    std::optional<std::string> diagnosticsReport() override;
+
 private:
     AppState& state_;
 };

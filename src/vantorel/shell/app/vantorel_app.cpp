@@ -1,7 +1,9 @@
 #include "vantorel/shell/app/vantorel_app.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDBusConnection>
+#include <QDesktopServices>
 #include <QLocale>
 #include <QTimer>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include "qevkit/review/config/qev_config_service.h"
 #include "qevkit/shared/settings/shared_settings.h"
 #include "vantorel/screens/review/qev_pipeline_view.h"
+#include "qevkit/runtime/buildprobe/running_build_probe.h"
 #include "vantorel/services/notifications/desktop_notifications.h"
 #include "vantorel/services/notifications/review_notify_drain.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
@@ -96,6 +99,11 @@ int runApplication(int argc, char** argv) {
         case SingleInstance::Claim::noBus: break;
     }
 
+    // The build freshness probe's launch snapshot comes first, while the
+    // file at our own path is surely the one being run.
+    static qevkit::RunningBuildProbe buildProbe({VANTOREL_VERSION, std::nullopt});
+    buildProbe.captureLaunchSnapshot(std::chrono::system_clock::now());
+
     const qevkit::AppPaths paths =
         qevkit::AppPaths::fromProcessEnvironment(QApplication::applicationDirPath().toStdString());
     qevkit::SystemClock clock;
@@ -113,16 +121,25 @@ int runApplication(int argc, char** argv) {
     // Review banners go to the desktop's notification server.
     DesktopNotifications notifications(bus, normalizeDeepLink);
     HubContext hub{paths, defaults, qevConfig, scheduler};
+    hub.build.shortVersion = VANTOREL_VERSION;
     installReviewNotifyDrain(hub.neighbours, notifications, paths.supportFolder, hub.clock, normalizeDeepLink);
     installSessionInbox(hub.neighbours, paths, hub.clock);
     AppState appState(hub);
     NavigationState& navigation = appState.navigation();
     ApplicationStateBridge state(appState);
+    TrayPresence* trayPresence = nullptr;
+    ShellContext shellContext{navigation, state, appState.crashRecovery(), defaults};
     // The findings destination shows the review console as its review pane.
-    MainWindowView window({navigation, state, appState.crashRecovery(), defaults, [&](SidebarItem destination) -> QWidget* {
-                           if (destination != SidebarItem::findings) return nullptr;
-                           return new QevPipelineView(appState);
-                       }});
+    shellContext.makeScreen = [&](SidebarItem destination) -> QWidget* {
+        if (destination != SidebarItem::findings) return nullptr;
+        return new QevPipelineView(appState);
+    };
+    // Without a tray host the toolbar opens the tray popup.
+    if (!TrayPresence::available())
+        shellContext.openFleetGlance = [&trayPresence](QWidget* anchor) {
+            if (trayPresence) trayPresence->showPopover(anchor->mapToGlobal(QPoint(0, anchor->height())));
+        };
+    MainWindowView window(shellContext);
 
     SingleWindow settings(makeSettingsWindow);
     SingleWindow assistant(makeAssistantWindow);
@@ -147,7 +164,27 @@ int runApplication(int argc, char** argv) {
 
     SignalPipe signalPipe;
     QObject::connect(&signalPipe, &SignalPipe::received, &app, [] { QApplication::quit(); });
-    TrayPresence tray([&] { window.bringForward(); }, [] { QApplication::quit(); });
+    MenubarPopover::Actions popoverActions;
+    popoverActions.openMain = [&](std::optional<SidebarItem> destination) {
+        if (destination) navigation.setSidebarSelection(*destination);
+        window.bringForward();
+    };
+    popoverActions.openSettings = [&] { settings.open(); };
+    popoverActions.openAssistant = [&] { assistant.open(); };
+    popoverActions.quit = [] { QApplication::quit(); };
+    popoverActions.checkEnvironment = [&] { state.checkEnvironment(); };
+    popoverActions.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    popoverActions.copyLatestHandoff = [&] {
+        const std::optional<std::string> brief = appState.crashRecovery().latestBrief();
+        if (!brief) return false;
+        QApplication::clipboard()->setText(QString::fromStdString(*brief));
+        return true;
+    };
+    if (hub.neighbours.considerAutoHandoff)
+        popoverActions.writeHandoffNow = [&] { hub.neighbours.considerAutoHandoff("manual"); };
+    TrayPresence tray(
+        appState, popoverActions, [&] { window.bringForward(); }, [] { QApplication::quit(); });
+    trayPresence = &tray;
     QApplication::setQuitOnLastWindowClosed(!tray.isShown());
     // The marker is on disk before anything else runs at the end.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] { CrashRecoveryState::markCleanQuit(defaults); });

@@ -55,6 +55,9 @@ public:
     virtual bool canExport() const { return false; }
     virtual void exportData(const ShellExport& entry) { (void)entry; }
 
+    // The plain-text diagnostics report; none when the state cannot make one.
+    virtual std::optional<std::string> diagnosticsReport() { return std::nullopt; }
+
     // The context part of the window title (a project filter, a number of
     // teams); empty when the destination has none.
     virtual std::string titleContext() const { return {}; }

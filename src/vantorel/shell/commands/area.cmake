@@ -1,1 +1,1 @@
-vantorel_area(QT DEPS vantorel_state_navigation qevkit_foundation_l10n)
+vantorel_area(QT DEPS vantorel_state_navigation qevkit_foundation_l10n qevkit_export_payload)

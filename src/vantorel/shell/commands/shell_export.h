@@ -1,18 +1,17 @@
 #pragma once
-#include <array>
 #include <string>
 #include <string_view>
 
+#include "qevkit/export/payload/export_kind.h"
+
 namespace vantorel {
 
-// What the Export submenu can write.
-enum class ExportKind { live, qev, audit, kestrune, alerts, fleet };
-inline constexpr std::array<ExportKind, 6> allExportKinds{ExportKind::live,     ExportKind::qev,    ExportKind::audit,
-                                                          ExportKind::kestrune, ExportKind::alerts, ExportKind::fleet};
+// What the Export submenu can write: the data export's kinds.
+using qevkit::allExportKinds;
+using qevkit::ExportKind;
+using qevkit::exportTitle;
+using qevkit::honestyNote;
 std::string_view shortId(ExportKind kind);
-std::string exportTitle(ExportKind kind);
-// What an export of the kind holds, in a sentence.
-std::string honestyNote(ExportKind kind);
 
 // One entry of the Export submenu.
 struct ShellExport {

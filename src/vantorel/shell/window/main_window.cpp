@@ -126,6 +126,15 @@ void MainWindowView::buildToolbar() {
     bar->addAction(assistant);
     bar->widgetForAction(assistant)->setObjectName("toolbar-assistant");
 
+    if (context_.openFleetGlance) {
+        glanceButton_ = new QToolButton;
+        glanceButton_->setObjectName("toolbar-fleet-glance");
+        glanceButton_->setToolTip(localized("vl.menubar.fleetGlanceHelp"));
+        glanceButton_->setAccessibleName(localized("vl.menubar.fleetGlance"));
+        connect(glanceButton_, &QToolButton::clicked, this, [this] { context_.openFleetGlance(glanceButton_); });
+        bar->addWidget(glanceButton_);
+    }
+
     auto* spacer = new QWidget;
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spacer);
@@ -144,6 +153,8 @@ void MainWindowView::paintToolbar() {
     menus_->refreshAction()->setIcon(qevkitui::symbolIcon("arrow.clockwise", qevkit::SystemColor::label));
     boardButton_->setIcon(qevkitui::symbolIcon("ellipsis.circle", qevkit::SystemColor::label));
     menus_->assistantAction()->setIcon(qevkitui::symbolIcon("sparkles", qevkit::SystemColor::label));
+    if (glanceButton_)
+        glanceButton_->setIcon(qevkitui::symbolIcon("square.stack.3d.up.fill", qevkit::SystemColor::label));
 }
 
 QWidget* MainWindowView::currentScreen() const { return detail_->currentWidget(); }
@@ -252,9 +263,13 @@ void MainWindowView::revealLatestHandoff() {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
-// A short local report: where the window is and what the state knows. No
-// paths, names or secrets.
+// The state's diagnostics report; a state that cannot make one gives a short
+// local report: where the window is and what the state knows.
 void MainWindowView::copyDiagnostics() {
+    if (std::optional<std::string> report = context_.state.diagnosticsReport()) {
+        QApplication::clipboard()->setText(qtext(*report));
+        return;
+    }
     const ShellStatus s = context_.state.status();
     const char* env = s.env.kind == qevkit::EnvCheckState::Kind::ready        ? "ready"
                       : s.env.kind == qevkit::EnvCheckState::Kind::notChecked ? "notChecked"

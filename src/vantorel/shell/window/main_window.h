@@ -80,6 +80,7 @@ private:
     QStackedWidget* detail_ = nullptr;
     std::map<SidebarItem, QWidget*> screens_;
     QToolButton* boardButton_ = nullptr;
+    QToolButton* glanceButton_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     StatusClusterView* status_ = nullptr;
     bool refreshing_ = false;

@@ -25,6 +25,9 @@ struct ShellContext {
     // The screen built for a destination; none (or a null screen) keeps the
     // placeholder board of a destination not built yet.
     std::function<QWidget*(SidebarItem)> makeScreen = {};
+    // Opens the tray popup below `anchor`; set only where the desktop has no
+    // tray to open it from, and the toolbar then offers it.
+    std::function<void(QWidget* anchor)> openFleetGlance = {};
 };
 
 }  // namespace vantorel

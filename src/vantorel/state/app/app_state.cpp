@@ -7,6 +7,8 @@
 #include "qevkit/review/config/qev_config_service.h"
 #include "qevkit/review/eventbus/inotify_folder_watching.h"
 #include "qevkit/review/verdicts/qev_seat_verdict_store.h"
+#include "qevkit/team/enrolment/team_enrolment_reading.h"
+#include "vantorel/services/export/data_export_service.h"
 #include "qevkit/usage/spend/codexbar_spend_source.h"
 #include "vantorel/services/live/audit_refresh_service.h"
 #include "vantorel/services/live/live_refresh_service.h"
@@ -20,9 +22,11 @@
 #include "vantorel/state/alerts/alerts_state.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/continuity/crash_recovery_state.h"
+#include "vantorel/state/exports/export_state.h"
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
+#include "vantorel/state/team/team_state.h"
 
 namespace vantorel {
 namespace {
@@ -57,6 +61,8 @@ AppState::AppState(HubContext context, QObject* parent)
     navigation_ = std::make_unique<NavigationState>(context_.defaults);
     crashRecovery_ =
         std::make_unique<CrashRecoveryState>(context_.defaults, context_.paths.supportFolder + "/handoffs");
+    team_ = std::make_unique<TeamState>();
+    exports_ = std::make_unique<ExportState>();
     pool_ = std::make_unique<WorkerPool>(context_.workerThreads);
 
     watchRoots_ = std::make_unique<WatchRootService>(
@@ -98,8 +104,26 @@ AppState::AppState(HubContext context, QObject* parent)
         AuditRefreshService::Parts{*live_, *activity_, *configuration_, *pool_, context_.clock, runner_,
                                    liveRefresh_->gitCache(), home, context_.liveScanner, [this] { rebuildAlerts(); }});
 
+    dataExport_ = std::make_unique<DataExportService>(DataExportService::Parts{
+        *configuration_, *reviews_, *live_, *alerts_, *activity_, *navigation_, *team_, *exports_, config_,
+        context_.neighbours.exports, context_.clock, home, context_.paths.supportFolder, context_.build,
+        [this] { refreshVaultSummary(); },
+        [this] { return static_cast<std::int64_t>(watchRoots_->suggestedQevWatchRoots().size()); },
+        [this] { return crashRecovery_->showBanner(); }});
+
     watchRoots_->removeAgentWorktreesOnLoad();
 }
+
+void AppState::refreshVaultSummary() {
+    const auto& read = context_.neighbours.exports.readTeamVault;
+    team_->setVault(qevkit::TeamVault::summarize(read ? read(config_.teamCloudEndpoint()) : qevkit::TeamVaultRead{}));
+}
+
+std::optional<ExportResult> AppState::exportData(qevkit::ExportKind kind, bool includeKestruneBodies) {
+    return dataExport_->exportData(kind, includeKestruneBodies);
+}
+
+std::string AppState::diagnosticsReport() { return dataExport_->diagnosticsReport(); }
 
 AppState::~AppState() = default;
 

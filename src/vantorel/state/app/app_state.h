@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "qevkit/export/payload/export_kind.h"
 #include "qevkit/foundation/userconfig/config.h"
 #include "qevkit/live/sessions/alert_item.h"
 #include "vantorel/state/app/hub_context.h"
@@ -17,6 +18,9 @@ class AlertsState;
 class AuditRefreshService;
 class ConfigurationState;
 class CrashRecoveryState;
+class DataExportService;
+class ExportState;
+struct ExportResult;
 class LiveRefreshService;
 class LiveState;
 class NavigationState;
@@ -26,6 +30,7 @@ class ReviewRefreshService;
 class ReviewRunService;
 class ReviewsState;
 class SeatVerdictService;
+class TeamState;
 class WatchRootService;
 class WorkerPool;
 
@@ -49,6 +54,8 @@ public:
     ActivityState& activity() { return *activity_; }
     NavigationState& navigation() { return *navigation_; }
     CrashRecoveryState& crashRecovery() { return *crashRecovery_; }
+    TeamState& team() { return *team_; }
+    ExportState& exports() { return *exports_; }
     const qevkit::Config& config() const { return config_; }
     const HubContext& context() const { return context_; }
 
@@ -83,6 +90,17 @@ public:
     // focusing the review screens on a review row's project.
     void openAlert(const qevkit::AlertItem& row, NavigationState& navigation);
 
+    // --- Team vault, data export, diagnostics ----------------------------------
+    // Reads this computer's team credentials through the team cloud's hook
+    // and publishes the summary; a keyring refusal is recorded, not thrown.
+    void refreshVaultSummary();
+    // Writes the export where the user chooses and publishes the outcome as
+    // the last export's note; none when it failed.
+    std::optional<ExportResult> exportData(qevkit::ExportKind kind, bool includeKestruneBodies);
+    // The plain-text diagnostics report (refreshes the team-vault summary).
+    std::string diagnosticsReport();
+    DataExportService& dataExport() { return *dataExport_; }
+
     // --- Services (for the screens that drive them directly and for tests) ---
     ReviewRefreshService& reviewRefresh() { return *reviewRefresh_; }
     ReviewRunService& reviewRun() { return *reviewRun_; }
@@ -102,6 +120,8 @@ private:
     std::unique_ptr<ActivityState> activity_;
     std::unique_ptr<NavigationState> navigation_;
     std::unique_ptr<CrashRecoveryState> crashRecovery_;
+    std::unique_ptr<TeamState> team_;
+    std::unique_ptr<ExportState> exports_;
     std::unique_ptr<WorkerPool> pool_;
     std::unique_ptr<WatchRootService> watchRoots_;
     std::unique_ptr<ReviewRefreshService> reviewRefresh_;
@@ -110,6 +130,7 @@ private:
     std::unique_ptr<LiveRefreshService> liveRefresh_;
     std::unique_ptr<SeatVerdictService> seatVerdicts_;
     std::unique_ptr<AuditRefreshService> audit_;
+    std::unique_ptr<DataExportService> dataExport_;
 };
 
 }  // namespace vantorel

@@ -37,6 +37,8 @@ struct HubContext {
     // Replaces the live monitor; none: the real scan of the agents' stores.
     std::function<qevkit::LiveScanReport()> liveScanner;
     HubNeighbours neighbours;
+    // What this build says of itself, for exports and the diagnostics report.
+    BuildStamp build;
     double reviewRunTimeoutSeconds = 300;
     int workerThreads = 4;
 };

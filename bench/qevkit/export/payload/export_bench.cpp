@@ -1,0 +1,113 @@
+// The data export of 10,000 reviews with finding bodies: the whole export
+// (rows with every free text scrubbed, serialised, written privately)
+// against writing the same rows' bytes alone, and the scrubbing alone, in
+// the same run. The counters give each phase per export and the share of
+// the whole that redaction takes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "qevkit/export/payload/export_file.h"
+#include "qevkit/export/payload/export_payload.h"
+#include "qevkit/export/rows/export_scrub.h"
+#include "qevkit/review/records/qev_review.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<qevkit::QevReview> reviews(int count) {
+    std::vector<qevkit::QevReview> list;
+    list.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        qevkit::QevReview r;
+        r.id = "review-" + std::to_string(i);
+        r.projectName = "project-" + std::to_string(i % 40);
+        r.repoRoot = "/home/alice/src/project-" + std::to_string(i % 40);
+        r.scope = "last-commit";
+        r.headline = "QEV · 2 HIGH in parser";
+        r.triggerSource = "hook";
+        r.status = "unread";
+        r.path = r.repoRoot + "/.qev/findings/" + r.id + ".json";
+        for (const char* seat : {"zizev", "echo", "zen", "obsidian"}) {
+            qevkit::QevMemberResult m;
+            m.name = seat;
+            m.ran = true;
+            m.verdict = "issues";
+            m.summary = "The change touches the parser and the request handler; two findings need a look.";
+            for (int f = 0; f < 2; ++f) {
+                qevkit::QevFindingItem item;
+                item.severity = f == 0 ? "HIGH" : "LOW";
+                item.title = "Unchecked index in tokenizer loop";
+                item.detail =
+                    "The loop reads tokens[i + 1] without checking the bound; a trailing operator reads past the "
+                    "end. Seen while replaying the request log, where the client sent Authorization: Bearer "
+                    "abc123def456ghi789 in a header the handler echoes back. Guard the read and drop the echo.";
+                item.file = "src/parser/tokenizer.cpp";
+                item.line = 120 + f;
+                m.findings.push_back(item);
+            }
+            r.members.push_back(m);
+        }
+        list.push_back(std::move(r));
+    }
+    return list;
+}
+
+void BM_ExportReviewsWithBodies(benchmark::State& state) {
+    const auto list = reviews(static_cast<int>(state.range(0)));
+    const std::string folder = std::filesystem::temp_directory_path() / "vantorel-export-bench";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/qev.json";
+    qevkit::ExportSnapshot snapshot;
+    snapshot.reviews = list;
+
+    double whole = 0, writing = 0, scrubbing = 0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        // The whole export.
+        const auto a = Clock::now();
+        const std::string data =
+            qevkit::ExportPayload::serialise(qevkit::ExportPayload::build(qevkit::ExportKind::qev, snapshot, false));
+        if (!qevkit::ExportFile::write(data, path)) state.SkipWithError("write failed");
+        const auto b = Clock::now();
+        // The same bytes written with nothing to build or scrub.
+        if (!qevkit::ExportFile::write(data, path)) state.SkipWithError("write failed");
+        const auto c = Clock::now();
+        // Redaction alone over the same free texts.
+        std::size_t out = 0;
+        for (const qevkit::QevReview& r : list) {
+            out +=
+                qevkit::ExportScrub::scrubText(r.projectName).size() +
+                qevkit::ExportScrub::scrubText(r.repoRoot).size() + qevkit::ExportScrub::scrubText(r.headline).size() +
+                qevkit::ExportScrub::scrubText(r.triggerSource).size() + qevkit::ExportScrub::scrubText(r.path).size();
+            for (const auto& m : r.members) {
+                out += qevkit::ExportScrub::scrubText(m.summary).size();
+                for (const auto& f : m.findings)
+                    out += qevkit::ExportScrub::scrubText(f.title).size() +
+                           qevkit::ExportScrub::scrubText(f.detail).size() +
+                           qevkit::ExportScrub::scrubText(*f.file).size();
+            }
+        }
+        benchmark::DoNotOptimize(out);
+        const auto d = Clock::now();
+        whole += std::chrono::duration<double, std::milli>(b - a).count();
+        writing += std::chrono::duration<double, std::milli>(c - b).count();
+        scrubbing += std::chrono::duration<double, std::milli>(d - c).count();
+        bytes = data.size();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["export_ms"] = whole / n;
+    state.counters["write_same_bytes_ms"] = writing / n;
+    state.counters["redaction_ms"] = scrubbing / n;
+    state.counters["redaction_share"] = scrubbing / whole;
+    state.counters["export_over_write"] = whole / writing;
+    state.counters["bytes"] = static_cast<double>(bytes);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ExportReviewsWithBodies)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include "qevkit/export/payload/export_payload.h"
+
+#include <ctime>
+
+#include "qevkit/export/rows/export_rows.h"
+#include "qevkit/live/collisions/collision_engine.h"
+#include "qevkit/live/sessions/alert_item.h"
+#include "qevkit/live/sessions/audit_repo.h"
+#include "qevkit/live/sessions/live_session.h"
+#include "qevkit/review/config/qev_config.h"
+#include "qevkit/review/records/qev_review.h"
+#include "qevkit/review/status/qev_root_health.h"
+
+namespace qevkit::ExportPayload {
+
+using nlohmann::json;
+
+namespace {
+
+template <class T, class Row>
+json rows(std::span<const T> list, Row row) {
+    json out = json::array();
+    for (const T& item : list) out.push_back(row(item));
+    return out;
+}
+
+json liveRows(const ExportSnapshot& s) { return rows(s.sessions, ExportRows::liveRow); }
+json collisionRows(const ExportSnapshot& s) { return rows(s.collisions, ExportRows::collisionRow); }
+json reviewRows(const ExportSnapshot& s) { return rows(s.reviews, ExportRows::qevRow); }
+json auditRows(const ExportSnapshot& s) { return rows(s.auditRepos, ExportRows::auditRepoRow); }
+json alertRows(const ExportSnapshot& s) { return rows(s.alerts, ExportRows::alertRow); }
+json doctor(const ExportSnapshot& s) {
+    return s.surfaceDoctor ? ExportRows::surfaceDoctorDict(*s.surfaceDoctor) : json(nullptr);
+}
+
+json configObject(const QevConfig& config) {
+    return {
+        {"enabled", config.enabled},
+        {"watch_roots", config.watchRoots},
+        {"tool_root", config.toolRoot},
+        {"desktop_notifications", config.desktopNotifications},
+        {"session_inject", config.sessionInjectEnabled},
+        {"notify_min_severity", config.notifyMinSeverity},
+    };
+}
+
+json optionalText(const std::optional<std::string>& text) { return text ? json(*text) : json(nullptr); }
+
+}  // namespace
+
+json build(ExportKind kind, const ExportSnapshot& s, bool includeKestruneBodies) {
+    json payload = {
+        {"schema", schema},
+        {"kind", std::string(rawValue(kind))},
+        {"generated_at", ExportRows::isoMoment(s.generatedAt)},
+        {"version", s.version.value_or("?")},
+        {"build", s.build.value_or("?")},
+        {"posture", "local-export"},
+        {"secrets", "never-included"},
+        {"honesty", honestyNote(kind)},
+    };
+    switch (kind) {
+        case ExportKind::live: {
+            std::int64_t active = 0;
+            for (const LiveSession& session : s.sessions) active += session.isActive ? 1 : 0;
+            payload["sessions"] = liveRows(s);
+            payload["collisions"] = collisionRows(s);
+            payload["count"] = static_cast<std::int64_t>(s.sessions.size());
+            payload["active_count"] = active;
+            break;
+        }
+        case ExportKind::qev:
+            payload["reviews"] = reviewRows(s);
+            payload["config"] = configObject(s.qevConfig ? *s.qevConfig : QevConfig{});
+            payload["unread"] = s.unread;
+            payload["doctor"] = rows(s.rootHealth, ExportRows::rootHealthRow);
+            payload["surface_doctor"] = doctor(s);
+            break;
+        case ExportKind::audit:
+            payload["repos"] = auditRows(s);
+            payload["collisions"] = collisionRows(s);
+            break;
+        case ExportKind::kestrune: {
+            json exchanges = json::array();
+            for (const KestruneExchange& e : s.exchanges)
+                exchanges.push_back(ExportRows::kestruneRow(e, includeKestruneBodies));
+            payload["project"] = optionalText(s.selectedProject);
+            payload["search"] = s.searchTerm;
+            payload["role_filter"] = s.roleFilter;
+            payload["exchanges"] = std::move(exchanges);
+            payload["count"] = static_cast<std::int64_t>(s.exchanges.size());
+            payload["warning"] = kestruneWarning;
+            break;
+        }
+        case ExportKind::alerts: payload["alerts"] = alertRows(s); break;
+        case ExportKind::fleet: {
+            payload["live"] = liveRows(s);
+            payload["qev"] = reviewRows(s);
+            payload["audit"] = auditRows(s);
+            payload["alerts"] = alertRows(s);
+            payload["collisions"] = collisionRows(s);
+            payload["projects"] = rows(s.projects, ExportRows::projectRow);
+            payload["self_track"] = s.selfTrack ? ExportRows::selfTrackDict(*s.selfTrack) : json(nullptr);
+            payload["surface_doctor"] = doctor(s);
+            payload["notify_queue_pending"] = s.notifyQueuePending;
+            payload["diagnostics_text"] = s.diagnosticsText;
+            payload["kestrune_meta"] = {
+                {"selected_project", optionalText(s.selectedProject)},
+                {"exchange_count_loaded", static_cast<std::int64_t>(s.exchanges.size())},
+                {"stats",
+                 s.stats ? json{{"exchanges", s.stats->exchanges}, {"projects", s.stats->projects}} : json(nullptr)},
+            };
+            break;
+        }
+    }
+    return payload;
+}
+
+std::string serialise(const json& payload) {
+    // nlohmann's objects are ordered maps, so keys come out sorted; "/" only
+    // ever appears inside strings, where "\/" is its escaped form.
+    const std::string text = payload.dump(2, ' ', false, json::error_handler_t::replace);
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '/') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string fileStamp(TimePoint now) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(now));
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return "00000000-000000";
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+    return buffer;
+}
+
+std::string defaultFilename(ExportKind kind, TimePoint now) {
+    return "vantorel-" + std::string(rawValue(kind)) + "-" + fileStamp(now) + ".json";
+}
+
+}  // namespace qevkit::ExportPayload

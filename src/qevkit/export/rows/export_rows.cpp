@@ -1,0 +1,255 @@
+#include "qevkit/export/rows/export_rows.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/utext.h>
+
+#include <ctime>
+#include <memory>
+
+#include "qevkit/export/rows/export_scrub.h"
+#include "qevkit/foundation/core/name_table.h"
+#include "qevkit/live/collisions/collision_engine.h"
+#include "qevkit/live/sessions/alert_item.h"
+#include "qevkit/live/sessions/audit_repo.h"
+#include "qevkit/live/sessions/live_session.h"
+#include "qevkit/review/records/qev_review.h"
+#include "qevkit/review/status/qev_root_health.h"
+
+namespace qevkit::ExportRows {
+
+using nlohmann::json;
+
+namespace {
+
+json scrubbed(std::string_view text) { return ExportScrub::scrubText(text); }
+
+template <class T>
+json orNull(const std::optional<T>& value) {
+    return value ? json(*value) : json(nullptr);
+}
+
+// Extended grapheme clusters, as a reader counts characters. ASCII without
+// a carriage return is one cluster per byte and skips ICU.
+std::int64_t graphemeCount(std::string_view text) {
+    bool simple = true;
+    for (unsigned char c : text)
+        if (c >= 0x80 || c == '\r') {
+            simple = false;
+            break;
+        }
+    if (simple) return static_cast<std::int64_t>(text.size());
+    UErrorCode status = U_ZERO_ERROR;
+    UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !it) {
+        utext_close(utext);
+        return static_cast<std::int64_t>(text.size());
+    }
+    it->setText(utext, status);
+    std::int64_t count = 0;
+    for (int32_t at = it->next(); at != icu::BreakIterator::DONE; at = it->next()) ++count;
+    utext_close(utext);
+    return count;
+}
+
+}  // namespace
+
+std::string isoMoment(TimePoint moment) {
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(moment);
+    const std::time_t t = std::chrono::system_clock::to_time_t(seconds);
+    std::tm utc{};
+    if (!gmtime_r(&t, &utc)) return "1970-01-01T00:00:00Z";
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return buffer;
+}
+
+json qevRow(const QevReview& review) {
+    const bool measured = review.anySeatRan();
+    json members = json::array();
+    for (const QevMemberResult& member : review.members) {
+        json findings = json::array();
+        for (const QevFindingItem& item : member.findings)
+            findings.push_back({
+                {"severity", item.severity},
+                {"title", scrubbed(item.title)},
+                {"detail", scrubbed(item.detail)},
+                {"file", item.file ? scrubbed(*item.file) : json(nullptr)},
+                {"line", orNull(item.line)},
+            });
+        members.push_back({
+            {"name", member.name},
+            {"ran", member.ran},
+            {"verdict", member.verdict},
+            {"summary", scrubbed(member.summary)},
+            {"error", member.error ? scrubbed(*member.error) : json(nullptr)},
+            {"findings", std::move(findings)},
+        });
+    }
+    bool complete = review.panelComplete;
+    if (complete && review.target) complete = !review.target->filesTruncated && !review.target->diffTruncated;
+    const std::optional<QevReviewTarget>& target = review.target;
+    return {
+        {"id", review.id},
+        {"created_at", isoMoment(review.createdAt)},
+        {"project", scrubbed(review.projectName)},
+        {"repo_root", scrubbed(review.repoRoot)},
+        {"scope", review.scope},
+        {"headline", scrubbed(review.headline)},
+        {"max_severity", review.publishedSeverity()},
+        {"high_count", measured ? json(review.highCount()) : json(nullptr)},
+        {"severity_measured", measured},
+        {"panel_complete", review.panelComplete},
+        {"review_complete", complete},
+        {"target_file_count", target ? orNull(target->fileCount) : json(nullptr)},
+        {"target_files_shown", target ? orNull(target->filesShown) : json(nullptr)},
+        {"target_files_truncated", target ? target->filesTruncated : false},
+        {"trigger_source", scrubbed(review.triggerSource)},
+        {"is_seed", review.isSeed()},
+        {"status", review.status},
+        {"path", scrubbed(review.path)},
+        {"members", std::move(members)},
+    };
+}
+
+json rootHealthRow(const QevRootHealth& health) {
+    json row = {
+        {"root", health.root},
+        {"label", health.label()},
+        {"findings_measured", health.findingsCount.has_value()},
+        {"unread", health.unreadCount},
+    };
+    if (health.findingsCount) row["findings"] = *health.findingsCount;
+    if (health.findingsNote) row["findings_not_measured"] = *health.findingsNote;
+    return row;
+}
+
+json liveRow(const LiveSession& session) {
+    return {
+        {"id", session.id},
+        {"session_short", session.sessionShort},
+        {"project", scrubbed(session.project)},
+        {"cwd", scrubbed(session.cwd)},
+        {"git_root", session.gitRoot ? scrubbed(*session.gitRoot) : json(nullptr)},
+        {"branch", scrubbed(session.branch)},
+        {"surface", session.surface},
+        {"last_activity", isoMoment(session.lastActivity)},
+        {"last_role", session.lastRole},
+        {"files_touched", session.filesTouched},
+        {"dirty_count", static_cast<std::int64_t>(session.dirtyPaths.size())},
+        {"dirty_measured", !session.dirtyUnmeasured},
+        {"attributed_dirty_count", static_cast<std::int64_t>(session.attributedDirtyPaths.size())},
+        {"is_active", session.isActive},
+    };
+}
+
+json collisionRow(const Collision& collision) {
+    json paths = json::array();
+    for (const std::string& path : collision.overlappingPaths) paths.push_back(scrubbed(path));
+    return {
+        {"id", collision.id},
+        {"title", scrubbed(std::to_string(collision.sessionCount) + " agents on " + collision.projectLabel)},
+        {"detail", scrubbed(collision.detail())},
+        {"severity", collision.severity == CollisionSeverity::hard ? "hard" : "soft"},
+        {"project_label", scrubbed(collision.projectLabel)},
+        {"overlapping_paths", std::move(paths)},
+    };
+}
+
+json surfaceDoctorDict(const SurfaceDoctorFacts& d) {
+    return {
+        {"summary", scrubbed(d.summaryLine)},
+        {"tone", d.tone},
+        {"notify_pending", d.notifyPending},
+        {"global_inject_present", d.globalInjectPresent},
+        {"global_inject_unconsumed", d.globalInjectUnconsumed},
+        {"global_live_present", d.globalLivePresent},
+        {"inject_hook_present", d.injectHookPresent},
+        {"inject_hook_registered", d.injectHookRegistered},
+        {"inject_hook_dark_root_count", d.injectHookDarkRootCount},
+        {"inject_hook_double_registered_root_count", d.injectHookDoubleRegisteredRootCount},
+        {"inject_hook_path", scrubbed(d.injectHookPath)},
+        {"session_inject_enabled", d.sessionInjectEnabled},
+        {"desktop_notifications", d.desktopNotifications},
+        {"grok_rule_present", d.grokRulePresent},
+        {"grok_session_count", d.grokSessionCount},
+        {"runnable_root_count", d.runnableRootCount},
+        {"watch_root_count", d.watchRootCount},
+        {"self_track_ready", d.selfTrackReady},
+        {"tool_present", d.toolPresent},
+    };
+}
+
+json auditRepoRow(const AuditRepo& repo) {
+    json commits = json::array();
+    for (const AuditCommit& c : repo.commits)
+        commits.push_back({
+            {"id", c.id},
+            {"short_hash", c.shortHash},
+            {"author", scrubbed(c.author)},
+            {"rel_time", c.relTime},
+            {"subject", scrubbed(c.subject)},
+        });
+    json files = json::array();
+    for (const FileChange& f : repo.recentFiles) files.push_back({{"path", scrubbed(f.path)}, {"touches", f.touches}});
+    return {
+        {"id", repo.path},
+        {"name", scrubbed(repo.name)},
+        {"path", scrubbed(repo.path)},
+        {"branch", scrubbed(repo.branch)},
+        {"commits", std::move(commits)},
+        {"recent_files", std::move(files)},
+    };
+}
+
+json kestruneRow(const KestruneExchange& exchange, bool includeBody) {
+    json row = {
+        {"id", exchange.id}, {"project", scrubbed(exchange.project)}, {"role", exchange.role},
+        {"ts", exchange.ts}, {"branch", scrubbed(exchange.branch)},   {"body_chars", graphemeCount(exchange.body)},
+    };
+    if (includeBody) row["body"] = scrubbed(exchange.body);
+    return row;
+}
+
+json alertRow(const AlertItem& alert) {
+    return {
+        {"id", alert.id},
+        {"severity", std::string(rawValue(alert.severity))},
+        {"title", scrubbed(alert.title)},
+        {"detail", scrubbed(alert.detail)},
+        {"deep_link", orNull(alert.deepLink)},
+        {"created_at", isoMoment(alert.createdAt)},
+    };
+}
+
+json selfTrackDict(const SelfTrackFacts& status) {
+    json checklist = json::object();
+    for (const auto& [key, flag] : status.checklist) checklist[key] = flag;
+    return {
+        {"ready", status.ready()},
+        {"path", scrubbed(status.vantorelPath)},
+        {"qev_dir", status.qevDirPresent},
+        {"qev_config", status.qevConfigPresent},
+        {"qev_auto", status.qevAutoLinkPresent},
+        {"qev_disabled", status.qevDisabled},
+        {"claude_settings", status.claudeSettingsPresent},
+        {"in_watch_roots", status.inWatchRoots},
+        {"oxtrel_in_watch_roots", status.oxtrelInWatchRoots},
+        {"checklist", std::move(checklist)},
+        {"summary", scrubbed(status.summary())},
+    };
+}
+
+json projectRow(const KestruneProject& project) {
+    // The first ten characters of the timestamp text: its day.
+    std::string day = project.lastTs;
+    std::size_t bytes = 0;
+    for (int chars = 0; bytes < day.size() && chars < 10; ++chars) {
+        unsigned char c = static_cast<unsigned char>(day[bytes]);
+        bytes += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    }
+    if (bytes < day.size()) day.resize(bytes);
+    return {{"name", project.name}, {"count", project.count}, {"last_ts", project.lastTs}, {"last_day", day}};
+}
+
+}  // namespace qevkit::ExportRows

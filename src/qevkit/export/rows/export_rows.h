@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "qevkit/export/rows/export_sources.h"
+#include "qevkit/foundation/core/clock.h"
+
+namespace qevkit {
+
+struct AlertItem;
+struct AuditRepo;
+struct Collision;
+struct LiveSession;
+struct QevReview;
+struct QevRootHealth;
+
+// One JSON object per record the data export writes. Free texts that can
+// carry user content pass through `ExportScrub::scrubText`; identifiers,
+// kinds and timestamps the tools made are written as held. An absent
+// optional value is JSON null, the key still present, except the keys the
+// builders name as conditional.
+namespace ExportRows {
+
+// "2026-03-14T09:15:02Z": UTC, whole seconds.
+std::string isoMoment(TimePoint moment);
+
+nlohmann::json qevRow(const QevReview& review);
+// `findings` only when counted, `findings_not_measured` only with a note.
+nlohmann::json rootHealthRow(const QevRootHealth& health);
+nlohmann::json liveRow(const LiveSession& session);
+nlohmann::json collisionRow(const Collision& collision);
+nlohmann::json surfaceDoctorDict(const SurfaceDoctorFacts& doctor);
+nlohmann::json auditRepoRow(const AuditRepo& repo);
+// `body` only when asked for; `body_chars` always counts the body as held.
+nlohmann::json kestruneRow(const KestruneExchange& exchange, bool includeBody);
+nlohmann::json alertRow(const AlertItem& alert);
+nlohmann::json selfTrackDict(const SelfTrackFacts& status);
+nlohmann::json projectRow(const KestruneProject& project);
+
+}  // namespace ExportRows
+
+}  // namespace qevkit

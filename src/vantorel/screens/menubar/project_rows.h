@@ -1,0 +1,33 @@
+#pragma once
+#include <set>
+#include <string>
+#include <vector>
+
+#include "qevkit/foundation/discovery/project_discovery.h"
+#include "qevkit/review/records/qev_review.h"
+#include "vantorel/screens/menubar/overview_row.h"
+
+namespace vantorel {
+
+// The popup's project rows, worst standing first, from the discovered
+// projects and the review records. A watched project stands as its newest
+// review's honest state (never opened without one, not read yet before the
+// first review scan); an unwatched one with a review store as not watched;
+// the rest have no review set up. Ordered the one way every screen orders
+// projects.
+namespace ProjectRows {
+
+std::vector<OverviewRow> make(const std::vector<qevkit::DiscoveredProject>& discovered,
+                              const std::vector<qevkit::QevReview>& reviews, const std::string& home, bool reviewsRead,
+                              const std::set<std::string>& recordsWaiting);
+
+// "~/src/web" for a folder in the home folder, else the path itself.
+std::string displayPath(const std::string& root, const std::string& home);
+
+// The unwatched projects with a review store whose findings folder holds
+// at least one record (blocking: reads folders).
+std::set<std::string> recordsWaiting(const std::vector<qevkit::DiscoveredProject>& projects);
+
+}  // namespace ProjectRows
+
+}  // namespace vantorel

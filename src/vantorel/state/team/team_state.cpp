@@ -1,0 +1,19 @@
+#include "vantorel/state/team/team_state.h"
+
+namespace vantorel {
+
+bool TeamState::setVault(qevkit::TeamVaultSummary vault) {
+    if (vault == vault_) return false;
+    vault_ = std::move(vault);
+    emit vaultChanged();
+    return true;
+}
+
+bool TeamState::setBylawReach(BylawReach reach) {
+    if (reach == bylaw_) return false;
+    bylaw_ = reach;
+    emit bylawReachChanged();
+    return true;
+}
+
+}  // namespace vantorel

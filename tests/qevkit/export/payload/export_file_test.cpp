@@ -1,0 +1,45 @@
+#include "qevkit/export/payload/export_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "support/test_env.h"
+
+using namespace qevkit;
+
+namespace {
+
+TEST(ExportFile, WritesPrivatelyAndLeavesTheFolderAlone) {
+    const std::string folder = testsupport::TestEnv::current().home + "/Downloads";
+    std::filesystem::create_directories(folder);
+    ::chmod(folder.c_str(), 0755);
+    const std::string path = folder + "/vantorel-live.json";
+    ASSERT_TRUE(ExportFile::write("{}", path));
+    struct stat file {};
+    ASSERT_EQ(::stat(path.c_str(), &file), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+    struct stat dir {};
+    ASSERT_EQ(::stat(folder.c_str(), &dir), 0);
+    EXPECT_EQ(dir.st_mode & 0777, 0755u);
+    EXPECT_EQ(testsupport::readFile(path), "{}");
+    // A second export replaces the first whole.
+    ASSERT_TRUE(ExportFile::write("{\"a\":1}", path));
+    EXPECT_EQ(testsupport::readFile(path), "{\"a\":1}");
+}
+
+TEST(ExportFile, RefusesWhatIsNoFileInAFolder) {
+    const std::string home = testsupport::TestEnv::current().home;
+    std::filesystem::create_directories(home + "/taken");
+    EXPECT_FALSE(ExportFile::write("{}", home + "/missing/x.json"));
+    EXPECT_FALSE(ExportFile::write("{}", home + "/"));
+    EXPECT_FALSE(ExportFile::write("{}", "relative.json"));
+    // A folder where the file should go is left as it was.
+    EXPECT_FALSE(ExportFile::write("{}", home + "/taken"));
+    EXPECT_TRUE(std::filesystem::is_directory(home + "/taken"));
+    for (const auto& entry : std::filesystem::directory_iterator(home))
+        EXPECT_EQ(entry.path().filename().string().find(".taken."), std::string::npos) << "temporary left behind";
+}
+
+}  // namespace

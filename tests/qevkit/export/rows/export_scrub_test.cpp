@@ -1,0 +1,53 @@
+#include "qevkit/export/rows/export_scrub.h"
+
+#include <gtest/gtest.h>
+
+using qevkit::ExportScrub::scrubText;
+using qevkit::ExportScrub::scrubTokenShapes;
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::string input;
+    std::string expected;
+};
+
+TEST(ExportScrub, TokenShapesBecomeTheMarker) {
+    const Case cases[] = {
+        {"device token", "token vld_abcdEFGH1234 end", "token [redacted] end"},
+        {"invite token", "vli_ABCDEFGH", "[redacted]"},
+        {"third token", "x vlb_a-b_c-d_e y", "x [redacted] y"},
+        {"short device token stays", "vld_abc1234", "vld_abc1234"},
+        {"live secret key", "key=sk_live_4eC39HqLyjWDarjtT1zdp7dc", "key=[redacted]"},
+        {"test secret key", "sk_test_abcdefgh", "[redacted]"},
+        {"bearer any case", "Authorization header BeArEr abc.def-ghi== trailing",
+         "Authorization header [redacted] trailing"},
+        {"authorization value", "curl -H AUTHORIZATION:  Basic xyz", "curl -H [redacted] xyz"},
+        {"plain text stays", "nothing secret in /home/alice/projects", "nothing secret in /home/alice/projects"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(scrubTokenShapes(c.input), c.expected) << c.name;
+}
+
+// Exchange bodies carry keys of every kind: the foundation's redaction
+// takes what the export's own shapes do not know.
+TEST(ExportScrub, EveryCommonSecretInABodyIsRedacted) {
+    const std::string bearer = "Bearer eyJhbGciOiJIUzI1NiJ9abcdefgh";
+    const std::string openAi = "sk-proj-Abc123Def456Ghi789Jkl012";
+    const std::string github = "ghp_16C7e42F292c6912E7710c838347Ae178B4a";
+    const std::string aws = "AKIAIOSFODNN7EXAMPLE";
+    const std::string body = "I set " + bearer + " then exported OPENAI=" + openAi + ", pushed with " + github +
+                             " and the aws key " + aws + " — done.";
+    const std::string out = scrubText(body);
+    for (const std::string& secret : {std::string("eyJhbGciOiJIUzI1NiJ9abcdefgh"), openAi, github, aws})
+        EXPECT_EQ(out.find(secret), std::string::npos) << secret << " in " << out;
+    EXPECT_NE(out.find("I set "), std::string::npos);
+    EXPECT_NE(out.find(" — done."), std::string::npos);
+}
+
+TEST(ExportScrub, HomePathsStayWhole) {
+    EXPECT_EQ(scrubText("/home/alice/src/vantorel"), "/home/alice/src/vantorel");
+    EXPECT_EQ(scrubText(""), "");
+}
+
+}  // namespace

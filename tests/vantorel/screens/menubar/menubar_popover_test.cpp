@@ -1,0 +1,140 @@
+#include "vantorel/screens/menubar/menubar_popover.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QUrl>
+
+#include "qevkit-ui/kit/active_appearance.h"
+#include "qevkit-ui/kit/symbol_glyphs.h"
+#include "support/hub/hub_test_support.h"
+#include "vantorel/state/navigation/navigation_state.h"
+#include "vantorel/state/team/team_state.h"
+
+using namespace vantorel;
+
+namespace {
+
+QString textOf(QWidget* chip) {
+    auto* label = chip ? chip->findChild<QWidget*>("text") : nullptr;
+    return label ? label->property("text").toString() : QString();
+}
+
+struct PopoverTest : ::testing::Test {
+    hubtest::Hub hub;
+    std::vector<std::optional<SidebarItem>> opened;
+    std::vector<QUrl> urls;
+    std::vector<qevkit::DiscoveredProject> found;
+
+    MenubarPopover::Actions actions() {
+        MenubarPopover::Actions a;
+        a.openMain = [this](std::optional<SidebarItem> item) { opened.push_back(item); };
+        a.openUrl = [this](const QUrl& url) { urls.push_back(url); };
+        a.discover = [this](const std::string&, const std::vector<std::string>&) { return found; };
+        return a;
+    }
+};
+
+TEST_F(PopoverTest, ElementsByNameAndProjectsNotReadYetBeforeDiscovery) {
+    AppState& state = hub.make();
+    MenubarPopover popover(state, actions());
+    for (const char* name :
+         {"menubar-header", "menubar-refresh", "menubar-assistant", "menubar-settings", "menubar-more",
+          "menubar-open-overview", "menubar-projects-not-read", "menubar-tabs", "menubar-tab-live",
+          "menubar-tab-kestrune", "menubar-tab-audit", "menubar-tab-content", "menubar-health", "menubar-chip-bylaw",
+          "menubar-chip-worst", "menubar-chip-enrolment", "menubar-chip-spend"})
+        EXPECT_TRUE(popover.findChild<QWidget*>(name)) << name;
+    EXPECT_EQ(popover.size(), QSize(400, 520));
+    EXPECT_FALSE(popover.model().worst);
+    EXPECT_EQ(textOf(popover.findChild<QWidget*>("menubar-chip-worst")), "worst: not read yet");
+    EXPECT_FALSE(popover.findChild<QWidget*>("menubar-no-review-set-up"));
+}
+
+TEST_F(PopoverTest, DiscoveryFillsTheListAndTheWorstStanding) {
+    const std::string home = testsupport::TestEnv::current().home;
+    found = {{home + "/src/web", "web", false, true},
+             {home + "/src/api", "api", false, false},
+             {home + "/src/cli", "cli", false, false}};
+    AppState& state = hub.make();
+    MenubarPopover popover(state, actions());
+    popover.show();
+    ASSERT_TRUE(hubtest::waitUntil([&] { return popover.discoveryRan(); }));
+    QApplication::processEvents();
+    EXPECT_TRUE(popover.findChild<QWidget*>("menubar-projects"));
+    auto* web = popover.findChild<QAbstractButton*>("menubar-project-web");
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->accessibleName(), "web, not watched");
+    EXPECT_TRUE(web->property("dashed").toBool());
+    auto* bare = popover.findChild<QWidget*>("menubar-no-review-set-up");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(textOf(popover.findChild<QWidget*>("menubar-chip-worst")), "worst: not watched");
+    web->click();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back(), SidebarItem::overview);
+
+    for (auto appearance : {qevkit::Appearance::dark, qevkit::Appearance::light}) {
+        qevkitui::ActiveAppearance::shared().setForced(appearance);
+        QApplication::processEvents();
+        QDir().mkpath(VANTOREL_RENDER_DIR);
+        popover.grab().save(QString::fromUtf8(VANTOREL_RENDER_DIR) + "/menubar_popover_" +
+                            (appearance == qevkit::Appearance::dark ? "dark" : "light") + ".png");
+    }
+    qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
+    EXPECT_TRUE(qevkitui::symbolsWithoutGlyph().empty());
+}
+
+TEST_F(PopoverTest, AFailingKeyringShowsTheEnrolmentNotRead) {
+    AppState& state = hub.make([](HubContext& context) {
+        context.neighbours.exports.readTeamVault = [](const std::string&) {
+            qevkit::TeamVaultRead read;
+            read.failure = qevkit::TeamVaultRead::Failure{-25293};
+            return read;
+        };
+    });
+    MenubarPopover popover(state, actions());
+    state.refreshVaultSummary();
+    QApplication::processEvents();
+    QWidget* chip = popover.findChild<QWidget*>("menubar-chip-enrolment");
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(textOf(chip), "enrolment not read");
+    EXPECT_NE(chip->toolTip().indexOf("status -25293"), -1);
+}
+
+TEST_F(PopoverTest, TabsFollowTheStateAndLoadOnlyWhatIsMissing) {
+    AppState& state = hub.make();
+    MenubarPopover popover(state, actions());
+    popover.findChild<QAbstractButton*>("menubar-tab-audit")->click();
+    EXPECT_EQ(state.navigation().tab(), PopupTab::audit);
+    EXPECT_TRUE(popover.findChild<QAbstractButton*>("menubar-tab-audit")->isChecked());
+    state.navigation().setTab(PopupTab::kestrune);
+    EXPECT_TRUE(popover.findChild<QAbstractButton*>("menubar-tab-kestrune")->isChecked());
+}
+
+TEST_F(PopoverTest, RefreshSpinsUntilTheTabIsReloaded) {
+    AppState& state = hub.make();
+    MenubarPopover popover(state, actions());
+    popover.refresh();
+    EXPECT_TRUE(popover.isRefreshing());
+    EXPECT_TRUE(hubtest::waitUntil([&] { return !popover.isRefreshing(); }));
+}
+
+TEST(FleetConsole, OnlyWebAddressesOpen) {
+    struct Case {
+        const char* endpoint;
+        std::optional<std::string> url;
+    };
+    const Case cases[] = {
+        {"https://team.example.com///", "https://team.example.com/console/#fleet"},
+        {"", "https://team.vantorel.app/console/#fleet"},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080/console/#fleet"},
+        {"file:///etc/passwd", std::nullopt},
+        {"javascript:alert(1)", std::nullopt},
+        {"ssh://host", std::nullopt},
+        {"not a url at all", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MenubarPopover::fleetConsoleUrl(c.endpoint), c.url) << c.endpoint;
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "vantorel/services/export/data_export_service.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "support/hub/hub_test_support.h"
+#include "vantorel/services/export/export_chooser.h"
+#include "vantorel/state/alerts/alerts_state.h"
+#include "vantorel/state/exports/export_state.h"
+#include "vantorel/state/reviews/reviews_state.h"
+#include "vantorel/state/team/team_state.h"
+
+using namespace vantorel;
+using nlohmann::json;
+using qevkit::ExportKind;
+
+namespace {
+
+// Answers the chooser as a user would: a path, or cancel. Records what it
+// was asked.
+class ScriptedChooser : public ExportChooser {
+public:
+    explicit ScriptedChooser(std::optional<std::string> answer) : answer_(std::move(answer)) {}
+    std::optional<std::string> choose(const Request& request) override {
+        asked.push_back(request);
+        return answer_;
+    }
+    std::vector<Request> asked;
+
+private:
+    std::optional<std::string> answer_;
+};
+
+const std::string kBearer = "Bearer abcdefghijklmnopqrstuvwx";
+const std::string kOpenAi = "sk-proj-Abc123Def456Ghi789Jkl012";
+const std::string kGithub = "ghp_16C7e42F292c6912E7710c838347Ae178B4a";
+const std::string kAws = "AKIAIOSFODNN7EXAMPLE";
+
+qevkit::QevReview reviewWithSecrets() {
+    qevkit::QevReview r;
+    r.id = "r1";
+    r.projectName = "web";
+    r.repoRoot = testsupport::TestEnv::current().home + "/web";
+    r.headline = "2 HIGH";
+    r.status = "unread";
+    qevkit::QevMemberResult seat;
+    seat.name = "zen";
+    seat.ran = true;
+    seat.summary = "token in config: " + kAws;
+    qevkit::QevFindingItem finding;
+    finding.severity = "HIGH";
+    finding.title = "Leaked " + kGithub;
+    finding.detail = "curl -H 'Authorization: " + kBearer + "' and OPENAI key " + kOpenAi;
+    seat.findings.push_back(finding);
+    r.members.push_back(seat);
+    return r;
+}
+
+struct ExportTest : ::testing::Test {
+    hubtest::Hub hub;
+    AppState* state = nullptr;
+    std::string folder;
+
+    void SetUp() override {
+        state = &hub.make();
+        folder = testsupport::TestEnv::current().home + "/Downloads";
+        std::filesystem::create_directories(folder);
+        state->reviews().setQevReviews(
+            std::make_shared<const std::vector<qevkit::QevReview>>(std::vector{reviewWithSecrets()}));
+    }
+    std::shared_ptr<ScriptedChooser> chooser(std::optional<std::string> answer) {
+        auto c = std::make_shared<ScriptedChooser>(std::move(answer));
+        state->dataExport().setChooser(c);
+        return c;
+    }
+};
+
+TEST_F(ExportTest, EveryKindIsWrittenPrivatelyAndParsesBack) {
+    for (ExportKind kind : qevkit::allExportKinds) {
+        const std::string path = folder + "/" + std::string(qevkit::rawValue(kind)) + ".json";
+        auto c = chooser(path);
+        const std::optional<ExportResult> result = state->exportData(kind, true);
+        ASSERT_TRUE(result) << state->exports().lastExportNote().value_or("");
+        EXPECT_EQ(result->path, path);
+        EXPECT_EQ(result->bytes, static_cast<std::int64_t>(std::filesystem::file_size(path)));
+        const json doc = json::parse(testsupport::readFile(path));
+        EXPECT_EQ(doc["schema"], "vantorel.export/1");
+        EXPECT_EQ(doc["kind"], std::string(qevkit::rawValue(kind)));
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_FALSE(state->exports().lastExportFailed());
+        EXPECT_EQ(state->exports().lastExportNote(),
+                  "Exported " + qevkit::exportTitle(kind) + " · " + std::to_string(result->bytes) + " bytes");
+        ASSERT_EQ(c->asked.size(), 1u);
+        EXPECT_EQ(c->asked[0].title, "Export " + qevkit::exportTitle(kind));
+        EXPECT_EQ(c->asked[0].fileName.rfind("vantorel-" + std::string(qevkit::rawValue(kind)) + "-", 0), 0u);
+    }
+    // The fleet carries the diagnostics report.
+    const json fleet = json::parse(testsupport::readFile(folder + "/fleet.json"));
+    EXPECT_EQ(fleet["diagnostics_text"].get<std::string>().rfind("Vantorel diagnostics\n", 0), 0u);
+}
+
+TEST_F(ExportTest, SecretsInFreeTextsAreRedacted) {
+    const std::string path = folder + "/qev.json";
+    chooser(path);
+    ASSERT_TRUE(state->exportData(ExportKind::qev, false));
+    const std::string text = testsupport::readFile(path);
+    for (const std::string& secret : {std::string("abcdefghijklmnopqrstuvwx"), kOpenAi, kGithub, kAws})
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    const json doc = json::parse(text);
+    EXPECT_EQ(doc["reviews"][0]["project"], "web");
+    // Home paths stay whole.
+    EXPECT_EQ(doc["reviews"][0]["repo_root"], testsupport::TestEnv::current().home + "/web");
+}
+
+TEST_F(ExportTest, CancellingWritesNothing) {
+    auto c = chooser(std::nullopt);
+    const auto result = state->exportData(ExportKind::alerts, false);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->path);
+    EXPECT_EQ(result->bytes, 0);
+    EXPECT_EQ(result->note, "cancelled");
+    EXPECT_EQ(state->exports().lastExportNote(), "Export cancelled");
+    EXPECT_FALSE(state->exports().lastExportFailed());
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+TEST_F(ExportTest, AFailedWriteIsReportedAndLeavesNoFile) {
+    chooser(folder + "/gone/x.json");
+    EXPECT_FALSE(state->exportData(ExportKind::live, false));
+    EXPECT_TRUE(state->exports().lastExportFailed());
+    EXPECT_EQ(state->exports().lastExportNote()->rfind("Export failed: ", 0), 0u);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+TEST_F(ExportTest, DiagnosticsRefreshTheVaultSummaryFirst) {
+    hubtest::Hub other;
+    int reads = 0;
+    AppState& s = other.make([&](HubContext& context) {
+        context.neighbours.exports.readTeamVault = [&](const std::string&) {
+            ++reads;
+            qevkit::TeamVaultRead read;
+            read.failure = qevkit::TeamVaultRead::Failure{-25293};
+            return read;
+        };
+    });
+    const std::string report = s.diagnosticsReport();
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(s.team().vaultUnreadable(), -25293);
+    EXPECT_NE(report.find("\nteam_vault_enrolled=not_measured\nteam_vault_read_status=-25293\n"), std::string::npos);
+    EXPECT_NE(report.find("\nteam_endpoint=https://team.vantorel.app\n"), std::string::npos);
+    EXPECT_TRUE(report.ends_with("key_material=never_included"));
+}
+
+}  // namespace
