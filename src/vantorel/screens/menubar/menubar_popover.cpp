@@ -34,7 +34,7 @@
 #include "qevkit/foundation/userconfig/config.h"
 #include "qevkit/live/board/live_board_model.h"
 #include "qevkit/review/judgement/seat_judgement.h"
-#include "vantorel/screens/live/live_board_view.h"
+#include "vantorel/screens/live/live_view.h"
 #include "vantorel/screens/menubar/project_rows.h"
 #include "vantorel/shell/audit/audit_view.h"
 #include "vantorel/state/app/app_state.h"
@@ -184,7 +184,7 @@ MenubarPopover::MenubarPopover(AppState& state, Actions actions, QWidget* parent
 
     content_ = new QStackedWidget(this);
     content_->setObjectName("menubar-tab-content");
-    live_ = new LiveBoardView(content_);
+    live_ = new LiveView(content_);
     live_->setObjectName("menubar-live");
     content_->addWidget(live_);
     auto* history = text(localized("vl.menubar.kestruneNotAvailable"), 12, qevkit::FontWeight::regular,

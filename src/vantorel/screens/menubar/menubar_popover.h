@@ -24,7 +24,7 @@ class VantorIconButton;
 namespace vantorel {
 
 class AppState;
-class LiveBoardView;
+class LiveView;
 
 // The tray popup: a header of actions, the projects worst standing first
 // with the tab picker, the live, session-history or audit tab, and the
@@ -117,7 +117,7 @@ private:
     QVBoxLayout* footerLayout_ = nullptr;
     QButtonGroup* tabs_ = nullptr;
     QStackedWidget* content_ = nullptr;
-    LiveBoardView* live_ = nullptr;
+    LiveView* live_ = nullptr;
 };
 
 }  // namespace vantorel
