@@ -43,6 +43,7 @@ WatchRootChipButton::WatchRootChipButton(qevkit::WatchRootChip chip, QWidget* pa
     setAccessibleName(q(chip_.title + ", " + chip_.subtitle));
     setCheckable(false);
     setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 QSize WatchRootChipButton::sizeHint() const {

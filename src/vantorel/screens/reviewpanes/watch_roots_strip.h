@@ -25,6 +25,7 @@ public:
     explicit WatchRootChipButton(qevkit::WatchRootChip chip, QWidget* parent = nullptr);
     const qevkit::WatchRootChip& chip() const { return chip_; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

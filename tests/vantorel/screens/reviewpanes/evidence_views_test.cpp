@@ -230,5 +230,5 @@ TEST(WatchRootsStrip, ChipsFilterAndTheirMenuRunsEachScopeOnTheStoredRoot) {
             s->setChips(qevkit::watchRootChips({app, gone}, 4, "/home/ana/work/app", "/home/ana"), true);
             return s;
         },
-        "reviewpanes_watch_roots");
+        "reviewpanes_watch_roots", 680);
 }

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,8 +23,7 @@ inline void renderBoth(const std::function<QWidget*()>& make, const std::string&
         column->setContentsMargins(16, 16, 16, 16);
         column->addWidget(make());
         sheet->setFixedWidth(width);
-        sheet->setFixedHeight(sheet->heightForWidth(width) > 0 ? sheet->heightForWidth(width)
-                                                               : sheet->sizeHint().height());
+        sheet->setFixedHeight(std::max(sheet->heightForWidth(width), sheet->sizeHint().height()) + 24);
         testsupport::renderToPng(*sheet, name + (appearance == qevkit::Appearance::dark ? "_dark" : "_light"));
     }
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);

@@ -252,5 +252,5 @@ TEST(ReviewPanes, EachSettingsPaneRendersInBothAppearances) {
                          "reviewpanes_models", 620);
     panetest::renderBoth([&] { return panes.makeHeartbeatPane(nullptr)->findChild<QWidget*>("qev-heartbeat-pane"); },
                          "reviewpanes_heartbeat", 620);
-    panetest::renderBoth([&] { return panes.makeWatchRootsStrip(nullptr); }, "reviewpanes_watch_roots_live", 620);
+    panetest::renderBoth([&] { return panes.makeWatchRootsStrip(nullptr); }, "reviewpanes_watch_roots_live", 680);
 }
