@@ -1,6 +1,7 @@
 #include "vantorel/screens/reviewpanes/review_panes.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -46,6 +47,21 @@ void follow(QWidget* on, const std::function<void()>& redraw, Sources... sources
     (QObject::connect(sources.first, sources.second, on, [redraw] { redraw(); }), ...);
     redraw();
 }
+
+// Takes a fresh inventory each time the widget comes on screen.
+class RecaptureOnShow : public QObject {
+public:
+    RecaptureOnShow(QWidget* watched, AppState& state) : QObject(watched), state_(state) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) state_.refreshHarnessInventory();
+        return false;
+    }
+
+private:
+    AppState& state_;
+};
 
 std::vector<std::string> liveGitRoots(AppState& state) {
     std::vector<std::string> roots;
@@ -149,6 +165,7 @@ QWidget* ReviewPanes::makeFirstRunEvidence(QWidget* parent) {
     actions.watchRepo = [this](const qevkit::FindingsRepoRow& row) { watchRepo(row.path, row.name); };
     actions.showAllRepos = [this] { session_->showAllRepos(); };
     auto* view = new FirstRunEvidenceView(std::move(actions), parent);
+    new RecaptureOnShow(view, state_);
     auto redraw = [this, view] {
         const auto& config = state_.configuration().qevConfig();
         const auto& inventory = state_.harness().harnessInventory();
@@ -220,6 +237,7 @@ QWidget* ReviewPanes::makeWatchRootsStrip(QWidget* parent) {
 QWidget* ReviewPanes::makeHarnessInventoryStrip(QWidget* parent, bool showsHeader) {
     auto* host = new QWidget(parent);
     host->setObjectName("qev-harness-inventory-host");
+    new RecaptureOnShow(host, state_);
     auto* column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
     auto redraw = [this, column, showsHeader] {

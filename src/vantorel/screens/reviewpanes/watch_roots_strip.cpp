@@ -47,15 +47,15 @@ WatchRootChipButton::WatchRootChipButton(qevkit::WatchRootChip chip, QWidget* pa
 }
 
 QSize WatchRootChipButton::sizeHint() const {
-    const int title = QFontMetrics(titleFont()).horizontalAdvance(q(chip_.title));
-    const int subtitle = QFontMetrics(subtitleFont()).horizontalAdvance(q(chip_.subtitle));
+    const int title = QFontMetrics(titleFont(), this).horizontalAdvance(q(chip_.title));
+    const int subtitle = QFontMetrics(subtitleFont(), this).horizontalAdvance(q(chip_.subtitle));
     int width = std::max(title, subtitle);
-    int height = QFontMetrics(titleFont()).height() + 2 + QFontMetrics(subtitleFont()).height();
+    int height = QFontMetrics(titleFont(), this).height() + 2 + QFontMetrics(subtitleFont(), this).height();
     if (!chip_.path.empty()) {
-        width = std::max(width, std::min(kPathWidth, QFontMetrics(pathFont()).horizontalAdvance(q(chip_.path))));
-        height += 2 + QFontMetrics(pathFont()).height();
+        width = std::max(width, std::min(kPathWidth, QFontMetrics(pathFont(), this).horizontalAdvance(q(chip_.path))));
+        height += 2 + QFontMetrics(pathFont(), this).height();
     }
-    return {width + 2 * kPad, height + 2 * kPad};
+    return {width + 2 * kPad + 2, height + 2 * kPad};
 }
 
 void WatchRootChipButton::paintEvent(QPaintEvent*) {
@@ -83,7 +83,7 @@ void WatchRootChipButton::paintEvent(QPaintEvent*) {
     int y = kPad;
     const int w = std::max(1, this->width() - 2 * kPad);
     auto line = [&](const QString& s, const QFont& font, QColor color, int maxWidth) {
-        QFontMetrics m(font);
+        QFontMetrics m(font, this);
         p.setFont(font);
         p.setPen(color);
         p.drawText(QRect(kPad, y, maxWidth, m.height()), Qt::AlignLeft | Qt::AlignVCenter,

@@ -17,6 +17,7 @@
 #include "vantorel/screens/reviewpanes/review_panes.h"
 #include "vantorel/screens/reviewpanes/watch_roots_strip.h"
 #include "vantorel/state/configuration/configuration_state.h"
+#include "vantorel/state/harness/harness_state.h"
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
 
@@ -172,6 +173,10 @@ TEST(ReviewPanes, WithNoRecordsAnUnwatchedLiveRepoWithQevIsSuggestedAndCanBeWatc
     std::unique_ptr<QWidget> banner(panes.makeSuggestedRootsBanner(nullptr));
     std::unique_ptr<QWidget> firstRun(panes.makeFirstRunEvidence(nullptr));
     EXPECT_TRUE(state.reviews().qevReviews().empty());
+    // Coming on screen takes the harness inventory afresh.
+    EXPECT_FALSE(state.harness().harnessInventory().wasCaptured());
+    firstRun->show();
+    EXPECT_TRUE(state.harness().harnessInventory().wasCaptured());
     EXPECT_FALSE(banner->isHidden());
     auto* row = banner->findChild<QWidget*>("qev-suggested-root-0");
     ASSERT_TRUE(row);
