@@ -113,3 +113,35 @@ TEST(ReviewSettingsSave, OnlyTheModelPaneReplacesARepositorysModels) {
     EXPECT_EQ(file["routing"]["byScope"]["last-work"]["model"], "desk/model");
     EXPECT_EQ(file["keep"], 1);
 }
+
+TEST(ReviewSettingsSave, OnlyAPipelineSaveWithTheSwitchChangedTurnsARepositoryBackOn) {
+    const std::string root = makeRepo("app");
+    const std::string stamp = root + "/.qev/DISABLED";
+    auto enabledOnDisk = [&] {
+        return nlohmann::json::parse(testsupport::readFile(root + "/.qev/config.json"))["enabled"].get<bool>();
+    };
+    ReviewSettingsSaveRequest request;
+    request.config.watchRoots = {root};
+    Saved saved;
+
+    // Switched off in the pipeline pane, saved from the heartbeat pane: off all the same.
+    request.config.enabled = false;
+    request.pane = ReviewSettingsPane::heartbeat;
+    request.pipelineEnabledAtOpen = true;
+    ASSERT_TRUE(save(request, saved).succeeded());
+    EXPECT_FALSE(enabledOnDisk());
+    EXPECT_TRUE(fs::exists(stamp));
+
+    // Back on, saved from the heartbeat pane: the repository stays off.
+    request.config.enabled = true;
+    ASSERT_TRUE(save(request, saved).succeeded());
+    EXPECT_FALSE(enabledOnDisk());
+    EXPECT_TRUE(fs::exists(stamp));
+
+    // From the pipeline pane with the switch changed since it opened: on again, the stamp gone.
+    request.pane = ReviewSettingsPane::pipeline;
+    request.pipelineEnabledAtOpen = false;
+    ASSERT_TRUE(save(request, saved).succeeded());
+    EXPECT_TRUE(enabledOnDisk());
+    EXPECT_FALSE(fs::exists(stamp));
+}
