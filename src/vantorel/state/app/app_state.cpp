@@ -23,6 +23,7 @@
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/continuity/crash_recovery_state.h"
 #include "vantorel/state/exports/export_state.h"
+#include "vantorel/state/harness/harness_state.h"
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
@@ -63,6 +64,7 @@ AppState::AppState(HubContext context, QObject* parent)
         std::make_unique<CrashRecoveryState>(context_.defaults, context_.paths.supportFolder + "/handoffs");
     team_ = std::make_unique<TeamState>();
     exports_ = std::make_unique<ExportState>();
+    harness_ = std::make_unique<HarnessState>();
     pool_ = std::make_unique<WorkerPool>(context_.workerThreads);
 
     watchRoots_ = std::make_unique<WatchRootService>(
@@ -143,6 +145,10 @@ void AppState::loadQevSeatVerdicts() { seatVerdicts_->loadQevSeatVerdicts(); }
 std::vector<std::string> AppState::suggestedQevWatchRoots() const { return watchRoots_->suggestedQevWatchRoots(); }
 void AppState::absorbLiveQevRoots() { watchRoots_->absorbLiveQevRoots(); }
 void AppState::addQevWatchRoot(const std::string& path) { watchRoots_->addQevWatchRoot(path); }
+
+void AppState::refreshHarnessInventory() {
+    harness_->setHarnessInventory(qevkit::HarnessInventory::capture(context_.paths.home, context_.clock->now()));
+}
 void AppState::startPublishingSharedWatchList() { watchRoots_->startPublishingSharedWatchList(); }
 
 void AppState::refreshLive(bool force, std::function<void()> done) {

@@ -21,6 +21,7 @@ class CrashRecoveryState;
 class DataExportService;
 class ExportState;
 struct ExportResult;
+class HarnessState;
 class LiveRefreshService;
 class LiveState;
 class NavigationState;
@@ -56,6 +57,7 @@ public:
     CrashRecoveryState& crashRecovery() { return *crashRecovery_; }
     TeamState& team() { return *team_; }
     ExportState& exports() { return *exports_; }
+    HarnessState& harness() { return *harness_; }
     const qevkit::Config& config() const { return config_; }
     const HubContext& context() const { return context_; }
 
@@ -75,6 +77,10 @@ public:
     void absorbLiveQevRoots();
     void addQevWatchRoot(const std::string& path);
     void startPublishingSharedWatchList();
+
+    // --- Agent harnesses -------------------------------------------------------
+    // Captures the inventory afresh (home folder, now, the real disk) and publishes it.
+    void refreshHarnessInventory();
 
     // --- Live ---------------------------------------------------------------
     void refreshLive(bool force, std::function<void()> done = {});
@@ -108,6 +114,8 @@ public:
     WatchRootService& watchRoots() { return *watchRoots_; }
     LiveRefreshService& liveRefresh() { return *liveRefresh_; }
     SeatVerdictService& seatVerdicts() { return *seatVerdicts_; }
+    // The pool the hub's blocking work runs on, for screens' own off-GUI work.
+    WorkerPool& workers() { return *pool_; }
 
 private:
     HubContext context_;
@@ -122,6 +130,7 @@ private:
     std::unique_ptr<CrashRecoveryState> crashRecovery_;
     std::unique_ptr<TeamState> team_;
     std::unique_ptr<ExportState> exports_;
+    std::unique_ptr<HarnessState> harness_;
     std::unique_ptr<WorkerPool> pool_;
     std::unique_ptr<WatchRootService> watchRoots_;
     std::unique_ptr<ReviewRefreshService> reviewRefresh_;
