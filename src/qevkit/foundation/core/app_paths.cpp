@@ -37,7 +37,9 @@ std::string resourceFolderFor(const std::string& executableDir) {
     if (!executableDir.empty()) {
         std::error_code ec;
         const fs::path installed = fs::path(executableDir) / ".." / "share" / "vantorel";
-        if (fs::is_directory(installed / "i18n", ec)) return fs::weakly_canonical(installed, ec).string();
+        // Either installed resource marks the installed layout.
+        if (fs::is_directory(installed / "i18n", ec) || fs::is_directory(installed / "hooks", ec))
+            return fs::weakly_canonical(installed, ec).string();
     }
     return VANTOREL_SOURCE_RESOURCES;
 }

@@ -2,16 +2,66 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "qevkit/foundation/files/onboarding_file_io.h"
+#include "qevkit/live/agents/platform_rule_texts.h"
+#include "qevkit/surfaces/rulefiles/qev_section_markers.h"
+
 namespace qevkit {
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// Rule files are taken back only while they are this fresh: an older one
+// may have been adopted or edited since.
+constexpr auto kClearWindow = 5s;
 
 bool existsUnder(const std::string& root, const std::string& relative) {
     struct stat st {};
     return ::stat((root + "/" + relative).c_str(), &st) == 0;
 }
 
+std::unexpected<PlatformInjectError> failed(const AgentPlatformAdapter& a, const char* operation,
+                                            const std::string& path, PersonAgentFile::Error cause) {
+    return std::unexpected(PlatformInjectError{a.platformId(), operation, path, std::move(cause)});
+}
+
+// Makes the folder (0700, links refused) and writes one file into it.
+PlatformResult writeRuleFile(const AgentPlatformAdapter& a, const std::string& root, const std::string& folder,
+                             const std::string& file, const std::string& content) {
+    if (auto opened = OnboardingFileIO::openFolder(folder, root, true); !opened)
+        return failed(a, "inject", folder, opened.error());
+    if (auto written = AtomicFileWriter::writeAtomically(content, file, root); !written)
+        return failed(a, "inject", file, written.error());
+    return {};
+}
+
+// A failure here never stops an inject: the platform's own files matter more.
+void writeRootCopy(const std::string& markdown, const std::string& root) {
+    (void)AtomicFileWriter::writeAtomically(markdown, root + "/" + AgentPlatformRegistry::kLiveFindingsName, root);
+}
+
+PlatformResult fixedInject(const AgentPlatformAdapter& a, const std::string& root, const char* folder, const char* file,
+                           const std::string& content, const std::string& markdown) {
+    auto r = writeRuleFile(a, root, root + "/" + folder, root + "/" + file, content);
+    if (!r) return r;
+    writeRootCopy(markdown, root);
+    return {};
+}
+
+void removeFresh(const std::string& root, const std::string& path) {
+    AtomicFileWriter::removeIfRecentlyWritten(path, root, kClearWindow);
+}
+
 }  // namespace
+
+std::string PlatformInjectError::description() const {
+    return "PlatformInjectError(" + platform + ", " + operation + "): " + path + " — " +
+           PersonAgentFile::describe(underlying);
+}
 
 bool ClaudeCodeAdapter::detectPresence(const std::string& root) const {
     return existsUnder(root, ".claude/settings.json") || existsUnder(root, ".claude");
@@ -27,6 +77,76 @@ bool GenericPlatformAdapter::detectPresence(const std::string& root) const {
     for (const auto& p : row_.detectionPaths)
         if (existsUnder(root, p)) return true;
     return false;
+}
+
+PlatformResult ClaudeCodeAdapter::injectFinding(const std::string& markdown, const nlohmann::json&,
+                                                const std::string& root) const {
+    return fixedInject(*this, root, ".claude/commands", AgentPlatformRegistry::kClaudeRuleFile, markdown, markdown);
+}
+
+PlatformResult GrokAdapter::injectFinding(const std::string& markdown, const nlohmann::json&,
+                                          const std::string& root) const {
+    return fixedInject(*this, root, ".grok/rules", AgentPlatformRegistry::kGrokRuleFile,
+                       std::string(PlatformRuleTexts::kGrokRule), markdown);
+}
+
+PlatformResult CursorAdapter::injectFinding(const std::string& markdown, const nlohmann::json&,
+                                            const std::string& root) const {
+    return fixedInject(*this, root, ".cursor/rules", AgentPlatformRegistry::kCursorRuleFile,
+                       PlatformRuleTexts::cursorRule(markdown), markdown);
+}
+
+PlatformResult ClaudeCodeAdapter::clearInject(const std::string& root) const {
+    removeFresh(root, root + "/" + AgentPlatformRegistry::kClaudeRuleFile);
+    return {};
+}
+
+PlatformResult GrokAdapter::clearInject(const std::string& root) const {
+    removeFresh(root, root + "/" + AgentPlatformRegistry::kGrokRuleFile);
+    return {};
+}
+
+PlatformResult CursorAdapter::clearInject(const std::string& root) const {
+    removeFresh(root, root + "/" + AgentPlatformRegistry::kCursorRuleFile);
+    return {};
+}
+
+PlatformResult GenericPlatformAdapter::injectFinding(const std::string& markdown, const nlohmann::json&,
+                                                     const std::string& root) const {
+    if (row_.injectDir) {
+        const std::string folder = root + "/" + *row_.injectDir;
+        const std::string copy = folder + "/" + AgentPlatformRegistry::kLiveFindingsName;
+        if (auto r = writeRuleFile(*this, root, folder, copy, markdown); !r) return r;
+        const std::string rules = folder + "/" + row_.rulesFileName;
+        const std::string body = PlatformRuleTexts::genericRules(row_.displayName, copy,
+                                                                 root + "/" + AgentPlatformRegistry::kLiveFindingsName);
+        if (auto written = AtomicFileWriter::writeAtomically(body, rules, root); !written)
+            return failed(*this, "inject", rules, written.error());
+    }
+    if (row_.writeRepoRootLive) writeRootCopy(markdown, root);
+    if (row_.topLevelFile) {
+        const std::string top = root + "/" + *row_.topLevelFile;
+        auto r = PersonAgentFile::rewrite(top, root, [&](const std::string& current) {
+            return std::optional<std::string>(QevSectionMarkers::injectSection(current, markdown));
+        });
+        if (!r) return failed(*this, "inject", top, r.error());
+    }
+    return {};
+}
+
+PlatformResult GenericPlatformAdapter::clearInject(const std::string& root) const {
+    if (row_.injectDir) {
+        const std::string folder = root + "/" + *row_.injectDir;
+        removeFresh(root, folder + "/" + AgentPlatformRegistry::kLiveFindingsName);
+        removeFresh(root, folder + "/" + row_.rulesFileName);
+    }
+    if (row_.topLevelFile) {
+        const std::string top = root + "/" + *row_.topLevelFile;
+        auto r = PersonAgentFile::rewrite(
+            top, root, [](const std::string& current) { return QevSectionMarkers::removeSection(current); });
+        if (!r) return failed(*this, "clear", top, r.error());
+    }
+    return {};
 }
 
 namespace AgentPlatformRegistry {
@@ -174,6 +294,14 @@ std::vector<const AgentPlatformAdapter*> detectedPlatforms(const std::string& ro
     std::vector<const AgentPlatformAdapter*> out;
     for (const auto& a : all())
         if (a->detectPresence(root)) out.push_back(a.get());
+    return out;
+}
+
+std::map<std::string, bool> fanOut(const std::string& markdown, const nlohmann::json& payload,
+                                   const std::string& root) {
+    std::map<std::string, bool> out;
+    for (const auto* adapter : detectedPlatforms(root))
+        out[adapter->platformId()] = adapter->injectFinding(markdown, payload, root).has_value();
     return out;
 }
 

@@ -1,13 +1,34 @@
 #pragma once
+#include <expected>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
+#include "qevkit/surfaces/rulefiles/person_agent_file.h"
+
 namespace qevkit {
 
+// Why an adapter could not write or withdraw a platform's files.
+struct PlatformInjectError {
+    std::string platform;   // the adapter's platformId
+    std::string operation;  // "inject" or "clear"
+    std::string path;       // what could not be handled
+    PersonAgentFile::Error underlying;
+
+    // "PlatformInjectError(cursor, inject): <path> — <cause>"
+    std::string description() const;
+    bool operator==(const PlatformInjectError&) const = default;
+};
+
+using PlatformResult = std::expected<void, PlatformInjectError>;
+
 // One coding-agent platform that review findings can be handed to, and how
-// to tell from a project's root that the project uses it.
+// to tell from a project's root that the project uses it. Every write goes
+// through the link-refusing rewrite and atomic writer, below the root.
 class AgentPlatformAdapter {
 public:
     virtual ~AgentPlatformAdapter() = default;
@@ -17,6 +38,13 @@ public:
     // Whether the platform's marker files or folders exist under `root`
     // (links followed, files and folders alike).
     virtual bool detectPresence(const std::string& root) const = 0;
+    // Puts the findings Markdown where the platform reads it. The payload
+    // is handed to every adapter; none of today's reads it.
+    virtual PlatformResult injectFinding(const std::string& markdown, const nlohmann::json& payload,
+                                         const std::string& root) const = 0;
+    // Takes back what inject wrote: rule files only while fresh (5 s), the
+    // findings block of a top-level file always; the root's copy stays.
+    virtual PlatformResult clearInject(const std::string& root) const = 0;
 };
 
 // The three platforms whose files are fixed in code share their naming.
@@ -37,6 +65,9 @@ class ClaudeCodeAdapter final : public NamedPlatformAdapter {
 public:
     ClaudeCodeAdapter() : NamedPlatformAdapter("claude-code", "Claude Code", "hammer.fill") {}
     bool detectPresence(const std::string& root) const override;
+    PlatformResult injectFinding(const std::string& markdown, const nlohmann::json& payload,
+                                 const std::string& root) const override;
+    PlatformResult clearInject(const std::string& root) const override;
 };
 
 // ".grok".
@@ -44,6 +75,9 @@ class GrokAdapter final : public NamedPlatformAdapter {
 public:
     GrokAdapter() : NamedPlatformAdapter("grok", "Grok", "bolt.fill") {}
     bool detectPresence(const std::string& root) const override;
+    PlatformResult injectFinding(const std::string& markdown, const nlohmann::json& payload,
+                                 const std::string& root) const override;
+    PlatformResult clearInject(const std::string& root) const override;
 };
 
 // ".cursor" or ".cursorrules".
@@ -51,6 +85,9 @@ class CursorAdapter final : public NamedPlatformAdapter {
 public:
     CursorAdapter() : NamedPlatformAdapter("cursor", "Cursor", "pencil.and.outline") {}
     bool detectPresence(const std::string& root) const override;
+    PlatformResult injectFinding(const std::string& markdown, const nlohmann::json& payload,
+                                 const std::string& root) const override;
+    PlatformResult clearInject(const std::string& root) const override;
 };
 
 // A platform driven by one row of the table.
@@ -73,6 +110,9 @@ public:
     const std::string& displayName() const override { return row_.displayName; }
     const std::string& iconName() const override { return row_.iconName; }
     bool detectPresence(const std::string& root) const override;
+    PlatformResult injectFinding(const std::string& markdown, const nlohmann::json& payload,
+                                 const std::string& root) const override;
+    PlatformResult clearInject(const std::string& root) const override;
 
 private:
     Row row_;
@@ -84,6 +124,15 @@ namespace AgentPlatformRegistry {
 const std::vector<std::unique_ptr<AgentPlatformAdapter>>& all();
 // Those present under `root`, in table order.
 std::vector<const AgentPlatformAdapter*> detectedPlatforms(const std::string& root);
+// Injects into every detected platform, each apart from the others:
+// platformId -> whether it succeeded. Nothing detected, nothing written.
+std::map<std::string, bool> fanOut(const std::string& markdown, const nlohmann::json& payload, const std::string& root);
+
+// The files the adapters write, relative to a root.
+inline constexpr const char* kLiveFindingsName = "QEV_LIVE_FINDINGS.md";
+inline constexpr const char* kClaudeRuleFile = ".claude/commands/qev-findings.md";
+inline constexpr const char* kGrokRuleFile = ".grok/rules/00-qev-live-check.md";
+inline constexpr const char* kCursorRuleFile = ".cursor/rules/qev-findings.mdc";
 
 }  // namespace AgentPlatformRegistry
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "support/test_env.h"
@@ -35,4 +36,14 @@ TEST(AppPaths, TestsRunInTheirOwnHome) {
     const auto& env = testsupport::TestEnv::current();
     EXPECT_EQ(env.paths.home, env.home);
     EXPECT_EQ(env.paths.supportFolder, env.home + "/.local/share/Vantorel");
+}
+
+TEST(AppPaths, AnInstalledProgramFindsItsResourcesBesideIt) {
+    namespace fs = std::filesystem;
+    const std::string prefix = testsupport::TestEnv::current().root + "/prefix";
+    fs::create_directories(prefix + "/bin");
+    EXPECT_NE(AppPaths::resolve(envOf({{"HOME", "/h"}}), prefix + "/bin").resourceFolder, prefix + "/share/vantorel");
+    // The hook scripts alone mark the installed layout: no catalog ships yet.
+    fs::create_directories(prefix + "/share/vantorel/hooks");
+    EXPECT_EQ(AppPaths::resolve(envOf({{"HOME", "/h"}}), prefix + "/bin").resourceFolder, prefix + "/share/vantorel");
 }

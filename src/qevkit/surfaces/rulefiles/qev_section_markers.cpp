@@ -1,0 +1,91 @@
+#include "qevkit/surfaces/rulefiles/qev_section_markers.h"
+
+namespace qevkit::QevSectionMarkers {
+
+namespace {
+
+struct Block {
+    std::size_t begin, end;  // end: one past the end marker
+};
+
+std::optional<Block> findBlock(std::string_view text) {
+    const std::size_t start = text.find(kStart);
+    const std::size_t end = text.find(kEnd);
+    if (start == std::string_view::npos || end == std::string_view::npos) return std::nullopt;
+    // An end marker standing before the start marker closes nothing.
+    if (end < start + kStart.size()) return std::nullopt;
+    return Block{start, end + kEnd.size()};
+}
+
+std::string block(std::string_view content) {
+    std::string out;
+    out.reserve(kStart.size() + content.size() + kEnd.size() + 2);
+    out.append(kStart).append("\n").append(content).append("\n").append(kEnd);
+    return out;
+}
+
+// Line feed, vertical tab, form feed, carriage return, U+0085, U+2028, U+2029.
+std::size_t lineBreakAt(std::string_view s, std::size_t i) {
+    const char c = s[i];
+    if (c == '\n' || c == '\v' || c == '\f' || c == '\r') return 1;
+    if (s.substr(i, 2) == "\xC2\x85") return 2;
+    if (s.substr(i, 3) == "\xE2\x80\xA8" || s.substr(i, 3) == "\xE2\x80\xA9") return 3;
+    return 0;
+}
+
+std::size_t lineBreakEndingAt(std::string_view s, std::size_t end) {
+    const char c = s[end - 1];
+    if (c == '\n' || c == '\v' || c == '\f' || c == '\r') return 1;
+    if (end >= 2 && s.substr(end - 2, 2) == "\xC2\x85") return 2;
+    if (end >= 3 && (s.substr(end - 3, 3) == "\xE2\x80\xA8" || s.substr(end - 3, 3) == "\xE2\x80\xA9")) return 3;
+    return 0;
+}
+
+}  // namespace
+
+std::string injectSection(std::string_view text, std::string_view content) {
+    if (auto b = findBlock(text)) {
+        std::string out(text.substr(0, b->begin));
+        out += block(content);
+        out += text.substr(b->end);
+        return out;
+    }
+    if (text.empty()) return block(content);
+    std::string out(text);
+    out += "\n\n";
+    out += block(content);
+    out += "\n";
+    return out;
+}
+
+std::optional<std::string> removeSection(std::string_view text) {
+    auto b = findBlock(text);
+    if (!b) return std::nullopt;
+    std::string out(text.substr(0, b->begin));
+    out += text.substr(b->end);
+    // Shrinking "\n\n\n" to "\n\n" everywhere until none is left is the same
+    // as cutting every run of line feeds down to two.
+    std::string shrunk;
+    shrunk.reserve(out.size());
+    std::size_t run = 0;
+    for (char c : out) {
+        run = c == '\n' ? run + 1 : 0;
+        if (run <= 2) shrunk += c;
+    }
+    std::size_t begin = 0, end = shrunk.size();
+    while (begin < end) {
+        const std::size_t n = lineBreakAt(shrunk, begin);
+        if (n == 0) break;
+        begin += n;
+    }
+    while (end > begin) {
+        const std::size_t n = lineBreakEndingAt(shrunk, end);
+        if (n == 0) break;
+        end -= n;
+    }
+    std::string result = shrunk.substr(begin, end - begin);
+    if (result == text) return std::nullopt;
+    return result;
+}
+
+}  // namespace qevkit::QevSectionMarkers
