@@ -19,6 +19,7 @@
 #include "vantorel/state/alerts/alerts_state.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/continuity/crash_recovery_state.h"
+#include "vantorel/state/harness/harness_state.h"
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
@@ -56,6 +57,7 @@ AppState::AppState(HubContext context, QObject* parent)
     navigation_ = std::make_unique<NavigationState>(context_.defaults);
     crashRecovery_ =
         std::make_unique<CrashRecoveryState>(context_.defaults, context_.paths.supportFolder + "/handoffs");
+    harness_ = std::make_unique<HarnessState>();
     pool_ = std::make_unique<WorkerPool>(context_.workerThreads);
 
     watchRoots_ = std::make_unique<WatchRootService>(
@@ -118,6 +120,10 @@ void AppState::loadQevSeatVerdicts() { seatVerdicts_->loadQevSeatVerdicts(); }
 std::vector<std::string> AppState::suggestedQevWatchRoots() const { return watchRoots_->suggestedQevWatchRoots(); }
 void AppState::absorbLiveQevRoots() { watchRoots_->absorbLiveQevRoots(); }
 void AppState::addQevWatchRoot(const std::string& path) { watchRoots_->addQevWatchRoot(path); }
+
+void AppState::refreshHarnessInventory() {
+    harness_->setHarnessInventory(qevkit::HarnessInventory::capture(context_.paths.home, context_.clock->now()));
+}
 void AppState::startPublishingSharedWatchList() { watchRoots_->startPublishingSharedWatchList(); }
 
 void AppState::refreshLive(bool force, std::function<void()> done) {

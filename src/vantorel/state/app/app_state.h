@@ -17,6 +17,7 @@ class AlertsState;
 class AuditRefreshService;
 class ConfigurationState;
 class CrashRecoveryState;
+class HarnessState;
 class LiveRefreshService;
 class LiveState;
 class NavigationState;
@@ -49,6 +50,7 @@ public:
     ActivityState& activity() { return *activity_; }
     NavigationState& navigation() { return *navigation_; }
     CrashRecoveryState& crashRecovery() { return *crashRecovery_; }
+    HarnessState& harness() { return *harness_; }
     const qevkit::Config& config() const { return config_; }
     const HubContext& context() const { return context_; }
 
@@ -68,6 +70,10 @@ public:
     void absorbLiveQevRoots();
     void addQevWatchRoot(const std::string& path);
     void startPublishingSharedWatchList();
+
+    // --- Agent harnesses -------------------------------------------------------
+    // Captures the inventory afresh (home folder, now, the real disk) and publishes it.
+    void refreshHarnessInventory();
 
     // --- Live ---------------------------------------------------------------
     void refreshLive(bool force, std::function<void()> done = {});
@@ -90,6 +96,8 @@ public:
     WatchRootService& watchRoots() { return *watchRoots_; }
     LiveRefreshService& liveRefresh() { return *liveRefresh_; }
     SeatVerdictService& seatVerdicts() { return *seatVerdicts_; }
+    // The pool the hub's blocking work runs on, for screens' own off-GUI work.
+    WorkerPool& workers() { return *pool_; }
 
 private:
     HubContext context_;
@@ -102,6 +110,7 @@ private:
     std::unique_ptr<ActivityState> activity_;
     std::unique_ptr<NavigationState> navigation_;
     std::unique_ptr<CrashRecoveryState> crashRecovery_;
+    std::unique_ptr<HarnessState> harness_;
     std::unique_ptr<WorkerPool> pool_;
     std::unique_ptr<WatchRootService> watchRoots_;
     std::unique_ptr<ReviewRefreshService> reviewRefresh_;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+#include <filesystem>
+
 #include "support/hub/hub_test_support.h"
 #include "vantorel/services/reviews/review_refresh_service.h"
 #include "vantorel/state/activity/activity_state.h"
 #include "vantorel/state/alerts/alerts_state.h"
 #include "vantorel/state/configuration/configuration_state.h"
+#include "vantorel/state/harness/harness_state.h"
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
 
@@ -116,3 +120,21 @@ TEST(AppStateTest, ALivePassPublishesSessionsCollisionsAndTheirAlertRows) {
 }
 
 }  // namespace
+
+TEST(AppStateTest, HarnessInventoryStartsEmptyAndARefreshPublishesACapture) {
+    hubtest::Hub hub;
+    std::filesystem::create_directories(hub.home() + "/.codex/sessions");
+    auto clock = std::make_shared<qevkit::ManualClock>();
+    auto& state = hub.make([&](vantorel::HubContext& c) { c.clock = clock; });
+    EXPECT_FALSE(state.harness().harnessInventory().wasCaptured());
+
+    QSignalSpy changed(&state.harness(), &vantorel::HarnessState::harnessInventoryChanged);
+    state.refreshHarnessInventory();
+    ASSERT_EQ(changed.size(), 1);
+    const auto& inventory = state.harness().harnessInventory();
+    EXPECT_EQ(inventory.capturedAt, clock->now());
+    EXPECT_EQ(inventory.presentCount(), 1);
+    // The same disk at the same moment publishes nothing new.
+    state.refreshHarnessInventory();
+    EXPECT_EQ(changed.size(), 1);
+}

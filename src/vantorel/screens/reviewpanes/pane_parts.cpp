@@ -1,0 +1,135 @@
+#include "vantorel/screens/reviewpanes/pane_parts.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "qevkit-ui/kit/kit_color.h"
+#include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_l10n.h"
+#include "qevkit-ui/kit/kit_text.h"
+#include "qevkit-ui/kit/vantor_button.h"
+#include "qevkit-ui/kit/vantor_label.h"
+#include "qevkit/foundation/design/theme.h"
+
+namespace vantorel::panes {
+
+using qevkit::ColorToken;
+using qevkit::Theme;
+
+const ColorToken kTertiary{qevkit::Rgba::fromHex(0x000000, 0.26), qevkit::Rgba::fromHex(0xFFFFFF, 0.25)};
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+std::string localizedText(const char* key) { return qevkitui::localized(key).toStdString(); }
+
+qevkitui::VantorButton* labelButton(qevkitui::VantorButtonKind kind, const QString& title, qevkit::VantorIcon icon,
+                                    qevkit::IconHue hue, const char* name, std::function<void()> action) {
+    auto* b = new qevkitui::VantorButton(kind);
+    b->setContent(new qevkitui::VantorLabel(title, icon, hue));
+    b->setAccessibleName(title);
+    if (name) b->setObjectName(name);
+    QObject::connect(b, &QAbstractButton::clicked, b, [action = std::move(action)] {
+        if (action) action();
+    });
+    return b;
+}
+
+qevkitui::VantorButton* keyButton(qevkitui::VantorButtonKind kind, const char* key, qevkit::VantorIcon icon,
+                                  const char* name, std::function<void()> action) {
+    return labelButton(kind, qevkitui::localized(key), icon, qevkit::IconHue::indigo, name, std::move(action));
+}
+
+QCheckBox* toggleBox(const QString& title, const char* name) {
+    auto* box = new QCheckBox(title);
+    box->setObjectName(name);
+    return box;
+}
+
+qevkitui::KitText* text(const std::string& value, QFont font, std::optional<ColorToken> color, const char* name,
+                        int lines) {
+    auto* label = new qevkitui::KitText(q(value));
+    if (name) label->setObjectName(name);
+    label->setFont(font);
+    label->setColor(color);
+    label->setMaxLines(lines);
+    return label;
+}
+
+qevkitui::KitText* note(const std::string& value, const char* name) {
+    return text(value, qevkitui::kitFont(11), qevkit::SystemColor::secondaryLabel, name, 0);
+}
+
+qevkitui::KitText* footnote(const std::string& value, const char* name) {
+    return text(value, qevkitui::kitFont(10), qevkit::SystemColor::secondaryLabel, name, 0);
+}
+
+ColorToken toneColor(const std::string& tone) {
+    if (tone == "alert") return Theme::alert;
+    if (tone == "beacon") return Theme::beacon;
+    return Theme::signal;
+}
+
+Dot::Dot(ColorToken color, QWidget* parent) : QWidget(parent), color_(color) { setFixedSize(8, 8); }
+
+void Dot::setColor(ColorToken color) {
+    color_ = color;
+    update();
+}
+
+void Dot::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(qevkitui::tokenColor(color_));
+    p.drawEllipse(rect());
+}
+
+MiddleCutText::MiddleCutText(QString full, QFont font, ColorToken color, QWidget* parent)
+    : QLabel(parent), full_(std::move(full)) {
+    setFont(font);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, qevkitui::tokenColor(color));
+    setPalette(palette);
+    setToolTip(full_);
+    setMinimumWidth(0);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QLabel::setText(full_);
+}
+
+void MiddleCutText::setFullText(QString full) {
+    full_ = std::move(full);
+    setToolTip(full_);
+    QLabel::setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, width() > 0 ? width() : 1 << 20));
+}
+
+void MiddleCutText::resizeEvent(QResizeEvent* event) {
+    QLabel::setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, width()));
+    QLabel::resizeEvent(event);
+}
+
+Section section(const std::string& header, const char* name) {
+    auto* box = new QGroupBox(q(header));
+    if (name) box->setObjectName(name);
+    box->setFlat(false);
+    auto* column = new QVBoxLayout(box);
+    column->setSpacing(8);
+    return {box, column};
+}
+
+QWidget* labelledRow(const std::string& label, QWidget* value, const char* name) {
+    auto* row = new QWidget;
+    if (name) row->setObjectName(name);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    line->addWidget(text(label, qevkitui::kitFont(12), qevkit::SystemColor::label, "label"));
+    line->addStretch(1);
+    line->addWidget(value);
+    row->setAccessibleName(q(label));
+    return row;
+}
+
+}  // namespace vantorel::panes

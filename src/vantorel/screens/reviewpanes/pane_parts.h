@@ -1,0 +1,95 @@
+#pragma once
+#include <QLabel>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "qevkit/foundation/design/color_token.h"
+#include "qevkit/foundation/design/font_style.h"
+
+class QBoxLayout;
+class QCheckBox;
+class QFormLayout;
+class QGroupBox;
+class QVBoxLayout;
+
+namespace qevkitui {
+class KitText;
+class VantorButton;
+class VantorButtonKind;
+}  // namespace qevkitui
+
+namespace qevkit {
+enum class VantorIcon;
+enum class IconHue;
+}  // namespace qevkit
+
+// Small drawing pieces the review console's panes share.
+namespace vantorel::panes {
+
+// The desktop's third text level: quieter than secondary.
+extern const qevkit::ColorToken kTertiary;
+
+QString q(const std::string& text);
+// The localised text of `key` as UTF-8.
+std::string localizedText(const char* key);
+
+// A kit button whose label is an icon and a title; `action` runs on click.
+qevkitui::VantorButton* labelButton(qevkitui::VantorButtonKind kind, const QString& title, qevkit::VantorIcon icon,
+                                    qevkit::IconHue hue, const char* name, std::function<void()> action);
+// The same titled by a key's text, with an indigo icon.
+qevkitui::VantorButton* keyButton(qevkitui::VantorButtonKind kind, const char* key, qevkit::VantorIcon icon,
+                                  const char* name, std::function<void()> action);
+QCheckBox* toggleBox(const QString& title, const char* name);
+
+// A kit text in one font and colour; `lines` 0 wraps freely.
+qevkitui::KitText* text(const std::string& value, QFont font, std::optional<qevkit::ColorToken> color,
+                        const char* name = nullptr, int lines = 1);
+// 11-point secondary text that wraps ("note"), 10-point ("footnote").
+qevkitui::KitText* note(const std::string& value, const char* name = nullptr);
+qevkitui::KitText* footnote(const std::string& value, const char* name = nullptr);
+
+// The colour of a tone name: "alert", "beacon", anything else signal.
+qevkit::ColorToken toneColor(const std::string& tone);
+
+// A filled circle 8 wide.
+class Dot : public QWidget {
+public:
+    explicit Dot(qevkit::ColorToken color, QWidget* parent = nullptr);
+    qevkit::ColorToken color() const { return color_; }
+    void setColor(qevkit::ColorToken color);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    qevkit::ColorToken color_;
+};
+
+// One line cut in the middle when it does not fit: folder paths keep both ends.
+class MiddleCutText : public QLabel {
+public:
+    MiddleCutText(QString full, QFont font, qevkit::ColorToken color, QWidget* parent = nullptr);
+    QString fullText() const { return full_; }
+    void setFullText(QString full);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QString full_;
+};
+
+// A grouped section of a settings form: a plain header (none when empty)
+// above a framed column.
+struct Section {
+    QGroupBox* box;
+    QVBoxLayout* column;
+};
+Section section(const std::string& header, const char* name = nullptr);
+
+// A label on the left, its value on the right.
+QWidget* labelledRow(const std::string& label, QWidget* value, const char* name = nullptr);
+
+}  // namespace vantorel::panes
