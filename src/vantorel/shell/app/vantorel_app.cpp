@@ -19,6 +19,8 @@
 #include "qevkit/foundation/settings/shared_tone.h"
 #include "qevkit/notifications/desk/notification_desk.h"
 #include "qevkit/review/config/qev_config_service.h"
+#include "vantorel/screens/surfacehealth/surface_health_presenter.h"
+#include "vantorel/screens/surfacehealth/surface_health_sheet.h"
 #include "vantorel/services/notifications/desktop_notifications.h"
 #include "vantorel/services/notifications/review_notify_drain.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
@@ -110,11 +112,24 @@ int runApplication(int argc, char** argv) {
     DesktopNotifications notifications(bus, normalizeDeepLink);
     HubContext hub{paths, defaults, qevConfig, scheduler};
     installReviewNotifyDrain(hub.neighbours, notifications, paths.supportFolder, hub.clock, normalizeDeepLink);
-    installSessionInbox(hub.neighbours, paths, hub.clock);
+    installSessionInbox(hub.neighbours, qevkit::QevSessionInject::Places::of(paths), hub.clock,
+                        agentPlatformSurfaces());
+    // The review run sets up self-tracking first; the hub is there by then.
+    AppState* selfTracked = nullptr;
+    hub.neighbours.ensureSelfTracking = [&selfTracked] {
+        if (selfTracked) selfTracked->ensureSelfTracking(true);
+    };
     AppState appState(hub);
+    selfTracked = &appState;
     NavigationState& navigation = appState.navigation();
     ApplicationStateBridge state(appState);
-    MainWindow window({navigation, state, appState.crashRecovery(), defaults});
+    MainWindow window({navigation, state, appState.crashRecovery(), defaults, [&](QWidget* parent) -> QDialog* {
+                           return presentSurfaceHealthSheet(parent, appState.harness(), appState.live(), paths.home,
+                                                            [&] { appState.refreshHarnessInventory(); });
+                       }});
+    // The main window's start sets the application's own repository up for review.
+    QObject::connect(
+        &window, &MainWindow::firstShown, &appState, [&] { appState.ensureSelfTracking(true); }, Qt::QueuedConnection);
 
     SingleWindow settings(makeSettingsWindow);
     SingleWindow assistant(makeAssistantWindow);

@@ -55,6 +55,10 @@ MainWindow::MainWindow(ShellContext context, QWidget* parent) : QMainWindow(pare
     handlers.showMain = [this] { bringForward(); };
     handlers.openAssistant = [this] { emit assistantWindowRequested(); };
     handlers.showSurfaceHealth = [this] {
+        if (context_.surfaceHealthSheet) {
+            context_.surfaceHealthSheet(this);
+            return;
+        }
         QDialog* sheet = makeSurfaceHealthSheet(this);
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->open();

@@ -1,4 +1,8 @@
 #pragma once
+#include <functional>
+
+class QDialog;
+class QWidget;
 
 namespace qevkit {
 class Defaults;
@@ -17,6 +21,8 @@ struct ShellContext {
     StateBridge& state;
     CrashRecoveryState& recovery;
     qevkit::Defaults& defaults;
+    // Makes the surface health sheet over `parent`; none: the placeholder.
+    std::function<QDialog*(QWidget* parent)> surfaceHealthSheet = {};
 };
 
 }  // namespace vantorel

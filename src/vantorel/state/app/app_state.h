@@ -8,6 +8,7 @@
 
 #include "qevkit/foundation/userconfig/config.h"
 #include "qevkit/live/sessions/alert_item.h"
+#include "qevkit/surfaces/selftracking/self_track_status.h"
 #include "vantorel/state/app/hub_context.h"
 
 namespace vantorel {
@@ -27,6 +28,9 @@ class ReviewRefreshService;
 class ReviewRunService;
 class ReviewsState;
 class SeatVerdictService;
+class SelfTrackingService;
+class SurfaceDoctorService;
+class SurfacesState;
 class WatchRootService;
 class WorkerPool;
 
@@ -50,6 +54,7 @@ public:
     ActivityState& activity() { return *activity_; }
     NavigationState& navigation() { return *navigation_; }
     CrashRecoveryState& crashRecovery() { return *crashRecovery_; }
+    SurfacesState& surfaces() { return *surfaces_; }
     HarnessState& harness() { return *harness_; }
     const qevkit::Config& config() const { return config_; }
     const HubContext& context() const { return context_; }
@@ -89,6 +94,13 @@ public:
     // focusing the review screens on a review row's project.
     void openAlert(const qevkit::AlertItem& row, NavigationState& navigation);
 
+    // --- Agent surfaces ----------------------------------------------------------
+    // Checks (or, with `writeDisk`, sets up) the tracking of the
+    // application's own repository and publishes what it found.
+    qevkit::ProjectSelfTrack::Status ensureSelfTracking(bool writeDisk);
+    // A fresh surface-doctor snapshot; each review refresh takes one too.
+    void refreshSurfaceDoctor();
+
     // --- Services (for the screens that drive them directly and for tests) ---
     ReviewRefreshService& reviewRefresh() { return *reviewRefresh_; }
     ReviewRunService& reviewRun() { return *reviewRun_; }
@@ -110,6 +122,7 @@ private:
     std::unique_ptr<ActivityState> activity_;
     std::unique_ptr<NavigationState> navigation_;
     std::unique_ptr<CrashRecoveryState> crashRecovery_;
+    std::unique_ptr<SurfacesState> surfaces_;
     std::unique_ptr<HarnessState> harness_;
     std::unique_ptr<WorkerPool> pool_;
     std::unique_ptr<WatchRootService> watchRoots_;
@@ -119,6 +132,8 @@ private:
     std::unique_ptr<LiveRefreshService> liveRefresh_;
     std::unique_ptr<SeatVerdictService> seatVerdicts_;
     std::unique_ptr<AuditRefreshService> audit_;
+    std::unique_ptr<SurfaceDoctorService> surfaceDoctor_;
+    std::unique_ptr<SelfTrackingService> selfTracking_;
 };
 
 }  // namespace vantorel
