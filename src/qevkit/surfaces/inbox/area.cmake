@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core foundation/files foundation/redaction review/records LIBS ICU::uc)
+vantorel_area(DEPS foundation/core foundation/files foundation/redaction review/records surfaces/paths LIBS ICU::uc)

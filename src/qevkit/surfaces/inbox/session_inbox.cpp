@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "qevkit/foundation/core/lexical_path.h"
-#include "qevkit/foundation/core/shared_places.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/surfaces/inbox/inject_text.h"
 #include "qevkit/surfaces/inbox/link_refusing_write.h"
@@ -84,9 +83,7 @@ QevSafeRead::Outcome readBelow(const Inbox& inbox, const std::string& path, std:
 
 }  // namespace
 
-std::string globalLivePath(const AppPaths& paths) {
-    return SharedPlaces::sessionInjectFolder(paths) + "/" + kLiveFileName;
-}
+std::string globalLivePath(const Places& places) { return places.shared.sessionInjectFolder + "/" + kLiveFileName; }
 
 std::vector<std::string> grokActiveSessionCwds(const std::string& home) {
     auto read = QevSafeRead::regularFileOutcome(home + "/.grok/active_sessions.json", kSessionListCap);
@@ -186,23 +183,23 @@ bool ensureGrokLiveRule(const std::string& home, const std::string& livePath) {
         .has_value();
 }
 
-bool writeInbox(const std::string& repoRoot, const json& payload, const AppPaths& paths,
+bool writeInbox(const std::string& repoRoot, const json& payload, const Places& places,
                 const std::vector<std::string>& extraRoots, bool includeGrokSessions,
                 const PlatformSurfaces& platforms) {
-    const std::string page = markdown(payload, paths.home);
-    const auto targets = fanoutTargets(repoRoot, extraRoots, paths.home, includeGrokSessions);
+    const std::string page = markdown(payload, places.home);
+    const auto targets = fanoutTargets(repoRoot, extraRoots, places.home, includeGrokSessions);
     bool any = false;
     for (const auto& target : targets) {
         const Inbox inbox{target.path + "/.qev/inbox", target.watchRoot};
         any = writeInboxDir(inbox, payload, page) || any;
         any = writeFile(inbox, target.path, kLiveFileName, page) || any;
     }
-    const std::string global = SharedPlaces::sessionInjectFolder(paths);
+    const std::string global = places.shared.sessionInjectFolder;
     const Inbox globalInbox{global, {}};
     any = writeInboxDir(globalInbox, payload, page) || any;
     // Again on its own: the live page is there even when the record was not.
     any = writeFile(globalInbox, global, kLiveFileName, page) || any;
-    ensureGrokLiveRule(paths.home, globalLivePath(paths));
+    ensureGrokLiveRule(places.home, globalLivePath(places));
     if (platforms.fanOut)
         for (const auto& target : targets) platforms.fanOut(page, payload, target.path);
     return any;
@@ -224,14 +221,14 @@ std::string consumedText(const std::string& id) {
            "<!-- vantorel.qev-live/1 — re-read this file each non-trivial turn (Grok + multi-session) -->\n";
 }
 
-int markConsumed(const std::set<std::string>& ids, const std::vector<std::string>& repoRoots, const AppPaths& paths,
+int markConsumed(const std::set<std::string>& ids, const std::vector<std::string>& repoRoots, const Places& places,
                  TimePoint now, const PlatformSurfaces& platforms) {
     if (ids.empty()) return 0;
     std::vector<std::string> roots;
     for (const auto& root : repoRoots)
-        if (auto path = standardised(root, paths.home); !path.empty()) roots.push_back(path);
+        if (auto path = standardised(root, places.home); !path.empty()) roots.push_back(path);
     std::vector<std::string> grokFolders;
-    for (const auto& cwd : grokActiveSessionCwds(paths.home))
+    for (const auto& cwd : grokActiveSessionCwds(places.home))
         if (std::any_of(roots.begin(), roots.end(), [&](const std::string& r) { return isInside(cwd, r); }))
             grokFolders.push_back(cwd);
     auto anchorOf = [&](const std::string& folder) {
@@ -240,7 +237,7 @@ int markConsumed(const std::set<std::string>& ids, const std::vector<std::string
         return folder;
     };
 
-    std::vector<Inbox> inboxes{{SharedPlaces::sessionInjectFolder(paths), {}}};
+    std::vector<Inbox> inboxes{{places.shared.sessionInjectFolder, {}}};
     for (const auto& root : roots) inboxes.push_back({root + "/.qev/inbox", root});
     for (const auto& folder : grokFolders) inboxes.push_back({folder + "/.qev/inbox", anchorOf(folder)});
 

@@ -9,6 +9,7 @@
 
 #include "qevkit/foundation/core/app_paths.h"
 #include "qevkit/foundation/core/clock.h"
+#include "qevkit/surfaces/paths/surface_paths.h"
 
 namespace qevkit {
 
@@ -38,6 +39,14 @@ struct FanoutRoot {
     bool operator==(const FanoutRoot&) const = default;
 };
 
+// Where the inbox reaches: the user's home folder (Grok's files) and the
+// places shared with the review worker and the hooks.
+struct Places {
+    std::string home;
+    SurfacePaths shared;
+    static Places of(const AppPaths& paths) { return {paths.home, SurfacePaths::under(paths.supportFolder)}; }
+};
+
 inline constexpr const char* kLiveFileName = "QEV_LIVE_FINDINGS.md";
 inline constexpr const char* kGrokRuleName = "00-qev-live-check.md";
 
@@ -61,11 +70,11 @@ bool ensureGrokLiveRule(const std::string& home, const std::string& livePath);
 std::string grokLiveRule(const std::string& livePath);
 
 // The global live file, which the Grok rule points at by default.
-std::string globalLivePath(const AppPaths& paths);
+std::string globalLivePath(const Places& places);
 
 // Delivers a payload everywhere; true when any inbox folder or live file
 // was written.
-bool writeInbox(const std::string& repoRoot, const nlohmann::json& payload, const AppPaths& paths,
+bool writeInbox(const std::string& repoRoot, const nlohmann::json& payload, const Places& places,
                 const std::vector<std::string>& extraRoots, bool includeGrokSessions,
                 const PlatformSurfaces& platforms = {});
 
@@ -76,7 +85,7 @@ bool isUnconsumedInboxFile(const std::string& path);
 // and every Grok session inside them, replaces their live pages with the
 // consumed text, and clears the platforms' rule files of every root; how
 // many records were marked.
-int markConsumed(const std::set<std::string>& ids, const std::vector<std::string>& repoRoots, const AppPaths& paths,
+int markConsumed(const std::set<std::string>& ids, const std::vector<std::string>& repoRoots, const Places& places,
                  TimePoint now, const PlatformSurfaces& platforms = {});
 
 // The page that stands in for the live findings once `id` is acknowledged.

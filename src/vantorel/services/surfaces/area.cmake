@@ -1,1 +1,1 @@
-vantorel_area(DEPS services/neighbours qevkit_foundation_core qevkit_surfaces_inbox)
+vantorel_area(QT DEPS services/neighbours services/workers state/configuration state/surfaces qevkit_foundation_core qevkit_foundation_l10n qevkit_review_config qevkit_surfaces_inbox qevkit_surfaces_paths qevkit_surfaces_doctor qevkit_surfaces_selftracking qevkit_surfaces_settingswrite qevkit_live_agents)

@@ -25,6 +25,8 @@
 #include "qevkit/shared/settings/shared_settings.h"
 #include "vantorel/screens/review/qev_pipeline_view.h"
 #include "qevkit/runtime/buildprobe/running_build_probe.h"
+#include "vantorel/screens/surfacehealth/surface_health_presenter.h"
+#include "vantorel/screens/surfacehealth/surface_health_sheet.h"
 #include "vantorel/services/notifications/desktop_notifications.h"
 #include "vantorel/services/notifications/review_notify_drain.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
@@ -123,8 +125,15 @@ int runApplication(int argc, char** argv) {
     HubContext hub{paths, defaults, qevConfig, scheduler};
     hub.build.shortVersion = VANTOREL_VERSION;
     installReviewNotifyDrain(hub.neighbours, notifications, paths.supportFolder, hub.clock, normalizeDeepLink);
-    installSessionInbox(hub.neighbours, paths, hub.clock);
+    installSessionInbox(hub.neighbours, qevkit::QevSessionInject::Places::of(paths), hub.clock,
+                        agentPlatformSurfaces());
+    // The review run sets up self-tracking first; the hub is there by then.
+    AppState* selfTracked = nullptr;
+    hub.neighbours.ensureSelfTracking = [&selfTracked] {
+        if (selfTracked) selfTracked->ensureSelfTracking(true);
+    };
     AppState appState(hub);
+    selfTracked = &appState;
     NavigationState& navigation = appState.navigation();
     ApplicationStateBridge state(appState);
     TrayPresence* trayPresence = nullptr;
@@ -139,7 +148,15 @@ int runApplication(int argc, char** argv) {
         shellContext.openFleetGlance = [&trayPresence](QWidget* anchor) {
             if (trayPresence) trayPresence->showPopover(anchor->mapToGlobal(QPoint(0, anchor->height())));
         };
+    shellContext.surfaceHealthSheet = [&](QWidget* parent) -> QDialog* {
+        return presentSurfaceHealthSheet(parent, appState.harness(), appState.live(), paths.home,
+                                         [&] { appState.refreshHarnessInventory(); });
+    };
     MainWindowView window(shellContext);
+    // The main window's start sets the application's own repository up for review.
+    QObject::connect(
+        &window, &MainWindowView::firstShown, &appState, [&] { appState.ensureSelfTracking(true); },
+        Qt::QueuedConnection);
 
     SingleWindow settings(makeSettingsWindow);
     SingleWindow assistant(makeAssistantWindow);

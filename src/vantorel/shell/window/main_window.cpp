@@ -55,6 +55,10 @@ MainWindowView::MainWindowView(ShellContext context, QWidget* parent) : QMainWin
     handlers.showMain = [this] { bringForward(); };
     handlers.openAssistant = [this] { emit assistantWindowRequested(); };
     handlers.showSurfaceHealth = [this] {
+        if (context_.surfaceHealthSheet) {
+            context_.surfaceHealthSheet(this);
+            return;
+        }
         QDialog* sheet = makeSurfaceHealthSheet(this);
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->open();

@@ -3,6 +3,7 @@
 
 #include "vantorel/state/navigation/sidebar_item.h"
 
+class QDialog;
 class QWidget;
 
 namespace qevkit {
@@ -28,6 +29,8 @@ struct ShellContext {
     // Opens the tray popup below `anchor`; set only where the desktop has no
     // tray to open it from, and the toolbar then offers it.
     std::function<void(QWidget* anchor)> openFleetGlance = {};
+    // Makes the surface health sheet over `parent`; none: the placeholder.
+    std::function<QDialog*(QWidget* parent)> surfaceHealthSheet = {};
 };
 
 }  // namespace vantorel

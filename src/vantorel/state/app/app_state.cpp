@@ -10,6 +10,7 @@
 #include "qevkit/team/enrolment/team_enrolment_reading.h"
 #include "vantorel/services/export/data_export_service.h"
 #include "qevkit/usage/spend/codexbar_spend_source.h"
+#include "qevkit/surfaces/paths/surface_paths.h"
 #include "vantorel/services/live/audit_refresh_service.h"
 #include "vantorel/services/live/live_refresh_service.h"
 #include "vantorel/services/reviews/review_polling_service.h"
@@ -17,6 +18,8 @@
 #include "vantorel/services/reviews/review_run_service.h"
 #include "vantorel/services/reviews/seat_verdict_service.h"
 #include "vantorel/services/reviews/watch_root_service.h"
+#include "vantorel/services/surfaces/self_tracking_service.h"
+#include "vantorel/services/surfaces/surface_doctor_service.h"
 #include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/activity/activity_state.h"
 #include "vantorel/state/alerts/alerts_state.h"
@@ -28,6 +31,7 @@
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
 #include "vantorel/state/team/team_state.h"
+#include "vantorel/state/surfaces/surfaces_state.h"
 
 namespace vantorel {
 namespace {
@@ -65,6 +69,7 @@ AppState::AppState(HubContext context, QObject* parent)
     team_ = std::make_unique<TeamState>();
     exports_ = std::make_unique<ExportState>();
     harness_ = std::make_unique<HarnessState>();
+    surfaces_ = std::make_unique<SurfacesState>();
     pool_ = std::make_unique<WorkerPool>(context_.workerThreads);
 
     watchRoots_ = std::make_unique<WatchRootService>(
@@ -112,8 +117,22 @@ AppState::AppState(HubContext context, QObject* parent)
         [this] { refreshVaultSummary(); },
         [this] { return static_cast<std::int64_t>(watchRoots_->suggestedQevWatchRoots().size()); },
         [this] { return crashRecovery_->showBanner(); }});
+    const auto shared = qevkit::SurfacePaths::under(context_.paths.supportFolder);
+    surfaceDoctor_ = std::make_unique<SurfaceDoctorService>(
+        SurfaceDoctorService::Parts{*configuration_,
+                                    *surfaces_,
+                                    *pool_,
+                                    context_.clock,
+                                    {home, shared, std::string(qevkit::kManagedSettingsPath)}});
+    selfTracking_ = std::make_unique<SelfTrackingService>(SelfTrackingService::Parts{
+        *configuration_, context_.qevConfigService, *surfaces_, home, shared,
+        context_.paths.resourceFolder.empty() ? std::nullopt : std::optional(context_.paths.resourceFolder),
+        std::string(qevkit::kManagedSettingsPath), context_.clock});
+    // Every review refresh ends with a look at the agent surfaces.
+    connect(reviewRefresh_.get(), &ReviewRefreshService::refreshFinished, this, [this] { refreshSurfaceDoctor(); });
 
     watchRoots_->removeAgentWorktreesOnLoad();
+    refreshSurfaceDoctor();
 }
 
 void AppState::refreshVaultSummary() {
@@ -156,6 +175,12 @@ void AppState::refreshLive(bool force, std::function<void()> done) {
 }
 void AppState::startLivePolling() { liveRefresh_->startLivePolling(); }
 void AppState::refreshAudit(std::function<void()> done) { audit_->refreshAudit(std::move(done)); }
+
+qevkit::ProjectSelfTrack::Status AppState::ensureSelfTracking(bool writeDisk) {
+    return selfTracking_->ensureSelfTracking(writeDisk);
+}
+
+void AppState::refreshSurfaceDoctor() { surfaceDoctor_->refresh(); }
 
 void AppState::rebuildAlerts() {
     // The session-history tool and its key belong to another subsystem; until

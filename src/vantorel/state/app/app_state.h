@@ -9,6 +9,7 @@
 #include "qevkit/export/payload/export_kind.h"
 #include "qevkit/foundation/userconfig/config.h"
 #include "qevkit/live/sessions/alert_item.h"
+#include "qevkit/surfaces/selftracking/self_track_status.h"
 #include "vantorel/state/app/hub_context.h"
 
 namespace vantorel {
@@ -32,6 +33,9 @@ class ReviewRunService;
 class ReviewsState;
 class SeatVerdictService;
 class TeamState;
+class SelfTrackingService;
+class SurfaceDoctorService;
+class SurfacesState;
 class WatchRootService;
 class WorkerPool;
 
@@ -57,6 +61,7 @@ public:
     CrashRecoveryState& crashRecovery() { return *crashRecovery_; }
     TeamState& team() { return *team_; }
     ExportState& exports() { return *exports_; }
+    SurfacesState& surfaces() { return *surfaces_; }
     HarnessState& harness() { return *harness_; }
     const qevkit::Config& config() const { return config_; }
     const HubContext& context() const { return context_; }
@@ -106,6 +111,12 @@ public:
     // The plain-text diagnostics report (refreshes the team-vault summary).
     std::string diagnosticsReport();
     DataExportService& dataExport() { return *dataExport_; }
+    // --- Agent surfaces ----------------------------------------------------------
+    // Checks (or, with `writeDisk`, sets up) the tracking of the
+    // application's own repository and publishes what it found.
+    qevkit::ProjectSelfTrack::Status ensureSelfTracking(bool writeDisk);
+    // A fresh surface-doctor snapshot; each review refresh takes one too.
+    void refreshSurfaceDoctor();
 
     // --- Services (for the screens that drive them directly and for tests) ---
     ReviewRefreshService& reviewRefresh() { return *reviewRefresh_; }
@@ -130,6 +141,7 @@ private:
     std::unique_ptr<CrashRecoveryState> crashRecovery_;
     std::unique_ptr<TeamState> team_;
     std::unique_ptr<ExportState> exports_;
+    std::unique_ptr<SurfacesState> surfaces_;
     std::unique_ptr<HarnessState> harness_;
     std::unique_ptr<WorkerPool> pool_;
     std::unique_ptr<WatchRootService> watchRoots_;
@@ -140,6 +152,8 @@ private:
     std::unique_ptr<SeatVerdictService> seatVerdicts_;
     std::unique_ptr<AuditRefreshService> audit_;
     std::unique_ptr<DataExportService> dataExport_;
+    std::unique_ptr<SurfaceDoctorService> surfaceDoctor_;
+    std::unique_ptr<SelfTrackingService> selfTracking_;
 };
 
 }  // namespace vantorel

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include "qevkit/foundation/core/shared_places.h"
 #include "qevkit/surfaces/inbox/session_inject_payload.h"
 #include "support/test_env.h"
 
@@ -24,7 +23,8 @@ struct SessionInboxTest : ::testing::Test {
     std::string home = paths.home;
     std::string rootA = home + "/src/alpha";
     std::string rootB = home + "/src/beta";
-    std::string global = qevkit::SharedPlaces::sessionInjectFolder(paths);
+    inject::Places places = inject::Places::of(paths);
+    std::string global = places.shared.sessionInjectFolder;
 
     void SetUp() override {
         fs::create_directories(rootA);
@@ -55,7 +55,7 @@ TEST_F(SessionInboxTest, TwoRootsAndTheSupportFolderGetEveryFile) {
     const json payload = payloadFor("rv/1", rootA);
     // The primary spelt with "~" and again as an extra root, and a root that is gone.
     ASSERT_TRUE(
-        inject::writeInbox("~/src/alpha/", payload, paths, {rootA, rootB, home + "/src/gone"}, true, platforms));
+        inject::writeInbox("~/src/alpha/", payload, places, {rootA, rootB, home + "/src/gone"}, true, platforms));
 
     const std::string page = inject::markdown(payload, home);
     for (const auto& inbox : {rootA + "/.qev/inbox", rootB + "/.qev/inbox", global}) {
@@ -75,11 +75,11 @@ TEST_F(SessionInboxTest, TwoRootsAndTheSupportFolderGetEveryFile) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     // The Grok rule points at the global live file.
     const std::string rule = readFile(home + "/.grok/rules/00-qev-live-check.md");
-    EXPECT_NE(rule.find("   - `" + inject::globalLivePath(paths) + "` (global)\n"), std::string::npos);
+    EXPECT_NE(rule.find("   - `" + inject::globalLivePath(places) + "` (global)\n"), std::string::npos);
 }
 
 TEST_F(SessionInboxTest, WithNoRootTheGlobalInboxStillCounts) {
-    EXPECT_TRUE(inject::writeInbox("", payloadFor("a", ""), paths, {}, false));
+    EXPECT_TRUE(inject::writeInbox("", payloadFor("a", ""), places, {}, false));
     EXPECT_TRUE(exists(global + "/active.json"));
     // Without a Grok folder in the home, nothing of Grok's is made.
     EXPECT_FALSE(exists(home + "/.grok"));
@@ -96,7 +96,7 @@ TEST_F(SessionInboxTest, GrokSessionsReceiveOnlyInsideWatchedRepositories) {
     EXPECT_EQ(inject::grokActiveSessionCwds(home), (std::vector<std::string>{inside, outside, "/"}));
     EXPECT_EQ(inject::fanoutRoots(rootA, {}, home, true), (std::vector<std::string>{rootA, inside}));
 
-    inject::writeInbox(rootA, payloadFor("g", rootA), paths, {}, true);
+    inject::writeInbox(rootA, payloadFor("g", rootA), places, {}, true);
     EXPECT_TRUE(exists(inside + "/.qev/inbox/active.json"));
     EXPECT_TRUE(exists(inside + "/QEV_LIVE_FINDINGS.md"));
     EXPECT_FALSE(exists(outside + "/.qev"));
@@ -113,7 +113,7 @@ TEST_F(SessionInboxTest, ALinkedInboxOrLiveFileIsRefusedAndLeftAsItWas) {
     struct stat before {};
     ::stat((elsewhere + "/QEV_LIVE_FINDINGS.md").c_str(), &before);
 
-    EXPECT_TRUE(inject::writeInbox(rootA, payloadFor("x", rootA), paths, {}, false));  // the global one was written
+    EXPECT_TRUE(inject::writeInbox(rootA, payloadFor("x", rootA), places, {}, false));  // the global one was written
 
     EXPECT_EQ(readFile(elsewhere + "/QEV_LIVE_FINDINGS.md"), "theirs");
     EXPECT_EQ(readFile(elsewhere + "/inbox/active.json"), "{\"id\":\"theirs\"}");
@@ -131,18 +131,18 @@ TEST_F(SessionInboxTest, ALinkedInboxOrLiveFileIsRefusedAndLeftAsItWas) {
 TEST_F(SessionInboxTest, AcknowledgementMarksEveryInboxConsumed) {
     fs::create_directories(home + "/.grok");
     const json payload = payloadFor("rv-7", rootA);
-    inject::writeInbox(rootA, payload, paths, {rootB}, true);
+    inject::writeInbox(rootA, payload, places, {rootB}, true);
     // Another review's inbox elsewhere is left alone.
     const std::string other = home + "/src/other";
     fs::create_directories(other);
-    inject::writeInbox(other, payloadFor("rv-8", other), paths, {}, false);
+    inject::writeInbox(other, payloadFor("rv-8", other), places, {}, false);
     const std::string otherRecord = readFile(other + "/.qev/inbox/active.json");
-    inject::writeInbox(rootA, payload, paths, {rootB}, true);  // the global inbox holds rv-7 again
+    inject::writeInbox(rootA, payload, places, {rootB}, true);  // the global inbox holds rv-7 again
 
     std::vector<std::string> cleared;
     inject::PlatformSurfaces platforms;
     platforms.clearInject = [&](const std::string& root) { cleared.push_back(root); };
-    EXPECT_EQ(inject::markConsumed({"rv-7"}, {rootA, rootB, other}, paths, kNow, platforms), 3);
+    EXPECT_EQ(inject::markConsumed({"rv-7"}, {rootA, rootB, other}, places, kNow, platforms), 3);
 
     const std::string consumed = inject::consumedText("rv-7");
     for (const auto& inbox : {rootA + "/.qev/inbox", rootB + "/.qev/inbox", global}) {
@@ -163,24 +163,24 @@ TEST_F(SessionInboxTest, AcknowledgementMarksEveryInboxConsumed) {
 
     // Again: nothing left to mark, but the live pages are written over once more.
     writeFile(rootA + "/QEV_LIVE_FINDINGS.md", "stale");
-    EXPECT_EQ(inject::markConsumed({"rv-7"}, {rootA}, paths, kNow), 0);
+    EXPECT_EQ(inject::markConsumed({"rv-7"}, {rootA}, places, kNow), 0);
     EXPECT_EQ(readFile(rootA + "/QEV_LIVE_FINDINGS.md"), consumed);
 
     // Nothing acknowledged: nothing read, written or cleared.
     cleared.clear();
-    EXPECT_EQ(inject::markConsumed({}, {rootA}, paths, kNow, platforms), 0);
+    EXPECT_EQ(inject::markConsumed({}, {rootA}, places, kNow, platforms), 0);
     EXPECT_TRUE(cleared.empty());
 }
 
 TEST_F(SessionInboxTest, AConsumedRecordWithoutItsMarkerGetsOne) {
     writeFile(rootA + "/.qev/inbox/active.json", R"({"id":"w","consumed":true,"consumed_at":"2020-01-01T00:00:00Z"})");
-    EXPECT_EQ(inject::markConsumed({"w"}, {rootA}, paths, kNow), 1);
+    EXPECT_EQ(inject::markConsumed({"w"}, {rootA}, places, kNow), 1);
     json r = record(rootA + "/.qev/inbox/active.json");
     EXPECT_EQ(r["consumed_at"], "2020-01-01T00:00:00Z");
     EXPECT_EQ(r["consumed_by"], "vantorel-ack");
     // Unreadable and malformed records are skipped and count as consumed.
     writeFile(rootB + "/.qev/inbox/active.json", "not json");
-    EXPECT_EQ(inject::markConsumed({"w"}, {rootB}, paths, kNow), 0);
+    EXPECT_EQ(inject::markConsumed({"w"}, {rootB}, places, kNow), 0);
     EXPECT_FALSE(inject::isUnconsumedInboxFile(rootB + "/.qev/inbox/active.json"));
     EXPECT_FALSE(inject::isUnconsumedInboxFile(""));
     fs::create_directories(rootB + "/dir.json");

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "qevkit/foundation/core/shared_places.h"
+#include "qevkit/surfaces/paths/surface_paths.h"
 #include "support/hub/hub_test_support.h"
 #include "vantorel/state/reviews/reviews_state.h"
 
@@ -25,17 +25,20 @@ TEST(SessionInboxHooks, ANewReviewReachesEveryInboxAndTheAckConsumesIt) {
     });
     const auto& paths = testsupport::TestEnv::current().paths;
     writeRecord(alpha, {.id = "qev_old", .findings = {{}}});
-    auto& state =
-        hub.make([&](vantorel::HubContext& c) { vantorel::installSessionInbox(c.neighbours, paths, c.clock); });
+    auto& state = hub.make([&](vantorel::HubContext& c) {
+        vantorel::installSessionInbox(c.neighbours, qevkit::QevSessionInject::Places::of(paths), c.clock,
+                                      vantorel::agentPlatformSurfaces());
+    });
     auto refresh = [&] {
         bool done = false;
         state.refreshQev([&] { done = true; });
         ASSERT_TRUE(waitUntil([&] { return done; }));
     };
     refresh();  // the first scan only marks what is there
-    const std::string global = qevkit::SharedPlaces::sessionInjectFolder(paths);
+    const std::string global = qevkit::SurfacePaths::under(paths.supportFolder).sessionInjectFolder;
     EXPECT_FALSE(std::filesystem::exists(global + "/active.json"));
 
+    std::filesystem::create_directories(alpha + "/.cursor");  // a Cursor project takes its rule file too
     writeRecord(alpha, {.id = "qev_new", .findings = {{.title = "Off by one"}}});
     refresh();
     for (const auto& inbox : {alpha + "/.qev/inbox", beta + "/.qev/inbox", global}) {
@@ -45,6 +48,9 @@ TEST(SessionInboxHooks, ANewReviewReachesEveryInboxAndTheAckConsumesIt) {
         EXPECT_EQ(record["consumed"], false);
         EXPECT_NE(testsupport::readFile(inbox + "/QEV_LIVE_FINDINGS.md").find("Off by one"), std::string::npos);
     }
+
+    EXPECT_NE(testsupport::readFile(alpha + "/.cursor/rules/qev-findings.mdc").find("Off by one"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(beta + "/.cursor"));
 
     state.ackQev({"qev_new"});
     for (const auto& inbox : {alpha + "/.qev/inbox", beta + "/.qev/inbox", global}) {

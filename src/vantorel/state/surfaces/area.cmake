@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS qevkit_foundation_core qevkit_foundation_l10n qevkit_review_panes qevkit_surfaces_doctor qevkit_surfaces_selftracking)
