@@ -1,13 +1,16 @@
 # GCC 12 at -O3 (Release) gives false warnings inside libstdc++'s
 # std::string when a literal is joined to a temporary string or assigned
-# into one: -Wrestrict and -Wstringop-overflow ("specified bound between
-# 9223372036854775810 and 18446744073709551615"), GCC bugs 105329 and
-# 105651, mended in GCC 13. These are the files where each fires; only
-# that warning is silenced, only in Release, only with GCC 12. A new file
-# that trips one belongs on its list.
+# into one: -Wrestrict, -Wstringop-overflow ("specified bound between
+# 9223372036854775810 and 18446744073709551615") and -Warray-bounds, GCC
+# bugs 105329 and 105651, mended in GCC 13. Which of the three fires in a
+# file changes with what the optimiser inlines, so the files where any has
+# fired have all three silenced: only in Release, only with GCC 12 (the
+# other builds keep them as errors). A new file that trips one belongs on
+# this list.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  set(vantorel_restrict_false_positives
+  set(vantorel_string_false_positives
     src/qevkit/foundation/redaction/ivu_redaction.cpp
+    src/qevkit/live/audit/audit_service.cpp
     src/qevkit/live/scan/live_scan_driver.cpp
     src/qevkit/review/plain/qev_plain_floor.cpp
     src/qevkit/review/records/home_relative_path.cpp
@@ -21,10 +24,6 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
     tests/qevkit/review/lexicon/reader_lexicon_test.cpp
     tests/qevkit/review/status/posture_score_test.cpp
     bench/qevkit/live/scan/live_scan_corpus.cpp)
-  set(vantorel_overflow_false_positives
-    src/qevkit/foundation/redaction/ivu_redaction.cpp
-    src/qevkit/live/audit/audit_service.cpp
-    src/qevkit/live/scan/live_scan_driver.cpp)
   set(scopes src)
   if(VANTOREL_BUILD_TESTS)
     list(APPEND scopes tests)
@@ -38,6 +37,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
                    APPEND PROPERTY COMPILE_OPTIONS "$<$<CONFIG:Release>:${option}>")
     endforeach()
   endfunction()
-  vantorel_silence_in_release(-Wno-restrict ${vantorel_restrict_false_positives})
-  vantorel_silence_in_release(-Wno-stringop-overflow ${vantorel_overflow_false_positives})
+  foreach(option -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
+    vantorel_silence_in_release(${option} ${vantorel_string_false_positives})
+  endforeach()
 endif()

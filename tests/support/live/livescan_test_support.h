@@ -15,7 +15,7 @@ inline const qevkit::TimePoint kNow{std::chrono::seconds{1'800'000'000}};
 // The real runner, with every request it was handed kept for the test.
 class RecordingRunner final : public qevkit::ProcessRunning {
 public:
-    explicit RecordingRunner(const std::string& home) : real_({home, home, {}}) {}
+    explicit RecordingRunner(const std::string& home) : real_({home, {}, {}}) {}
     qevkit::ProcessResult run(const qevkit::ProcessRequest& request) const override {
         {
             std::lock_guard guard(mutex_);

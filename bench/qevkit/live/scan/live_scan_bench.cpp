@@ -30,7 +30,7 @@ constexpr std::uint64_t kCursorLimit = qevkit::LiveMonitor::cursorParseLimit;
 // The runner that counts git runs.
 class CountingRunner final : public qevkit::ProcessRunning {
 public:
-    explicit CountingRunner(const std::string& home) : real_({home, home, {}}) {}
+    explicit CountingRunner(const std::string& home) : real_({home, {}, {}}) {}
     qevkit::ProcessResult run(const qevkit::ProcessRequest& request) const override {
         ++runs;
         return real_.run(request);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <variant>
+#include <vector>
 
 #include "qevkit/foundation/files/qev_safe_read.h"
 

@@ -224,7 +224,9 @@ TEST(ReviewCache, EachRootsRecordsAreReadFromTheirOwnFolder) {
     ASSERT_EQ(::symlink(hidden.c_str(), link.c_str()), 0);
     // As root, the link is handed to "nobody": root's own links in a folder
     // only root may write count as the system's.
-    if (::getuid() == 0) ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    if (::getuid() == 0) {
+        ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    }
     QevConfig config;
     config.watchRoots = {a, link, b, a};
     QevReviewCache cache;
