@@ -22,6 +22,8 @@ fi
 
 seen_dir=$support/inject-seen
 mkdir -p "$seen_dir" 2>/dev/null && : > "$seen_dir/.last-run" 2>/dev/null
+# Marks of sessions long gone: rmdir takes only the empty mark folders.
+find "$seen_dir" -mindepth 1 -maxdepth 1 -type d -mtime +30 -exec rmdir {} + 2>/dev/null
 
 input=$(cat 2>/dev/null | tr '\n\r' '  ')
 

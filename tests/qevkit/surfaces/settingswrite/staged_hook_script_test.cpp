@@ -137,4 +137,12 @@ TEST(StagedHookScript, TheStagedHookPrintsAFindingOncePerSessionAndNothingOnceCo
     EXPECT_FALSE(fs::exists(s.paths.supportFolder + "/escape--rev_9"));
     // Broken input prints nothing and still lets the prompt through.
     EXPECT_EQ(runHook(hook, "not json"), "");
+
+    // Marks of sessions a month gone are swept; recent ones stay.
+    const std::string old = s.paths.injectSeenFolder + "/gone--rev_0";
+    fs::create_directories(old);
+    fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(24 * 31));
+    EXPECT_EQ(runHook(hook, promptSubmit("sess-a", repo)), "");
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(s.paths.injectSeenFolder + "/sess-a--rev_2"));
 }
