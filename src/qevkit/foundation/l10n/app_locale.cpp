@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/ascii_trim.h"
+
 namespace qevkit {
 
 namespace AppLocales {
@@ -82,13 +84,6 @@ std::vector<std::string> splitTag(std::string_view s, std::string_view separator
     return pieces;
 }
 
-std::string_view trimmed(std::string_view s) {
-    constexpr std::string_view ws = " \t\n\r\v\f";
-    const auto first = s.find_first_not_of(ws);
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(ws) - first + 1);
-}
-
 // The tag with its likely subtags added ("zh" -> "zh-Hans-CN"), or empty
 // when ICU cannot read the tag.
 std::string maximized(const std::string& tag) {
@@ -159,7 +154,7 @@ std::set<PluralCategory> allowedPluralCategories(AppLocale locale) {
 }
 
 std::optional<AppLocale> normalize(std::string_view identifier) {
-    const std::vector<std::string> pieces = splitTag(trimmed(identifier), "-_");
+    const std::vector<std::string> pieces = splitTag(trimmedOf(identifier), "-_");
     if (pieces.empty()) return std::nullopt;
     const std::string language = lower(pieces[0]);
 

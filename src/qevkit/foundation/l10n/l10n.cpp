@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit/foundation/core/app_paths.h"
+#include "qevkit/foundation/core/ascii_trim.h"
 #include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/log.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
@@ -31,12 +32,6 @@ std::string joined(std::string_view a, std::string_view b, std::string_view c = 
     return out;
 }
 
-std::string_view trimSpacesAndTabs(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
 // The placeholder between braces: its name and, when qualified, the key of
 // the more specific argument ("count, plural").
 struct Placeholder {
@@ -45,11 +40,11 @@ struct Placeholder {
 };
 
 Placeholder parsePlaceholder(std::string_view inner) {
-    inner = trimSpacesAndTabs(inner);
+    inner = trimmedOf(inner, kSpacesAndTabs);
     const auto comma = inner.find(',');
     if (comma == std::string_view::npos) return {std::string(inner), std::nullopt};
-    Placeholder p{std::string(trimSpacesAndTabs(inner.substr(0, comma))), std::nullopt};
-    const std::string_view qualifier = trimSpacesAndTabs(inner.substr(comma + 1));
+    Placeholder p{std::string(trimmedOf(inner.substr(0, comma), kSpacesAndTabs)), std::nullopt};
+    const std::string_view qualifier = trimmedOf(inner.substr(comma + 1), kSpacesAndTabs);
     if (!qualifier.empty()) p.qualified = joined(p.name, ", ", qualifier);
     return p;
 }

@@ -6,18 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/ascii_trim.h"
 #include "qevkit/foundation/core/defaults.h"
 
 namespace qevkit {
 namespace {
-
-std::string trimmed(std::string_view text) {
-    constexpr std::string_view blanks = " \t\r\n\v\f";
-    auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    auto last = text.find_last_not_of(blanks);
-    return std::string(text.substr(first, last - first + 1));
-}
 
 // The user defaults' Boolean reading of any stored value.
 bool booleanReading(const nlohmann::json& value) {
@@ -49,7 +42,7 @@ Config::Config(Defaults& defaults, std::string home) : defaults_(defaults) {
     appearance_ = AppearanceSetting::read(defaults);
     extraWatchPath_ = defaults.string(Keys::extraWatchPath).value_or("");
     extraWatchSurface_ = defaults.string(Keys::extraWatchSurface).value_or(std::string(defaultExtraWatchSurface));
-    std::string endpoint = trimmed(defaults.string(Keys::teamCloudEndpoint).value_or(""));
+    std::string endpoint(trimmedOf(defaults.string(Keys::teamCloudEndpoint).value_or("")));
     teamCloudEndpoint_ = endpoint.empty() ? std::string(hostedTeamCloudEndpoint) : endpoint;
     providerDir_ = home + "/.claude/projects";
 }
@@ -100,10 +93,10 @@ void Config::setAppearance(AppearanceChoice value) {
 }
 
 std::vector<Config::ExtraWatchRoot> Config::extraWatchRoots() const {
-    std::string path = trimmed(extraWatchPath_);
+    std::string path(trimmedOf(extraWatchPath_));
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
-    std::string surface = trimmed(extraWatchSurface_);
+    std::string surface(trimmedOf(extraWatchSurface_));
     if (surface.empty()) surface = defaultExtraWatchSurface;
     return {{std::move(path), std::move(surface)}};
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "qevkit/foundation/core/ascii_trim.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/process/process_runner.h"
 #include "qevkit/live/git/git_workspace_cache.h"
@@ -35,13 +36,6 @@ std::vector<std::string_view> fields(std::string_view line) {
         line.remove_prefix(end + 1);
     }
     return out;
-}
-
-std::string trimmed(std::string_view text, std::string_view blanks = " \t\r\n\v\f") {
-    auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    auto last = text.find_last_not_of(blanks);
-    return std::string(text.substr(first, last - first + 1));
 }
 
 // The first `count` characters (UTF-8 code points) of a text.
@@ -104,7 +98,7 @@ std::optional<AuditRepo> AuditService::auditRepo(const std::string& root) const 
     repo.path = root;
     repo.commits = parseCommits(commits.output);
     auto branch = git({"-C", root, "rev-parse", "--abbrev-ref", "HEAD"}, 4);
-    repo.branch = branch.ok ? trimmed(branch.output) : "-";
+    repo.branch = branch.ok ? std::string(trimmedOf(branch.output)) : "-";
     auto paths = git({"-C", root, "log", "-" + std::to_string(pathCommitCount), "--name-only", "--format="}, 6);
     if (paths.ok) repo.recentFiles = parseChangedPaths(paths.output);
     return repo;
@@ -142,7 +136,7 @@ std::vector<AuditCommit> AuditService::parseCommits(std::string_view output) {
 std::vector<FileChange> AuditService::parseChangedPaths(std::string_view output) {
     std::map<std::string, std::int64_t> counts;
     for (auto line : lines(output)) {
-        std::string path = trimmed(line, " \t");
+        std::string path = std::string(trimmedOf(line, kSpacesAndTabs));
         if (!path.empty()) ++counts[path];
     }
     std::vector<FileChange> changes;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "qevkit/foundation/core/ascii_trim.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/process/process_runner.h"
 #include "qevkit/live/readers/store_item.h"
@@ -23,21 +24,6 @@ std::vector<std::string> hardened(std::initializer_list<std::string> command) {
     std::vector<std::string> arguments{"--no-optional-locks", "-c", "core.fsmonitor=false"};
     arguments.insert(arguments.end(), command);
     return arguments;
-}
-
-std::string trimmed(std::string_view text) {
-    constexpr std::string_view space = " \t\r\n\v\f";
-    auto first = text.find_first_not_of(space);
-    if (first == std::string_view::npos) return {};
-    auto last = text.find_last_not_of(space);
-    return std::string(text.substr(first, last - first + 1));
-}
-
-std::string_view trimmedOf(std::string_view text, std::string_view chars) {
-    auto first = text.find_first_not_of(chars);
-    if (first == std::string_view::npos) return {};
-    auto last = text.find_last_not_of(chars);
-    return text.substr(first, last - first + 1);
 }
 
 std::string lowered(std::string_view text) {
@@ -99,7 +85,7 @@ std::optional<std::string> GitWorkspaceCache::gitRoot(const std::string& folder)
         if (saysNotARepository(result)) notARepoAt_[folder] = clock_.now();
         return std::nullopt;
     }
-    std::string root = trimmed(result.stdoutText);
+    std::string root(trimmedOf(result.stdoutText));
     if (root.empty()) return std::nullopt;
     rootByCwd_[folder] = root;
     notARepoAt_.erase(folder);
@@ -173,7 +159,7 @@ ContinuityProject GitWorkspaceCache::continuityProject(const std::string& folder
         }
         return project;
     }
-    std::string commonDir = trimmed(result.stdoutText);
+    std::string commonDir(trimmedOf(result.stdoutText));
     std::optional<std::string> resolved;
     if (!commonDir.empty()) {
         if (!commonDir.starts_with('/')) commonDir = folder + "/" + commonDir;
@@ -197,12 +183,12 @@ std::optional<std::string> GitWorkspaceCache::branch(const std::string& folder) 
     if (neverRan(first)) return std::nullopt;
     std::optional<std::string> answer;
     if (first.exitCode == 0) {
-        if (auto name = trimmed(first.stdoutText); !name.empty()) answer = name;
+        if (auto name = trimmedOf(first.stdoutText); !name.empty()) answer = name;
     } else {
         // Detached HEAD: name the commit.
         auto second = runGit_(hardened({"-C", *root, "rev-parse", "--short=7", "HEAD"}), branchTimeout);
         if (succeeded(second))
-            if (auto id = trimmed(second.stdoutText); !id.empty()) answer = "detached @ " + id;
+            if (auto id = trimmedOf(second.stdoutText); !id.empty()) answer = "detached @ " + std::string(id);
     }
     std::lock_guard guard(lock_);
     branchByRoot_[*root] = DatedBranch{answer, clock_.now()};

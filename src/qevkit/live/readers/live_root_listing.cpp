@@ -5,16 +5,12 @@
 #include <cerrno>
 #include <memory>
 
+#include "qevkit/foundation/core/file_time.h"
 #include "qevkit/live/readers/live_monitor.h"
 
 namespace qevkit {
 
 namespace {
-
-TimePoint timeOf(const struct timespec& ts) {
-    return TimePoint{std::chrono::duration_cast<TimePoint::duration>(std::chrono::seconds{ts.tv_sec} +
-                                                                     std::chrono::nanoseconds{ts.tv_nsec})};
-}
 
 struct DirCloser {
     void operator()(DIR* d) const { ::closedir(d); }
@@ -63,7 +59,7 @@ LiveMonitor::AttributedListing LiveMonitor::listRootWithAttributes(const std::st
         if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
             entry.isDirectory = S_ISDIR(st.st_mode);
             entry.isSymbolicLink = S_ISLNK(st.st_mode);
-            entry.modificationDate = timeOf(st.st_mtim);
+            entry.modificationDate = timePointOf(st.st_mtim);
         }
         names.push_back(std::move(name));
         entries.push_back(std::move(entry));

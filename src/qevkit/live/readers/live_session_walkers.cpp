@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "qevkit/foundation/core/file_time.h"
 #include "qevkit/live/readers/live_monitor.h"
 
 namespace qevkit {
@@ -13,11 +14,6 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kCursorCacheFolders{"CachedData", "Cache", "GPUCache", "Code Cache"};
 constexpr std::array<std::string_view, 5> kCursorNameWords{"composer", "chat", "agent", "aichat", "conversation"};
-
-TimePoint modifiedTime(const struct timespec& ts) {
-    return TimePoint{std::chrono::duration_cast<TimePoint::duration>(std::chrono::seconds{ts.tv_sec} +
-                                                                     std::chrono::nanoseconds{ts.tv_nsec})};
-}
 
 std::string asciiLower(std::string_view s) {
     std::string out(s);
@@ -69,7 +65,7 @@ void walkJSONLOnce(const LiveMonitor& monitor, const std::string& root, const st
             if (::stat(full.c_str(), &st) != 0) continue;  // dangling
             isDirectory = S_ISDIR(st.st_mode);
             if (isDirectory && !followsFolderLinks(kind)) continue;
-            date = modifiedTime(st.st_mtim);
+            date = timePointOf(st.st_mtim);
         }
         if (isDirectory) {
             if (!filesOnly)
@@ -109,7 +105,7 @@ void walkCursorJSONOnce(const LiveMonitor& monitor, const std::string& root, con
         bool named = false;
         for (auto w : kCursorNameWords) named = named || lower.find(w) != std::string::npos;
         if (!named) continue;
-        TimePoint date = modifiedTime(st.st_mtim);
+        TimePoint date = timePointOf(st.st_mtim);
         if (date < recentCutoff) continue;
         std::string roleWord = kind == AgentSurfaceKind::geminiProjects ? "gemini" : "cursor";
         auto meta = monitor.parseCursorMeta(full, roleWord);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string_view>
 
+#include "qevkit/foundation/core/file_time.h"
+
 namespace qevkit::StoreItem {
 
 namespace {
@@ -44,8 +46,7 @@ bool isFolder(const std::string& path) {
 std::optional<TimePoint> modificationDate(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
-    return TimePoint{std::chrono::duration_cast<TimePoint::duration>(std::chrono::seconds{st.st_mtim.tv_sec} +
-                                                                     std::chrono::nanoseconds{st.st_mtim.tv_nsec})};
+    return timePointOf(st.st_mtim);
 }
 
 std::optional<std::vector<std::string>> enumerateRecursively(const std::string& root) {

@@ -1,7 +1,7 @@
 #pragma once
-#include <array>
-#include <optional>
-#include <string_view>
+#include <span>
+
+#include "qevkit/foundation/core/name_table.h"
 
 namespace qevkit {
 
@@ -24,40 +24,49 @@ enum class DigestWindow { halfHour, hour, fourHours, daily };
 enum class IncompleteReason { noLocalModel, keyLimit, unreadableReply, other };
 
 // Raw names in declaration order, one table per enumeration.
-template <class E>
-struct RawNames;
-template <>
-struct RawNames<NotificationKind> {
-    static constexpr std::array<std::string_view, 9> names{
-        "findingHigh", "findingMed", "findingLow", "reviewIncomplete", "laneBus", "bylawDrift", "spend", "team", "ivu"};
-};
-template <>
-struct RawNames<NotificationDelivery> {
-    static constexpr std::array<std::string_view, 3> names{"alert", "digest", "off"};
-};
-template <>
-struct RawNames<ProjectOverride> {
-    static constexpr std::array<std::string_view, 4> names{"followDefaults", "onlyHigh", "digestOnly", "muted"};
-};
-template <>
-struct RawNames<DigestWindow> {
-    static constexpr std::array<std::string_view, 4> names{"halfHour", "hour", "fourHours", "daily"};
-};
-template <>
-struct RawNames<IncompleteReason> {
-    static constexpr std::array<std::string_view, 4> names{"noLocalModel", "keyLimit", "unreadableReply", "other"};
-};
+inline constexpr EnumName<NotificationKind> kNotificationKindNames[] = {
+    {NotificationKind::findingHigh, "findingHigh"},
+    {NotificationKind::findingMed, "findingMed"},
+    {NotificationKind::findingLow, "findingLow"},
+    {NotificationKind::reviewIncomplete, "reviewIncomplete"},
+    {NotificationKind::laneBus, "laneBus"},
+    {NotificationKind::bylawDrift, "bylawDrift"},
+    {NotificationKind::spend, "spend"},
+    {NotificationKind::team, "team"},
+    {NotificationKind::ivu, "ivu"}};
+constexpr std::span<const EnumName<NotificationKind>> enumNames(NotificationKind) { return kNotificationKindNames; }
+static_assert(isNameTable(kNotificationKindNames));
 
-template <class E>
-constexpr std::string_view rawName(E value) {
-    return RawNames<E>::names[static_cast<std::size_t>(value)];
+inline constexpr EnumName<NotificationDelivery> kNotificationDeliveryNames[] = {
+    {NotificationDelivery::alert, "alert"},
+    {NotificationDelivery::digest, "digest"},
+    {NotificationDelivery::off, "off"}};
+constexpr std::span<const EnumName<NotificationDelivery>> enumNames(NotificationDelivery) {
+    return kNotificationDeliveryNames;
 }
+static_assert(isNameTable(kNotificationDeliveryNames));
 
-template <class E>
-constexpr std::optional<E> fromRawName(std::string_view name) {
-    for (std::size_t i = 0; i < RawNames<E>::names.size(); ++i)
-        if (RawNames<E>::names[i] == name) return static_cast<E>(i);
-    return std::nullopt;
-}
+inline constexpr EnumName<ProjectOverride> kProjectOverrideNames[] = {
+    {ProjectOverride::followDefaults, "followDefaults"},
+    {ProjectOverride::onlyHigh, "onlyHigh"},
+    {ProjectOverride::digestOnly, "digestOnly"},
+    {ProjectOverride::muted, "muted"}};
+constexpr std::span<const EnumName<ProjectOverride>> enumNames(ProjectOverride) { return kProjectOverrideNames; }
+static_assert(isNameTable(kProjectOverrideNames));
+
+inline constexpr EnumName<DigestWindow> kDigestWindowNames[] = {{DigestWindow::halfHour, "halfHour"},
+                                                                {DigestWindow::hour, "hour"},
+                                                                {DigestWindow::fourHours, "fourHours"},
+                                                                {DigestWindow::daily, "daily"}};
+constexpr std::span<const EnumName<DigestWindow>> enumNames(DigestWindow) { return kDigestWindowNames; }
+static_assert(isNameTable(kDigestWindowNames));
+
+inline constexpr EnumName<IncompleteReason> kIncompleteReasonNames[] = {
+    {IncompleteReason::noLocalModel, "noLocalModel"},
+    {IncompleteReason::keyLimit, "keyLimit"},
+    {IncompleteReason::unreadableReply, "unreadableReply"},
+    {IncompleteReason::other, "other"}};
+constexpr std::span<const EnumName<IncompleteReason>> enumNames(IncompleteReason) { return kIncompleteReasonNames; }
+static_assert(isNameTable(kIncompleteReasonNames));
 
 }  // namespace qevkit

@@ -51,7 +51,7 @@ TimePoint dateOf(const json& value) {
 template <class E>
 E nameOf(const json& value) {
     if (!value.is_string()) throw Unusable{};
-    auto parsed = fromRawName<E>(value.get<std::string>());
+    auto parsed = fromRawValue<E>(value.get<std::string>());
     if (!parsed) throw Unusable{};
     return *parsed;
 }
@@ -114,17 +114,17 @@ json encode(const NotificationMemory& m) {
     for (const auto& [project, s] : m.standing)
         standing[project] = {{"count", s.count},
                              {"lastSeen", date(s.lastSeen)},
-                             {"reason", rawName(s.reason)},
+                             {"reason", rawValue(s.reason)},
                              {"since", date(s.since)}};
     json digest = json::object();
     for (const auto& [key, line] : m.digest) {
         json value = {{"count", line.count},
                       {"firstAt", date(line.firstAt)},
-                      {"kind", rawName(line.kind)},
+                      {"kind", rawValue(line.kind)},
                       {"lastAt", date(line.lastAt)},
-                      {"topic", rawName(line.topic)}};
+                      {"topic", rawValue(line.topic)}};
         if (line.project) value["project"] = *line.project;
-        if (line.reason) value["reason"] = rawName(*line.reason);
+        if (line.reason) value["reason"] = rawValue(*line.reason);
         digest[key] = value;
     }
     root["digest"] = digest;

@@ -30,11 +30,18 @@ struct NotificationDigestLine {
     bool operator==(const NotificationDigestLine&) const = default;
 };
 
-template <>
-struct RawNames<NotificationDigestLine::Topic> {
-    static constexpr std::array<std::string_view, 7> names{
-        "findings", "reviewIncompleteBegan", "reviewResumed", "laneBus", "bylawDrift", "other", "seatDied"};
-};
+inline constexpr EnumName<NotificationDigestLine::Topic> kDigestTopicNames[] = {
+    {NotificationDigestLine::Topic::findings, "findings"},
+    {NotificationDigestLine::Topic::reviewIncompleteBegan, "reviewIncompleteBegan"},
+    {NotificationDigestLine::Topic::reviewResumed, "reviewResumed"},
+    {NotificationDigestLine::Topic::laneBus, "laneBus"},
+    {NotificationDigestLine::Topic::bylawDrift, "bylawDrift"},
+    {NotificationDigestLine::Topic::other, "other"},
+    {NotificationDigestLine::Topic::seatDied, "seatDied"}};
+constexpr std::span<const EnumName<NotificationDigestLine::Topic>> enumNames(NotificationDigestLine::Topic) {
+    return kDigestTopicNames;
+}
+static_assert(isNameTable(kDigestTopicNames));
 
 // What the policy remembers between events (kept by the desk, saved as
 // notify-memory.json): episodes of high alerts, the recent alert rate,

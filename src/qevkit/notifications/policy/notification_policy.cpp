@@ -26,7 +26,7 @@ Topic topicOf(NotificationKind kind) {
 }
 
 std::string digestKey(Topic topic, NotificationKind kind, const std::string& project) {
-    return std::string(rawName(topic)) + "|" + std::string(rawName(kind)) + "|" + project;
+    return std::string(rawValue(topic)) + "|" + std::string(rawValue(kind)) + "|" + project;
 }
 
 void recordLine(NotificationMemory& memory, const std::string& key, Topic topic, NotificationKind kind,
@@ -151,7 +151,8 @@ NotificationRoute route(const NotificationEvent& event, const NotificationPrefer
     if (event.kind != NotificationKind::findingHigh) {
         if (event.kind != NotificationKind::bylawDrift && memory.recentAlerts.size() > kRecentLimit)
             return hold(event, p, memory, now);
-        std::string id = "notify-" + std::string(rawName(event.kind)) + "-" + stableSlug(p + event.detail.value_or(""));
+        std::string id =
+            "notify-" + std::string(rawValue(event.kind)) + "-" + stableSlug(p + event.detail.value_or(""));
         memory.recentAlerts.push_back(now);
         if (e.badge) memory.unseenAlerts += 1;
         return NotificationRoute::post(e.sound, e.badge, std::move(id));

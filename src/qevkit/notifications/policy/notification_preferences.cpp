@@ -27,7 +27,7 @@ const json& required(const json& object, const char* key, json::value_t type) {
 template <class E>
 E requiredName(const json& value) {
     if (!value.is_string()) throw UnusablePreferences{};
-    auto parsed = fromRawName<E>(value.get<std::string>());
+    auto parsed = fromRawValue<E>(value.get<std::string>());
     if (!parsed) throw UnusablePreferences{};
     return *parsed;
 }
@@ -58,10 +58,10 @@ NotificationPreferences decodePreferences(const json& root) {
 json encode(const NotificationPreferences& p) {
     json kinds = json::object();
     for (const auto& [name, k] : p.kinds)
-        kinds[name] = {{"badge", k.badge}, {"delivery", rawName(k.delivery)}, {"sound", k.sound}};
+        kinds[name] = {{"badge", k.badge}, {"delivery", rawValue(k.delivery)}, {"sound", k.sound}};
     json projects = json::object();
-    for (const auto& [name, o] : p.projects) projects[name] = rawName(o);
-    return {{"digestWindow", rawName(p.digestWindow)},
+    for (const auto& [name, o] : p.projects) projects[name] = rawValue(o);
+    return {{"digestWindow", rawValue(p.digestWindow)},
             {"kinds", kinds},
             {"projects", projects},
             {"quietHours",
@@ -142,14 +142,14 @@ std::expected<void, PrivateWriteFailure> NotificationPreferences::save(const std
 }
 
 KindPreference NotificationPreferences::preference(NotificationKind kind) const {
-    if (auto it = kinds.find(std::string(rawName(kind))); it != kinds.end()) return it->second;
+    if (auto it = kinds.find(std::string(rawValue(kind))); it != kinds.end()) return it->second;
     if (kind == NotificationKind::findingHigh) return {NotificationDelivery::alert, true, true};
     if (kind == NotificationKind::bylawDrift) return {NotificationDelivery::alert, false, false};
     return {NotificationDelivery::digest, false, false};
 }
 
 void NotificationPreferences::set(const KindPreference& preference, NotificationKind kind) {
-    kinds[std::string(rawName(kind))] = preference;
+    kinds[std::string(rawValue(kind))] = preference;
 }
 
 }  // namespace qevkit

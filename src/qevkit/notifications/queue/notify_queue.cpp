@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit/foundation/core/bounded_json.h"
+#include "qevkit/foundation/core/file_time.h"
 #include "qevkit/foundation/core/icu_utf8.h"
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
@@ -46,10 +47,7 @@ std::optional<std::vector<std::string>> listNames(const std::string& folder) {
     return names;
 }
 
-TimePoint modificationTime(const struct stat& st) {
-    using namespace std::chrono;
-    return TimePoint{duration_cast<TimePoint::duration>(seconds{st.st_mtim.tv_sec} + nanoseconds{st.st_mtim.tv_nsec})};
-}
+TimePoint modificationTime(const struct stat& st) { return timePointOf(st.st_mtim); }
 
 std::optional<std::string> stringAt(const json& object, const char* key) {
     auto it = object.find(key);

@@ -2,22 +2,13 @@
 
 #include <string_view>
 
+#include "qevkit/foundation/core/ascii_trim.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/review/records/qev_watch_roots.h"
 
 namespace qevkit {
-namespace {
-
-std::string trimmed(std::string_view text) {
-    constexpr std::string_view blanks = " \t\r\n\v\f";
-    auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    auto last = text.find_last_not_of(blanks);
-    return std::string(text.substr(first, last - first + 1));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::optional<std::string> AlertOpening::focusRootFor(const std::string& title,
                                                       const std::vector<std::string>& watchRoots,
@@ -28,7 +19,7 @@ std::optional<std::string> AlertOpening::focusRootFor(const std::string& title,
     while (true) {
         auto at = rest.find(dash);
         std::string_view piece = rest.substr(0, at);
-        if (!piece.empty()) name = trimmed(piece);
+        if (!piece.empty()) name = trimmedOf(piece);
         if (at == std::string_view::npos) break;
         rest.remove_prefix(at + dash.size());
     }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit/foundation/core/bounded_json.h"
+#include "qevkit/foundation/core/file_time.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 
@@ -61,8 +62,7 @@ std::optional<DiskConfig> diskConfig(const std::string& root, const std::optiona
     struct stat st {};
     if (::fstatat(folder->get(), "config.json", &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    const TimePoint modified(std::chrono::duration_cast<TimePoint::duration>(
-        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+    const TimePoint modified = timePointOf(st.st_mtim);
     if (newerThan && modified <= *newerThan) return std::nullopt;
 
     const auto read = QevSafeRead::regularFileOutcomeInFolder(folder->get(), "config.json", kRepoConfigCap);

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "qevkit/foundation/core/file_time.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
@@ -47,10 +48,7 @@ std::optional<struct stat> entryStat(int folderFd, const std::string& name) {
 
 bool exists(int folderFd, const std::string& name) { return entryStat(folderFd, name).has_value(); }
 
-TimePoint modified(const struct stat& st) {
-    return TimePoint(std::chrono::duration_cast<TimePoint::duration>(std::chrono::seconds(st.st_mtim.tv_sec) +
-                                                                     std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
-}
+TimePoint modified(const struct stat& st) { return timePointOf(st.st_mtim); }
 
 std::vector<std::string> entryNames(int folderFd) {
     std::vector<std::string> names;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit/foundation/core/bounded_json.h"
+#include "qevkit/foundation/core/file_time.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
@@ -207,8 +208,7 @@ std::string nameWithoutExtension(std::string_view path) {
 std::optional<TimePoint> modificationTime(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
-    return TimePoint{std::chrono::duration_cast<TimePoint::duration>(std::chrono::seconds{st.st_mtim.tv_sec} +
-                                                                     std::chrono::nanoseconds{st.st_mtim.tv_nsec})};
+    return timePointOf(st.st_mtim);
 }
 
 template <class Node>

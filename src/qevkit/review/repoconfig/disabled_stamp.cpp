@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "qevkit/foundation/core/ascii_trim.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/core/utf8_repair.h"
 #include "qevkit/foundation/l10n/l10n.h"
@@ -18,12 +19,6 @@ namespace {
 
 constexpr std::size_t kOwnerReadLimit = 4096;
 constexpr std::string_view kOlderBuildLine = "disabled by Vantorel";
-
-std::string_view trimmedSpacesAndTabs(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // Length of the newline character at `i` (LF, CR, VT, FF, NEL, LS, PS), or 0.
 std::size_t newlineAt(std::string_view text, std::size_t i) {
@@ -84,7 +79,7 @@ DisabledStampOwner disabledStampOwnerOfText(std::string_view bytes) {
             continue;
         }
         // Blank lines, also those of spaces and tabs only, are not lines.
-        const auto line = trimmedSpacesAndTabs(std::string_view(text).substr(start, i - start));
+        const auto line = trimmedOf(std::string_view(text).substr(start, i - start), kSpacesAndTabs);
         if (!line.empty()) lines.push_back(line);
         i += width;
         start = i;

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "qevkit/foundation/core/file_time.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/core/sha256_hex.h"
 #include "qevkit/foundation/core/unicode_text.h"
@@ -118,8 +119,7 @@ bool entryExists(int folderFd, const std::string& name) {
 std::optional<TimePoint> modificationDate(int folderFd, const std::string& name) {
     struct stat st {};
     if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
-    return TimePoint{std::chrono::duration_cast<TimePoint::duration>(std::chrono::seconds{st.st_mtim.tv_sec} +
-                                                                     std::chrono::nanoseconds{st.st_mtim.tv_nsec})};
+    return timePointOf(st.st_mtim);
 }
 
 // Moves an entry (a link itself, never its target) into corrupt/ under its

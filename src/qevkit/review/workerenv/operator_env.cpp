@@ -9,6 +9,7 @@
 #include <set>
 #include <variant>
 
+#include "qevkit/foundation/core/ascii_trim.h"
 #include "qevkit/foundation/core/utf8_repair.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 
@@ -22,13 +23,6 @@ constexpr std::size_t kEnvFileByteCap = 1024 * 1024;
 bool existsOnDisk(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0;
-}
-
-std::string_view trimmedBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
 }
 
 bool isAllowedKey(std::string_view key) {
@@ -81,14 +75,14 @@ OperatorEnv parseEnvText(std::string_view text) {
         start = end + 1;
         if (line.ends_with('\r')) line.remove_suffix(1);  // CR LF endings
 
-        line = trimmedBlanks(line);
+        line = trimmedOf(line, kSpacesAndTabs);
         if (line.empty() || line.front() == '#') continue;
-        if (line.starts_with("export ")) line = trimmedBlanks(line.substr(7));
+        if (line.starts_with("export ")) line = trimmedOf(line.substr(7), kSpacesAndTabs);
         const auto equals = line.find('=');
         if (equals == std::string_view::npos) continue;
-        const std::string key(trimmedBlanks(line.substr(0, equals)));
+        const std::string key(trimmedOf(line.substr(0, equals), kSpacesAndTabs));
         if (!isAllowedKey(key) || found.contains(key)) continue;
-        std::string_view value = trimmedBlanks(line.substr(equals + 1));
+        std::string_view value = trimmedOf(line.substr(equals + 1), kSpacesAndTabs);
         if (!value.empty() && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
             value = value.size() >= 2 ? value.substr(1, value.size() - 2) : std::string_view{};
         }
@@ -117,7 +111,7 @@ std::vector<SearchPath> searchPaths(std::optional<std::string_view> repoRoot, co
             std::string_view rest = *declared;
             while (true) {
                 const auto colon = rest.find(':');
-                const auto part = trimmedBlanks(rest.substr(0, colon));
+                const auto part = trimmedOf(rest.substr(0, colon), kSpacesAndTabs);
                 if (!part.empty()) candidates.push_back({std::string(part), false});
                 if (colon == std::string_view::npos) break;
                 rest.remove_prefix(colon + 1);

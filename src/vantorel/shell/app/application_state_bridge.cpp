@@ -43,12 +43,7 @@ std::optional<std::string> ApplicationStateBridge::diagnosticsReport() { return 
 
 ShellStatus ApplicationStateBridge::status() const {
     ShellStatus status;
-    const qevkit::EnvCheckState& env = state_.activity().envCheck();
-    switch (env.kind) {
-        case qevkit::EnvCheckState::Kind::notChecked: status.env = {}; break;
-        case qevkit::EnvCheckState::Kind::ready: status.env = {EnvCheck::Kind::ready, {}}; break;
-        case qevkit::EnvCheckState::Kind::problem: status.env = EnvCheck::problem(env.problemText); break;
-    }
+    status.env = state_.activity().envCheck();
     const auto& sessions = state_.live().liveSessions();
     status.liveActive =
         static_cast<int>(std::count_if(sessions.begin(), sessions.end(), [](const auto& s) { return s.isActive; }));
@@ -84,9 +79,9 @@ void ApplicationStateBridge::perform(RefreshStep step, std::function<void()> don
         case RefreshStep::refreshQev: state_.refreshQev(std::move(done)); return;
         case RefreshStep::rebuildAlerts: state_.rebuildAlerts(); break;
         case RefreshStep::refreshLive: state_.refreshLive(false, std::move(done)); return;
-        // Not part of the state yet: the git audit, decisions, the
-        // session-history tool, spend, crew and team boards.
-        case RefreshStep::refreshAudit:
+        case RefreshStep::refreshAudit: state_.refreshAudit(std::move(done)); return;
+        // Not part of the state yet: decisions, the session-history tool,
+        // spend, crew and team boards.
         case RefreshStep::refreshDecisions:
         case RefreshStep::loadStatsAndProjects:
         case RefreshStep::loadJourneySurface:

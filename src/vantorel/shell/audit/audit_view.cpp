@@ -9,6 +9,7 @@
 #include "qevkit-ui/kit/badge.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/status_note.h"
 #include "qevkit-ui/kit/symbol_view.h"
@@ -24,10 +25,8 @@ using qevkitui::KitText;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
 KitText* text(const std::string& value, const QFont& font, qevkit::ColorToken color) {
-    auto* t = new KitText(q(value));
+    auto* t = new KitText(qevkitui::qtext(value));
     t->setFont(font);
     t->setColor(color);
     return t;
@@ -97,7 +96,7 @@ QWidget* makeLeanRepoSection(const qevkit::AuditRepo& repo) {
     auto* name = text(repo.name, qevkitui::kitFont(12, qevkit::FontWeight::semibold), qevkit::SystemColor::label);
     name->setObjectName("audit-repo-name");
     headerRow->addWidget(name);
-    auto* branch = new qevkitui::Badge(q(repo.branch), qevkit::SystemColor::purple);
+    auto* branch = new qevkitui::Badge(qevkitui::qtext(repo.branch), qevkit::SystemColor::purple);
     branch->setObjectName("audit-repo-branch");
     headerRow->addWidget(branch);
     headerRow->addStretch(1);
@@ -126,8 +125,8 @@ QWidget* makeLeanRepoSection(const qevkit::AuditRepo& repo) {
             rowLayout->addWidget(count);
             auto* path = new QLabel;
             path->setFont(qevkitui::kitFont(Theme::monoSmall));
-            path->setText(q(repo.recentFiles[i].path));
-            path->setToolTip(q(repo.recentFiles[i].path));
+            path->setText(qevkitui::qtext(repo.recentFiles[i].path));
+            path->setToolTip(qevkitui::qtext(repo.recentFiles[i].path));
             path->setMinimumWidth(40);
             path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             rowLayout->addWidget(path, 1);
@@ -179,7 +178,8 @@ void AuditView::rebuild() {
         blockColumn->setSpacing(4);
         blockColumn->addWidget(text(l10n.t("vl.menubar.collisions"), qevkitui::kitFont(Theme::label), Theme::beacon));
         for (const auto& note : glance.notes) {
-            auto* view = new qevkitui::StatusNote(q(note.icon), q(note.text), note.hard ? Theme::alert : Theme::beacon);
+            auto* view = new qevkitui::StatusNote(qevkitui::qtext(note.icon), qevkitui::qtext(note.text),
+                                                  note.hard ? Theme::alert : Theme::beacon);
             view->setObjectName("audit-collision-note");
             blockColumn->addWidget(view);
         }
@@ -195,8 +195,8 @@ void AuditView::rebuild() {
     const auto& repos = live_.auditRepos();
     switch (auditContent(live_.auditState().kind == qevkit::LoadState::Kind::loading, repos.size())) {
         case AuditContent::reading: {
-            auto* note =
-                new qevkitui::StatusNote("hourglass", q(l10n.t("vl.menubar.auditView.reading")), Theme::beacon);
+            auto* note = new qevkitui::StatusNote("hourglass", qevkitui::qtext(l10n.t("vl.menubar.auditView.reading")),
+                                                  Theme::beacon);
             note->setObjectName("audit-reading");
             column->addWidget(note);
             break;
@@ -218,8 +218,8 @@ void AuditView::rebuild() {
             break;
         }
         case AuditContent::empty: {
-            auto* note = new qevkitui::StatusNote("clock.arrow.circlepath", q(l10n.t("vl.menubar.auditView.noRepos")),
-                                                  Theme::vantorMuted);
+            auto* note = new qevkitui::StatusNote(
+                "clock.arrow.circlepath", qevkitui::qtext(l10n.t("vl.menubar.auditView.noRepos")), Theme::vantorMuted);
             note->setObjectName("audit-empty");
             column->addWidget(note);
             break;

@@ -6,7 +6,7 @@ namespace vantorel {
 
 std::vector<Banner> shownBanners(const BannerInputs& inputs) {
     std::vector<Banner> banners;
-    if (inputs.env.kind == EnvCheck::Kind::problem) banners.push_back(Banner::environment);
+    if (inputs.env.kind == qevkit::EnvCheckState::Kind::problem) banners.push_back(Banner::environment);
     if (inputs.showCrashRecovery) banners.push_back(Banner::crashRecovery);
     if (inputs.exportNote && !inputs.exportNote->empty()) banners.push_back(Banner::exportFeedback);
     return banners;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "vantorel/shell/bridge/env_check.h"
+#include "qevkit/foundation/loadstate/load_state.h"
 #include "vantorel/state/continuity/launch_verdict.h"
 
 namespace vantorel {
@@ -12,7 +12,7 @@ namespace vantorel {
 enum class Banner { environment, crashRecovery, exportFeedback };
 
 struct BannerInputs {
-    EnvCheck env;
+    qevkit::EnvCheckState env;
     bool showCrashRecovery = false;
     std::optional<std::string> exportNote;
 };

@@ -10,6 +10,7 @@
 #include "qevkit-ui/kit/env_banner.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/symbol_view.h"
 #include "qevkit-ui/kit/vantor_button.h"
@@ -29,8 +30,6 @@ using qevkit::Theme;
 using qevkit::VantorIcon;
 
 namespace {
-
-QString localized(const char* key) { return QString::fromStdString(qevkit::L10n::shared().t(key)); }
 
 // A full-width strip filled with one colour, with an optional rule below.
 class Strip : public QWidget {
@@ -88,7 +87,7 @@ void BannerStack::rebuild() {
     for (Banner banner : shownBanners({status.env, recovery_.showBanner(), note})) {
         switch (banner) {
             case Banner::environment: {
-                auto* env = new qevkitui::EnvBanner(QString::fromStdString(status.env.message),
+                auto* env = new qevkitui::EnvBanner(QString::fromStdString(status.env.problemText),
                                                     [this] { navigation_.setPendingSettingsWindow(true); });
                 env->setObjectName("env-banner");
                 column->addWidget(env);
@@ -124,8 +123,8 @@ QWidget* BannerStack::crashRecoveryBanner() {
         return block;
     };
     auto dismiss = [this] {
-        auto* button = new qevkitui::VantorIconButton(localized("vl.window.dismissBaton"), VantorIcon::dismiss,
-                                                      IconHue::violet, false, [this] {
+        auto* button = new qevkitui::VantorIconButton(qevkitui::localized("vl.window.dismissBaton"),
+                                                      VantorIcon::dismiss, IconHue::violet, false, [this] {
                                                           recovery_.setShowBanner(false);
                                                           if (actions_.closeRecoveries) actions_.closeRecoveries();
                                                       });
@@ -138,14 +137,14 @@ QWidget* BannerStack::crashRecoveryBanner() {
         layout->addWidget(leading(), 1);
         auto* copy = new qevkitui::VantorButton(qevkitui::VantorButtonKind::primary());
         copy->setContent(
-            new qevkitui::VantorLabel(localized("vl.window.copyLatest"), VantorIcon::copy, IconHue::violet));
+            new qevkitui::VantorLabel(qevkitui::localized("vl.window.copyLatest"), VantorIcon::copy, IconHue::violet));
         copy->setObjectName("crash-recovery-copy");
         connect(copy, &QAbstractButton::clicked, this, [this] {
             if (actions_.copyLatestHandoff) actions_.copyLatestHandoff();
         });
         auto* reveal = new qevkitui::VantorButton(qevkitui::VantorButtonKind::quiet());
         reveal->setContent(
-            new qevkitui::VantorLabel(localized("vl.window.reveal"), VantorIcon::reveal, IconHue::violet));
+            new qevkitui::VantorLabel(qevkitui::localized("vl.window.reveal"), VantorIcon::reveal, IconHue::violet));
         reveal->setObjectName("crash-recovery-reveal");
         connect(reveal, &QAbstractButton::clicked, this, [this] {
             if (actions_.revealLatestHandoff) actions_.revealLatestHandoff();
@@ -161,14 +160,14 @@ QWidget* BannerStack::crashRecoveryBanner() {
         layout->addWidget(leading(), 1);
         auto* menuButton = new QToolButton;
         menuButton->setObjectName("crash-recovery-menu");
-        menuButton->setText(localized("vl.window.baton"));
+        menuButton->setText(qevkitui::localized("vl.window.baton"));
         menuButton->setPopupMode(QToolButton::InstantPopup);
         auto* menu = new QMenu(menuButton);
-        QAction* copy = menu->addAction(localized("vl.window.copyLatest"));
+        QAction* copy = menu->addAction(qevkitui::localized("vl.window.copyLatest"));
         connect(copy, &QAction::triggered, this, [this] {
             if (actions_.copyLatestHandoff) actions_.copyLatestHandoff();
         });
-        QAction* reveal = menu->addAction(localized("vl.window.revealInFinder"));
+        QAction* reveal = menu->addAction(qevkitui::localized("vl.window.revealInFinder"));
         connect(reveal, &QAction::triggered, this, [this] {
             if (actions_.revealLatestHandoff) actions_.revealLatestHandoff();
         });
@@ -207,13 +206,14 @@ QWidget* BannerStack::exportFeedbackBanner(const QString& note) {
     text->setMinimumScale(0.85);
     layout->addWidget(text, 1);
     auto* settings = new qevkitui::VantorButton(qevkitui::VantorButtonKind::quiet());
-    settings->setContent(
-        new qevkitui::VantorLabel(localized("vl.window.settingsExport"), VantorIcon::settings, IconHue::violet));
+    settings->setContent(new qevkitui::VantorLabel(qevkitui::localized("vl.window.settingsExport"),
+                                                   VantorIcon::settings, IconHue::violet));
     settings->setObjectName("export-banner-open-settings");
     connect(settings, &QAbstractButton::clicked, this, [this] { navigation_.setPendingSettingsWindow(true); });
     layout->addWidget(settings);
-    auto* dismiss = new qevkitui::VantorIconButton(localized("vl.window.dismissExportNote"), VantorIcon::dismiss,
-                                                   IconHue::violet, false, [this] { state_.clearExportNote(); });
+    auto* dismiss =
+        new qevkitui::VantorIconButton(qevkitui::localized("vl.window.dismissExportNote"), VantorIcon::dismiss,
+                                       IconHue::violet, false, [this] { state_.clearExportNote(); });
     dismiss->setObjectName("export-banner-dismiss");
     layout->addWidget(dismiss);
     return strip;

@@ -1,1 +1,1 @@
-vantorel_area(QT DEPS vantorel_state_navigation vantorel_shell_commands qevkit_foundation_l10n)
+vantorel_area(QT DEPS vantorel_state_navigation vantorel_shell_commands qevkit_foundation_loadstate)

@@ -6,7 +6,7 @@
 
 #include <QObject>
 
-#include "vantorel/shell/bridge/env_check.h"
+#include "qevkit/foundation/loadstate/load_state.h"
 #include "vantorel/shell/commands/shell_export.h"
 #include "vantorel/state/navigation/refresh_plan.h"
 
@@ -14,7 +14,7 @@ namespace vantorel {
 
 // What the toolbar's status cluster reads.
 struct ShellStatus {
-    EnvCheck env;
+    qevkit::EnvCheckState env;
     int liveActive = 0;      // live sessions that are active
     int unreadFindings = 0;  // findings not yet read
     int openAlerts = 0;      // alert rows on show

@@ -1,1 +1,1 @@
-vantorel_area(QT DEPS vantorel_state_navigation vantorel_shell_bridge qevkit_ui_kit qevkit_foundation_design qevkit_foundation_l10n)
+vantorel_area(QT DEPS vantorel_state_navigation vantorel_shell_bridge qevkit_ui_kit qevkit_foundation_design qevkit_foundation_l10n qevkit_foundation_loadstate)

@@ -36,11 +36,11 @@ std::vector<WorkspaceRailItem> items(WorkspaceRailSection) {
     return list;
 }
 
-std::string WorkspaceStatusLine::text(const EnvCheck& env) {
+std::string WorkspaceStatusLine::text(const qevkit::EnvCheckState& env) {
     switch (env.kind) {
-        case EnvCheck::Kind::notChecked: return L10n::shared().t("vl.rail.envChecking");
-        case EnvCheck::Kind::ready: return L10n::shared().t("vl.rail.envReady");
-        case EnvCheck::Kind::problem: return L10n::shared().t("vl.rail.envNeedsAttention");
+        case qevkit::EnvCheckState::Kind::notChecked: return L10n::shared().t("vl.rail.envChecking");
+        case qevkit::EnvCheckState::Kind::ready: return L10n::shared().t("vl.rail.envReady");
+        case qevkit::EnvCheckState::Kind::problem: return L10n::shared().t("vl.rail.envNeedsAttention");
     }
     return {};
 }

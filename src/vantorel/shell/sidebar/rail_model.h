@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "vantorel/shell/bridge/env_check.h"
+#include "qevkit/foundation/loadstate/load_state.h"
 #include "vantorel/state/navigation/sidebar_item.h"
 
 namespace vantorel {
@@ -32,7 +32,7 @@ std::vector<WorkspaceRailItem> items(WorkspaceRailSection section);
 
 // The footer's one-line environment status.
 namespace WorkspaceStatusLine {
-std::string text(const EnvCheck& env);
+std::string text(const qevkit::EnvCheckState& env);
 }
 
 // The bylaw reach badge: "?" with nothing to reach, else "ok/need".

@@ -9,6 +9,7 @@
 
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/vantor_icon_view.h"
 #include "qevkit/foundation/design/theme.h"
@@ -24,8 +25,6 @@ using qevkit::Theme;
 using qevkitui::KitText;
 
 namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 KitText* railText(const QString& value, QFont font, qevkit::ColorToken color) {
     auto* t = new KitText(value);
@@ -57,13 +56,13 @@ public:
         setObjectName("sidebar-settings");
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
-        setAccessibleName(q(L10n::shared().t("qev.ds.settings")));
-        setToolTip(q(L10n::shared().t("qev.ds.settingsHelp")));
+        setAccessibleName(qevkitui::qtext(L10n::shared().t("qev.ds.settings")));
+        setToolTip(qevkitui::qtext(L10n::shared().t("qev.ds.settingsHelp")));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 7, 12, 7);
         row->setSpacing(8);
         row->addWidget(new qevkitui::VantorIconView(qevkit::VantorIcon::settings, qevkit::IconHue::violet, 16));
-        auto* label = railText(q(L10n::shared().t("qev.ds.settings")),
+        auto* label = railText(qevkitui::qtext(L10n::shared().t("qev.ds.settings")),
                                qevkitui::kitFont(13, qevkit::FontWeight::semibold), Theme::workspaceRailInk);
         row->addWidget(label, 1);
         for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -87,18 +86,18 @@ void seeThrough(QWidget* widget) {
 }  // namespace
 
 RailItemButton::RailItemButton(WorkspaceRailItem item, QWidget* parent) : QAbstractButton(parent), item_(item) {
-    setObjectName(q("sidebar-" + item.id()));
+    setObjectName(qevkitui::qtext("sidebar-" + item.id()));
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(q(item.tooltip()));
-    setAccessibleName(q(item.accessibilityDescription()));
-    setAccessibleDescription(q(item.hint()));
+    setToolTip(qevkitui::qtext(item.tooltip()));
+    setAccessibleName(qevkitui::qtext(item.accessibilityDescription()));
+    setAccessibleDescription(qevkitui::qtext(item.hint()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 7, 12, 7);
     row->setSpacing(12);
     row->addWidget(new qevkitui::VantorIconView(vantorel::icon(item.destination), iconHue(item.destination), 16));
-    auto* label = railText(q(title(item.destination)), qevkitui::kitFont(13), Theme::workspaceRailInk);
+    auto* label = railText(qevkitui::qtext(title(item.destination)), qevkitui::kitFont(13), Theme::workspaceRailInk);
     label->setObjectName("title");
     label->setMinimumScale(0.86);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -110,7 +109,7 @@ RailItemButton::RailItemButton(WorkspaceRailItem item, QWidget* parent) : QAbstr
 void RailItemButton::setSelected(bool selected) {
     selected_ = selected;
     setChecked(selected);
-    setProperty("accessibleValue", selected ? q(L10n::shared().t("vl.rail.selected")) : QString());
+    setProperty("accessibleValue", selected ? qevkitui::qtext(L10n::shared().t("vl.rail.selected")) : QString());
     update();
 }
 
@@ -128,7 +127,7 @@ void RailItemButton::paintEvent(QPaintEvent*) {
 SidebarView::SidebarView(NavigationState& navigation, StateBridge& state, QWidget* parent)
     : QWidget(parent), navigation_(navigation), state_(state) {
     setObjectName("sidebar-root");
-    setAccessibleName(q(L10n::shared().t("vl.rail.sidebarLabel")));
+    setAccessibleName(qevkitui::qtext(L10n::shared().t("vl.rail.sidebarLabel")));
     setMinimumWidth(220);
     setMaximumWidth(280);
     auto* column = new QVBoxLayout(this);
@@ -137,13 +136,13 @@ SidebarView::SidebarView(NavigationState& navigation, StateBridge& state, QWidge
 
     auto* brand = new QWidget;
     brand->setObjectName("sidebar-brand");
-    brand->setAccessibleName(q(L10n::shared().t("vl.rail.brandLabel")));
+    brand->setAccessibleName(qevkitui::qtext(L10n::shared().t("vl.rail.brandLabel")));
     auto* brandColumn = new QVBoxLayout(brand);
     brandColumn->setContentsMargins(12, 20, 12, 8);
     brandColumn->setSpacing(4);
     brandColumn->addWidget(
         railText("ZephraAI", qevkitui::kitFont(15, qevkit::FontWeight::semibold), Theme::workspaceRailInk));
-    brandColumn->addWidget(railText(q(L10n::shared().t("vl.rail.brandOverline")).toUpper(),
+    brandColumn->addWidget(railText(qevkitui::qtext(L10n::shared().t("vl.rail.brandOverline")).toUpper(),
                                     qevkitui::kitFont(Theme::overline), Theme::workspaceRailMuted));
     column->addWidget(brand);
 
@@ -158,13 +157,13 @@ SidebarView::SidebarView(NavigationState& navigation, StateBridge& state, QWidge
     sectionsColumn->setSpacing(16);
     for (WorkspaceRailSection section : allWorkspaceRailSections) {
         auto* block = new QWidget;
-        block->setObjectName(q("sidebar-section-" + id(section)));
-        block->setAccessibleName(q(heading(section)));
+        block->setObjectName(qevkitui::qtext("sidebar-section-" + id(section)));
+        block->setAccessibleName(qevkitui::qtext(heading(section)));
         auto* blockColumn = new QVBoxLayout(block);
         blockColumn->setContentsMargins(0, 0, 0, 0);
         blockColumn->setSpacing(4);
-        auto* head =
-            railText(q(heading(section)).toUpper(), qevkitui::kitFont(Theme::overline), Theme::workspaceRailMuted);
+        auto* head = railText(qevkitui::qtext(heading(section)).toUpper(), qevkitui::kitFont(Theme::overline),
+                              Theme::workspaceRailMuted);
         head->setTracking(1);
         head->setContentsMargins(12, 0, 12, 4);
         blockColumn->addWidget(head);
@@ -192,9 +191,9 @@ SidebarView::SidebarView(NavigationState& navigation, StateBridge& state, QWidge
     auto* footerColumn = new QVBoxLayout(footer_);
     footerColumn->setContentsMargins(12, 12, 12, 12);
     footerColumn->setSpacing(4);
-    footerColumn->addWidget(
-        railText(q(L10n::shared().t("vl.rail.localAuthority")), qevkitui::kitFont(Theme::overline), Theme::signal));
-    auto* evidence = railText(q(L10n::shared().t("qev.honest.evidenceStaysOnThisMac")),
+    footerColumn->addWidget(railText(qevkitui::qtext(L10n::shared().t("vl.rail.localAuthority")),
+                                     qevkitui::kitFont(Theme::overline), Theme::signal));
+    auto* evidence = railText(qevkitui::qtext(L10n::shared().t("qev.honest.evidenceStaysOnThisMac")),
                               qevkitui::kitFont(12, qevkit::FontWeight::medium), Theme::workspaceRailInk);
     evidence->setMinimumScale(0.85);
     footerColumn->addWidget(evidence);
@@ -224,13 +223,13 @@ void SidebarView::syncSelection() {
 }
 
 void SidebarView::syncStatus() {
-    const EnvCheck env = state_.status().env;
+    const qevkit::EnvCheckState env = state_.status().env;
     const std::string line = WorkspaceStatusLine::text(env);
-    status_->setText(q(line));
-    status_->setColor(env.kind == EnvCheck::Kind::problem ? Theme::beacon : Theme::workspaceRailMuted);
-    footer_->setAccessibleName(
-        q(L10n::shared().t("vl.rail.footerLabel",
-                           {{"evidence", L10n::shared().t("qev.honest.evidenceStaysOnThisMac")}, {"status", line}})));
+    status_->setText(qevkitui::qtext(line));
+    status_->setColor(env.kind == qevkit::EnvCheckState::Kind::problem ? Theme::beacon : Theme::workspaceRailMuted);
+    footer_->setAccessibleName(qevkitui::qtext(
+        L10n::shared().t("vl.rail.footerLabel",
+                         {{"evidence", L10n::shared().t("qev.honest.evidenceStaysOnThisMac")}, {"status", line}})));
 }
 
 void SidebarView::paintEvent(QPaintEvent*) {

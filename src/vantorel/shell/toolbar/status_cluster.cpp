@@ -8,17 +8,17 @@ using qevkit::L10n;
 
 StatusCluster StatusCluster::make(const ShellStatus& s) {
     StatusCluster c;
-    c.dot = s.env.kind == EnvCheck::Kind::ready        ? Dot::active
-            : s.env.kind == EnvCheck::Kind::notChecked ? Dot::notCheckedYet
-                                                       : Dot::idle;
+    c.dot = s.env.kind == qevkit::EnvCheckState::Kind::ready        ? Dot::active
+            : s.env.kind == qevkit::EnvCheckState::Kind::notChecked ? Dot::notCheckedYet
+                                                                    : Dot::idle;
     // Plain decimal numbers, never grouped.
     const std::string live = std::to_string(s.liveActive);
     const std::string unread = std::to_string(s.unreadFindings);
     if (s.liveActive > 0) c.full.push_back({Part::live, L10n::shared().t("vl.window.liveCount", {{"count", live}})});
     if (s.unreadFindings > 0)
         c.full.push_back({Part::findings, L10n::shared().t("vl.window.findingsCount", {{"count", unread}})});
-    if (s.env.kind == EnvCheck::Kind::problem)
-        c.full.push_back({Part::problem, s.env.message});
+    if (s.env.kind == qevkit::EnvCheckState::Kind::problem)
+        c.full.push_back({Part::problem, s.env.problemText});
     else if (s.stats)
         c.full.push_back({Part::stats, L10n::shared().t("vl.window.exchangesProjects",
                                                         {{"exchanges", std::to_string(s.stats->exchanges)},

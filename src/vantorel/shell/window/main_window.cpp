@@ -270,9 +270,9 @@ void MainWindow::copyDiagnostics() {
         return;
     }
     const ShellStatus s = context_.state.status();
-    const char* env = s.env.kind == EnvCheck::Kind::ready        ? "ready"
-                      : s.env.kind == EnvCheck::Kind::notChecked ? "notChecked"
-                                                                 : "problem";
+    const char* env = s.env.kind == qevkit::EnvCheckState::Kind::ready        ? "ready"
+                      : s.env.kind == qevkit::EnvCheckState::Kind::notChecked ? "notChecked"
+                                                                              : "problem";
     QString report;
     report += "app.version=" + QApplication::applicationVersion() + "\n";
     report += "destination=" + qtext(std::string(qevkit::rawValue(context_.navigation.shownDestination()))) + "\n";

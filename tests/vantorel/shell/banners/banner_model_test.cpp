@@ -8,10 +8,11 @@ using Banners = std::vector<Banner>;
 
 TEST(BannerModel, OrderAndConditions) {
     EXPECT_EQ(shownBanners({}), Banners{});
-    EXPECT_EQ(shownBanners({EnvCheck::problem("x"), true, std::string("Exported Alerts · 12 bytes")}),
+    EXPECT_EQ(shownBanners({qevkit::EnvCheckState::problem("x"), true, std::string("Exported Alerts · 12 bytes")}),
               (Banners{Banner::environment, Banner::crashRecovery, Banner::exportFeedback}));
-    EXPECT_EQ(shownBanners({EnvCheck{EnvCheck::Kind::ready, {}}, false, std::string()}), Banners{});
-    EXPECT_EQ(shownBanners({EnvCheck{}, false, std::string("Export cancelled")}), Banners{Banner::exportFeedback});
+    EXPECT_EQ(shownBanners({qevkit::EnvCheckState::ready(), false, std::string()}), Banners{});
+    EXPECT_EQ(shownBanners({qevkit::EnvCheckState{}, false, std::string("Export cancelled")}),
+              Banners{Banner::exportFeedback});
 }
 
 TEST(BannerModel, CouldNotTellTexts) {

@@ -18,8 +18,8 @@ TEST(RailModel, OneSectionWithEveryDestination) {
 
 TEST(RailModel, FooterStatusAndBylawBadge) {
     EXPECT_EQ(WorkspaceStatusLine::text({}), "Checking environment…");
-    EXPECT_EQ(WorkspaceStatusLine::text({EnvCheck::Kind::ready, {}}), "Environment ready");
-    EXPECT_EQ(WorkspaceStatusLine::text(EnvCheck::problem("anything")), "Environment needs attention");
+    EXPECT_EQ(WorkspaceStatusLine::text(qevkit::EnvCheckState::ready()), "Environment ready");
+    EXPECT_EQ(WorkspaceStatusLine::text(qevkit::EnvCheckState::problem("anything")), "Environment needs attention");
     EXPECT_EQ(BylawRailBadge::text(4, 0), "?");
     EXPECT_EQ(BylawRailBadge::text(0, 3), "0/3");
     EXPECT_EQ(BylawRailBadge::text(7, 5), "7/5");

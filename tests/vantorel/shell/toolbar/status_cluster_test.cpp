@@ -19,7 +19,7 @@ TEST(StatusCluster, NothingKnownYet) {
 
 TEST(StatusCluster, ReadyWithSessionsFindingsAndAnAlert) {
     ShellStatus s;
-    s.env.kind = EnvCheck::Kind::ready;
+    s.env.kind = qevkit::EnvCheckState::Kind::ready;
     s.liveActive = 2;
     s.unreadFindings = 5;
     s.openAlerts = 1;
@@ -40,7 +40,7 @@ TEST(StatusCluster, ReadyWithSessionsFindingsAndAnAlert) {
 
 TEST(StatusCluster, AProblemReplacesTheStatistics) {
     ShellStatus s;
-    s.env = EnvCheck::problem("node not found. Set its path in Settings.");
+    s.env = qevkit::EnvCheckState::problem("node not found. Set its path in Settings.");
     s.stats = ShellStatus::Stats{1, 1};
     const StatusCluster c = StatusCluster::make(s);
     EXPECT_EQ(c.dot, StatusCluster::Dot::idle);

@@ -120,7 +120,7 @@ TEST_F(MainWindowTest, SidebarHoldsItsDestinationsByObjectName) {
     EXPECT_EQ(window->currentScreen()->objectName(), "detail-overview");
 
     EXPECT_EQ(sidebar->findChild<QWidget*>("sidebar-status")->property("text").toString(), "Checking environment…");
-    state.setStatus({EnvCheck::problem("node not found"), 0, 0, 0, std::nullopt});
+    state.setStatus({qevkit::EnvCheckState::problem("node not found"), 0, 0, 0, std::nullopt});
     auto* status = sidebar->findChild<qevkitui::KitText*>("sidebar-status");
     EXPECT_EQ(status->text(), "Environment needs attention");
     EXPECT_EQ(sidebar->findChild<QWidget*>("sidebar-footer")->accessibleName(),
@@ -172,7 +172,8 @@ TEST_F(MainWindowTest, BannersStackInTheirOrder) {
     state.note = "Export failed: disk full";
     state.failed = true;
     recovery.setShowBanner(true);
-    state.setStatus({EnvCheck::problem("node not found. Set its path in Settings."), 0, 0, 0, std::nullopt});
+    state.setStatus(
+        {qevkit::EnvCheckState::problem("node not found. Set its path in Settings."), 0, 0, 0, std::nullopt});
     auto* stack = find("top-banners");
     std::vector<std::string> names;
     for (QObject* child : stack->children())
@@ -305,7 +306,7 @@ TEST_P(MainWindowRenders, EveryDestination) {
     const bool dark = GetParam() == qevkit::Appearance::dark;
     QDir().mkpath(VANTOREL_RENDER_DIR);
     qevkitui::ActiveAppearance::shared().setForced(GetParam());
-    state.setStatus({EnvCheck{EnvCheck::Kind::ready, {}}, 3, 7, 2, ShellStatus::Stats{12400, 9}});
+    state.setStatus({qevkit::EnvCheckState::ready(), 3, 7, 2, ShellStatus::Stats{12400, 9}});
     window->resize(1360, 840);
     window->show();
     QApplication::processEvents();
@@ -322,7 +323,8 @@ TEST_P(MainWindowRenders, EveryDestination) {
     recovery.setShowBanner(true);
     state.note = "Exported Alerts · 2048 bytes";
     emit state.exportNoteChanged();
-    state.setStatus({EnvCheck::problem("node not found. Set its path in Settings."), 0, 0, 0, std::nullopt});
+    state.setStatus(
+        {qevkit::EnvCheckState::problem("node not found. Set its path in Settings."), 0, 0, 0, std::nullopt});
     navigation.setSidebarSelection(SidebarItem::findings);
     QApplication::processEvents();
     window->grab().toImage().save(QString::fromUtf8(VANTOREL_RENDER_DIR) + "/main_window_banners" +

@@ -1,0 +1,23 @@
+#include "vantorel/shell/app/application_state_bridge.h"
+
+#include <gtest/gtest.h>
+
+#include "support/hub/hub_test_support.h"
+#include "vantorel/state/activity/activity_state.h"
+#include "vantorel/state/app/app_state.h"
+#include "vantorel/state/live/live_state.h"
+
+namespace {
+
+TEST(ApplicationStateBridge, TheAuditStepRunsTheHubsGitAuditAndAnswersWhenItEnds) {
+    hubtest::Hub hub;
+    auto& state = hub.make();
+    vantorel::ApplicationStateBridge bridge(state);
+    bool done = false;
+    bridge.perform(vantorel::RefreshStep::refreshAudit, [&] { done = true; });
+    EXPECT_EQ(state.live().auditState(), qevkit::LoadState::loading());
+    ASSERT_TRUE(hubtest::waitUntil([&] { return done; }));
+    EXPECT_TRUE(state.live().auditState().isReady());
+}
+
+}  // namespace
