@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "qevkit/foundation/core/file_time.h"
+
 namespace qevkit {
 
 namespace {
@@ -66,7 +68,8 @@ std::optional<BuildDiskImage> RunningBuildProbe::diskImage(const std::string& pa
     if (::stat(path.c_str(), &info) != 0) return std::nullopt;
     BuildDiskImage image;
     image.identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-    image.modifiedAt = TimePoint{std::chrono::seconds{info.st_mtim.tv_sec}};
+    // Whole seconds; a time the clock cannot hold saturates.
+    image.modifiedAt = timePointOf(timespec{info.st_mtim.tv_sec, 0});
     return image;
 }
 
