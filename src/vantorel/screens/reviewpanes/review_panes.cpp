@@ -26,6 +26,7 @@
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
+#include "vantorel/state/surfaces/surfaces_state.h"
 
 namespace vantorel {
 
@@ -147,7 +148,8 @@ QWidget* ReviewPanes::makeHeartbeatPane(QWidget* parent) {
            std::pair{&state_.reviews(), &ReviewsState::qevStatusChanged},
            std::pair{&state_.reviews(), &ReviewsState::qevRootHealthChanged},
            std::pair{&state_.reviews(), &ReviewsState::qevRunStatusChanged},
-           std::pair{&state_.reviews(), &ReviewsState::qevRunInFlightChanged});
+           std::pair{&state_.reviews(), &ReviewsState::qevRunInFlightChanged},
+           std::pair{&state_.surfaces(), &SurfacesState::qevSurfaceDoctorChanged});
     return scrolled(pane, parent, "qev-heartbeat-scroll");
 }
 

@@ -22,9 +22,9 @@
 #include "qevkit/notifications/desk/notification_desk.h"
 #include "qevkit/providers/catalog/zephra_ai_brand_names.h"
 #include "qevkit/review/config/qev_config_service.h"
-#include "qevkit/shared/settings/shared_settings.h"
-#include "vantorel/screens/review/qev_pipeline_view.h"
 #include "qevkit/runtime/buildprobe/running_build_probe.h"
+#include "qevkit/shared/settings/shared_settings.h"
+#include "vantorel/screens/findings/review_console_assembly.h"
 #include "vantorel/screens/surfacehealth/surface_health_presenter.h"
 #include "vantorel/screens/surfacehealth/surface_health_sheet.h"
 #include "vantorel/services/notifications/desktop_notifications.h"
@@ -141,7 +141,7 @@ int runApplication(int argc, char** argv) {
     // The findings destination shows the review console as its review pane.
     shellContext.makeScreen = [&](SidebarItem destination) -> QWidget* {
         if (destination != SidebarItem::findings) return nullptr;
-        return new QevPipelineView(appState);
+        return makeReviewConsole(appState);
     };
     // Without a tray host the toolbar opens the tray popup.
     if (!TrayPresence::available())

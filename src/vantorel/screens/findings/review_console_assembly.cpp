@@ -1,0 +1,70 @@
+#include "vantorel/screens/findings/review_console_assembly.h"
+
+#include <QPointer>
+#include <memory>
+
+#include "qevkit/surfaces/inbox/session_inbox.h"
+#include "vantorel/screens/review/review_console_slots.h"
+#include "vantorel/screens/review/review_console_state.h"
+#include "vantorel/screens/reviewpanes/review_panes.h"
+#include "vantorel/state/app/app_state.h"
+#include "vantorel/state/surfaces/surface_doctor_reading.h"
+#include "vantorel/state/surfaces/surfaces_state.h"
+
+namespace vantorel {
+
+QevPipelineView* makeReviewConsole(AppState& state, ReviewConsoleServices services, QWidget* parent) {
+    // The panes are made while the frame is built, and their hooks reach
+    // back into the frame: they find it through this pointer once it exists.
+    auto view = std::make_shared<QPointer<QevPipelineView>>();
+    ReviewPanesHooks hooks;
+    hooks.pickWatchRootFolder = [view] {
+        if (*view) (*view)->pickWatchRootFolders();
+    };
+    hooks.showGuide = [view] {
+        if (*view) (*view)->console().setPane(qevkit::ConsolePane::guide);
+    };
+    hooks.projectFilter = [view]() -> std::string {
+        return *view ? (*view)->console().filters().projectFilter : std::string();
+    };
+    hooks.setProjectFilter = [view](const std::string& key) {
+        if (!*view) return;
+        (*view)->console().editFilters([&](qevkit::ConsoleFilters& filters) {
+            filters.projectFilter = key;
+            if (key.empty()) filters.projectSearch.clear();
+        });
+    };
+    hooks.surfaceDoctor = [&state]() -> std::optional<qevkit::SurfaceDoctorReading> {
+        const auto& doctor = state.surfaces().qevSurfaceDoctor();
+        if (!doctor) return std::nullopt;
+        return surfaceDoctorReading(*doctor, state.context().clock->now());
+    };
+    hooks.installGrokRule = [&state] {
+        const auto places = qevkit::QevSessionInject::Places::of(state.context().paths);
+        qevkit::QevSessionInject::ensureGrokLiveRule(places.home, qevkit::QevSessionInject::globalLivePath(places));
+    };
+    auto* panes = new ReviewPanes(state, std::move(hooks));
+
+    ReviewConsoleSlots slots;
+    slots.pipelinePane = [panes](ReviewConsoleState&, QWidget* p) { return panes->makePipelinePane(p); };
+    slots.modelPane = [panes](ReviewConsoleState&, QWidget* p) { return panes->makeModelPane(p); };
+    slots.heartbeatPane = [panes](ReviewConsoleState&, QWidget* p) { return panes->makeHeartbeatPane(p); };
+    slots.firstRunEvidence = [panes](ReviewConsoleState&, QWidget* p) { return panes->makeFirstRunEvidence(p); };
+    slots.suggestedRootsBanner = [panes](ReviewConsoleState&, QWidget* p) {
+        return panes->makeSuggestedRootsBanner(p);
+    };
+    slots.watchRootsStrip = [panes](ReviewConsoleState&, QWidget* p) { return panes->makeWatchRootsStrip(p); };
+    slots.harnessInventoryStrip = [panes](ReviewConsoleState&, QWidget* p) {
+        return panes->makeHarnessInventoryStrip(p, false);
+    };
+
+    auto* console = new QevPipelineView(state, std::move(slots), std::move(services), parent);
+    *view = console;
+    panes->setParent(console);
+    // The watch-roots strips show the chip the console's filter chose.
+    QObject::connect(&console->console(), &ReviewConsoleState::filtersChanged, panes,
+                     &ReviewPanes::projectFilterChanged);
+    return console;
+}
+
+}  // namespace vantorel
