@@ -1,1 +1,1 @@
-vantorel_area(QT DEPS screens/review screens/reviewpanes state/app state/surfaces qevkit_surfaces_inbox qevkit_review_console)
+vantorel_area(QT DEPS screens/review screens/reviewpanes state/app state/surfaces qevkit_surfaces_inbox)
