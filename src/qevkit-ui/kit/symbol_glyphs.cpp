@@ -75,7 +75,6 @@ constexpr SymbolGlyphRow kRows[] = {
     {"flame.fill", {"whatshot", 0xE80E, false}},
     {"clock.arrow.circlepath", {"history", 0xE889, false}},
     // The review console.
-    {"shield.lefthalf.filled", {"shield", 0xE9E0, true}},
     {"antenna.radiowaves.left.and.right", {"sensors", 0xE51E, true}},
     // The kit's own symbols beyond the icon set.
     {"exclamationmark.triangle.fill", {"warning", 0xE002, false}},

@@ -30,23 +30,4 @@ struct ToolsMenuModel {
                                std::optional<std::vector<std::string>> lanes);
 };
 
-// The note after folders were added to the watch list: the first one's
-// name and how many more.
-std::string watchAddedNote(const std::string& repoName, std::int64_t extra);
-
-// One repository the console knows of: a live session's git root or a watch
-// root, standardised.
-struct FindingsRepoRow {
-    std::string id;
-    std::string name;
-    std::string path;
-    bool isWatched = false;
-    bool operator==(const FindingsRepoRow&) const = default;
-
-    // Git roots first, then watch roots; empty and repeated paths dropped;
-    // not watched before watched, then by name in lower case, then by path.
-    static std::vector<FindingsRepoRow> discover(const std::vector<std::string>& gitRoots,
-                                                 const std::vector<std::string>& watchRoots, const std::string& home);
-};
-
 }  // namespace qevkit

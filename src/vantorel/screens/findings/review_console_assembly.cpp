@@ -45,20 +45,20 @@ QevPipelineView* makeReviewConsole(AppState& state, ReviewConsoleServices servic
     };
     auto* panes = new ReviewPanes(state, std::move(hooks));
 
-    ReviewConsoleSlots slots;
-    slots.pipelinePane = [panes](ReviewConsoleState&, QWidget* p) { return panes->makePipelinePane(p); };
-    slots.modelPane = [panes](ReviewConsoleState&, QWidget* p) { return panes->makeModelPane(p); };
-    slots.heartbeatPane = [panes](ReviewConsoleState&, QWidget* p) { return panes->makeHeartbeatPane(p); };
-    slots.firstRunEvidence = [panes](ReviewConsoleState&, QWidget* p) { return panes->makeFirstRunEvidence(p); };
-    slots.suggestedRootsBanner = [panes](ReviewConsoleState&, QWidget* p) {
+    ReviewConsoleSlots parts;
+    parts.pipelinePane = [panes](ReviewConsoleState&, QWidget* p) { return panes->makePipelinePane(p); };
+    parts.modelPane = [panes](ReviewConsoleState&, QWidget* p) { return panes->makeModelPane(p); };
+    parts.heartbeatPane = [panes](ReviewConsoleState&, QWidget* p) { return panes->makeHeartbeatPane(p); };
+    parts.firstRunEvidence = [panes](ReviewConsoleState&, QWidget* p) { return panes->makeFirstRunEvidence(p); };
+    parts.suggestedRootsBanner = [panes](ReviewConsoleState&, QWidget* p) {
         return panes->makeSuggestedRootsBanner(p);
     };
-    slots.watchRootsStrip = [panes](ReviewConsoleState&, QWidget* p) { return panes->makeWatchRootsStrip(p); };
-    slots.harnessInventoryStrip = [panes](ReviewConsoleState&, QWidget* p) {
+    parts.watchRootsStrip = [panes](ReviewConsoleState&, QWidget* p) { return panes->makeWatchRootsStrip(p); };
+    parts.harnessInventoryStrip = [panes](ReviewConsoleState&, QWidget* p) {
         return panes->makeHarnessInventoryStrip(p, false);
     };
 
-    auto* console = new QevPipelineView(state, std::move(slots), std::move(services), parent);
+    auto* console = new QevPipelineView(state, std::move(parts), std::move(services), parent);
     *view = console;
     panes->setParent(console);
     // The watch-roots strips show the chip the console's filter chose.

@@ -537,7 +537,8 @@ void QevPipelineView::pickWatchRootFolders() {
     const QStringList chosen = services_.pickFolders ? services_.pickFolders(this, start) : pickWithDialog(this, start);
     if (chosen.isEmpty()) return;
     for (const QString& folder : chosen) state_.addQevWatchRoot(folder.toStdString());
-    console_->setFirstRunNote(qevkit::watchAddedNote(lastComponent(chosen.front().toStdString()), chosen.size() - 1));
+    console_->setFirstRunNote(
+        qevkit::FindingsFirstRun::watchAddedNote(lastComponent(chosen.front().toStdString()), chosen.size() - 1));
     state_.refreshQev();
 }
 

@@ -10,6 +10,7 @@
 #include "qevkit/lanes/bus/lane_message.h"
 #include "qevkit/review/console/console_record.h"
 #include "qevkit/review/console/tools_menu_model.h"
+#include "qevkit/review/panes/first_run.h"
 #include "qevkit/review/records/qev_watch_roots.h"
 #include "qevkit/review/seatboard/seat_board_cache.h"
 #include "vantorel/screens/review/lane_compose_sheet.h"

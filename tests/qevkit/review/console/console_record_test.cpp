@@ -187,21 +187,6 @@ TEST(ToolsMenuModel, OffersTheProjectRunOnlyForARootKey) {
     EXPECT_EQ(seat.paneItems[3], ConsolePane::llm);
 }
 
-TEST(ToolsMenuModel, WatchAddedNoteNamesTheFirstFolderAndHowManyMore) {
-    EXPECT_EQ(watchAddedNote("alpha", 0),
-              "Watching alpha. It stays “review not yet run” until the next time an agent finishes work there, or "
-              "until you run a review now.");
-    EXPECT_EQ(watchAddedNote("alpha", 1).substr(0, 24), "Watching alpha (+1 more)");
-}
-
-TEST(FindingsRepoRow, UnwatchedFirstThenByNameWithoutCase) {
-    const auto rows = FindingsRepoRow::discover({"/w/Beta", "/w/alpha/", "", "/w/beta2", "/w/Beta"},
-                                                {"/w/alpha", "~/gamma"}, "/home/dev");
-    std::vector<std::string> paths;
-    for (const auto& r : rows) paths.push_back(r.path + (r.isWatched ? "*" : ""));
-    EXPECT_EQ(paths, (std::vector<std::string>{"/w/Beta", "/w/beta2", "/w/alpha*", "/home/dev/gamma*"}));
-}
-
 TEST(ConsoleSummaries, CountsAreGroupedAndEmptyRowsSaySo) {
     EXPECT_EQ(alertsSummary({}), "none waiting");
     std::vector<AlertItem> alerts(1234);

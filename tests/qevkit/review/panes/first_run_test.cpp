@@ -115,3 +115,18 @@ TEST(FindingsInventoryCopy, AgeTooltipAndSpokenLabel) {
     EXPECT_EQ(FindingsInventoryCopy::rowAccessibilityLabel(found), "Cursor, installed, /4");
     EXPECT_EQ(FindingsInventoryCopy::rowAccessibilityLabel(harness("x", "X", {})), "X, not installed, ");
 }
+
+TEST(FindingsFirstRun, WatchAddedNoteNamesTheFirstFolderAndHowManyMore) {
+    EXPECT_EQ(FindingsFirstRun::watchAddedNote("alpha", 0),
+              "Watching alpha. It stays “review not yet run” until the next time an agent finishes work there, or "
+              "until you run a review now.");
+    EXPECT_EQ(FindingsFirstRun::watchAddedNote("alpha", 1).substr(0, 24), "Watching alpha (+1 more)");
+}
+
+TEST(FindingsRepoRow, RepeatedAndEmptyPathsDropUnwatchedFirstThenByNameWithoutCase) {
+    const auto rows = FindingsRepoRow::discover({"/w/Beta", "/w/alpha/", "", "/w/beta2", "/w/Beta"},
+                                                {"/w/alpha", "~/gamma"}, "/home/dev");
+    std::vector<std::string> paths;
+    for (const auto& r : rows) paths.push_back(r.path + (r.isWatched ? "*" : ""));
+    EXPECT_EQ(paths, (std::vector<std::string>{"/w/Beta", "/w/beta2", "/w/alpha*", "/home/dev/gamma*"}));
+}
