@@ -58,6 +58,8 @@ QevPipelineView* makeReviewConsole(AppState& state, ReviewConsoleServices servic
         return panes->makeHarnessInventoryStrip(p, false);
     };
 
+    // The console opens with a fresh look at which agent harnesses are here.
+    state.refreshHarnessInventory();
     auto* console = new QevPipelineView(state, std::move(parts), std::move(services), parent);
     *view = console;
     panes->setParent(console);

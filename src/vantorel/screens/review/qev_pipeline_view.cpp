@@ -35,6 +35,7 @@
 #include "vantorel/state/alerts/alerts_state.h"
 #include "vantorel/state/app/app_state.h"
 #include "vantorel/state/configuration/configuration_state.h"
+#include "vantorel/state/harness/harness_state.h"
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
@@ -502,8 +503,15 @@ void QevPipelineView::refreshDeeper() {
                 {messages_, laneDoneNotSaved_, console_->showAllLaneMessages, state_.context().paths.home}, actions);
         }};
     const auto& watchRoots = state_.configuration().qevConfig().watchRoots;
+    // The strip below recaptures the inventory each time it shows, so the
+    // summary reads the last capture rather than following every one.
+    const auto& inventory = state_.harness().harnessInventory();
+    std::optional<qevkit::HarnessCounts> harnesses;
+    if (inventory.wasCaptured())
+        harnesses =
+            qevkit::HarnessCounts{inventory.presentCount(), static_cast<std::int64_t>(inventory.harnesses.size())};
     DeeperSection::Row thisComputer{
-        true, qevkit::thisMacSummary(std::nullopt, static_cast<std::int64_t>(watchRoots.size())), [this]() -> QWidget* {
+        true, qevkit::thisMacSummary(harnesses, static_cast<std::int64_t>(watchRoots.size())), [this]() -> QWidget* {
             auto* box = new QWidget;
             auto* column = new QVBoxLayout(box);
             column->setContentsMargins(0, 0, 0, 0);

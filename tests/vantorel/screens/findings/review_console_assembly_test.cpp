@@ -6,7 +6,9 @@
 
 #include <QApplication>
 
+#include "qevkit-ui/kit/active_appearance.h"
 #include "support/hub/hub_test_support.h"
+#include "support/widget_render.h"
 #include "vantorel/screens/review/review_console_state.h"
 
 using qevkit::ConsolePane;
@@ -44,3 +46,36 @@ TEST(ReviewConsoleAssembly, EverySlotHoldsItsPaneAndTheGuideHookShowsTheGuide) {
     EXPECT_NE(view->findChild<QWidget*>("qev-heartbeat-scroll"), nullptr);
     EXPECT_EQ(placeholders(*view), std::vector<std::string>{});
 }
+
+class AssembledConsoleRender : public ::testing::TestWithParam<qevkit::Appearance> {};
+
+TEST_P(AssembledConsoleRender, TheRecordWithThisComputersStripsAndTheHeartbeatPane) {
+    qevkitui::ActiveAppearance::shared().setForced(GetParam());
+    hubtest::Hub hub;
+    const std::string alpha = hubtest::makeRoot("alpha");
+    hubtest::writeRecord(alpha, {.id = "qev_a_found",
+                                 .createdAt = "2025-03-01T10:00:00Z",
+                                 .projectName = "alpha",
+                                 .findings = {{"zen", "HIGH", "Unchecked index"}}});
+    hub.configure([&](qevkit::QevConfig& c) { c.watchRoots = {alpha}; });
+    auto& state = hub.make();
+    bool done = false;
+    state.refreshQev([&] { done = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return done; }));
+
+    std::unique_ptr<vantorel::QevPipelineView> view(vantorel::makeReviewConsole(state));
+    view->console().deeperOpen = {qevkit::DeeperRow::thisMac};
+    view->setMinimumSize(1100, 900);
+    view->show();
+    QApplication::processEvents();
+    const std::string suffix = GetParam() == qevkit::Appearance::dark ? "dark" : "light";
+    testsupport::renderToPng(*view, "findings_console_record_" + suffix);
+    EXPECT_EQ(placeholders(*view), std::vector<std::string>{});
+    view->console().setPane(ConsolePane::heartbeat);
+    testsupport::renderToPng(*view, "findings_console_heartbeat_" + suffix);
+    qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAppearances, AssembledConsoleRender,
+                         ::testing::Values(qevkit::Appearance::dark, qevkit::Appearance::light),
+                         [](const auto& info) { return info.param == qevkit::Appearance::dark ? "Dark" : "Light"; });
