@@ -1,14 +1,10 @@
-# GCC 12 at -O3 (Release) gives false warnings inside libstdc++'s
-# std::string when a literal is joined to a temporary string or assigned
-# into one: -Wrestrict, -Wstringop-overflow ("specified bound between
-# 9223372036854775810 and 18446744073709551615") and -Warray-bounds, GCC
-# bugs 105329 and 105651, mended in GCC 13. Which of the three fires in a
-# file changes with what the optimiser inlines, so the files where any has
-# fired have all three silenced: only in Release, only with GCC 12 (the
-# other builds keep them as errors). A new file that trips one belongs on
-# this list.
+# These files are built on their own, outside the unity batches, as they
+# were when each carried its own silencing of GCC 12's false string warnings
+# in Release (now off for that whole configuration: cmake/VantorelArea.cmake).
+# Moving files between batches moves what GCC 12 inlines, and with it where
+# its false warnings fire, at -O2 as well, so the batches stay as they are.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  set(vantorel_string_false_positives
+  set(vantorel_built_alone
     src/qevkit/foundation/redaction/ivu_redaction.cpp
     src/qevkit/live/audit/audit_service.cpp
     src/qevkit/live/scan/live_scan_driver.cpp
@@ -24,6 +20,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
     tests/qevkit/review/lexicon/reader_lexicon_test.cpp
     tests/qevkit/review/status/posture_score_test.cpp
     bench/qevkit/live/scan/live_scan_corpus.cpp)
+  list(TRANSFORM vantorel_built_alone PREPEND "${PROJECT_SOURCE_DIR}/")
   set(scopes src)
   if(VANTOREL_BUILD_TESTS)
     list(APPEND scopes tests)
@@ -31,13 +28,6 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   if(VANTOREL_BUILD_BENCH)
     list(APPEND scopes bench)
   endif()
-  function(vantorel_silence_in_release option)
-    foreach(file IN LISTS ARGN)
-      set_property(SOURCE "${PROJECT_SOURCE_DIR}/${file}" DIRECTORY ${scopes}
-                   APPEND PROPERTY COMPILE_OPTIONS "$<$<CONFIG:Release>:${option}>")
-    endforeach()
-  endfunction()
-  foreach(option -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
-    vantorel_silence_in_release(${option} ${vantorel_string_false_positives})
-  endforeach()
+  set_source_files_properties(${vantorel_built_alone} DIRECTORY ${scopes}
+                              PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endif()

@@ -12,6 +12,16 @@
 # below the module folder; one without is another module's target.
 
 set(VANTOREL_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+# GCC 12 at -O3 (Release) gives false warnings inside libstdc++'s std::string
+# when a literal is joined to a temporary string or assigned into one:
+# -Wrestrict, -Wstringop-overflow ("specified bound between
+# 9223372036854775810 and 18446744073709551615") and -Warray-bounds (GCC bugs
+# 105329 and 105651, mended in GCC 13). Which files they hit changes with what
+# the optimiser inlines, so in that one configuration they are off
+# everywhere; every other build keeps them as errors.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND VANTOREL_WARNINGS "$<$<CONFIG:Release>:-Wno-restrict;-Wno-stringop-overflow;-Wno-array-bounds>")
+endif()
 
 # module: the first folder below src/; path: the rest, the area's place.
 function(vantorel_area_location dir out_module out_path)
