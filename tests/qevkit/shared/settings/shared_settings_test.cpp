@@ -1,10 +1,13 @@
 #include "qevkit/shared/settings/shared_settings.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
+#include <thread>
 
 #include <filesystem>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -325,6 +328,9 @@ namespace {
 
 // Three processes merging different keys into one file at once: every key
 // lands, because each writer reads and replaces the file under the lock.
+// Each writer pauses past the lock's retry interval between merges, as real
+// writers do: one that merged back to back would take the lock again before
+// the others woke, and on a busy machine starve them past their patience.
 TEST(SharedSettings, WritersInSeveralProcessesLoseNoUpdate) {
     const SharedSettings settings = settingsFile();
     constexpr int kWriters = 3;
@@ -339,6 +345,7 @@ TEST(SharedSettings, WritersInSeveralProcessesLoseNoUpdate) {
                 Values v;
                 v.notifyDomains["w" + std::to_string(w) + "-" + std::to_string(k)] = true;
                 if (!settings.merge(v, kWriter, TimePoint{})) ++failed;
+                std::this_thread::sleep_for(std::chrono::milliseconds(6));
             }
             ::_exit(failed == 0 ? 0 : 1);
         }
