@@ -5,6 +5,8 @@
 #   tools/buildtime.sh [target...]      (default: everything)
 #   VANTOREL_BUILDTIME_JOBS=2  VANTOREL_BUILDTIME_TOP=15
 #   VANTOREL_BUILDTIME_KEEP=1  keeps the build folder
+#   VANTOREL_BUILDTIME_CMAKE_ARGS="-DVANTOREL_UNITY_BUILD=OFF -DVANTOREL_PCH=OFF"
+#                              times the same tree built file by file
 set -euo pipefail
 
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -16,7 +18,8 @@ trap cleanup EXIT
 
 export CCACHE_DISABLE=1
 echo "buildtime: $source_dir -> $build, -j$jobs, ccache disabled"
-cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build/configure.log"
+# shellcheck disable=SC2086 # the extra arguments are split on purpose
+cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${VANTOREL_BUILDTIME_CMAKE_ARGS:-} >"$build/configure.log"
 
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
