@@ -9,6 +9,8 @@
 #include "qevkit-ui/kit/vantor_icon_button.h"
 #include "qevkit-ui/kit/vantor_icon_view.h"
 #include "qevkit-ui/kit/vantor_label.h"
+#include "qevkit/findings/opening/finding_editor.h"
+#include "qevkit/foundation/design/icon_hue.h"
 
 namespace vantorel {
 
