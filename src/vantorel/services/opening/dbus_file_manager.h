@@ -1,0 +1,22 @@
+#pragma once
+#include <QDBusConnection>
+
+#include "qevkit/findings/opening/finding_opener.h"
+
+namespace vantorel {
+
+// The desktop's file manager over its session-bus interface
+// (org.freedesktop.FileManager1.ShowItems). The call does not block: the
+// answer comes back on the GUI thread, and no file manager on the bus, an
+// error reply or no reply within the time-out all count as not shown.
+class DBusFileManager : public qevkit::FileManagerShowing {
+public:
+    explicit DBusFileManager(QDBusConnection bus, int timeoutMs = 3000);
+    void showItems(const std::vector<std::string>& paths, std::function<void(bool shown)> answered) override;
+
+private:
+    QDBusConnection bus_;
+    int timeoutMs_;
+};
+
+}  // namespace vantorel
