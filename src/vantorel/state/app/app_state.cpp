@@ -7,10 +7,10 @@
 #include "qevkit/review/config/qev_config_service.h"
 #include "qevkit/review/eventbus/inotify_folder_watching.h"
 #include "qevkit/review/verdicts/qev_seat_verdict_store.h"
-#include "qevkit/surfaces/paths/surface_paths.h"
 #include "qevkit/team/enrolment/team_enrolment_reading.h"
-#include "qevkit/usage/spend/codexbar_spend_source.h"
 #include "vantorel/services/export/data_export_service.h"
+#include "qevkit/usage/spend/codexbar_spend_source.h"
+#include "qevkit/surfaces/paths/surface_paths.h"
 #include "vantorel/services/live/audit_refresh_service.h"
 #include "vantorel/services/live/live_refresh_service.h"
 #include "vantorel/services/opening/finding_opening.h"
@@ -31,8 +31,8 @@
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
-#include "vantorel/state/surfaces/surfaces_state.h"
 #include "vantorel/state/team/team_state.h"
+#include "vantorel/state/surfaces/surfaces_state.h"
 
 namespace vantorel {
 namespace {
