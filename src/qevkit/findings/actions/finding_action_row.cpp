@@ -15,11 +15,6 @@ FindingActionRow::FindingActionRow(QevFindingItem item, std::string root, Findin
       editors_(std::move(editors)),
       pasteboard_(std::move(pasteboard)) {}
 
-std::vector<FindingEditor> FindingActionRow::editorsFor(const std::optional<std::vector<FindingEditor>>& given,
-                                                        const InstalledEditors& installed) {
-    return given ? *given : installed.list();
-}
-
 std::vector<FindingActionRow::Button> FindingActionRow::buttons() const {
     const L10n& l10n = L10n::shared();
     auto button = [&](FindingCopied key, const char* title, std::string help, VantorIcon icon) {

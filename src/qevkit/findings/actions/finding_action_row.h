@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "qevkit/findings/opening/editor_registry.h"
+#include "qevkit/findings/opening/finding_editor.h"
 #include "qevkit/findings/opening/finding_open_plan.h"
 #include "qevkit/foundation/design/vantor_icon.h"
 #include "qevkit/review/records/qev_finding_item.h"
@@ -54,10 +54,6 @@ public:
     // the lane button; `editors` is what the open menu offers.
     FindingActionRow(QevFindingItem item, std::string root, FindingRowTexts texts, SendToLane onSendToLane,
                      std::vector<FindingEditor> editors, std::function<void(const std::string&)> pasteboard);
-
-    // The editors a row offers: the ones it was given, else the installed.
-    static std::vector<FindingEditor> editorsFor(const std::optional<std::vector<FindingEditor>>& given,
-                                                 const InstalledEditors& installed);
 
     std::vector<Button> buttons() const;
     std::optional<OpenMenu> openMenu() const;

@@ -3,12 +3,16 @@
 #include "vantorel/screens/findingactions/finding_copy_actions.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDBusConnection>
 #include <QImage>
 #include <QMenu>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/active_appearance.h"
@@ -18,6 +22,8 @@
 #include "qevkit-ui/kit/vantor_icon_view.h"
 #include "support/test_env.h"
 #include "support/widget_render.h"
+#include "vantorel/screens/findingactions/finding_actions_factory.h"
+#include "vantorel/services/opening/finding_opening.h"
 
 namespace {
 
@@ -192,3 +198,39 @@ TEST_P(FindingCopyActionsRender, FullAndCompactInBothAppearances) {
 
 INSTANTIATE_TEST_SUITE_P(BothAppearances, FindingCopyActionsRender,
                          ::testing::Values(qevkit::Appearance::dark, qevkit::Appearance::light));
+
+TEST(FindingActionsFactory, TheDesktopsEditorsClipboardAndLaunchersStandBehindTheRow) {
+    RowFixture f;
+    const std::string bin = testsupport::TestEnv::current().root + "/bin";
+    const std::string record = testsupport::TestEnv::current().root + "/code-args";
+    testsupport::writeFile(bin + "/code", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + ".part'\nmv '" + record +
+                                              ".part' '" + record + "'\n");
+    ::chmod((bin + "/code").c_str(), 0755);
+    vantorel::FindingOpening opening(
+        {{bin, {}}, testsupport::TestEnv::current().home, QDBusConnection("not-connected"), std::nullopt, "vantorel"});
+    qevkit::QevFindingItem item;
+    item.severity = "MED";
+    item.title = "Unbounded retry";
+    item.file = "src/auth/session.cpp";
+    item.line = 7;
+    std::unique_ptr<vantorel::FindingCopyActions> row(vantorel::makeFindingCopyActions(
+        item, f.root, {[] { return std::string("agent text"); }, "src/auth/session.cpp:7", "repo-proj"},
+        {&opening, {}, {}}));
+
+    button(*row, false, "finding-action-place")->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), "src/auth/session.cpp:7");
+    EXPECT_FALSE(button(*row, false, "finding-action-lane"));  // no composer here
+
+    QMenu* menu = row->openMenu();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 1);  // only the installed editor
+    menu->findChild<QAction*>("finding-open-vscode")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ::access(record.c_str(), F_OK) == 0; }, 10'000));
+    EXPECT_EQ(testsupport::readFile(record),
+              "--goto\n" + qevkit::FindingFileGate::realPath(f.root).value() + "/src/auth/session.cpp:7\n");
+
+    // Without an opener there is nothing to open with.
+    std::unique_ptr<vantorel::FindingCopyActions> bare(
+        vantorel::makeFindingCopyActions(item, f.root, {[] { return std::string(); }, std::nullopt, "repo-proj"}, {}));
+    EXPECT_FALSE(bare->openMenu());
+}
