@@ -23,7 +23,7 @@ void DBusFileManager::showItems(const std::vector<std::string>& paths, std::func
     QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
                                                        "org.freedesktop.FileManager1", "ShowItems");
     call << uris << QString();
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, timeoutMs_));
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, timeoutMs_), &calls_);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [answered = std::move(answered)](QDBusPendingCallWatcher* finished) {
                          answered(!finished->isError());

@@ -135,7 +135,7 @@ TEST(FindingOpeningOnBus, UnderPrivateSessionBus) {
     ASSERT_TRUE(bus.waitForFinished(120'000));
     const QByteArray output = bus.readAll();
     EXPECT_EQ(bus.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 4 tests")) << output.toStdString();
 }
 
 struct OnFileManagerBus : ::testing::Test {
@@ -216,4 +216,13 @@ TEST_F(OnFileManagerBus, WithNoFileManagerTheFolderOpensNeverTheFile) {
     vantorel::FindingOpening opening(desktop.setup(QDBusConnection::sessionBus()));
     opening.perform(qevkit::FindingOpenPlan::make("src/view model.cpp", 3, desktop.root, {}, std::nullopt));
     EXPECT_EQ(desktop.recorded("xdg-open"), desktop.real + "/src\n");
+}
+
+TEST_F(OnFileManagerBus, AnAnswerAfterTheOpenerIsGoneIsDropped) {
+    {
+        vantorel::FindingOpening opening(desktop.setup(QDBusConnection::sessionBus()));
+        opening.perform(qevkit::FindingOpenPlan::make("src/view model.cpp", 3, desktop.root, {}, std::nullopt));
+    }
+    QTest::qWait(300);  // the bus's "no such service" arrives meanwhile
+    EXPECT_EQ(desktop.recorded("xdg-open", 200), std::nullopt);
 }
