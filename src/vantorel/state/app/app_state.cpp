@@ -13,6 +13,7 @@
 #include "qevkit/surfaces/paths/surface_paths.h"
 #include "vantorel/services/live/audit_refresh_service.h"
 #include "vantorel/services/live/live_refresh_service.h"
+#include "vantorel/services/opening/finding_opening.h"
 #include "vantorel/services/reviews/review_polling_service.h"
 #include "vantorel/services/reviews/review_refresh_service.h"
 #include "vantorel/services/reviews/review_run_service.h"

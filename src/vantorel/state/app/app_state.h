@@ -12,6 +12,11 @@
 #include "qevkit/surfaces/selftracking/self_track_status.h"
 #include "vantorel/state/app/hub_context.h"
 
+namespace qevkit {
+struct QevFindingItem;
+struct QevReview;
+}  // namespace qevkit
+
 namespace vantorel {
 
 class ActivityState;
@@ -22,6 +27,7 @@ class CrashRecoveryState;
 class DataExportService;
 class ExportState;
 struct ExportResult;
+class FindingOpening;
 class HarnessState;
 class LiveRefreshService;
 class LiveState;
@@ -118,6 +124,15 @@ public:
     // A fresh surface-doctor snapshot; each review refresh takes one too.
     void refreshSurfaceDoctor();
 
+    // --- Findings' files ----------------------------------------------------------
+    // Opening findings' files on this desktop (editors, open plans, the file
+    // manager); made on first use.
+    FindingOpening& findingOpening();
+    // Shows a finding's file selected in the file manager: a relative name is
+    // taken under the review's root; nothing happens when the finding names
+    // no file or nothing is there.
+    void openQevFindingFile(const qevkit::QevFindingItem& finding, const qevkit::QevReview& review);
+
     // --- Services (for the screens that drive them directly and for tests) ---
     ReviewRefreshService& reviewRefresh() { return *reviewRefresh_; }
     ReviewRunService& reviewRun() { return *reviewRun_; }
@@ -154,6 +169,7 @@ private:
     std::unique_ptr<DataExportService> dataExport_;
     std::unique_ptr<SurfaceDoctorService> surfaceDoctor_;
     std::unique_ptr<SelfTrackingService> selfTracking_;
+    std::unique_ptr<FindingOpening> findingOpening_;
 };
 
 }  // namespace vantorel

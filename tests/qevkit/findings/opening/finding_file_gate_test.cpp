@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@ struct Project {
     std::string base;
     std::string root;
     std::string linkedRoot;
+    bool hasDevice = false;  // making a device node needs the privilege to
 
     Project() {
         base = testsupport::TestEnv::current().root + "/w";
@@ -42,6 +44,7 @@ struct Project {
         ::mkdir((root + "/dir").c_str(), 0755);
         ::mkfifo((root + "/fifo").c_str(), 0644);
         bindSocket(root + "/sock");
+        hasDevice = ::mknod((root + "/null").c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0;
         testsupport::writeFile(base + "/x.txt", "outside\n");
         ::symlink("src/a.txt", (root + "/inner-link").c_str());
         ::symlink("src", (root + "/linkdir").c_str());
@@ -73,7 +76,7 @@ TEST(FindingFileGate, RefusesExactlyWhatItMust) {
     // folder's own path holds.
     const std::string real = FindingFileGate::realPath(p.root).value();
     const std::string a = real + "/src/a.txt";
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {std::nullopt, p.root, Refusal::noFile},
         {"", p.root, Refusal::noFile},
         {" \n\t\r", p.root, Refusal::noFile},
@@ -120,6 +123,7 @@ TEST(FindingFileGate, RefusesExactlyWhatItMust) {
         {"run.sh", p.root, Refusal::executable},
         {"launch.desktop", p.root, Refusal::executable},
     };
+    if (p.hasDevice) cases.push_back({"null", p.root, Refusal::notAPlainFile});
     for (const Case& c : cases) {
         const auto got = FindingFileGate::resolve(c.file, c.root);
         const std::string shown = c.file ? "'" + *c.file + "' under " + c.root : "no file";

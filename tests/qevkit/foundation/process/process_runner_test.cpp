@@ -350,7 +350,7 @@ std::optional<std::string> awaitFile(const std::string& path, std::chrono::milli
 TEST(ProcessRunnerTest, StartLeavesTheChildRunningInASessionOfItsOwn) {
     const std::string record = TestEnv::current().root + "/started";
     const std::string path =
-        script("long.sh", "sleep 1\nprintf '%s|' \"$@\" > '" + record + "'\nps -o sid= -p $$ >> '" + record +
+        script("long.sh", "sleep 1\nprintf '%s|' \"$@\" > '" + record + "'\ncut -d' ' -f6 /proc/$$/stat >> '" + record +
                               "'\ntouch '" + record + ".done'");
     ProcessRequest request;
     request.executable = path;

@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS services/opening qevkit_findings_actions qevkit_findings_opening qevkit_foundation_design qevkit_ui_kit)

@@ -1,0 +1,121 @@
+#include "vantorel/screens/findingactions/finding_copy_actions.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QMenu>
+
+#include "qevkit-ui/kit/adaptive_action_bar.h"
+#include "qevkit-ui/kit/vantor_button.h"
+#include "qevkit-ui/kit/vantor_icon_button.h"
+#include "qevkit-ui/kit/vantor_icon_view.h"
+#include "qevkit-ui/kit/vantor_label.h"
+#include "qevkit/findings/opening/finding_editor.h"
+#include "qevkit/foundation/design/icon_hue.h"
+
+namespace vantorel {
+
+namespace {
+
+using qevkit::FindingCopied;
+using qevkit::IconHue;
+using qevkit::VantorIcon;
+using qevkitui::VantorButton;
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+const char* nameOf(FindingCopied key) {
+    switch (key) {
+        case FindingCopied::agent: return "finding-action-agent";
+        case FindingCopied::place: return "finding-action-place";
+        case FindingCopied::lane: return "finding-action-lane";
+    }
+    return "";
+}
+
+}  // namespace
+
+FindingCopyActions::FindingCopyActions(qevkit::FindingActionRow row,
+                                       std::function<void(const qevkit::FindingOpenPlan&)> open, QWidget* parent)
+    : QWidget(parent), row_(std::move(row)), open_(std::move(open)), layout_(new QHBoxLayout(this)) {
+    setObjectName("finding-actions");
+    layout_->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+QMenu* FindingCopyActions::openMenu() const {
+    QWidget* shown = bar_->showsWide() ? bar_->wideView() : bar_->compactView();
+    return shown->findChild<QMenu*>("finding-open-menu");
+}
+
+// Both forms are made afresh whenever the mark moves: the kit's labels and
+// icon buttons take their title and icon when they are made.
+void FindingCopyActions::rebuild() {
+    if (bar_) {
+        layout_->removeWidget(bar_);
+        bar_->hide();
+        bar_->setParent(nullptr);
+        bar_->deleteLater();
+    }
+    bar_ = new qevkitui::VantorAdaptiveActionBar([this] { return buildForm(false); },
+                                                 [this] { return buildForm(true); }, this);
+    layout_->addWidget(bar_);
+}
+
+QWidget* FindingCopyActions::buildForm(bool compact) {
+    auto* form = new QWidget;
+    form->setObjectName(compact ? "finding-actions-compact" : "finding-actions-full");
+    auto* layout = new QHBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(compact ? 4 : 6);
+
+    for (const auto& button : row_.buttons()) {
+        const FindingCopied key = button.key;
+        VantorButton* widget = nullptr;
+        if (compact) {
+            widget = new qevkitui::VantorIconButton(
+                q(button.title), button.icon, IconHue::indigo, false, [this, key] { press(key); }, form);
+        } else {
+            widget = new VantorButton(button.tinted ? qevkitui::VantorButtonKind::tinted(IconHue::indigo)
+                                                    : qevkitui::VantorButtonKind::quiet(),
+                                      form);
+            widget->setContent(new qevkitui::VantorLabel(q(button.title), button.icon, IconHue::indigo));
+            widget->setAccessibleText(q(button.title));
+            connect(widget, &QAbstractButton::clicked, this, [this, key] { press(key); });
+        }
+        widget->setObjectName(nameOf(key));
+        widget->setToolTip(q(button.help));
+        layout->addWidget(widget);
+    }
+
+    if (const auto menuFace = row_.openMenu()) {
+        auto* button = new VantorButton(qevkitui::VantorButtonKind::quiet(), form);
+        button->setObjectName("finding-action-open");
+        if (compact)
+            button->setContent(new qevkitui::VantorIconView(VantorIcon::open, IconHue::indigo, 16));
+        else
+            button->setContent(new qevkitui::VantorLabel(q(menuFace->title), VantorIcon::open, IconHue::indigo));
+        button->setAccessibleText(q(menuFace->title));
+        button->setToolTip(q(menuFace->title));
+        auto* menu = new QMenu(button);
+        menu->setObjectName("finding-open-menu");
+        for (qevkit::FindingEditor editor : menuFace->editors) {
+            QAction* action = menu->addAction(q(std::string(qevkit::displayName(editor))));
+            action->setObjectName(q("finding-open-" + std::string(qevkit::rawValue(editor))));
+            connect(action, &QAction::triggered, this, [this, editor] {
+                if (open_) open_(row_.planFor(editor));
+            });
+        }
+        connect(button, &QAbstractButton::clicked, menu,
+                [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    return form;
+}
+
+void FindingCopyActions::press(FindingCopied key) {
+    row_.press(key);
+    rebuild();
+}
+
+}  // namespace vantorel

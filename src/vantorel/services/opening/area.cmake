@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS qevkit_findings_opening qevkit_foundation_process qevkit_review_records LIBS Qt6::DBus)

@@ -1,0 +1,17 @@
+// The hub's side of findings' files: one opener for the application.
+#include "vantorel/services/opening/finding_opening.h"
+#include "vantorel/state/app/app_state.h"
+
+namespace vantorel {
+
+FindingOpening& AppState::findingOpening() {
+    if (!findingOpening_)
+        findingOpening_ = std::make_unique<FindingOpening>(FindingOpening::fromEnvironment(context_.paths.home));
+    return *findingOpening_;
+}
+
+void AppState::openQevFindingFile(const qevkit::QevFindingItem& finding, const qevkit::QevReview& review) {
+    findingOpening().revealFindingFile(finding, review);
+}
+
+}  // namespace vantorel
