@@ -4,6 +4,7 @@
 // renders in both appearances.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -363,4 +364,49 @@ TEST_F(Console, NarrowToolbarMovesTheFiltersIntoAMenu) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(bar.showsInlineFilters());
     EXPECT_TRUE(view.findChild<QWidget*>("findings-review-filters-menu")->isVisible());
+}
+
+TEST_F(Console, ALedgerLineOpensOnItsRecordsCardWhoseProjectNameFiltersTheConsole) {
+    auto& state = loaded();
+    QevPipelineView view(state);
+    view.resize(1100, 900);
+    view.show();
+    EXPECT_FALSE(view.findChild<QWidget*>("qev-review-card"));
+    // Only lines with a record open: the unreviewed root has no toggle.
+    auto toggles = view.findChildren<QAbstractButton*>("ledger-open");
+    ASSERT_EQ(toggles.size(), 2);
+    const auto rows =
+        view.findChild<vantorel::LedgerView*>("findings-ledger")->findChildren<QWidget*>("findings-ledger-row");
+    std::string openedId;
+    for (QWidget* line : rows)
+        if (auto* toggle = line->findChild<QAbstractButton*>("ledger-open")) {
+            openedId = line->property("entryId").toString().toStdString();
+            toggle->click();
+            break;
+        }
+    QWidget* card = nullptr;
+    ASSERT_TRUE(hubtest::waitUntil([&] { return (card = view.findChild<QWidget*>("qev-review-card")) != nullptr; }));
+    EXPECT_EQ(card->property("reviewId").toString().toStdString(), openedId);
+    // Redrawn after a refresh, the line stays open.
+    bool done = false;
+    state.refreshQev([&] { done = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return done; }));
+    ASSERT_TRUE(hubtest::waitUntil([&] { return view.findChild<QWidget*>("qev-review-card") != nullptr; }));
+    card = view.findChild<QWidget*>("qev-review-card");
+    card->findChild<QAbstractButton*>("review-card-project")->click();
+    EXPECT_FALSE(view.console().filters().projectFilter.empty());
+}
+
+TEST_F(Console, TheSeatsRowHoldsThePostureGaugeAndTheScorecards) {
+    auto& state = loaded();
+    QevPipelineView view(state);
+    view.console().deeperOpen = {qevkit::DeeperRow::seats};
+    view.resize(1100, 900);
+    view.show();
+    auto* gauge = view.findChild<QWidget*>("posture-gauge");
+    ASSERT_TRUE(gauge);
+    EXPECT_TRUE(gauge->toolTip().startsWith("Posture"));
+    // One finding, no verdict yet, the whole trail read.
+    EXPECT_TRUE(view.findChild<QWidget*>("findings-seat-unjudged"));
+    EXPECT_FALSE(view.findChild<QWidget*>("findings-seat-verdicts-unavailable"));
 }
