@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QStackedWidget>
+#include <filesystem>
 
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/empty_state.h"
@@ -27,6 +28,7 @@
 #include "vantorel/screens/review/review_console_state.h"
 #include "vantorel/screens/review/review_toolbar.h"
 #include "vantorel/screens/review/review_tools_menu.h"
+#include "vantorel/services/reviews/seat_verdict_service.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
@@ -409,4 +411,32 @@ TEST_F(Console, TheSeatsRowHoldsThePostureGaugeAndTheScorecards) {
     // One finding, no verdict yet, the whole trail read.
     EXPECT_TRUE(view.findChild<QWidget*>("findings-seat-unjudged"));
     EXPECT_FALSE(view.findChild<QWidget*>("findings-seat-verdicts-unavailable"));
+}
+
+TEST_F(Console, AnUnreadableVerdictStoreHidesTheScoresAndUnreadableRecordsAreCountedAboveThem) {
+    auto& state = loaded();
+    // A file where the verdict folder should be: the store cannot open.
+    const std::string folder = hub.home() + "/verdicts";
+    testsupport::writeFile(folder, "not a folder\n");
+    state.seatVerdicts().setQevSeatVerdictDirectory(folder);
+    QevPipelineView view(state);
+    view.console().deeperOpen = {qevkit::DeeperRow::seats};
+    view.resize(1100, 900);
+    view.show();
+    ASSERT_TRUE(state.reviews().qevSeatVerdictError());
+    ASSERT_TRUE(hubtest::waitUntil([&] { return view.findChild<QWidget*>("findings-seat-verdicts-unavailable"); }));
+    EXPECT_FALSE(view.findChild<QWidget*>("findings-seat-scorecard-strip"));
+    EXPECT_FALSE(view.findChild<QWidget*>("findings-seat-unjudged"));
+
+    // A folder again, holding one record that does not decode.
+    std::filesystem::remove(folder);
+    testsupport::writeFile(folder + "/verdict-broken.json", "{\"reviewID\": ");
+    state.seatVerdicts().setQevSeatVerdictDirectory(folder);
+    state.loadQevSeatVerdicts();
+    ASSERT_EQ(state.reviews().qevSeatVerdictUnreadable(), 1);
+    ASSERT_TRUE(hubtest::waitUntil([&] { return view.findChild<QWidget*>("findings-seat-verdicts-partial"); }));
+    EXPECT_FALSE(view.findChild<QWidget*>("findings-seat-verdicts-unavailable"));
+    // Part of the trail unread: the full strip, never "nothing judged".
+    EXPECT_TRUE(view.findChild<QWidget*>("findings-seat-scorecard-strip"));
+    EXPECT_FALSE(view.findChild<QWidget*>("findings-seat-unjudged"));
 }
