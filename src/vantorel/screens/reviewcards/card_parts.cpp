@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_text.h"
 
@@ -41,6 +42,12 @@ void Plate::paintEvent(QPaintEvent*) {
     }
 }
 
+void followAppearance(QWidget* widget, std::function<void()> apply) {
+    apply();
+    QObject::connect(&qevkitui::ActiveAppearance::shared(), &qevkitui::ActiveAppearance::changed, widget,
+                     [apply = std::move(apply)](qevkit::Appearance) { apply(); });
+}
+
 Bar::Bar(qevkit::ColorToken color, int width, QWidget* parent) : QWidget(parent), color_(color) {
     setFixedWidth(width);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -49,6 +56,17 @@ Bar::Bar(qevkit::ColorToken color, int width, QWidget* parent) : QWidget(parent)
 void Bar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), qevkitui::tokenColor(color_));
+}
+
+Rule::Rule(qevkit::ColorToken color, double opacity, QWidget* parent)
+    : QWidget(parent), color_(color), opacity_(opacity) {
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void Rule::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), qevkitui::tokenColor(color_, opacity_));
 }
 
 }  // namespace vantorel::cards

@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,10 @@ private:
     Look look_;
 };
 
+// Runs `apply` now and again whenever the appearance changes, while
+// `widget` lives: for styles that carry resolved colours.
+void followAppearance(QWidget* widget, std::function<void()> apply);
+
 // A bar of one colour token: the severity border, a seat's stripe.
 class Bar : public QWidget {
 public:
@@ -51,6 +56,19 @@ protected:
 
 private:
     qevkit::ColorToken color_;
+};
+
+// A 1-point horizontal line in a colour token.
+class Rule : public QWidget {
+public:
+    Rule(qevkit::ColorToken color, double opacity, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qevkit::ColorToken color_;
+    double opacity_;
 };
 
 }  // namespace vantorel::cards

@@ -129,8 +129,10 @@ QevReviewCard::QevReviewCard(AppState& state, const qevkit::QevReview& review, R
     QFont linkFont = qevkitui::kitFont(Theme::monoSmall);
     linkFont.setUnderline(true);
     project->setFont(linkFont);
-    project->setStyleSheet(QString("QPushButton { border: none; padding: 0; color: %1; }")
-                               .arg(qevkitui::tokenColor(Theme::signal).name()));
+    followAppearance(project, [project] {
+        project->setStyleSheet(QString("QPushButton { border: none; padding: 0; color: %1; }")
+                                   .arg(qevkitui::tokenColor(Theme::signal).name()));
+    });
     project->setToolTip(q(face_.filterTooltip));
     project->setAccessibleName(q(face_.menu.front().title));
     connect(project, &QPushButton::clicked, this, [this] { perform(ReviewCardAction::filterProject); });
@@ -201,12 +203,8 @@ QevReviewCard::QevReviewCard(AppState& state, const qevkit::QevReview& review, R
     note(face_.partialNote, Theme::alert, "qev-partial-target", 2);
     detailIndex_ = column_->count();
 
-    auto* divider = new QFrame;
+    auto* divider = new Rule(Theme::vantorBorder, 0.4);
     divider->setObjectName("review-card-divider");
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QString("background: %1; border: none;")
-                               .arg(qevkitui::tokenColor(Theme::vantorBorder, 0.4).name(QColor::HexArgb)));
     column_->addWidget(divider);
 
     auto* actions = new QHBoxLayout;

@@ -32,13 +32,15 @@ QPushButton* verdictButton(qevkit::QevSeatVerdictKind kind, bool current, std::f
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(qevkitui::kitFont(11, current ? qevkit::FontWeight::semibold : qevkit::FontWeight::regular));
-    const QColor color = qevkitui::tokenColor(qevkit::QevSeatScorecardCopy::kindColor(kind));
-    button->setStyleSheet(
-        QString("QPushButton { color: %1; border: 1px solid %2; border-radius: 9px; padding: 1px 8px; "
-                "background: %3; }")
-            .arg(color.name(QColor::HexArgb))
-            .arg(QColor(color.red(), color.green(), color.blue(), current ? 200 : 70).name(QColor::HexArgb))
-            .arg(QColor(color.red(), color.green(), color.blue(), current ? 40 : 0).name(QColor::HexArgb)));
+    followAppearance(button, [button, kind, current] {
+        const QColor color = qevkitui::tokenColor(qevkit::QevSeatScorecardCopy::kindColor(kind));
+        auto tint = [&](int alpha) {
+            return QColor(color.red(), color.green(), color.blue(), alpha).name(QColor::HexArgb);
+        };
+        button->setStyleSheet(QString("QPushButton { color: %1; border: 1px solid %2; border-radius: 9px; "
+                                      "padding: 1px 8px; background: %3; }")
+                                  .arg(color.name(QColor::HexArgb), tint(current ? 200 : 70), tint(current ? 40 : 0)));
+    });
     QObject::connect(button, &QPushButton::clicked, button, [button, current, action = std::move(action)] {
         // The current verdict stays as it is; a changed mind is a new one.
         button->setChecked(current);

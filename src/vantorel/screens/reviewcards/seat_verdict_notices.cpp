@@ -29,9 +29,11 @@ QLabel* selectable(const std::string& value, qevkit::ColorToken color, const cha
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     label->setFont(qevkitui::kitFont(11));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, qevkitui::tokenColor(color));
-    label->setPalette(palette);
+    followAppearance(label, [label, color] {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, qevkitui::tokenColor(color));
+        label->setPalette(palette);
+    });
     return label;
 }
 

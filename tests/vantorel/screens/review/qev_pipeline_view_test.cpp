@@ -395,6 +395,18 @@ TEST_F(Console, ALedgerLineOpensOnItsRecordsCardWhoseProjectNameFiltersTheConsol
     ASSERT_TRUE(hubtest::waitUntil([&] { return done; }));
     ASSERT_TRUE(hubtest::waitUntil([&] { return view.findChild<QWidget*>("qev-review-card") != nullptr; }));
     card = view.findChild<QWidget*>("qev-review-card");
+    // The open line and the seats row, in both appearances.
+    view.findChild<QAbstractButton*>("findings-deeper-seats")->click();
+    ASSERT_TRUE(view.findChild<QWidget*>("posture-gauge"));
+    view.setMinimumSize(1100, 1300);
+    for (auto appearance : {qevkit::Appearance::dark, qevkit::Appearance::light}) {
+        qevkitui::ActiveAppearance::shared().setForced(appearance);
+        testsupport::renderToPng(view, std::string("review_console_open_card_") +
+                                           (appearance == qevkit::Appearance::dark ? "dark" : "light"));
+    }
+    qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
+    card = view.findChild<QWidget*>("qev-review-card");
+    ASSERT_TRUE(card);
     card->findChild<QAbstractButton*>("review-card-project")->click();
     EXPECT_FALSE(view.console().filters().projectFilter.empty());
 }
