@@ -76,6 +76,20 @@ constexpr SymbolGlyphRow kRows[] = {
     {"clock.arrow.circlepath", {"history", 0xE889, false}},
     // The review console.
     {"antenna.radiowaves.left.and.right", {"sensors", 0xE51E, true}},
+    // The review cards, posture gauge, event-bus strip and seat scorecards.
+    {"tray", {"inbox", 0xE156, true}},
+    {"clock", {"schedule", 0xE8B5, false}},
+    {"timer", {"timer", 0xE425, false}},
+    {"speedometer", {"speed", 0xE9E4, true}},
+    {"exclamationmark.octagon.fill", {"report", 0xE160, false}},
+    {"circle.dotted", {"radio_button_unchecked", 0xE836, true}},
+    {"circle.slash", {"block", 0xE14B, true}},
+    {"chevron.down", {"expand_more", 0xE5CF, false}},
+    {"questionmark.circle", {"help_outline", 0xE8FD, false}},
+    {"exclamationmark.circle", {"error_outline", 0xE001, false}},
+    {"quote.bubble", {"format_quote", 0xE244, true}},
+    {"curlybraces", {"code", 0xE86F, true}},
+    {"scope", {"gps_fixed", 0xE1B3, true}},
     // The kit's own symbols beyond the icon set.
     {"exclamationmark.triangle.fill", {"warning", 0xE002, false}},
 };

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/badge.h"
+#include "qevkit-ui/kit/dot.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_text.h"
@@ -37,23 +38,7 @@ qevkitui::KitText* text(const std::string& value, QFont font, ColorToken color, 
     return label;
 }
 
-// A filled circle in one colour.
-class Dot : public QWidget {
-public:
-    explicit Dot(ColorToken color) : color_(color) { setFixedSize(8, 8); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(qevkitui::tokenColor(color_));
-        p.drawEllipse(rect());
-    }
-
-private:
-    ColorToken color_;
-};
+using qevkitui::Dot;
 
 // A one-line text cut in the middle when it does not fit (folder paths keep
 // both ends).

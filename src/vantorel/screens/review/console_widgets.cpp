@@ -22,23 +22,6 @@ qevkitui::KitText* text(const std::string& value, const QFont& font, qevkit::Col
     return label;
 }
 
-Dot::Dot(qevkit::ColorToken color, int size, QWidget* parent) : QWidget(parent), color_(color) {
-    setFixedSize(size, size);
-}
-
-void Dot::setColor(qevkit::ColorToken color) {
-    color_ = color;
-    update();
-}
-
-void Dot::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(qevkitui::tokenColor(color_));
-    p.drawEllipse(rect());
-}
-
 Panel::Panel(Look look, QWidget* parent) : QWidget(parent), look_(look) {}
 
 void Panel::paintEvent(QPaintEvent*) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "qevkit-ui/kit/dot.h"
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit/foundation/design/color_token.h"
 #include "qevkit/foundation/design/icon_hue.h"
@@ -22,19 +23,7 @@ QString q(const std::string& text);
 qevkitui::KitText* text(const std::string& value, const QFont& font, qevkit::ColorToken color, const char* name = "",
                         int maxLines = 1);
 
-// A filled circle in a colour token, repainted in the appearance on show.
-class Dot : public QWidget {
-public:
-    Dot(qevkit::ColorToken color, int size, QWidget* parent = nullptr);
-    void setColor(qevkit::ColorToken color);
-    qevkit::ColorToken color() const { return color_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    qevkit::ColorToken color_;
-};
+using Dot = qevkitui::Dot;
 
 // A plain area filled with a colour token (optionally rounded), with an
 // optional hairline along its bottom edge.

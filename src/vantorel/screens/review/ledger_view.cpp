@@ -31,6 +31,10 @@ qevkit::ColorToken standingColor(HonestState::Kind kind) {
 
 LedgerView::LedgerView(const std::vector<qevkit::LedgerEntry>& entries, const std::string& headline,
                        qevkit::TimePoint now, Run onRun, QWidget* parent)
+    : LedgerView(entries, headline, now, std::move(onRun), Lines{}, parent) {}
+
+LedgerView::LedgerView(const std::vector<qevkit::LedgerEntry>& entries, const std::string& headline,
+                       qevkit::TimePoint now, Run onRun, Lines lines, QWidget* parent)
     : QWidget(parent) {
     setObjectName("findings-ledger");
     auto* column = new QVBoxLayout(this);
@@ -86,7 +90,23 @@ LedgerView::LedgerView(const std::vector<qevkit::LedgerEntry>& entries, const st
                             }),
                 0, Qt::AlignVCenter);
         }
+        const bool opens = entry.reviewID && lines.detail && lines.toggle;
+        const bool open = opens && lines.isOpen && lines.isOpen(*entry.reviewID);
+        if (opens)
+            line->addWidget(textButton(open ? "\u25BE" : "\u25B8", qevkitui::kitFont(12), Theme::vantorMuted,
+                                       "ledger-open", [toggle = lines.toggle, id = *entry.reviewID] { toggle(id); }),
+                            0, Qt::AlignVCenter);
         rows->addWidget(row);
+        if (open) {
+            if (QWidget* detail = lines.detail(*entry.reviewID)) {
+                auto* holder = new QWidget;
+                holder->setObjectName("ledger-detail");
+                auto* inset = new QVBoxLayout(holder);
+                inset->setContentsMargins(10, 8, 10, 8);
+                inset->addWidget(detail);
+                rows->addWidget(holder);
+            }
+        }
     }
     column->addWidget(card);
 }

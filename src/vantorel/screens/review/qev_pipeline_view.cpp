@@ -32,6 +32,9 @@
 #include "vantorel/screens/review/review_toolbar.h"
 #include "vantorel/screens/review/review_tools_menu.h"
 #include "vantorel/screens/review/status_chip_view.h"
+#include "vantorel/screens/reviewcards/posture_gauge_view.h"
+#include "vantorel/screens/reviewcards/review_card.h"
+#include "vantorel/screens/reviewcards/seat_verdict_notices.h"
 #include "vantorel/state/alerts/alerts_state.h"
 #include "vantorel/state/app/app_state.h"
 #include "vantorel/state/configuration/configuration_state.h"
@@ -334,10 +337,20 @@ QWidget* QevPipelineView::buildRecordBody() {
         case Body::firstRun:
             if (!firstRun_) firstRun_ = buildSlot(slots_.firstRunEvidence, *console_, bodyHolder_, "qev-first-run");
             return firstRun_;
-        case Body::ledger:
+        case Body::ledger: {
+            LedgerView::Lines lines;
+            lines.isOpen = [this](const std::string& id) { return openLedgerLines_.contains(id); };
+            lines.toggle = [this](const std::string& id) {
+                if (!openLedgerLines_.erase(id)) openLedgerLines_.insert(id);
+                // Next turn: the toggle that asked is part of what is rebuilt.
+                QTimer::singleShot(0, this, &QevPipelineView::refreshRecord);
+            };
+            lines.detail = [this](const std::string& id) { return reviewCard(id); };
             return new LedgerView(
                 record_.entries, record_.headline, state_.context().clock->now(),
-                [this](const std::string& scope, const std::string& root) { state_.runQevReview(scope, root); });
+                [this](const std::string& scope, const std::string& root) { state_.runQevReview(scope, root); },
+                std::move(lines));
+        }
         case Body::filteredEmpty: {
             qevkitui::EmptyStateContent content;
             content.icon = "shield.lefthalf.filled";
@@ -444,14 +457,7 @@ void QevPipelineView::refreshDeeper() {
                                            {"failed", qevkit::L10nFormat::number(tally.failed, locale)}}),
                          qevkitui::kitFont(12), Theme::vantorInk, "seat-tally"));
             }
-            const std::string posture =
-                shown->postureScore()
-                    ? L10n::shared().t("vl.findingsReview.postureScore",
-                                       {{"score", std::to_string(*shown->postureScore())},
-                                        {"measured", qevkit::L10nFormat::number(shown->postureMeasured(), locale)},
-                                        {"total", qevkit::L10nFormat::number(shown->posturePopulation(), locale)}})
-                    : L10n::shared().t("vl.findingsReview.postureUnscored");
-            column->addWidget(text(posture, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "posture-line"));
+            column->addWidget(seatsRow());
             return box;
         }};
     const auto& alerts = state_.alerts().alerts();
@@ -529,6 +535,40 @@ void QevPipelineView::refreshDeeper() {
     thisComputer.keep = true;
     rows[DeeperRow::thisMac] = thisComputer;
     deeper_->show(rows);
+}
+
+// The posture gauge over the seat scorecards, or the notice that stands in
+// their place while the verdict trail cannot be read in full.
+QWidget* QevPipelineView::seatsRow() {
+    auto shown = board();
+    auto* box = new QWidget;
+    box->setObjectName("qev-seats-scores");
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 4, 0, 0);
+    column->setSpacing(10);
+    const qevkit::PostureGaugeMini gauge{shown->postureScore(), console_->previousPostureScore,
+                                         shown->postureMeasured(), shown->posturePopulation()};
+    column->addWidget(new PostureGaugeView(gauge), 0, Qt::AlignLeft);
+    column->addWidget(seatVerdictsBlock(shown->seatScores(), state_.reviews().qevSeatVerdictError(),
+                                        state_.reviews().qevSeatVerdictUnreadable()));
+    return box;
+}
+
+// The card of the first record with this id, built afresh; none when the
+// record is gone.
+QWidget* QevPipelineView::reviewCard(const std::string& reviewID) {
+    const auto& reviews = state_.reviews().qevReviews();
+    auto it = std::find_if(reviews.begin(), reviews.end(), [&](const auto& r) { return r.id == reviewID; });
+    if (it == reviews.end()) return nullptr;
+    ReviewCardHooks hooks = services_.cards;
+    QPointer<QevPipelineView> self(this);
+    hooks.onFilterProject = [self](const std::string& root) {
+        if (!self) return;
+        const std::string key = qevkit::standardizedProjectKey(root, self->state_.context().paths.home);
+        if (key.empty()) return;
+        self->console_->editFilters([&](qevkit::ConsoleFilters& f) { f.projectFilter = key; });
+    };
+    return new QevReviewCard(state_, *it, std::move(hooks));
 }
 
 std::vector<qevkit::FindingsRepoRow> QevPipelineView::discoveredRepos() const {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "qevkit/lanes/bus/lane_message.h"
@@ -15,6 +16,7 @@
 #include "qevkit/review/seatboard/seat_board_cache.h"
 #include "vantorel/screens/review/lane_compose_sheet.h"
 #include "vantorel/screens/review/review_console_slots.h"
+#include "vantorel/screens/reviewcards/review_card_hooks.h"
 
 class QLabel;
 class QScrollArea;
@@ -43,6 +45,9 @@ struct ReviewConsoleServices {
     std::function<QStringList(QWidget* parent, const QString& startFolder)> pickFolders;
     // Opens a file in the desktop's application for it. None: the desktop's.
     std::function<void(const std::string& path)> openFile;
+    // What the review cards of the ledger's open lines reach; the console
+    // sets their project filter itself.
+    ReviewCardHooks cards;
 };
 
 // The review console: the findings destination's review pane. It opens on
@@ -94,6 +99,8 @@ private:
     QWidget* buildSeatFindings();
     std::vector<qevkit::LaneMessage> laneMessages() const;
     std::vector<qevkit::FindingsRepoRow> discoveredRepos() const;
+    QWidget* reviewCard(const std::string& reviewID);
+    QWidget* seatsRow();
 
     AppState& state_;
     ReviewConsoleSlots slots_;
@@ -119,6 +126,7 @@ private:
     std::vector<qevkit::LaneMessage> messages_;
     std::vector<QPointer<StatusChipView>> chips_;
     int laneOpenings_ = 0;
+    std::set<std::string> openLedgerLines_;
 };
 
 }  // namespace vantorel

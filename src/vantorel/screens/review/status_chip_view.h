@@ -5,11 +5,11 @@
 
 class QLabel;
 
-namespace vantorel {
-
-namespace console {
+namespace qevkitui {
 class Dot;
 }
+
+namespace vantorel {
 
 // The pipeline's posture, or "RUN" with the run's status line while a
 // review run is in flight. Object names: "qev-status-chip", its dot
@@ -27,7 +27,7 @@ protected:
 
 private:
     qevkit::StatusChip chip_;
-    console::Dot* dot_;
+    qevkitui::Dot* dot_;
     QLabel* badge_;
     QLabel* runLine_;
 };

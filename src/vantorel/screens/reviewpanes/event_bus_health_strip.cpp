@@ -1,11 +1,14 @@
 #include "vantorel/screens/reviewpanes/event_bus_health_strip.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
+#include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
-#include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/kit_text.h"
+#include "qevkit-ui/kit/symbol_view.h"
 #include "qevkit/foundation/design/theme.h"
 #include "vantorel/screens/reviewpanes/pane_parts.h"
 
@@ -13,7 +16,6 @@ namespace vantorel {
 
 using namespace panes;
 using qevkit::Theme;
-using qevkitui::localized;
 
 EventBusHealthStrip::EventBusHealthStrip(QWidget* parent) : QWidget(parent) {
     setObjectName("pipeline-eventbus-health");
@@ -22,51 +24,73 @@ EventBusHealthStrip::EventBusHealthStrip(QWidget* parent) : QWidget(parent) {
 }
 
 void EventBusHealthStrip::setHealth(const EventBusHealth& health, qevkit::TimePoint now) {
+    face_ = qevkit::EventBusHealthFace::make(health, now);
     delete body_;
     body_ = new QWidget;
     auto* column = new QVBoxLayout(body_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    column->setContentsMargins(8, 6, 8, 6);
+    column->setSpacing(0);
     const QFont font = qevkitui::kitFont(Theme::monoSmall);
+
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     auto* state = new QWidget;
     state->setObjectName("connected");
     auto* stateLine = new QHBoxLayout(state);
     stateLine->setContentsMargins(0, 0, 0, 0);
-    stateLine->setSpacing(6);
-    stateLine->addWidget(new Dot(health.connected ? Theme::signal : Theme::alert));
-    stateLine->addWidget(text(localized(health.connected ? "vl.qev.connected" : "vl.qev.disconnected").toStdString(),
-                              font, health.connected ? Theme::signal : Theme::alert));
-    state->setToolTip(localized(health.connected ? "vl.qev.eventBusConnected" : "vl.qev.eventBusDisconnected"));
+    stateLine->setSpacing(4);
+    stateLine->addWidget(new Dot(face_.statusColor, 6));
+    stateLine->addWidget(text(face_.statusText, font, face_.statusColor, "connected-text"));
+    state->setAccessibleName(q(face_.statusLabel));
     row->addWidget(state);
-    auto figure = [&](const std::string& value, const char* name, const char* tipKey) {
-        auto* t = text(value, font, qevkit::SystemColor::secondaryLabel, name);
-        t->setToolTip(localized(tipKey));
-        t->setAccessibleName(localized(tipKey) + ": " + q(value));
-        row->addWidget(t);
-    };
-    char buffer[32];
-    figure("q " + std::to_string(health.queueDepth), "queue", "vl.qev.queueDepthEventsWaitingIn");
-    figure(health.lastEventAt ? qevkit::Theme::relative(*health.lastEventAt, now) : "—", "last-event",
-           "vl.qev.lastEventDelivered");
-    figure(std::to_string(health.eventsProcessed) + " ev", "processed", "vl.qev.totalEventsProcessedSinceLaunch");
-    std::snprintf(buffer, sizeof buffer, "%.0f ms", health.averageLatencyMs);
-    figure(buffer, "latency", "vl.qev.averageEventDeliveryLatencyEma");
-    std::snprintf(buffer, sizeof buffer, "%.1f/s", health.eventsPerSecond);
-    figure(buffer, "rate", "vl.qev.eventsPerSecond10Second");
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFixedHeight(14);
+    row->addWidget(divider);
+    for (const auto& cell : face_.cells) {
+        auto* box = new QWidget;
+        box->setObjectName(q(cell.name));
+        auto* line = new QHBoxLayout(box);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(2);
+        line->addWidget(new qevkitui::SymbolView(q(cell.symbol), cell.color, 11));
+        line->addWidget(text(cell.value, font, cell.color, "value"));
+        box->setToolTip(q(cell.tooltip));
+        box->setAccessibleName(q(cell.tooltip + ": " + cell.value));
+        row->addWidget(box);
+    }
     row->addStretch(1);
     column->addLayout(row);
-    if (!health.scopeLastRun.empty()) {
-        std::string scopes;
-        for (const auto& [scope, at] : health.scopeLastRun) {
-            if (!scopes.empty()) scopes += " · ";
-            scopes += scope + " " + qevkit::Theme::relative(at, now);
+
+    if (!face_.scopes.empty()) {
+        auto* scopes = new QWidget;
+        scopes->setObjectName("scopes");
+        auto* line = new QHBoxLayout(scopes);
+        line->setContentsMargins(0, 4, 0, 0);
+        line->setSpacing(12);
+        for (const auto& scope : face_.scopes) {
+            auto* entry = new QWidget;
+            entry->setObjectName(q("scope-" + scope.name));
+            auto* pair = new QHBoxLayout(entry);
+            pair->setContentsMargins(0, 0, 0, 0);
+            pair->setSpacing(3);
+            pair->addWidget(text(scope.name,
+                                 qevkitui::kitFont(10, qevkit::FontWeight::medium, qevkit::FontDesign::monospaced),
+                                 Theme::signal, "scope-name"));
+            pair->addWidget(text(scope.age, font, Theme::vantorMuted, "scope-age"));
+            line->addWidget(entry);
         }
-        column->addWidget(text(scopes, font, kTertiary, "scopes"));
+        line->addStretch(1);
+        column->addWidget(scopes);
     }
-    body_->setAccessibleName(localized("vl.qev.eventBusHealth"));
+    body_->setAccessibleName(q(face_.label));
     static_cast<QVBoxLayout*>(layout())->addWidget(body_);
+    update();
+}
+
+void EventBusHealthStrip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), qevkitui::tokenColor(Theme::vantorPanelElevated, 0.6));
 }
 
 }  // namespace vantorel

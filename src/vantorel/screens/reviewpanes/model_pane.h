@@ -8,15 +8,13 @@ class QComboBox;
 class QLineEdit;
 
 namespace qevkitui {
+class Dot;
 class KitText;
-}
+}  // namespace qevkitui
 
 namespace vantorel {
 
 class ReviewSettingsSession;
-namespace panes {
-class Dot;
-}
 
 struct ModelPaneValues {
     qevkit::QevConfig config;
@@ -47,7 +45,7 @@ private:
     QLineEdit* models_[3];
     QLineEdit* keyEnv_;
     QLineEdit* ollama_;
-    panes::Dot* keyDot_;
+    qevkitui::Dot* keyDot_;
     qevkitui::KitText* keyText_;
 };
 

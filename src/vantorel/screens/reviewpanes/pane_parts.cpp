@@ -72,21 +72,6 @@ ColorToken toneColor(const std::string& tone) {
     return Theme::signal;
 }
 
-Dot::Dot(ColorToken color, QWidget* parent) : QWidget(parent), color_(color) { setFixedSize(8, 8); }
-
-void Dot::setColor(ColorToken color) {
-    color_ = color;
-    update();
-}
-
-void Dot::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(qevkitui::tokenColor(color_));
-    p.drawEllipse(rect());
-}
-
 MiddleCutText::MiddleCutText(QString full, QFont font, ColorToken color, QWidget* parent)
     : QLabel(parent), full_(std::move(full)) {
     setFont(font);

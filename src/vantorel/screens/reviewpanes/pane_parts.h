@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "qevkit-ui/kit/dot.h"
 #include "qevkit/foundation/design/color_token.h"
 #include "qevkit/foundation/design/font_style.h"
 
@@ -53,19 +54,7 @@ qevkitui::KitText* footnote(const std::string& value, const char* name = nullptr
 // The colour of a tone name: "alert", "beacon", anything else signal.
 qevkit::ColorToken toneColor(const std::string& tone);
 
-// A filled circle 8 wide.
-class Dot : public QWidget {
-public:
-    explicit Dot(qevkit::ColorToken color, QWidget* parent = nullptr);
-    qevkit::ColorToken color() const { return color_; }
-    void setColor(qevkit::ColorToken color);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    qevkit::ColorToken color_;
-};
+using Dot = qevkitui::Dot;
 
 // One line cut in the middle when it does not fit: folder paths keep both ends.
 class MiddleCutText : public QLabel {

@@ -4,6 +4,7 @@
 // renders in both appearances.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QStackedWidget>
+#include <filesystem>
 
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/empty_state.h"
@@ -26,6 +28,7 @@
 #include "vantorel/screens/review/review_console_state.h"
 #include "vantorel/screens/review/review_toolbar.h"
 #include "vantorel/screens/review/review_tools_menu.h"
+#include "vantorel/services/reviews/seat_verdict_service.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
@@ -363,4 +366,89 @@ TEST_F(Console, NarrowToolbarMovesTheFiltersIntoAMenu) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(bar.showsInlineFilters());
     EXPECT_TRUE(view.findChild<QWidget*>("findings-review-filters-menu")->isVisible());
+}
+
+TEST_F(Console, ALedgerLineOpensOnItsRecordsCardWhoseProjectNameFiltersTheConsole) {
+    auto& state = loaded();
+    QevPipelineView view(state);
+    view.resize(1100, 900);
+    view.show();
+    EXPECT_FALSE(view.findChild<QWidget*>("qev-review-card"));
+    // Only lines with a record open: the unreviewed root has no toggle.
+    auto toggles = view.findChildren<QAbstractButton*>("ledger-open");
+    ASSERT_EQ(toggles.size(), 2);
+    const auto rows =
+        view.findChild<vantorel::LedgerView*>("findings-ledger")->findChildren<QWidget*>("findings-ledger-row");
+    std::string openedId;
+    for (QWidget* line : rows)
+        if (auto* toggle = line->findChild<QAbstractButton*>("ledger-open")) {
+            openedId = line->property("entryId").toString().toStdString();
+            toggle->click();
+            break;
+        }
+    QWidget* card = nullptr;
+    ASSERT_TRUE(hubtest::waitUntil([&] { return (card = view.findChild<QWidget*>("qev-review-card")) != nullptr; }));
+    EXPECT_EQ(card->property("reviewId").toString().toStdString(), openedId);
+    // Redrawn after a refresh, the line stays open.
+    bool done = false;
+    state.refreshQev([&] { done = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return done; }));
+    ASSERT_TRUE(hubtest::waitUntil([&] { return view.findChild<QWidget*>("qev-review-card") != nullptr; }));
+    card = view.findChild<QWidget*>("qev-review-card");
+    // The open line and the seats row, in both appearances.
+    view.findChild<QAbstractButton*>("findings-deeper-seats")->click();
+    ASSERT_TRUE(view.findChild<QWidget*>("posture-gauge"));
+    view.setMinimumSize(1100, 1300);
+    for (auto appearance : {qevkit::Appearance::dark, qevkit::Appearance::light}) {
+        qevkitui::ActiveAppearance::shared().setForced(appearance);
+        testsupport::renderToPng(view, std::string("review_console_open_card_") +
+                                           (appearance == qevkit::Appearance::dark ? "dark" : "light"));
+    }
+    qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
+    card = view.findChild<QWidget*>("qev-review-card");
+    ASSERT_TRUE(card);
+    card->findChild<QAbstractButton*>("review-card-project")->click();
+    EXPECT_FALSE(view.console().filters().projectFilter.empty());
+}
+
+TEST_F(Console, TheSeatsRowHoldsThePostureGaugeAndTheScorecards) {
+    auto& state = loaded();
+    QevPipelineView view(state);
+    view.console().deeperOpen = {qevkit::DeeperRow::seats};
+    view.resize(1100, 900);
+    view.show();
+    auto* gauge = view.findChild<QWidget*>("posture-gauge");
+    ASSERT_TRUE(gauge);
+    EXPECT_TRUE(gauge->toolTip().startsWith("Posture"));
+    // One finding, no verdict yet, the whole trail read.
+    EXPECT_TRUE(view.findChild<QWidget*>("findings-seat-unjudged"));
+    EXPECT_FALSE(view.findChild<QWidget*>("findings-seat-verdicts-unavailable"));
+}
+
+TEST_F(Console, AnUnreadableVerdictStoreHidesTheScoresAndUnreadableRecordsAreCountedAboveThem) {
+    auto& state = loaded();
+    // A file where the verdict folder should be: the store cannot open.
+    const std::string folder = hub.home() + "/verdicts";
+    testsupport::writeFile(folder, "not a folder\n");
+    state.seatVerdicts().setQevSeatVerdictDirectory(folder);
+    QevPipelineView view(state);
+    view.console().deeperOpen = {qevkit::DeeperRow::seats};
+    view.resize(1100, 900);
+    view.show();
+    ASSERT_TRUE(state.reviews().qevSeatVerdictError());
+    ASSERT_TRUE(hubtest::waitUntil([&] { return view.findChild<QWidget*>("findings-seat-verdicts-unavailable"); }));
+    EXPECT_FALSE(view.findChild<QWidget*>("findings-seat-scorecard-strip"));
+    EXPECT_FALSE(view.findChild<QWidget*>("findings-seat-unjudged"));
+
+    // A folder again, holding one record that does not decode.
+    std::filesystem::remove(folder);
+    testsupport::writeFile(folder + "/verdict-broken.json", "{\"reviewID\": ");
+    state.seatVerdicts().setQevSeatVerdictDirectory(folder);
+    state.loadQevSeatVerdicts();
+    ASSERT_EQ(state.reviews().qevSeatVerdictUnreadable(), 1);
+    ASSERT_TRUE(hubtest::waitUntil([&] { return view.findChild<QWidget*>("findings-seat-verdicts-partial"); }));
+    EXPECT_FALSE(view.findChild<QWidget*>("findings-seat-verdicts-unavailable"));
+    // Part of the trail unread: the full strip, never "nothing judged".
+    EXPECT_TRUE(view.findChild<QWidget*>("findings-seat-scorecard-strip"));
+    EXPECT_FALSE(view.findChild<QWidget*>("findings-seat-unjudged"));
 }

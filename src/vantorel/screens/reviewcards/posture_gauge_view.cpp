@@ -1,0 +1,49 @@
+#include "vantorel/screens/reviewcards/posture_gauge_view.h"
+
+#include <QHBoxLayout>
+
+#include "qevkit-ui/kit/dot.h"
+#include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_text.h"
+#include "qevkit/foundation/design/theme.h"
+
+namespace vantorel {
+
+using namespace cards;
+using qevkit::Theme;
+
+PostureGaugeView::PostureGaugeView(const qevkit::PostureGaugeMini& gauge, QWidget* parent)
+    : Plate({.fill = gauge.gaugeBackgroundColor(),
+             .border = gauge.gaugeColor(),
+             .borderOpacity = 0.2,
+             .capsule = true,
+             .borderWidth = 0.5},
+            parent),
+      gauge_(gauge) {
+    setObjectName("posture-gauge");
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(10, 4, 10, 4);
+    line->setSpacing(6);
+    const qevkit::ColorToken color = gauge.gaugeColor();
+    auto* dot = new qevkitui::Dot(color, 7);
+    dot->setObjectName("posture-gauge-dot");
+    line->addWidget(dot, 0, Qt::AlignVCenter);
+    if (!gauge.score) {
+        line->addWidget(
+            text(gauge.scoreText(), qevkitui::kitFont(11, qevkit::FontWeight::semibold), color, "posture-gauge-score"));
+    } else {
+        line->addWidget(text(gauge.scoreText(),
+                             qevkitui::kitFont(13, qevkit::FontWeight::semibold, qevkit::FontDesign::monospaced), color,
+                             "posture-gauge-score"));
+        if (auto change = gauge.change())
+            line->addWidget(text(change->text, qevkitui::kitFont(10), change->color, "posture-gauge-change"));
+        if (auto note = gauge.shownNote())
+            line->addWidget(text(*note, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "posture-gauge-note"));
+    }
+    const QString spoken = q(gauge.spokenLabel());
+    setToolTip(spoken);
+    setAccessibleName(spoken);
+}
+
+}  // namespace vantorel

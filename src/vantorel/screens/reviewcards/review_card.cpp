@@ -1,0 +1,351 @@
+#include "vantorel/screens/reviewcards/review_card.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "qevkit-ui/kit/active_appearance.h"
+#include "qevkit-ui/kit/badge.h"
+#include "qevkit-ui/kit/kit_color.h"
+#include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_text.h"
+#include "qevkit-ui/kit/symbol_view.h"
+#include "qevkit-ui/kit/vantor_button.h"
+#include "qevkit-ui/kit/vantor_label.h"
+#include "qevkit/foundation/design/theme.h"
+#include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/review/records/qev_analysis_domain.h"
+#include "qevkit/review/records/qev_attribution_claims.h"
+#include "qevkit/review/seats/seat_run.h"
+#include "vantorel/screens/reviewcards/card_parts.h"
+#include "vantorel/screens/reviewcards/file_browser_reveal.h"
+#include "vantorel/screens/reviewcards/review_card_detail_view.h"
+#include "vantorel/screens/reviewcards/seat_run_views.h"
+#include "vantorel/state/app/app_state.h"
+
+namespace vantorel {
+
+using namespace cards;
+using qevkit::ReviewCardAction;
+using qevkit::Theme;
+
+namespace {
+
+constexpr double kRadius = 14;
+constexpr int kBorder = 4;
+
+// The head: one clickable area over the chevron, title, origin and badges.
+// Its children draw themselves; the project link inside takes its own clicks.
+class CardHead : public QAbstractButton {
+public:
+    CardHead() {
+        setObjectName("review-card-head");
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
+    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
+    bool hasHeightForWidth() const override { return layout() && layout()->hasHeightForWidth(); }
+    int heightForWidth(int w) const override { return layout() ? layout()->totalHeightForWidth(w) : -1; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+qevkitui::VantorButton* rowButton(const std::string& title, qevkit::VantorIcon icon, const char* name) {
+    auto* button = new qevkitui::VantorButton(qevkitui::VantorQuietButtonStyle{});
+    button->setContent(new qevkitui::VantorLabel(q(title), icon, qevkit::IconHue::indigo));
+    button->setAccessibleName(q(title));
+    button->setObjectName(name);
+    return button;
+}
+
+QString domainText(const std::string& raw) {
+    if (auto domain = qevkit::fromRawValue<qevkit::QevAnalysisDomain>(raw)) return q(qevkit::displayName(*domain));
+    return q(raw);
+}
+
+}  // namespace
+
+QevReviewCard::QevReviewCard(AppState& state, const qevkit::QevReview& review, ReviewCardHooks hooks, QWidget* parent)
+    : QWidget(parent),
+      state_(state),
+      review_(std::make_shared<const qevkit::QevReview>(review)),
+      hooks_(std::move(hooks)) {
+    qevkit::QevService::CanonicalRootCache roots(state_.context().paths.home);
+    face_ = qevkit::ReviewCardFace::make(*review_, state_.context().clock->now(),
+                                         qevkit::QevService::attributionClaim(*review_, roots),
+                                         state_.context().paths.home);
+    expanded_ = qevkit::ReviewCardRules::startsExpanded(*review_);
+    setObjectName("qev-review-card");
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    setProperty("reviewId", q(review_->id));
+    setAccessibleName(q(face_.spokenLabel));
+
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(kBorder + 14, 12, 14, 10);
+    column_->setSpacing(8);
+
+    // The head.
+    auto* head = new CardHead;
+    head_ = head;
+    auto* headLine = new QHBoxLayout(head);
+    headLine->setContentsMargins(0, 0, 0, 0);
+    headLine->setSpacing(6);
+    auto* chevronSlot = new QWidget;
+    chevronSlot->setObjectName("review-card-chevron");
+    chevronSlot->setFixedWidth(12);
+    auto* chevronLine = new QVBoxLayout(chevronSlot);
+    chevronLine->setContentsMargins(0, 2, 0, 0);
+    chevronLine->addWidget(new qevkitui::SymbolView("chevron.right", Theme::vantorMuted, 12));
+    chevronLine->addWidget(new qevkitui::SymbolView("chevron.down", Theme::vantorMuted, 12));
+    chevronLine->addStretch(1);
+    chevron_ = chevronSlot;
+    headLine->addWidget(chevronSlot, 0, Qt::AlignTop);
+
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(4);
+    auto* titleLine = new QHBoxLayout;
+    titleLine->setSpacing(6);
+    titleLine->addWidget(new qevkitui::SymbolView(q(face_.severitySymbol), face_.headColor, 14), 0, Qt::AlignTop);
+    title_ = text(face_.title, qevkitui::kitFont(Theme::label), Theme::vantorInk, "review-card-title", 2);
+    titleLine->addWidget(title_, 1);
+    lines->addLayout(titleLine);
+    auto* origin = new QHBoxLayout;
+    origin->setSpacing(4);
+    auto* project = new QPushButton(q(face_.projectName));
+    project->setObjectName("review-card-project");
+    project->setFlat(true);
+    project->setCursor(Qt::PointingHandCursor);
+    QFont linkFont = qevkitui::kitFont(Theme::monoSmall);
+    linkFont.setUnderline(true);
+    project->setFont(linkFont);
+    followAppearance(project, [project] {
+        project->setStyleSheet(QString("QPushButton { border: none; padding: 0; color: %1; }")
+                                   .arg(qevkitui::tokenColor(Theme::signal).name()));
+    });
+    project->setToolTip(q(face_.filterTooltip));
+    project->setAccessibleName(q(face_.menu.front().title));
+    connect(project, &QPushButton::clicked, this, [this] { perform(ReviewCardAction::filterProject); });
+    origin->addWidget(project);
+    origin->addWidget(text(face_.origin, qevkitui::kitFont(Theme::monoSmall), qevkit::SystemColor::secondaryLabel,
+                           "review-card-origin"));
+    origin->addStretch(1);
+    auto* age = text(face_.age, qevkitui::kitFont(Theme::monoSmall), face_.stale ? Theme::alert : Theme::vantorMuted,
+                     "review-card-age");
+    age->setAccessibleName(q(face_.ageLabel));
+    origin->addWidget(age);
+    lines->addLayout(origin);
+    headLine->addLayout(lines, 1);
+    headLine->addSpacing(4);
+
+    auto* badges = new QWidget;
+    badges->setObjectName("review-card-badges");
+    auto* badgeLines = new QVBoxLayout(badges);
+    badgeLines->setContentsMargins(0, 0, 0, 0);
+    badgeLines->setSpacing(4);
+    auto* first = new QHBoxLayout;
+    first->setSpacing(4);
+    first->addStretch(1);
+    auto* lifecycle = new qevkitui::Badge(q(face_.lifecycle), Theme::vantorMuted);
+    lifecycle->setObjectName("review-card-lifecycle");
+    lifecycle->setAccessibleName(q(face_.lifecycleLabel));
+    first->addWidget(lifecycle);
+    if (face_.domain) {
+        auto* domain = new qevkitui::Badge(domainText(*face_.domain), Theme::vantorMuted);
+        domain->setObjectName("review-card-domain");
+        first->addWidget(domain);
+    }
+    auto* severity = new qevkitui::Badge(q(face_.severity.text), face_.headColor);
+    severity->setObjectName("review-card-severity");
+    first->addWidget(severity);
+    badgeLines->addLayout(first);
+    if (!face_.badges.empty()) {
+        auto* second = new QHBoxLayout;
+        second->setSpacing(4);
+        second->addStretch(1);
+        for (const auto& badge : face_.badges) {
+            auto* b = new qevkitui::Badge(q(badge.text), badge.color);
+            b->setObjectName(q("review-card-badge-" + badge.text));
+            second->addWidget(b);
+        }
+        badgeLines->addLayout(second);
+    }
+    headLine->addWidget(badges, 0, Qt::AlignTop);
+    head->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(head, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = buildMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(head_->mapToGlobal(at));
+    });
+    connect(head, &QAbstractButton::clicked, this, [this] { setExpanded(!expanded_); });
+    column_->addWidget(head);
+
+    // The notes that apply.
+    const QFont noteFont = qevkitui::kitFont(11, qevkit::FontWeight::medium);
+    auto note = [&](const std::optional<std::string>& value, qevkit::ColorToken color, const char* name, int lines) {
+        if (!value) return;
+        auto* label = text(*value, noteFont, color, name, lines);
+        column_->addWidget(label);
+    };
+    note(face_.seedNote, Theme::beacon, "qev-seed-honesty", 2);
+    note(face_.panelNote, Theme::alert, "qev-panel-incomplete", 2);
+    note(face_.attributionNote, Theme::beacon, "qev-attribution-claim", 3);
+    note(face_.partialNote, Theme::alert, "qev-partial-target", 2);
+    detailIndex_ = column_->count();
+
+    auto* divider = new Rule(Theme::vantorBorder, 0.4);
+    divider->setObjectName("review-card-divider");
+    column_->addWidget(divider);
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(6);
+    mini_ = new SeatRunMini(qevkit::seatRuns(*review_));
+    actions->addWidget(mini_);
+    actions->addStretch(1);
+    actions->addSpacing(4);
+    for (const auto& item : face_.actionRow) {
+        qevkitui::VantorButton* button = nullptr;
+        switch (item.action) {
+            case ReviewCardAction::acknowledge:
+                button = rowButton(item.title, qevkit::VantorIcon::selected, "review-card-ack");
+                break;
+            case ReviewCardAction::copyAllFindings:
+                // Left out until something can word the findings for an agent.
+                if (!hooks_.allFindingsText) continue;
+                button = rowButton(item.title, qevkit::VantorIcon::copy, "review-card-copy-all");
+                button->setToolTip(q(qevkit::L10n::shared().t("qev.copy.allFindingsHelp")));
+                break;
+            default: button = rowButton(item.title, qevkit::VantorIcon::open, "review-card-open"); break;
+        }
+        connect(button, &QAbstractButton::clicked, this, [this, action = item.action] { perform(action); });
+        actions->addWidget(button);
+    }
+    column_->addLayout(actions);
+    syncExpanded(false);
+}
+
+QevReviewCard::~QevReviewCard() = default;
+
+void QevReviewCard::setExpanded(bool expanded) {
+    if (expanded == expanded_) return;
+    expanded_ = expanded;
+    syncExpanded(!qevkitui::ActiveAppearance::shared().reduceMotion());
+}
+
+void QevReviewCard::syncExpanded(bool animate) {
+    const auto chevrons = chevron_->findChildren<qevkitui::SymbolView*>();
+    chevrons[0]->setVisible(!expanded_);
+    chevrons[1]->setVisible(expanded_);
+    title_->setMaxLines(expanded_ ? 4 : 2);
+    head_->setAccessibleName(q(face_.headLabel(expanded_)));
+    head_->setAccessibleDescription(q(face_.headHint(expanded_)));
+    head_->setToolTip(q(face_.headHint(expanded_)));
+    mini_->setVisible(!expanded_);
+    if (!expanded_) {
+        if (detail_) {
+            detail_->hide();
+            detail_->deleteLater();
+            detail_ = nullptr;
+        }
+        return;
+    }
+    detail_ = new ReviewCardDetailView(state_, review_, hooks_);
+    column_->insertWidget(detailIndex_, detail_);
+    if (!animate) return;
+    // Opens downwards over 0.15 s; the layout takes over at the end.
+    auto* grow = new QPropertyAnimation(detail_, "maximumHeight", detail_);
+    grow->setDuration(150);
+    grow->setEasingCurve(QEasingCurve::InOutQuad);
+    grow->setStartValue(0);
+    grow->setEndValue(detail_->sizeHint().height());
+    connect(grow, &QPropertyAnimation::finished, detail_, [d = detail_] { d->setMaximumHeight(QWIDGETSIZE_MAX); });
+    grow->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QMenu* QevReviewCard::buildMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName("review-card-menu");
+    for (std::size_t i = 0; i < face_.menu.size(); ++i) {
+        const auto& item = face_.menu[i];
+        // Run and reveal-folder form one group, between filter and the record.
+        if (item.action == ReviewCardAction::runLastWork || item.action == ReviewCardAction::revealRecord)
+            menu->addSeparator();
+        QAction* action = menu->addAction(q(item.title));
+        action->setObjectName(QString("review-card-menu-%1").arg(i));
+        action->setData(static_cast<int>(item.action));
+        connect(action, &QAction::triggered, this, [this, a = item.action] { perform(a); });
+    }
+    return menu;
+}
+
+void QevReviewCard::perform(ReviewCardAction action) {
+    switch (action) {
+        case ReviewCardAction::filterProject:
+            if (hooks_.onFilterProject) hooks_.onFilterProject(face_.projectRoot);
+            break;
+        case ReviewCardAction::runLastWork:
+        case ReviewCardAction::runLastCommit:
+            // The run reports its own outcome in the run status; the card does not wait.
+            if (!face_.projectRoot.empty())
+                state_.runQevReview(action == ReviewCardAction::runLastWork ? "last-work" : "last-commit",
+                                    face_.projectRoot);
+            break;
+        case ReviewCardAction::revealProjectFolder:
+            if (!face_.projectRoot.empty()) reveal(face_.projectRoot);
+            break;
+        case ReviewCardAction::revealRecord: reveal(review_->path); break;
+        case ReviewCardAction::acknowledge:
+            if (face_.unread) state_.ackQev({review_->id});
+            break;
+        case ReviewCardAction::copyAllFindings: {
+            if (!hooks_.allFindingsText) break;
+            const std::string all = hooks_.allFindingsText(*review_);
+            if (hooks_.copyText)
+                hooks_.copyText(all);
+            else
+                QApplication::clipboard()->setText(q(all));
+            break;
+        }
+    }
+}
+
+void QevReviewCard::reveal(const std::string& path) {
+    if (hooks_.reveal)
+        hooks_.reveal(path);
+    else
+        revealInFileManager(path);
+}
+
+void QevReviewCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = QRectF(rect()).adjusted(1, 1, -1, -3);
+    QPainterPath shape;
+    shape.addRoundedRect(area, kRadius, kRadius);
+    // A soft shadow two points down, then the raised panel over it.
+    p.fillPath(shape.translated(0, 2), qevkitui::tokenColor(Theme::cardShadow, 0.12));
+    p.fillPath(shape, qevkitui::tokenColor(Theme::vantorPanelElevated));
+    p.save();
+    p.setClipPath(shape);
+    p.fillRect(QRectF(area.left(), area.top(), kBorder, area.height()), qevkitui::tokenColor(face_.borderColor));
+    p.restore();
+    if (face_.stale) {
+        p.setPen(QPen(qevkitui::tokenColor(Theme::alert, 0.35), 1));
+        p.drawPath(shape);
+    } else {
+        p.setPen(QPen(qevkitui::tokenColor(Theme::vantorBorder, 0.7), 1));
+        p.drawPath(shape);
+    }
+}
+
+}  // namespace vantorel

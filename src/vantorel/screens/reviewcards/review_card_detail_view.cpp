@@ -1,0 +1,133 @@
+#include "vantorel/screens/reviewcards/review_card_detail_view.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_text.h"
+#include "qevkit-ui/kit/vantor_icon_button.h"
+#include "qevkit/foundation/design/theme.h"
+#include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/review/records/qev_review.h"
+#include "vantorel/screens/reviewcards/card_parts.h"
+#include "vantorel/screens/reviewcards/file_browser_reveal.h"
+#include "vantorel/screens/reviewcards/seat_finding_card_view.h"
+#include "vantorel/screens/reviewcards/seat_run_views.h"
+#include "vantorel/services/reviews/seat_verdict_service.h"
+#include "vantorel/state/app/app_state.h"
+#include "vantorel/state/reviews/reviews_state.h"
+
+namespace vantorel {
+
+using namespace cards;
+using qevkit::Theme;
+using qevkit::ReviewCardDetail::kShownPerSeat;
+
+ReviewCardDetailView::ReviewCardDetailView(AppState& state, std::shared_ptr<const qevkit::QevReview> review,
+                                           const ReviewCardHooks& hooks, QWidget* parent)
+    : QWidget(parent), state_(state), review_(std::move(review)), hooks_(hooks) {
+    setObjectName("review-card-detail");
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(8);
+    column->addWidget(new SeatRunStrip(qevkit::seatRuns(*review_)));
+
+    // Asked once per drawing, for the findings that can be shown.
+    const auto owners = qevkit::ReviewCardDetail::ownerLines(review_, hooks_.ownerLines);
+    const std::optional<std::string> failure = state_.reviews().qevSeatVerdictError();
+    for (const auto& group : qevkit::ReviewCardDetail::seatGroups(review_)) {
+        auto* box = new QWidget;
+        box->setObjectName(q("seat-findings-" + std::string(qevkit::memberKey(group.seat))));
+        auto* cards = new QVBoxLayout(box);
+        cards->setContentsMargins(0, 0, 0, 0);
+        cards->setSpacing(6);
+        for (const auto& finding : group.shown) {
+            SeatFindingCardView::Parts parts{finding, {}, {}, std::nullopt, nullptr};
+            if (finding.item->file) parts.onOpenFile = [this, item = finding.item] { openFindingFile(*item); };
+            AppState* hub = &state_;
+            parts.verdict = qevkit::SeatVerdictControl::make(
+                state_.seatVerdicts().qevVerdict(finding), failure, [hub, finding](qevkit::QevSeatVerdictKind kind) {
+                    // The write result is not looked at: a failure is published as the store's error.
+                    hub->seatVerdicts().recordQevVerdict(
+                        qevkit::ReviewCardDetail::verdict(finding, kind, hub->context().clock->now()));
+                });
+            if (auto it = owners.find(finding.id()); it != owners.end()) parts.owner = it->second;
+            if (hooks_.findingActions) parts.actions = hooks_.findingActions(finding);
+            cards->addWidget(new SeatFindingCardView(std::move(parts)));
+        }
+        if (group.moreLine)
+            cards->addWidget(
+                text(*group.moreLine, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "seat-more"));
+        column->addWidget(box);
+    }
+    for (const qevkit::QevMemberResult* member : qevkit::ReviewCardDetail::otherMembers(*review_)) {
+        auto* indent = new QHBoxLayout;
+        indent->setContentsMargins(20, 0, 0, 0);
+        indent->addWidget(memberBlock(*member));
+        column->addLayout(indent);
+    }
+}
+
+QWidget* ReviewCardDetailView::memberBlock(const qevkit::QevMemberResult& member) {
+    const std::string locale(qevkit::rawValue(qevkit::L10n::shared().locale()));
+    const auto block = qevkit::ReviewCardDetail::memberBlock(member, locale);
+    auto* box = new QWidget;
+    box->setObjectName("member-block");
+    box->setProperty("member", q(member.name));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(6);
+    auto* name = text(block.name, qevkitui::kitFont(Theme::monoSmall), Theme::vantorInk, "member-name");
+    name->setFixedWidth(52);
+    head->addWidget(name, 0, Qt::AlignTop);
+    if (block.ran) {
+        head->addWidget(text(block.verdict, qevkitui::kitFont(11, qevkit::FontWeight::semibold), Theme::vantorInk,
+                             "member-verdict"),
+                        0, Qt::AlignTop);
+        head->addWidget(
+            text(block.summary, qevkitui::kitFont(11), qevkit::SystemColor::secondaryLabel, "member-summary", 3), 1);
+    } else {
+        auto* reason = text(block.reason, qevkitui::kitFont(11), Theme::alert, "member-reason", 2);
+        reason->setToolTip(q(block.reasonTooltip));
+        head->addWidget(reason, 1);
+    }
+    column->addLayout(head);
+    for (const auto& line : block.lines) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(6);
+        auto* severity =
+            text(line.severity, qevkitui::kitFont(Theme::monoSmall), line.severityColor, "member-severity");
+        severity->setFixedWidth(36);
+        row->addWidget(severity, 0, Qt::AlignVCenter);
+        row->addWidget(text(line.title, qevkitui::kitFont(Theme::monoSmall), Theme::vantorInk, "member-finding"));
+        if (line.file) {
+            auto* file = text(*line.file, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "member-file");
+            file->setToolTip(q(*line.file));
+            row->addWidget(file, 1);
+            const qevkit::QevFindingItem* item = line.item;
+            auto* open = new qevkitui::VantorIconButton(q(qevkit::L10n::shared().t("vl.qev.open")),
+                                                        qevkit::VantorIcon::open, qevkit::IconHue::indigo, false,
+                                                        [this, item] { openFindingFile(*item); });
+            open->setObjectName("member-open");
+            row->addWidget(open);
+        } else {
+            row->addStretch(1);
+        }
+        column->addLayout(row);
+    }
+    return box;
+}
+
+void ReviewCardDetailView::openFindingFile(const qevkit::QevFindingItem& item) {
+    const auto path = qevkit::ReviewCardDetail::findingFilePath(item, *review_);
+    if (!path || !QFileInfo::exists(QString::fromStdString(*path))) return;
+    if (hooks_.reveal)
+        hooks_.reveal(*path);
+    else
+        revealInFileManager(*path);
+}
+
+}  // namespace vantorel

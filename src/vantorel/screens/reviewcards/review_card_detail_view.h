@@ -1,0 +1,36 @@
+#pragma once
+#include <QWidget>
+#include <memory>
+
+#include "vantorel/screens/reviewcards/review_card_hooks.h"
+
+namespace qevkit {
+struct QevMemberResult;
+}
+
+namespace vantorel {
+
+class AppState;
+
+// The part of an expanded review card under its notes: the seat-run strip,
+// each seat's finding cards (six at most, then a "more" line), and a block
+// per other panel member. Rebuilt with its card. Object names:
+// "review-card-detail" with "findings-seat-run-strip", one
+// "seat-findings-<seat>" group of "seat-finding-card"s and "seat-more", and
+// one "member-block" per other member (property "member").
+class ReviewCardDetailView : public QWidget {
+    Q_OBJECT
+public:
+    ReviewCardDetailView(AppState& state, std::shared_ptr<const qevkit::QevReview> review, const ReviewCardHooks& hooks,
+                         QWidget* parent = nullptr);
+
+private:
+    QWidget* memberBlock(const qevkit::QevMemberResult& member);
+    void openFindingFile(const qevkit::QevFindingItem& item);
+
+    AppState& state_;
+    std::shared_ptr<const qevkit::QevReview> review_;
+    const ReviewCardHooks& hooks_;
+};
+
+}  // namespace vantorel

@@ -1,0 +1,36 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "qevkit/findings/cards/review_card_detail.h"
+
+class QWidget;
+
+namespace qevkit {
+struct QevReview;
+struct SeatFinding;
+}  // namespace qevkit
+
+namespace vantorel {
+
+// What a review card reaches beyond the state hub. Each is optional: a
+// hook that is not given leaves its action or part out.
+struct ReviewCardHooks {
+    // The host narrows its list to a project root (the console); none on
+    // hosts without a filter.
+    std::function<void(const std::string& root)> onFilterProject;
+    // Shows a file or folder selected in the file manager. None: the
+    // desktop's (FileManager1 over D-Bus, else the containing folder).
+    std::function<void(const std::string& path)> reveal;
+    // The text of every finding of a review for a coding agent, and where
+    // copied texts go (the clipboard when none).
+    std::function<std::string(const qevkit::QevReview& review)> allFindingsText;
+    std::function<void(const std::string& text)> copyText;
+    // The crew's owner lines of the findings shown.
+    qevkit::ReviewCardDetail::OwnerLookup ownerLines;
+    // The action row under one finding (copy, send to the lane, open in an
+    // editor); none leaves the row out.
+    std::function<QWidget*(const qevkit::SeatFinding& finding)> findingActions;
+};
+
+}  // namespace vantorel

@@ -1,0 +1,266 @@
+// Review cards offscreen over a real state hub: their faces (no seat ran,
+// HIGH opens at once, a long seat list stops at six), their buttons and
+// menu, verdicts recorded from a finding card, and renders of both
+// appearances.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+
+#include "qevkit-ui/kit/active_appearance.h"
+#include "qevkit-ui/kit/badge.h"
+#include "qevkit-ui/kit/kit_text.h"
+#include "support/hub/hub_test_support.h"
+#include "support/widget_render.h"
+#include "vantorel/screens/reviewcards/review_card.h"
+#include "vantorel/services/reviews/seat_verdict_service.h"
+#include "vantorel/state/reviews/reviews_state.h"
+
+using qevkit::QevReview;
+using qevkit::ReviewCardAction;
+using vantorel::QevReviewCard;
+
+namespace {
+
+const qevkit::TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+
+qevkit::QevFindingItem finding(std::string severity, std::string title, std::optional<std::string> file = {}) {
+    qevkit::QevFindingItem f;
+    f.severity = std::move(severity);
+    f.title = std::move(title);
+    f.file = std::move(file);
+    f.line = 12;
+    f.detail = "The index comes from the request and is never checked against the table's length.";
+    return f;
+}
+
+qevkit::QevMemberResult member(std::string name, bool ran, std::vector<qevkit::QevFindingItem> findings = {}) {
+    qevkit::QevMemberResult m;
+    m.name = std::move(name);
+    m.ran = ran;
+    m.verdict = ran ? "FAIL" : "";
+    m.summary = ran ? "Two places trust their input." : "";
+    m.findings = std::move(findings);
+    return m;
+}
+
+std::vector<qevkit::QevFindingItem> many(int count, const std::string& severity) {
+    std::vector<qevkit::QevFindingItem> out;
+    for (int i = 0; i < count; ++i) out.push_back(finding(severity, "Finding " + std::to_string(i), "src/f.c"));
+    return out;
+}
+
+struct Cards : ::testing::Test {
+    hubtest::Hub hub;
+    std::shared_ptr<qevkit::ManualClock> clock = std::make_shared<qevkit::ManualClock>(kNow);
+    vantorel::AppState* state = nullptr;
+    std::vector<std::string> revealed, copied, filtered;
+
+    void SetUp() override {
+        state = &hub.make([&](vantorel::HubContext& c) { c.clock = clock; });
+    }
+
+    QevReview review(std::vector<qevkit::QevMemberResult> members) const {
+        QevReview r;
+        r.id = "r1";
+        r.createdAt = kNow - std::chrono::hours(2);
+        r.projectName = "shop";
+        r.repoRoot = hub.home() + "/shop";
+        r.scope = "last-work";
+        r.triggerEvent = "stop";
+        r.headline = "QEV · index checks";
+        r.panelComplete = true;
+        r.members = std::move(members);
+        r.path = r.repoRoot + "/.qev/findings/qev_1.json";
+        r.status = "read";
+        return r;
+    }
+
+    vantorel::ReviewCardHooks hooks(bool copy = true) {
+        vantorel::ReviewCardHooks h;
+        h.reveal = [this](const std::string& p) { revealed.push_back(p); };
+        h.onFilterProject = [this](const std::string& root) { filtered.push_back(root); };
+        h.copyText = [this](const std::string& text) { copied.push_back(text); };
+        if (copy) h.allFindingsText = [](const QevReview& r) { return "# all findings of " + r.id; };
+        return h;
+    }
+};
+
+QString textOf(QWidget* root, const char* name) {
+    auto* label = root->findChild<qevkitui::KitText*>(name);
+    return label ? label->text() : QString();
+}
+
+}  // namespace
+
+TEST_F(Cards, NoSeatRanShowsNotReviewedAndTheIncompletePanelOpensTheCard) {
+    auto r = review({member("zizev", false), member("echo", false)});
+    r.panelComplete = false;
+    QevReviewCard card(*state, r, hooks());
+    EXPECT_TRUE(card.expanded());
+    auto* badge = card.findChild<qevkitui::Badge*>("review-card-severity");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->shownText(), "NOT REVIEWED");
+    EXPECT_EQ(card.face().severitySymbol, "circle.slash");
+    EXPECT_EQ(textOf(&card, "qev-panel-incomplete"),
+              "⚠ Panel incomplete — absence of findings is NOT proof of correctness.");
+    EXPECT_EQ(card.accessibleName(), "not reviewed, shop");
+    // Nothing any seat found: only the run strip in the detail.
+    ASSERT_NE(card.findChild<QWidget*>("findings-seat-run-strip"), nullptr);
+    EXPECT_TRUE(card.findChildren<QWidget*>("seat-finding-card").isEmpty());
+}
+
+TEST_F(Cards, HighOpensAtOnceOthersStayClosedAndTheHeadToggles) {
+    struct Case {
+        std::string severity;
+        bool expanded;
+    } cases[] = {{"HIGH", true}, {"CRITICAL", false}, {"MEDIUM", false}, {"high", false}, {"LOW", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.severity);
+        QevReviewCard card(*state, review({member("zen", true, {finding(c.severity, "t")})}), hooks());
+        card.resize(720, 400);
+        card.show();
+        EXPECT_EQ(card.expanded(), c.expanded);
+        auto* detail = card.findChild<QWidget*>("review-card-detail");
+        EXPECT_EQ(detail != nullptr, c.expanded);
+        auto* mini = card.findChild<QWidget*>("seat-run-mini");
+        ASSERT_NE(mini, nullptr);
+        EXPECT_EQ(mini->isVisible(), !c.expanded);
+    }
+    qevkitui::ActiveAppearance::shared().setReduceMotion(true);
+    QevReviewCard card(*state, review({member("zen", true, {finding("LOW", "t")})}), hooks());
+    card.show();
+    auto* head = card.findChild<QAbstractButton*>("review-card-head");
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->accessibleName().toStdString(), "Expand review: " + card.face().title);
+    head->click();
+    EXPECT_TRUE(card.expanded());
+    EXPECT_NE(card.findChild<QWidget*>("review-card-detail"), nullptr);
+    EXPECT_FALSE(card.findChild<QWidget*>("seat-run-mini")->isVisible());
+    EXPECT_EQ(head->accessibleName().toStdString(), "Collapse review: " + card.face().title);
+    head->click();
+    EXPECT_FALSE(card.expanded());
+    EXPECT_TRUE(card.findChild<QWidget*>("seat-run-mini")->isVisible());
+    qevkitui::ActiveAppearance::shared().setReduceMotion(false);
+}
+
+TEST_F(Cards, ASeatWithNineFindingsShowsSixCardsAndAMoreLine) {
+    auto r = review({member("zen", true, many(9, "HIGH")), member("echo", true, many(2, "LOW")),
+                     member("oracle", true, many(9, "CRITICAL")), member("codex", false)});
+    QevReviewCard card(*state, r, hooks());
+    // CRITICAL heads the record, so the card starts closed.
+    EXPECT_FALSE(card.expanded());
+    card.setExpanded(true);
+    auto* zen = card.findChild<QWidget*>("seat-findings-zen");
+    ASSERT_NE(zen, nullptr);
+    EXPECT_EQ(zen->findChildren<QWidget*>("seat-finding-card").size(), 6);
+    EXPECT_EQ(textOf(zen, "seat-more"), "+ 3 more from Duz — pick Duz above to see them all");
+    auto* echo = card.findChild<QWidget*>("seat-findings-echo");
+    ASSERT_NE(echo, nullptr);
+    EXPECT_EQ(echo->findChildren<QWidget*>("seat-finding-card").size(), 2);
+    EXPECT_EQ(echo->findChild<QWidget*>("seat-more"), nullptr);
+    // The other members' blocks: six lines at most and no more line.
+    const auto blocks = card.findChildren<QWidget*>("member-block");
+    ASSERT_EQ(blocks.size(), 2);
+    EXPECT_EQ(blocks[0]->property("member").toString(), "oracle");
+    EXPECT_EQ(blocks[0]->findChildren<qevkitui::KitText*>("member-finding").size(), 6);
+    EXPECT_EQ(textOf(blocks[0], "member-name"), "Oracle");
+    EXPECT_EQ(blocks[1]->findChild<qevkitui::KitText*>("member-reason")->toolTip(), "did not run");
+}
+
+TEST_F(Cards, TheButtonsAndTheMenuDoWhatTheySay) {
+    auto r = review({member("zen", true, {finding("MED", "t")})});
+    r.status = "unread";
+    auto published = std::make_shared<std::vector<QevReview>>(std::vector{r});
+    state->reviews().setQevReviews(published);
+    QevReviewCard card(*state, r, hooks());
+    for (const char* name : {"review-card-ack", "review-card-copy-all", "review-card-open"})
+        EXPECT_NE(card.findChild<QAbstractButton*>(name), nullptr) << name;
+
+    card.findChild<QAbstractButton*>("review-card-copy-all")->click();
+    EXPECT_EQ(copied, (std::vector<std::string>{"# all findings of r1"}));
+    card.findChild<QAbstractButton*>("review-card-open")->click();
+    EXPECT_EQ(revealed, (std::vector<std::string>{r.path}));
+    card.findChild<QPushButton*>("review-card-project")->click();
+    EXPECT_EQ(filtered, (std::vector<std::string>{r.repoRoot}));
+    card.findChild<QAbstractButton*>("review-card-ack")->click();
+    EXPECT_EQ(state->reviews().qevReviews().front().status, "read");
+
+    std::unique_ptr<QMenu> menu(card.buildMenu(nullptr));
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator()) titles << action->text();
+    EXPECT_EQ(titles, (QStringList{"Filter to shop", "Run last-work · shop", "Run last-commit · shop",
+                                   "Reveal project folder", "Reveal JSON", "Ack"}));
+    menu->findChild<QAction*>("review-card-menu-3")->trigger();
+    EXPECT_EQ(revealed.back(), r.repoRoot);
+
+    // Without a way to word the findings, the copy button is left out; a
+    // read review has no acknowledge.
+    r.status = "Unread";
+    QevReviewCard quiet(*state, r, hooks(false));
+    EXPECT_EQ(quiet.findChild<QAbstractButton*>("review-card-copy-all"), nullptr);
+    EXPECT_EQ(quiet.findChild<QAbstractButton*>("review-card-ack"), nullptr);
+    EXPECT_NE(quiet.findChild<QAbstractButton*>("review-card-open"), nullptr);
+}
+
+TEST_F(Cards, AVerdictGivenOnAFindingCardIsRecordedForItsSeat) {
+    auto r = review({member("obsidian", true, {finding("HIGH", "Unchecked index", "src/a.c")})});
+    QevReviewCard card(*state, r, hooks());
+    auto* refuted = card.findChild<QPushButton*>("verdict-refuted");
+    ASSERT_NE(refuted, nullptr);
+    refuted->click();
+    const auto& verdicts = state->reviews().qevSeatVerdicts();
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(verdicts[0].seat, "obsidian");
+    EXPECT_EQ(verdicts[0].reviewID, "r1");
+    EXPECT_EQ(verdicts[0].verdict, qevkit::QevSeatVerdictKind::refuted);
+    EXPECT_EQ(verdicts[0].note, std::nullopt);
+    // Drawn again, the card shows it as the current verdict.
+    QevReviewCard again(*state, r, hooks());
+    EXPECT_TRUE(again.findChild<QPushButton*>("verdict-refuted")->isChecked());
+}
+
+TEST_F(Cards, OpeningAFindingsFileRevealsItOnlyWhenItExists) {
+    testsupport::writeFile(hub.home() + "/shop/src/a.c", "int a;\n");
+    auto r = review({member("zen", true, {finding("HIGH", "present", "src/a.c"), finding("HIGH", "gone", "src/b.c")})});
+    QevReviewCard card(*state, r, hooks());
+    const auto opens = card.findChildren<QAbstractButton*>("finding-open");
+    ASSERT_EQ(opens.size(), 2);
+    opens[0]->click();
+    opens[1]->click();
+    EXPECT_EQ(revealed, (std::vector<std::string>{hub.home() + "/shop/src/a.c"}));
+}
+
+TEST_F(Cards, CardsRenderInBothAppearances) {
+    auto high = review({member("zen", true, many(9, "HIGH")), member("echo", true, many(1, "MED")),
+                        member("zizev", false), member("oracle", true, many(2, "LOW"))});
+    high.status = "unread";
+    high.target = qevkit::QevReviewTarget{.kind = "commit", .commitShort = "4f2a9c1", .diffTruncated = true};
+    auto stale = review({member("zen", true, {finding("MED", "Retry loop has no ceiling", "src/retry.c")})});
+    stale.id = "r2";
+    stale.createdAt = kNow - std::chrono::hours(24 * 5);
+    auto empty = review({member("zizev", false), member("echo", false)});
+    empty.id = "r3";
+    empty.panelComplete = false;
+    empty.triggerSource = "seed";
+    for (auto appearance : {qevkit::Appearance::dark, qevkit::Appearance::light}) {
+        qevkitui::ActiveAppearance::shared().setForced(appearance);
+        QWidget sheet;
+        sheet.setAutoFillBackground(true);
+        auto* column = new QVBoxLayout(&sheet);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->setSpacing(12);
+        column->addWidget(new QevReviewCard(*state, stale, hooks()));
+        column->addWidget(new QevReviewCard(*state, empty, hooks()));
+        column->addWidget(new QevReviewCard(*state, high, hooks()));
+        column->addStretch(1);
+        sheet.setFixedWidth(760);
+        sheet.setFixedHeight(std::max(sheet.heightForWidth(760), sheet.sizeHint().height()) + 24);
+        const auto suffix = appearance == qevkit::Appearance::dark ? "_dark" : "_light";
+        testsupport::renderToPng(sheet, std::string("reviewcards_cards") + suffix);
+    }
+    qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
+}
