@@ -73,7 +73,7 @@ std::optional<BuildDiskImage> RunningBuildProbe::diskImage(const std::string& pa
     return image;
 }
 
-std::optional<TimePoint> RunningBuildProbe::processStartedAt(pid_t pid) {
+std::optional<unsigned long long> RunningBuildProbe::processStartTicks(pid_t pid) {
     const std::optional<std::string> stat = readSmallFile("/proc/" + std::to_string(pid) + "/stat");
     if (!stat) return std::nullopt;
     // The command name is in parentheses and may hold spaces or ")": the
@@ -83,17 +83,20 @@ std::optional<TimePoint> RunningBuildProbe::processStartedAt(pid_t pid) {
     std::istringstream fields(stat->substr(close + 1));
     std::string field;
     // State is field 3; start time is field 22.
-    unsigned long long startTicks = 0;
     for (int index = 3; index <= 22; ++index) {
         if (!(fields >> field)) return std::nullopt;
         if (index == 22) {
             try {
-                startTicks = std::stoull(field);
+                return std::stoull(field);
             } catch (...) {
                 return std::nullopt;
             }
         }
     }
+    return std::nullopt;
+}
+
+std::optional<TimePoint> RunningBuildProbe::bootTime() {
     const std::optional<std::string> proc = readSmallFile("/proc/stat");
     if (!proc) return std::nullopt;
     const std::size_t at = proc->find("\nbtime ");
@@ -104,10 +107,18 @@ std::optional<TimePoint> RunningBuildProbe::processStartedAt(pid_t pid) {
     } catch (...) {
         return std::nullopt;
     }
+    if (bootSeconds < 1) return std::nullopt;
+    return TimePoint{std::chrono::seconds{bootSeconds}};
+}
+
+std::optional<TimePoint> RunningBuildProbe::processStartedAt(pid_t pid) {
+    const std::optional<unsigned long long> startTicks = processStartTicks(pid);
+    if (!startTicks) return std::nullopt;
+    const std::optional<TimePoint> boot = bootTime();
     const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
-    if (bootSeconds < 1 || ticksPerSecond <= 0) return std::nullopt;
-    const auto sinceBoot = std::chrono::duration<double>(static_cast<double>(startTicks) / ticksPerSecond);
-    return TimePoint{std::chrono::seconds{bootSeconds}} + std::chrono::duration_cast<TimePoint::duration>(sinceBoot);
+    if (!boot || ticksPerSecond <= 0) return std::nullopt;
+    const auto sinceBoot = std::chrono::duration<double>(static_cast<double>(*startTicks) / ticksPerSecond);
+    return *boot + std::chrono::duration_cast<TimePoint::duration>(sinceBoot);
 }
 
 std::optional<std::string> RunningBuildProbe::selfExecutablePath() {

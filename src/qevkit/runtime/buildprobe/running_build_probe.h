@@ -53,6 +53,11 @@ public:
     // A process's start time: its start in clock ticks after boot
     // (/proc/<pid>/stat) added to the boot time (/proc/stat "btime").
     static std::optional<TimePoint> processStartedAt(pid_t pid);
+    // A process's start in clock ticks after boot (/proc/<pid>/stat field
+    // 22): exact, and unique to one process within one boot.
+    static std::optional<unsigned long long> processStartTicks(pid_t pid);
+    // The machine's boot time in whole seconds (/proc/stat "btime").
+    static std::optional<TimePoint> bootTime();
     // The target of /proc/self/exe.
     static std::optional<std::string> selfExecutablePath();
 

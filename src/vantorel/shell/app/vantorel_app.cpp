@@ -27,6 +27,7 @@
 #include "vantorel/screens/findings/review_console_assembly.h"
 #include "vantorel/screens/surfacehealth/surface_health_presenter.h"
 #include "vantorel/screens/surfacehealth/surface_health_sheet.h"
+#include "vantorel/services/continuity/continuity_launch.h"
 #include "vantorel/services/notifications/desktop_notifications.h"
 #include "vantorel/services/notifications/review_notify_drain.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
@@ -120,6 +121,18 @@ int runApplication(int argc, char** argv) {
     qevkit::QevConfigService qevConfig(defaults, paths.home);
     qevConfig.adoptSharedSettings(qevkit::SharedSettings::inSupportFolder(paths.supportFolder), kAppId, true);
     QtScheduler scheduler;
+    // How the previous run ended, before anything else of this run starts:
+    // the first heartbeat, its timer, and crash recovery when it did not
+    // end cleanly.
+    ContinuityLaunch continuity({paths.supportFolder,
+                                 defaults,
+                                 std::make_shared<qevkit::SystemClock>(),
+                                 scheduler,
+                                 qevkit::LaunchProbes::system(),
+                                 VANTOREL_VERSION,
+                                 {},
+                                 {}});
+    const qevkit::ContinuityVerdict verdict = continuity.launch();
     // Review banners go to the desktop's notification server.
     DesktopNotifications notifications(bus, normalizeDeepLink);
     HubContext hub{paths, defaults, qevConfig, scheduler};
@@ -134,6 +147,7 @@ int runApplication(int argc, char** argv) {
     };
     AppState appState(hub);
     selfTracked = &appState;
+    appState.crashRecovery().setLaunchVerdict(CrashRecoveryState::fromContinuity(verdict));
     NavigationState& navigation = appState.navigation();
     ApplicationStateBridge state(appState);
     TrayPresence* trayPresence = nullptr;
@@ -192,19 +206,22 @@ int runApplication(int argc, char** argv) {
     popoverActions.checkEnvironment = [&] { state.checkEnvironment(); };
     popoverActions.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     popoverActions.copyLatestHandoff = [&] {
-        const std::optional<std::string> brief = appState.crashRecovery().latestBrief();
-        if (!brief) return false;
-        QApplication::clipboard()->setText(QString::fromStdString(*brief));
+        const std::optional<std::string> text = appState.crashRecovery().textToCopy();
+        if (!text || text->empty()) return false;
+        QApplication::clipboard()->setText(QString::fromStdString(*text));
         return true;
     };
-    if (hub.neighbours.considerAutoHandoff)
-        popoverActions.writeHandoffNow = [&] { hub.neighbours.considerAutoHandoff("manual"); };
+    popoverActions.writeHandoffNow = [&] { appState.maybeAutoHandoff("manual"); };
     TrayPresence tray(
         appState, popoverActions, [&] { window.bringForward(); }, [] { QApplication::quit(); });
     trayPresence = &tray;
     QApplication::setQuitOnLastWindowClosed(!tray.isShown());
-    // The marker is on disk before anything else runs at the end.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] { CrashRecoveryState::markCleanQuit(defaults); });
+    // The clean-quit beat is on disk before anything else runs at the end;
+    // then the quit handoff, which also leaves the clean-quit marker.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] {
+        continuity.markCleanQuit();
+        appState.maybeAutoHandoff("quit");
+    });
 
     if (qEnvironmentVariableIsSet("VANTOREL_QUIT_AFTER_SHOWN"))
         QObject::connect(

@@ -7,7 +7,8 @@ namespace vantorel {
 // 0. The first sets up the language, tone and appearance, restores the
 // destination, shows the main window and routes links; it stays in the tray
 // where the desktop has one and quits with its last window where it has
-// not. Quitting, also on SIGTERM or SIGINT, leaves the clean-quit marker.
+// not. Quitting, also on SIGTERM or SIGINT, writes the clean-quit heartbeat
+// and the quit handoff, which leaves the clean-quit marker.
 //
 // With VANTOREL_QUIT_AFTER_SHOWN set, it writes "vantorel: main window
 // shown" to standard output as soon as the main window has been shown once,

@@ -85,6 +85,7 @@ MainWindowView::MainWindowView(ShellContext context, QWidget* parent) : QMainWin
     BannerActions actions;
     actions.copyLatestHandoff = [this] { copyLatestHandoff(); };
     actions.revealLatestHandoff = [this] { revealLatestHandoff(); };
+    actions.closeRecoveries = [this] { context_.recovery.closeRecoveries(); };
     banners_ = new BannerStack(context_.state, context_.navigation, context_.recovery, actions);
     columnLayout->addWidget(banners_);
     detail_ = new QStackedWidget;
@@ -251,7 +252,7 @@ void MainWindowView::refresh() {
 }
 
 void MainWindowView::copyLatestHandoff() {
-    if (auto brief = context_.recovery.latestBrief()) QApplication::clipboard()->setText(qtext(*brief));
+    if (auto text = context_.recovery.textToCopy()) QApplication::clipboard()->setText(qtext(*text));
 }
 
 // Asks the file manager to show the brief selected; opens its folder when no

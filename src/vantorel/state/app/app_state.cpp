@@ -2,15 +2,17 @@
 
 #include <cstdlib>
 
+#include "qevkit/continuity/autohandoff/auto_handoff_config.h"
 #include "qevkit/foundation/process/process_runner.h"
 #include "qevkit/review/alerts/alert_opening.h"
 #include "qevkit/review/config/qev_config_service.h"
 #include "qevkit/review/eventbus/inotify_folder_watching.h"
 #include "qevkit/review/verdicts/qev_seat_verdict_store.h"
-#include "qevkit/team/enrolment/team_enrolment_reading.h"
-#include "vantorel/services/export/data_export_service.h"
-#include "qevkit/usage/spend/codexbar_spend_source.h"
 #include "qevkit/surfaces/paths/surface_paths.h"
+#include "qevkit/team/enrolment/team_enrolment_reading.h"
+#include "qevkit/usage/spend/codexbar_spend_source.h"
+#include "vantorel/services/continuity/auto_handoff_driver.h"
+#include "vantorel/services/export/data_export_service.h"
 #include "vantorel/services/live/audit_refresh_service.h"
 #include "vantorel/services/live/live_refresh_service.h"
 #include "vantorel/services/opening/finding_opening.h"
@@ -26,13 +28,14 @@
 #include "vantorel/state/alerts/alerts_state.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/continuity/crash_recovery_state.h"
+#include "vantorel/state/continuity/handoff_state.h"
 #include "vantorel/state/exports/export_state.h"
 #include "vantorel/state/harness/harness_state.h"
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
-#include "vantorel/state/team/team_state.h"
 #include "vantorel/state/surfaces/surfaces_state.h"
+#include "vantorel/state/team/team_state.h"
 
 namespace vantorel {
 namespace {
@@ -72,6 +75,22 @@ AppState::AppState(HubContext context, QObject* parent)
     harness_ = std::make_unique<HarnessState>();
     surfaces_ = std::make_unique<SurfacesState>();
     pool_ = std::make_unique<WorkerPool>(context_.workerThreads);
+    handoff_ = std::make_unique<HandoffState>(qevkit::AutoHandoffConfig::load(context_.defaults));
+    autoHandoff_ =
+        std::make_unique<AutoHandoffDriver>(AutoHandoffDriver::Parts{*live_,
+                                                                     *reviews_,
+                                                                     *handoff_,
+                                                                     *pool_,
+                                                                     context_.defaults,
+                                                                     context_.clock,
+                                                                     context_.paths.supportFolder,
+                                                                     context_.build.shortVersion.value_or(""),
+                                                                     {},
+                                                                     {}});
+    // The live loop ends every pass with a handoff consideration.
+    if (!context_.neighbours.considerAutoHandoff)
+        context_.neighbours.considerAutoHandoff = [this](const std::string& reason) { maybeAutoHandoff(reason); };
+    crashRecovery_->setAfterEvaluation([this] { autoHandoff_->refreshHistory(); });
 
     watchRoots_ = std::make_unique<WatchRootService>(
         WatchRootService::Parts{*configuration_, context_.qevConfigService,
@@ -134,6 +153,10 @@ AppState::AppState(HubContext context, QObject* parent)
 
     watchRoots_->removeAgentWorktreesOnLoad();
     refreshSurfaceDoctor();
+}
+
+void AppState::maybeAutoHandoff(const std::string& reason, std::function<void()> done) {
+    autoHandoff_->maybeAutoHandoff(reason, std::move(done));
 }
 
 void AppState::refreshVaultSummary() {

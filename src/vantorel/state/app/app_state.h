@@ -21,6 +21,8 @@ namespace vantorel {
 
 class ActivityState;
 class AlertsState;
+class AutoHandoffDriver;
+class HandoffState;
 class AuditRefreshService;
 class ConfigurationState;
 class CrashRecoveryState;
@@ -65,6 +67,7 @@ public:
     ActivityState& activity() { return *activity_; }
     NavigationState& navigation() { return *navigation_; }
     CrashRecoveryState& crashRecovery() { return *crashRecovery_; }
+    HandoffState& handoff() { return *handoff_; }
     TeamState& team() { return *team_; }
     ExportState& exports() { return *exports_; }
     SurfacesState& surfaces() { return *surfaces_; }
@@ -98,6 +101,11 @@ public:
     void startLivePolling();
     // The git audit of the repositories the live sessions work in.
     void refreshAudit(std::function<void()> done = {});
+
+    // --- Continuity ------------------------------------------------------------
+    // One automatic handoff: "live-poll", "quit" or "manual".
+    void maybeAutoHandoff(const std::string& reason, std::function<void()> done = {});
+    AutoHandoffDriver& autoHandoff() { return *autoHandoff_; }
 
     // --- Alerts -------------------------------------------------------------
     void rebuildAlerts();
@@ -154,6 +162,8 @@ private:
     std::unique_ptr<ActivityState> activity_;
     std::unique_ptr<NavigationState> navigation_;
     std::unique_ptr<CrashRecoveryState> crashRecovery_;
+    std::unique_ptr<HandoffState> handoff_;
+    std::unique_ptr<AutoHandoffDriver> autoHandoff_;
     std::unique_ptr<TeamState> team_;
     std::unique_ptr<ExportState> exports_;
     std::unique_ptr<SurfacesState> surfaces_;

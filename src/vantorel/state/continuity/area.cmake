@@ -1,1 +1,1 @@
-vantorel_area(QT DEPS qevkit_foundation_core qevkit_foundation_files)
+vantorel_area(QT DEPS qevkit_foundation_core qevkit_foundation_files qevkit_continuity_heartbeat qevkit_continuity_handoff qevkit_continuity_autohandoff qevkit_continuity_recoverybatons)

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -8,7 +9,8 @@
 
 namespace qevkit {
 class Defaults;
-}
+struct ContinuityVerdict;
+}  // namespace qevkit
 
 namespace vantorel {
 
@@ -24,8 +26,16 @@ public:
     // A handoff brief larger than this is not one the application wrote.
     static constexpr std::size_t kMaxBriefBytes = 8 * 1024 * 1024;
 
-    // `handoffsFolder` holds the latest room brief, `latest.md`.
+    // `handoffsFolder` holds the latest room brief, `latest.md`; the
+    // continuity and session-inject folders are its siblings.
     CrashRecoveryState(qevkit::Defaults& defaults, std::string handoffsFolder, QObject* parent = nullptr);
+
+    // The verdict of this process's launch check, before the evaluation.
+    void setLaunchVerdict(LaunchVerdict verdict) { verdict_ = verdict; }
+    static LaunchVerdict fromContinuity(const qevkit::ContinuityVerdict& verdict);
+    // Runs after an evaluation with the banner allowed (the handoff history
+    // is loaded then).
+    void setAfterEvaluation(std::function<void()> then) { afterEvaluation_ = std::move(then); }
 
     static void markCleanQuit(qevkit::Defaults& defaults);
     // The automatic-handoff setting that allows the banner (on unless the
@@ -45,6 +55,13 @@ public:
     // The latest room brief when it can be read as non-empty UTF-8.
     std::optional<std::string> latestBrief() const;
     std::string latestBriefPath() const;
+    // What the copy actions put on the clipboard: the open recoveries'
+    // batons, else the latest room brief.
+    std::optional<std::string> textToCopy() const;
+    // The banner's dismissal: every open recovery is closed.
+    void closeRecoveries() const;
+    std::string continuityFolder() const;
+    std::string injectFolder() const;
 
 signals:
     void showBannerChanged(bool show);
@@ -54,6 +71,7 @@ private:
     const std::string handoffsFolder_;
     LaunchVerdict verdict_ = LaunchVerdict::none;
     bool showBanner_ = false;
+    std::function<void()> afterEvaluation_;
 };
 
 }  // namespace vantorel

@@ -5,7 +5,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -157,6 +159,40 @@ TEST_F(MainWindowTest, CrashRecoveryBannerWhenTheMarkerIsMissingAndAHandoffExist
     QApplication::processEvents();
     EXPECT_FALSE(recovery.showBanner());
     QTRY_VERIFY(!find("crash-recovery-banner"));
+}
+
+TEST_F(MainWindowTest, CrashRecoveryBannerCopiesOpenRecoveriesAndClosesThem) {
+    // What a recovery after a kill leaves: a project with its latest
+    // recovery baton, an open recovery folder and the agents' copy.
+    const std::string support = testsupport::TestEnv::current().paths.supportFolder;
+    const std::string project = support + "/continuity/00000000000000ab";
+    testsupport::writeFile(project + "/project.json", R"({"id":"00000000000000ab","label":"app"})");
+    testsupport::writeFile(project + "/batons/latest-recovery.md", "# Continuity baton · app · RECOVERY\n");
+    testsupport::writeFile(project + "/recovery/20260301T090000.000Z/OPEN", "2026-03-01T09:00:05Z\n");
+    testsupport::writeFile(support + "/session-inject/CONTINUITY_app.md", "copy");
+    testsupport::writeFile(handoffs + "/latest.md", "# Room brief\n");
+    recovery.setLaunchVerdict(LaunchVerdict::vantorelDied);
+    window->resize(1100, 700);
+    window->show();
+    QTRY_VERIFY(find("crash-recovery-banner"));
+    auto* banner = find("crash-recovery-banner");
+    for (auto appearance : {qevkit::Appearance::light, qevkit::Appearance::dark}) {
+        qevkitui::ActiveAppearance::shared().setForced(appearance);
+        QApplication::processEvents();
+        testsupport::renderToPng(*find("top-banners"), std::string("crash_recovery_banner_") +
+                                                           (appearance == qevkit::Appearance::dark ? "dark" : "light"));
+    }
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(banner->findChild<QAbstractButton*>("crash-recovery-copy"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), "# Continuity baton · app · RECOVERY\n");
+    QTest::mouseClick(banner->findChild<QAbstractButton*>("crash-recovery-dismiss"), Qt::LeftButton);
+    QApplication::processEvents();
+    QTRY_VERIFY(!find("crash-recovery-banner"));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(project + "/recovery/20260301T090000.000Z/OPEN")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(support + "/session-inject/CONTINUITY_app.md")));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(project + "/batons/latest-recovery.md")));
+    // With the recovery closed, the copy action falls back to the room brief.
+    EXPECT_EQ(recovery.textToCopy(), "# Room brief\n");
 }
 
 TEST_F(MainWindowTest, NoCrashRecoveryBannerAfterACleanQuit) {

@@ -1,0 +1,146 @@
+#include "qevkit/continuity/stamps/continuity_time.h"
+
+#include <time.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace qevkit::ContinuityTime {
+
+namespace {
+
+using std::chrono::duration_cast;
+using std::chrono::floor;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+struct Fields {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+Fields fieldsOf(seconds since) {
+    const time_t t = static_cast<time_t>(since.count());
+    struct tm parts {};
+    ::gmtime_r(&t, &parts);
+    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
+}
+
+std::optional<TimePoint> timeOf(const Fields& f) {
+    if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > 31 || f.hour > 23 || f.minute > 59 || f.second > 59)
+        return std::nullopt;
+    struct tm parts {};
+    parts.tm_year = f.year - 1900;
+    parts.tm_mon = f.month - 1;
+    parts.tm_mday = f.day;
+    parts.tm_hour = f.hour;
+    parts.tm_min = f.minute;
+    parts.tm_sec = f.second;
+    const time_t t = ::timegm(&parts);
+    // timegm normalises 31 February into March: such a date is no date.
+    if (fieldsOf(seconds{t}).day != f.day) return std::nullopt;
+    return TimePoint{seconds{t}};
+}
+
+bool digits(std::string_view text, std::size_t at, std::size_t count, int& out) {
+    if (at + count > text.size()) return false;
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    out = value;
+    return true;
+}
+
+// "YYYY-MM-DDTHH:MM:SS" at the start of the text.
+bool dateAndTime(std::string_view text, Fields& f) {
+    return text.size() >= 19 && digits(text, 0, 4, f.year) && text[4] == '-' && digits(text, 5, 2, f.month) &&
+           text[7] == '-' && digits(text, 8, 2, f.day) && (text[10] == 'T' || text[10] == 't') &&
+           digits(text, 11, 2, f.hour) && text[13] == ':' && digits(text, 14, 2, f.minute) && text[16] == ':' &&
+           digits(text, 17, 2, f.second);
+}
+
+}  // namespace
+
+std::string internetSeconds(TimePoint moment) {
+    const Fields f = fieldsOf(floor<seconds>(moment.time_since_epoch()));
+    char out[32];
+    std::snprintf(out, sizeof out, "%04d-%02d-%02dT%02d:%02d:%02dZ", f.year, f.month, f.day, f.hour, f.minute,
+                  f.second);
+    return out;
+}
+
+std::optional<TimePoint> parseInternetSeconds(std::string_view text) {
+    Fields f;
+    if (text.size() != 20 || !dateAndTime(text, f) || text[19] != 'Z') return std::nullopt;
+    return timeOf(f);
+}
+
+std::optional<TimePoint> parseInternet(std::string_view text) {
+    Fields f;
+    if (!dateAndTime(text, f)) return std::nullopt;
+    std::size_t at = 19;
+    std::chrono::nanoseconds fraction{0};
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        const std::size_t start = at;
+        long long scale = 100'000'000, nanos = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+            nanos += (text[at] - '0') * scale;
+            scale /= 10;
+            ++at;
+        }
+        if (at == start) return std::nullopt;
+        fraction = std::chrono::nanoseconds{nanos};
+    }
+    if (at >= text.size()) return std::nullopt;
+    int offsetMinutes = 0;
+    if (text[at] == 'Z' || text[at] == 'z') {
+        ++at;
+    } else if (text[at] == '+' || text[at] == '-') {
+        int hours = 0, minutes = 0;
+        if (!digits(text, at + 1, 2, hours) || at + 3 >= text.size() || text[at + 3] != ':' ||
+            !digits(text, at + 4, 2, minutes))
+            return std::nullopt;
+        offsetMinutes = (hours * 60 + minutes) * (text[at] == '-' ? -1 : 1);
+        at += 6;
+    } else {
+        return std::nullopt;
+    }
+    if (at != text.size()) return std::nullopt;
+    auto base = timeOf(f);
+    if (!base) return std::nullopt;
+    return *base + duration_cast<TimePoint::duration>(fraction) - std::chrono::minutes{offsetMinutes};
+}
+
+std::string batonStamp(TimePoint moment) {
+    const auto ms = floor<milliseconds>(moment.time_since_epoch());
+    const auto whole = floor<seconds>(ms);
+    const Fields f = fieldsOf(whole);
+    char out[32];
+    std::snprintf(out, sizeof out, "%04d%02d%02dT%02d%02d%02d.%03dZ", f.year, f.month, f.day, f.hour, f.minute,
+                  f.second, static_cast<int>((ms - whole).count()));
+    return out;
+}
+
+std::optional<TimePoint> batonStampTime(std::string_view name) {
+    if (name.size() < 19) return std::nullopt;
+    Fields f;
+    int millis = 0;
+    if (!digits(name, 0, 4, f.year) || !digits(name, 4, 2, f.month) || !digits(name, 6, 2, f.day) || name[8] != 'T' ||
+        !digits(name, 9, 2, f.hour) || !digits(name, 11, 2, f.minute) || !digits(name, 13, 2, f.second) ||
+        name[15] != '.' || !digits(name, 16, 3, millis))
+        return std::nullopt;
+    auto base = timeOf(f);
+    if (!base) return std::nullopt;
+    return *base + milliseconds{millis};
+}
+
+double epochSeconds(TimePoint moment) { return std::chrono::duration<double>(moment.time_since_epoch()).count(); }
+
+TimePoint fromEpochSeconds(double seconds) {
+    if (!std::isfinite(seconds)) return TimePoint{};
+    return TimePoint{duration_cast<TimePoint::duration>(std::chrono::duration<double>(seconds))};
+}
+
+}  // namespace qevkit::ContinuityTime

@@ -1,0 +1,4 @@
+vantorel_area(QT DEPS services/workers state/live state/reviews state/continuity
+  qevkit_foundation_core qevkit_foundation_files qevkit_foundation_process
+  qevkit_continuity_heartbeat qevkit_continuity_handoff qevkit_continuity_batons qevkit_continuity_autohandoff
+  qevkit_continuity_recovery qevkit_continuity_recoverybatons qevkit_continuity_briefs)

@@ -1,0 +1,88 @@
+#pragma once
+#include <QObject>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qevkit/continuity/autohandoff/auto_handoff_rules.h"
+#include "qevkit/continuity/batons/bylaw_fingerprints.h"
+#include "qevkit/continuity/briefs/continuity_brief.h"
+#include "qevkit/foundation/core/clock.h"
+
+namespace qevkit {
+class Defaults;
+}
+
+namespace vantorel {
+
+class HandoffState;
+class LiveState;
+class ReviewsState;
+class WorkerPool;
+
+// The automatic handoff on the GUI thread: after every live pass ("live-
+// poll"), at quit ("quit") and on request ("manual") it decides by the
+// user's settings and what changed whether to write; then writes the room
+// baton as the latest brief and as the room's baton, the per-project batons
+// with their manifests, prunes old batons hourly on the pool, and publishes
+// the outcome. Only a complete write moves the trigger state, so a failed
+// one is tried again on the next pass.
+class AutoHandoffDriver : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kCleanQuitKey = "vlCleanQuit";
+
+    struct Parts {
+        LiveState& live;
+        ReviewsState& reviews;
+        HandoffState& handoff;
+        WorkerPool& pool;
+        qevkit::Defaults& defaults;
+        std::shared_ptr<const qevkit::Clock> clock;
+        std::string supportFolder;
+        std::string version;  // empty: "0.0.9"
+        // The exchange selected in the session-history view; none while that
+        // view is not built.
+        std::function<std::optional<qevkit::HandoffExchange>()> selectedExchange;
+        // The effective bylaw's fingerprints; none while the bylaws are not built.
+        std::function<std::optional<qevkit::BylawFingerprints>()> bylaw;
+    };
+
+    explicit AutoHandoffDriver(Parts parts, QObject* parent = nullptr);
+
+    // `done` runs on the GUI thread when this consideration has ended.
+    void maybeAutoHandoff(const std::string& reason, std::function<void()> done = {});
+    // Brings the sub-agent briefs of the active lanes up to date, at most 8
+    // lanes per pass, one after another on the pool.
+    void harvestContinuityBriefs(qevkit::TimePoint now, std::function<void()> done);
+    void refreshHistory();
+
+    const std::map<std::string, qevkit::ContinuityBrief>& continuityBriefs() const { return briefs_; }
+    const qevkit::AutoHandoffRules::TriggerState& triggerState() const { return trigger_; }
+    std::string handoffsFolder() const;
+    std::string continuityFolder() const;
+
+private:
+    struct Pass {
+        qevkit::TimePoint now;
+        std::string fingerprint;
+        std::string collisionFingerprint;
+        std::string version;
+        std::function<void()> done;
+    };
+    void writeProjects(const std::shared_ptr<Pass>& pass);
+    void fail(const std::string& reason, const std::shared_ptr<Pass>& pass);
+    void succeed(const std::shared_ptr<Pass>& pass);
+    void harvestNext(std::vector<qevkit::LiveSession> queue, std::size_t at, qevkit::TimePoint now,
+                     std::function<void()> done);
+
+    Parts parts_;
+    qevkit::AutoHandoffRules::TriggerState trigger_;
+    std::map<std::string, qevkit::ContinuityBrief> briefs_;
+    std::map<std::string, qevkit::TimePoint> misses_;
+};
+
+}  // namespace vantorel

@@ -1,0 +1,95 @@
+// The automatic handoff through the hub: the live loop's consideration,
+// manual and quit handoffs, and a failed write tried again.
+#include "vantorel/services/continuity/auto_handoff_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "qevkit/continuity/handoff/auto_handoff_service.h"
+#include "support/hub/hub_test_support.h"
+#include "vantorel/state/continuity/handoff_state.h"
+
+namespace fs = std::filesystem;
+namespace AHS = qevkit::AutoHandoffService;
+
+namespace {
+
+std::string support() { return testsupport::TestEnv::current().paths.supportFolder; }
+
+qevkit::LiveSession activeSession(const std::string& id, const std::string& cwd) {
+    qevkit::LiveSession s;
+    s.id = id;
+    s.sessionShort = id;
+    s.laneID = id;
+    s.project = fs::path(cwd).filename();
+    s.cwd = cwd;
+    s.gitRoot = cwd;
+    s.surface = "claude";
+    s.branch = "main";
+    s.isActive = true;
+    s.lastActivity = std::chrono::system_clock::now();
+    s.continuityProject = qevkit::ContinuityProject::make(cwd + "/.git", cwd);
+    return s;
+}
+
+}  // namespace
+
+TEST(AutoHandoffDriver, EveryLivePassConsidersAHandoff) {
+    hubtest::Hub hub;
+    auto& state = hub.make([](vantorel::HubContext& c) {
+        c.liveScanner = [] { return qevkit::LiveScanReport{{activeSession("s1", "/w/app")}, {}}; };
+    });
+    bool done = false;
+    state.refreshLive(false, [&] { done = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return done && state.handoff().lastAutoHandoffAt().has_value(); }));
+    const std::string latest = testsupport::readFile(AHS::handoffsDirectory(support()) + "/latest.md");
+    EXPECT_NE(latest.find("## Projects (1)\n- **app**"), std::string::npos) << latest;
+    const std::string root = AHS::continuityDirectory(support());
+    const auto project = qevkit::ContinuityProject::make(std::string("/w/app/.git"), "/w/app");
+    EXPECT_EQ(AHS::batonHistory("room", root).size(), 1u);
+    ASSERT_EQ(AHS::batonHistory(project.id, root).size(), 1u);
+    EXPECT_TRUE(fs::exists(root + "/" + project.id + "/project.json"));
+    EXPECT_FALSE(state.handoff().handoffHistory().empty());
+
+    // The next pass, nothing changed within the interval: nothing written.
+    const auto first = *state.handoff().lastAutoHandoffAt();
+    done = false;
+    state.refreshLive(false, [&] { done = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return done; }));
+    EXPECT_EQ(state.handoff().lastAutoHandoffAt(), first);
+    EXPECT_FALSE(fs::exists(AHS::handoffsDirectory(support()) + "/latest-1.md"));
+}
+
+TEST(AutoHandoffDriver, AFailedWriteIsShownAndTriedAgain) {
+    hubtest::Hub hub;
+    auto& state = hub.make();
+    testsupport::writeFile(AHS::handoffsDirectory(support()), "a file where the folder goes");
+    bool done = false;
+    state.maybeAutoHandoff("manual", [&] { done = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return done; }));
+    EXPECT_TRUE(state.handoff().lastAutoHandoffError().has_value());
+    EXPECT_FALSE(state.handoff().lastAutoHandoffAt().has_value());
+
+    fs::remove(AHS::handoffsDirectory(support()));
+    done = false;
+    state.maybeAutoHandoff("live-poll", [&] { done = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return done; }));
+    EXPECT_FALSE(state.handoff().lastAutoHandoffError().has_value());
+    EXPECT_TRUE(state.handoff().lastAutoHandoffAt().has_value());
+}
+
+TEST(AutoHandoffDriver, QuitLeavesTheCleanQuitMarkerOnlyWhenItMayWrite) {
+    for (bool allowed : {true, false}) {
+        hubtest::Hub hub;
+        qevkit::AutoHandoffConfig config;
+        config.autoEnabled = false;
+        config.writeOnQuit = allowed;
+        config.save(hub.defaults);
+        auto& state = hub.make();
+        state.maybeAutoHandoff("quit");
+        EXPECT_EQ(hub.defaults.boolean("vlCleanQuit").value_or(false), allowed);
+        EXPECT_EQ(fs::exists(AHS::handoffsDirectory(support()) + "/latest.md"), allowed);
+        fs::remove_all(support());
+    }
+}

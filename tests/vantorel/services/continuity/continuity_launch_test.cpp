@@ -1,0 +1,84 @@
+// The launch check as start-up runs it: the heartbeat timer on a manual
+// scheduler, and recovery started after an unclean end.
+#include "vantorel/services/continuity/continuity_launch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "qevkit/continuity/handoff/auto_handoff_service.h"
+#include "qevkit/foundation/core/defaults.h"
+#include "support/test_env.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using qevkit::ContinuityDetector;
+using qevkit::ContinuityVerdict;
+
+namespace {
+
+std::string launchSupport() { return testsupport::TestEnv::current().paths.supportFolder; }
+std::string launchRoot() { return qevkit::AutoHandoffService::continuityDirectory(launchSupport()); }
+
+qevkit::LaunchProbes machine(std::int32_t ownPid) {
+    qevkit::LaunchProbes p;
+    p.bootTime = [] { return qevkit::TimePoint{std::chrono::seconds{1'700'000'000}}; };
+    p.bootId = [] { return std::string("boot"); };
+    p.presence = [](std::int32_t) { return qevkit::LaunchProbes::Presence::gone; };
+    p.startTicks = [](std::int32_t) { return std::uint64_t{1}; };
+    p.ownPid = [ownPid] { return ownPid; };
+    return p;
+}
+
+}  // namespace
+
+TEST(ContinuityLaunch, BeatsEveryThirtySecondsUntilTheCleanQuit) {
+    auto clock = std::make_shared<qevkit::ManualClock>(qevkit::TimePoint{std::chrono::seconds{1'800'000'000}});
+    qevkit::ManualScheduler scheduler(clock);
+    qevkit::InMemoryDefaults defaults;
+    int recoveries = 0;
+    vantorel::ContinuityLaunch launch({launchSupport(),
+                                       defaults,
+                                       clock,
+                                       scheduler,
+                                       machine(7),
+                                       "1",
+                                       [&](std::function<void()>) { ++recoveries; },
+                                       {}});
+    EXPECT_EQ(launch.launch(), ContinuityVerdict::none());
+    EXPECT_EQ(recoveries, 0);
+    const auto start = clock->now();
+    EXPECT_EQ(ContinuityDetector::readHeartbeatOutcome(launchRoot()).beat->writtenAt, start);
+
+    scheduler.advance(29s);
+    EXPECT_EQ(ContinuityDetector::readHeartbeatOutcome(launchRoot()).beat->writtenAt, start);
+    scheduler.advance(1s);
+    launch.markCleanQuit();  // waits for the beat under way first
+    const auto last = ContinuityDetector::readHeartbeatOutcome(launchRoot()).beat;
+    EXPECT_TRUE(last->cleanQuit);
+    EXPECT_EQ(scheduler.pending(), 0u);
+}
+
+TEST(ContinuityLaunch, AnUncleanEndStartsRecovery) {
+    auto clock = std::make_shared<qevkit::ManualClock>(qevkit::TimePoint{std::chrono::seconds{1'800'000'000}});
+    qevkit::ManualScheduler scheduler(clock);
+    qevkit::InMemoryDefaults defaults;
+    {
+        vantorel::ContinuityLaunch first({launchSupport(), defaults, clock, scheduler, machine(7), "1", {}, {}});
+        first.launch();  // and never quits
+    }
+    // A project with a baton from just before the crash.
+    const qevkit::ContinuityProject project{"00000000000000ab", "app", std::nullopt};
+    ASSERT_TRUE(
+        qevkit::AutoHandoffService::appendBaton(project, "baton", std::nullopt, clock->now() - 10s, launchRoot()));
+    clock->advance(5min);
+    std::function<void()> task;
+    vantorel::ContinuityLaunch second(
+        {launchSupport(), defaults, clock, scheduler, machine(8), "1", [&](std::function<void()> t) { task = t; }, {}});
+    const auto verdict = second.launch();
+    EXPECT_EQ(verdict.kind, ContinuityVerdict::Kind::vantorelDied);
+    ASSERT_TRUE(task);
+    task();
+    EXPECT_TRUE(fs::exists(launchRoot() + "/" + project.id + "/batons/latest-recovery.md"));
+    EXPECT_TRUE(fs::exists(launchSupport() + "/session-inject/CONTINUITY_app.md"));
+}
