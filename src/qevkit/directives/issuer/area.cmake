@@ -1,0 +1,1 @@
+vantorel_area(DEPS directives/record foundation/core foundation/files)

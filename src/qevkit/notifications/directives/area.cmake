@@ -1,0 +1,1 @@
+vantorel_area(DEPS notifications/policy qevkit_directives_board qevkit_directives_face foundation/core foundation/l10n)
