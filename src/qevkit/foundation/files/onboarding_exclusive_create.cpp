@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "qevkit/foundation/files/onboarding_file_io.h"
+#include "qevkit/foundation/files/onboarding_exclusive_create.h"
 #include "qevkit/foundation/files/random_uuid.h"
 
 namespace qevkit::OnboardingFileIO {

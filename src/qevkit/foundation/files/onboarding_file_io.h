@@ -60,14 +60,6 @@ Result<UniqueFd> walkRefusingUserLinks(UniqueFd from, const std::vector<std::str
 // temporary files of `name` are swept.
 Result<void> replaceAtomically(std::string_view data, const std::string& name, int folderFd, mode_t mode);
 
-// Creates `name` in `folderFd` only while nothing exists under it: the bytes
-// go to an exclusive temporary file beside it, are synced, and are moved to
-// the name by a move that never replaces. Readers see no file or the whole
-// one. A taken name fails with kind `rename` and EEXIST, leaving what is
-// there untouched; the temporary file is removed on every failure.
-Result<void> createExclusively(std::string_view data, const std::string& name, int folderFd,
-                               mode_t mode = kPrivateFileMode);
-
 // A temporary file replaceAtomically makes for `name`: ".<name>.<uuid>".
 bool isTemporaryOf(std::string_view entry, std::string_view name);
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "qevkit/foundation/files/onboarding_file_io.h"
+#include "qevkit/foundation/files/onboarding_exclusive_create.h"
 #include "qevkit/lanes/bus/lane_bus_reader.h"
 #include "qevkit/lanes/bus/lane_names.h"
 #include "qevkit/lanes/bus/lane_stamp.h"

@@ -1,4 +1,5 @@
 #include "qevkit/foundation/files/onboarding_file_io.h"
+#include "qevkit/foundation/files/onboarding_exclusive_create.h"
 
 #include <gtest/gtest.h>
 
