@@ -23,6 +23,8 @@ class DataExportService;
 class ExportState;
 struct ExportResult;
 class HarnessState;
+class LaneBusService;
+class LaneBusState;
 class LiveRefreshService;
 class LiveState;
 class NavigationState;
@@ -63,6 +65,7 @@ public:
     ExportState& exports() { return *exports_; }
     SurfacesState& surfaces() { return *surfaces_; }
     HarnessState& harness() { return *harness_; }
+    LaneBusState& laneBus() { return *laneBus_; }
     const qevkit::Config& config() const { return config_; }
     const HubContext& context() const { return context_; }
 
@@ -92,6 +95,16 @@ public:
     void startLivePolling();
     // The git audit of the repositories the live sessions work in.
     void refreshAudit(std::function<void()> done = {});
+
+    // --- Lane bus -----------------------------------------------------------
+    // One read of the mailbox off the GUI thread; `done` once it was applied
+    // or dropped.
+    void refreshLaneBus(std::function<void()> done = {});
+    // The 5-second loop; a second start is refused.
+    void startLaneBusPolling();
+    void markLaneBusDone(const qevkit::LaneMessage& message);
+    // The mailbox the console writes to and the loop reads.
+    std::shared_ptr<qevkit::LaneBus> laneBusMailbox() const;
 
     // --- Alerts -------------------------------------------------------------
     void rebuildAlerts();
@@ -125,6 +138,7 @@ public:
     WatchRootService& watchRoots() { return *watchRoots_; }
     LiveRefreshService& liveRefresh() { return *liveRefresh_; }
     SeatVerdictService& seatVerdicts() { return *seatVerdicts_; }
+    LaneBusService& laneBusService() { return *laneBusService_; }
     // The pool the hub's blocking work runs on, for screens' own off-GUI work.
     WorkerPool& workers() { return *pool_; }
 
@@ -143,6 +157,7 @@ private:
     std::unique_ptr<ExportState> exports_;
     std::unique_ptr<SurfacesState> surfaces_;
     std::unique_ptr<HarnessState> harness_;
+    std::unique_ptr<LaneBusState> laneBus_;
     std::unique_ptr<WorkerPool> pool_;
     std::unique_ptr<WatchRootService> watchRoots_;
     std::unique_ptr<ReviewRefreshService> reviewRefresh_;
@@ -154,6 +169,7 @@ private:
     std::unique_ptr<DataExportService> dataExport_;
     std::unique_ptr<SurfaceDoctorService> surfaceDoctor_;
     std::unique_ptr<SelfTrackingService> selfTracking_;
+    std::unique_ptr<LaneBusService> laneBusService_;
 };
 
 }  // namespace vantorel
