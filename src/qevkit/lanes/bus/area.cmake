@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core)
+vantorel_area(DEPS foundation/core foundation/files foundation/l10n LIBS ICU::uc)

@@ -58,6 +58,8 @@ QevPipelineView* makeReviewConsole(AppState& state, ReviewConsoleServices servic
         return panes->makeHarnessInventoryStrip(p, false);
     };
 
+    // The composer writes to, and the strip lists, the hub's own mailbox.
+    if (!services.laneBus) services.laneBus = state.laneBusMailbox();
     // The console opens with a fresh look at which agent harnesses are here.
     state.refreshHarnessInventory();
     auto* console = new QevPipelineView(state, std::move(parts), std::move(services), parent);

@@ -35,10 +35,12 @@
 #include "vantorel/screens/reviewcards/posture_gauge_view.h"
 #include "vantorel/screens/reviewcards/review_card.h"
 #include "vantorel/screens/reviewcards/seat_verdict_notices.h"
+#include "vantorel/services/lanes/lane_bus_service.h"
 #include "vantorel/state/alerts/alerts_state.h"
 #include "vantorel/state/app/app_state.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/harness/harness_state.h"
+#include "vantorel/state/lanes/lane_bus_state.h"
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
@@ -167,6 +169,8 @@ QevPipelineView::QevPipelineView(AppState& state, ReviewConsoleSlots parts, Revi
     connect(&state_.configuration(), &ConfigurationState::qevConfigChanged, this, &QevPipelineView::refreshRecord);
     connect(&state_.alerts(), &AlertsState::alertsChanged, this, &QevPipelineView::refreshDeeper);
     connect(&state_.live(), &LiveState::liveSessionsChanged, this, &QevPipelineView::refreshRecord);
+    connect(&state_.laneBus(), &LaneBusState::laneBusMessagesChanged, this, &QevPipelineView::refreshDeeper);
+    connect(&state_.laneBus(), &LaneBusState::laneBusDoneNotSavedChanged, this, &QevPipelineView::refreshDeeper);
     connect(&state_.navigation(), &NavigationState::focusEvidenceSearchRequested, this, [this] {
         console_->setPane(ConsolePane::queue);
         // Next turn, once the record's page is the one on show.
@@ -282,7 +286,7 @@ void QevPipelineView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Opening work: the operator's verdicts and the lane messages, read afresh.
     state_.loadQevSeatVerdicts();
-    if (services_.laneBus) messages_ = services_.laneBus->unread();
+    if (services_.laneBus) state_.refreshLaneBus();
     applyFocusIfNeeded();
     refreshDeeper();
 }
@@ -434,7 +438,10 @@ QWidget* QevPipelineView::buildSeatFindings() {
     return holder;
 }
 
-std::vector<qevkit::LaneMessage> QevPipelineView::laneMessages() const { return messages_; }
+std::vector<qevkit::LaneMessage> QevPipelineView::laneMessages() const {
+    if (!services_.laneBus) return {};
+    return state_.laneBus().laneBusMessages();
+}
 
 void QevPipelineView::refreshDeeper() {
     std::map<DeeperRow, DeeperSection::Row> rows;
@@ -475,7 +482,7 @@ void QevPipelineView::refreshDeeper() {
                                }};
     const bool laneBus = services_.laneBus != nullptr;
     rows[DeeperRow::laneBus] = {
-        true, qevkit::laneBusSummary(messages_, laneBus), [this, laneBus]() -> QWidget* {
+        true, qevkit::laneBusSummary(laneMessages(), laneBus), [this, laneBus]() -> QWidget* {
             if (!laneBus)
                 return text(L10n::shared().t("vl.qev.laneBusNotAvailable"), qevkitui::kitFont(12), Theme::vantorMuted,
                             "lanebus-unavailable", 0);
@@ -487,26 +494,16 @@ void QevPipelineView::refreshDeeper() {
                 else
                     QDesktopServices::openUrl(QUrl::fromLocalFile(q(message.path)));
             };
-            actions.done = [this](const qevkit::LaneMessage& message) {
-                auto done = services_.laneBus->markDone(message);
-                if (!done) {
-                    laneDoneNotSaved_ = L10n::shared().t("vl.window.laneBusDoneNotSaved", {{"error", done.error()}});
-                } else {
-                    laneDoneNotSaved_.reset();
-                    std::erase_if(messages_, [&](const qevkit::LaneMessage& m) { return m.id == message.id; });
-                }
-                refreshDeeper();
-            };
-            actions.dismissNote = [this] {
-                laneDoneNotSaved_.reset();
-                refreshDeeper();
-            };
+            // The hub owns the list and the note; the strip follows its signals.
+            actions.done = [this](const qevkit::LaneMessage& message) { state_.markLaneBusDone(message); };
+            actions.dismissNote = [this] { state_.laneBusService().dismissDoneNote(); };
             actions.toggleShowAll = [this] {
                 console_->showAllLaneMessages = !console_->showAllLaneMessages;
                 refreshDeeper();
             };
-            return new LaneBusStrip(
-                {messages_, laneDoneNotSaved_, console_->showAllLaneMessages, state_.context().paths.home}, actions);
+            return new LaneBusStrip({laneMessages(), state_.laneBus().laneBusDoneNotSaved(),
+                                     console_->showAllLaneMessages, state_.context().paths.home},
+                                    actions);
         }};
     const auto& watchRoots = state_.configuration().qevConfig().watchRoots;
     // The strip below recaptures the inventory each time it shows, so the
@@ -640,8 +637,7 @@ void QevPipelineView::sendLaneMessage(const std::string& lane) {
         return;
     }
     console_->setLaneOutcome(L10n::shared().t("vl.qev.sentTo", {{"lane", lane}}), true);
-    messages_ = services_.laneBus->unread();
-    refreshDeeper();
+    state_.refreshLaneBus();
     // Closes this opening only: a composer opened again meanwhile stays.
     const int opening = laneOpenings_;
     QTimer::singleShot(1000, this, [this, opening] {

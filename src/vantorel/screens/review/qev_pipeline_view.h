@@ -38,7 +38,8 @@ class StatusChipView;
 
 // What the console uses beyond the state hub, each replaceable in tests.
 struct ReviewConsoleServices {
-    // The lane bus; none while it is not part of the application.
+    // The lane bus the composer lists and writes to; none: the console says
+    // the bus is not available. The strip lists the hub's unread messages.
     std::shared_ptr<qevkit::LaneBus> laneBus;
     // The folder picker: the folders chosen, or none when cancelled. None:
     // the desktop's folder dialog.
@@ -122,8 +123,6 @@ private:
     QPointer<QWidget> suggested_;
     DeeperSection* deeper_;
     QPointer<LaneComposeSheet> sheet_;
-    std::optional<std::string> laneDoneNotSaved_;
-    std::vector<qevkit::LaneMessage> messages_;
     std::vector<QPointer<StatusChipView>> chips_;
     int laneOpenings_ = 0;
     std::set<std::string> openLedgerLines_;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "qevkit/lanes/bus/lane_message.h"
 #include "qevkit/review/config/qev_config.h"
 #include "qevkit/review/records/finding_lifecycle.h"
 #include "qevkit/review/records/qev_review.h"
@@ -41,6 +42,10 @@ struct HubNeighbours {
         recordLifecycle;
     // Automatic handoff: considered after every live pass ("live-poll").
     std::function<void(const std::string& reason)> considerAutoHandoff;
+    // Notifications: a new lane-bus message as a system notification.
+    std::function<void(const qevkit::LaneMessage& message)> announceLaneMessage;
+    // The assistant: told the sender of a new lane-bus message.
+    std::function<void(const qevkit::LaneMessage& message)> tellAssistantOfLaneMessage;
     // Self-tracking of the application's own repository before a review run.
     std::function<void()> ensureSelfTracking;
     // The data export's, the diagnostics report's and the team-vault summary's.

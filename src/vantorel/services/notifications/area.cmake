@@ -1,1 +1,1 @@
-vantorel_area(QT DEPS services/neighbours qevkit_foundation_core qevkit_foundation_l10n qevkit_notifications_queue qevkit_notifications_wording qevkit_notifications_desk LIBS Qt6::DBus)
+vantorel_area(QT DEPS services/neighbours qevkit_foundation_core qevkit_foundation_l10n qevkit_notifications_queue qevkit_notifications_wording qevkit_notifications_desk qevkit_notifications_policy qevkit_lanes_bus qevkit_lanes_feed LIBS Qt6::DBus)

@@ -92,6 +92,13 @@ bool DesktopNotifications::postDigest(const qevkit::NotificationDigest& digest) 
         .has_value();
 }
 
+bool DesktopNotifications::postLaneMessage(const qevkit::LaneMessageBanner& banner, bool sound) {
+    return notify(banner.requestIdentifier, qevkit::clampBannerText(banner.title, 80),
+                  qevkit::clampBannerText(banner.body, 180),
+                  qevkit::QevNotifyQueue::normalizeWith(normalize_, banner.deepLink), 1, sound)
+        .has_value();
+}
+
 void DesktopNotifications::onActionInvoked(uint id, const QString& action) {
     auto it = shown_.find(id);
     if (it == shown_.end()) return;  // another program's notification

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "qevkit/lanes/feed/lane_message_banner.h"
 #include "qevkit/notifications/queue/queue_drain.h"
 #include "qevkit/notifications/wording/notification_words.h"
 
@@ -35,6 +36,8 @@ public:
     // Whether the server took the banner.
     bool postFinding(const qevkit::QevNotifyQueue::FindingBanner& banner);
     bool postDigest(const qevkit::NotificationDigest& digest);
+    // A new lane-bus message, one banner per message.
+    bool postLaneMessage(const qevkit::LaneMessageBanner& banner, bool sound);
 
 signals:
     // A banner was clicked or its open action chosen.

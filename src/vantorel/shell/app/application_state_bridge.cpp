@@ -68,6 +68,7 @@ void ApplicationStateBridge::checkEnvironment() {
 void ApplicationStateBridge::startLoops() {
     state_.startLivePolling();
     state_.startQevPolling();
+    state_.startLaneBusPolling();
 }
 
 void ApplicationStateBridge::refreshLive(bool force, std::function<void()> done) {

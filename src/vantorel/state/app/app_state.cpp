@@ -4,6 +4,7 @@
 
 #include "qevkit/continuity/autohandoff/auto_handoff_config.h"
 #include "qevkit/foundation/process/process_runner.h"
+#include "qevkit/lanes/bus/lane_mailbox.h"
 #include "qevkit/review/alerts/alert_opening.h"
 #include "qevkit/review/config/qev_config_service.h"
 #include "qevkit/review/eventbus/inotify_folder_watching.h"
@@ -13,6 +14,7 @@
 #include "qevkit/usage/spend/codexbar_spend_source.h"
 #include "vantorel/services/continuity/auto_handoff_driver.h"
 #include "vantorel/services/export/data_export_service.h"
+#include "vantorel/services/lanes/lane_bus_service.h"
 #include "vantorel/services/live/audit_refresh_service.h"
 #include "vantorel/services/live/live_refresh_service.h"
 #include "vantorel/services/opening/finding_opening.h"
@@ -31,6 +33,7 @@
 #include "vantorel/state/continuity/handoff_state.h"
 #include "vantorel/state/exports/export_state.h"
 #include "vantorel/state/harness/harness_state.h"
+#include "vantorel/state/lanes/lane_bus_state.h"
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
@@ -74,6 +77,7 @@ AppState::AppState(HubContext context, QObject* parent)
     exports_ = std::make_unique<ExportState>();
     harness_ = std::make_unique<HarnessState>();
     surfaces_ = std::make_unique<SurfacesState>();
+    laneBus_ = std::make_unique<LaneBusState>();
     pool_ = std::make_unique<WorkerPool>(context_.workerThreads);
     handoff_ = std::make_unique<HandoffState>(qevkit::AutoHandoffConfig::load(context_.defaults));
     autoHandoff_ =
@@ -148,6 +152,19 @@ AppState::AppState(HubContext context, QObject* parent)
         *configuration_, context_.qevConfigService, *surfaces_, home, shared,
         context_.paths.resourceFolder.empty() ? std::nullopt : std::optional(context_.paths.resourceFolder),
         std::string(qevkit::kManagedSettingsPath), context_.clock});
+    auto mailbox = context_.laneBus ? context_.laneBus
+                                    : std::make_shared<qevkit::LaneMailbox>(
+                                          qevkit::LaneBusPlaces{home, context_.paths.supportFolder}, context_.clock);
+    laneBusService_ = std::make_unique<LaneBusService>(
+        LaneBusService::Parts{*laneBus_, *pool_, context_.scheduler, std::move(mailbox),
+                              [this](const qevkit::LaneMessage& m) {
+                                  if (context_.neighbours.announceLaneMessage)
+                                      context_.neighbours.announceLaneMessage(m);
+                              },
+                              [this](const qevkit::LaneMessage& m) {
+                                  if (context_.neighbours.tellAssistantOfLaneMessage)
+                                      context_.neighbours.tellAssistantOfLaneMessage(m);
+                              }});
     // Every review refresh ends with a look at the agent surfaces.
     connect(reviewRefresh_.get(), &ReviewRefreshService::refreshFinished, this, [this] { refreshSurfaceDoctor(); });
 
@@ -158,6 +175,10 @@ AppState::AppState(HubContext context, QObject* parent)
 void AppState::maybeAutoHandoff(const std::string& reason, std::function<void()> done) {
     autoHandoff_->maybeAutoHandoff(reason, std::move(done));
 }
+void AppState::refreshLaneBus(std::function<void()> done) { laneBusService_->refreshLaneBus(std::move(done)); }
+void AppState::startLaneBusPolling() { laneBusService_->startLaneBusPolling(); }
+void AppState::markLaneBusDone(const qevkit::LaneMessage& message) { laneBusService_->markLaneBusDone(message); }
+std::shared_ptr<qevkit::LaneBus> AppState::laneBusMailbox() const { return laneBusService_->bus(); }
 
 void AppState::refreshVaultSummary() {
     const auto& read = context_.neighbours.exports.readTeamVault;

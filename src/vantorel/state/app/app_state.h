@@ -31,6 +31,8 @@ class ExportState;
 struct ExportResult;
 class FindingOpening;
 class HarnessState;
+class LaneBusService;
+class LaneBusState;
 class LiveRefreshService;
 class LiveState;
 class NavigationState;
@@ -72,6 +74,7 @@ public:
     ExportState& exports() { return *exports_; }
     SurfacesState& surfaces() { return *surfaces_; }
     HarnessState& harness() { return *harness_; }
+    LaneBusState& laneBus() { return *laneBus_; }
     const qevkit::Config& config() const { return config_; }
     const HubContext& context() const { return context_; }
 
@@ -106,6 +109,15 @@ public:
     // One automatic handoff: "live-poll", "quit" or "manual".
     void maybeAutoHandoff(const std::string& reason, std::function<void()> done = {});
     AutoHandoffDriver& autoHandoff() { return *autoHandoff_; }
+    // --- Lane bus -----------------------------------------------------------
+    // One read of the mailbox off the GUI thread; `done` once it was applied
+    // or dropped.
+    void refreshLaneBus(std::function<void()> done = {});
+    // The 5-second loop; a second start is refused.
+    void startLaneBusPolling();
+    void markLaneBusDone(const qevkit::LaneMessage& message);
+    // The mailbox the console writes to and the loop reads.
+    std::shared_ptr<qevkit::LaneBus> laneBusMailbox() const;
 
     // --- Alerts -------------------------------------------------------------
     void rebuildAlerts();
@@ -148,6 +160,7 @@ public:
     WatchRootService& watchRoots() { return *watchRoots_; }
     LiveRefreshService& liveRefresh() { return *liveRefresh_; }
     SeatVerdictService& seatVerdicts() { return *seatVerdicts_; }
+    LaneBusService& laneBusService() { return *laneBusService_; }
     // The pool the hub's blocking work runs on, for screens' own off-GUI work.
     WorkerPool& workers() { return *pool_; }
 
@@ -168,6 +181,7 @@ private:
     std::unique_ptr<ExportState> exports_;
     std::unique_ptr<SurfacesState> surfaces_;
     std::unique_ptr<HarnessState> harness_;
+    std::unique_ptr<LaneBusState> laneBus_;
     std::unique_ptr<WorkerPool> pool_;
     std::unique_ptr<WatchRootService> watchRoots_;
     std::unique_ptr<ReviewRefreshService> reviewRefresh_;
@@ -180,6 +194,7 @@ private:
     std::unique_ptr<SurfaceDoctorService> surfaceDoctor_;
     std::unique_ptr<SelfTrackingService> selfTracking_;
     std::unique_ptr<FindingOpening> findingOpening_;
+    std::unique_ptr<LaneBusService> laneBusService_;
 };
 
 }  // namespace vantorel

@@ -11,6 +11,7 @@
 
 namespace qevkit {
 class Defaults;
+class LaneBus;
 class FolderWatching;
 class ProcessRunner;
 class QevConfigService;
@@ -36,6 +37,8 @@ struct HubContext {
     std::function<std::unique_ptr<qevkit::FolderWatching>()> folderWatching;
     // Replaces the live monitor; none: the real scan of the agents' stores.
     std::function<qevkit::LiveScanReport()> liveScanner;
+    // The lane bus; none: the mailbox under paths.home.
+    std::shared_ptr<qevkit::LaneBus> laneBus;
     HubNeighbours neighbours;
     // What this build says of itself, for exports and the diagnostics report.
     BuildStamp build;

@@ -1,4 +1,5 @@
 #include "qevkit/foundation/files/onboarding_file_io.h"
+#include "qevkit/foundation/files/onboarding_exclusive_create.h"
 
 #include <gtest/gtest.h>
 
@@ -364,4 +365,24 @@ TEST(OnboardingFileIO, WritersKilledMidWriteLeaveNothingPastTheNextWrite) {
     ASSERT_TRUE(OnboardingFileIO::writePrivately(payload, target));
     EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"state.json"});
     EXPECT_EQ(testsupport::readFile(target), payload);
+}
+
+TEST(OnboardingFileIO, CreateExclusivelyNeverReplacesATakenName) {
+    const std::string folder = root() + "/exclusive";
+    makeFolder(folder, 0700);
+    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(fd);
+    ASSERT_TRUE(OnboardingFileIO::createExclusively("first", "a.md", fd.get()));
+    EXPECT_EQ(testsupport::readFile(folder + "/a.md"), "first");
+    EXPECT_EQ(modeOf(folder + "/a.md"), 0600u);
+    auto again = OnboardingFileIO::createExclusively("second", "a.md", fd.get());
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error(), (Failure{Kind::rename, EEXIST}));
+    EXPECT_EQ(testsupport::readFile(folder + "/a.md"), "first");
+    // A dangling link holds the name too, and is not written through.
+    fs::create_symlink(folder + "/target", folder + "/b.md");
+    EXPECT_FALSE(OnboardingFileIO::createExclusively("x", "b.md", fd.get()));
+    EXPECT_FALSE(fs::exists(folder + "/target"));
+    EXPECT_EQ(entriesOf(folder).size(), 2u);  // no temporary file left behind
+    EXPECT_EQ(OnboardingFileIO::createExclusively("x", "../c.md", fd.get()).error(), (Failure{Kind::open, EINVAL}));
 }

@@ -27,8 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A lane bus in a folder: lanes are its sub-folders, a message is one file.
-// Stands in for the bus until it is part of the application.
+// A lane bus in a folder: lanes are its sub-folders, a message is one file;
+// its unread list and done failures are the test's to set.
 class FolderLaneBus : public qevkit::LaneBus {
 public:
     explicit FolderLaneBus(std::string home) : root_(qevkit::laneBusRoot(home)) {}
@@ -68,7 +68,8 @@ struct Lanes : ::testing::Test {
     vantorel::AppState& make() {
         bus = std::make_shared<FolderLaneBus>(hub.home());
         fs::create_directories(bus->root_ + "/repo-alpha");
-        return hub.make();
+        // The hub reads and marks through the same bus the console writes to.
+        return hub.make([&](vantorel::HubContext& context) { context.laneBus = bus; });
     }
 };
 
@@ -141,7 +142,8 @@ TEST_F(Lanes, StripShowsThreeThenAllAndKeepsTheDoneNote) {
     view.console().deeperOpen.insert(qevkit::DeeperRow::laneBus);
     view.show();
     auto rows = [&] { return view.findChildren<QWidget*>("lanebus-row").size(); };
-    EXPECT_EQ(rows(), 3);
+    // Showing the console asks the hub for a read, applied a moment later.
+    ASSERT_TRUE(hubtest::waitUntil([&] { return rows() == 3; }));
     EXPECT_EQ(view.findChild<QLabel*>("findings-lanebus-count")->text(), "(4)");
     auto* showAll = view.findChild<QPushButton*>("findings-lanebus-show-all");
     ASSERT_TRUE(showAll);

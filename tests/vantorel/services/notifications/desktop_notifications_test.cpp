@@ -22,9 +22,11 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit/foundation/core/defaults.h"
+#include "qevkit/notifications/policy/notification_preferences.h"
 #include "qevkit/notifications/queue/notify_queue.h"
 #include "support/test_env.h"
 #include "vantorel/services/neighbours/hub_neighbours.h"
+#include "vantorel/services/notifications/lane_bus_banners.h"
 #include "vantorel/services/notifications/notification_response.h"
 #include "vantorel/services/notifications/review_notify_drain.h"
 #include "vantorel/shell/routes/vantorel_url.h"
@@ -110,7 +112,7 @@ TEST(DesktopNotificationsOnBus, UnderPrivateSessionBus) {
     ASSERT_TRUE(bus.waitForFinished(120'000));
     const QByteArray output = bus.readAll();
     EXPECT_EQ(bus.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 4 tests")) << output.toStdString();
 }
 
 struct OnSessionBus : ::testing::Test {
@@ -127,6 +129,7 @@ struct OnSessionBus : ::testing::Test {
                                                                          vantorel::normalizeDeepLink);
         vantorel::installReviewNotifyDrain(neighbours, *notifications, support, std::make_shared<qevkit::SystemClock>(),
                                            vantorel::normalizeDeepLink);
+        vantorel::installLaneBusBanners(neighbours, *notifications, support, std::make_shared<qevkit::SystemClock>());
     }
     void TearDown() override {
         if (!server) return;
@@ -222,6 +225,25 @@ TEST_F(OnSessionBus, ALaterBannerUnderTheSameKeyReplacesTheEarlier) {
     auto made = calls();
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(made[1]["replaces"], made[0]["id"]);
+}
+
+TEST_F(OnSessionBus, ALaneMessageShowsOnlyWhenTheDeskSaysSoAndItsTextsStayText) {
+    startServer();
+    qevkit::LaneMessage message{"repo-app/20260102-0900-agent7-x.md",     "repo-app", "agent7", "<b>ship</b> & go", {},
+                                "/bus/repo-app/20260102-0900-agent7-x.md"};
+    // Lane messages go to the digest unless the user asks for alerts.
+    neighbours.announceLaneMessage(message);
+    EXPECT_TRUE(calls().empty());
+    auto preferences = qevkit::NotificationPreferences::readOrCalm(support);
+    preferences.kinds["laneBus"] = {qevkit::NotificationDelivery::alert, false, false};
+    ASSERT_TRUE(preferences.save(support));
+    neighbours.announceLaneMessage(message);
+    auto made = calls();
+    ASSERT_EQ(made.size(), 1u);
+    // The summary is plain text on every server; the body is escaped for
+    // servers that read markup in it.
+    EXPECT_EQ(made[0]["summary"], "New message from agent7: <b>ship</b> & go");
+    EXPECT_EQ(made[0]["body"], "Lane bus → repo-app");
 }
 
 TEST(NotificationResponse, RoutesAndEscapes) {

@@ -1,0 +1,101 @@
+#include "qevkit/lanes/bus/lane_bus_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "qevkit/foundation/files/onboarding_exclusive_create.h"
+#include "qevkit/lanes/bus/lane_bus_reader.h"
+#include "qevkit/lanes/bus/lane_names.h"
+#include "qevkit/lanes/bus/lane_stamp.h"
+
+namespace qevkit {
+
+namespace {
+
+bool keptInSlug(UChar32 c) {
+    if (c == '-' || c == '_') return true;
+    const auto mask = U_GET_GC_MASK(c);
+    return (mask & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+}
+
+LaneBusError writeFailed(const std::string& lane, const OnboardingFileIO::Failure& failure) {
+    return {LaneBusError::Kind::writeFailed, lane, {}, PrivateWriteReason::of(failure)};
+}
+
+std::string messageName(const std::string& stamp, const std::string& slug, int n) {
+    std::string name = stamp + "-" + std::string(LaneNames::kOwnSender) + "-" + slug;
+    if (n > 1) name += "-" + std::to_string(n);
+    return name + ".md";
+}
+
+}  // namespace
+
+std::string LaneBusWriter::slug(const std::string& subject) {
+    std::string out;
+    std::size_t kept = 0;
+    int32_t at = 0;
+    const auto length = static_cast<int32_t>(subject.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(subject.data());
+    while (at < length && kept < kSlugCharacters) {
+        const int32_t start = at;
+        UChar32 c;
+        U8_NEXT(bytes, at, length, c);
+        if (c == ' ') {
+            out.push_back('-');
+        } else if (c >= 0 && keptInSlug(c)) {
+            if (out.size() + static_cast<std::size_t>(at - start) > kSlugMaxBytes) break;
+            out.append(subject, static_cast<std::size_t>(start), static_cast<std::size_t>(at - start));
+        } else {
+            continue;
+        }
+        ++kept;
+    }
+    return out;
+}
+
+std::expected<std::string, LaneBusError> LaneBusWriter::send(const std::string& lane, const std::string& subject,
+                                                             const std::string& body, TimePoint now) const {
+    const std::vector<std::string> lanes = reader_.lanes();
+    if (std::find(lanes.begin(), lanes.end(), lane) == lanes.end())
+        return std::unexpected(LaneBusError{LaneBusError::Kind::unknownLane, lane, lanes, {}});
+
+    const LaneBusPlaces& places = reader_.places();
+    auto root = OnboardingFileIO::openFolder(places.root(), places.home, true);
+    if (!root) return std::unexpected(writeFailed(lane, root.error()));
+    if (::mkdirat(root->get(), lane.c_str(), OnboardingFileIO::kPrivateFolderMode) != 0 && errno != EEXIST)
+        return std::unexpected(writeFailed(lane, {OnboardingFileIO::Failure::Kind::folder, errno}));
+    UniqueFd laneFd(::openat(root->get(), lane.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!laneFd) {
+        const int error = errno;
+        struct stat st {};
+        if (::fstatat(root->get(), lane.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+            return std::unexpected(LaneBusError{LaneBusError::Kind::laneIsLink, lane, {}, {}});
+        return std::unexpected(writeFailed(lane, {OnboardingFileIO::Failure::Kind::folder, error}));
+    }
+    struct stat st {};
+    if (::fstat(laneFd.get(), &st) != 0)
+        return std::unexpected(writeFailed(lane, {OnboardingFileIO::Failure::Kind::folder, errno}));
+    if ((st.st_mode & 07777) != OnboardingFileIO::kPrivateFolderMode &&
+        ::fchmod(laneFd.get(), OnboardingFileIO::kPrivateFolderMode) != 0)
+        return std::unexpected(writeFailed(lane, {OnboardingFileIO::Failure::Kind::folder, errno}));
+
+    const std::string stamp = LaneStamp::format(now);
+    const std::string slugText = slug(subject);
+    for (int n = 1; n <= kMaxSuffix; ++n) {
+        const std::string name = messageName(stamp, slugText, n);
+        auto created = OnboardingFileIO::createExclusively(body, name, laneFd.get());
+        if (created) return places.root() + "/" + lane + "/" + name;
+        if (created.error().kind == OnboardingFileIO::Failure::Kind::rename && created.error().error == EEXIST)
+            continue;
+        return std::unexpected(writeFailed(lane, created.error()));
+    }
+    return std::unexpected(writeFailed(lane, {OnboardingFileIO::Failure::Kind::rename, EEXIST}));
+}
+
+}  // namespace qevkit

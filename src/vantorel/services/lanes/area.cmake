@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS services/workers state/lanes qevkit_lanes_bus qevkit_lanes_feed qevkit_foundation_core qevkit_foundation_l10n)

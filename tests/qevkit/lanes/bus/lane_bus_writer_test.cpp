@@ -1,0 +1,105 @@
+// Sending this application's messages into lanes.
+#include "qevkit/lanes/bus/lane_bus_writer.h"
+#include "lane_bus_support.h"
+#include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/lanes/bus/lane_mailbox.h"
+
+using lanetest::Mailbox;
+using lanetest::namesIn;
+namespace fs = std::filesystem;
+
+TEST(LaneBusWriter, SlugsKeepLettersAndNumbersOfAnyScript) {
+    struct Case {
+        std::string subject;
+        std::string slug;
+    } cases[] = {{"Fix: login/test #2", "Fix-logintest-2"},
+                 {"fix the login test", "fix-the-login-test"},
+                 {"../../etc/passwd", "etcpasswd"},
+                 {"snake_case-and ütf ١٢٣", "snake_case-and-ütf-١٢٣"},
+                 {"$(rm -rf ~)", "rm--rf-"},
+                 {"", ""},
+                 {std::string(100, 'a'), std::string(80, 'a')}};
+    for (const auto& c : cases) EXPECT_EQ(qevkit::LaneBusWriter::slug(c.subject), c.slug) << c.subject;
+    // Eighty characters of a far script stop short of a name too long to create.
+    std::string wide;
+    for (int i = 0; i < 80; ++i) wide += "\xF0\x9D\x90\x80";  // MATHEMATICAL BOLD CAPITAL A
+    EXPECT_LE(qevkit::LaneBusWriter::slug(wide).size(), qevkit::LaneBusWriter::kSlugMaxBytes);
+}
+
+TEST_F(Mailbox, SendingToAFixedLaneCreatesItsFolderPrivately) {
+    qevkit::LaneBusReader reader(places(), clock);
+    qevkit::LaneBusWriter writer(reader);
+    auto path =
+        writer.send("web-main", "fix the login test", "Line one\n---\nno front matter", lanetest::at("202601020930"));
+    ASSERT_TRUE(path);
+    EXPECT_EQ(*path, root + "/web-main/20260102-0930-vantorel-fix-the-login-test.md");
+    EXPECT_EQ(testsupport::readFile(*path), "Line one\n---\nno front matter");
+    EXPECT_EQ(lanetest::modeOf(*path), 0600u);
+    EXPECT_EQ(lanetest::modeOf(root + "/web-main"), 0700u);
+    EXPECT_EQ(lanetest::modeOf(home + "/.tessary"), 0700u);
+}
+
+TEST_F(Mailbox, TwoSameSubjectSendsInOneMinuteLeaveTwoFiles) {
+    fs::create_directories(root + "/repo-app");
+    qevkit::LaneBusReader reader(places(), clock);
+    qevkit::LaneBusWriter writer(reader);
+    const auto now = lanetest::at("202601020930");
+    auto first = writer.send("repo-app", "status", "one", now);
+    auto second = writer.send("repo-app", "status", "two", now + std::chrono::seconds(20));
+    auto third = writer.send("repo-app", "status", "three", now + std::chrono::seconds(40));
+    ASSERT_TRUE(first && second && third);
+    EXPECT_EQ(namesIn(root + "/repo-app"),
+              (std::vector<std::string>{"20260102-0930-vantorel-status-2.md", "20260102-0930-vantorel-status-3.md",
+                                        "20260102-0930-vantorel-status.md"}));
+    EXPECT_EQ(testsupport::readFile(*first), "one");
+    EXPECT_EQ(testsupport::readFile(*second), "two");
+    EXPECT_EQ(testsupport::readFile(*third), "three");
+}
+
+TEST_F(Mailbox, AnUnknownLaneIsRefusedNamingTheLanesThereAre) {
+    fs::create_directories(root + "/repo-app");
+    qevkit::LaneMailbox mailbox(places(), clock);
+    auto sent = mailbox.send("repo-nowhere", "hi", "body");
+    ASSERT_FALSE(sent);
+    EXPECT_EQ(sent.error(),
+              "Unknown lane 'repo-nowhere'. Valid lanes: web-main, ios-native, ipados-native, broadcast, repo-app");
+    EXPECT_FALSE(fs::exists(root + "/repo-nowhere"));
+}
+
+TEST_F(Mailbox, ALaneFolderThatIsALinkIsRefused) {
+    const std::string elsewhere = testsupport::TestEnv::current().root + "/elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_directories(root);
+    fs::create_symlink(elsewhere, root + "/web-main");
+    qevkit::LaneMailbox mailbox(places(), clock);
+    auto sent = mailbox.send("web-main", "hi", "body");
+    ASSERT_FALSE(sent);
+    EXPECT_EQ(sent.error(),
+              "The folder of lane web-main is a link, and links are never followed: nothing was written.");
+    EXPECT_TRUE(namesIn(elsewhere).empty());
+}
+
+TEST_F(Mailbox, ALinkedBusFolderIsRefusedWithItsReason) {
+    const std::string elsewhere = testsupport::TestEnv::current().root + "/elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_symlink(elsewhere, home + "/.tessary");
+    qevkit::LaneMailbox mailbox(places(), clock);
+    auto sent = mailbox.send("web-main", "hi", "body");
+    ASSERT_FALSE(sent);
+    EXPECT_EQ(sent.error(), "Not a directory");
+    EXPECT_TRUE(namesIn(elsewhere).empty());
+}
+
+TEST_F(Mailbox, WhatIsSentIsReadBackAndDoneThroughTheMailbox) {
+    qevkit::LaneMailbox mailbox(places(), clock);
+    clock->set(lanetest::at("202601020930"));
+    ASSERT_TRUE(mailbox.send("ios-native", "Build is green", "ok"));
+    auto unread = mailbox.unread();
+    ASSERT_EQ(unread.size(), 1u);
+    EXPECT_EQ(unread[0].sender, "vantorel");
+    EXPECT_EQ(unread[0].subject, "Build is green");
+    EXPECT_EQ(unread[0].sentAt, lanetest::at("202601020930"));
+    ASSERT_TRUE(mailbox.markDone(unread[0]));
+    EXPECT_TRUE(mailbox.unread().empty());
+    EXPECT_TRUE(fs::exists(root + "/ios-native/done/20260102-0930-vantorel-Build-is-green.md"));
+}
