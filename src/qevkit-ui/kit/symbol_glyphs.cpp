@@ -76,6 +76,27 @@ constexpr SymbolGlyphRow kRows[] = {
     {"clock.arrow.circlepath", {"history", 0xE889, false}},
     // The review console.
     {"antenna.radiowaves.left.and.right", {"sensors", 0xE51E, true}},
+    // The seat views and finding badges.
+    {"exclamationmark.octagon.fill", {"report", 0xE160, false}},
+    {"circle.dotted", {"radio_button_unchecked", 0xE836, true}},
+    {"bell.slash", {"notifications_off", 0xE7F6, false}},
+    {"xmark.octagon", {"highlight_off", 0xE888, true}},
+    {"xmark.octagon.fill", {"cancel", 0xE5C9, true}},
+    {"hand.raised", {"pan_tool", 0xE925, false}},
+    {"checkmark", {"check", 0xE5CA, false}},
+    {"minus", {"remove", 0xE15B, false}},
+    {"lock.shield", {"security", 0xE32A, true}},
+    {"doc.text", {"description", 0xE873, false}},
+    {"server.rack", {"dns", 0xE875, true}},
+    {"cylinder", {"storage", 0xE1DB, true}},
+    {"network", {"language", 0xE894, true}},
+    {"arrow.triangle.2.circlepath", {"sync", 0xE627, false}},
+    {"exclamationmark.circle", {"error_outline", 0xE001, false}},
+    {"clock", {"schedule", 0xE8B5, false}},
+    {"checkmark.circle", {"check_circle_outline", 0xE92D, false}},
+    {"quote.bubble", {"format_quote", 0xE244, true}},
+    {"curlybraces", {"code", 0xE86F, true}},
+    {"scope", {"gps_fixed", 0xE1B3, true}},
     // The kit's own symbols beyond the icon set.
     {"exclamationmark.triangle.fill", {"warning", 0xE002, false}},
 };
