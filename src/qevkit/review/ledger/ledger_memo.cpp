@@ -103,7 +103,8 @@ std::vector<LedgerEntry> LedgerMemo::entries(const std::vector<QevReview>& revie
         const std::int64_t count = judged ? judged(review.id) : 0;
         // A claim needs the roots; lines made without them are made again with them.
         const std::uint64_t print = fingerprint(review, count) ^ (roots ? 1u : 0u);
-        Kept& kept = kept_[review.id + '\n' + review.path];
+        // The path is part of the fingerprint, so the id alone keys the line.
+        Kept& kept = kept_[review.id];
         if (kept.used || kept.fingerprint != print || kept.entry.id != review.id) {
             kept.entry = FindingsLedger::entry(review, count, home, roots);
             kept.fingerprint = print;
