@@ -25,6 +25,7 @@
 #include "qevkit/runtime/buildprobe/running_build_probe.h"
 #include "qevkit/shared/settings/shared_settings.h"
 #include "vantorel/screens/findings/destination_assembly.h"
+#include "vantorel/screens/findings/findings_destination.h"
 #include "vantorel/screens/surfacehealth/surface_health_presenter.h"
 #include "vantorel/screens/surfacehealth/surface_health_sheet.h"
 #include "vantorel/services/notifications/desktop_notifications.h"
