@@ -13,6 +13,7 @@ QFont::Weight qtWeight(qevkit::FontWeight weight) {
         case qevkit::FontWeight::regular: return QFont::Normal;
         case qevkit::FontWeight::medium: return QFont::Medium;
         case qevkit::FontWeight::semibold: return QFont::DemiBold;
+        case qevkit::FontWeight::bold: return QFont::Bold;
     }
     return QFont::Normal;
 }

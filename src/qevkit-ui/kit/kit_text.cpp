@@ -59,12 +59,14 @@ QFont KitText::scaledFont(double scale) const {
 QStringList KitText::wrap(const QFont& f, double width, int limit, bool* cut) const {
     QStringList lines;
     *cut = false;
-    const QString content = text();
+    QString content = text();
     if (maxLines_ == 1) {
         lines << content;
         *cut = QFontMetricsF(f).horizontalAdvance(content) > width + 0.5;
         return lines;
     }
+    // Line breaks in the text start new lines; the layout only breaks at its own separator.
+    content.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(content, f);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -78,7 +80,7 @@ QStringList KitText::wrap(const QFont& f, double width, int limit, bool* cut) co
         if (limit > 0 && lines.size() == limit - 1) {
             // The last line allowed holds whatever is left.
             lastStart = line.textStart();
-            lines << content.mid(lastStart);
+            lines << content.mid(lastStart).replace(QChar::LineSeparator, QLatin1Char(' '));
             *cut = line.textStart() + line.textLength() < content.size() || line.naturalTextWidth() > width + 0.5;
             break;
         }

@@ -129,3 +129,16 @@ TEST_F(KitTest, DetailFillKeepsContentAtTheTopLeadingCorner) {
     EXPECT_EQ(pane->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
     EXPECT_EQ(pane->minimumSizeHint().width() <= 50, true);
 }
+
+TEST_F(KitTest, TextBreaksAtItsOwnLineBreaks) {
+    // A finding's detail arrives with line breaks; each starts a new line.
+    KitText text("first\nsecond\nthird\nfourth");
+    text.setMaxLines(0);
+    text.resize(400, text.heightForWidth(400));
+    EXPECT_EQ(text.shownLines(), (QStringList{"first", "second", "third", "fourth"}));
+    text.setMaxLines(2);
+    text.resize(400, text.heightForWidth(400));
+    ASSERT_EQ(text.shownLines().size(), 2);
+    EXPECT_EQ(text.shownLines().front(), "first");
+    EXPECT_FALSE(text.shownLines().back().contains(QChar::LineSeparator));
+}

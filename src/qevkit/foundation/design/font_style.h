@@ -2,7 +2,7 @@
 
 namespace qevkit {
 
-enum class FontWeight { light, regular, medium, semibold };
+enum class FontWeight { light, regular, medium, semibold, bold };
 enum class FontDesign { standard, rounded, monospaced };
 
 // A system font at a fixed size in points (device-independent pixels).

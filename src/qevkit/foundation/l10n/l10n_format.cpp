@@ -357,4 +357,17 @@ std::string weekdayDayMonthTime(TimePoint when, std::string_view timeZone, std::
     return out;
 }
 
+std::string zoneAbbreviation(TimePoint when, std::string_view timeZone, std::string_view locale) {
+    std::string out = formatPattern("z", when, timeZone, locale);
+    if (!out.empty()) return out;
+    return timeZone.empty() ? systemTimeZone() : std::string(timeZone);
+}
+
+std::string systemTimeZone() {
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
+    icu::UnicodeString id;
+    if (zone) zone->getID(id);
+    return utf8(id);
+}
+
 }  // namespace qevkit::L10nFormat

@@ -51,6 +51,11 @@ std::string weekdayDayMonth(TimePoint when, std::string_view timeZone, std::stri
 // The same, the separator, then 24-hour "HH:mm".
 std::string weekdayDayMonthTime(TimePoint when, std::string_view timeZone, std::string_view locale,
                                 std::string_view separator);
+// The zone's short name at `when` ("CET", "PST", or "GMT+1" where the
+// language has none); the zone's identifier when even that is empty.
+std::string zoneAbbreviation(TimePoint when, std::string_view timeZone, std::string_view locale);
+// The identifier of the system's time zone ("Europe/Berlin").
+std::string systemTimeZone();
 
 }  // namespace L10nFormat
 

@@ -59,13 +59,12 @@ RecordModel makeRecord(const RecordInputs& in) {
     }
     std::map<std::string, std::int64_t> judged;
     for (const auto& verdict : in.verdicts) ++judged[verdict.reviewID];
-    model.entries = FindingsLedger::entries(
-        in.reviews, in.watchRoots,
-        [&](const std::string& id) {
-            auto it = judged.find(id);
-            return it == judged.end() ? std::int64_t{0} : it->second;
-        },
-        in.home);
+    const FindingsLedger::JudgedCount judgedCount = [&](const std::string& id) {
+        auto it = judged.find(id);
+        return it == judged.end() ? std::int64_t{0} : it->second;
+    };
+    model.entries = in.memo ? in.memo->entries(in.reviews, in.watchRoots, judgedCount, in.home, in.roots)
+                            : FindingsLedger::entries(in.reviews, in.watchRoots, judgedCount, in.home, in.roots);
     if (!in.filters.projectFilter.empty()) {
         // Both sides standardised; a name-only key matches no root.
         const std::string key = standardizedProjectKey(in.filters.projectFilter, in.home);

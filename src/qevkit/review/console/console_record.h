@@ -6,6 +6,7 @@
 
 #include "qevkit/review/console/console_filters.h"
 #include "qevkit/review/ledger/findings_ledger.h"
+#include "qevkit/review/ledger/ledger_memo.h"
 #include "qevkit/review/seatboard/seat_board.h"
 
 namespace qevkit {
@@ -49,6 +50,11 @@ struct RecordInputs {
     const ConsoleFilters& filters;
     const SeatBoard& board;
     std::string home;
+    // Resolves the roots records were read from, so a record claiming another
+    // repository says so; none leaves claims out.
+    QevService::CanonicalRootCache* roots = nullptr;
+    // Keeps unchanged lines between calls; none makes every line afresh.
+    LedgerMemo* memo = nullptr;
 };
 RecordModel makeRecord(const RecordInputs& inputs);
 

@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core foundation/l10n review/records review/seats)
+vantorel_area(DEPS foundation/core foundation/l10n foundation/design review/records review/seats)

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 #include "qevkit/foundation/core/lexical_path.h"
+#include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/foundation/l10n/l10n_format.h"
+#include "qevkit/review/records/qev_attribution_claims.h"
 
-namespace qevkit::FindingsLedger {
+namespace qevkit {
 
 namespace {
 
@@ -19,91 +23,217 @@ std::string lastComponent(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int rank(HonestState::Kind kind) {
-    switch (kind) {
-        case HonestState::Kind::neverOpened: return 0;
-        case HonestState::Kind::partiallyReviewed: return 1;
-        case HonestState::Kind::completeWithFindings: return 2;
-        case HonestState::Kind::completeClean: return 3;
-    }
-    return 4;
+// Upper-cases the first character only (plain, no locale).
+std::string capitalizedFirst(const std::string& text) {
+    if (text.empty()) return text;
+    std::size_t length = 1;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead >= 0xF0)
+        length = 4;
+    else if (lead >= 0xE0)
+        length = 3;
+    else if (lead >= 0xC0)
+        length = 2;
+    length = std::min(length, text.size());
+    return UnicodeText::uppercased(std::string_view(text).substr(0, length)) + text.substr(length);
 }
 
-std::string standingSentence(HonestState::Kind kind, std::int64_t judged) {
-    std::string sentence;
-    switch (kind) {
-        case HonestState::Kind::neverOpened: sentence = L10n::shared().t("qev.state.neverOpened"); break;
-        case HonestState::Kind::partiallyReviewed: sentence = L10n::shared().t("qev.state.partiallyReviewed"); break;
-        case HonestState::Kind::completeWithFindings:
-            sentence = L10n::shared().t("qev.state.completeWithFindings");
-            break;
-        case HonestState::Kind::completeClean: sentence = L10n::shared().t("qev.state.completeClean"); break;
-    }
-    if (judged > 0) sentence += " · " + L10n::shared().plural("vl.ledger.judgedCount", judged);
+std::string findingsSentence(const QevReview& review, std::int64_t judged) {
+    const L10n& l10n = L10n::shared();
+    const std::int64_t total = FindingsLedger::findingCount(review);
+    std::int64_t critical = 0;
+    std::int64_t high = 0;
+    for (const auto& member : review.members)
+        for (const auto& finding : member.findings) {
+            const std::string word = UnicodeText::uppercased(finding.severity);
+            critical += word == "CRITICAL";
+            high += word == "HIGH";
+        }
+    std::string sentence = l10n.plural("vl.ledger.findingsOnRecord", total);
+    if (critical > 0) sentence += l10n.t("vl.ledger.criticalCount", {{"count", std::to_string(critical)}});
+    if (high > 0) sentence += l10n.t("vl.ledger.highCount", {{"count", std::to_string(high)}});
+    if (judged != 0)
+        sentence +=
+            l10n.t("vl.ledger.judgedTail", {{"judged", std::to_string(judged)}, {"total", std::to_string(total)}});
+    else
+        sentence += l10n.t("vl.ledger.unjudgedTail", {{"unjudged", l10n.t("qev.honest.notJudged")}});
     return sentence;
+}
+
+std::string partialSentence(const QevReview& review) {
+    if (auto line = review.partialTargetLine()) {
+        static constexpr std::string_view kWarning = "\u26A0 ";
+        if (line->starts_with(kWarning)) return line->substr(kWarning.size());
+        return *line;
+    }
+    const bool cut = review.target && (review.target->filesTruncated || review.target->diffTruncated);
+    return L10n::shared().t(!review.panelComplete || cut ? "vl.ledger.incompleteSentence" : "vl.ledger.silentSentence");
 }
 
 }  // namespace
 
-std::vector<LedgerEntry> entries(const std::vector<QevReview>& reviews, const std::vector<std::string>& watchRoots,
-                                 const JudgedCount& judged, const std::string& home) {
-    std::vector<LedgerEntry> out;
-    out.reserve(reviews.size() + watchRoots.size());
-    std::set<std::string> reviewedRoots;
-    for (const auto& review : reviews) {
-        LedgerEntry entry;
-        entry.id = review.id;
-        entry.root = standardRoot(review.repoRoot, home);
-        entry.repo = entry.root.empty() ? review.projectName : lastComponent(entry.root);
-        entry.target = review.targetLabel().value_or(review.scope);
-        entry.standing = HonestState::of(review).kind();
-        entry.sentence = standingSentence(entry.standing, judged ? judged(review.id) : 0);
-        entry.date = review.createdAt;
-        entry.reviewID = review.id;
-        reviewedRoots.insert(entry.root);
-        out.push_back(std::move(entry));
+LedgerEntry LedgerEntry::neverOpened(const std::string& root, const std::string& home) {
+    LedgerEntry entry;
+    entry.root = standardRoot(root, home);
+    entry.id = "root:" + entry.root;
+    entry.repo = lastComponent(entry.root);
+    entry.target = L10n::shared().t("vl.ledger.noRecord");
+    entry.standing = HonestState::Kind::neverOpened;
+    entry.sentence = L10n::shared().t("vl.ledger.neverOpenedSentence");
+    return entry;
+}
+
+namespace FindingsLedger {
+
+std::int64_t findingCount(const QevReview& review) {
+    std::int64_t count = 0;
+    for (const auto& member : review.members) count += static_cast<std::int64_t>(member.findings.size());
+    return count;
+}
+
+std::string standingSentence(const QevReview& review, std::int64_t judged) {
+    const L10n& l10n = L10n::shared();
+    switch (HonestState::of(review).kind()) {
+        case HonestState::Kind::neverOpened: return l10n.t("vl.ledger.darkSentence");
+        case HonestState::Kind::completeClean:
+            return l10n.t("vl.ledger.cleanLead") + " " + l10n.t("qev.honest.absenceSaysNothing");
+        case HonestState::Kind::completeWithFindings: return findingsSentence(review, judged);
+        case HonestState::Kind::partiallyReviewed: return partialSentence(review);
     }
-    std::set<std::string> seen;
-    for (const auto& raw : watchRoots) {
-        const std::string root = standardRoot(raw, home);
-        if (root.empty() || reviewedRoots.contains(root) || !seen.insert(root).second) continue;
-        LedgerEntry entry;
-        entry.id = "root:" + root;
-        entry.root = root;
-        entry.repo = lastComponent(root).empty() ? root : lastComponent(root);
-        entry.standing = HonestState::Kind::neverOpened;
-        entry.sentence = standingSentence(entry.standing, 0);
-        out.push_back(std::move(entry));
-    }
-    std::stable_sort(out.begin(), out.end(), [](const LedgerEntry& a, const LedgerEntry& b) {
-        if (rank(a.standing) != rank(b.standing)) return rank(a.standing) < rank(b.standing);
-        if (a.date.has_value() != b.date.has_value()) return a.date.has_value();
-        if (a.date && *a.date != *b.date) return *a.date > *b.date;
-        if (a.repo != b.repo) return a.repo < b.repo;
-        return a.id < b.id;
-    });
+    return {};
+}
+
+std::optional<std::string> claimSentence(const QevReview& review, QevService::CanonicalRootCache& roots) {
+    auto claim = QevService::attributionClaim(review, roots);
+    if (!claim) return std::nullopt;
+    return L10n::shared().t("vl.ledger.claimCountedHere", {{"claim", capitalizedFirst(*claim)}});
+}
+
+LedgerEntry entry(const QevReview& review, std::int64_t judged, const std::string& home,
+                  QevService::CanonicalRootCache* roots) {
+    LedgerEntry out;
+    out.id = review.id;
+    out.root = standardRoot(review.repoRoot, home);
+    out.repo = out.root.empty() ? review.projectName : lastComponent(out.root);
+    out.target = review.targetLabel().value_or(review.scope);
+    out.standing = HonestState::of(review).kind();
+    out.sentence = standingSentence(review, judged);
+    if (roots)
+        if (auto claim = claimSentence(review, *roots)) out.sentence = *claim + " " + out.sentence;
+    out.date = review.createdAt;
+    out.reviewID = review.id;
     return out;
 }
 
+bool before(const LedgerEntry& a, const LedgerEntry& b) {
+    const int rankA = alarmRank(a.standing);
+    const int rankB = alarmRank(b.standing);
+    if (rankA != rankB) return rankA > rankB;
+    if (a.date != b.date) {
+        if (!a.date) return false;
+        if (!b.date) return true;
+        return *a.date > *b.date;
+    }
+    const auto repo = UnicodeText::canonicalCompare(a.repo, b.repo);
+    if (repo != 0) return repo < 0;
+    return UnicodeText::canonicalLess(a.id, b.id);
+}
+
+void sort(std::vector<LedgerEntry>& entries) { std::stable_sort(entries.begin(), entries.end(), before); }
+
+std::vector<LedgerEntry> entries(const std::vector<QevReview>& reviews, const std::vector<std::string>& watchRoots,
+                                 const JudgedCount& judged, const std::string& home,
+                                 QevService::CanonicalRootCache* roots) {
+    std::vector<LedgerEntry> out;
+    out.reserve(reviews.size() + watchRoots.size());
+    std::unordered_set<std::string> reviewedRoots;
+    for (const auto& review : reviews) {
+        out.push_back(entry(review, judged ? judged(review.id) : 0, home, roots));
+        reviewedRoots.insert(out.back().root);
+    }
+    std::unordered_set<std::string> seen;
+    for (const auto& raw : watchRoots) {
+        const std::string root = standardRoot(raw, home);
+        if (root.empty() || reviewedRoots.contains(root) || !seen.insert(root).second) continue;
+        out.push_back(LedgerEntry::neverOpened(root, home));
+    }
+    sort(out);
+    return out;
+}
+
+std::string overline(HonestState::Kind kind) {
+    const L10n& l10n = L10n::shared();
+    switch (kind) {
+        case HonestState::Kind::neverOpened: return UnicodeText::uppercased(l10n.t("qev.state.neverOpened"));
+        case HonestState::Kind::partiallyReviewed:
+            return UnicodeText::uppercased(l10n.t("qev.state.partiallyReviewed"));
+        case HonestState::Kind::completeClean: return l10n.t("vl.findingsReview.overlineClean");
+        case HonestState::Kind::completeWithFindings: return l10n.t("vl.findingsReview.overlineWithFindings");
+    }
+    return {};
+}
+
+LedgerReading reading(const std::vector<LedgerEntry>& entries) {
+    const L10n& l10n = L10n::shared();
+    LedgerReading out;
+    auto count = [&](auto&& test) { return std::count_if(entries.begin(), entries.end(), test); };
+    const auto never = count([](const LedgerEntry& e) { return e.standing == HonestState::Kind::neverOpened; });
+    const auto partial = count([](const LedgerEntry& e) { return e.standing == HonestState::Kind::partiallyReviewed; });
+    const auto withFindings =
+        count([](const LedgerEntry& e) { return e.standing == HonestState::Kind::completeWithFindings; });
+    if (entries.empty()) {
+        out.state = HonestState::Kind::neverOpened;
+        out.sentence = l10n.t("vl.ledger.reading.noRepo");
+    } else if (never == static_cast<std::ptrdiff_t>(entries.size())) {
+        out.state = HonestState::Kind::neverOpened;
+        out.sentence = l10n.t("vl.ledger.reading.nothingLooked");
+    } else if (never + partial > 0) {
+        out.state = HonestState::Kind::partiallyReviewed;
+        const auto unrecorded =
+            count([](const LedgerEntry& e) { return e.standing == HonestState::Kind::neverOpened && !e.reviewID; });
+        out.sentence = l10n.t(unrecorded == 0   ? "vl.ledger.reading.partlySeen"
+                              : unrecorded == 1 ? "vl.ledger.reading.oneUnrecorded"
+                                                : "vl.ledger.reading.severalUnrecorded");
+    } else if (withFindings > 0) {
+        out.state = HonestState::Kind::completeWithFindings;
+        out.sentence = l10n.t("vl.ledger.reading.withFindings");
+    } else {
+        out.state = HonestState::Kind::completeClean;
+        out.sentence = l10n.t("vl.ledger.reading.cleanLead") + " " + l10n.t("qev.honest.absenceSaysNothing");
+    }
+    out.overline = l10n.t("vl.ledger.acrossOverline", {{"state", overline(out.state)}});
+    return out;
+}
+
+std::string asOfLabel(TimePoint date, std::string_view timeZone) {
+    const std::string locale = L10nFormat::currentLocale();
+    return L10n::shared().t("vl.ledger.asOf",
+                            {{"date", L10nFormat::weekdayDayMonthTime(date, timeZone, locale, " \u00B7 ")},
+                             {"zone", L10nFormat::zoneAbbreviation(date, timeZone, locale)}});
+}
+
 LedgerPrimary primary(const std::vector<LedgerEntry>& entries) {
+    const L10n& l10n = L10n::shared();
     LedgerPrimary action;
+    action.title = l10n.t("vl.ledger.exportTitle");
     if (entries.empty()) return action;
     const LedgerEntry& first = entries.front();
     switch (first.standing) {
         case HonestState::Kind::neverOpened:
+        case HonestState::Kind::partiallyReviewed: {
+            const bool never = first.standing == HonestState::Kind::neverOpened;
             action.kind = LedgerPrimary::Kind::run;
-            action.scope = "last-work";
+            action.scope = never ? "last-work" : "last-commit";
             action.root = first.root;
+            action.title = l10n.t(never ? "vl.overview.primary.runLastWork" : "vl.overview.primary.runLastCommit",
+                                  {{"name", first.repo}});
             break;
-        case HonestState::Kind::partiallyReviewed:
-            action.kind = LedgerPrimary::Kind::run;
-            action.scope = "last-commit";
-            action.root = first.root;
-            break;
+        }
         case HonestState::Kind::completeWithFindings:
             if (first.reviewID) {
                 action.kind = LedgerPrimary::Kind::judge;
                 action.reviewID = *first.reviewID;
+                action.title.clear();
             }
             break;
         case HonestState::Kind::completeClean: break;
@@ -111,4 +241,6 @@ LedgerPrimary primary(const std::vector<LedgerEntry>& entries) {
     return action;
 }
 
-}  // namespace qevkit::FindingsLedger
+}  // namespace FindingsLedger
+
+}  // namespace qevkit

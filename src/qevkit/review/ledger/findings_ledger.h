@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qevkit/foundation/core/clock.h"
@@ -9,6 +11,10 @@
 #include "qevkit/review/seats/honest_state.h"
 
 namespace qevkit {
+
+namespace QevService {
+class CanonicalRootCache;
+}
 
 // One line of the record: a review, or a watch root no review has come
 // from yet (never opened, no review id).
@@ -22,6 +28,9 @@ struct LedgerEntry {
     std::optional<TimePoint> date;
     std::optional<std::string> reviewID;
     bool operator==(const LedgerEntry&) const = default;
+
+    // The line of a watched root without any record.
+    static LedgerEntry neverOpened(const std::string& root, const std::string& home);
 };
 
 // What the record asks of the user first.
@@ -31,23 +40,56 @@ struct LedgerPrimary {
     std::string scope;     // run: "last-work" or "last-commit"
     std::string root;      // run
     std::string reviewID;  // judge
+    std::string title;     // run and export: the button's words
     bool operator==(const LedgerPrimary&) const = default;
+};
+
+// The whole record summed up in one line.
+struct LedgerReading {
+    HonestState::Kind state = HonestState::Kind::neverOpened;
+    std::string overline;
+    std::string sentence;
+    bool operator==(const LedgerReading&) const = default;
 };
 
 namespace FindingsLedger {
 
 using JudgedCount = std::function<std::int64_t(const std::string& reviewID)>;
 
-// One entry per review, then one never-opened entry per watch root that no
-// review came from; worst standing first (never opened, partially reviewed,
-// complete with findings, complete and clean), then newest, undated last,
-// then repo, then id. Roots are standardised against `home`.
+// One entry per review (no filtering, no merging), then one never-opened
+// entry per distinct watch root that no review came from, in ledger order.
+// Roots are standardised against `home`. With `roots`, a record that claims
+// another repository than the one it was read from says so first.
 std::vector<LedgerEntry> entries(const std::vector<QevReview>& reviews, const std::vector<std::string>& watchRoots,
-                                 const JudgedCount& judged, const std::string& home);
+                                 const JudgedCount& judged, const std::string& home,
+                                 QevService::CanonicalRootCache* roots = nullptr);
 
-// Never opened: run last-work there; partially reviewed: run last-commit;
-// complete with findings: judge that review; anything else: export.
+// The entry of one review, as `entries` makes it.
+LedgerEntry entry(const QevReview& review, std::int64_t judged, const std::string& home,
+                  QevService::CanonicalRootCache* roots);
+
+// Ledger order: the more alarming standing first (never opened, partially
+// reviewed, complete with findings, complete and clean), then the newer date
+// (undated last), then repo, then id, both in canonical text order.
+bool before(const LedgerEntry& a, const LedgerEntry& b);
+void sort(std::vector<LedgerEntry>& entries);
+
+// What a review's standing says in one sentence; `judged` only decides the
+// tail of a review with findings.
+std::string standingSentence(const QevReview& review, std::int64_t judged);
+// "<Claim>; it is counted here, where it was read."; none without a claim.
+std::optional<std::string> claimSentence(const QevReview& review, QevService::CanonicalRootCache& roots);
+std::int64_t findingCount(const QevReview& review);
+
+LedgerReading reading(const std::vector<LedgerEntry>& entries);
+// "as of Mon 3 Feb · 14:05 CET" in the given zone (empty: the system's).
+std::string asOfLabel(TimePoint date, std::string_view timeZone);
+// Decided by the first (worst) entry alone.
 LedgerPrimary primary(const std::vector<LedgerEntry>& entries);
+
+// The overline of a standing: "NEVER OPENED", "PARTIALLY REVIEWED",
+// "COMPLETE · CLEAN", "COMPLETE · WITH FINDINGS".
+std::string overline(HonestState::Kind kind);
 
 }  // namespace FindingsLedger
 

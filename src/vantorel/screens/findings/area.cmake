@@ -1,1 +1,1 @@
-vantorel_area(QT DEPS screens/review screens/reviewpanes state/app state/surfaces qevkit_surfaces_inbox)
+vantorel_area(QT DEPS screens/review screens/reviewpanes state/app state/surfaces state/navigation state/reviews state/configuration services/workers qevkit_surfaces_inbox qevkit_review_ledger qevkit_notifications_missed qevkit_foundation_core qevkit_foundation_l10n qevkit_foundation_design qevkit_ui_kit)

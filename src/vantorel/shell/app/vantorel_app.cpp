@@ -24,7 +24,8 @@
 #include "qevkit/review/config/qev_config_service.h"
 #include "qevkit/runtime/buildprobe/running_build_probe.h"
 #include "qevkit/shared/settings/shared_settings.h"
-#include "vantorel/screens/findings/review_console_assembly.h"
+#include "vantorel/screens/findings/destination_assembly.h"
+#include "vantorel/screens/findings/findings_destination.h"
 #include "vantorel/screens/surfacehealth/surface_health_presenter.h"
 #include "vantorel/screens/surfacehealth/surface_health_sheet.h"
 #include "vantorel/services/continuity/continuity_launch.h"
@@ -156,10 +157,10 @@ int runApplication(int argc, char** argv) {
     ApplicationStateBridge state(appState);
     TrayPresence* trayPresence = nullptr;
     ShellContext shellContext{navigation, state, appState.crashRecovery(), defaults};
-    // The findings destination shows the review console as its review pane.
+    // The findings destination, with the review console as its review pane.
     shellContext.makeScreen = [&](SidebarItem destination) -> QWidget* {
         if (destination != SidebarItem::findings) return nullptr;
-        return makeReviewConsole(appState);
+        return makeFindingsDestination(appState);
     };
     // Without a tray host the toolbar opens the tray popup.
     if (!TrayPresence::available())

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "qevkit/review/ledger/findings_ledger.h"
+#include "qevkit/review/ledger/ledger_memo.h"
 
 using qevkit::HonestState;
 using qevkit::LedgerPrimary;
@@ -65,11 +66,15 @@ TEST(FindingsLedger, PrimaryActionFollowsTheFirstEntry) {
         std::vector<std::string> roots;
         LedgerPrimary expected;
     } cases[] = {
-        {{}, {"/r/a"}, {LedgerPrimary::Kind::run, "last-work", "/r/a", ""}},
-        {{review("p", "/r/p", 1, false, false)}, {}, {LedgerPrimary::Kind::run, "last-commit", "/r/p", ""}},
-        {{review("f", "/r/f", 1, true, true)}, {}, {LedgerPrimary::Kind::judge, "", "", "f"}},
-        {{review("c", "/r/c", 1, true, false)}, {}, {LedgerPrimary::Kind::exportRecord, "", "", ""}},
-        {{}, {}, {LedgerPrimary::Kind::exportRecord, "", "", ""}},
+        {{}, {"/r/a"}, {LedgerPrimary::Kind::run, "last-work", "/r/a", "", "Run last-work on a"}},
+        {{review("p", "/r/p", 1, false, false)},
+         {},
+         {LedgerPrimary::Kind::run, "last-commit", "/r/p", "", "Run last-commit on p"}},
+        {{review("f", "/r/f", 1, true, true)}, {}, {LedgerPrimary::Kind::judge, "", "", "f", ""}},
+        {{review("c", "/r/c", 1, true, false)},
+         {},
+         {LedgerPrimary::Kind::exportRecord, "", "", "", "Export the Findings record"}},
+        {{}, {}, {LedgerPrimary::Kind::exportRecord, "", "", "", "Export the Findings record"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FindingsLedger::primary(FindingsLedger::entries(c.reviews, c.roots, {}, kHome)), c.expected);
@@ -79,5 +84,157 @@ TEST(FindingsLedger, JudgedCountsShowInTheSentence) {
     const auto entries = FindingsLedger::entries(
         {review("f", "/r/f", 1, true, true)}, {}, [](const std::string& id) { return id == "f" ? 2 : 0; }, kHome);
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].sentence, "Complete with findings · 2 judged");
+    EXPECT_EQ(entries[0].sentence,
+              "Complete panel over the whole change. 1 finding on record, 1 HIGH · 2 of 1 judged.");
+}
+
+namespace {
+
+QevReview withFindings(std::vector<std::string> severities) {
+    QevReview r = review("sev", "/r/sev", 1, true, false);
+    for (std::size_t i = 0; i < severities.size(); ++i)
+        r.members[i % 4].findings.push_back({.severity = severities[i], .title = "F" + std::to_string(i)});
+    return r;
+}
+
+std::vector<qevkit::LedgerEntry> standings(std::initializer_list<HonestState::Kind> kinds) {
+    std::vector<qevkit::LedgerEntry> out;
+    int i = 0;
+    for (auto kind : kinds) {
+        qevkit::LedgerEntry e;
+        e.id = "e" + std::to_string(i++);
+        e.standing = kind;
+        e.reviewID = e.id;
+        out.push_back(e);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(FindingsLedger, FindingsSentenceCountsCriticalAndHighUpperCased) {
+    const QevReview r = withFindings({"critical", "High", "low"});
+    EXPECT_EQ(FindingsLedger::standingSentence(r, 0),
+              "Complete panel over the whole change. 3 findings on record, 1 CRITICAL, 1 HIGH · Not judged.");
+    EXPECT_EQ(FindingsLedger::standingSentence(r, 2),
+              "Complete panel over the whole change. 3 findings on record, 1 CRITICAL, 1 HIGH · 2 of 3 judged.");
+    EXPECT_EQ(FindingsLedger::findingCount(r), 3);
+}
+
+TEST(FindingsLedger, PartialSentencesFollowWhatWasCut) {
+    QevReview truncated = review("t", "/r/t", 1, true, false);
+    truncated.target = qevkit::QevReviewTarget{.kind = "commit", .commitShort = "abc1234", .diffTruncated = true};
+    const std::string sentence = FindingsLedger::standingSentence(truncated, 0);
+    EXPECT_FALSE(sentence.starts_with("\u26A0"));
+    EXPECT_TRUE(sentence.starts_with("Partial target")) << sentence;
+
+    // A complete panel whose seats all came back silent.
+    QevReview silent = review("s", "/r/s", 1, true, false);
+    for (auto& m : silent.members) m.summary.clear();
+    EXPECT_EQ(HonestState::of(silent).kind(), HonestState::Kind::partiallyReviewed);
+    EXPECT_EQ(FindingsLedger::standingSentence(silent, 0),
+              "Every seat that ran returned a verdict with no finding and no reasoning. Nothing on the record can be "
+              "read.");
+    EXPECT_EQ(FindingsLedger::standingSentence(review("p", "/r/p", 1, false, false), 0),
+              "Panel incomplete — not every seat finished. Absence of findings is not proof of correctness.");
+    EXPECT_EQ(FindingsLedger::standingSentence(review("c", "/r/c", 1, true, false), 0),
+              "Complete panel over the whole change; it raised nothing. Absence of findings says nothing about the "
+              "rest.");
+}
+
+TEST(FindingsLedger, OrderBreaksTiesByDateThenRepoThenId) {
+    // Equal standing, no dates: repo in case-sensitive order, then id.
+    std::vector<qevkit::LedgerEntry> entries = {qevkit::LedgerEntry::neverOpened("/r/zeta", kHome),
+                                                qevkit::LedgerEntry::neverOpened("/r/Alpha", kHome),
+                                                qevkit::LedgerEntry::neverOpened("/r/alpha", kHome)};
+    FindingsLedger::sort(entries);
+    EXPECT_EQ(ids(entries), (std::vector<std::string>{"root:/r/Alpha", "root:/r/alpha", "root:/r/zeta"}));
+
+    // A dated never-opened record comes before an undated watched root.
+    QevReview dark = review("dark", "/r/dark", 3, false, false);
+    for (auto& m : dark.members) m.ran = false;
+    const auto mixed = FindingsLedger::entries(
+        {dark, review("found", "/r/found", 1, true, true), review("clean", "/r/clean", 0, true, false)}, {"/r/unseen"},
+        {}, kHome);
+    EXPECT_EQ(ids(mixed), (std::vector<std::string>{"dark", "root:/r/unseen", "found", "clean"}));
+    EXPECT_EQ(mixed[0].sentence, "A review was started here and no seat finished. We did not look.");
+    EXPECT_EQ(mixed[1].target, "no record");
+    EXPECT_EQ(mixed[1].sentence, "Watched, and no review has ever been recorded here. We did not look.");
+
+    // Two records of one project: two lines, the newer first; an empty root shows the project's name.
+    QevReview nameless = review("nameless", "", 3, true, false);
+    const auto two = FindingsLedger::entries(
+        {review("old", "/r/p", 5, true, false), review("new", "/r/p", 1, true, false), nameless}, {}, {}, kHome);
+    EXPECT_EQ(ids(two), (std::vector<std::string>{"new", "nameless", "old"}));
+    EXPECT_EQ(two[1].repo, "Project");
+    EXPECT_EQ(two[1].root, "");
+}
+
+TEST(FindingsLedger, ReadingSumsTheWholeRecord) {
+    using K = HonestState::Kind;
+    struct Case {
+        std::vector<qevkit::LedgerEntry> entries;
+        K state;
+        std::string overline;
+        std::string sentence;
+    } cases[] = {
+        {{},
+         K::neverOpened,
+         "NEVER OPENED — ACROSS WATCHED REPOS",
+         "No repo is watched and nothing is on record. We did not look."},
+        {standings({K::neverOpened}), K::neverOpened, "NEVER OPENED — ACROSS WATCHED REPOS",
+         "Nothing on record was looked at. We did not look."},
+        {standings({K::partiallyReviewed, K::completeClean}), K::partiallyReviewed,
+         "PARTIALLY REVIEWED — ACROSS WATCHED REPOS",
+         "Some changes were only partly seen, or not at all. What nobody saw ranks worse than any finding."},
+        {standings({K::completeWithFindings, K::completeClean}), K::completeWithFindings,
+         "COMPLETE · WITH FINDINGS — ACROSS WATCHED REPOS",
+         "Every change on record was seen whole. Findings stand on some of them."},
+        {standings({K::completeClean}), K::completeClean, "COMPLETE · CLEAN — ACROSS WATCHED REPOS",
+         "Every change on record was seen whole and raised nothing. Absence of findings says nothing about the "
+         "rest."},
+    };
+    for (const auto& c : cases) {
+        const auto reading = FindingsLedger::reading(c.entries);
+        EXPECT_EQ(reading.state, c.state);
+        EXPECT_EQ(reading.overline, c.overline);
+        EXPECT_EQ(reading.sentence, c.sentence);
+    }
+    // Three never-opened lines, one of them a record, two without: several unrecorded.
+    auto several = standings({K::neverOpened, K::neverOpened, K::neverOpened, K::completeClean});
+    several[1].reviewID.reset();
+    several[2].reviewID.reset();
+    EXPECT_EQ(FindingsLedger::reading(several).sentence,
+              "Some repos have a record and several have none. We did not look at those, and that ranks worse than "
+              "any finding.");
+    several[2].reviewID = "r";
+    EXPECT_TRUE(FindingsLedger::reading(several).sentence.starts_with("Some repos have a record and one has none."));
+}
+
+TEST(FindingsLedger, AsOfLabelNamesTheZone) {
+    const qevkit::TimePoint when{std::chrono::sys_days{std::chrono::year{2026} / 2 / 2}.time_since_epoch() +
+                                 std::chrono::hours(14) + std::chrono::minutes(5)};
+    EXPECT_EQ(FindingsLedger::asOfLabel(when, "UTC"), "as of Mon 2 Feb · 14:05 UTC");
+    const std::string berlin = FindingsLedger::asOfLabel(when, "Europe/Berlin");
+    EXPECT_TRUE(berlin.starts_with("as of Mon 2 Feb · 15:05 ")) << berlin;
+}
+
+TEST(LedgerMemo, MakesOnlyTheChangedLineAgain) {
+    std::vector<QevReview> reviews;
+    for (int i = 0; i < 50; ++i)
+        reviews.push_back(review("r" + std::to_string(i), "/r/p" + std::to_string(i % 5), i, i % 3 != 0, i % 2 == 0));
+    qevkit::LedgerMemo memo;
+    const auto cold = memo.entries(reviews, {"/r/unseen"}, {}, kHome);
+    EXPECT_EQ(memo.lastMade(), 50);
+    EXPECT_EQ(cold, FindingsLedger::entries(reviews, {"/r/unseen"}, {}, kHome));
+    EXPECT_EQ(memo.entries(reviews, {"/r/unseen"}, {}, kHome), cold);
+    EXPECT_EQ(memo.lastMade(), 0);
+    reviews[7].members[1].findings.push_back({.severity = "CRITICAL", .title = "New"});
+    const auto warm = memo.entries(reviews, {"/r/unseen"}, {}, kHome);
+    EXPECT_EQ(memo.lastMade(), 1);
+    EXPECT_EQ(warm, FindingsLedger::entries(reviews, {"/r/unseen"}, {}, kHome));
+    // A verdict changes the judged tail of that review's line only.
+    memo.entries(
+        reviews, {}, [](const std::string& id) { return id == "r8" ? 1 : 0; }, kHome);
+    EXPECT_EQ(memo.lastMade(), 1);
 }

@@ -1,0 +1,129 @@
+#include "qevkit/review/ledger/ledger_memo.h"
+
+#include <functional>
+#include <unordered_set>
+
+#include "qevkit/foundation/core/lexical_path.h"
+#include "qevkit/foundation/l10n/l10n.h"
+
+namespace qevkit {
+
+namespace {
+
+class Fold {
+public:
+    void add(std::string_view text) {
+        mix(std::hash<std::string_view>{}(text));
+        mix(text.size());
+    }
+    void add(std::uint64_t value) { mix(value); }
+    void add(bool value) { mix(value ? 0x9E37u : 0x7F4Au); }
+    template <class T>
+    void add(const std::optional<T>& value) {
+        add(value.has_value());
+        if (value) add(*value);
+    }
+    void add(double value) { mix(std::hash<double>{}(value)); }
+    void add(std::int64_t value) { mix(static_cast<std::uint64_t>(value)); }
+    void add(const std::string& text) { add(std::string_view(text)); }
+    void add(const std::vector<std::string>& texts) {
+        add(static_cast<std::uint64_t>(texts.size()));
+        for (const auto& text : texts) add(text);
+    }
+    std::uint64_t value() const { return state_; }
+
+private:
+    void mix(std::uint64_t value) { state_ ^= value + 0x9E3779B97F4A7C15ull + (state_ << 6) + (state_ >> 2); }
+    std::uint64_t state_ = 0xCBF29CE484222325ull;
+};
+
+}  // namespace
+
+std::uint64_t LedgerMemo::fingerprint(const QevReview& review, std::int64_t judged) {
+    Fold fold;
+    fold.add(judged);
+    fold.add(static_cast<std::uint64_t>(L10n::shared().activeLocale()));
+    fold.add(static_cast<std::uint64_t>(L10n::shared().activeTone()));
+    fold.add(review.id);
+    fold.add(static_cast<std::int64_t>(review.createdAt.time_since_epoch().count()));
+    fold.add(review.projectName);
+    fold.add(review.repoRoot);
+    fold.add(review.scope);
+    fold.add(review.triggerSource);
+    fold.add(review.panelComplete);
+    fold.add(review.path);
+    fold.add(review.panelExpected);
+    fold.add(review.claimedRepoRoot);
+    fold.add(review.panelFailReasons);
+    fold.add(review.panelRan);
+    fold.add(review.panelFailed);
+    fold.add(review.targetCommit);
+    fold.add(review.obsidianPanel.has_value());
+    if (const auto& panel = review.obsidianPanel) {
+        fold.add(panel->expected);
+        fold.add(panel->ran);
+        fold.add(panel->refused);
+        fold.add(panel->error);
+        fold.add(panel->reason);
+    }
+    fold.add(review.target.has_value());
+    if (const auto& target = review.target) {
+        fold.add(target->kind);
+        fold.add(target->commitShort);
+        fold.add(target->fileCount);
+        fold.add(target->commitCount);
+        fold.add(target->filesShown);
+        fold.add(target->filesTruncated);
+        fold.add(target->diffTruncated);
+    }
+    fold.add(static_cast<std::uint64_t>(review.members.size()));
+    for (const auto& member : review.members) {
+        fold.add(member.name);
+        fold.add(member.ran);
+        fold.add(member.refused);
+        fold.add(member.verdict);
+        fold.add(member.summary);
+        fold.add(member.error);
+        fold.add(static_cast<std::uint64_t>(member.findings.size()));
+        for (const auto& finding : member.findings) fold.add(finding.severity);
+    }
+    return fold.value();
+}
+
+std::vector<LedgerEntry> LedgerMemo::entries(const std::vector<QevReview>& reviews,
+                                             const std::vector<std::string>& watchRoots,
+                                             const FindingsLedger::JudgedCount& judged, const std::string& home,
+                                             QevService::CanonicalRootCache* roots) {
+    lastMade_ = 0;
+    for (auto& [key, kept] : kept_) kept.used = false;
+    std::vector<LedgerEntry> out;
+    out.reserve(reviews.size() + watchRoots.size());
+    std::unordered_set<std::string> reviewedRoots;
+    for (const auto& review : reviews) {
+        const std::int64_t count = judged ? judged(review.id) : 0;
+        // A claim needs the roots; lines made without them are made again with them.
+        const std::uint64_t print = fingerprint(review, count) ^ (roots ? 1u : 0u);
+        // The path is part of the fingerprint, so the id alone keys the line.
+        Kept& kept = kept_[review.id];
+        if (kept.used || kept.fingerprint != print || kept.entry.id != review.id) {
+            kept.entry = FindingsLedger::entry(review, count, home, roots);
+            kept.fingerprint = print;
+            ++lastMade_;
+        }
+        kept.used = true;
+        out.push_back(kept.entry);
+        reviewedRoots.insert(kept.entry.root);
+    }
+    std::erase_if(kept_, [](const auto& item) { return !item.second.used; });
+    std::unordered_set<std::string> seen;
+    for (const auto& raw : watchRoots) {
+        const std::string root =
+            LexicalPath::standardize(raw, {.home = home, .nothingLeft = LexicalPath::NothingLeft::empty});
+        if (root.empty() || reviewedRoots.contains(root) || !seen.insert(root).second) continue;
+        out.push_back(LedgerEntry::neverOpened(root, home));
+    }
+    FindingsLedger::sort(out);
+    return out;
+}
+
+}  // namespace qevkit

@@ -1,0 +1,85 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "qevkit/review/judgement/seat_judgement.h"
+#include "qevkit/review/ledger/findings_ledger.h"
+
+class QListView;
+class QPushButton;
+
+namespace qevkitui {
+class KitText;
+}
+
+namespace vantorel {
+
+class LedgerIndexModel;
+
+// What lives only as long as a ledger view stands in its place: the opened
+// lines and whether every line shows.
+struct LedgerViewState {
+    std::set<std::string> open;
+    bool showsEveryLine = false;
+    bool operator==(const LedgerViewState&) const = default;
+};
+
+// The findings ledger: a head with the headline and the one primary action,
+// the worst unjudged finding with its verdict control when the first line
+// asks for a judgement, and the index of lines (the first twelve until
+// "Show all"), each opening in place to its record panel and the caller's
+// detail. The index is a list view over a model, so a record of any length
+// is drawn only where it shows. Object names: "findings-ledger",
+// "findings-ledger-headline", "findings-ledger-primary" or
+// "findings-ledger-export", "findings-ledger-worst-unjudged",
+// "findings-ledger-index", "findings-ledger-more", "findings-ledger-show-all",
+// and per opened line "findings-ledger-block" with
+// "findings-ledger-open-<id>".
+class FindingsLedgerView : public QWidget {
+    Q_OBJECT
+public:
+    struct Inputs {
+        std::vector<qevkit::LedgerEntry> entries;  // already in ledger order
+        std::function<void(const std::string& scope, const std::string& root)> onRun;
+        std::function<void()> onExport;
+        std::function<std::optional<std::pair<qevkit::SeatFinding, qevkit::SeatVerdictControl>>(
+            const std::string& reviewID)>
+            worstUnjudged;
+        std::function<std::shared_ptr<const qevkit::QevReview>(const std::string& reviewID)> record;
+        std::function<QWidget*(const std::string& reviewID)> detail;
+        std::string headline;
+        std::string timeZone;  // empty: the system's
+    };
+    using ViewState = LedgerViewState;
+
+    explicit FindingsLedgerView(Inputs inputs, ViewState state = {}, QWidget* parent = nullptr);
+    ~FindingsLedgerView() override;
+
+    const ViewState& viewState() const { return state_; }
+    // The ids of the lines shown, in order.
+    std::vector<std::string> shownIds() const;
+    void toggle(const std::string& id);
+    void setShowsEveryLine(bool every);
+    QListView* index() const { return index_; }
+    LedgerIndexModel* model() const { return model_; }
+
+private:
+    void open(int row, bool open);
+    void refreshIndex();
+
+    Inputs inputs_;
+    ViewState state_;
+    LedgerIndexModel* model_;
+    QListView* index_;
+    qevkitui::KitText* more_ = nullptr;
+    QPushButton* showAll_ = nullptr;
+    QWidget* moreRow_ = nullptr;
+};
+
+}  // namespace vantorel

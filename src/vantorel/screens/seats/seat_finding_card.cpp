@@ -1,0 +1,170 @@
+#include "vantorel/screens/seats/seat_finding_card.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "qevkit-ui/kit/kit_color.h"
+#include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_text.h"
+#include "qevkit-ui/kit/symbol_view.h"
+#include "qevkit-ui/kit/vantor_icon_button.h"
+#include "qevkit/foundation/design/theme.h"
+#include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/review/seatviews/seat_finding_copy.h"
+#include "vantorel/screens/seats/finding_badges_view.h"
+#include "vantorel/screens/seats/seat_paint.h"
+#include "vantorel/screens/seats/seat_verdict_row.h"
+
+namespace vantorel {
+
+using qevkit::L10n;
+using qevkit::Theme;
+using seats::q;
+
+namespace {
+
+QPushButton* flatButton(const std::string& title, qevkit::ColorToken color, const char* name) {
+    auto* button = new QPushButton(q(title));
+    button->setObjectName(name);
+    button->setFlat(true);
+    button->setFont(qevkitui::kitFont(10, qevkit::FontWeight::medium));
+    button->setCursor(Qt::PointingHandCursor);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, qevkitui::tokenColor(color));
+    button->setPalette(palette);
+    button->setStyleSheet("QPushButton { border: none; text-align: left; padding: 1px 0; }");
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return button;
+}
+
+}  // namespace
+
+SeatFindingCard::SeatFindingCard(Inputs inputs, const SeatCardEnvironment& environment, QWidget* parent)
+    : QWidget(parent), inputs_(std::move(inputs)) {
+    const qevkit::ReviewSeat seat = inputs_.finding.seat;
+    const qevkit::QevFindingItem& item = *inputs_.finding.item;
+    const qevkit::ColorToken seatColor = qevkit::color(seat);
+    const std::string seatName(qevkit::displayName(seat));
+    setObjectName(q("findings-seat-card-" + std::string(rawValue(seat))));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addSpacing(4);  // the seat's stripe, painted with the card
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(12, 8, 12, 8);
+    column->setSpacing(4);
+    outer->addLayout(column, 1);
+
+    // Header: who found it, and where it comes from.
+    auto* header = new QWidget;
+    header->setObjectName("seat-card-header");
+    header->setAccessibleName(q(qevkit::SeatFindingCopy::headerLabel(seat, inputs_.context)));
+    auto* head = new QHBoxLayout(header);
+    head->setContentsMargins(0, 0, 0, 0);
+    head->setSpacing(5);
+    head->addWidget(new qevkitui::SymbolView(q(std::string(qevkit::glyph(seat))), seatColor, 12));
+    head->addWidget(seats::text(seatName, qevkitui::kitFont(11, qevkit::FontWeight::semibold), seatColor));
+    auto* role = seats::text(qevkit::role(seat), qevkitui::kitFont(10), Theme::vantorMuted, "seat-card-role");
+    role->setToolTip(q(qevkit::role(seat)));
+    head->addWidget(role, 1);
+    head->addSpacing(4);
+    if (inputs_.context) {
+        auto* context =
+            seats::text(*inputs_.context, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "seat-card-context");
+        context->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        head->addWidget(context);
+    }
+    column->addWidget(header);
+
+    // Severity and title.
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(6);
+    titleRow->addWidget(makeSeatSeverityTag(item.severity), 0, Qt::AlignTop);
+    titleRow->addWidget(
+        seats::text(item.displayTitle(L10n::shared().locale()), qevkitui::kitFont(12, qevkit::FontWeight::semibold),
+                    Theme::vantorInk, "seat-card-title", 3),
+        1);
+    column->addLayout(titleRow);
+
+    if (auto file = qevkit::SeatFindingCopy::fileText(item)) {
+        auto* place = new QHBoxLayout;
+        place->setSpacing(6);
+        place->addWidget(seats::text(*file, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "seat-card-file"),
+                         1);
+        if (inputs_.onOpenFile) {
+            auto* open = new qevkitui::VantorIconButton(q(qevkit::SeatFindingCopy::openFileLabel(*item.file)),
+                                                        qevkit::VantorIcon::open, qevkit::IconHue::indigo, false,
+                                                        inputs_.onOpenFile);
+            open->setObjectName("seat-card-open");
+            place->addWidget(open);
+        }
+        column->addLayout(place);
+    }
+    if (environment.ownerLine)
+        if (QWidget* owner = environment.ownerLine(inputs_.finding)) column->addWidget(owner);
+    if (!item.detail.empty()) {
+        detail_ = seats::text(item.detail, qevkitui::kitFont(11), Theme::vantorInk, "seat-card-detail", 4, 0.85);
+        column->addWidget(detail_);
+    }
+    if (auto disproof = qevkit::SeatFindingCopy::disproofLine(item)) {
+        QFont italic = qevkitui::kitFont(11);
+        italic.setItalic(true);
+        disproof_ = seats::text(*disproof, italic, Theme::vantorMuted, "seat-card-disproof", 1);
+        disproof_->setToolTip(q(*disproof));
+        column->addWidget(disproof_);
+    }
+    if (auto evidence = qevkit::SeatFindingCopy::evidence(item)) {
+        evidenceToggle_ =
+            flatButton(L10n::shared().t("vl.findings.pane.evidence"), seatColor, "seat-card-evidence-toggle");
+        connect(evidenceToggle_, &QPushButton::clicked, this, [this] { setShowEvidence(!showEvidence_); });
+        column->addWidget(evidenceToggle_);
+        evidence_ = new seats::Plate({.fill = seatColor, .fillOpacity = 0.06, .radius = 6});
+        evidence_->setObjectName("seat-card-evidence");
+        auto* box = new QVBoxLayout(evidence_);
+        box->setContentsMargins(8, 8, 8, 8);
+        auto* body =
+            seats::text(*evidence, qevkitui::kitFont(Theme::monoSmall), Theme::vantorInk, "seat-card-evidence-text", 0);
+        body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box->addWidget(body);
+        evidence_->hide();
+        column->addWidget(evidence_);
+    }
+    if (inputs_.review && environment.actionRow)
+        if (QWidget* actions = environment.actionRow(item, *inputs_.review, environment.sendToLane))
+            column->addWidget(actions);
+    verdictRow_ = new SeatVerdictRow(inputs_.verdict, false);
+    column->addWidget(verdictRow_);
+}
+
+void SeatFindingCard::setShowEvidence(bool show) {
+    if (!evidence_) return;
+    showEvidence_ = show;
+    evidence_->setVisible(show);
+    evidenceToggle_->setText(q(L10n::shared().t(show ? "vl.seat.hideEvidence" : "vl.findings.pane.evidence")));
+    // The evidence open lifts the limits of the detail and the disproof too.
+    if (detail_) detail_->setMaxLines(show ? 0 : 4);
+    if (disproof_) disproof_->setMaxLines(show ? 0 : 1);
+    updateGeometry();
+}
+
+void SeatFindingCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(area, 10, 10);
+    p.fillPath(shape, qevkitui::tokenColor(Theme::vantorPanelElevated, 0.92));
+    p.save();
+    p.setClipPath(shape);
+    p.fillRect(QRectF(0, 0, 4, height()), qevkitui::tokenColor(qevkit::color(inputs_.finding.seat)));
+    p.restore();
+    p.setPen(QPen(qevkitui::tokenColor(Theme::vantorBorder, 0.8), 1));
+    p.drawPath(shape);
+}
+
+}  // namespace vantorel
