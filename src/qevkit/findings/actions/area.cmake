@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core foundation/design foundation/l10n findings/opening review/records)
+vantorel_area(DEPS foundation/core foundation/design foundation/l10n findings/opening findings/copy directives/record review/records review/plain review/lexicon)

@@ -1,10 +1,10 @@
 #include "vantorel/screens/findingactions/finding_actions_factory.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-
+#include "qevkit/findings/actions/finding_row_texts.h"
+#include "qevkit/findings/copy/finding_copy.h"
 #include "vantorel/screens/findingactions/finding_copy_actions.h"
 #include "vantorel/services/opening/finding_opening.h"
+#include "vantorel/services/pasteboard/system_pasteboard.h"
 
 namespace vantorel {
 
@@ -14,9 +14,9 @@ FindingCopyActions* makeFindingCopyActions(const qevkit::QevFindingItem& item, c
                                            QWidget* parent) {
     std::vector<qevkit::FindingEditor> offered;
     if (host.opening) offered = editors ? *editors : host.opening->installedEditors();
-    auto pasteboard = host.pasteboard ? host.pasteboard : [](const std::string& text) {
-        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
-    };
+    std::shared_ptr<qevkit::CopyPasteboard> board =
+        host.pasteboard ? host.pasteboard : std::make_shared<SystemPasteboard>();
+    auto pasteboard = [board](const std::string& text) { board->write(text); };
     qevkit::FindingActionRow row(item, root, std::move(texts), host.sendToLane, std::move(offered),
                                  std::move(pasteboard));
     FindingOpening* opening = host.opening;
@@ -26,6 +26,15 @@ FindingCopyActions* makeFindingCopyActions(const qevkit::QevFindingItem& item, c
             if (opening) opening->perform(plan);
         },
         parent);
+}
+
+FindingCopyActions* makeFindingCopyActions(const qevkit::QevFindingItem& item, const qevkit::QevReview& review,
+                                           std::function<qevkit::QevPlainExplanation::Loaded()> plain,
+                                           const FindingActionsHost& host,
+                                           const std::optional<std::vector<qevkit::FindingEditor>>& editors,
+                                           QWidget* parent) {
+    return makeFindingCopyActions(item, qevkit::FindingCopy::readRoot(review),
+                                  qevkit::findingRowTexts(item, review, std::move(plain)), host, editors, parent);
 }
 
 }  // namespace vantorel

@@ -20,6 +20,8 @@
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit-ui/kit/vantor_icon_button.h"
 #include "qevkit-ui/kit/vantor_icon_view.h"
+#include "qevkit/findings/copy/finding_copy.h"
+#include "qevkit/review/records/qev_review.h"
 #include "support/test_env.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/findingactions/finding_actions_factory.h"
@@ -233,4 +235,43 @@ TEST(FindingActionsFactory, TheDesktopsEditorsClipboardAndLaunchersStandBehindTh
     std::unique_ptr<vantorel::FindingCopyActions> bare(
         vantorel::makeFindingCopyActions(item, f.root, {[] { return std::string(); }, std::nullopt, "repo-proj"}, {}));
     EXPECT_FALSE(bare->openMenu());
+}
+
+TEST(FindingActionsFactory, ARowOfAReviewCopiesTheFindingForAnAgentAndSendsItToItsLane) {
+    RowFixture f;
+    qevkit::QevReview review;
+    review.id = "r7";
+    review.projectName = "proj";
+    review.repoRoot = f.root;
+    review.path = f.root + "/.qev/findings/r7.json";
+    qevkit::QevMemberResult echo;
+    echo.name = "echo";
+    echo.ran = true;
+    qevkit::QevFindingItem item;
+    item.severity = "HIGH";
+    item.title = "Session token written to the log";
+    item.file = "src/auth/session.cpp";
+    item.line = 12;
+    echo.findings = {item};
+    review.members = {echo};
+
+    std::vector<Sent> sent;
+    vantorel::FindingActionsHost host;
+    host.sendToLane = [&](const std::string& lane, const std::string& subject, const std::string& body) {
+        sent.push_back({lane, subject, body});
+    };
+    std::unique_ptr<vantorel::FindingCopyActions> row(vantorel::makeFindingCopyActions(
+        item, review, [] { return qevkit::FindingCopy::noSidecar(); }, host));
+    const std::string expected =
+        qevkit::FindingCopy::forYourAgent(item, review, qevkit::FindingCopy::noSidecar(), nullptr);
+
+    button(*row, false, "finding-action-agent")->click();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), expected);
+    button(*row, false, "finding-action-place")->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), "src/auth/session.cpp:12");
+    button(*row, false, "finding-action-lane")->click();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].lane, "repo-proj");
+    EXPECT_EQ(sent[0].subject, "qev-directive");
+    EXPECT_EQ(sent[0].body, expected);
 }
