@@ -1,1 +1,1 @@
-vantorel_area(DEPS qevkit_review_config qevkit_review_records qevkit_export_rows qevkit_team_enrolment qevkit_foundation_core)
+vantorel_area(DEPS qevkit_directives_director qevkit_review_config qevkit_review_records qevkit_export_rows qevkit_team_enrolment qevkit_foundation_core)

@@ -28,6 +28,7 @@
 #include "vantorel/screens/surfacehealth/surface_health_presenter.h"
 #include "vantorel/screens/surfacehealth/surface_health_sheet.h"
 #include "vantorel/services/notifications/desktop_notifications.h"
+#include "vantorel/services/directives/directive_hooks.h"
 #include "vantorel/services/notifications/review_notify_drain.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
 #include "vantorel/services/surfaces/session_inbox_hooks.h"
@@ -125,6 +126,7 @@ int runApplication(int argc, char** argv) {
     HubContext hub{paths, defaults, qevConfig, scheduler};
     hub.build.shortVersion = VANTOREL_VERSION;
     installReviewNotifyDrain(hub.neighbours, notifications, paths.supportFolder, hub.clock, normalizeDeepLink);
+    installDirectives(hub.neighbours, paths, notifications, hub.clock);
     installSessionInbox(hub.neighbours, qevkit::QevSessionInject::Places::of(paths), hub.clock,
                         agentPlatformSurfaces());
     // The review run sets up self-tracking first; the hub is there by then.
