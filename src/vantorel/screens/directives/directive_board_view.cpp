@@ -28,6 +28,12 @@ namespace Face = qevkit::DirectiveBoardFace;
 namespace Board = qevkit::DirectiveBoard;
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// Paths and refusals come from agents' files: a tooltip shows them as text,
+// never as markup.
+QString plainTip(const std::string& text) {
+    return QStringLiteral("<span style=\"white-space:pre\">") + q(text).toHtmlEscaped() + QStringLiteral("</span>");
+}
 std::string t(const char* key) { return qevkit::L10n::shared().t(key); }
 
 qevkitui::KitText* text(const std::string& value, double size, FontWeight weight, ColorToken color, int maxLines) {
@@ -37,6 +43,7 @@ qevkitui::KitText* text(const std::string& value, double size, FontWeight weight
     label->setMaxLines(maxLines);
     label->setWordWrap(maxLines != 1);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -214,7 +221,7 @@ DirectiveBoardView::DirectiveBoardView(qevkit::CopyPasteboard& pasteboard, std::
 void DirectiveBoardView::show(const qevkit::DirectiveBoardSnapshot& snapshot) {
     const bool refused = snapshot.outcome && !snapshot.outcome->has_value();
     refusal_->setVisible(refused);
-    refusal_->setToolTip(refused ? q(snapshot.outcome->error().description()) : QString());
+    refusal_->setToolTip(refused ? plainTip(snapshot.outcome->error().description()) : QString());
 
     buttons_.clear();
     if (content_) {
@@ -306,7 +313,7 @@ QWidget* DirectiveBoardView::actions(const Row& row) {
     if (const auto place = row.fileLine()) {
         auto* fileLine = new qevkitui::VantorButton(qevkitui::VantorQuietButtonStyle{});
         fileLine->setObjectName("autonomous-directive-copy-place");
-        fileLine->setToolTip(q(*place));
+        fileLine->setToolTip(plainTip(*place));
         const std::string placeMarker = row.id + "#place";
         connect(fileLine, &QAbstractButton::clicked, this,
                 [this, text = *place, placeMarker] { copy(text, placeMarker); });

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/kit_text.h"
@@ -55,7 +56,7 @@ Rows sampleRows() {
     nobody.loud = Loud{Loud::Kind::deliveredToNobody, kNow - std::chrono::minutes(125)};
     nobody.issuedAt = kNow - std::chrono::minutes(125);
     nobody.target = qevkit::AutonomousDirective::Target{"5f3c9a1e-77aa-4e2b", "main", "/home/ada/src/app"};
-    nobody.file = "src/parser.c";
+    nobody.file = "<b>src/parser.c</b>";
     nobody.line = 212;
     Row delivered = row("vld-00000000000000a3", "MED", Stage::delivered);
     delivered.issuedAt = kNow - std::chrono::hours(3);
@@ -84,6 +85,16 @@ void fitHeight(QWidget& board, int width) {
     QApplication::processEvents();
     board.setFixedHeight(board.heightForWidth(width));
     QApplication::processEvents();
+}
+
+// What a tooltip reads as, its markup applied.
+std::string plainOf(const QString& tip) {
+    QTextDocument document;
+    if (Qt::mightBeRichText(tip))
+        document.setHtml(tip);
+    else
+        document.setPlainText(tip);
+    return document.toPlainText().toStdString();
 }
 
 class DirectiveBoardScreen : public ::testing::TestWithParam<qevkit::Appearance> {
@@ -116,6 +127,10 @@ TEST_P(DirectiveBoardScreen, RowsStagesCopyButtonsAndRender) {
                   .toStdString(),
               "Delivered, Verified: not measured yet");
     EXPECT_TRUE(card(board, "vld-00000000000000a4")->findChild<QWidget*>("autonomous-directive-answer"));
+    // A file name an agent wrote is shown as text in the tooltip, never as markup.
+    EXPECT_EQ(
+        plainOf(card(board, "vld-00000000000000a2")->findChild<QWidget*>("autonomous-directive-copy-place")->toolTip()),
+        "<b>src/parser.c</b>:212");
     // Without a file there is one copy button.
     EXPECT_FALSE(card(board, "vld-00000000000000a1")->findChild<QWidget*>("autonomous-directive-copy-place"));
 
@@ -164,7 +179,7 @@ TEST_P(DirectiveBoardScreen, EmptyUnreadableAndRefusedStates) {
     EXPECT_EQ(noteText(), t("qev.autonomous.board.unreadable"));
     auto* refused = board.findChild<QWidget*>("autonomous-directive-refused");
     EXPECT_FALSE(refused->isHidden());
-    EXPECT_EQ(refused->toolTip().toStdString(), "linkOrNotAFolder(\"/home/ada/.tessary\")");
+    EXPECT_EQ(plainOf(refused->toolTip()), "linkOrNotAFolder(\"/home/ada/.tessary\")");
     EXPECT_FALSE(board.findChild<QWidget*>(QString("autonomous-directive-vld-00000000000000a1")));
 
     fitHeight(board, 620);
