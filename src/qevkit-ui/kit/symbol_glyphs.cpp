@@ -66,6 +66,7 @@ constexpr SymbolGlyphRow kRows[] = {
     {"chevron.right", {"chevron_right", 0xE5CC, false}},
     {"circle.fill", {"fiber_manual_record", 0xE061, true}},
     {"circle.dashed", {"radio_button_unchecked", 0xE836, true}},
+    {"bolt.horizontal.circle.fill", {"offline_bolt", 0xE932, true}},
     {"bookmark", {"bookmark", 0xE866, false}},
     {"play.circle", {"play_circle_outline", 0xE039, false}},
     {"line.3.horizontal.decrease.circle", {"filter_list", 0xE152, true}},

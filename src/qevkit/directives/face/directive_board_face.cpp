@@ -112,6 +112,17 @@ std::string word(Stage stage, const L10n& l10n) {
     return {};
 }
 
+Dot dot(Stage row, Stage s) {
+    if (s == Stage::verified) return Dot::notMeasured;
+    return s <= row ? Dot::reached : Dot::pending;
+}
+
+bool connectorLit(Stage row, Stage s) { return s < row; }
+
+std::string trackLabel(Stage row, const L10n& l10n) {
+    return word(row, l10n) + ", " + l10n.t("qev.autonomous.board.verifiedNotMeasured");
+}
+
 ColorToken ink(const Row& row) {
     if (!row.loud) {
         if (row.severity == "HIGH") return StateColor::blocked;

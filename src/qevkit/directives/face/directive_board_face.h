@@ -24,6 +24,15 @@ std::optional<std::string> answerLine(const DirectiveBoard::Row& row, const L10n
 std::string word(DirectiveBoard::Stage stage, const L10n& l10n);
 ColorToken ink(const DirectiveBoard::Row& row);
 
+// How the stage track draws stage `s` of a row at `row`: verification is
+// never measured, so it is always drawn as such.
+enum class Dot { reached, pending, notMeasured };
+Dot dot(DirectiveBoard::Stage row, DirectiveBoard::Stage s);
+// The line after `s` is lit when the stage after it is reached.
+bool connectorLit(DirectiveBoard::Stage row, DirectiveBoard::Stage s);
+// "Delivered, Verified: not measured yet"
+std::string trackLabel(DirectiveBoard::Stage row, const L10n& l10n);
+
 // At most 12 characters whole, else the first 8 and "…".
 std::string shortId(const std::string& id);
 // Days, hours and minutes, at most the two largest, abbreviated ("2h 5m").

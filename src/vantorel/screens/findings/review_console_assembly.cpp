@@ -3,10 +3,13 @@
 #include <QPointer>
 #include <memory>
 
+#include "qevkit/directives/board/directive_board.h"
 #include "qevkit/surfaces/inbox/session_inbox.h"
+#include "vantorel/screens/directives/live_directive_board.h"
 #include "vantorel/screens/review/review_console_slots.h"
 #include "vantorel/screens/review/review_console_state.h"
 #include "vantorel/screens/reviewpanes/review_panes.h"
+#include "vantorel/services/pasteboard/system_pasteboard.h"
 #include "vantorel/state/app/app_state.h"
 #include "vantorel/state/surfaces/surface_doctor_reading.h"
 #include "vantorel/state/surfaces/surfaces_state.h"
@@ -56,6 +59,17 @@ QevPipelineView* makeReviewConsole(AppState& state, ReviewConsoleServices servic
     parts.watchRootsStrip = [panes](ReviewConsoleState&, QWidget* p) { return panes->makeWatchRootsStrip(p); };
     parts.harnessInventoryStrip = [panes](ReviewConsoleState&, QWidget* p) {
         return panes->makeHarnessInventoryStrip(p, false);
+    };
+    parts.directiveBoard = [&state](ReviewConsoleState&, QWidget* p) -> QWidget* {
+        const HubContext& context = state.context();
+        LiveDirectiveBoard::Source source;
+        source.busRoot = qevkit::DirectiveBoard::liveBusRoot(context.paths.home);
+        source.home = context.paths.home;
+        source.lastOutcome = context.neighbours.lastDirection;
+        source.clock = context.clock;
+        source.pool = &state.workers();
+        source.pasteboard = std::make_shared<SystemPasteboard>();
+        return new LiveDirectiveBoard(std::move(source), p);
     };
 
     // The composer writes to, and the strip lists, the hub's own mailbox.

@@ -146,6 +146,7 @@ QevPipelineView::QevPipelineView(AppState& state, ReviewConsoleSlots parts, Revi
     bodyLayout_->setContentsMargins(0, 0, 0, 0);
     bodyLayout_->setSpacing(16);
     recordColumn_->addWidget(bodyHolder_);
+    if (slots_.directiveBoard) recordColumn_->addWidget(slots_.directiveBoard(*console_, record));
     deeper_ = new DeeperSection(*console_);
     recordColumn_->addWidget(deeper_);
     recordColumn_->addWidget(

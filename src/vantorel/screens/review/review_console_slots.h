@@ -23,6 +23,7 @@ struct ReviewConsoleSlots {
     Factory suggestedRootsBanner;   // above the record while live roots are suggested
     Factory watchRootsStrip;        // "This computer" row
     Factory harnessInventoryStrip;  // "This computer" row
+    Factory directiveBoard;         // above "Go deeper"; left out while empty
 };
 
 // What a slot shows: the factory's widget, or a placeholder named

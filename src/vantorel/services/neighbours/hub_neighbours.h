@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "qevkit/lanes/bus/lane_message.h"
+#include "qevkit/directives/director/autonomous_director.h"
 #include "qevkit/review/config/qev_config.h"
 #include "qevkit/review/records/finding_lifecycle.h"
 #include "qevkit/review/records/qev_review.h"
@@ -26,6 +27,9 @@ struct HubNeighbours {
     // Directives: autonomous direction and due directive notices after a
     // scan. Runs on a worker thread.
     std::function<void(const std::vector<qevkit::QevReview>& reviews)> afterScan;
+    // Directives: the outcome of the last direction in this process, for
+    // the directive board; any thread.
+    std::function<std::optional<qevkit::AutonomousDirector::Outcome>()> lastDirection;
     // Session inbox: hands a new review to the agents; whether it was written.
     std::function<bool(const qevkit::QevReview& review, const std::vector<std::string>& watchRoots)> writeSessionInbox;
     // Session inbox: acknowledged records are consumed.

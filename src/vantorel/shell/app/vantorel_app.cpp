@@ -31,6 +31,7 @@
 #include "vantorel/services/continuity/continuity_launch.h"
 #include "vantorel/services/notifications/desktop_notifications.h"
 #include "vantorel/services/notifications/lane_bus_banners.h"
+#include "vantorel/services/directives/directive_hooks.h"
 #include "vantorel/services/notifications/review_notify_drain.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
 #include "vantorel/services/surfaces/session_inbox_hooks.h"
@@ -143,6 +144,7 @@ int runApplication(int argc, char** argv) {
     // New lane-bus messages too; the assistant's word about them waits for
     // the assistant's host.
     installLaneBusBanners(hub.neighbours, notifications, paths.supportFolder, hub.clock);
+    installDirectives(hub.neighbours, paths, notifications, hub.clock);
     installSessionInbox(hub.neighbours, qevkit::QevSessionInject::Places::of(paths), hub.clock,
                         agentPlatformSurfaces());
     // The review run sets up self-tracking first; the hub is there by then.

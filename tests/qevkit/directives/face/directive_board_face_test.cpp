@@ -112,3 +112,13 @@ TEST(DirectiveBoardSnapshot, UnchangedBoardRepublishesOnlyAfterFiftyFiveSeconds)
     EXPECT_TRUE(DirectiveBoardSnapshot::shouldPublish(
         first, {Rows{}, AutonomousDirector::Outcome{AutonomousDirector::Report{}}, kNow + std::chrono::seconds(1)}));
 }
+
+TEST(DirectiveBoardFace, StageTrackOfADeliveredRow) {
+    using Face::Dot;
+    const Dot dots[] = {Dot::reached, Dot::reached, Dot::pending, Dot::pending, Dot::notMeasured};
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(Face::dot(Stage::delivered, kStages[i]), dots[i]) << i;
+    EXPECT_TRUE(Face::connectorLit(Stage::delivered, Stage::issued));
+    EXPECT_FALSE(Face::connectorLit(Stage::delivered, Stage::delivered));
+    EXPECT_FALSE(Face::connectorLit(Stage::issued, Stage::issued));
+    EXPECT_EQ(Face::trackLabel(Stage::delivered, english()), "Delivered, Verified: not measured yet");
+}

@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS services/workers qevkit_ui_kit qevkit_directives_board qevkit_directives_face qevkit_findings_copy qevkit_foundation_core qevkit_foundation_design qevkit_foundation_l10n)

@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS services/neighbours services/notifications qevkit_directives_director qevkit_directives_issuer qevkit_notifications_directives qevkit_notifications_desk qevkit_review_lexicon qevkit_foundation_core qevkit_foundation_discovery)
