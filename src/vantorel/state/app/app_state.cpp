@@ -5,6 +5,7 @@
 #include "qevkit/continuity/autohandoff/auto_handoff_config.h"
 #include "qevkit/foundation/process/process_runner.h"
 #include "qevkit/lanes/bus/lane_mailbox.h"
+#include "qevkit/live/git/git_workspace_cache.h"
 #include "qevkit/review/alerts/alert_opening.h"
 #include "qevkit/review/config/qev_config_service.h"
 #include "qevkit/review/eventbus/inotify_folder_watching.h"
@@ -179,6 +180,27 @@ void AppState::refreshLaneBus(std::function<void()> done) { laneBusService_->ref
 void AppState::startLaneBusPolling() { laneBusService_->startLaneBusPolling(); }
 void AppState::markLaneBusDone(const qevkit::LaneMessage& message) { laneBusService_->markLaneBusDone(message); }
 std::shared_ptr<qevkit::LaneBus> AppState::laneBusMailbox() const { return laneBusService_->bus(); }
+
+void AppState::handoffText(const qevkit::HandoffBrief::Exchange& exchange, std::function<void(std::string)> done) {
+    qevkit::HandoffBrief::Inputs inputs;
+    inputs.exchange = exchange;
+    inputs.sessions = live_->liveSessions();
+    inputs.unreadCount = reviews_->qevStatus().unreadCount;
+    inputs.version = context_.build.shortVersion.value_or("");
+    inputs.collisionFor = [collisions = live_->collisions()](const qevkit::LiveSession& s) {
+        std::optional<qevkit::Collision> found;
+        for (const auto& c : collisions)
+            if (s.gitRoot && c.gitRoot == *s.gitRoot) return std::optional(c);
+        return found;
+    };
+    auto* git = &liveRefresh_->gitCache();
+    inputs.dirtyPaths = [git](const std::string& cwd) { return git->dirtyPaths(cwd, std::nullopt); };
+    pool_->run(
+        this, [inputs = std::move(inputs)] { return qevkit::HandoffBrief::text(inputs); },
+        [done = std::move(done)](std::string text) {
+            if (done) done(std::move(text));
+        });
+}
 
 void AppState::refreshVaultSummary() {
     const auto& read = context_.neighbours.exports.readTeamVault;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "qevkit/continuity/handoffbrief/handoff_brief.h"
 #include "qevkit/export/payload/export_kind.h"
 #include "qevkit/foundation/userconfig/config.h"
 #include "qevkit/live/sessions/alert_item.h"
@@ -118,6 +119,10 @@ public:
     void markLaneBusDone(const qevkit::LaneMessage& message);
     // The mailbox the console writes to and the loop reads.
     std::shared_ptr<qevkit::LaneBus> laneBusMailbox() const;
+    // The hand-off brief of one session-history exchange, made on the pool
+    // (git is asked when no session carries dirty paths); `done` gets it on
+    // the GUI thread.
+    void handoffText(const qevkit::HandoffBrief::Exchange& exchange, std::function<void(std::string)> done);
 
     // --- Alerts -------------------------------------------------------------
     void rebuildAlerts();

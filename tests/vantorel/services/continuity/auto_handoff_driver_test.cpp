@@ -93,3 +93,19 @@ TEST(AutoHandoffDriver, QuitLeavesTheCleanQuitMarkerOnlyWhenItMayWrite) {
         fs::remove_all(support());
     }
 }
+
+TEST(AutoHandoffDriver, HandOffBriefOfAnExchange) {
+    hubtest::Hub hub;
+    auto& state = hub.make([](vantorel::HubContext& c) {
+        c.liveScanner = [] { return qevkit::LiveScanReport{{activeSession("s1", "/w/app")}, {}}; };
+    });
+    bool refreshed = false;
+    state.refreshLive(false, [&] { refreshed = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return refreshed; }));
+    std::optional<std::string> text;
+    state.handoffText({"ex-1", "2026-03-01T09:00:00Z", "app", "main", "user", "Finish the parser"},
+                      [&](std::string t) { text = std::move(t); });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return text.has_value(); }));
+    EXPECT_TRUE(text->starts_with("# Hand-off — app\n## Now\n- Branch: main\n- claude · s1 · ")) << *text;
+    EXPECT_NE(text->find("### Body\nFinish the parser\n"), std::string::npos);
+}
