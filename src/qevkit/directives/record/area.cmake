@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core LIBS ICU::uc)
+vantorel_area(DEPS foundation/core lanes/bus LIBS ICU::uc)

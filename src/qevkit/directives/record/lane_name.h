@@ -3,22 +3,25 @@
 #include <string>
 #include <string_view>
 
+#include "qevkit/lanes/bus/lane_names.h"
+
 namespace qevkit {
 
 // The lane-bus lane that belongs to a repository folder.
 namespace LaneName {
 
-inline constexpr std::string_view unscoped = "unscoped";
+inline constexpr std::string_view unscoped = LaneNames::kUnscoped;
 
-// Folder names that own a fixed lane instead of a "repo-" one.
+// Folder names that own one of the mailbox's fixed lanes instead of a
+// "repo-" one.
 struct Alias {
     std::string_view folder;  // exact, case-sensitive
     std::string_view lane;
 };
 inline constexpr Alias kAliases[] = {
-    {"oxtrel", "web-main"},
-    {"oxtrel-ios-native", "ios-native"},
-    {"oxtrel-ipados-native", "ipados-native"},
+    {"oxtrel", LaneNames::kFixed[0]},
+    {"oxtrel-ios-native", LaneNames::kFixed[1]},
+    {"oxtrel-ipados-native", LaneNames::kFixed[2]},
 };
 inline constexpr std::span<const Alias> aliases() { return kAliases; }
 

@@ -1,6 +1,7 @@
 #include "vantorel/screens/reviewpanes/model_pane.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
