@@ -152,7 +152,7 @@ std::string fixBody(const FixBodyInput& in) {
     if (!evidence.empty()) finding += "\n\nEvidence: " + evidence;
     std::set<std::string> seen{in.title};
     std::vector<std::string> also;
-    for (const SeatFinding& other : in.alsoHere) {
+    for (const SeatItem& other : in.alsoHere) {
         std::string title = oneLine(other.item.title, titleCap);
         if (!seen.insert(title).second) continue;
         also.push_back("- " + title + " (" + seatName(other.seat) + ", " +
@@ -259,7 +259,7 @@ std::vector<AutonomousDirective> directives(const QevReview& review, const QevPl
 
     struct Group {
         std::string key;
-        std::vector<SeatFinding> findings;
+        std::vector<SeatItem> findings;
     };
     std::vector<Group> groups;
     std::map<std::string, std::size_t> groupAt;
@@ -270,13 +270,13 @@ std::vector<AutonomousDirective> directives(const QevReview& review, const QevPl
             const std::string key = issueKey(item);
             auto [at, fresh] = groupAt.try_emplace(key, groups.size());
             if (fresh) groups.push_back(Group{key, {}});
-            groups[at->second].findings.push_back(SeatFinding{member.name, item});
+            groups[at->second].findings.push_back(SeatItem{member.name, item});
         }
     }
     if (groups.empty()) return {};
 
     for (Group& group : groups)
-        std::stable_sort(group.findings.begin(), group.findings.end(), [](const SeatFinding& a, const SeatFinding& b) {
+        std::stable_sort(group.findings.begin(), group.findings.end(), [](const SeatItem& a, const SeatItem& b) {
             const int ra = severityRank(a.item.severity), rb = severityRank(b.item.severity);
             if (ra != rb) return ra < rb;
             return UnicodeText::canonicalLess(a.seat, b.seat);
@@ -292,7 +292,7 @@ std::vector<AutonomousDirective> directives(const QevReview& review, const QevPl
     std::vector<AutonomousDirective> out;
     out.reserve(groups.size());
     for (const Group& group : groups) {
-        const SeatFinding& primary = group.findings.front();
+        const SeatItem& primary = group.findings.front();
         AutonomousDirective d;
         d.id = DirectiveIdentity::id(review.repoRoot, group.key);
         d.kind = AutonomousDirective::Kind::fix;
@@ -307,7 +307,7 @@ std::vector<AutonomousDirective> directives(const QevReview& review, const QevPl
         d.line = primary.item.line;
         d.title = oneLine(primary.item.title, titleCap);
         std::set<std::string> seats;
-        for (const SeatFinding& f : group.findings) seats.insert(f.seat);
+        for (const SeatItem& f : group.findings) seats.insert(f.seat);
         d.raisedBy.assign(seats.begin(), seats.end());
         d.panel = panel;
         d.routing = session ? AutonomousDirective::Routing::agent : AutonomousDirective::Routing::repoLane;
@@ -324,7 +324,7 @@ std::vector<AutonomousDirective> directives(const QevReview& review, const QevPl
         in.root = review.repoRoot;
         in.ranSeats = ranSeats;
         in.primary = primary;
-        for (const SeatFinding& f : group.findings)
+        for (const SeatItem& f : group.findings)
             if (hasText(f.item.fix)) {
                 in.fixer = f;
                 break;

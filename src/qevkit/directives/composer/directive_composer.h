@@ -14,8 +14,9 @@ namespace qevkit {
 
 struct QevReaderLexicon;
 
-// A finding with the seat that raised it.
-struct SeatFinding {
+// A finding with the name of the seat that raised it (the seat board has
+// its own `SeatFinding`, which points into a shared record).
+struct SeatItem {
     std::string seat;
     QevFindingItem item;
 };
@@ -48,12 +49,12 @@ struct FixBodyInput {
     std::string lane;
     std::string root;
     std::vector<std::string> ranSeats;
-    SeatFinding primary;
-    std::optional<SeatFinding> fixer;
+    SeatItem primary;
+    std::optional<SeatItem> fixer;
     std::optional<std::string> next;
     std::string title;                // placed as given
     std::optional<std::string> file;  // placed as given
-    std::vector<SeatFinding> alsoHere;
+    std::vector<SeatItem> alsoHere;
     bool issued = true;
 };
 // The Markdown body of one finding for an agent.

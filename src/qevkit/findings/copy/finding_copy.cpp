@@ -60,15 +60,15 @@ std::string readRoot(const QevReview& review) {
     return review.path.substr(0, at);
 }
 
-std::string allFindings(const QevReview& review, const std::vector<SeatFinding>& extra,
+std::string allFindings(const QevReview& review, const std::vector<SeatItem>& extra,
                         const QevPlainExplanation::Loaded& plain, const QevReaderLexicon* lexicon) {
     const std::string project = oneLine(review.projectName, kProjectCap);
-    std::vector<SeatFinding> pairs;
+    std::vector<SeatItem> pairs;
     for (const QevMemberResult& member : review.members)
         if (member.ran)
-            for (const QevFindingItem& item : member.findings) pairs.push_back(SeatFinding{member.name, item});
+            for (const QevFindingItem& item : member.findings) pairs.push_back(SeatItem{member.name, item});
     pairs.insert(pairs.end(), extra.begin(), extra.end());
-    std::stable_sort(pairs.begin(), pairs.end(), [](const SeatFinding& a, const SeatFinding& b) {
+    std::stable_sort(pairs.begin(), pairs.end(), [](const SeatItem& a, const SeatItem& b) {
         return rank(a.item.severity) < rank(b.item.severity);
     });
     const std::size_t count = pairs.size();
@@ -100,7 +100,7 @@ std::string allFindings(const QevReview& review, const std::vector<SeatFinding>&
     }
 
     for (std::size_t i = 0; i < std::min(count, allFindingsCap); ++i) {
-        const SeatFinding& pair = pairs[i];
+        const SeatItem& pair = pairs[i];
         const std::string title = oneLine(pair.item.title, DirectiveComposer::titleCap);
         out += "## " + std::to_string(i + 1) + " · " + severityWord(pair.item.severity) + " · " + title + " — " +
                DirectiveComposer::seatName(pair.seat) + "\n";
@@ -151,7 +151,7 @@ std::string forYourAgent(const QevFindingItem& finding, const QevReview& review,
             seat = member.name;
             break;
         }
-    in.primary = SeatFinding{seat, finding};
+    in.primary = SeatItem{seat, finding};
     if (finding.fix && UnicodeText::hasNonWhitespace(*finding.fix)) in.fixer = in.primary;
     in.next = plainNext(finding, plain, lexicon);
     in.title = oneLine(finding.title, DirectiveComposer::titleCap);

@@ -25,7 +25,7 @@ const QevPlainExplanation::Loaded& noSidecar();
 
 // Every finding of the review (the seats that ran, then `extra`), worst
 // first, at most 40 listed.
-std::string allFindings(const QevReview& review, const std::vector<SeatFinding>& extra,
+std::string allFindings(const QevReview& review, const std::vector<SeatItem>& extra,
                         const QevPlainExplanation::Loaded& plain, const QevReaderLexicon* lexicon);
 
 // One finding for the user's agent: the body of the directive issued for it,

@@ -32,7 +32,7 @@ QevReview review(std::vector<QevMemberResult> members, bool complete = true) {
     return r;
 }
 
-std::string all(const QevReview& r, const std::vector<SeatFinding>& extra = {}) {
+std::string all(const QevReview& r, const std::vector<SeatItem>& extra = {}) {
     return FindingCopy::allFindings(r, extra, FindingCopy::noSidecar(), nullptr);
 }
 
@@ -50,7 +50,7 @@ struct RecordingPasteboard : CopyPasteboard {
 }  // namespace
 
 TEST(FindingCopy, NobodyReadGivesNotReviewedAndListsNothingEvenExtras) {
-    const std::string text = all(review({seat("zizev", false)}), {SeatFinding{"x", finding("HIGH", "extra")}});
+    const std::string text = all(review({seat("zizev", false)}), {SeatItem{"x", finding("HIGH", "extra")}});
     EXPECT_EQ(text, "# QEV review · app · not reviewed\n\n" + kBanner +
                         "- Review: rev-1 · the change · no reviewer read it\n\n"
                         "No reviewer read this change, so there is nothing to list. That is not an all-clear — "
