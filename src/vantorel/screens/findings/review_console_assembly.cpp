@@ -3,10 +3,12 @@
 #include <QPointer>
 #include <memory>
 
+#include "qevkit/findings/cardcopy/all_findings_text.h"
 #include "qevkit/surfaces/inbox/session_inbox.h"
 #include "vantorel/screens/review/review_console_slots.h"
 #include "vantorel/screens/review/review_console_state.h"
 #include "vantorel/screens/reviewpanes/review_panes.h"
+#include "vantorel/services/pasteboard/system_pasteboard.h"
 #include "vantorel/state/app/app_state.h"
 #include "vantorel/state/surfaces/surface_doctor_reading.h"
 #include "vantorel/state/surfaces/surfaces_state.h"
@@ -57,6 +59,9 @@ QevPipelineView* makeReviewConsole(AppState& state, ReviewConsoleServices servic
     parts.harnessInventoryStrip = [panes](ReviewConsoleState&, QWidget* p) {
         return panes->makeHarnessInventoryStrip(p, false);
     };
+
+    services.cards.allFindingsText = qevkit::allFindingsText;
+    services.cards.copyText = [](const std::string& text) { SystemPasteboard().write(text); };
 
     // The console opens with a fresh look at which agent harnesses are here.
     state.refreshHarnessInventory();
