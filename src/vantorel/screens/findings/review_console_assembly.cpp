@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "qevkit/directives/board/directive_board.h"
+#include "qevkit/findings/cardcopy/all_findings_text.h"
 #include "qevkit/surfaces/inbox/session_inbox.h"
 #include "vantorel/screens/directives/live_directive_board.h"
 #include "vantorel/screens/review/review_console_slots.h"
@@ -74,6 +75,9 @@ QevPipelineView* makeReviewConsole(AppState& state, ReviewConsoleServices servic
 
     // The composer writes to, and the strip lists, the hub's own mailbox.
     if (!services.laneBus) services.laneBus = state.laneBusMailbox();
+    services.cards.allFindingsText = qevkit::allFindingsText;
+    services.cards.copyText = [](const std::string& text) { SystemPasteboard().write(text); };
+
     // The console opens with a fresh look at which agent harnesses are here.
     state.refreshHarnessInventory();
     auto* console = new QevPipelineView(state, std::move(parts), std::move(services), parent);

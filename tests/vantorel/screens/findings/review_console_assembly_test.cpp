@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 
 #include "qevkit-ui/kit/active_appearance.h"
 #include "support/hub/hub_test_support.h"
@@ -45,6 +47,35 @@ TEST(ReviewConsoleAssembly, EverySlotHoldsItsPaneAndTheGuideHookShowsTheGuide) {
     EXPECT_NE(view->findChild<QWidget*>("qev-model-scroll"), nullptr);
     EXPECT_NE(view->findChild<QWidget*>("qev-heartbeat-scroll"), nullptr);
     EXPECT_EQ(placeholders(*view), std::vector<std::string>{});
+}
+
+TEST(ReviewConsoleAssembly, AnOpenCardCopiesAllItsFindingsForAnAgentToTheClipboard) {
+    hubtest::Hub hub;
+    const std::string root = hubtest::makeRoot("alpha");
+    hubtest::writeRecord(root, {.id = "qev_a_found",
+                                .projectName = "alpha",
+                                .findings = {{"zen", "HIGH", "Unchecked index ``` in the parser"}}});
+    hub.configure([&](qevkit::QevConfig& c) { c.watchRoots = {root}; });
+    auto& state = hub.make();
+    bool done = false;
+    state.refreshQev([&] { done = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return done; }));
+
+    std::unique_ptr<vantorel::QevPipelineView> view(vantorel::makeReviewConsole(state));
+    view->resize(1100, 760);
+    view->show();
+    auto* open = view->findChild<QAbstractButton*>("ledger-open");
+    ASSERT_NE(open, nullptr);
+    open->click();
+    QAbstractButton* copy = nullptr;
+    ASSERT_TRUE(hubtest::waitUntil(
+        [&] { return (copy = view->findChild<QAbstractButton*>("review-card-copy-all")) != nullptr; }));
+    QApplication::clipboard()->clear();
+    copy->click();
+    const std::string copied = QApplication::clipboard()->text().toStdString();
+    EXPECT_NE(copied.find("Unchecked index"), std::string::npos) << copied;
+    // The title's backticks stay inside a longer fence.
+    EXPECT_NE(copied.find("````"), std::string::npos) << copied;
 }
 
 class AssembledConsoleRender : public ::testing::TestWithParam<qevkit::Appearance> {};
