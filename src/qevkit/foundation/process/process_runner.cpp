@@ -1,5 +1,5 @@
 // The run half of ProcessRunner: one child under a time-out, both pipes
-// drained while it runs.
+// drained while it runs; and a child started and left to run.
 #include "qevkit/foundation/process/process_runner.h"
 
 #include <errno.h>
@@ -20,6 +20,7 @@
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/core/utf8_repair.h"
@@ -326,6 +327,47 @@ ProcessResult ProcessRunner::run(const ProcessRequest& request) const {
     result.stderrText = repairedUtf8(err.bytes);
     result.timedOut = timedOut;
     return result;
+}
+
+bool ProcessRunner::start(const ProcessRequest& request) const {
+    if (!isAllowedExecutable(request.executable)) return false;
+    const std::string executable = LexicalPath::standardize(request.executable, LexicalPath::userPath(allow_.home));
+    if (!isExecutableFile(executable)) return false;
+
+    SpawnSetup setup;
+    posix_spawn_file_actions_t& actions = setup.actions;
+    posix_spawnattr_t& attr = setup.attr;
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        ::posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    if (request.cwd) ::posix_spawn_file_actions_addchdir_np(&actions, request.cwd->c_str());
+
+    // A session of its own: the program outlives nothing of ours and no
+    // signal meant for our process group reaches it.
+    sigset_t noSignals;
+    sigset_t allSignals;
+    sigemptyset(&noSignals);
+    sigfillset(&allSignals);
+    ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    ::posix_spawnattr_setsigmask(&attr, &noSignals);
+    ::posix_spawnattr_setsigdefault(&attr, &allSignals);
+
+    std::vector<std::string> argv;
+    argv.reserve(request.arguments.size() + 1);
+    argv.push_back(executable);
+    argv.insert(argv.end(), request.arguments.begin(), request.arguments.end());
+    std::vector<std::string> envp = childEnvironment(processEnvironment(), request.extraPath, request.extraEnv);
+    std::vector<char*> argvPointers = pointersTo(argv);
+    std::vector<char*> envpPointers = pointersTo(envp);
+
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, executable.c_str(), &actions, &attr, argvPointers.data(), envpPointers.data());
+    if (rc != 0) return false;
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    }).detach();
+    return true;
 }
 
 }  // namespace qevkit

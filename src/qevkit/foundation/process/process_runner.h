@@ -27,6 +27,16 @@ public:
     virtual ProcessResult run(const ProcessRequest& request) const = 0;
 };
 
+// What services that hand work to a long-lived program (an editor, the
+// desktop's opener) depend on: the child is started and left to run.
+class ProcessStarting {
+public:
+    virtual ~ProcessStarting() = default;
+    // Starts the child and returns at once: true when it was started. The
+    // request's time-out and standard input are not used. Never throws.
+    virtual bool start(const ProcessRequest& request) const = 0;
+};
+
 // The one way the application starts git, node and the usage tool: an
 // allow-list of executables, a time-out with SIGTERM then, a second later,
 // SIGKILL to the child's process group, both pipes drained while the child
@@ -36,7 +46,11 @@ public:
 // pipe, the run waits a short grace for it, then ends the group and returns
 // the child's own status with what was read. Runs share nothing; call from
 // any thread.
-class ProcessRunner final : public ProcessRunning {
+//
+// `start` leaves the child running in a session of its own, with all three
+// standard streams on /dev/null, and reaps it on a thread of its own when it
+// ends, so no zombie stays behind.
+class ProcessRunner final : public ProcessRunning, public ProcessStarting {
 public:
     struct AllowList {
         std::string home;  // the home folder the node locations are under
@@ -48,6 +62,7 @@ public:
 
     explicit ProcessRunner(AllowList allowList);
     ProcessResult run(const ProcessRequest& request) const override;
+    bool start(const ProcessRequest& request) const override;
 
     // The path, standardised against `home`, is /usr/bin/git, one of
     // `programs`, a node install location or one of `extraExecutables`.

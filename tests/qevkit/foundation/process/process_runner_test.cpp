@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -331,3 +332,46 @@ TEST(ProcessRunnerTest, PathIsComposedFromExtraPathAndTheInheritedOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Waits for a file a detached child writes; its text, or none after `limit`.
+std::optional<std::string> awaitFile(const std::string& path, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (::access((path + ".done").c_str(), F_OK) == 0) return testsupport::readFile(path);
+        ::usleep(10'000);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TEST(ProcessRunnerTest, StartLeavesTheChildRunningInASessionOfItsOwn) {
+    const std::string record = TestEnv::current().root + "/started";
+    const std::string path =
+        script("long.sh", "sleep 1\nprintf '%s|' \"$@\" > '" + record + "'\nps -o sid= -p $$ >> '" + record +
+                              "'\ntouch '" + record + ".done'");
+    ProcessRequest request;
+    request.executable = path;
+    request.arguments = {"--goto", "/a b/c.txt:12", ""};
+    const auto before = std::chrono::steady_clock::now();
+    ASSERT_TRUE(runnerAllowing({path}).start(request));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(900));
+
+    const std::optional<std::string> text = awaitFile(record, std::chrono::seconds(10));
+    ASSERT_TRUE(text);
+    const std::size_t bar = text->rfind('|');
+    EXPECT_EQ(text->substr(0, bar + 1), "--goto|/a b/c.txt:12||");
+    // The child leads a session of its own, not ours.
+    EXPECT_NE(std::stoi(text->substr(bar + 1)), static_cast<int>(::getsid(0)));
+}
+
+TEST(ProcessRunnerTest, StartRefusesWhatRunRefuses) {
+    const std::string path = script("loose.sh", "exit 0");
+    ProcessRequest request;
+    request.executable = path;
+    EXPECT_FALSE(runnerAllowing({}).start(request));
+    request.executable = TestEnv::current().root + "/missing.sh";
+    EXPECT_FALSE(runnerAllowing({request.executable}).start(request));
+}
