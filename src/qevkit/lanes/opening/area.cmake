@@ -1,0 +1,1 @@
+vantorel_area(DEPS lanes / bus findings / opening)
