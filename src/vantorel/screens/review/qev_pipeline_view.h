@@ -13,6 +13,7 @@
 #include "qevkit/review/panes/first_run.h"
 #include "qevkit/review/records/qev_watch_roots.h"
 #include "qevkit/review/seatboard/seat_board_cache.h"
+#include "vantorel/screens/ledger/findings_ledger_view.h"
 #include "vantorel/screens/review/lane_compose_sheet.h"
 #include "vantorel/screens/review/review_console_slots.h"
 
@@ -92,6 +93,9 @@ private:
     void syncLaneComposer();
     QWidget* buildRecordBody();
     QWidget* buildSeatFindings();
+    QWidget* buildLedger();
+    qevkit::SeatVerdictControl verdictControl(const qevkit::SeatFinding& finding,
+                                              std::optional<qevkit::QevSeatVerdictKind> current);
     std::vector<qevkit::LaneMessage> laneMessages() const;
     std::vector<qevkit::FindingsRepoRow> discoveredRepos() const;
 
@@ -102,6 +106,10 @@ private:
     qevkit::QevService::CanonicalRootCache roots_;
     qevkit::SeatBoardCache boardCache_;
     qevkit::RecordModel record_;
+    qevkit::LedgerMemo ledgerMemo_;
+    // The ledger's opened lines and show-all survive the record's rebuilds.
+    LedgerViewState ledgerState_;
+    QPointer<FindingsLedgerView> ledgerView_;
 
     QStackedWidget* pages_;
     std::map<qevkit::ConsolePane, QWidget*> paneWidgets_;
