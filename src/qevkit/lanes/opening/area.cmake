@@ -1,1 +1,1 @@
-vantorel_area(DEPS lanes / bus findings / opening)
+vantorel_area(DEPS qevkit_lanes_bus qevkit_findings_opening)
