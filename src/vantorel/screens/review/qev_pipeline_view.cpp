@@ -11,23 +11,25 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "qevkit-ui/kit/badge.h"
 #include "qevkit-ui/kit/empty_state.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_text.h"
+#include "qevkit/export/payload/export_kind.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/foundation/l10n/l10n_format.h"
 #include "qevkit/lanes/bus/lane_bus.h"
 #include "qevkit/review/console/console_summaries.h"
 #include "qevkit/review/console/tools_menu_model.h"
-#include "qevkit/review/seats/seat_severity.h"
+#include "qevkit/review/seats/qev_seat_scorecard.h"
+#include "qevkit/review/seatviews/seat_chips.h"
+#include "qevkit/review/seatviews/seat_empty_copy.h"
+#include "qevkit/review/seatviews/seat_state_line.h"
 #include "vantorel/screens/review/alerts_strip.h"
 #include "vantorel/screens/review/console_widgets.h"
 #include "vantorel/screens/review/deeper_section.h"
 #include "vantorel/screens/review/guide_pane.h"
 #include "vantorel/screens/review/lane_bus_strip.h"
 #include "vantorel/screens/review/lane_compose_sheet.h"
-#include "vantorel/screens/review/ledger_view.h"
 #include "vantorel/screens/review/review_console_state.h"
 #include "vantorel/screens/review/review_toolbar.h"
 #include "vantorel/screens/review/review_tools_menu.h"
@@ -36,6 +38,10 @@
 #include "vantorel/screens/reviewcards/review_card.h"
 #include "vantorel/screens/reviewcards/seat_verdict_notices.h"
 #include "vantorel/services/lanes/lane_bus_service.h"
+#include "vantorel/screens/seats/seat_control_view.h"
+#include "vantorel/screens/seats/seat_empty_state_view.h"
+#include "vantorel/services/export/data_export_service.h"
+#include "vantorel/services/reviews/seat_verdict_service.h"
 #include "vantorel/state/alerts/alerts_state.h"
 #include "vantorel/state/app/app_state.h"
 #include "vantorel/state/configuration/configuration_state.h"
@@ -79,11 +85,6 @@ QStringList pickWithDialog(QWidget* parent, const QString& start) {
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles();
-}
-
-qevkit::ColorToken severityColor(const std::string& severity) {
-    const int rank = qevkit::SeatSeverity::rank(severity);
-    return rank >= 3 ? Theme::alert : rank == 2 ? Theme::beacon : Theme::vantorMuted;
 }
 
 std::string lastComponent(std::string path) {
@@ -320,7 +321,8 @@ void QevPipelineView::refreshRecord() {
     toolbar_->setProjects(shown->projects());
     record_ = qevkit::makeRecord({state_.reviews().qevReviews(), state_.configuration().qevConfig().watchRoots,
                                   state_.reviews().qevSeatVerdicts(), console_->filters(), *shown,
-                                  state_.context().paths.home});
+                                  state_.context().paths.home, &roots_, &ledgerMemo_});
+    if (ledgerView_) ledgerState_ = ledgerView_->viewState();
     clearLayout(bodyLayout_, {firstRun_, suggested_});
     if (!state_.suggestedQevWatchRoots().empty() && slots_.suggestedRootsBanner) {
         if (!suggested_) suggested_ = slots_.suggestedRootsBanner(*console_, bodyHolder_);
@@ -342,20 +344,7 @@ QWidget* QevPipelineView::buildRecordBody() {
         case Body::firstRun:
             if (!firstRun_) firstRun_ = buildSlot(slots_.firstRunEvidence, *console_, bodyHolder_, "qev-first-run");
             return firstRun_;
-        case Body::ledger: {
-            LedgerView::Lines lines;
-            lines.isOpen = [this](const std::string& id) { return openLedgerLines_.contains(id); };
-            lines.toggle = [this](const std::string& id) {
-                if (!openLedgerLines_.erase(id)) openLedgerLines_.insert(id);
-                // Next turn: the toggle that asked is part of what is rebuilt.
-                QTimer::singleShot(0, this, &QevPipelineView::refreshRecord);
-            };
-            lines.detail = [this](const std::string& id) { return reviewCard(id); };
-            return new LedgerView(
-                record_.entries, record_.headline, state_.context().clock->now(),
-                [this](const std::string& scope, const std::string& root) { state_.runQevReview(scope, root); },
-                std::move(lines));
-        }
+        case Body::ledger: return buildLedger();
         case Body::filteredEmpty: {
             qevkitui::EmptyStateContent content;
             content.icon = "shield.lefthalf.filled";
@@ -401,42 +390,84 @@ QWidget* QevPipelineView::buildSeatFindings() {
         column->addWidget(banner);
     }
     auto shown = board();
+    const auto& filters = console_->filters();
+    const bool scoped = !filters.projectFilter.empty();
+    column->insertWidget(0, new SeatStateLineView(qevkit::SeatStateLine::line(qevkit::SeatStateLine::Inputs::of(*shown),
+                                                                              record_.seat, scoped)));
+    column->insertWidget(0, new SeatControlView(qevkit::SeatControl::Inputs::of(*shown), record_.seat, scoped,
+                                                [this](std::optional<qevkit::ReviewSeat> seat) {
+                                                    console_->editFilters([seat](qevkit::ConsoleFilters& f) {
+                                                        f.seatSelectionRaw = seat ? std::string(rawValue(*seat)) : "";
+                                                    });
+                                                }));
     const auto findings = shown->findings(record_.seat);
     const qevkit::TimePoint now = state_.context().clock->now();
+    SeatCardEnvironment environment;
+    auto hook = sendToLaneHook();
+    environment.sendToLane = [hook](const std::string& lane, const std::string& subject,
+                                    const std::optional<std::string>& body) { hook(lane, subject, body.value_or("")); };
+    environment.actionRow = slots_.findingActions;
     for (const auto& finding : findings) {
-        auto* card = new Panel({.fill = Theme::vantorPanelElevated, .radius = 10, .outline = Theme::vantorBorder});
-        card->setObjectName("qev-seat-finding");
-        card->setProperty("findingId", q(finding.id()));
-        auto* lines = new QVBoxLayout(card);
-        lines->setContentsMargins(14, 10, 14, 10);
-        lines->setSpacing(4);
-        auto* top = new QHBoxLayout;
-        top->setSpacing(8);
-        top->addWidget(new qevkitui::Badge(q(finding.item->severity), severityColor(finding.item->severity)));
-        top->addWidget(text(finding.item->title, qevkitui::kitFont(12, qevkit::FontWeight::semibold), Theme::vantorInk,
-                            "finding-title", 2),
-                       1);
-        lines->addLayout(top);
         const qevkit::QevReview& review = *finding.review;
         const std::string context = review.projectName + " · " + review.targetLabel().value_or(review.scope) + " · " +
                                     Theme::relative(review.createdAt, now);
-        lines->addWidget(text(context, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "finding-context"));
+        std::function<void()> openFile;
+        if (services_.openFile && finding.item->file && !finding.item->file->empty()) {
+            std::string path = *finding.item->file;
+            if (!path.starts_with('/') && !review.repoRoot.empty()) path = review.repoRoot + "/" + path;
+            openFile = [open = services_.openFile, path] { open(path); };
+        }
+        auto* card = new SeatFindingCard(
+            {finding, finding.review, context, openFile, verdictControl(finding, shown->verdict(finding))},
+            environment);
         column->addWidget(card);
     }
     if (findings.empty()) {
-        qevkitui::EmptyStateContent content;
-        content.icon = std::string(qevkit::glyph(*record_.seat)).c_str();
-        content.title = q(std::string(qevkit::displayName(*record_.seat)));
-        content.bodyText = q(L10n::shared().t("vl.findingsReview.seatNoFindings",
-                                              {{"seat", std::string(qevkit::displayName(*record_.seat))}}));
-        content.cta = q(L10n::shared().t("vl.findingsReview.showEverySeat"));
-        content.action = [this] {
-            console_->editFilters([](qevkit::ConsoleFilters& f) { f.seatSelectionRaw.clear(); });
-        };
-        content.accessibilityId = "qev-seat-empty";
-        column->addWidget(new qevkitui::EmptyState(content));
+        const qevkit::ReviewSeat seat = *record_.seat;
+        const qevkit::SeatTally& tally = shown->tally(seat);
+        const auto copy =
+            qevkit::SeatEmptyCopy::copy(seat, tally, shown->obsidianHasRun(), scoped, !filters.severityFilter.empty());
+        column->addWidget(new SeatEmptyStateView(
+            seat, copy.title, copy.body, qevkit::SeatEmptyCopy::isFailure(tally),
+            qevkit::SeatStateLine::rawDetail(tally),
+            [this] { console_->editFilters([](qevkit::ConsoleFilters& f) { f.seatSelectionRaw.clear(); }); }));
     }
     return holder;
+}
+
+qevkit::SeatVerdictControl QevPipelineView::verdictControl(const qevkit::SeatFinding& finding,
+                                                           std::optional<qevkit::QevSeatVerdictKind> current) {
+    // Recorded through the hub's verdict store; a store that fails keeps its
+    // reason there, and the next card built carries it.
+    QPointer<QevPipelineView> self(this);
+    const std::string reviewID = finding.reviewID();
+    const std::string seat(rawValue(finding.seat));
+    const std::string key = qevkit::QevSeatScorecard::findingKey(*finding.item);
+    return qevkit::SeatVerdictControl::make(
+        current, state_.reviews().qevSeatVerdictError(), [self, reviewID, seat, key](qevkit::QevSeatVerdictKind kind) {
+            if (!self) return;
+            self->state_.seatVerdicts().recordQevVerdict(
+                qevkit::QevSeatVerdict::make(reviewID, seat, key, kind, self->state_.context().clock->now()));
+        });
+}
+
+QWidget* QevPipelineView::buildLedger() {
+    FindingsLedgerView::Inputs in;
+    in.entries = record_.entries;
+    in.headline = record_.headline;
+    in.onRun = [this](const std::string& scope, const std::string& root) { state_.runQevReview(scope, root); };
+    in.onExport = [this] { state_.exportData(qevkit::ExportKind::qev, true); };
+    in.worstUnjudged = [this](const std::string& id) { return state_.seatVerdicts().worstUnjudgedFinding(id); };
+    in.record = [this](const std::string& id) -> std::shared_ptr<const qevkit::QevReview> {
+        for (const auto& review : state_.reviews().qevReviews())
+            if (review.id == id) return std::make_shared<const qevkit::QevReview>(review);
+        return nullptr;
+    };
+    // An opened line shows its record's review card under the record panel.
+    in.detail = [this](const std::string& id) { return reviewCard(id); };
+    auto* view = new FindingsLedgerView(std::move(in), ledgerState_);
+    ledgerView_ = view;
+    return view;
 }
 
 std::vector<qevkit::LaneMessage> QevPipelineView::laneMessages() const {

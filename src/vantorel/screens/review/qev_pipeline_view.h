@@ -14,6 +14,7 @@
 #include "qevkit/review/panes/first_run.h"
 #include "qevkit/review/records/qev_watch_roots.h"
 #include "qevkit/review/seatboard/seat_board_cache.h"
+#include "vantorel/screens/ledger/findings_ledger_view.h"
 #include "vantorel/screens/review/lane_compose_sheet.h"
 #include "vantorel/screens/review/review_console_slots.h"
 #include "vantorel/screens/reviewcards/review_card_hooks.h"
@@ -98,6 +99,9 @@ private:
     void syncLaneComposer();
     QWidget* buildRecordBody();
     QWidget* buildSeatFindings();
+    QWidget* buildLedger();
+    qevkit::SeatVerdictControl verdictControl(const qevkit::SeatFinding& finding,
+                                              std::optional<qevkit::QevSeatVerdictKind> current);
     std::vector<qevkit::LaneMessage> laneMessages() const;
     std::vector<qevkit::FindingsRepoRow> discoveredRepos() const;
     QWidget* reviewCard(const std::string& reviewID);
@@ -110,6 +114,10 @@ private:
     qevkit::QevService::CanonicalRootCache roots_;
     qevkit::SeatBoardCache boardCache_;
     qevkit::RecordModel record_;
+    qevkit::LedgerMemo ledgerMemo_;
+    // The ledger's opened lines and show-all survive the record's rebuilds.
+    LedgerViewState ledgerState_;
+    QPointer<FindingsLedgerView> ledgerView_;
 
     QStackedWidget* pages_;
     std::map<qevkit::ConsolePane, QWidget*> paneWidgets_;
@@ -125,7 +133,6 @@ private:
     QPointer<LaneComposeSheet> sheet_;
     std::vector<QPointer<StatusChipView>> chips_;
     int laneOpenings_ = 0;
-    std::set<std::string> openLedgerLines_;
 };
 
 }  // namespace vantorel

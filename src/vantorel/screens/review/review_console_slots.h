@@ -1,5 +1,8 @@
 #pragma once
 #include <functional>
+#include <string>
+
+#include "vantorel/screens/seats/seat_finding_card.h"
 
 class QWidget;
 
@@ -24,6 +27,15 @@ struct ReviewConsoleSlots {
     Factory watchRootsStrip;        // "This computer" row
     Factory harnessInventoryStrip;  // "This computer" row
     Factory directiveBoard;         // above "Go deeper"; left out while empty
+
+    // The action row of one seat finding (copy for an agent, copy the file
+    // and line, send to the lane, open in an editor); none leaves it out.
+    std::function<QWidget*(const qevkit::QevFindingItem& item, const qevkit::QevReview& review,
+                           const FindingSendToLane& sendToLane)>
+        findingActions;
+    // What an opened ledger line shows under its record panel: the record's
+    // review card; none shows the panel alone.
+    std::function<QWidget*(const qevkit::QevReview& review, QWidget* parent)> reviewCard;
 };
 
 // What a slot shows: the factory's widget, or a placeholder named

@@ -5,6 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <filesystem>
+
+#include "vantorel/screens/ledger/findings_ledger_view.h"
+#include "vantorel/screens/seats/seat_finding_card.h"
+#include "vantorel/services/reviews/seat_verdict_service.h"
+#include "vantorel/state/reviews/reviews_state.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -23,7 +30,6 @@
 #include "support/hub/hub_test_support.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/review/guide_pane.h"
-#include "vantorel/screens/review/ledger_view.h"
 #include "vantorel/screens/review/qev_pipeline_view.h"
 #include "vantorel/screens/review/review_console_state.h"
 #include "vantorel/screens/review/review_toolbar.h"
@@ -69,7 +75,7 @@ struct Console : ::testing::Test {
 };
 
 std::vector<std::string> ledgerIds(QevPipelineView& view) {
-    auto* ledger = view.findChild<vantorel::LedgerView*>("findings-ledger");
+    auto* ledger = view.findChild<vantorel::FindingsLedgerView*>("findings-ledger");
     return ledger ? ledger->shownIds() : std::vector<std::string>{};
 }
 
@@ -339,20 +345,68 @@ TEST_F(Console, AChosenSeatShowsItsFindingsInsteadOfTheLedger) {
     view.findChild<QComboBox*>("findings-review-seat")->setCurrentIndex(3);  // Duz
     EXPECT_EQ(view.console().filters().seatSelectionRaw, "zen");
     EXPECT_EQ(hub.defaults.string("findings.seat.v1"), "zen");
-    EXPECT_FALSE(view.findChild<vantorel::LedgerView*>("findings-ledger"));
-    auto cards = view.findChildren<QWidget*>("qev-seat-finding");
+    EXPECT_FALSE(view.findChild<vantorel::FindingsLedgerView*>("findings-ledger"));
+    auto cards = view.findChildren<vantorel::SeatFindingCard*>();
     ASSERT_EQ(cards.size(), 1);
-    EXPECT_EQ(cards[0]->findChild<qevkitui::KitText*>("finding-title")->text(), "Unchecked index");
+    EXPECT_EQ(cards[0]->findChild<qevkitui::KitText*>("seat-card-title")->text(), "Unchecked index");
 
     // Once read, the finding hides behind the banner, whose button shows it again.
     state.ackQev({"qev_a_found"});
-    EXPECT_TRUE(view.findChildren<QWidget*>("qev-seat-finding").isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(view.findChildren<vantorel::SeatFindingCard*>().isEmpty());
     auto* banner = view.findChild<QWidget*>("qev-read-hidden-banner");
     ASSERT_TRUE(banner);
     EXPECT_EQ(banner->findChild<qevkitui::KitText*>("qev-read-hidden-text")->text(), "Read reviews hidden: 1.");
     banner->findChild<qevkitui::VantorButton*>("qev-show-read-banner")->click();
     EXPECT_TRUE(view.console().filters().showRead);
-    EXPECT_EQ(view.findChildren<QWidget*>("qev-seat-finding").size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view.findChildren<vantorel::SeatFindingCard*>().size(), 1);
+}
+
+TEST_F(Console, AVerdictGivenOnASeatFindingLandsInTheStoreAndShowsOnTheRow) {
+    auto& state = loaded();
+    QevPipelineView view(state);
+    view.show();
+    view.findChild<QComboBox*>("findings-review-seat")->setCurrentIndex(3);  // Duz
+    ASSERT_TRUE(view.findChild<QWidget*>("findings-seat-control"));
+    ASSERT_TRUE(view.findChild<QWidget*>("findings-seat-state-line"));
+    auto* card = view.findChild<vantorel::SeatFindingCard*>("findings-seat-card-zen");
+    ASSERT_TRUE(card);
+    card->findChild<QAbstractButton*>("finding-verdict-right")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // One record in the store, and the rebuilt row says so.
+    const std::string folder = state.seatVerdicts().qevSeatVerdictDirectory();
+    int files = 0;
+    for (const auto& item : std::filesystem::directory_iterator(folder))
+        files += item.path().extension() == ".json" ? 1 : 0;
+    EXPECT_EQ(files, 1);
+    ASSERT_EQ(state.reviews().qevSeatVerdicts().size(), 1u);
+    EXPECT_EQ(state.reviews().qevSeatVerdicts()[0].verdict, qevkit::QevSeatVerdictKind::confirmed);
+    auto* rebuilt = view.findChild<vantorel::SeatFindingCard*>("findings-seat-card-zen");
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(rebuilt->findChild<qevkitui::KitText*>("finding-verdict-recorded")->text(), "You marked this: Confirmed");
+}
+
+TEST_F(Console, AVerdictStoreThatCannotOpenDisablesTheVerdictButtons) {
+    auto& state = loaded();
+    // A file where the store's folder belongs: it cannot be opened.
+    const std::string blocked = testsupport::TestEnv::current().root + "/verdicts-blocked";
+    testsupport::writeFile(blocked, "not a folder");
+    state.seatVerdicts().setQevSeatVerdictDirectory(blocked);
+    state.loadQevSeatVerdicts();
+    ASSERT_TRUE(state.reviews().qevSeatVerdictError());
+    QevPipelineView view(state);
+    view.show();
+    view.findChild<QComboBox*>("findings-review-seat")->setCurrentIndex(3);  // Duz
+    auto* card = view.findChild<vantorel::SeatFindingCard*>("findings-seat-card-zen");
+    ASSERT_TRUE(card);
+    auto* right = card->findChild<QAbstractButton*>("finding-verdict-right");
+    EXPECT_FALSE(right->isEnabled());
+    right->click();
+    EXPECT_TRUE(state.reviews().qevSeatVerdicts().empty());
+    EXPECT_TRUE(
+        card->findChild<qevkitui::KitText*>("finding-verdict-note")->text().startsWith("Cannot record a verdict — "));
+    EXPECT_EQ(testsupport::readFile(blocked), "not a folder");
 }
 
 TEST_F(Console, NarrowToolbarMovesTheFiltersIntoAMenu) {

@@ -1,0 +1,1 @@
+vantorel_area(DEPS qevkit_lanes_bus qevkit_findings_opening)
