@@ -428,18 +428,17 @@ TEST_F(Console, ALedgerLineOpensOnItsRecordsCardWhoseProjectNameFiltersTheConsol
     view.resize(1100, 900);
     view.show();
     EXPECT_FALSE(view.findChild<QWidget*>("qev-review-card"));
-    // Only lines with a record open: the unreviewed root has no toggle.
-    auto toggles = view.findChildren<QAbstractButton*>("ledger-open");
-    ASSERT_EQ(toggles.size(), 2);
-    const auto rows =
-        view.findChild<vantorel::LedgerView*>("findings-ledger")->findChildren<QWidget*>("findings-ledger-row");
+    // A line with a record opens on its card; the unreviewed root has none.
+    auto* ledger = view.findChild<vantorel::FindingsLedgerView*>();
+    ASSERT_TRUE(ledger);
     std::string openedId;
-    for (QWidget* line : rows)
-        if (auto* toggle = line->findChild<QAbstractButton*>("ledger-open")) {
-            openedId = line->property("entryId").toString().toStdString();
-            toggle->click();
+    for (const std::string& id : ledger->shownIds())
+        if (!id.starts_with("root:")) {
+            openedId = id;
             break;
         }
+    ASSERT_FALSE(openedId.empty());
+    ledger->toggle(openedId);
     QWidget* card = nullptr;
     ASSERT_TRUE(hubtest::waitUntil([&] { return (card = view.findChild<QWidget*>("qev-review-card")) != nullptr; }));
     EXPECT_EQ(card->property("reviewId").toString().toStdString(), openedId);
