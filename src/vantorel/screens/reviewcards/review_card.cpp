@@ -209,7 +209,7 @@ QevReviewCard::QevReviewCard(AppState& state, const qevkit::QevReview& review, R
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(6);
-    mini_ = new SeatRunMini(qevkit::seatRuns(*review_));
+    mini_ = new CardSeatRunMini(qevkit::seatRuns(*review_));
     actions->addWidget(mini_);
     actions->addStretch(1);
     actions->addSpacing(4);

@@ -31,7 +31,7 @@ ReviewCardDetailView::ReviewCardDetailView(AppState& state, std::shared_ptr<cons
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(8);
-    column->addWidget(new SeatRunStrip(qevkit::seatRuns(*review_)));
+    column->addWidget(new CardSeatRunStrip(qevkit::seatRuns(*review_)));
 
     // Asked once per drawing, for the findings that can be shown.
     const auto owners = qevkit::ReviewCardDetail::ownerLines(review_, hooks_.ownerLines);

@@ -25,7 +25,7 @@ qevkit::ColorToken statusColor(const qevkit::SeatRun& run) {
 
 }  // namespace
 
-SeatRunStrip::SeatRunStrip(const std::array<qevkit::SeatRun, 4>& runs, QWidget* parent) : QWidget(parent) {
+CardSeatRunStrip::CardSeatRunStrip(const std::array<qevkit::SeatRun, 4>& runs, QWidget* parent) : QWidget(parent) {
     setObjectName("findings-seat-run-strip");
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -52,7 +52,7 @@ SeatRunStrip::SeatRunStrip(const std::array<qevkit::SeatRun, 4>& runs, QWidget* 
     }
 }
 
-SeatRunMini::SeatRunMini(const std::array<qevkit::SeatRun, 4>& runs, QWidget* parent) : QWidget(parent) {
+CardSeatRunMini::CardSeatRunMini(const std::array<qevkit::SeatRun, 4>& runs, QWidget* parent) : QWidget(parent) {
     setObjectName("seat-run-mini");
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
