@@ -11,6 +11,7 @@
 #include "qevkit-ui/kit/active_appearance.h"
 #include "support/hub/hub_test_support.h"
 #include "support/widget_render.h"
+#include "vantorel/screens/ledger/findings_ledger_view.h"
 #include "vantorel/screens/review/review_console_state.h"
 
 using qevkit::ConsolePane;
@@ -64,9 +65,9 @@ TEST(ReviewConsoleAssembly, AnOpenCardCopiesAllItsFindingsForAnAgentToTheClipboa
     std::unique_ptr<vantorel::QevPipelineView> view(vantorel::makeReviewConsole(state));
     view->resize(1100, 760);
     view->show();
-    auto* open = view->findChild<QAbstractButton*>("ledger-open");
-    ASSERT_NE(open, nullptr);
-    open->click();
+    auto* ledger = view->findChild<vantorel::FindingsLedgerView*>();
+    ASSERT_NE(ledger, nullptr);
+    ledger->toggle("qev_a_found");
     QAbstractButton* copy = nullptr;
     ASSERT_TRUE(hubtest::waitUntil(
         [&] { return (copy = view->findChild<QAbstractButton*>("review-card-copy-all")) != nullptr; }));
