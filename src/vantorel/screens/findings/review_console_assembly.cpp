@@ -5,8 +5,11 @@
 
 #include "qevkit/directives/board/directive_board.h"
 #include "qevkit/findings/cardcopy/all_findings_text.h"
+#include "qevkit/review/seatboard/seat_board.h"
 #include "qevkit/surfaces/inbox/session_inbox.h"
 #include "vantorel/screens/directives/live_directive_board.h"
+#include "vantorel/screens/findingactions/finding_actions_factory.h"
+#include "vantorel/screens/findingactions/finding_copy_actions.h"
 #include "vantorel/screens/review/review_console_slots.h"
 #include "vantorel/screens/review/review_console_state.h"
 #include "vantorel/screens/reviewpanes/review_panes.h"
@@ -75,6 +78,23 @@ QevPipelineView* makeReviewConsole(AppState& state, ReviewConsoleServices servic
 
     // The composer writes to, and the strip lists, the hub's own mailbox.
     if (!services.laneBus) services.laneBus = state.laneBusMailbox();
+    // Every finding carries its action row: copy for an agent, copy the file
+    // and line, send to the console's lane composer, open in an editor.
+    parts.findingActions = [&state](const qevkit::QevFindingItem& item, const qevkit::QevReview& review,
+                                    const FindingSendToLane& sendToLane) -> QWidget* {
+        FindingActionsHost host;
+        host.opening = &state.findingOpening();
+        if (sendToLane)
+            host.sendToLane = [sendToLane](const std::string& lane, const std::string& subject,
+                                           const std::string& body) { sendToLane(lane, subject, body); };
+        return makeFindingCopyActions(item, review, {}, host);
+    };
+    services.cards.findingActions = [&state, view](const qevkit::SeatFinding& finding) -> QWidget* {
+        FindingActionsHost host;
+        host.opening = &state.findingOpening();
+        if (*view) host.sendToLane = (*view)->sendToLaneHook();
+        return makeFindingCopyActions(*finding.item, *finding.review, {}, host);
+    };
     services.cards.allFindingsText = qevkit::allFindingsText;
     services.cards.copyText = [](const std::string& text) { SystemPasteboard().write(text); };
 

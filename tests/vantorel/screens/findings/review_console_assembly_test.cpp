@@ -77,6 +77,11 @@ TEST(ReviewConsoleAssembly, AnOpenCardCopiesAllItsFindingsForAnAgentToTheClipboa
     EXPECT_NE(copied.find("Unchecked index"), std::string::npos) << copied;
     // The title's backticks stay inside a longer fence.
     EXPECT_NE(copied.find("````"), std::string::npos) << copied;
+    // The HIGH finding's card is open, and the finding carries its action row.
+    auto* actions = view->findChild<QWidget*>("finding-actions");
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->findChild<QWidget*>("finding-action-place") ||
+                actions->findChild<QWidget*>("finding-actions-compact"));
 }
 
 class AssembledConsoleRender : public ::testing::TestWithParam<qevkit::Appearance> {};
