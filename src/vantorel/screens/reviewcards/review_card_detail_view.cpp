@@ -11,7 +11,7 @@
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/review/records/qev_review.h"
 #include "vantorel/screens/reviewcards/card_parts.h"
-#include "vantorel/screens/reviewcards/file_browser_reveal.h"
+#include "vantorel/services/opening/file_manager_reveal.h"
 #include "vantorel/screens/reviewcards/seat_finding_card_view.h"
 #include "vantorel/screens/reviewcards/seat_run_views.h"
 #include "vantorel/services/reviews/seat_verdict_service.h"
