@@ -36,6 +36,7 @@
 #include "qevkit/review/judgement/seat_judgement.h"
 #include "vantorel/screens/live/live_view.h"
 #include "vantorel/screens/menubar/project_rows.h"
+#include "vantorel/screens/menubar/tab_segment.h"
 #include "vantorel/shell/audit/audit_view.h"
 #include "vantorel/state/app/app_state.h"
 #include "vantorel/state/configuration/configuration_state.h"
@@ -164,15 +165,13 @@ MenubarPopover::MenubarPopover(AppState& state, Actions actions, QWidget* parent
     tabRow->setObjectName("menubar-tabs");
     auto* tabLayout = new QHBoxLayout(tabRow);
     tabLayout->setContentsMargins(0, 4, 0, 0);
-    tabLayout->setSpacing(0);
+    tabLayout->setSpacing(4);
     tabs_ = new QButtonGroup(this);
     const std::pair<PopupTab, const char*> segments[] = {
         {PopupTab::live, "Live"}, {PopupTab::kestrune, "Kestrune"}, {PopupTab::audit, "Audit"}};
     for (const auto& [tab, label] : segments) {
-        auto* segment = new QPushButton(label, tabRow);
+        auto* segment = new TabSegment(label, tabRow);
         segment->setObjectName(qtext("menubar-tab-" + std::string(qevkit::rawValue(tab))));
-        segment->setCheckable(true);
-        segment->setFont(qevkitui::kitFont(11, qevkit::FontWeight::medium));
         tabs_->addButton(segment, static_cast<int>(tab));
         tabLayout->addWidget(segment);
     }

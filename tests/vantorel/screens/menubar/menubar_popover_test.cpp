@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QUrl>
 
 #include "qevkit-ui/kit/active_appearance.h"
@@ -110,6 +113,37 @@ TEST_F(PopoverTest, TabsFollowTheStateAndLoadOnlyWhatIsMissing) {
     EXPECT_TRUE(popover.findChild<QAbstractButton*>("menubar-tab-audit")->isChecked());
     state.navigation().setTab(PopupTab::kestrune);
     EXPECT_TRUE(popover.findChild<QAbstractButton*>("menubar-tab-kestrune")->isChecked());
+}
+
+// The chosen tab stands apart from the others in both appearances: on a
+// dark panel a plain checked button looked like its neighbours.
+TEST_F(PopoverTest, TheChosenTabStandsApartInBothAppearances) {
+    AppState& state = hub.make();
+    MenubarPopover popover(state, actions());
+    popover.show();
+    state.navigation().setTab(PopupTab::kestrune);
+    auto mean = [](QWidget* segment) {
+        const QImage image = segment->grab().toImage();
+        long r = 0, g = 0, b = 0, n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x, ++n) {
+                const QColor c = image.pixelColor(x, y);
+                r += c.red(), g += c.green(), b += c.blue();
+            }
+        return n == 0 ? QColor() : QColor(int(r / n), int(g / n), int(b / n));
+    };
+    for (auto appearance : {qevkit::Appearance::dark, qevkit::Appearance::light}) {
+        qevkitui::ActiveAppearance::shared().setForced(appearance);
+        QApplication::processEvents();
+        const QColor chosen = mean(popover.findChild<QWidget*>("menubar-tab-kestrune"));
+        for (const char* other : {"menubar-tab-live", "menubar-tab-audit"}) {
+            const QColor c = mean(popover.findChild<QWidget*>(other));
+            const int apart = std::abs(chosen.red() - c.red()) + std::abs(chosen.green() - c.green()) +
+                              std::abs(chosen.blue() - c.blue());
+            EXPECT_GE(apart, 30) << other << (appearance == qevkit::Appearance::dark ? " dark" : " light");
+        }
+    }
+    qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
 }
 
 TEST_F(PopoverTest, RefreshSpinsUntilTheTabIsReloaded) {
