@@ -6,9 +6,13 @@
 
 namespace testsupport {
 
-std::string renderToPng(QWidget& widget, const std::string& name) {
+QString renderPath(const std::string& name) {
     QDir().mkpath(VANTOREL_RENDER_DIR);
-    const QString path = QString::fromUtf8(VANTOREL_RENDER_DIR) + "/" + QString::fromStdString(name) + ".png";
+    return QString::fromUtf8(VANTOREL_RENDER_DIR) + "/" + QString::fromStdString(name) + ".png";
+}
+
+std::string renderToPng(QWidget& widget, const std::string& name) {
+    const QString path = renderPath(name);
     widget.adjustSize();
     widget.grab().save(path);
     return path.toStdString();

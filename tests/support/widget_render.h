@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include <QString>
 class QWidget;
 
 namespace testsupport {
@@ -8,5 +9,8 @@ namespace testsupport {
 // Renders a widget to <build>/renders/<name>.png so a person can look at
 // what a view shows; returns the file's path.
 std::string renderToPng(QWidget& widget, const std::string& name);
+// Where a render named `name` goes (<build>/renders/<name>.png), the folder
+// made; for tests that grab a widget themselves.
+QString renderPath(const std::string& name);
 
 }  // namespace testsupport

@@ -355,7 +355,7 @@ TEST(RecordReader, FastAndGeneralParsersReadRecordsAlike) {
     for (const char* name : {"full_panel.json", "partial_panel.json", "seed.json", "older_worker.json",
                              "ill_typed.json", "binary_garbage.json", "top_level_array.json", "top_level_null.json",
                              "top_level_string.json", "truncated.json"})
-        documents.push_back(testsupport::readFile(std::string(VANTOREL_TEST_FIXTURES) + "/review/" + name));
+        documents.push_back(testsupport::readFile(testsupport::fixturePath(std::string("review/") + name)));
     const std::string finding = R"({"severity":"HIGH","title":"t","line":LINE,"fingerprint":"f"})";
     const auto withLine = [&](const std::string& line) {
         std::string f = finding;

@@ -8,7 +8,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QStackedWidget>
 
 #include "qevkit-ui/kit/active_appearance.h"
@@ -194,9 +193,7 @@ TEST_P(DestinationRender, TheDestinationWithTheConsoleAsItsReviewPane) {
     EXPECT_TRUE(view->findChild<QWidget*>("qev-pipeline-view"));
     const std::string suffix = GetParam() == qevkit::Appearance::dark ? "dark" : "light";
     // At the window's size, not the smallest the layout allows.
-    QDir().mkpath(VANTOREL_RENDER_DIR);
-    view->grab().save(QString(VANTOREL_RENDER_DIR) + "/findings_destination_" + QString::fromStdString(suffix) +
-                      ".png");
+    view->grab().save(testsupport::renderPath("findings_destination_" + suffix));
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
 }
 

@@ -6,13 +6,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QUrl>
 
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/symbol_glyphs.h"
 #include "support/hub/hub_test_support.h"
+#include "support/widget_render.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/team/team_state.h"
 
@@ -80,9 +80,8 @@ TEST_F(PopoverTest, DiscoveryFillsTheListAndTheWorstStanding) {
     for (auto appearance : {qevkit::Appearance::dark, qevkit::Appearance::light}) {
         qevkitui::ActiveAppearance::shared().setForced(appearance);
         QApplication::processEvents();
-        QDir().mkpath(VANTOREL_RENDER_DIR);
-        popover.grab().save(QString::fromUtf8(VANTOREL_RENDER_DIR) + "/menubar_popover_" +
-                            (appearance == qevkit::Appearance::dark ? "dark" : "light") + ".png");
+        popover.grab().save(testsupport::renderPath(std::string("menubar_popover_") +
+                                                    (appearance == qevkit::Appearance::dark ? "dark" : "light")));
     }
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
     EXPECT_TRUE(qevkitui::symbolsWithoutGlyph().empty());

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/symbol_glyphs.h"
@@ -79,9 +78,8 @@ TEST(AuditView, ReadingThenRepositoriesAndTheGlance) {
     for (auto appearance : {qevkit::Appearance::dark, qevkit::Appearance::light}) {
         qevkitui::ActiveAppearance::shared().setForced(appearance);
         QApplication::processEvents();
-        QDir().mkpath(VANTOREL_RENDER_DIR);
-        view.grab().save(QString::fromUtf8(VANTOREL_RENDER_DIR) + "/audit_view_" +
-                         (appearance == qevkit::Appearance::dark ? "dark" : "light") + ".png");
+        view.grab().save(testsupport::renderPath(std::string("audit_view_") +
+                                                 (appearance == qevkit::Appearance::dark ? "dark" : "light")));
     }
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
     EXPECT_TRUE(qevkitui::symbolsWithoutGlyph().empty());

@@ -6,7 +6,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -340,7 +339,6 @@ class MainWindowRenders : public MainWindowTest, public ::testing::WithParamInte
 
 TEST_P(MainWindowRenders, EveryDestination) {
     const bool dark = GetParam() == qevkit::Appearance::dark;
-    QDir().mkpath(VANTOREL_RENDER_DIR);
     qevkitui::ActiveAppearance::shared().setForced(GetParam());
     state.setStatus({qevkit::EnvCheckState::ready(), 3, 7, 2, ShellStatus::Stats{12400, 9}});
     window->resize(1360, 840);
@@ -352,7 +350,7 @@ TEST_P(MainWindowRenders, EveryDestination) {
         const std::string name = "main_window_" + std::string(qevkit::rawValue(item)) + (dark ? "_dark" : "_light");
         const QImage image = window->grab().toImage();
         EXPECT_EQ(image.size(), QSize(1360, 840));
-        image.save(QString::fromUtf8(VANTOREL_RENDER_DIR) + "/" + QString::fromStdString(name) + ".png");
+        image.save(testsupport::renderPath(name));
     }
     // The banners over the findings board, once.
     testsupport::writeFile(handoffs + "/latest.md", "brief");
@@ -363,8 +361,8 @@ TEST_P(MainWindowRenders, EveryDestination) {
         {qevkit::EnvCheckState::problem("node not found. Set its path in Settings."), 0, 0, 0, std::nullopt});
     navigation.setSidebarSelection(SidebarItem::findings);
     QApplication::processEvents();
-    window->grab().toImage().save(QString::fromUtf8(VANTOREL_RENDER_DIR) + "/main_window_banners" +
-                                  (dark ? "_dark" : "_light") + ".png");
+    window->grab().toImage().save(
+        testsupport::renderPath(std::string("main_window_banners") + (dark ? "_dark" : "_light")));
     EXPECT_TRUE(qevkitui::symbolsWithoutGlyph().empty());
 }
 
