@@ -9,18 +9,6 @@
 
 namespace vantorel::cards {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
-qevkitui::KitText* text(const std::string& value, const QFont& font, qevkit::ColorToken color, const char* name,
-                        int maxLines) {
-    auto* label = new qevkitui::KitText(q(value));
-    if (name && *name) label->setObjectName(name);
-    label->setFont(font);
-    label->setColor(color);
-    label->setMaxLines(maxLines);
-    return label;
-}
-
 Plate::Plate(Look look, QWidget* parent) : QWidget(parent), look_(look) {}
 
 void Plate::setLook(Look look) {

@@ -4,20 +4,15 @@
 #include <optional>
 #include <string>
 
+#include "qevkit-ui/kit/kit_l10n.h"
+#include "qevkit-ui/kit/kit_text.h"
 #include "qevkit/foundation/design/color_token.h"
-
-namespace qevkitui {
-class KitText;
-}
 
 // Drawing pieces shared by the review cards and the seats row.
 namespace vantorel::cards {
 
-QString q(const std::string& text);
-
-// A kit text in one font and colour; `maxLines` 0 wraps without limit.
-qevkitui::KitText* text(const std::string& value, const QFont& font, qevkit::ColorToken color, const char* name = "",
-                        int maxLines = 1);
+using qevkitui::kitText;
+using qevkitui::qtext;
 
 // A rounded panel: a fill and an optional 1-point border.
 class Plate : public QWidget {

@@ -23,7 +23,7 @@ namespace {
 
 // A sentence that wraps onto every line it needs and can be selected and copied.
 QLabel* selectable(const std::string& value, qevkit::ColorToken color, const char* name) {
-    auto* label = new QLabel(q(value));
+    auto* label = new QLabel(qtext(value));
     label->setObjectName(name);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
@@ -54,12 +54,12 @@ QevSeatVerdictUnavailableNotice::QevSeatVerdictUnavailableNotice(const std::stri
     column->setSpacing(3);
     const std::string title = qevkit::L10n::shared().t("vl.qev.yourVerdictsCouldNotBe");
     const std::string body = qevkit::QevSeatVerdictNoticeCopy::unavailableBody(reason);
-    column->addWidget(text(title, qevkitui::kitFont(Theme::label), Theme::vantorInk, "verdicts-title"));
+    column->addWidget(kitText(title, qevkitui::kitFont(Theme::label), Theme::vantorInk, "verdicts-title"));
     column->addWidget(selectable(body, Theme::vantorMuted, "verdicts-body"));
     column->addStretch(1);
     line->addLayout(column, 1);
     outer->addWidget(plate);
-    setAccessibleName(q(title + ". " + body));
+    setAccessibleName(qtext(title + ". " + body));
 }
 
 QevSeatVerdictPartialNotice::QevSeatVerdictPartialNotice(const std::string& reason, QWidget* parent) : QWidget(parent) {
@@ -74,7 +74,7 @@ QevSeatVerdictPartialNotice::QevSeatVerdictPartialNotice(const std::string& reas
     line->addWidget(new qevkitui::SymbolView("exclamationmark.circle", Theme::beacon, 13), 0, Qt::AlignTop);
     line->addWidget(selectable(reason, Theme::vantorMuted, "verdicts-partial-text"), 1);
     outer->addWidget(plate);
-    setAccessibleName(q(reason));
+    setAccessibleName(qtext(reason));
 }
 
 QWidget* seatVerdictsBlock(const std::vector<qevkit::QevSeatScore>& scores,
