@@ -10,16 +10,17 @@
 
 namespace vantorel {
 
-using namespace cards;
 using qevkit::Theme;
+using qevkitui::kitText;
+using qevkitui::qtext;
 
 PostureGaugeView::PostureGaugeView(const qevkit::PostureGaugeMini& gauge, QWidget* parent)
-    : Plate({.fill = gauge.gaugeBackgroundColor(),
-             .border = gauge.gaugeColor(),
-             .borderOpacity = 0.2,
-             .capsule = true,
-             .borderWidth = 0.5},
-            parent),
+    : seats::Plate({.fill = gauge.gaugeBackgroundColor(),
+                    .border = gauge.gaugeColor(),
+                    .borderOpacity = 0.2,
+                    .borderWidth = 0.5,
+                    .capsule = true},
+                   parent),
       gauge_(gauge) {
     setObjectName("posture-gauge");
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);

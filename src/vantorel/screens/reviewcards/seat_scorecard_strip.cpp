@@ -14,6 +14,7 @@
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "vantorel/screens/reviewcards/card_parts.h"
+#include "vantorel/screens/seats/seat_paint.h"
 
 namespace vantorel {
 
@@ -60,7 +61,7 @@ QevSeatScorecardRowView::QevSeatScorecardRowView(const qevkit::QevSeatScorecardR
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
-    line->addWidget(new Bar(color, 3));
+    line->addWidget(new seats::Bar(color, 1, 3));
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
     auto* title = new QHBoxLayout;
@@ -101,7 +102,7 @@ QevSeatScorecardStrip::QevSeatScorecardStrip(const std::vector<qevkit::QevSeatSc
         return;
     }
     setObjectName("findings-seat-scorecard-strip");
-    auto* panel = new Plate({.fill = Theme::vantorPanelElevated, .border = Theme::vantorBorder, .radius = 10});
+    auto* panel = new seats::Plate({.fill = Theme::vantorPanelElevated, .border = Theme::vantorBorder, .radius = 10});
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(10);

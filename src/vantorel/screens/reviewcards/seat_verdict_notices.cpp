@@ -13,6 +13,7 @@
 #include "qevkit/foundation/l10n/l10n.h"
 #include "vantorel/screens/reviewcards/card_parts.h"
 #include "vantorel/screens/reviewcards/seat_scorecard_strip.h"
+#include "vantorel/screens/seats/seat_paint.h"
 
 namespace vantorel {
 
@@ -45,7 +46,8 @@ QevSeatVerdictUnavailableNotice::QevSeatVerdictUnavailableNotice(const std::stri
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* plate = new Plate({.fill = Theme::alert, .fillOpacity = 0.1, .border = Theme::alert, .borderOpacity = 0.35});
+    auto* plate = new seats::Plate(
+        {.fill = Theme::alert, .fillOpacity = 0.1, .border = Theme::alert, .borderOpacity = 0.35, .radius = 8});
     auto* line = new QHBoxLayout(plate);
     line->setContentsMargins(12, 10, 12, 10);
     line->setSpacing(8);
@@ -67,7 +69,7 @@ QevSeatVerdictPartialNotice::QevSeatVerdictPartialNotice(const std::string& reas
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* plate = new Plate({.fill = Theme::beacon, .fillOpacity = 0.1});
+    auto* plate = new seats::Plate({.fill = Theme::beacon, .fillOpacity = 0.1, .radius = 8});
     auto* line = new QHBoxLayout(plate);
     line->setContentsMargins(12, 8, 12, 8);
     line->setSpacing(8);
