@@ -25,7 +25,7 @@
 #include "qevkit/review/records/qev_attribution_claims.h"
 #include "qevkit/review/seats/seat_run.h"
 #include "vantorel/screens/reviewcards/card_parts.h"
-#include "vantorel/screens/reviewcards/file_browser_reveal.h"
+#include "vantorel/services/opening/file_manager_reveal.h"
 #include "vantorel/screens/reviewcards/review_card_detail_view.h"
 #include "vantorel/screens/seats/finding_badges_view.h"
 #include "vantorel/screens/seats/seat_run_strip.h"

@@ -8,13 +8,7 @@
 
 namespace vantorel {
 
-DBusFileManager::DBusFileManager(QDBusConnection bus, int timeoutMs) : bus_(std::move(bus)), timeoutMs_(timeoutMs) {}
-
-void DBusFileManager::showItems(const std::vector<std::string>& paths, std::function<void(bool shown)> answered) {
-    if (!bus_.isConnected()) {
-        answered(false);
-        return;
-    }
+QDBusMessage showItemsCall(const std::vector<std::string>& paths) {
     QStringList uris;
     // Fully encoded: a decoded URI would read "#" in a file name as the start
     // of a fragment and "%20" as a space.
@@ -23,6 +17,17 @@ void DBusFileManager::showItems(const std::vector<std::string>& paths, std::func
     QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
                                                        "org.freedesktop.FileManager1", "ShowItems");
     call << uris << QString();
+    return call;
+}
+
+DBusFileManager::DBusFileManager(QDBusConnection bus, int timeoutMs) : bus_(std::move(bus)), timeoutMs_(timeoutMs) {}
+
+void DBusFileManager::showItems(const std::vector<std::string>& paths, std::function<void(bool shown)> answered) {
+    if (!bus_.isConnected()) {
+        answered(false);
+        return;
+    }
+    const QDBusMessage call = showItemsCall(paths);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, timeoutMs_), &calls_);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [answered = std::move(answered)](QDBusPendingCallWatcher* finished) {

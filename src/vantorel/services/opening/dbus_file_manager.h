@@ -1,10 +1,17 @@
 #pragma once
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
+
+#include <string>
+#include <vector>
 
 #include "qevkit/findings/opening/finding_opener.h"
 
 namespace vantorel {
+
+// The ShowItems call for `paths`, as file URIs fully encoded.
+QDBusMessage showItemsCall(const std::vector<std::string>& paths);
 
 // The desktop's file manager over its session-bus interface
 // (org.freedesktop.FileManager1.ShowItems). The call does not block: the

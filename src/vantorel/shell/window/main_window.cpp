@@ -2,9 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenuBar>
@@ -13,7 +10,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/active_appearance.h"
@@ -23,6 +19,7 @@
 #include "qevkit/foundation/core/defaults.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "vantorel/services/opening/file_manager_reveal.h"
 #include "vantorel/shell/banners/banner_stack.h"
 #include "vantorel/shell/bridge/state_bridge.h"
 #include "vantorel/shell/sidebar/sidebar_view.h"
@@ -258,14 +255,9 @@ void MainWindowView::copyLatestHandoff() {
 // Asks the file manager to show the brief selected; opens its folder when no
 // file manager answers on the session bus.
 void MainWindowView::revealLatestHandoff() {
-    const QString path = qtext(context_.recovery.latestBriefPath());
-    if (!QFileInfo(path).isFile()) return;
-    QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                                                       "org.freedesktop.FileManager1", "ShowItems");
-    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    const std::string path = context_.recovery.latestBriefPath();
+    if (!QFileInfo(qtext(path)).isFile()) return;
+    revealInFileManager(path);
 }
 
 // The state's diagnostics report; a state that cannot make one gives a short

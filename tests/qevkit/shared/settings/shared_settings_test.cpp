@@ -5,7 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -325,39 +329,76 @@ TEST(SharedSettings, MigrationAdoptsOnlyWhatTheFileLacks) {
 namespace qevkit {
 namespace {
 
-// Three processes merging different keys into one file at once: every key
-// lands, because each writer reads and replaces the file under the lock.
-// Each writer pauses past the lock's retry interval between merges, as real
-// writers do: one that merged back to back would take the lock again before
-// the others woke, and on a busy machine starve them past their patience.
+// Three processes merging different keys into one file at once: every merge
+// that reports success lands, because each writer reads and replaces the file
+// under the lock. A merge may give up when the lock stays taken past the
+// writer's patience (an overloaded machine, a disk slow to sync); it must say
+// so, and only for that reason. Each writer pauses past the lock's retry
+// interval between merges, as real writers do: one that merged back to back
+// would take the lock again before the others woke.
 TEST(SharedSettings, WritersInSeveralProcessesLoseNoUpdate) {
     const SharedSettings settings = settingsFile();
     constexpr int kWriters = 3;
     constexpr int kKeys = 150;
+    // Each writer reports every merge it could not make, one line each.
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
     std::vector<pid_t> writers;
     for (int w = 0; w < kWriters; ++w) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            int failed = 0;
+            ::close(report[0]);
             for (int k = 0; k < kKeys; ++k) {
+                const std::string key = "w" + std::to_string(w) + "-" + std::to_string(k);
                 Values v;
-                v.notifyDomains["w" + std::to_string(w) + "-" + std::to_string(k)] = true;
-                if (!settings.merge(v, kWriter, TimePoint{})) ++failed;
+                v.notifyDomains[key] = true;
+                if (auto merged = settings.merge(v, kWriter, TimePoint{}); !merged) {
+                    const std::string line = key + "\t" + merged.error().text + "\n";
+                    if (::write(report[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(2);
+                }
                 std::this_thread::sleep_for(std::chrono::milliseconds(6));
             }
-            ::_exit(failed == 0 ? 0 : 1);
+            ::_exit(0);
         }
         writers.push_back(pid);
     }
+    ::close(report[1]);
+    std::string reported;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        ASSERT_GT(n, 0);
+        reported.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(report[0]);
     for (const pid_t pid : writers) {
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
+
+    std::set<std::string> expected;
+    for (int w = 0; w < kWriters; ++w)
+        for (int k = 0; k < kKeys; ++k) expected.insert("w" + std::to_string(w) + "-" + std::to_string(k));
+    const std::string timedOut = std::strerror(EWOULDBLOCK);
+    std::size_t failed = 0;
+    std::istringstream lines(reported);
+    for (std::string line; std::getline(lines, line);) {
+        const auto tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        EXPECT_EQ(line.substr(tab + 1), timedOut) << line;
+        expected.erase(line.substr(0, tab));
+        ++failed;
+    }
+    // Many give-ups would mean the lock is held far longer than a merge.
+    EXPECT_LE(failed, static_cast<std::size_t>(kWriters * kKeys / 10)) << reported;
+
     const auto values = settings.load();
     ASSERT_TRUE(values);
-    EXPECT_EQ(values->notifyDomains.size(), static_cast<std::size_t>(kWriters * kKeys));
+    std::set<std::string> landed;
+    for (const auto& [key, on] : values->notifyDomains) landed.insert(key);
+    EXPECT_EQ(landed, expected);
 }
 
 // A lock file that is not a plain file of ours refuses the write, and the

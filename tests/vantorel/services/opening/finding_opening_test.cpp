@@ -24,6 +24,7 @@
 #include "qevkit/findings/opening/finding_open_plan.h"
 #include "qevkit/review/records/qev_review.h"
 #include "support/test_env.h"
+#include "vantorel/services/opening/file_manager_reveal.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST(FindingOpeningOnBus, UnderPrivateSessionBus) {
     ASSERT_TRUE(bus.waitForFinished(120'000));
     const QByteArray output = bus.readAll();
     EXPECT_EQ(bus.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 4 tests")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 5 tests")) << output.toStdString();
 }
 
 struct OnFileManagerBus : ::testing::Test {
@@ -210,6 +211,16 @@ TEST_F(OnFileManagerBus, AFindingsFileIsRevealedUnderItsReviewsRoot) {
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(made[0]["uris"], nlohmann::json::array({"file://" + desktop.root + "/src/view%20model.cpp"}));
     EXPECT_EQ(made[1]["uris"], nlohmann::json::array({"file://" + desktop.root + "/src/notes%231%20100%25.md"}));
+}
+
+// The window's and the review cards' one-shot reveal: the file's URI arrives
+// fully encoded, a space as "%20" and "#" as "%23".
+TEST_F(OnFileManagerBus, AOneShotRevealSendsTheFilesURI) {
+    startFileManager();
+    vantorel::revealInFileManager(desktop.root + "/src/notes#1 100%.md");
+    const auto made = shown(1);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]["uris"], nlohmann::json::array({"file://" + desktop.root + "/src/notes%231%20100%25.md"}));
 }
 
 TEST_F(OnFileManagerBus, WithNoFileManagerTheFolderOpensNeverTheFile) {

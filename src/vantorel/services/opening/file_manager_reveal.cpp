@@ -1,23 +1,21 @@
-#include "vantorel/screens/reviewcards/file_browser_reveal.h"
+#include "vantorel/services/opening/file_manager_reveal.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
+#include "vantorel/services/opening/dbus_file_manager.h"
+
 namespace vantorel {
 
 void revealInFileManager(const std::string& path) {
+    if (path.empty()) return;
     const QString target = QString::fromStdString(path);
-    if (target.isEmpty()) return;
-    QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                                                       "org.freedesktop.FileManager1", "ShowItems");
-    call << QStringList{QUrl::fromLocalFile(target).toString()} << QString();
     // Asked without waiting: a file manager that is slow to answer must not
     // hold the window.
-    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 2000));
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(showItemsCall({path}), 2000));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [target](QDBusPendingCallWatcher* answered) {
         answered->deleteLater();
         if (!answered->isError()) return;
