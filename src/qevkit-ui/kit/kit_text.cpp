@@ -151,4 +151,14 @@ void KitText::paintEvent(QPaintEvent*) {
     }
 }
 
+KitText* kitText(const std::string& value, const QFont& font, qevkit::ColorToken color, const char* name, int maxLines,
+                 double opacity) {
+    auto* label = new KitText(QString::fromStdString(value));
+    if (name && *name) label->setObjectName(name);
+    label->setFont(font);
+    label->setColor(color, opacity);
+    label->setMaxLines(maxLines);
+    return label;
+}
+
 }  // namespace qevkitui

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 
 #include <QLabel>
 
@@ -56,5 +57,10 @@ private:
     double opacity_ = 1;
     bool centered_ = false;
 };
+
+// A kit text in one font and colour token, named `name` for tests and
+// read-out when one is given; `maxLines` 0 wraps without limit.
+KitText* kitText(const std::string& value, const QFont& font, qevkit::ColorToken color, const char* name = "",
+                 int maxLines = 1, double opacity = 1);
 
 }  // namespace qevkitui

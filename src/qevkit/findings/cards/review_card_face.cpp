@@ -7,33 +7,12 @@
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/review/records/qev_review.h"
+#include "qevkit/review/seatviews/finding_badges.h"
+#include "qevkit/review/seatviews/severity_colors.h"
 
 namespace qevkit {
 
-namespace {
-
-std::string upper(std::string_view word) {
-    std::string out(word);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
-        return c < 0x80 ? static_cast<char>(std::toupper(c)) : static_cast<char>(c);
-    });
-    return out;
-}
-
-// Capitals of the lifecycle badge; acknowledged is shortened to ACK.
-std::string lifecycleWord(FindingLifecycle lifecycle) {
-    switch (lifecycle) {
-        case FindingLifecycle::created: return "CREATED";
-        case FindingLifecycle::acknowledged: return "ACK";
-        case FindingLifecycle::resolved: return "RESOLVED";
-        case FindingLifecycle::verified: return "VERIFIED";
-        case FindingLifecycle::dismissed: return "DISMISSED";
-        case FindingLifecycle::archived: return "ARCHIVED";
-    }
-    return "CREATED";
-}
-
-}  // namespace
+namespace {}  // namespace
 
 namespace ReviewCardRules {
 
@@ -43,31 +22,13 @@ bool startsExpanded(const QevReview& review) {
     return review.target && (review.target->filesTruncated || review.target->diffTruncated);
 }
 
-std::string severityIcon(std::string_view word) {
-    const std::string w = upper(word);
-    if (w == "CRITICAL" || w == "HIGH") return "exclamationmark.octagon.fill";
-    if (w == "MED" || w == "MEDIUM") return "exclamationmark.triangle.fill";
-    if (w == "LOW") return "info.circle.fill";
-    return "circle.dotted";
-}
+std::string severityIcon(std::string_view word) { return std::string(SeatSeverityTag::glyph(word)); }
 
 ColorToken sevColor(std::string_view word) {
     if (word == "HIGH") return Theme::alert;
     if (word == "MED") return Theme::beacon;
     if (word == "LOW") return Theme::signal;
     return SystemColor::secondaryLabel;
-}
-
-ColorToken severityBorderColor(std::string_view word) {
-    const std::string w = upper(word);
-    if (w == "CRITICAL" || w == "HIGH") return ColorToken::adaptive(0xBF4F45, 0xF9776B);
-    if (w == "MED" || w == "MEDIUM") return ColorToken::adaptive(0xA67C2E, 0xF5B043);
-    if (w == "LOW") return ColorToken::adaptive(0x4A6FA5, 0x60A5FA);
-    if (w == "INFO") return ColorToken::adaptive(0x9CA3AF, 0x7D8B9E);
-    ColorToken muted = Theme::vantorMuted;
-    muted.light.alpha = 0.3;
-    muted.dark.alpha = 0.3;
-    return muted;
 }
 
 std::optional<std::string> primaryDomain(const QevReview& review) {
@@ -99,7 +60,7 @@ std::string projectRoot(const QevReview& review, const std::string& home) {
     return path;
 }
 
-bool isStale(const QevReview& review, TimePoint now) { return now - review.createdAt > staleAfter; }
+bool isStale(const QevReview& review, TimePoint now) { return FindingBadges::isStale(review.createdAt, now); }
 
 std::string attributionNote(const std::string& claim) {
     std::string sentence = claim;
@@ -119,16 +80,18 @@ ReviewCardFace ReviewCardFace::make(const QevReview& review, TimePoint now, cons
     face.headColor = face.severity.measured ? sevColor(face.severity.text) : Theme::beacon;
     face.severitySymbol =
         face.severity.measured ? severityIcon(face.severity.text) : std::string(QevReviewCardCopy::unmeasuredGlyph);
-    face.borderColor = face.severity.measured ? severityBorderColor(face.severity.text) : Theme::beacon;
+    face.borderColor = face.severity.measured ? SeverityBorder::color(face.severity.text) : Theme::beacon;
     face.title = review.displayTitle();
     face.projectName = review.projectName;
     face.projectRoot = ReviewCardRules::projectRoot(review, home);
     face.origin = "\u00B7 " + review.scope + " \u00B7 " + review.triggerEvent;
-    face.age = Theme::relative(review.createdAt, now);
     face.stale = isStale(review, now);
-    face.ageLabel = face.stale ? l.t("vl.qev.staleOld", {{"arg1", face.age}}) : face.age + " old";
-    face.lifecycle = lifecycleWord(review.lifecycle.value_or(FindingLifecycle::created));
-    face.lifecycleLabel = l.t("vl.findingsReview.lifecycleLabel", {{"label", face.lifecycle}});
+    const FindingBadges::Age age = FindingBadges::age(review.createdAt, face.stale, now);
+    face.age = age.text;
+    face.ageLabel = age.accessibilityLabel;
+    const FindingLifecycle stage = review.lifecycle.value_or(FindingLifecycle::created);
+    face.lifecycle = FindingBadges::lifecycle(stage).text;
+    face.lifecycleLabel = FindingBadges::lifecycleLabel(stage);
     face.domain = primaryDomain(review);
     face.unread = review.status == "unread";
     if (review.isSeed()) {

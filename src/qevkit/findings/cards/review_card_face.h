@@ -29,9 +29,6 @@ enum class ReviewCardAction {
 // The rules a review card is drawn by, each a pure function of the record.
 namespace ReviewCardRules {
 
-// Past three days a record reads as stale (exactly three days is not).
-inline constexpr std::chrono::seconds staleAfter{259'200};
-
 // A HIGH headline (exactly that word), an incomplete panel or a cut target
 // opens the card at once.
 bool startsExpanded(const QevReview& review);
@@ -40,13 +37,12 @@ std::string severityIcon(std::string_view word);
 // By the exact word: HIGH alert, MED beacon, LOW signal; any other word,
 // CRITICAL and MEDIUM included, the secondary text colour.
 ColorToken sevColor(std::string_view word);
-// The severity border's colour by the upper-cased word.
-ColorToken severityBorderColor(std::string_view word);
 // The most frequent domain over every member's findings; the first met wins a tie.
 std::optional<std::string> primaryDomain(const QevReview& review);
 // repoRoot, else the record's path less record, findings and .qev folders;
 // standardised either way ("~" expanded against `home`).
 std::string projectRoot(const QevReview& review, const std::string& home);
+// Past three days a record reads as stale (exactly three days is not).
 bool isStale(const QevReview& review, TimePoint now);
 // "⚠ A review in … claims to be …'s; it is counted here, where it was read."
 std::string attributionNote(const std::string& claim);

@@ -9,6 +9,7 @@
 
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit-ui/kit/vantor_label.h"
@@ -26,7 +27,8 @@ namespace vantorel {
 
 using qevkit::L10n;
 using qevkit::Theme;
-using seats::q;
+using qevkitui::kitText;
+using qevkitui::qtext;
 namespace Model = qevkit::LedgerViewModel;
 
 namespace {
@@ -38,9 +40,9 @@ qevkitui::VantorButton* labelButton(const std::string& title, qevkit::VantorIcon
                                     qevkitui::VantorButtonKind kind, const std::string& name,
                                     std::function<void()> action) {
     auto* button = new qevkitui::VantorButton(kind);
-    button->setContent(new qevkitui::VantorLabel(q(title), icon, hue));
-    button->setAccessibleText(q(title));
-    button->setObjectName(q(name));
+    button->setContent(new qevkitui::VantorLabel(qtext(title), icon, hue));
+    button->setAccessibleText(qtext(title));
+    button->setObjectName(qtext(name));
     QObject::connect(button, &QAbstractButton::clicked, button, [action = std::move(action)] {
         if (action) action();
     });
@@ -53,16 +55,16 @@ class LineHead : public QWidget {
 public:
     LineHead(Model::Line line, std::function<void()> close) : line_(std::move(line)) {
         setFixedHeight(LedgerLineDelegate::kLineHeight);
-        setObjectName(q(line_.objectName));
-        setAccessibleName(q(line_.accessibilityLabel));
-        setToolTip(q(line_.sentence));
+        setObjectName(qtext(line_.objectName));
+        setAccessibleName(qtext(line_.accessibilityLabel));
+        setToolTip(qtext(line_.sentence));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 10, 12, 10);
         row->addStretch(1);
         button_ = labelButton(Model::openTitle(true), qevkit::VantorIcon::open, qevkit::IconHue::sky,
                               qevkitui::VantorTintedButtonStyle{qevkit::IconHue::sky}, line_.openObjectName,
                               std::move(close));
-        button_->setAccessibleDescription(q(line_.hint));
+        button_->setAccessibleDescription(qtext(line_.hint));
         row->addWidget(button_, 0, Qt::AlignVCenter);
     }
 
@@ -95,8 +97,8 @@ FindingsLedgerView::FindingsLedgerView(Inputs inputs, ViewState state, QWidget* 
         worst = inputs_.worstUnjudged(primary.reviewID);
     const Model::Head head = Model::head(primary, worst.has_value());
     auto* headRow = new QHBoxLayout;
-    auto* headline = seats::text(inputs_.headline, qevkitui::kitFont(Theme::overline), Theme::vantorMuted,
-                                 "findings-ledger-headline");
+    auto* headline =
+        kitText(inputs_.headline, qevkitui::kitFont(Theme::overline), Theme::vantorMuted, "findings-ledger-headline");
     headline->setMinimumScale(0.8);
     headRow->addWidget(headline, 1);
     const bool run = head.action == Model::Head::Action::run;
@@ -125,19 +127,19 @@ FindingsLedgerView::FindingsLedgerView(Inputs inputs, ViewState state, QWidget* 
         auto* lines = new QVBoxLayout(card);
         lines->setContentsMargins(14, 12, 14, 12);
         lines->setSpacing(8);
-        lines->addWidget(seats::text(L10n::shared().t("vl.ledger.worstUnjudged"),
-                                     qevkitui::kitFont(11, qevkit::FontWeight::semibold), Theme::signal));
+        lines->addWidget(kitText(L10n::shared().t("vl.ledger.worstUnjudged"),
+                                 qevkitui::kitFont(11, qevkit::FontWeight::semibold), Theme::signal));
         auto* who = new QHBoxLayout;
         who->setSpacing(8);
         who->addWidget(makeSeatSeverityTag(item.severity));
-        who->addWidget(seats::text(std::string(qevkit::displayName(worst->first.seat)),
-                                   qevkitui::kitFont(12, qevkit::FontWeight::semibold), Theme::vantorInk));
-        who->addWidget(seats::text(qevkit::role(worst->first.seat), qevkitui::kitFont(12), Theme::vantorMuted), 1);
+        who->addWidget(kitText(std::string(qevkit::displayName(worst->first.seat)),
+                               qevkitui::kitFont(12, qevkit::FontWeight::semibold), Theme::vantorInk));
+        who->addWidget(kitText(qevkit::role(worst->first.seat), qevkitui::kitFont(12), Theme::vantorMuted), 1);
         lines->addLayout(who);
-        lines->addWidget(seats::text(item.displayTitle(L10n::shared().locale()), qevkitui::kitFont(13),
-                                     Theme::vantorInk, "findings-ledger-worst-title", 0));
+        lines->addWidget(kitText(item.displayTitle(L10n::shared().locale()), qevkitui::kitFont(13), Theme::vantorInk,
+                                 "findings-ledger-worst-title", 0));
         if (auto file = qevkit::SeatFindingCopy::fileText(item))
-            lines->addWidget(seats::text(*file, qevkitui::kitFont(Theme::monoSmall), Theme::signal));
+            lines->addWidget(kitText(*file, qevkitui::kitFont(Theme::monoSmall), Theme::signal));
         lines->addWidget(new SeatVerdictRow(worst->second, true));
         column->addWidget(card);
     }
@@ -173,7 +175,7 @@ FindingsLedgerView::FindingsLedgerView(Inputs inputs, ViewState state, QWidget* 
     auto* moreLine = new QHBoxLayout(moreRow_);
     moreLine->setContentsMargins(4, 0, 4, 0);
     moreLine->setSpacing(8);
-    more_ = seats::text("", qevkitui::kitFont(12), Theme::vantorMuted, "findings-ledger-more");
+    more_ = kitText("", qevkitui::kitFont(12), Theme::vantorMuted, "findings-ledger-more");
     moreLine->addWidget(more_, 1);
     showAll_ = new QPushButton;
     showAll_->setObjectName("findings-ledger-show-all");
@@ -210,8 +212,8 @@ void FindingsLedgerView::refreshIndex() {
     model_->setShown(shown.shown);
     moreRow_->setVisible(shown.moreText.has_value());
     if (shown.moreText) {
-        more_->setText(q(*shown.moreText));
-        showAll_->setText(q(*shown.toggleTitle));
+        more_->setText(qtext(*shown.moreText));
+        showAll_->setText(qtext(*shown.toggleTitle));
         QPalette palette = showAll_->palette();
         palette.setColor(QPalette::ButtonText, qevkitui::tokenColor(Theme::vantorInk));
         showAll_->setPalette(palette);

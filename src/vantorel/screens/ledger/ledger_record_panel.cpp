@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/design/theme.h"
@@ -14,15 +15,17 @@ namespace vantorel {
 
 using qevkit::StateColor;
 using qevkit::Theme;
+using qevkitui::kitText;
+using qevkitui::qtext;
 using Form = qevkit::LedgerViewModel::RecordPanel::Form;
 
 namespace {
 
 qevkitui::KitText* line(const std::string& value, qevkit::ColorToken color, bool semibold = false, double size = 12,
                         bool centred = false) {
-    auto* text = seats::text(
-        value, qevkitui::kitFont(size, semibold ? qevkit::FontWeight::semibold : qevkit::FontWeight::regular), color,
-        "ledger-record-text", 0);
+    auto* text =
+        kitText(value, qevkitui::kitFont(size, semibold ? qevkit::FontWeight::semibold : qevkit::FontWeight::regular),
+                color, "ledger-record-text", 0);
     text->setCentered(centred);
     return text;
 }
@@ -39,7 +42,7 @@ LedgerRecordPanel::LedgerRecordPanel(const qevkit::LedgerEntry& entry, const qev
         hide();
         return;
     }
-    setObjectName(seats::q(panel.objectName));
+    setObjectName(qtext(panel.objectName));
     const auto& t = panel.texts;
     if (panel.form == Form::voidForm) {
         auto* box = new seats::Plate({.border = StateColor::blocked, .radius = 8, .dash = {4, 3}});
@@ -52,7 +55,7 @@ LedgerRecordPanel::LedgerRecordPanel(const qevkit::LedgerEntry& entry, const qev
         column->addWidget(line(t[0], Theme::vantorInk, true, 12, true));
         column->addWidget(line(t[1], Theme::vantorMuted, false, 12, true));
         column->addWidget(line(t[2], Theme::vantorInk, false, 12, true));
-        setAccessibleName(seats::q(t[0] + " " + t[1] + " " + t[2]));
+        setAccessibleName(qtext(t[0] + " " + t[1] + " " + t[2]));
         outer->addWidget(box);
         return;
     }
@@ -94,7 +97,7 @@ LedgerRecordPanel::LedgerRecordPanel(const qevkit::LedgerEntry& entry, const qev
     column->addWidget(line(t[0], Theme::vantorInk, true));
     column->addWidget(line(t[1], Theme::vantorMuted));
     column->addWidget(line(t[2], Theme::vantorMuted, false, 11));
-    setAccessibleName(seats::q(t[0] + " " + t[1] + " " + t[2]));
+    setAccessibleName(qtext(t[0] + " " + t[1] + " " + t[2]));
     outer->addWidget(quiet);
 }
 

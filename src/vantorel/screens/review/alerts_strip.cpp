@@ -35,7 +35,7 @@ AlertsStrip::AlertsStrip(const std::vector<qevkit::AlertItem>& alerts, bool show
         const qevkit::AlertItem& alert = alerts[i];
         auto* row = new QWidget;
         row->setObjectName("alert-row");
-        row->setProperty("alertId", q(alert.id));
+        row->setProperty("alertId", qtext(alert.id));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(12, 4, 12, 4);
         line->setSpacing(8);
@@ -45,25 +45,25 @@ AlertsStrip::AlertsStrip(const std::vector<qevkit::AlertItem>& alerts, bool show
         auto* words = new QVBoxLayout;
         words->setSpacing(1);
         words->addWidget(
-            text(alert.title, qevkitui::kitFont(11, qevkit::FontWeight::semibold), Theme::vantorInk, "alert-title"));
+            kitText(alert.title, qevkitui::kitFont(11, qevkit::FontWeight::semibold), Theme::vantorInk, "alert-title"));
         if (!alert.detail.empty())
-            words->addWidget(text(alert.detail, qevkitui::kitFont(10), Theme::vantorMuted, "alert-detail", 2));
+            words->addWidget(kitText(alert.detail, qevkitui::kitFont(10), Theme::vantorMuted, "alert-detail", 2));
         line->addLayout(words, 1);
         if (alert.deepLink) {
             auto* open =
-                new qevkitui::VantorIconButton(q(qevkit::L10n::shared().t("vl.qev.open")), qevkit::VantorIcon::open,
+                new qevkitui::VantorIconButton(qtext(qevkit::L10n::shared().t("vl.qev.open")), qevkit::VantorIcon::open,
                                                qevkit::IconHue::indigo, false, [open = actions.open, alert] {
                                                    if (open) open(alert);
                                                });
-            open->setObjectName(q("alert-open-" + alert.id));
+            open->setObjectName(qtext("alert-open-" + alert.id));
             line->addWidget(open);
         }
         auto* dismiss = new qevkitui::VantorIconButton(
-            q(qevkit::L10n::shared().t("vl.qev.dismiss", {{"title", alert.title}})), qevkit::VantorIcon::dismiss,
+            qtext(qevkit::L10n::shared().t("vl.qev.dismiss", {{"title", alert.title}})), qevkit::VantorIcon::dismiss,
             qevkit::IconHue::indigo, false, [dismiss = actions.dismiss, id = alert.id] {
                 if (dismiss) dismiss(id);
             });
-        dismiss->setObjectName(q("alert-dismiss-" + alert.id));
+        dismiss->setObjectName(qtext("alert-dismiss-" + alert.id));
         line->addWidget(dismiss);
         column->addWidget(row);
     }

@@ -10,18 +10,6 @@
 
 namespace vantorel::console {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
-qevkitui::KitText* text(const std::string& value, const QFont& font, qevkit::ColorToken color, const char* name,
-                        int maxLines) {
-    auto* label = new qevkitui::KitText(q(value));
-    if (name && *name) label->setObjectName(name);
-    label->setFont(font);
-    label->setColor(color);
-    label->setMaxLines(maxLines);
-    return label;
-}
-
 Panel::Panel(Look look, QWidget* parent) : QWidget(parent), look_(look) {}
 
 void Panel::paintEvent(QPaintEvent*) {
@@ -45,8 +33,8 @@ void Panel::paintEvent(QPaintEvent*) {
 qevkitui::VantorButton* labelButton(const std::string& title, qevkit::VantorIcon icon, qevkit::IconHue hue,
                                     qevkitui::VantorButtonKind kind, const char* name, std::function<void()> action) {
     auto* button = new qevkitui::VantorButton(kind);
-    button->setContent(new qevkitui::VantorLabel(q(title), icon, hue));
-    button->setAccessibleText(q(title));
+    button->setContent(new qevkitui::VantorLabel(qtext(title), icon, hue));
+    button->setAccessibleText(qtext(title));
     if (name && *name) button->setObjectName(name);
     QObject::connect(button, &QAbstractButton::clicked, button, [action = std::move(action)] {
         if (action) action();
@@ -56,7 +44,7 @@ qevkitui::VantorButton* labelButton(const std::string& title, qevkit::VantorIcon
 
 QWidget* textButton(const std::string& title, const QFont& font, qevkit::ColorToken color, const char* name,
                     std::function<void()> action) {
-    auto* button = new QPushButton(q(title));
+    auto* button = new QPushButton(qtext(title));
     button->setObjectName(name);
     button->setFlat(true);
     button->setFont(font);

@@ -5,23 +5,18 @@
 #include <string>
 
 #include "qevkit-ui/kit/dot.h"
+#include "qevkit-ui/kit/kit_l10n.h"
+#include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit/foundation/design/color_token.h"
 #include "qevkit/foundation/design/icon_hue.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/design/vantor_icon.h"
 
-namespace qevkitui {
-class KitText;
-}
-
 namespace vantorel::console {
 
-QString q(const std::string& text);
-
-// A text in one font and colour token; `maxLines` 0 wraps without limit.
-qevkitui::KitText* text(const std::string& value, const QFont& font, qevkit::ColorToken color, const char* name = "",
-                        int maxLines = 1);
+using qevkitui::kitText;
+using qevkitui::qtext;
 
 using Dot = qevkitui::Dot;
 

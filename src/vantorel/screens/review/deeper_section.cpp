@@ -41,16 +41,14 @@ public:
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(16, 12, 16, 12);
         line->setSpacing(8);
-        line->addWidget(
-            console::text(title, qevkitui::kitFont(12, qevkit::FontWeight::semibold), Theme::vantorInk, "title"));
-        auto* gist = console::text(summary, qevkitui::kitFont(12), Theme::vantorMuted, "summary");
+        line->addWidget(kitText(title, qevkitui::kitFont(12, qevkit::FontWeight::semibold), Theme::vantorInk, "title"));
+        auto* gist = kitText(summary, qevkitui::kitFont(12), Theme::vantorMuted, "summary");
         gist->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(gist, 1);
         const std::string word = L10n::shared().t(open ? "vl.findingsReview.hide" : "vl.findingsReview.show");
-        line->addWidget(
-            console::text(word, qevkitui::kitFont(12, qevkit::FontWeight::semibold), Theme::vantorInk, "toggle"));
-        setAccessibleName(q(title + ", " + summary));
-        setAccessibleDescription(q(word));
+        line->addWidget(kitText(word, qevkitui::kitFont(12, qevkit::FontWeight::semibold), Theme::vantorInk, "toggle"));
+        setAccessibleName(qtext(title + ", " + summary));
+        setAccessibleDescription(qtext(word));
         setMinimumHeight(line->sizeHint().height());
     }
     QSize sizeHint() const override { return layout()->sizeHint(); }
@@ -63,7 +61,7 @@ DeeperSection::DeeperSection(ReviewConsoleState& console, QWidget* parent) : QWi
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(new qevkitui::SectionOverline(q(L10n::shared().t("vl.findingsReview.goDeeper"))));
+    column->addWidget(new qevkitui::SectionOverline(qtext(L10n::shared().t("vl.findingsReview.goDeeper"))));
     card_ = new Panel({.fill = Theme::vantorPanelElevated, .radius = 10, .outline = Theme::vantorBorder});
     rows_ = new QVBoxLayout(card_);
     rows_->setContentsMargins(1, 1, 1, 1);
@@ -93,12 +91,12 @@ void DeeperSection::show(const std::map<DeeperRow, Row>& rows) {
         const bool open = console_.deeperOpen.contains(which);
         auto* row =
             new Panel({.fill = Theme::vantorPanelElevated, .fillOpacity = 0, .bottomLine = Theme::vantorBorder});
-        row->setObjectName(q("findings-deeper-row-" + std::string(rawValue(which))));
+        row->setObjectName(qtext("findings-deeper-row-" + std::string(rawValue(which))));
         auto* column = new QVBoxLayout(row);
         column->setContentsMargins(0, 0, 0, 1);
         column->setSpacing(0);
         auto* header = new RowHeader(rowTitle(which), it->second.summary, open);
-        header->setObjectName(q("findings-deeper-" + std::string(rawValue(which))));
+        header->setObjectName(qtext("findings-deeper-" + std::string(rawValue(which))));
         connect(header, &QPushButton::clicked, this, [this, which] {
             if (!console_.deeperOpen.erase(which)) console_.deeperOpen.insert(which);
             show(last_);
@@ -106,7 +104,7 @@ void DeeperSection::show(const std::map<DeeperRow, Row>& rows) {
         column->addWidget(header);
         if (open && it->second.content) {
             auto* holder = new QWidget;
-            holder->setObjectName(q("findings-deeper-content-" + std::string(rawValue(which))));
+            holder->setObjectName(qtext("findings-deeper-content-" + std::string(rawValue(which))));
             auto* inner = new QVBoxLayout(holder);
             inner->setContentsMargins(8, 0, 8, 12);
             QWidget* content = nullptr;

@@ -47,7 +47,7 @@ std::string GuidePane::guideText() {
 void GuidePane::copyGuide() {
     // A fresh MIME object: every other type the clipboard held goes too.
     auto* data = new QMimeData;
-    data->setText(q(guideText()));
+    data->setText(qtext(guideText()));
     QApplication::clipboard()->setMimeData(data);
 }
 
@@ -62,12 +62,13 @@ GuidePane::GuidePane(std::function<void(qevkit::ConsolePane)> openPane, QWidget*
         QWidget* inside = column(8);
         auto* layout = static_cast<QVBoxLayout*>(inside->layout());
         auto* overline = new qevkitui::SectionOverline(
-            q(l10n.t(entry.id == "independent" ? "vl.qev.independence" : "vl.qev.review")));
+            qtext(l10n.t(entry.id == "independent" ? "vl.qev.independence" : "vl.qev.review")));
         overline->setObjectName("overline");
         layout->addWidget(overline);
-        layout->addWidget(text(std::string(entry.title), qevkitui::kitFont(Theme::title), Theme::vantorInk, "title"));
+        layout->addWidget(
+            kitText(std::string(entry.title), qevkitui::kitFont(Theme::title), Theme::vantorInk, "title"));
         // A plain label: the scopes entry breaks its own lines, and every one must show.
-        auto* body = new QLabel(q(std::string(entry.body)));
+        auto* body = new QLabel(qtext(std::string(entry.body)));
         body->setObjectName("body");
         body->setWordWrap(true);
         body->setTextFormat(Qt::PlainText);
@@ -78,17 +79,17 @@ GuidePane::GuidePane(std::function<void(qevkit::ConsolePane)> openPane, QWidget*
         bodies_.push_back(body);
         layout->addWidget(body);
         auto* card = new qevkitui::VantorCard(12, inside);
-        card->setObjectName(q("qev-guide-entry-" + std::string(entry.id)));
+        card->setObjectName(qtext("qev-guide-entry-" + std::string(entry.id)));
         page->addWidget(card);
     }
 
     QWidget* quick = column(10);
     auto* quickLayout = static_cast<QVBoxLayout*>(quick->layout());
-    quickLayout->addWidget(new qevkitui::SectionOverline(q(l10n.t("vl.qev.quickActions"))));
+    quickLayout->addWidget(new qevkitui::SectionOverline(qtext(l10n.t("vl.qev.quickActions"))));
     quickLayout->addWidget(
-        text(l10n.t("vl.qev.configureBehaviour"), qevkitui::kitFont(Theme::label), Theme::vantorInk));
+        kitText(l10n.t("vl.qev.configureBehaviour"), qevkitui::kitFont(Theme::label), Theme::vantorInk));
     quickLayout->addWidget(
-        text(l10n.t("vl.qev.pipelineKillSwitchScopesHeartbeat"), qevkitui::kitFont(12), Theme::vantorMuted, "", 0));
+        kitText(l10n.t("vl.qev.pipelineKillSwitchScopesHeartbeat"), qevkitui::kitFont(12), Theme::vantorMuted, "", 0));
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     auto open = [openPane](qevkit::ConsolePane pane) {
@@ -116,7 +117,7 @@ GuidePane::GuidePane(std::function<void(qevkit::ConsolePane)> openPane, QWidget*
     copyRow->addStretch(1);
     page->addLayout(copyRow);
     page->addWidget(
-        text(l10n.t("vl.findingsReview.guideDocs"), qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "", 0));
+        kitText(l10n.t("vl.findingsReview.guideDocs"), qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "", 0));
     page->addStretch(1);
 }
 

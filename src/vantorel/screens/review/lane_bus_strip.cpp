@@ -51,10 +51,10 @@ LaneBusStrip::LaneBusStrip(const Content& content, Actions actions, QWidget* par
     header->setContentsMargins(20, 6, 20, 2);
     header->setSpacing(8);
     header->addWidget(new qevkitui::SymbolView("antenna.radiowaves.left.and.right", Theme::signal, 11));
-    header->addWidget(text(L10n::shared().t("vl.qev.laneMessages"), qevkitui::kitFont(11, qevkit::FontWeight::semibold),
-                           Theme::vantorInk));
-    header->addWidget(text("(" + std::to_string(messages.size()) + ")", qevkitui::kitFont(Theme::monoSmall),
-                           qevkit::SystemColor::secondaryLabel, "findings-lanebus-count"));
+    header->addWidget(kitText(L10n::shared().t("vl.qev.laneMessages"),
+                              qevkitui::kitFont(11, qevkit::FontWeight::semibold), Theme::vantorInk));
+    header->addWidget(kitText("(" + std::to_string(messages.size()) + ")", qevkitui::kitFont(Theme::monoSmall),
+                              qevkit::SystemColor::secondaryLabel, "findings-lanebus-count"));
     header->addStretch(1);
     column->addLayout(header);
 
@@ -65,7 +65,7 @@ LaneBusStrip::LaneBusStrip(const Content& content, Actions actions, QWidget* par
         const qevkit::LaneMessage& message = messages[i];
         auto* row = new QWidget;
         row->setObjectName("lanebus-row");
-        row->setProperty("messageId", q(message.id));
+        row->setProperty("messageId", qtext(message.id));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(20, 4, 20, 4);
         line->setSpacing(8);
@@ -74,33 +74,33 @@ LaneBusStrip::LaneBusStrip(const Content& content, Actions actions, QWidget* par
         words->setSpacing(1);
         auto* who = new QHBoxLayout;
         who->setSpacing(4);
-        who->addWidget(
-            text(message.sender, qevkitui::kitFont(11, qevkit::FontWeight::semibold), Theme::signal, "lanebus-sender"));
-        who->addWidget(text("→", qevkitui::kitFont(10), qevkit::SystemColor::secondaryLabel));
-        who->addWidget(text(message.lane, qevkitui::kitFont(11), Theme::vantorInk, "lanebus-lane"));
+        who->addWidget(kitText(message.sender, qevkitui::kitFont(11, qevkit::FontWeight::semibold), Theme::signal,
+                               "lanebus-sender"));
+        who->addWidget(kitText("→", qevkitui::kitFont(10), qevkit::SystemColor::secondaryLabel));
+        who->addWidget(kitText(message.lane, qevkitui::kitFont(11), Theme::vantorInk, "lanebus-lane"));
         who->addStretch(1);
         words->addLayout(who);
-        words->addWidget(text(message.subject, qevkitui::kitFont(11), Theme::vantorInk, "lanebus-subject", 2));
+        words->addWidget(kitText(message.subject, qevkitui::kitFont(11), Theme::vantorInk, "lanebus-subject", 2));
         auto* where = new QHBoxLayout;
         where->setSpacing(6);
-        where->addWidget(text(qevkit::L10nFormat::date(message.sentAt, qevkit::L10nFormat::DateStyle::abbreviated,
-                                                       qevkit::L10nFormat::TimeStyle::shortened, locale),
-                              qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "lanebus-sent"));
-        auto* path = text(message.path, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "lanebus-path");
+        where->addWidget(kitText(qevkit::L10nFormat::date(message.sentAt, qevkit::L10nFormat::DateStyle::abbreviated,
+                                                          qevkit::L10nFormat::TimeStyle::shortened, locale),
+                                 qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "lanebus-sent"));
+        auto* path = kitText(message.path, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "lanebus-path");
         path->setColor(Theme::vantorMuted, 0.7);
-        path->setToolTip(q(message.path));
+        path->setToolTip(qtext(message.path));
         path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         where->addWidget(path, 1);
         words->addLayout(where);
         line->addLayout(words, 1);
 
         const auto refusal = openRefusal(message.path, content.home);
-        auto* open = new qevkitui::VantorIconButton(q(refusal ? *refusal : L10n::shared().t("vl.qev.open")),
+        auto* open = new qevkitui::VantorIconButton(qtext(refusal ? *refusal : L10n::shared().t("vl.qev.open")),
                                                     qevkit::VantorIcon::open, qevkit::IconHue::indigo, false,
                                                     [open = actions.open, message] {
                                                         if (open) open(message);
                                                     });
-        open->setObjectName(q("lanebus-open-" + message.id));
+        open->setObjectName(qtext("lanebus-open-" + message.id));
         open->setEnabled(!refusal);
         line->addWidget(open);
         line->addWidget(labelButton(L10n::shared().t("vl.qev.done"), qevkit::VantorIcon::selected,
@@ -113,15 +113,15 @@ LaneBusStrip::LaneBusStrip(const Content& content, Actions actions, QWidget* par
     if (content.doneNotSaved) {
         auto* note = new QWidget;
         note->setObjectName("lanebus-done-not-saved");
-        note->setAccessibleName(q(*content.doneNotSaved));
+        note->setAccessibleName(qtext(*content.doneNotSaved));
         auto* line = new QHBoxLayout(note);
         line->setContentsMargins(20, 4, 20, 4);
         line->setSpacing(6);
         line->addWidget(new qevkitui::SymbolView("exclamationmark.triangle.fill", Theme::beacon, 11));
-        line->addWidget(text(*content.doneNotSaved, qevkitui::kitFont(10, qevkit::FontWeight::medium), Theme::vantorInk,
-                             "lanebus-note-text", 2),
+        line->addWidget(kitText(*content.doneNotSaved, qevkitui::kitFont(10, qevkit::FontWeight::medium),
+                                Theme::vantorInk, "lanebus-note-text", 2),
                         1);
-        auto* dismiss = new qevkitui::VantorIconButton(q(L10n::shared().t("vl.window.dismissLaneBusNote")),
+        auto* dismiss = new qevkitui::VantorIconButton(qtext(L10n::shared().t("vl.window.dismissLaneBusNote")),
                                                        qevkit::VantorIcon::dismiss, qevkit::IconHue::indigo, false,
                                                        actions.dismissNote);
         dismiss->setObjectName("lanebus-dismiss-note");

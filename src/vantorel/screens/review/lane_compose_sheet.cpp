@@ -22,7 +22,7 @@ LaneComposeSheet::LaneComposeSheet(const Content& content, QWidget* parent)
     : QDialog(parent), available_(!content.unavailable) {
     setObjectName("lanebus-compose-sheet");
     setWindowModality(Qt::WindowModal);
-    setWindowTitle(q(L10n::shared().t("vl.qev.sendTo", {{"lane", content.lane}})));
+    setWindowTitle(qtext(L10n::shared().t("vl.qev.sendTo", {{"lane", content.lane}})));
     setMinimumWidth(360);
     resize(440, 340);
     auto* column = new QVBoxLayout(this);
@@ -31,26 +31,26 @@ LaneComposeSheet::LaneComposeSheet(const Content& content, QWidget* parent)
 
     auto* header = new QHBoxLayout;
     header->addWidget(new qevkitui::SymbolView("antenna.radiowaves.left.and.right", Theme::signal, 16));
-    header->addWidget(text(L10n::shared().t("vl.qev.sendTo", {{"lane", content.lane}}), qevkitui::kitFont(Theme::title),
-                           Theme::vantorInk, "lanebus-title", 0),
+    header->addWidget(kitText(L10n::shared().t("vl.qev.sendTo", {{"lane", content.lane}}),
+                              qevkitui::kitFont(Theme::title), Theme::vantorInk, "lanebus-title", 0),
                       1);
     header->addWidget(labelButton(L10n::shared().t("vl.qev.cancel"), qevkit::VantorIcon::dismiss,
                                   qevkit::IconHue::indigo, qevkitui::VantorQuietButtonStyle{}, "lanebus-cancel",
                                   [this] { emit cancelRequested(); }));
     column->addLayout(header);
 
-    subject_ = new QLineEdit(q(content.subject));
+    subject_ = new QLineEdit(qtext(content.subject));
     subject_->setObjectName("lanebus-subject");
-    subject_->setPlaceholderText(q(L10n::shared().t("vl.qev.subject")));
+    subject_->setPlaceholderText(qtext(L10n::shared().t("vl.qev.subject")));
     column->addWidget(subject_);
-    body_ = new QPlainTextEdit(q(content.body));
+    body_ = new QPlainTextEdit(qtext(content.body));
     body_->setObjectName("lanebus-body");
     body_->setFont(qevkitui::kitFont(Theme::monoSmall));
     body_->setMinimumHeight(120);
     body_->setMaximumHeight(200);
     column->addWidget(body_);
 
-    note_ = text("", qevkitui::kitFont(Theme::monoSmall), Theme::beacon, "lanebus-note", 0);
+    note_ = kitText("", qevkitui::kitFont(Theme::monoSmall), Theme::beacon, "lanebus-note", 0);
     column->addWidget(note_);
     auto* footer = new QHBoxLayout;
     footer->addStretch(1);
@@ -74,7 +74,7 @@ LaneComposeSheet::LaneComposeSheet(const Content& content, QWidget* parent)
 
 void LaneComposeSheet::setOutcome(const std::optional<std::string>& note, bool sent) {
     note_->setVisible(note.has_value());
-    note_->setText(note ? q(*note) : QString());
+    note_->setText(note ? qtext(*note) : QString());
     note_->setColor(sent ? Theme::signal : Theme::beacon);
 }
 

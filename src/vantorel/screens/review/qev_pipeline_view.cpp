@@ -37,10 +37,10 @@
 #include "vantorel/screens/reviewcards/posture_gauge_view.h"
 #include "vantorel/screens/reviewcards/review_card.h"
 #include "vantorel/screens/reviewcards/seat_verdict_notices.h"
-#include "vantorel/services/lanes/lane_bus_service.h"
 #include "vantorel/screens/seats/seat_control_view.h"
 #include "vantorel/screens/seats/seat_empty_state_view.h"
 #include "vantorel/services/export/data_export_service.h"
+#include "vantorel/services/lanes/lane_bus_service.h"
 #include "vantorel/services/reviews/seat_verdict_service.h"
 #include "vantorel/state/alerts/alerts_state.h"
 #include "vantorel/state/app/app_state.h"
@@ -76,10 +76,10 @@ void clearLayout(QVBoxLayout* layout, std::initializer_list<QWidget*> keep) {
 }
 
 QStringList pickWithDialog(QWidget* parent, const QString& start) {
-    QFileDialog dialog(parent, q(L10n::shared().t("vl.qev.chooseOneOrMoreGit")), start);
+    QFileDialog dialog(parent, qtext(L10n::shared().t("vl.qev.chooseOneOrMoreGit")), start);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog | QFileDialog::ReadOnly);
-    dialog.setLabelText(QFileDialog::Accept, q(L10n::shared().t("vl.qev.addRepo")));
+    dialog.setLabelText(QFileDialog::Accept, qtext(L10n::shared().t("vl.qev.addRepo")));
     // Several folders at once: the dialog's own lists allow it when asked.
     for (auto* view : dialog.findChildren<QAbstractItemView*>())
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -150,9 +150,9 @@ QevPipelineView::QevPipelineView(AppState& state, ReviewConsoleSlots parts, Revi
     if (slots_.directiveBoard) recordColumn_->addWidget(slots_.directiveBoard(*console_, record));
     deeper_ = new DeeperSection(*console_);
     recordColumn_->addWidget(deeper_);
-    recordColumn_->addWidget(
-        text(L10n::shared().t("qev.honest.authorCannotAudit") + " " + L10n::shared().t("vl.ledger.reviewRunsOutside"),
-             qevkitui::kitFont(12), Theme::vantorMuted, "findings-review-law", 0));
+    recordColumn_->addWidget(kitText(
+        L10n::shared().t("qev.honest.authorCannotAudit") + " " + L10n::shared().t("vl.ledger.reviewRunsOutside"),
+        qevkitui::kitFont(12), Theme::vantorMuted, "findings-review-law", 0));
     recordColumn_->addStretch(1);
     recordScroll_->setWidget(record);
     queueColumn->addWidget(recordScroll_, 1);
@@ -234,8 +234,8 @@ QWidget* QevPipelineView::buildSubPane(ConsolePane pane) {
     row->addWidget(labelButton(L10n::shared().t("vl.findingsReview.backToRecord"), qevkit::VantorIcon::back,
                                qevkit::IconHue::sky, qevkitui::VantorTintedButtonStyle{qevkit::IconHue::sky},
                                "findings-review-back", [this] { console_->setPane(ConsolePane::queue); }));
-    row->addWidget(text(qevkit::title(pane), qevkitui::kitFont(13, qevkit::FontWeight::semibold), Theme::vantorInk,
-                        "qev-pane-title"));
+    row->addWidget(kitText(qevkit::title(pane), qevkitui::kitFont(13, qevkit::FontWeight::semibold), Theme::vantorInk,
+                           "qev-pane-title"));
     row->addStretch(1);
     auto* chip = new StatusChipView;
     chips_.push_back(chip);
@@ -348,9 +348,9 @@ QWidget* QevPipelineView::buildRecordBody() {
         case Body::filteredEmpty: {
             qevkitui::EmptyStateContent content;
             content.icon = "shield.lefthalf.filled";
-            content.title = q(L10n::shared().t("vl.qev.noMatches"));
-            content.bodyText = q(record_.empty->body);
-            content.cta = q(record_.empty->cta);
+            content.title = qtext(L10n::shared().t("vl.qev.noMatches"));
+            content.bodyText = qtext(record_.empty->body);
+            content.cta = qtext(record_.empty->cta);
             const bool showRead = record_.empty->action == qevkit::FilteredEmptyCopy::Action::showRead;
             content.action = [this, showRead] {
                 console_->editFilters([showRead](qevkit::ConsoleFilters& f) {
@@ -382,7 +382,8 @@ QWidget* QevPipelineView::buildSeatFindings() {
         auto* row = new QHBoxLayout(banner);
         row->setContentsMargins(12, 12, 12, 12);
         row->setSpacing(10);
-        row->addWidget(text(*record_.readHidden, qevkitui::kitFont(12), Theme::vantorMuted, "qev-read-hidden-text"), 1);
+        row->addWidget(kitText(*record_.readHidden, qevkitui::kitFont(12), Theme::vantorMuted, "qev-read-hidden-text"),
+                       1);
         row->addWidget(
             labelButton(L10n::shared().t("vl.qev.showRead"), qevkit::VantorIcon::reveal, qevkit::IconHue::violet,
                         qevkitui::VantorPrimaryButtonStyle{}, "qev-show-read-banner",
@@ -489,12 +490,12 @@ void QevPipelineView::refreshDeeper() {
             for (qevkit::ReviewSeat seat : qevkit::kAllReviewSeats) {
                 const auto& tally = shown->tally(seat);
                 column->addWidget(
-                    text(L10n::shared().t("vl.findingsReview.seatTally",
-                                          {{"seat", std::string(qevkit::displayName(seat))},
-                                           {"findings", qevkit::L10nFormat::number(tally.findings, locale)},
-                                           {"ran", qevkit::L10nFormat::number(tally.ran, locale)},
-                                           {"failed", qevkit::L10nFormat::number(tally.failed, locale)}}),
-                         qevkitui::kitFont(12), Theme::vantorInk, "seat-tally"));
+                    kitText(L10n::shared().t("vl.findingsReview.seatTally",
+                                             {{"seat", std::string(qevkit::displayName(seat))},
+                                              {"findings", qevkit::L10nFormat::number(tally.findings, locale)},
+                                              {"ran", qevkit::L10nFormat::number(tally.ran, locale)},
+                                              {"failed", qevkit::L10nFormat::number(tally.failed, locale)}}),
+                            qevkitui::kitFont(12), Theme::vantorInk, "seat-tally"));
             }
             column->addWidget(seatsRow());
             return box;
@@ -516,15 +517,15 @@ void QevPipelineView::refreshDeeper() {
     rows[DeeperRow::laneBus] = {
         true, qevkit::laneBusSummary(laneMessages(), laneBus), [this, laneBus]() -> QWidget* {
             if (!laneBus)
-                return text(L10n::shared().t("vl.qev.laneBusNotAvailable"), qevkitui::kitFont(12), Theme::vantorMuted,
-                            "lanebus-unavailable", 0);
+                return kitText(L10n::shared().t("vl.qev.laneBusNotAvailable"), qevkitui::kitFont(12),
+                               Theme::vantorMuted, "lanebus-unavailable", 0);
             LaneBusStrip::Actions actions;
             actions.open = [this](const qevkit::LaneMessage& message) {
                 if (LaneBusStrip::openRefusal(message.path, state_.context().paths.home)) return;
                 if (services_.openFile)
                     services_.openFile(message.path);
                 else
-                    QDesktopServices::openUrl(QUrl::fromLocalFile(q(message.path)));
+                    QDesktopServices::openUrl(QUrl::fromLocalFile(qtext(message.path)));
             };
             // The hub owns the list and the note; the strip follows its signals.
             actions.done = [this](const qevkit::LaneMessage& message) { state_.markLaneBusDone(message); };
@@ -610,7 +611,7 @@ std::vector<qevkit::FindingsRepoRow> QevPipelineView::discoveredRepos() const {
 
 void QevPipelineView::pickWatchRootFolders() {
     const auto repos = discoveredRepos();
-    const QString start = q(repos.empty() ? state_.context().paths.home : repos.front().path);
+    const QString start = qtext(repos.empty() ? state_.context().paths.home : repos.front().path);
     const QStringList chosen = services_.pickFolders ? services_.pickFolders(this, start) : pickWithDialog(this, start);
     if (chosen.isEmpty()) return;
     for (const QString& folder : chosen) state_.addQevWatchRoot(folder.toStdString());

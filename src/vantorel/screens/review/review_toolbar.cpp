@@ -20,9 +20,10 @@
 
 namespace vantorel {
 
-using console::q;
 using qevkit::L10n;
 using qevkit::Theme;
+using qevkitui::kitText;
+using qevkitui::qtext;
 
 namespace {
 
@@ -51,7 +52,7 @@ void fill(QComboBox* box, const std::vector<Option>& options, const std::string&
     box->clear();
     int index = 0;
     for (std::size_t i = 0; i < options.size(); ++i) {
-        box->addItem(q(options[i].text), q(options[i].tag));
+        box->addItem(qtext(options[i].text), qtext(options[i].tag));
         if (options[i].tag == current) index = static_cast<int>(i);
     }
     box->setCurrentIndex(index);
@@ -69,7 +70,7 @@ ReviewToolbar::ReviewToolbar(ReviewConsoleState& console, ReviewToolsMenu* tools
 
     search_ = new QLineEdit;
     search_->setObjectName("qev-project-search");
-    search_->setPlaceholderText(q(l10n.t("vl.findingsReview.search")));
+    search_->setPlaceholderText(qtext(l10n.t("vl.findingsReview.search")));
     search_->setClearButtonEnabled(true);
     search_->setMinimumWidth(180);
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -84,16 +85,16 @@ ReviewToolbar::ReviewToolbar(ReviewConsoleState& console, ReviewToolsMenu* tools
     filters->setSpacing(8);
     project_ = new QComboBox;
     project_->setObjectName("qev-project-picker");
-    project_->setToolTip(q(l10n.t("vl.qev.filterFindingsByWatchRoot")));
-    project_->setAccessibleName(q(l10n.t("vl.qev.project")));
+    project_->setToolTip(qtext(l10n.t("vl.qev.filterFindingsByWatchRoot")));
+    project_->setAccessibleName(qtext(l10n.t("vl.qev.project")));
     project_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     severity_ = new QComboBox;
     severity_->setObjectName("findings-review-severity");
-    severity_->setAccessibleName(q(l10n.t("vl.qev.severity")));
+    severity_->setAccessibleName(qtext(l10n.t("vl.qev.severity")));
     seat_ = new QComboBox;
     seat_->setObjectName("findings-review-seat");
-    seat_->setAccessibleName(q(l10n.t("vl.findingsReview.seat")));
-    showRead_ = new QCheckBox(q(l10n.t("vl.qev.showRead")));
+    seat_->setAccessibleName(qtext(l10n.t("vl.findingsReview.seat")));
+    showRead_ = new QCheckBox(qtext(l10n.t("vl.qev.showRead")));
     showRead_->setObjectName("qev-show-read");
     for (QWidget* control : {static_cast<QWidget*>(project_), static_cast<QWidget*>(severity_),
                              static_cast<QWidget*>(seat_), static_cast<QWidget*>(showRead_)})
@@ -116,7 +117,7 @@ ReviewToolbar::ReviewToolbar(ReviewConsoleState& console, ReviewToolsMenu* tools
 
     filtersMenu_ = new QToolButton;
     filtersMenu_->setObjectName("findings-review-filters-menu");
-    filtersMenu_->setText(q(l10n.t("vl.qev.filters")));
+    filtersMenu_->setText(qtext(l10n.t("vl.qev.filters")));
     filtersMenu_->setPopupMode(QToolButton::InstantPopup);
     filtersMenu_->setMenu(new QMenu(filtersMenu_));
     connect(filtersMenu_->menu(), &QMenu::aboutToShow, this, &ReviewToolbar::rebuildFiltersMenu);
@@ -128,7 +129,7 @@ ReviewToolbar::ReviewToolbar(ReviewConsoleState& console, ReviewToolsMenu* tools
 
     tools_ = new QToolButton;
     tools_->setObjectName("findings-review-tools");
-    tools_->setText(q(l10n.t("vl.findingsReview.tools")));
+    tools_->setText(qtext(l10n.t("vl.findingsReview.tools")));
     tools_->setIcon(qevkitui::symbolIcon("gearshape", qevkit::SystemColor::label));
     tools_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tools_->setPopupMode(QToolButton::InstantPopup);
@@ -169,7 +170,7 @@ void ReviewToolbar::syncFilters() {
     }
     if (search_->text().toStdString() != f.projectSearch) {
         QSignalBlocker block(search_);
-        search_->setText(q(f.projectSearch));
+        search_->setText(qtext(f.projectSearch));
     }
 }
 
@@ -178,7 +179,7 @@ void ReviewToolbar::rebuildFiltersMenu() {
     menu->clear();
     qDeleteAll(menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
     auto addPicker = [&](const std::string& label, QComboBox* box) {
-        QMenu* sub = menu->addMenu(q(label));
+        QMenu* sub = menu->addMenu(qtext(label));
         for (int i = 0; i < box->count(); ++i) {
             QAction* action = sub->addAction(box->itemText(i));
             action->setCheckable(true);

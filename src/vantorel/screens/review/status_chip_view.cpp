@@ -22,9 +22,9 @@ StatusChipView::StatusChipView(QWidget* parent) : QWidget(parent) {
     dot_ = new console::Dot(Theme::beacon, 8);
     dot_->setObjectName("qev-status-dot");
     row->addWidget(dot_, 0, Qt::AlignVCenter);
-    badge_ = console::text("", qevkitui::kitFont(Theme::monoSmall), Theme::vantorInk, "qev-posture-chip");
+    badge_ = kitText("", qevkitui::kitFont(Theme::monoSmall), Theme::vantorInk, "qev-posture-chip");
     row->addWidget(badge_);
-    runLine_ = console::text("", qevkitui::kitFont(Theme::monoSmall), Theme::beacon, "qev-run-status");
+    runLine_ = kitText("", qevkitui::kitFont(Theme::monoSmall), Theme::beacon, "qev-run-status");
     runLine_->setMaximumWidth(220);
     row->addWidget(runLine_);
     setChip(chip_);
@@ -34,12 +34,12 @@ void StatusChipView::setChip(const qevkit::StatusChip& chip) {
     chip_ = chip;
     dot_->setColor(chip.signalDot ? Theme::signal : Theme::beacon);
     badge_->setObjectName(chip.running ? "qev-run-chip" : "qev-posture-chip");
-    badge_->setText(console::q(chip.badge));
+    badge_->setText(qtext(chip.badge));
     static_cast<qevkitui::KitText*>(badge_)->setColor(chip.running ? Theme::beacon : Theme::vantorInk);
     runLine_->setVisible(chip.runStatus.has_value());
-    runLine_->setText(chip.runStatus ? "· " + console::q(*chip.runStatus) : QString());
-    setToolTip(console::q(chip.help));
-    setAccessibleName(console::q(chip.badge));
+    runLine_->setText(chip.runStatus ? "· " + qtext(*chip.runStatus) : QString());
+    setToolTip(qtext(chip.help));
+    setAccessibleName(qtext(chip.badge));
     updateGeometry();
     update();
 }

@@ -1,62 +1,22 @@
 #pragma once
 #include <QWidget>
 #include <functional>
-#include <optional>
 #include <string>
 
+#include "qevkit-ui/kit/kit_l10n.h"
+#include "qevkit-ui/kit/kit_text.h"
 #include "qevkit/foundation/design/color_token.h"
 
-namespace qevkitui {
-class KitText;
-}
-
-// Drawing pieces shared by the review cards and the seats row.
+// Drawing pieces shared by the review cards and the seats row (their plates
+// and bars are the seat views': seats::Plate, seats::Bar).
 namespace vantorel::cards {
 
-QString q(const std::string& text);
-
-// A kit text in one font and colour; `maxLines` 0 wraps without limit.
-qevkitui::KitText* text(const std::string& value, const QFont& font, qevkit::ColorToken color, const char* name = "",
-                        int maxLines = 1);
-
-// A rounded panel: a fill and an optional 1-point border.
-class Plate : public QWidget {
-public:
-    struct Look {
-        qevkit::ColorToken fill;
-        double fillOpacity = 1;
-        std::optional<qevkit::ColorToken> border;
-        double borderOpacity = 1;
-        double radius = 8;
-        bool capsule = false;
-        double borderWidth = 1;
-    };
-    explicit Plate(Look look, QWidget* parent = nullptr);
-    void setLook(Look look);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    Look look_;
-};
+using qevkitui::kitText;
+using qevkitui::qtext;
 
 // Runs `apply` now and again whenever the appearance changes, while
 // `widget` lives: for styles that carry resolved colours.
 void followAppearance(QWidget* widget, std::function<void()> apply);
-
-// A bar of one colour token: the severity border, a seat's stripe.
-class Bar : public QWidget {
-public:
-    Bar(qevkit::ColorToken color, int width, QWidget* parent = nullptr);
-    qevkit::ColorToken color() const { return color_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    qevkit::ColorToken color_;
-};
 
 // A 1-point horizontal line in a colour token.
 class Rule : public QWidget {

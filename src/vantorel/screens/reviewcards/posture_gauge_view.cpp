@@ -4,21 +4,23 @@
 
 #include "qevkit-ui/kit/dot.h"
 #include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit/foundation/design/theme.h"
 
 namespace vantorel {
 
-using namespace cards;
 using qevkit::Theme;
+using qevkitui::kitText;
+using qevkitui::qtext;
 
 PostureGaugeView::PostureGaugeView(const qevkit::PostureGaugeMini& gauge, QWidget* parent)
-    : Plate({.fill = gauge.gaugeBackgroundColor(),
-             .border = gauge.gaugeColor(),
-             .borderOpacity = 0.2,
-             .capsule = true,
-             .borderWidth = 0.5},
-            parent),
+    : seats::Plate({.fill = gauge.gaugeBackgroundColor(),
+                    .border = gauge.gaugeColor(),
+                    .borderOpacity = 0.2,
+                    .borderWidth = 0.5,
+                    .capsule = true},
+                   parent),
       gauge_(gauge) {
     setObjectName("posture-gauge");
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -30,18 +32,19 @@ PostureGaugeView::PostureGaugeView(const qevkit::PostureGaugeMini& gauge, QWidge
     dot->setObjectName("posture-gauge-dot");
     line->addWidget(dot, 0, Qt::AlignVCenter);
     if (!gauge.score) {
-        line->addWidget(
-            text(gauge.scoreText(), qevkitui::kitFont(11, qevkit::FontWeight::semibold), color, "posture-gauge-score"));
+        line->addWidget(kitText(gauge.scoreText(), qevkitui::kitFont(11, qevkit::FontWeight::semibold), color,
+                                "posture-gauge-score"));
     } else {
-        line->addWidget(text(gauge.scoreText(),
-                             qevkitui::kitFont(13, qevkit::FontWeight::semibold, qevkit::FontDesign::monospaced), color,
-                             "posture-gauge-score"));
+        line->addWidget(kitText(gauge.scoreText(),
+                                qevkitui::kitFont(13, qevkit::FontWeight::semibold, qevkit::FontDesign::monospaced),
+                                color, "posture-gauge-score"));
         if (auto change = gauge.change())
-            line->addWidget(text(change->text, qevkitui::kitFont(10), change->color, "posture-gauge-change"));
+            line->addWidget(kitText(change->text, qevkitui::kitFont(10), change->color, "posture-gauge-change"));
         if (auto note = gauge.shownNote())
-            line->addWidget(text(*note, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "posture-gauge-note"));
+            line->addWidget(
+                kitText(*note, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "posture-gauge-note"));
     }
-    const QString spoken = q(gauge.spokenLabel());
+    const QString spoken = qtext(gauge.spokenLabel());
     setToolTip(spoken);
     setAccessibleName(spoken);
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "qevkit/findings/cards/posture_gauge.h"
-#include "vantorel/screens/reviewcards/card_parts.h"
+#include "vantorel/screens/seats/seat_paint.h"
 
 namespace vantorel {
 
@@ -9,7 +9,7 @@ namespace vantorel {
 // note, in a capsule. Read out, and as its tooltip, as one sentence.
 // Object names: "posture-gauge" with "posture-gauge-dot",
 // "posture-gauge-score", "posture-gauge-change", "posture-gauge-note".
-class PostureGaugeView : public cards::Plate {
+class PostureGaugeView : public seats::Plate {
     Q_OBJECT
 public:
     explicit PostureGaugeView(const qevkit::PostureGaugeMini& gauge, QWidget* parent = nullptr);

@@ -22,13 +22,13 @@
 #include "qevkit-ui/kit/vantor_label.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
-#include "qevkit/review/records/qev_analysis_domain.h"
 #include "qevkit/review/records/qev_attribution_claims.h"
 #include "qevkit/review/seats/seat_run.h"
 #include "vantorel/screens/reviewcards/card_parts.h"
 #include "vantorel/services/opening/file_manager_reveal.h"
 #include "vantorel/screens/reviewcards/review_card_detail_view.h"
-#include "vantorel/screens/reviewcards/seat_run_views.h"
+#include "vantorel/screens/seats/finding_badges_view.h"
+#include "vantorel/screens/seats/seat_run_strip.h"
 #include "vantorel/state/app/app_state.h"
 
 namespace vantorel {
@@ -63,15 +63,10 @@ protected:
 
 qevkitui::VantorButton* rowButton(const std::string& title, qevkit::VantorIcon icon, const char* name) {
     auto* button = new qevkitui::VantorButton(qevkitui::VantorQuietButtonStyle{});
-    button->setContent(new qevkitui::VantorLabel(q(title), icon, qevkit::IconHue::indigo));
-    button->setAccessibleName(q(title));
+    button->setContent(new qevkitui::VantorLabel(qtext(title), icon, qevkit::IconHue::indigo));
+    button->setAccessibleName(qtext(title));
     button->setObjectName(name);
     return button;
-}
-
-QString domainText(const std::string& raw) {
-    if (auto domain = qevkit::fromRawValue<qevkit::QevAnalysisDomain>(raw)) return q(qevkit::displayName(*domain));
-    return q(raw);
 }
 
 }  // namespace
@@ -88,8 +83,14 @@ QevReviewCard::QevReviewCard(AppState& state, const qevkit::QevReview& review, R
     expanded_ = qevkit::ReviewCardRules::startsExpanded(*review_);
     setObjectName("qev-review-card");
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    setProperty("reviewId", q(review_->id));
-    setAccessibleName(q(face_.spokenLabel));
+    setProperty("reviewId", qtext(review_->id));
+    setAccessibleName(qtext(face_.spokenLabel));
+
+    // The severity border runs down the card's left edge, rounded with it.
+    auto* border = new SeverityBorder(face_.severity.text,
+                                      face_.severity.measured ? std::nullopt : std::optional(Theme::beacon), this);
+    border->setLeadingRadius(kRadius);
+    border_ = border;
 
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(kBorder + 14, 12, 14, 10);
@@ -116,13 +117,13 @@ QevReviewCard::QevReviewCard(AppState& state, const qevkit::QevReview& review, R
     lines->setSpacing(4);
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(6);
-    titleLine->addWidget(new qevkitui::SymbolView(q(face_.severitySymbol), face_.headColor, 14), 0, Qt::AlignTop);
-    title_ = text(face_.title, qevkitui::kitFont(Theme::label), Theme::vantorInk, "review-card-title", 2);
+    titleLine->addWidget(new qevkitui::SymbolView(qtext(face_.severitySymbol), face_.headColor, 14), 0, Qt::AlignTop);
+    title_ = kitText(face_.title, qevkitui::kitFont(Theme::label), Theme::vantorInk, "review-card-title", 2);
     titleLine->addWidget(title_, 1);
     lines->addLayout(titleLine);
     auto* origin = new QHBoxLayout;
     origin->setSpacing(4);
-    auto* project = new QPushButton(q(face_.projectName));
+    auto* project = new QPushButton(qtext(face_.projectName));
     project->setObjectName("review-card-project");
     project->setFlat(true);
     project->setCursor(Qt::PointingHandCursor);
@@ -133,17 +134,14 @@ QevReviewCard::QevReviewCard(AppState& state, const qevkit::QevReview& review, R
         project->setStyleSheet(QString("QPushButton { border: none; padding: 0; color: %1; }")
                                    .arg(qevkitui::tokenColor(Theme::signal).name()));
     });
-    project->setToolTip(q(face_.filterTooltip));
-    project->setAccessibleName(q(face_.menu.front().title));
+    project->setToolTip(qtext(face_.filterTooltip));
+    project->setAccessibleName(qtext(face_.menu.front().title));
     connect(project, &QPushButton::clicked, this, [this] { perform(ReviewCardAction::filterProject); });
     origin->addWidget(project);
-    origin->addWidget(text(face_.origin, qevkitui::kitFont(Theme::monoSmall), qevkit::SystemColor::secondaryLabel,
-                           "review-card-origin"));
+    origin->addWidget(kitText(face_.origin, qevkitui::kitFont(Theme::monoSmall), qevkit::SystemColor::secondaryLabel,
+                              "review-card-origin"));
     origin->addStretch(1);
-    auto* age = text(face_.age, qevkitui::kitFont(Theme::monoSmall), face_.stale ? Theme::alert : Theme::vantorMuted,
-                     "review-card-age");
-    age->setAccessibleName(q(face_.ageLabel));
-    origin->addWidget(age);
+    origin->addWidget(new AgeIndicator(review_->createdAt, face_.stale, state_.context().clock->now()));
     lines->addLayout(origin);
     headLine->addLayout(lines, 1);
     headLine->addSpacing(4);
@@ -156,16 +154,10 @@ QevReviewCard::QevReviewCard(AppState& state, const qevkit::QevReview& review, R
     auto* first = new QHBoxLayout;
     first->setSpacing(4);
     first->addStretch(1);
-    auto* lifecycle = new qevkitui::Badge(q(face_.lifecycle), Theme::vantorMuted);
-    lifecycle->setObjectName("review-card-lifecycle");
-    lifecycle->setAccessibleName(q(face_.lifecycleLabel));
-    first->addWidget(lifecycle);
-    if (face_.domain) {
-        auto* domain = new qevkitui::Badge(domainText(*face_.domain), Theme::vantorMuted);
-        domain->setObjectName("review-card-domain");
-        first->addWidget(domain);
-    }
-    auto* severity = new qevkitui::Badge(q(face_.severity.text), face_.headColor);
+    first->addWidget(makeLifecycleBadge(review_->lifecycle.value_or(qevkit::FindingLifecycle::created)), 0,
+                     Qt::AlignVCenter);
+    if (face_.domain) first->addWidget(makeDomainBadge(*face_.domain), 0, Qt::AlignVCenter);
+    auto* severity = new qevkitui::Badge(qtext(face_.severity.text), face_.headColor);
     severity->setObjectName("review-card-severity");
     first->addWidget(severity);
     badgeLines->addLayout(first);
@@ -174,8 +166,8 @@ QevReviewCard::QevReviewCard(AppState& state, const qevkit::QevReview& review, R
         second->setSpacing(4);
         second->addStretch(1);
         for (const auto& badge : face_.badges) {
-            auto* b = new qevkitui::Badge(q(badge.text), badge.color);
-            b->setObjectName(q("review-card-badge-" + badge.text));
+            auto* b = new qevkitui::Badge(qtext(badge.text), badge.color);
+            b->setObjectName(qtext("review-card-badge-" + badge.text));
             second->addWidget(b);
         }
         badgeLines->addLayout(second);
@@ -194,7 +186,7 @@ QevReviewCard::QevReviewCard(AppState& state, const qevkit::QevReview& review, R
     const QFont noteFont = qevkitui::kitFont(11, qevkit::FontWeight::medium);
     auto note = [&](const std::optional<std::string>& value, qevkit::ColorToken color, const char* name, int lines) {
         if (!value) return;
-        auto* label = text(*value, noteFont, color, name, lines);
+        auto* label = kitText(*value, noteFont, color, name, lines);
         column_->addWidget(label);
     };
     note(face_.seedNote, Theme::beacon, "qev-seed-honesty", 2);
@@ -209,7 +201,8 @@ QevReviewCard::QevReviewCard(AppState& state, const qevkit::QevReview& review, R
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(6);
-    mini_ = new CardSeatRunMini(qevkit::seatRuns(*review_));
+    const auto runs = qevkit::seatRuns(*review_);
+    mini_ = new SeatRunMini({runs.begin(), runs.end()});
     actions->addWidget(mini_);
     actions->addStretch(1);
     actions->addSpacing(4);
@@ -223,7 +216,7 @@ QevReviewCard::QevReviewCard(AppState& state, const qevkit::QevReview& review, R
                 // Left out until something can word the findings for an agent.
                 if (!hooks_.allFindingsText) continue;
                 button = rowButton(item.title, qevkit::VantorIcon::copy, "review-card-copy-all");
-                button->setToolTip(q(qevkit::L10n::shared().t("qev.copy.allFindingsHelp")));
+                button->setToolTip(qtext(qevkit::L10n::shared().t("qev.copy.allFindingsHelp")));
                 break;
             default: button = rowButton(item.title, qevkit::VantorIcon::open, "review-card-open"); break;
         }
@@ -247,9 +240,9 @@ void QevReviewCard::syncExpanded(bool animate) {
     chevrons[0]->setVisible(!expanded_);
     chevrons[1]->setVisible(expanded_);
     title_->setMaxLines(expanded_ ? 4 : 2);
-    head_->setAccessibleName(q(face_.headLabel(expanded_)));
-    head_->setAccessibleDescription(q(face_.headHint(expanded_)));
-    head_->setToolTip(q(face_.headHint(expanded_)));
+    head_->setAccessibleName(qtext(face_.headLabel(expanded_)));
+    head_->setAccessibleDescription(qtext(face_.headHint(expanded_)));
+    head_->setToolTip(qtext(face_.headHint(expanded_)));
     mini_->setVisible(!expanded_);
     if (!expanded_) {
         if (detail_) {
@@ -280,7 +273,7 @@ QMenu* QevReviewCard::buildMenu(QWidget* parent) {
         // Run and reveal-folder form one group, between filter and the record.
         if (item.action == ReviewCardAction::runLastWork || item.action == ReviewCardAction::revealRecord)
             menu->addSeparator();
-        QAction* action = menu->addAction(q(item.title));
+        QAction* action = menu->addAction(qtext(item.title));
         action->setObjectName(QString("review-card-menu-%1").arg(i));
         action->setData(static_cast<int>(item.action));
         connect(action, &QAction::triggered, this, [this, a = item.action] { perform(a); });
@@ -313,7 +306,7 @@ void QevReviewCard::perform(ReviewCardAction action) {
             if (hooks_.copyText)
                 hooks_.copyText(all);
             else
-                QApplication::clipboard()->setText(q(all));
+                QApplication::clipboard()->setText(qtext(all));
             break;
         }
     }
@@ -326,6 +319,12 @@ void QevReviewCard::reveal(const std::string& path) {
         revealInFileManager(path);
 }
 
+void QevReviewCard::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Over the panel painted below: inside its one-point margin, above its shadow.
+    border_->setGeometry(1, 1, kBorder, std::max(0, height() - 4));
+}
+
 void QevReviewCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -335,10 +334,6 @@ void QevReviewCard::paintEvent(QPaintEvent*) {
     // A soft shadow two points down, then the raised panel over it.
     p.fillPath(shape.translated(0, 2), qevkitui::tokenColor(Theme::cardShadow, 0.12));
     p.fillPath(shape, qevkitui::tokenColor(Theme::vantorPanelElevated));
-    p.save();
-    p.setClipPath(shape);
-    p.fillRect(QRectF(area.left(), area.top(), kBorder, area.height()), qevkitui::tokenColor(face_.borderColor));
-    p.restore();
     if (face_.stale) {
         p.setPen(QPen(qevkitui::tokenColor(Theme::alert, 0.35), 1));
         p.drawPath(shape);

@@ -25,11 +25,12 @@ class ReviewCardDetailView;
 // its folder or record, acknowledges it and copies all its findings.
 // Object names: "qev-review-card" (property "reviewId") with the head
 // "review-card-head" ("review-card-chevron", "review-card-title",
-// "review-card-project", "review-card-age"), "review-card-badges", the notes
-// "qev-seed-honesty", "qev-panel-incomplete", "qev-attribution-claim",
-// "qev-partial-target", the detail "review-card-detail", "seat-run-mini"
-// while collapsed, and the buttons "review-card-ack", "review-card-copy-all",
-// "review-card-open".
+// "review-card-project", "finding-age"), "review-card-badges" (the lifecycle
+// and domain badges, "review-card-severity"), the notes "qev-seed-honesty",
+// "qev-panel-incomplete", "qev-attribution-claim", "qev-partial-target",
+// the severity border, the detail "review-card-detail",
+// "findings-seat-run-mini" while collapsed, and the buttons
+// "review-card-ack", "review-card-copy-all", "review-card-open".
 class QevReviewCard : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +49,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void syncExpanded(bool animate);
@@ -65,6 +67,7 @@ private:
     int detailIndex_ = 0;
     ReviewCardDetailView* detail_ = nullptr;
     QWidget* mini_ = nullptr;
+    QWidget* border_ = nullptr;
 };
 
 }  // namespace vantorel

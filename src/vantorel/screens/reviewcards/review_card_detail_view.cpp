@@ -5,24 +5,37 @@
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/vantor_icon_button.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/review/records/qev_review.h"
-#include "vantorel/screens/reviewcards/card_parts.h"
+#include "vantorel/screens/seats/seat_finding_card.h"
+#include "vantorel/screens/seats/seat_run_strip.h"
 #include "vantorel/services/opening/file_manager_reveal.h"
-#include "vantorel/screens/reviewcards/seat_finding_card_view.h"
-#include "vantorel/screens/reviewcards/seat_run_views.h"
 #include "vantorel/services/reviews/seat_verdict_service.h"
 #include "vantorel/state/app/app_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
 
 namespace vantorel {
 
-using namespace cards;
 using qevkit::Theme;
-using qevkit::ReviewCardDetail::kShownPerSeat;
+using qevkitui::kitText;
+using qevkitui::qtext;
+
+namespace {
+
+// "owner · route · caveat", in the beacon colour when the crew refused it.
+QWidget* ownerLine(const qevkit::CrewOwnerLineFace& owner) {
+    std::string line = owner.owner;
+    if (owner.route) line += " · " + *owner.route;
+    if (owner.caveat) line += " · " + *owner.caveat;
+    return kitText(line, qevkitui::kitFont(Theme::monoSmall), owner.refused ? Theme::beacon : Theme::vantorMuted,
+                   "finding-owner");
+}
+
+}  // namespace
 
 ReviewCardDetailView::ReviewCardDetailView(AppState& state, std::shared_ptr<const qevkit::QevReview> review,
                                            const ReviewCardHooks& hooks, QWidget* parent)
@@ -31,34 +44,42 @@ ReviewCardDetailView::ReviewCardDetailView(AppState& state, std::shared_ptr<cons
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(8);
-    column->addWidget(new CardSeatRunStrip(qevkit::seatRuns(*review_)));
+    const auto runs = qevkit::seatRuns(*review_);
+    column->addWidget(new SeatRunStrip({runs.begin(), runs.end()}));
 
     // Asked once per drawing, for the findings that can be shown.
     const auto owners = qevkit::ReviewCardDetail::ownerLines(review_, hooks_.ownerLines);
     const std::optional<std::string> failure = state_.reviews().qevSeatVerdictError();
     for (const auto& group : qevkit::ReviewCardDetail::seatGroups(review_)) {
         auto* box = new QWidget;
-        box->setObjectName(q("seat-findings-" + std::string(qevkit::memberKey(group.seat))));
+        box->setObjectName(qtext("seat-findings-" + std::string(qevkit::memberKey(group.seat))));
         auto* cards = new QVBoxLayout(box);
         cards->setContentsMargins(0, 0, 0, 0);
         cards->setSpacing(6);
         for (const auto& finding : group.shown) {
-            SeatFindingCardView::Parts parts{finding, {}, {}, std::nullopt, nullptr};
-            if (finding.item->file) parts.onOpenFile = [this, item = finding.item] { openFindingFile(*item); };
+            std::function<void()> openFile;
+            if (finding.item->file) openFile = [this, item = finding.item] { openFindingFile(*item); };
             AppState* hub = &state_;
-            parts.verdict = qevkit::SeatVerdictControl::make(
+            auto verdict = qevkit::SeatVerdictControl::make(
                 state_.seatVerdicts().qevVerdict(finding), failure, [hub, finding](qevkit::QevSeatVerdictKind kind) {
                     // The write result is not looked at: a failure is published as the store's error.
                     hub->seatVerdicts().recordQevVerdict(
                         qevkit::ReviewCardDetail::verdict(finding, kind, hub->context().clock->now()));
                 });
-            if (auto it = owners.find(finding.id()); it != owners.end()) parts.owner = it->second;
-            if (hooks_.findingActions) parts.actions = hooks_.findingActions(finding);
-            cards->addWidget(new SeatFindingCardView(std::move(parts)));
+            // The card's hooks speak of the whole finding; the seat card asks per item.
+            SeatCardEnvironment environment;
+            if (hooks_.findingActions)
+                environment.actionRow = [make = hooks_.findingActions, finding](
+                                            const qevkit::QevFindingItem&, const qevkit::QevReview&,
+                                            const FindingSendToLane&) { return make(finding); };
+            if (auto it = owners.find(finding.id()); it != owners.end())
+                environment.ownerLine = [face = it->second](const qevkit::SeatFinding&) { return ownerLine(face); };
+            cards->addWidget(new SeatFindingCard(
+                {finding, review_, std::nullopt, std::move(openFile), std::move(verdict)}, environment));
         }
         if (group.moreLine)
             cards->addWidget(
-                text(*group.moreLine, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "seat-more"));
+                kitText(*group.moreLine, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "seat-more"));
         column->addWidget(box);
     }
     for (const qevkit::QevMemberResult* member : qevkit::ReviewCardDetail::otherMembers(*review_)) {
@@ -74,24 +95,24 @@ QWidget* ReviewCardDetailView::memberBlock(const qevkit::QevMemberResult& member
     const auto block = qevkit::ReviewCardDetail::memberBlock(member, locale);
     auto* box = new QWidget;
     box->setObjectName("member-block");
-    box->setProperty("member", q(member.name));
+    box->setProperty("member", qtext(member.name));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
     auto* head = new QHBoxLayout;
     head->setSpacing(6);
-    auto* name = text(block.name, qevkitui::kitFont(Theme::monoSmall), Theme::vantorInk, "member-name");
+    auto* name = kitText(block.name, qevkitui::kitFont(Theme::monoSmall), Theme::vantorInk, "member-name");
     name->setFixedWidth(52);
     head->addWidget(name, 0, Qt::AlignTop);
     if (block.ran) {
-        head->addWidget(text(block.verdict, qevkitui::kitFont(11, qevkit::FontWeight::semibold), Theme::vantorInk,
-                             "member-verdict"),
+        head->addWidget(kitText(block.verdict, qevkitui::kitFont(11, qevkit::FontWeight::semibold), Theme::vantorInk,
+                                "member-verdict"),
                         0, Qt::AlignTop);
         head->addWidget(
-            text(block.summary, qevkitui::kitFont(11), qevkit::SystemColor::secondaryLabel, "member-summary", 3), 1);
+            kitText(block.summary, qevkitui::kitFont(11), qevkit::SystemColor::secondaryLabel, "member-summary", 3), 1);
     } else {
-        auto* reason = text(block.reason, qevkitui::kitFont(11), Theme::alert, "member-reason", 2);
-        reason->setToolTip(q(block.reasonTooltip));
+        auto* reason = kitText(block.reason, qevkitui::kitFont(11), Theme::alert, "member-reason", 2);
+        reason->setToolTip(qtext(block.reasonTooltip));
         head->addWidget(reason, 1);
     }
     column->addLayout(head);
@@ -99,16 +120,16 @@ QWidget* ReviewCardDetailView::memberBlock(const qevkit::QevMemberResult& member
         auto* row = new QHBoxLayout;
         row->setSpacing(6);
         auto* severity =
-            text(line.severity, qevkitui::kitFont(Theme::monoSmall), line.severityColor, "member-severity");
+            kitText(line.severity, qevkitui::kitFont(Theme::monoSmall), line.severityColor, "member-severity");
         severity->setFixedWidth(36);
         row->addWidget(severity, 0, Qt::AlignVCenter);
-        row->addWidget(text(line.title, qevkitui::kitFont(Theme::monoSmall), Theme::vantorInk, "member-finding"));
+        row->addWidget(kitText(line.title, qevkitui::kitFont(Theme::monoSmall), Theme::vantorInk, "member-finding"));
         if (line.file) {
-            auto* file = text(*line.file, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "member-file");
-            file->setToolTip(q(*line.file));
+            auto* file = kitText(*line.file, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "member-file");
+            file->setToolTip(qtext(*line.file));
             row->addWidget(file, 1);
             const qevkit::QevFindingItem* item = line.item;
-            auto* open = new qevkitui::VantorIconButton(q(qevkit::L10n::shared().t("vl.qev.open")),
+            auto* open = new qevkitui::VantorIconButton(qtext(qevkit::L10n::shared().t("vl.qev.open")),
                                                         qevkit::VantorIcon::open, qevkit::IconHue::indigo, false,
                                                         [this, item] { openFindingFile(*item); });
             open->setObjectName("member-open");

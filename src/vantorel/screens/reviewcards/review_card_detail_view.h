@@ -16,8 +16,9 @@ class AppState;
 // each seat's finding cards (six at most, then a "more" line), and a block
 // per other panel member. Rebuilt with its card. Object names:
 // "review-card-detail" with "findings-seat-run-strip", one
-// "seat-findings-<seat>" group of "seat-finding-card"s and "seat-more", and
-// one "member-block" per other member (property "member").
+// "seat-findings-<seat>" group of "findings-seat-card-<seat>"s (each with
+// its owner line "finding-owner" and the host's action row) and
+// "seat-more", and one "member-block" per other member (property "member").
 class ReviewCardDetailView : public QWidget {
     Q_OBJECT
 public:

@@ -14,6 +14,7 @@
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "vantorel/screens/reviewcards/card_parts.h"
+#include "vantorel/screens/seats/seat_paint.h"
 
 namespace vantorel {
 
@@ -55,37 +56,37 @@ void QevSeatVerdictBar::paintEvent(QPaintEvent*) {
 
 QevSeatScorecardRowView::QevSeatScorecardRowView(const qevkit::QevSeatScorecardRow& row, QWidget* parent)
     : QWidget(parent) {
-    setObjectName(q(row.id()));
+    setObjectName(qtext(row.id()));
     const qevkit::ColorToken color = Copy::rowColor(row);
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
-    line->addWidget(new Bar(color, 3));
+    line->addWidget(new seats::Bar(color, 1, 3));
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
     auto* title = new QHBoxLayout;
     title->setSpacing(4);
-    title->addWidget(new qevkitui::SymbolView(q(Copy::rowGlyph(row)), color, 12));
-    title->addWidget(text(row.name, qevkitui::kitFont(12, qevkit::FontWeight::semibold), color, "scorecard-name"));
+    title->addWidget(new qevkitui::SymbolView(qtext(Copy::rowGlyph(row)), color, 12));
+    title->addWidget(kitText(row.name, qevkitui::kitFont(12, qevkit::FontWeight::semibold), color, "scorecard-name"));
     title->addStretch(1);
     title->addSpacing(8);
-    title->addWidget(
-        text(Copy::rate(row.score), qevkitui::kitFont(Theme::monoSmall), Copy::rateColor(row.score), "scorecard-rate"));
+    title->addWidget(kitText(Copy::rate(row.score), qevkitui::kitFont(Theme::monoSmall), Copy::rateColor(row.score),
+                             "scorecard-rate"));
     column->addLayout(title);
     column->addWidget(new QevSeatVerdictBar(Copy::segments(row.score)));
     auto* tallies = new QHBoxLayout;
     tallies->setSpacing(10);
     tallies->addWidget(
-        text(Copy::coverage(row.score), qevkitui::kitFont(11), Theme::vantorMuted, "scorecard-coverage"));
+        kitText(Copy::coverage(row.score), qevkitui::kitFont(11), Theme::vantorMuted, "scorecard-coverage"));
     for (const auto& tally : Copy::tallies(row.score)) {
         const std::string name = "tally-" + std::string(qevkit::rawValue(tally.kind));
-        tallies->addWidget(text(std::to_string(tally.count) + " " + qevkit::label(tally.kind), qevkitui::kitFont(11),
-                                Copy::kindColor(tally.kind), name.c_str()));
+        tallies->addWidget(kitText(std::to_string(tally.count) + " " + qevkit::label(tally.kind), qevkitui::kitFont(11),
+                                   Copy::kindColor(tally.kind), name.c_str()));
     }
     tallies->addStretch(1);
     column->addLayout(tallies);
     line->addLayout(column, 1);
-    setAccessibleName(q(Copy::spokenRow(row)));
+    setAccessibleName(qtext(Copy::spokenRow(row)));
 }
 
 QevSeatScorecardStrip::QevSeatScorecardStrip(const std::vector<qevkit::QevSeatScore>& scores, bool trailComplete,
@@ -96,29 +97,29 @@ QevSeatScorecardStrip::QevSeatScorecardStrip(const std::vector<qevkit::QevSeatSc
     const L10n& l = L10n::shared();
     if (presentation_ == Copy::Presentation::unjudged) {
         setObjectName("findings-seat-unjudged");
-        outer->addWidget(text(l.t("vl.qev.noFindingHasBeenJudged"), qevkitui::kitFont(Theme::body),
-                              qevkit::StateColor::unverified, "findings-seat-unjudged-text", 0));
+        outer->addWidget(kitText(l.t("vl.qev.noFindingHasBeenJudged"), qevkitui::kitFont(Theme::body),
+                                 qevkit::StateColor::unverified, "findings-seat-unjudged-text", 0));
         return;
     }
     setObjectName("findings-seat-scorecard-strip");
-    auto* panel = new Plate({.fill = Theme::vantorPanelElevated, .border = Theme::vantorBorder, .radius = 10});
+    auto* panel = new seats::Plate({.fill = Theme::vantorPanelElevated, .border = Theme::vantorBorder, .radius = 10});
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(10);
     auto* header = new QVBoxLayout;
     header->setSpacing(2);
-    header->addWidget(text(l.t("vl.qev.howEachSeatSFindings"), qevkitui::kitFont(Theme::label), Theme::vantorInk,
-                           "scorecard-header"));
-    header->addWidget(text(l.t("vl.qev.yourOwnCallsOnThis"), qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted,
-                           "scorecard-subheader", 0));
+    header->addWidget(kitText(l.t("vl.qev.howEachSeatSFindings"), qevkitui::kitFont(Theme::label), Theme::vantorInk,
+                              "scorecard-header"));
+    header->addWidget(kitText(l.t("vl.qev.yourOwnCallsOnThis"), qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted,
+                              "scorecard-subheader", 0));
     column->addLayout(header);
     const auto rows = Copy::rows(scores);
     if (rows.empty())
-        column->addWidget(text(l.t("vl.qev.noSeatHasRaisedA"), qevkitui::kitFont(Theme::body), Theme::vantorMuted,
-                               "findings-seat-no-rows", 0));
+        column->addWidget(kitText(l.t("vl.qev.noSeatHasRaisedA"), qevkitui::kitFont(Theme::body), Theme::vantorMuted,
+                                  "findings-seat-no-rows", 0));
     for (const auto& row : rows) column->addWidget(new QevSeatScorecardRowView(row));
     outer->addWidget(panel);
-    setAccessibleName(q(l.t("vl.qev.howEachSeatSFindings")));
+    setAccessibleName(qtext(l.t("vl.qev.howEachSeatSFindings")));
 }
 
 }  // namespace vantorel

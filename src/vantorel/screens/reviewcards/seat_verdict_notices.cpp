@@ -13,6 +13,7 @@
 #include "qevkit/foundation/l10n/l10n.h"
 #include "vantorel/screens/reviewcards/card_parts.h"
 #include "vantorel/screens/reviewcards/seat_scorecard_strip.h"
+#include "vantorel/screens/seats/seat_paint.h"
 
 namespace vantorel {
 
@@ -23,7 +24,7 @@ namespace {
 
 // A sentence that wraps onto every line it needs and can be selected and copied.
 QLabel* selectable(const std::string& value, qevkit::ColorToken color, const char* name) {
-    auto* label = new QLabel(q(value));
+    auto* label = new QLabel(qtext(value));
     label->setObjectName(name);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
@@ -45,7 +46,8 @@ QevSeatVerdictUnavailableNotice::QevSeatVerdictUnavailableNotice(const std::stri
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* plate = new Plate({.fill = Theme::alert, .fillOpacity = 0.1, .border = Theme::alert, .borderOpacity = 0.35});
+    auto* plate = new seats::Plate(
+        {.fill = Theme::alert, .fillOpacity = 0.1, .border = Theme::alert, .borderOpacity = 0.35, .radius = 8});
     auto* line = new QHBoxLayout(plate);
     line->setContentsMargins(12, 10, 12, 10);
     line->setSpacing(8);
@@ -54,12 +56,12 @@ QevSeatVerdictUnavailableNotice::QevSeatVerdictUnavailableNotice(const std::stri
     column->setSpacing(3);
     const std::string title = qevkit::L10n::shared().t("vl.qev.yourVerdictsCouldNotBe");
     const std::string body = qevkit::QevSeatVerdictNoticeCopy::unavailableBody(reason);
-    column->addWidget(text(title, qevkitui::kitFont(Theme::label), Theme::vantorInk, "verdicts-title"));
+    column->addWidget(kitText(title, qevkitui::kitFont(Theme::label), Theme::vantorInk, "verdicts-title"));
     column->addWidget(selectable(body, Theme::vantorMuted, "verdicts-body"));
     column->addStretch(1);
     line->addLayout(column, 1);
     outer->addWidget(plate);
-    setAccessibleName(q(title + ". " + body));
+    setAccessibleName(qtext(title + ". " + body));
 }
 
 QevSeatVerdictPartialNotice::QevSeatVerdictPartialNotice(const std::string& reason, QWidget* parent) : QWidget(parent) {
@@ -67,14 +69,14 @@ QevSeatVerdictPartialNotice::QevSeatVerdictPartialNotice(const std::string& reas
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* plate = new Plate({.fill = Theme::beacon, .fillOpacity = 0.1});
+    auto* plate = new seats::Plate({.fill = Theme::beacon, .fillOpacity = 0.1, .radius = 8});
     auto* line = new QHBoxLayout(plate);
     line->setContentsMargins(12, 8, 12, 8);
     line->setSpacing(8);
     line->addWidget(new qevkitui::SymbolView("exclamationmark.circle", Theme::beacon, 13), 0, Qt::AlignTop);
     line->addWidget(selectable(reason, Theme::vantorMuted, "verdicts-partial-text"), 1);
     outer->addWidget(plate);
-    setAccessibleName(q(reason));
+    setAccessibleName(qtext(reason));
 }
 
 QWidget* seatVerdictsBlock(const std::vector<qevkit::QevSeatScore>& scores,

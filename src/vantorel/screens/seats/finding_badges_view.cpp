@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 
 #include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/symbol_view.h"
 #include "qevkit/foundation/core/unicode_text.h"
@@ -12,7 +13,8 @@
 
 namespace vantorel {
 
-using seats::q;
+using qevkitui::kitText;
+using qevkitui::qtext;
 
 CapsuleTag::CapsuleTag(Face face, QWidget* parent)
     : seats::Plate({.fill = face.color,
@@ -27,11 +29,11 @@ CapsuleTag::CapsuleTag(Face face, QWidget* parent)
     row->setContentsMargins(face_.padX, 2, face_.padX, 2);
     row->setSpacing(face_.spacing);
     if (!face_.icon.empty()) {
-        symbol_ = new qevkitui::SymbolView(q(face_.icon), face_.color, face_.iconPoints + 2);
+        symbol_ = new qevkitui::SymbolView(qtext(face_.icon), face_.color, face_.iconPoints + 2);
         row->addWidget(symbol_, 0, Qt::AlignVCenter);
     }
-    text_ = seats::text(face_.text, qevkitui::kitFont(face_.textPoints, face_.weight, qevkit::FontDesign::rounded),
-                        face_.color, "capsule-text");
+    text_ = kitText(face_.text, qevkitui::kitFont(face_.textPoints, face_.weight, qevkit::FontDesign::rounded),
+                    face_.color, "capsule-text");
     row->addWidget(text_, 0, Qt::AlignVCenter);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -55,7 +57,7 @@ CapsuleTag* makeLifecycleBadge(qevkit::FindingLifecycle lifecycle, QWidget* pare
                                   .padX = 5},
                                  parent);
     badge->setObjectName("finding-lifecycle-badge");
-    badge->setAccessibleName(q(qevkit::FindingBadges::lifecycleLabel(lifecycle)));
+    badge->setAccessibleName(qtext(qevkit::FindingBadges::lifecycleLabel(lifecycle)));
     return badge;
 }
 
@@ -70,7 +72,7 @@ CapsuleTag* makeSeatSeverityTag(const std::string& severity, QWidget* parent) {
                                 .iconPoints = 9},
                                parent);
     tag->setObjectName("finding-severity-tag");
-    tag->setAccessibleName(q(qevkit::SeatSeverityTag::accessibilityLabel(severity)));
+    tag->setAccessibleName(qtext(qevkit::SeatSeverityTag::accessibilityLabel(severity)));
     return tag;
 }
 
@@ -80,9 +82,9 @@ AgeIndicator::AgeIndicator(qevkit::TimePoint createdAt, bool isStale, qevkit::Ti
     const auto age = qevkit::FindingBadges::age(createdAt, isStale, now);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    text_ = seats::text(age.text, qevkitui::kitFont(qevkit::Theme::monoSmall), age.color, "finding-age-text");
+    text_ = kitText(age.text, qevkitui::kitFont(qevkit::Theme::monoSmall), age.color, "finding-age-text");
     row->addWidget(text_);
-    setAccessibleName(q(age.accessibilityLabel));
+    setAccessibleName(qtext(age.accessibilityLabel));
 }
 
 QString AgeIndicator::shownText() const { return text_->text(); }

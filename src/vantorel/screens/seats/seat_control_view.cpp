@@ -7,6 +7,7 @@
 
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/symbol_view.h"
 #include "qevkit/foundation/design/theme.h"
@@ -16,13 +17,14 @@
 namespace vantorel {
 
 using qevkit::Theme;
-using seats::q;
+using qevkitui::kitText;
+using qevkitui::qtext;
 
 SeatChipButton::SeatChipButton(const qevkit::SeatControl::Chip& chip, QWidget* parent)
     : QAbstractButton(parent), chip_(chip) {
-    setObjectName(q(chip.objectName));
-    setAccessibleName(q(chip.accessibilityLabel));
-    setToolTip(q(chip.tooltip));
+    setObjectName(qtext(chip.objectName));
+    setAccessibleName(qtext(chip.accessibilityLabel));
+    setToolTip(qtext(chip.tooltip));
     setCursor(Qt::PointingHandCursor);
     setCheckable(true);
     setChecked(chip.selected);
@@ -30,12 +32,12 @@ SeatChipButton::SeatChipButton(const qevkit::SeatControl::Chip& chip, QWidget* p
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 5, 10, 5);
     row->setSpacing(5);
-    row->addWidget(new qevkitui::SymbolView(q(chip.glyph), chip.color, 12));
-    row->addWidget(seats::text(
+    row->addWidget(new qevkitui::SymbolView(qtext(chip.glyph), chip.color, 12));
+    row->addWidget(kitText(
         chip.name, qevkitui::kitFont(11, chip.selected ? qevkit::FontWeight::semibold : qevkit::FontWeight::medium),
         chip.selected ? chip.color : Theme::vantorInk, "seat-chip-name"));
-    count_ = seats::text(chip.count.text, qevkitui::kitFont(Theme::monoSmall),
-                         chip.count.isFailure ? Theme::alert : Theme::vantorMuted, "seat-chip-count");
+    count_ = kitText(chip.count.text, qevkitui::kitFont(Theme::monoSmall),
+                     chip.count.isFailure ? Theme::alert : Theme::vantorMuted, "seat-chip-count");
     row->addWidget(count_);
     for (auto* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -67,7 +69,7 @@ SeatControlView::SeatControlView(qevkit::SeatControl::Inputs inputs, std::option
       scoped_(scopedToProject),
       select_(std::move(select)) {
     setObjectName("findings-seat-control");
-    setAccessibleName(q(qevkit::L10n::shared().t("vl.seat.bySeatLabel")));
+    setAccessibleName(qtext(qevkit::L10n::shared().t("vl.seat.bySeatLabel")));
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea;
@@ -122,32 +124,32 @@ SeatStateLineView::SeatStateLineView(const qevkit::SeatStateLine::Line& line, QW
     row->setSpacing(6);
     std::string spoken;
     if (!line.seat) {
-        row->addWidget(seats::text(line.allText, qevkitui::kitFont(11), Theme::vantorMuted, "seat-state-all"));
+        row->addWidget(kitText(line.allText, qevkitui::kitFont(11), Theme::vantorMuted, "seat-state-all"));
         spoken = line.allText;
         if (line.unfinished) {
-            row->addWidget(seats::text(*line.unfinished, qevkitui::kitFont(11, qevkit::FontWeight::medium),
-                                       Theme::alert, "seat-state-unfinished"));
+            row->addWidget(kitText(*line.unfinished, qevkitui::kitFont(11, qevkit::FontWeight::medium), Theme::alert,
+                                   "seat-state-unfinished"));
             spoken += " " + *line.unfinished;
         }
     } else {
         const qevkit::ReviewSeat seat = *line.seat;
         const qevkit::ColorToken color = qevkit::color(seat);
-        row->addWidget(new qevkitui::SymbolView(q(std::string(qevkit::glyph(seat))), color, 12));
-        row->addWidget(seats::text(std::string(qevkit::displayName(seat)),
-                                   qevkitui::kitFont(11, qevkit::FontWeight::semibold), color, "seat-state-name"));
-        auto* role = seats::text(qevkit::role(seat), qevkitui::kitFont(11), Theme::vantorMuted, "seat-state-role");
+        row->addWidget(new qevkitui::SymbolView(qtext(std::string(qevkit::glyph(seat))), color, 12));
+        row->addWidget(kitText(std::string(qevkit::displayName(seat)),
+                               qevkitui::kitFont(11, qevkit::FontWeight::semibold), color, "seat-state-name"));
+        auto* role = kitText(qevkit::role(seat), qevkitui::kitFont(11), Theme::vantorMuted, "seat-state-role");
         role->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         row->addWidget(role);
-        row->addWidget(seats::text("·", qevkitui::kitFont(11), Theme::vantorMuted));
-        auto* status = seats::text(line.status.text, qevkitui::kitFont(Theme::monoSmall),
-                                   line.status.isFailure ? Theme::alert : Theme::vantorMuted, "seat-state-status");
-        status->setToolTip(q(line.tooltip));
+        row->addWidget(kitText("·", qevkitui::kitFont(11), Theme::vantorMuted));
+        auto* status = kitText(line.status.text, qevkitui::kitFont(Theme::monoSmall),
+                               line.status.isFailure ? Theme::alert : Theme::vantorMuted, "seat-state-status");
+        status->setToolTip(qtext(line.tooltip));
         status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         row->addWidget(status, 1);
         spoken = std::string(qevkit::displayName(seat)) + ", " + qevkit::role(seat) + ", " + line.status.text;
     }
     row->addStretch(0);
-    setAccessibleName(q(spoken));
+    setAccessibleName(qtext(spoken));
 }
 
 }  // namespace vantorel

@@ -8,6 +8,7 @@
 
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/symbol_view.h"
 #include "qevkit-ui/kit/vantor_icon_button.h"
@@ -22,12 +23,13 @@ namespace vantorel {
 
 using qevkit::L10n;
 using qevkit::Theme;
-using seats::q;
+using qevkitui::kitText;
+using qevkitui::qtext;
 
 namespace {
 
 QPushButton* flatButton(const std::string& title, qevkit::ColorToken color, const char* name) {
-    auto* button = new QPushButton(q(title));
+    auto* button = new QPushButton(qtext(title));
     button->setObjectName(name);
     button->setFlat(true);
     button->setFont(qevkitui::kitFont(10, qevkit::FontWeight::medium));
@@ -48,7 +50,7 @@ SeatFindingCard::SeatFindingCard(Inputs inputs, const SeatCardEnvironment& envir
     const qevkit::QevFindingItem& item = *inputs_.finding.item;
     const qevkit::ColorToken seatColor = qevkit::color(seat);
     const std::string seatName(qevkit::displayName(seat));
-    setObjectName(q("findings-seat-card-" + std::string(rawValue(seat))));
+    setObjectName(qtext("findings-seat-card-" + std::string(rawValue(seat))));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     auto* outer = new QHBoxLayout(this);
@@ -63,19 +65,19 @@ SeatFindingCard::SeatFindingCard(Inputs inputs, const SeatCardEnvironment& envir
     // Header: who found it, and where it comes from.
     auto* header = new QWidget;
     header->setObjectName("seat-card-header");
-    header->setAccessibleName(q(qevkit::SeatFindingCopy::headerLabel(seat, inputs_.context)));
+    header->setAccessibleName(qtext(qevkit::SeatFindingCopy::headerLabel(seat, inputs_.context)));
     auto* head = new QHBoxLayout(header);
     head->setContentsMargins(0, 0, 0, 0);
     head->setSpacing(5);
-    head->addWidget(new qevkitui::SymbolView(q(std::string(qevkit::glyph(seat))), seatColor, 12));
-    head->addWidget(seats::text(seatName, qevkitui::kitFont(11, qevkit::FontWeight::semibold), seatColor));
-    auto* role = seats::text(qevkit::role(seat), qevkitui::kitFont(10), Theme::vantorMuted, "seat-card-role");
-    role->setToolTip(q(qevkit::role(seat)));
+    head->addWidget(new qevkitui::SymbolView(qtext(std::string(qevkit::glyph(seat))), seatColor, 12));
+    head->addWidget(kitText(seatName, qevkitui::kitFont(11, qevkit::FontWeight::semibold), seatColor));
+    auto* role = kitText(qevkit::role(seat), qevkitui::kitFont(10), Theme::vantorMuted, "seat-card-role");
+    role->setToolTip(qtext(qevkit::role(seat)));
     head->addWidget(role, 1);
     head->addSpacing(4);
     if (inputs_.context) {
         auto* context =
-            seats::text(*inputs_.context, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "seat-card-context");
+            kitText(*inputs_.context, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "seat-card-context");
         context->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         head->addWidget(context);
     }
@@ -86,18 +88,17 @@ SeatFindingCard::SeatFindingCard(Inputs inputs, const SeatCardEnvironment& envir
     titleRow->setSpacing(6);
     titleRow->addWidget(makeSeatSeverityTag(item.severity), 0, Qt::AlignTop);
     titleRow->addWidget(
-        seats::text(item.displayTitle(L10n::shared().locale()), qevkitui::kitFont(12, qevkit::FontWeight::semibold),
-                    Theme::vantorInk, "seat-card-title", 3),
+        kitText(item.displayTitle(L10n::shared().locale()), qevkitui::kitFont(12, qevkit::FontWeight::semibold),
+                Theme::vantorInk, "seat-card-title", 3),
         1);
     column->addLayout(titleRow);
 
     if (auto file = qevkit::SeatFindingCopy::fileText(item)) {
         auto* place = new QHBoxLayout;
         place->setSpacing(6);
-        place->addWidget(seats::text(*file, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "seat-card-file"),
-                         1);
+        place->addWidget(kitText(*file, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "seat-card-file"), 1);
         if (inputs_.onOpenFile) {
-            auto* open = new qevkitui::VantorIconButton(q(qevkit::SeatFindingCopy::openFileLabel(*item.file)),
+            auto* open = new qevkitui::VantorIconButton(qtext(qevkit::SeatFindingCopy::openFileLabel(*item.file)),
                                                         qevkit::VantorIcon::open, qevkit::IconHue::indigo, false,
                                                         inputs_.onOpenFile);
             open->setObjectName("seat-card-open");
@@ -108,14 +109,14 @@ SeatFindingCard::SeatFindingCard(Inputs inputs, const SeatCardEnvironment& envir
     if (environment.ownerLine)
         if (QWidget* owner = environment.ownerLine(inputs_.finding)) column->addWidget(owner);
     if (!item.detail.empty()) {
-        detail_ = seats::text(item.detail, qevkitui::kitFont(11), Theme::vantorInk, "seat-card-detail", 4, 0.85);
+        detail_ = kitText(item.detail, qevkitui::kitFont(11), Theme::vantorInk, "seat-card-detail", 4, 0.85);
         column->addWidget(detail_);
     }
     if (auto disproof = qevkit::SeatFindingCopy::disproofLine(item)) {
         QFont italic = qevkitui::kitFont(11);
         italic.setItalic(true);
-        disproof_ = seats::text(*disproof, italic, Theme::vantorMuted, "seat-card-disproof", 1);
-        disproof_->setToolTip(q(*disproof));
+        disproof_ = kitText(*disproof, italic, Theme::vantorMuted, "seat-card-disproof", 1);
+        disproof_->setToolTip(qtext(*disproof));
         column->addWidget(disproof_);
     }
     if (auto evidence = qevkit::SeatFindingCopy::evidence(item)) {
@@ -128,7 +129,7 @@ SeatFindingCard::SeatFindingCard(Inputs inputs, const SeatCardEnvironment& envir
         auto* box = new QVBoxLayout(evidence_);
         box->setContentsMargins(8, 8, 8, 8);
         auto* body =
-            seats::text(*evidence, qevkitui::kitFont(Theme::monoSmall), Theme::vantorInk, "seat-card-evidence-text", 0);
+            kitText(*evidence, qevkitui::kitFont(Theme::monoSmall), Theme::vantorInk, "seat-card-evidence-text", 0);
         body->setTextInteractionFlags(Qt::TextSelectableByMouse);
         box->addWidget(body);
         evidence_->hide();
@@ -145,7 +146,7 @@ void SeatFindingCard::setShowEvidence(bool show) {
     if (!evidence_) return;
     showEvidence_ = show;
     evidence_->setVisible(show);
-    evidenceToggle_->setText(q(L10n::shared().t(show ? "vl.seat.hideEvidence" : "vl.findings.pane.evidence")));
+    evidenceToggle_->setText(qtext(L10n::shared().t(show ? "vl.seat.hideEvidence" : "vl.findings.pane.evidence")));
     // The evidence open lifts the limits of the detail and the disproof too.
     if (detail_) detail_->setMaxLines(show ? 0 : 4);
     if (disproof_) disproof_->setMaxLines(show ? 0 : 1);

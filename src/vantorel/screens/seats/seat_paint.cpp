@@ -8,18 +8,6 @@
 
 namespace vantorel::seats {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
-qevkitui::KitText* text(const std::string& value, const QFont& font, qevkit::ColorToken color, const char* name,
-                        int maxLines, double opacity) {
-    auto* label = new qevkitui::KitText(q(value));
-    if (name && *name) label->setObjectName(name);
-    label->setFont(font);
-    label->setColor(color, opacity);
-    label->setMaxLines(maxLines);
-    return label;
-}
-
 qevkit::ColorToken faded(qevkit::ColorToken token, double opacity) {
     token.light.alpha *= opacity;
     token.dark.alpha *= opacity;
@@ -68,8 +56,22 @@ void Bar::setOutlineOnly(QVector<qreal> dash) {
     update();
 }
 
+void Bar::setLeadingRadius(double radius) {
+    leadingRadius_ = radius;
+    update();
+}
+
 void Bar::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (dash_.isEmpty() && leadingRadius_ > 0) {
+        // The left end of a rounded shape reaching past the right edge.
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(0, 0, width() + leadingRadius_, height()), leadingRadius_, leadingRadius_);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipRect(rect());
+        p.fillPath(shape, qevkitui::tokenColor(color_, opacity_));
+        return;
+    }
     if (dash_.isEmpty()) {
         p.fillRect(rect(), qevkitui::tokenColor(color_, opacity_));
         return;

@@ -7,19 +7,9 @@
 #include "qevkit/foundation/design/color_token.h"
 #include "qevkit/foundation/design/font_style.h"
 
-namespace qevkitui {
-class KitText;
-}
-
-// Small drawing pieces the seat views share: a text in a colour token, a
+// Small drawing pieces the seat views share: a faded colour token, a
 // rounded or capsule plate, a bar along an edge.
 namespace vantorel::seats {
-
-QString q(const std::string& text);
-
-// `maxLines` 0 wraps without limit.
-qevkitui::KitText* text(const std::string& value, const QFont& font, qevkit::ColorToken color, const char* name = "",
-                        int maxLines = 1, double opacity = 1);
 
 // A token at a share of its own opacity, for symbols drawn faded.
 qevkit::ColorToken faded(qevkit::ColorToken token, double opacity);
@@ -51,11 +41,13 @@ private:
 };
 
 // A bar of fixed width as tall as its row; `outlineOnly` draws a dashed
-// outline instead of a fill.
+// outline instead of a fill; a leading radius rounds its two left corners,
+// for a bar along the edge of a rounded card.
 class Bar : public QWidget {
 public:
     Bar(qevkit::ColorToken color, double opacity, int width, QWidget* parent = nullptr);
     void setOutlineOnly(QVector<qreal> dash);
+    void setLeadingRadius(double radius);
     qevkit::ColorToken color() const { return color_; }
     double opacity() const { return opacity_; }
 
@@ -66,6 +58,7 @@ private:
     qevkit::ColorToken color_;
     double opacity_;
     QVector<qreal> dash_;
+    double leadingRadius_ = 0;
 };
 
 }  // namespace vantorel::seats

@@ -9,6 +9,7 @@
 
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/symbol_view.h"
 #include "qevkit/foundation/design/theme.h"
@@ -22,7 +23,8 @@ namespace vantorel {
 using qevkit::L10n;
 using qevkit::Theme;
 using qevkit::SeatRunCopy::Status;
-using seats::q;
+using qevkitui::kitText;
+using qevkitui::qtext;
 
 namespace {
 constexpr int kMinColumn = 200;
@@ -30,7 +32,7 @@ constexpr int kGap = 6;
 }  // namespace
 
 SeatRunCell::SeatRunCell(const qevkit::SeatRun& run, QWidget* parent) : QWidget(parent), run_(run) {
-    setObjectName(q("findings-seat-run-" + std::string(rawValue(run.seat))));
+    setObjectName(qtext("findings-seat-run-" + std::string(rawValue(run.seat))));
     const Status status = qevkit::SeatRunCopy::status(run);
     const auto facts = qevkit::SeatRunCopy::facts(run);
     const auto summary = qevkit::SeatRunCopy::summary(run);
@@ -47,22 +49,22 @@ SeatRunCell::SeatRunCell(const qevkit::SeatRun& run, QWidget* parent) : QWidget(
 
     auto* line = new QHBoxLayout;
     line->setSpacing(4);
-    line->addWidget(new qevkitui::SymbolView(q(std::string(qevkit::glyph(run.seat))), seatColor, 11));
-    line->addWidget(seats::text(std::string(qevkit::displayName(run.seat)),
-                                qevkitui::kitFont(10, qevkit::FontWeight::semibold), seatColor, "seat-run-name"));
+    line->addWidget(new qevkitui::SymbolView(qtext(std::string(qevkit::glyph(run.seat))), seatColor, 11));
+    line->addWidget(kitText(std::string(qevkit::displayName(run.seat)),
+                            qevkitui::kitFont(10, qevkit::FontWeight::semibold), seatColor, "seat-run-name"));
     line->addWidget(
-        new qevkitui::SymbolView(q(status.glyph), status.isFailure ? Theme::alert : Theme::vantorMuted, 11));
-    auto* statusText = seats::text(
-        status.text,
-        qevkitui::kitFont(10, status.isFailure ? qevkit::FontWeight::semibold : qevkit::FontWeight::regular),
-        status.isFailure ? Theme::alert : Theme::vantorInk, "seat-run-status", 2);
-    statusText->setToolTip(q(status.help));
+        new qevkitui::SymbolView(qtext(status.glyph), status.isFailure ? Theme::alert : Theme::vantorMuted, 11));
+    auto* statusText =
+        kitText(status.text,
+                qevkitui::kitFont(10, status.isFailure ? qevkit::FontWeight::semibold : qevkit::FontWeight::regular),
+                status.isFailure ? Theme::alert : Theme::vantorInk, "seat-run-status", 2);
+    statusText->setToolTip(qtext(status.help));
     line->addWidget(statusText, 1);
     column->addLayout(line);
     if (facts) {
         auto* factsText =
-            seats::text(*facts, qevkitui::kitFont(9, qevkit::FontWeight::regular, qevkit::FontDesign::monospaced),
-                        Theme::vantorMuted, "seat-run-facts");
+            kitText(*facts, qevkitui::kitFont(9, qevkit::FontWeight::regular, qevkit::FontDesign::monospaced),
+                    Theme::vantorMuted, "seat-run-facts");
         column->addWidget(factsText);
     }
     if (summary) {
@@ -73,18 +75,18 @@ SeatRunCell::SeatRunCell(const qevkit::SeatRun& run, QWidget* parent) : QWidget(
         summaryButton_->setStyleSheet("QPushButton { border: none; padding: 0; text-align: left; }");
         auto* inner = new QVBoxLayout(summaryButton_);
         inner->setContentsMargins(0, 0, 0, 0);
-        summary_ = seats::text(*summary, qevkitui::kitFont(10), Theme::vantorInk, "seat-run-summary-text", 1, 0.8);
+        summary_ = kitText(*summary, qevkitui::kitFont(10), Theme::vantorInk, "seat-run-summary-text", 1, 0.8);
         summary_->setAttribute(Qt::WA_TransparentForMouseEvents);
         inner->addWidget(summary_);
         connect(summaryButton_, &QPushButton::clicked, this, &SeatRunCell::toggleSummary);
         column->addWidget(summaryButton_);
     }
-    setAccessibleName(q(qevkit::SeatRunLabel::cell(run)));
+    setAccessibleName(qtext(qevkit::SeatRunLabel::cell(run)));
     applySummary();
 }
 
 QString SeatRunCell::summaryActionName() const {
-    return q(L10n::shared().t(showSummary_ ? "vl.seat.showOneLine" : "vl.seat.showWholeSummary"));
+    return qtext(L10n::shared().t(showSummary_ ? "vl.seat.showOneLine" : "vl.seat.showWholeSummary"));
 }
 
 void SeatRunCell::toggleSummary() {
@@ -96,7 +98,7 @@ void SeatRunCell::applySummary() {
     setAccessibleDescription(summaryActionName());
     if (!summary_) return;
     summary_->setMaxLines(showSummary_ ? 0 : 1);
-    summaryButton_->setToolTip(showSummary_ ? q(L10n::shared().t("vl.seat.showOneLine")) : summary_->text());
+    summaryButton_->setToolTip(showSummary_ ? qtext(L10n::shared().t("vl.seat.showOneLine")) : summary_->text());
     summaryButton_->setMinimumHeight(summary_->heightForWidth(std::max(1, summaryButton_->width())));
     updateGeometry();
 }
@@ -111,7 +113,7 @@ void SeatRunCell::paintEvent(QPaintEvent*) {
 
 SeatRunStrip::SeatRunStrip(const std::vector<qevkit::SeatRun>& runs, QWidget* parent) : QWidget(parent) {
     setObjectName("findings-seat-run-strip");
-    setAccessibleName(q(L10n::shared().t("vl.seat.runsLabel")));
+    setAccessibleName(qtext(L10n::shared().t("vl.seat.runsLabel")));
     grid_ = new QGridLayout(this);
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setHorizontalSpacing(kGap);
@@ -162,16 +164,16 @@ SeatRunMini::SeatRunMini(const std::vector<qevkit::SeatRun>& runs, QWidget* pare
     row->setSpacing(10);
     for (const auto& run : runs) {
         auto* item = new QWidget;
-        item->setObjectName(q("seat-run-mini-" + std::string(rawValue(run.seat))));
+        item->setObjectName(qtext("seat-run-mini-" + std::string(rawValue(run.seat))));
         auto* line = new QHBoxLayout(item);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(3);
-        line->addWidget(new qevkitui::SymbolView(q(std::string(qevkit::glyph(run.seat))),
+        line->addWidget(new qevkitui::SymbolView(qtext(std::string(qevkit::glyph(run.seat))),
                                                  seats::faded(qevkit::color(run.seat), run.state.didRun() ? 1 : 0.45),
                                                  11));
-        line->addWidget(seats::text(qevkit::SeatRunCopy::mini(run), qevkitui::kitFont(Theme::monoSmall),
-                                    run.state.isFailure() ? Theme::alert : Theme::vantorMuted, "seat-run-mini-word"));
-        item->setAccessibleName(q(qevkit::SeatRunLabel::mini(run)));
+        line->addWidget(kitText(qevkit::SeatRunCopy::mini(run), qevkitui::kitFont(Theme::monoSmall),
+                                run.state.isFailure() ? Theme::alert : Theme::vantorMuted, "seat-run-mini-word"));
+        item->setAccessibleName(qtext(qevkit::SeatRunLabel::mini(run)));
         row->addWidget(item);
     }
     row->addStretch(1);

@@ -7,6 +7,7 @@
 
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
@@ -17,7 +18,8 @@ namespace vantorel {
 using qevkit::L10n;
 using qevkit::QevSeatVerdictKind;
 using qevkit::Theme;
-using seats::q;
+using qevkitui::kitText;
+using qevkitui::qtext;
 
 VerdictGestureButton::VerdictGestureButton(const QString& title, bool prominent, QWidget* parent)
     : QAbstractButton(parent), prominent_(prominent) {
@@ -82,9 +84,9 @@ SeatVerdictRow::SeatVerdictRow(qevkit::SeatVerdictControl control, bool prominen
     else
         ask->setContentsMargins(0, 0, 0, 0);
     ask->setSpacing(8);
-    ask->addWidget(seats::text(l10n.t("vl.seat.verdict.prompt"), qevkitui::kitFont(12),
-                               prominent_ ? Theme::vantorInk : Theme::vantorMuted, "finding-verdict-prompt"));
-    right_ = new VerdictGestureButton(q(l10n.t("vl.seat.verdict.right")), prominent_);
+    ask->addWidget(kitText(l10n.t("vl.seat.verdict.prompt"), qevkitui::kitFont(12),
+                           prominent_ ? Theme::vantorInk : Theme::vantorMuted, "finding-verdict-prompt"));
+    right_ = new VerdictGestureButton(qtext(l10n.t("vl.seat.verdict.right")), prominent_);
     right_->setObjectName("finding-verdict-right");
     connect(right_, &QAbstractButton::clicked, this, [this] {
         flow_.askingWhose = false;
@@ -92,21 +94,20 @@ SeatVerdictRow::SeatVerdictRow(qevkit::SeatVerdictControl control, bool prominen
         record(QevSeatVerdictKind::confirmed);
     });
     ask->addWidget(right_);
-    wrong_ = new VerdictGestureButton(q(l10n.t("vl.seat.verdict.wrong")), prominent_);
+    wrong_ = new VerdictGestureButton(qtext(l10n.t("vl.seat.verdict.wrong")), prominent_);
     wrong_->setObjectName("finding-verdict-wrong");
     connect(wrong_, &QAbstractButton::clicked, this, [this] {
         flow_.askingWhose = true;
         refresh();
     });
     ask->addWidget(wrong_);
-    whose_ =
-        seats::text(l10n.t("vl.seat.verdict.whose"), qevkitui::kitFont(12), Theme::vantorInk, "finding-verdict-whose");
+    whose_ = kitText(l10n.t("vl.seat.verdict.whose"), qevkitui::kitFont(12), Theme::vantorInk, "finding-verdict-whose");
     ask->addWidget(whose_);
     for (const auto& blame : qevkit::SeatVerdictGesture::blame()) {
-        auto* button = new VerdictGestureButton(q(blame.title), prominent_);
+        auto* button = new VerdictGestureButton(qtext(blame.title), prominent_);
         std::string id = "finding-verdict-" + std::string(rawValue(blame.kind));
         for (auto& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        button->setObjectName(q(id));
+        button->setObjectName(qtext(id));
         connect(button, &QAbstractButton::clicked, this, [this, kind = blame.kind] {
             const auto chosen = flow_.whose(kind);
             refresh();
@@ -128,8 +129,8 @@ SeatVerdictRow::SeatVerdictRow(qevkit::SeatVerdictControl control, bool prominen
 
     auto* recorded = new QHBoxLayout;
     recorded->setSpacing(8);
-    verdict_ = seats::text("", qevkitui::kitFont(12), Theme::vantorMuted, "finding-verdict-recorded");
-    note_ = seats::text("", qevkitui::kitFont(12), Theme::vantorMuted, "finding-verdict-note", 2);
+    verdict_ = kitText("", qevkitui::kitFont(12), Theme::vantorMuted, "finding-verdict-recorded");
+    note_ = kitText("", qevkitui::kitFont(12), Theme::vantorMuted, "finding-verdict-note", 2);
     recorded->addWidget(verdict_);
     recorded->addWidget(note_, 1);
     column->addLayout(recorded);
@@ -156,12 +157,12 @@ void SeatVerdictRow::refresh() {
         button->setEnabled(enabled);
     }
     const qevkit::SeatVerdictRecordLine line = qevkit::recordLine(control_);
-    verdict_->setText(q(line.verdict));
+    verdict_->setText(qtext(line.verdict));
     verdict_->setFont(
         qevkitui::kitFont(12, line.verdictEmphasised ? qevkit::FontWeight::medium : qevkit::FontWeight::regular));
     verdict_->setColor(line.verdictColor);
-    note_->setText(q(line.note));
-    note_->setToolTip(q(line.note));
+    note_->setText(qtext(line.note));
+    note_->setToolTip(qtext(line.note));
     note_->setColor(line.noteColor);
 }
 

@@ -11,15 +11,19 @@
 
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/badge.h"
+#include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_text.h"
+#include "qevkit/foundation/design/theme.h"
 #include "support/hub/hub_test_support.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/reviewcards/review_card.h"
+#include "vantorel/screens/seats/seat_finding_card.h"
 #include "vantorel/services/reviews/seat_verdict_service.h"
 #include "vantorel/state/reviews/reviews_state.h"
 
 using qevkit::QevReview;
 using qevkit::ReviewCardAction;
+using qevkit::Theme;
 using vantorel::QevReviewCard;
 
 namespace {
@@ -109,7 +113,7 @@ TEST_F(Cards, NoSeatRanShowsNotReviewedAndTheIncompletePanelOpensTheCard) {
     EXPECT_EQ(card.accessibleName(), "not reviewed, shop");
     // Nothing any seat found: only the run strip in the detail.
     ASSERT_NE(card.findChild<QWidget*>("findings-seat-run-strip"), nullptr);
-    EXPECT_TRUE(card.findChildren<QWidget*>("seat-finding-card").isEmpty());
+    EXPECT_TRUE(card.findChildren<vantorel::SeatFindingCard*>().isEmpty());
 }
 
 TEST_F(Cards, HighOpensAtOnceOthersStayClosedAndTheHeadToggles) {
@@ -125,7 +129,7 @@ TEST_F(Cards, HighOpensAtOnceOthersStayClosedAndTheHeadToggles) {
         EXPECT_EQ(card.expanded(), c.expanded);
         auto* detail = card.findChild<QWidget*>("review-card-detail");
         EXPECT_EQ(detail != nullptr, c.expanded);
-        auto* mini = card.findChild<QWidget*>("seat-run-mini");
+        auto* mini = card.findChild<QWidget*>("findings-seat-run-mini");
         ASSERT_NE(mini, nullptr);
         EXPECT_EQ(mini->isVisible(), !c.expanded);
     }
@@ -138,11 +142,11 @@ TEST_F(Cards, HighOpensAtOnceOthersStayClosedAndTheHeadToggles) {
     head->click();
     EXPECT_TRUE(card.expanded());
     EXPECT_NE(card.findChild<QWidget*>("review-card-detail"), nullptr);
-    EXPECT_FALSE(card.findChild<QWidget*>("seat-run-mini")->isVisible());
+    EXPECT_FALSE(card.findChild<QWidget*>("findings-seat-run-mini")->isVisible());
     EXPECT_EQ(head->accessibleName().toStdString(), "Collapse review: " + card.face().title);
     head->click();
     EXPECT_FALSE(card.expanded());
-    EXPECT_TRUE(card.findChild<QWidget*>("seat-run-mini")->isVisible());
+    EXPECT_TRUE(card.findChild<QWidget*>("findings-seat-run-mini")->isVisible());
     qevkitui::ActiveAppearance::shared().setReduceMotion(false);
 }
 
@@ -155,11 +159,11 @@ TEST_F(Cards, ASeatWithNineFindingsShowsSixCardsAndAMoreLine) {
     card.setExpanded(true);
     auto* zen = card.findChild<QWidget*>("seat-findings-zen");
     ASSERT_NE(zen, nullptr);
-    EXPECT_EQ(zen->findChildren<QWidget*>("seat-finding-card").size(), 6);
+    EXPECT_EQ(zen->findChildren<vantorel::SeatFindingCard*>().size(), 6);
     EXPECT_EQ(textOf(zen, "seat-more"), "+ 3 more from Duz — pick Duz above to see them all");
     auto* echo = card.findChild<QWidget*>("seat-findings-echo");
     ASSERT_NE(echo, nullptr);
-    EXPECT_EQ(echo->findChildren<QWidget*>("seat-finding-card").size(), 2);
+    EXPECT_EQ(echo->findChildren<vantorel::SeatFindingCard*>().size(), 2);
     EXPECT_EQ(echo->findChild<QWidget*>("seat-more"), nullptr);
     // The other members' blocks: six lines at most and no more line.
     const auto blocks = card.findChildren<QWidget*>("member-block");
@@ -209,8 +213,10 @@ TEST_F(Cards, TheButtonsAndTheMenuDoWhatTheySay) {
 TEST_F(Cards, AVerdictGivenOnAFindingCardIsRecordedForItsSeat) {
     auto r = review({member("obsidian", true, {finding("HIGH", "Unchecked index", "src/a.c")})});
     QevReviewCard card(*state, r, hooks());
-    auto* refuted = card.findChild<QPushButton*>("verdict-refuted");
-    ASSERT_NE(refuted, nullptr);
+    auto* wrong = card.findChild<QAbstractButton*>("finding-verdict-wrong");
+    auto* refuted = card.findChild<QAbstractButton*>("finding-verdict-refuted");
+    ASSERT_TRUE(wrong && refuted);
+    wrong->click();
     refuted->click();
     const auto& verdicts = state->reviews().qevSeatVerdicts();
     ASSERT_EQ(verdicts.size(), 1u);
@@ -220,14 +226,82 @@ TEST_F(Cards, AVerdictGivenOnAFindingCardIsRecordedForItsSeat) {
     EXPECT_EQ(verdicts[0].note, std::nullopt);
     // Drawn again, the card shows it as the current verdict.
     QevReviewCard again(*state, r, hooks());
-    EXPECT_TRUE(again.findChild<QPushButton*>("verdict-refuted")->isChecked());
+    EXPECT_EQ(textOf(&again, "finding-verdict-recorded"), "You marked this: Refuted");
+}
+
+TEST_F(Cards, AFailedVerdictStoreDisablesEveryVerdictButtonAndSaysWhy) {
+    ASSERT_TRUE(state->reviews().setQevSeatVerdictError("the verdict folder is a file"));
+    auto r = review({member("zen", true, {finding("HIGH", "Unchecked index", "src/a.c")})});
+    QevReviewCard card(*state, r, hooks());
+    for (const char* name :
+         {"finding-verdict-right", "finding-verdict-wrong", "finding-verdict-refuted", "finding-verdict-artifact"}) {
+        auto* button = card.findChild<QAbstractButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->isEnabled()) << name;
+        button->click();
+    }
+    EXPECT_TRUE(state->reviews().qevSeatVerdicts().empty());
+    EXPECT_EQ(textOf(&card, "finding-verdict-note"), "Cannot record a verdict — the verdict folder is a file");
+}
+
+TEST_F(Cards, EachFindingCarriesTheHostsActionRowAndItsOwnerLine) {
+    auto r = review({member("zen", true, {finding("HIGH", "first", "src/a.c"), finding("HIGH", "second", "src/b.c")}),
+                     member("echo", true, {finding("HIGH", "third")})});
+    auto h = hooks();
+    std::vector<std::string> askedFor;
+    h.findingActions = [&](const qevkit::SeatFinding& f) -> QWidget* {
+        askedFor.push_back(std::string(rawValue(f.seat)) + ":" + f.item->title);
+        auto* row = new QWidget;
+        row->setObjectName("finding-actions");
+        row->setProperty("title", QString::fromStdString(f.item->title));
+        return row;
+    };
+    std::size_t ownersAsked = 0;
+    h.ownerLines = [&](const std::vector<std::pair<std::string, const qevkit::QevFindingItem*>>& findings) {
+        ownersAsked = findings.size();
+        qevkit::ReviewCardDetail::OwnerLines lines;
+        for (const auto& [key, item] : findings) {
+            if (item->title == "first") lines[key] = {"codex · lane 2", "src/", std::nullopt, false};
+            if (item->title == "third") lines[key] = {"gemini", std::nullopt, "refused the lane", true};
+        }
+        return lines;
+    };
+    QevReviewCard card(*state, r, h);
+    ASSERT_TRUE(card.expanded());
+    EXPECT_EQ(ownersAsked, 3u);
+    // Seat order: echo before zen.
+    EXPECT_EQ(askedFor, (std::vector<std::string>{"echo:third", "zen:first", "zen:second"}));
+    struct Expect {
+        const char* seat;
+        int index;
+        QString actionsFor;
+        QString owner;  // empty: no owner line
+        bool refused;
+    } cases[] = {{"zen", 0, "first", "codex · lane 2 · src/", false},
+                 {"zen", 1, "second", "", false},
+                 {"echo", 0, "third", "gemini · refused the lane", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.actionsFor.toStdString());
+        auto* group = card.findChild<QWidget*>(QString("seat-findings-") + c.seat);
+        ASSERT_NE(group, nullptr);
+        const auto cards = group->findChildren<vantorel::SeatFindingCard*>();
+        ASSERT_GT(cards.size(), c.index);
+        auto* seatCard = cards[c.index];
+        auto* actions = seatCard->findChild<QWidget*>("finding-actions");
+        ASSERT_NE(actions, nullptr);
+        EXPECT_EQ(actions->property("title").toString(), c.actionsFor);
+        EXPECT_EQ(textOf(seatCard, "finding-owner"), c.owner);
+        if (auto* owner = seatCard->findChild<qevkitui::KitText*>("finding-owner")) {
+            EXPECT_EQ(owner->textColor(), qevkitui::tokenColor(c.refused ? Theme::beacon : Theme::vantorMuted));
+        }
+    }
 }
 
 TEST_F(Cards, OpeningAFindingsFileRevealsItOnlyWhenItExists) {
     testsupport::writeFile(hub.home() + "/shop/src/a.c", "int a;\n");
     auto r = review({member("zen", true, {finding("HIGH", "present", "src/a.c"), finding("HIGH", "gone", "src/b.c")})});
     QevReviewCard card(*state, r, hooks());
-    const auto opens = card.findChildren<QAbstractButton*>("finding-open");
+    const auto opens = card.findChildren<QAbstractButton*>("seat-card-open");
     ASSERT_EQ(opens.size(), 2);
     opens[0]->click();
     opens[1]->click();

@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <memory>
 
+#include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit/review/records/qev_review.h"
 #include "qevkit/review/seatviews/seat_empty_copy.h"
+#include "qevkit/review/seatviews/severity_colors.h"
 #include "seat_render.h"
 #include "vantorel/screens/seats/finding_badges_view.h"
 #include "vantorel/screens/seats/seat_control_view.h"
@@ -253,6 +255,29 @@ TEST(SeatEmptyStateView, ShowsTheCopyAndLeadsBackToEverySeat) {
     EXPECT_EQ(view.findChild<QWidget*>("seat-empty-body")->toolTip(), "Latest refusal: budget");
     view.findChild<QAbstractButton*>("seat-empty-show-all")->click();
     EXPECT_TRUE(showAll);
+}
+
+TEST(SeverityBorder, ALeadingRadiusRoundsOnlyTheLeftCorners) {
+    // A high finding's colour on a card rounded by 14: the strip's ends
+    // follow the card's corners, its middle is solid edge to edge.
+    struct Case {
+        double radius;
+        bool cornersCut;
+    } cases[] = {{0, false}, {14, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radius);
+        SeverityBorder border("HIGH");
+        border.setLeadingRadius(c.radius);
+        border.resize(4, 60);
+        QImage image(border.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        border.render(&image, {}, {}, QWidget::DrawChildren);
+        const QColor colour = qevkitui::tokenColor(qevkit::SeverityBorder::color("HIGH"));
+        EXPECT_EQ(image.pixelColor(0, 30), colour);
+        EXPECT_EQ(image.pixelColor(3, 30), colour);
+        for (QPoint corner : {QPoint(0, 0), QPoint(0, 59)})
+            EXPECT_EQ(image.pixelColor(corner).alpha() == 0, c.cornersCut) << corner.y();
+    }
 }
 
 TEST(SeatViews, RenderInBothAppearances) {
