@@ -10,6 +10,7 @@
 #include "qevkit/foundation/core/ascii_trim.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/core/utf8_repair.h"
+#include "qevkit/foundation/files/umask_modes.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/review/repoconfig/repo_file_modes.h"
 
@@ -134,8 +135,7 @@ OnboardingFileIO::Result<void> applyDisabledStamp(int qevDirFd, const std::strin
         return {};
     }
     if (config.enabled) return {};
-    return OnboardingFileIO::replaceAtomically(disabledStampText(clock.now()), name, qevDirFd,
-                                               RepoFileModes::newFile());
+    return OnboardingFileIO::replaceAtomically(disabledStampText(clock.now()), name, qevDirFd, UmaskModes::newFile());
 }
 
 }  // namespace qevkit::QevService
