@@ -11,6 +11,7 @@
 
 #include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/icu_pattern.h"
+#include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
@@ -18,7 +19,6 @@
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/review/lexicon/qev_reader_lexicon.h"
 #include "qevkit/review/repoconfig/disabled_stamp.h"
-#include "qevkit/review/repoconfig/repo_file_modes.h"
 
 namespace qevkit::QevService {
 
@@ -234,7 +234,7 @@ std::expected<void, ConfigWriteError> writeConfigToDisk(const QevConfig& config,
         } else {
             const std::optional<json> prior = existed ? std::optional<json>(base) : std::nullopt;
             mergeSettings(base, config, routing, enabled, readerLanguage, readerTable,
-                          RepoFileModes::internetDateTime(context.clock.now()));
+                          InternetDateTime::utcSeconds(context.clock.now()));
             bool unchanged = false;
             if (prior) {
                 const auto before = comparable(*prior);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/core/json_members.h"
 #include "qevkit/foundation/redaction/ivu_redaction.h"
 #include "qevkit/surfaces/inbox/inject_text.h"
@@ -71,7 +72,7 @@ json payload(const QevReview& review, bool partial, std::string_view home) {
     return json{
         {"schema", kSchema},
         {"id", review.id},
-        {"created_at", InjectText::internetDateTime(review.createdAt)},
+        {"created_at", InternetDateTime::utcSeconds(review.createdAt)},
         {"project", review.projectName},
         {"repo_root", review.repoRoot},
         {"scope", review.scope},

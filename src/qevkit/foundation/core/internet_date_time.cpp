@@ -1,11 +1,10 @@
-#include "qevkit/review/repoconfig/repo_file_modes.h"
+#include "qevkit/foundation/core/internet_date_time.h"
 
 #include <ctime>
-#include <string>
 
-namespace qevkit::RepoFileModes {
+namespace qevkit::InternetDateTime {
 
-std::string internetDateTime(TimePoint instant) {
+std::string utcSeconds(TimePoint instant) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(instant));
     std::tm utc{};
     ::gmtime_r(&seconds, &utc);
@@ -14,4 +13,4 @@ std::string internetDateTime(TimePoint instant) {
     return text;
 }
 
-}  // namespace qevkit::RepoFileModes
+}  // namespace qevkit::InternetDateTime
