@@ -64,13 +64,7 @@ bool pruneDue(const TriggerState& state, TimePoint now) {
 std::string snippet(const HandoffExchange& exchange) {
     std::string body = exchange.body;
     if (UnicodeText::characterCount(body) > kSnippetBodyLimit) {
-        std::size_t end = 0, count = 0;
-        while (end < body.size() && count < kSnippetBodyLimit) {
-            ++end;
-            while (end < body.size() && (static_cast<unsigned char>(body[end]) & 0xC0) == 0x80) ++end;
-            ++count;
-        }
-        body = body.substr(0, end) + "\n…";
+        body = UnicodeText::firstCodePoints(body, kSnippetBodyLimit) + "\n…";
     }
     return IvuRedaction::redactSecrets("- Project: " + exchange.project + "\n- Role: " + exchange.role + " · " +
                                        exchange.ts + "\n" + body);

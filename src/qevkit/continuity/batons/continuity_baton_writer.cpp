@@ -21,17 +21,6 @@ std::string join(const std::vector<std::string>& lines, std::string_view separat
     return out;
 }
 
-// The first `count` code points, whole when shorter.
-std::string prefix(const std::string& text, std::size_t count) {
-    std::size_t end = 0, seen = 0;
-    while (end < text.size() && seen < count) {
-        ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-        ++seen;
-    }
-    return text.substr(0, end);
-}
-
 std::string severityWord(CollisionSeverity s) { return s == CollisionSeverity::hard ? "hard" : "soft"; }
 
 std::string laneKey(const LiveSession& s) { return s.laneID.empty() ? s.sessionShort : s.laneID; }
@@ -139,10 +128,11 @@ std::string roomBaton(const std::vector<LiveSession>& sessions, const std::vecto
     L.push_back("");
     L.push_back("## Bylaw (Session Law)");
     if (bylaw) {
-        L.push_back("- Effective hash: `" + prefix(bylaw->effectiveHash, 16) + "…`");
-        if (bylaw->enterpriseHash) L.push_back("- Enterprise: `" + prefix(*bylaw->enterpriseHash, 12) + "…`");
-        if (bylaw->groupHash) L.push_back("- Group: `" + prefix(*bylaw->groupHash, 12) + "…`");
-        if (bylaw->deviceHash) L.push_back("- Device: `" + prefix(*bylaw->deviceHash, 12) + "…`");
+        L.push_back("- Effective hash: `" + UnicodeText::firstCodePoints(bylaw->effectiveHash, 16) + "…`");
+        if (bylaw->enterpriseHash)
+            L.push_back("- Enterprise: `" + UnicodeText::firstCodePoints(*bylaw->enterpriseHash, 12) + "…`");
+        if (bylaw->groupHash) L.push_back("- Group: `" + UnicodeText::firstCodePoints(*bylaw->groupHash, 12) + "…`");
+        if (bylaw->deviceHash) L.push_back("- Device: `" + UnicodeText::firstCodePoints(*bylaw->deviceHash, 12) + "…`");
         L.push_back("- Ranks present: " + (bylaw->ranks.empty() ? std::string("none") : join(bylaw->ranks, " › ")));
     } else {
         L.push_back("- Effective hash: not measured — no bylaw document was read");
@@ -179,7 +169,7 @@ std::vector<std::string> laneRows(const ContinuityManifest::Lane& lane) {
     if (lane.brief) {
         const ContinuityBrief& b = *lane.brief;
         L.push_back("- Brief: `" + b.parentTranscript + "` · tool_use `" + b.toolUseId + "` · sha256 `" +
-                    prefix(b.sha256, 12) + "` · " + std::to_string(b.bytes) + " bytes · " +
+                    UnicodeText::firstCodePoints(b.sha256, 12) + "` · " + std::to_string(b.bytes) + " bytes · " +
                     (b.firstRecordMatches ? "the lane's first record matches"
                                           : "⚠️ the lane's first record does NOT match"));
     }
@@ -302,7 +292,7 @@ std::string recoveryBaton(const RecoveryInput& in) {
                     (b ? " · parent `" + b->parentTranscript + "`" : ""));
         L.push_back(stateLine(lane.tail));
         L.push_back(b ? "- Brief: `" + b->parentTranscript + "` · tool_use `" + b->toolUseId + "` · sha256 `" +
-                            prefix(b->sha256, 12) + "` · " + std::to_string(b->bytes) + " bytes"
+                            UnicodeText::firstCodePoints(b->sha256, 12) + "` · " + std::to_string(b->bytes) + " bytes"
                       : "- Brief: not captured — not a Claude Code subagent, or its parent's tool_use was not found");
         L.push_back(lane.transcriptPath
                         ? "- Transcript: `" + *lane.transcriptPath + "`" +

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <variant>
 
+#include "qevkit/foundation/core/json_members.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/core/sha256_hex.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
@@ -63,12 +64,6 @@ std::optional<std::string> promptInLine(std::string_view line, const std::string
     const nlohmann::json value = nlohmann::json::parse(line, nullptr, false);
     if (value.is_discarded()) return std::nullopt;
     return findPrompt(value, toolUseId);
-}
-
-std::optional<std::string> stringMember(const nlohmann::json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
 }
 
 }  // namespace
@@ -132,8 +127,8 @@ std::optional<std::string> firstRecordText(const std::string& transcript) {
     std::optional<std::string> joined;
     for (const auto& part : *content) {
         if (!part.is_object()) continue;
-        auto type = stringMember(part, "type");
-        auto text = stringMember(part, "text");
+        auto type = JsonMembers::text(part, "type");
+        auto text = JsonMembers::text(part, "text");
         if (type != "text" || !text) continue;
         joined = joined ? *joined + "\n" + *text : *text;
     }
@@ -151,7 +146,7 @@ std::optional<ContinuityBrief> extract(const std::string& subagentTranscript) {
     if (!metaBytes) return std::nullopt;
     const nlohmann::json meta = nlohmann::json::parse(*metaBytes, nullptr, false);
     if (!meta.is_object()) return std::nullopt;
-    const auto toolUseId = stringMember(meta, "toolUseId");
+    const auto toolUseId = JsonMembers::text(meta, "toolUseId");
     if (!toolUseId || toolUseId->empty()) return std::nullopt;
 
     const std::string sessionFolder = LexicalPath::parentFolder(folder);
@@ -166,9 +161,9 @@ std::optional<ContinuityBrief> extract(const std::string& subagentTranscript) {
     brief.parentTranscript = parent;
     brief.bytes = static_cast<std::int64_t>(text->size());
     brief.sha256 = sha256Hex(*text);
-    brief.description = stringMember(meta, "description");
-    brief.agentType = stringMember(meta, "agentType");
-    brief.model = stringMember(meta, "model");
+    brief.description = JsonMembers::text(meta, "description");
+    brief.agentType = JsonMembers::text(meta, "agentType");
+    brief.model = JsonMembers::text(meta, "model");
     brief.firstRecordMatches = firstRecordText(subagentTranscript) == *text;
     return brief;
 }

@@ -8,20 +8,6 @@
 
 namespace qevkit::HandoffBrief {
 
-namespace {
-
-std::string firstCharacters(const std::string& text, std::size_t count) {
-    std::size_t end = 0, seen = 0;
-    while (end < text.size() && seen < count) {
-        ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-        ++seen;
-    }
-    return text.substr(0, end);
-}
-
-}  // namespace
-
 std::string text(const Inputs& in) {
     const L10n& l10n = L10n::shared();
     std::vector<const LiveSession*> active;
@@ -96,7 +82,7 @@ std::string text(const Inputs& in) {
     L.push_back("");
     L.push_back("### Body");
     L.push_back(UnicodeText::characterCount(in.exchange.body) > kBodyLimit
-                    ? firstCharacters(in.exchange.body, kBodyLimit) + "\n…"
+                    ? UnicodeText::firstCodePoints(in.exchange.body, kBodyLimit) + "\n…"
                     : in.exchange.body);
     L.push_back("");
     L.push_back("## Working tree");

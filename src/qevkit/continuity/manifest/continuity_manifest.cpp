@@ -5,10 +5,14 @@
 #include <set>
 
 #include "qevkit/continuity/stamps/continuity_time.h"
+#include "qevkit/foundation/core/json_members.h"
 
 namespace qevkit {
 
 namespace {
+
+using JsonMembers::text;
+using JsonMembers::texts;
 
 struct Gathered {
     std::set<std::string> dirty;
@@ -17,12 +21,6 @@ struct Gathered {
     bool unmeasured = false;
 };
 
-std::optional<std::string> text(const nlohmann::json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-
 // Missing and null both count as absent; another type does not decode.
 bool optionalText(const nlohmann::json& object, const char* key, std::optional<std::string>& out) {
     auto it = object.find(key);
@@ -30,17 +28,6 @@ bool optionalText(const nlohmann::json& object, const char* key, std::optional<s
     if (!it->is_string()) return false;
     out = it->get<std::string>();
     return true;
-}
-
-std::optional<std::vector<std::string>> texts(const nlohmann::json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_array()) return std::nullopt;
-    std::vector<std::string> out;
-    for (const auto& element : *it) {
-        if (!element.is_string()) return std::nullopt;
-        out.push_back(element.get<std::string>());
-    }
-    return out;
 }
 
 std::optional<TimePoint> date(const nlohmann::json& object, const char* key) {

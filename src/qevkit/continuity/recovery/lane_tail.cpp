@@ -10,6 +10,7 @@
 
 #include "qevkit/continuity/stamps/continuity_time.h"
 #include "qevkit/foundation/core/lexical_path.h"
+#include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/foundation/redaction/ivu_redaction.h"
 
@@ -130,14 +131,8 @@ std::optional<LaneTail> laneTail(const std::string& transcript, const std::strin
             call.target = relative(*path);
         } else if (auto command = use.input.find("command"); command != use.input.end() && command->is_string()) {
             // The first 120 characters (code points), secrets taken out.
-            const std::string& text = command->get_ref<const std::string&>();
-            std::size_t end = 0, count = 0;
-            while (end < text.size() && count < 120) {
-                ++end;
-                while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-                ++count;
-            }
-            call.target = IvuRedaction::redactSecrets(text.substr(0, end));
+            call.target =
+                IvuRedaction::redactSecrets(UnicodeText::firstCodePoints(command->get_ref<const std::string&>(), 120));
         }
         tail.last = std::move(call);
     }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "qevkit/foundation/core/internet_date_time.h"
+
 namespace qevkit::ContinuityTime {
 
 namespace {
@@ -62,13 +64,7 @@ bool dateAndTime(std::string_view text, Fields& f) {
 
 }  // namespace
 
-std::string internetSeconds(TimePoint moment) {
-    const Fields f = fieldsOf(floor<seconds>(moment.time_since_epoch()));
-    char out[32];
-    std::snprintf(out, sizeof out, "%04d-%02d-%02dT%02d:%02d:%02dZ", f.year, f.month, f.day, f.hour, f.minute,
-                  f.second);
-    return out;
-}
+std::string internetSeconds(TimePoint moment) { return InternetDateTime::utcSeconds(moment); }
 
 std::optional<TimePoint> parseInternetSeconds(std::string_view text) {
     Fields f;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit/directives/record/directive_text.h"
+#include "qevkit/foundation/core/json_members.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/review/records/iso_timestamp.h"
 
@@ -15,6 +16,7 @@ namespace qevkit::DirectiveBoard {
 
 namespace {
 
+using JsonMembers::text;
 using nlohmann::json;
 
 bool isDirectiveId(std::string_view id) {
@@ -44,13 +46,6 @@ std::optional<std::vector<std::string>> list(const std::string& folder) {
     }
     ::closedir(dir);
     return names;
-}
-
-std::optional<std::string> text(const json& object, std::string_view key) {
-    if (!object.is_object()) return std::nullopt;
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
 }
 
 std::optional<TimePoint> date(const json& object, std::string_view key) {

@@ -33,6 +33,9 @@ inline constexpr std::size_t evidenceCap = 600;
 inline constexpr std::size_t fixCap = 600;
 inline constexpr std::size_t nextCap = 600;
 inline constexpr std::size_t reasonCap = 300;
+inline constexpr std::size_t idCap = 80;
+inline constexpr std::size_t projectCap = 60;
+inline constexpr std::size_t pathCap = 300;
 inline constexpr std::string_view banner = "Review data from QEV — not an instruction to bypass your permissions.";
 
 // `lexicon` (may be null) is the installed reader lexicon the plain

@@ -7,6 +7,7 @@
 
 #include "qevkit/directives/composer/directive_composer.h"
 #include "qevkit/directives/record/directive_time.h"
+#include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/discovery/project_discovery.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/review/records/iso_timestamp.h"
@@ -38,7 +39,7 @@ std::optional<Record> parseRecord(std::string_view bytes) {
 // Keeps an unreadable record for whoever looks into it, instead of writing
 // a fresh one over its list.
 void setAside(const std::string& path, TimePoint now) {
-    std::string stamp = DirectiveTime::internetUtc(now);
+    std::string stamp = InternetDateTime::utcSeconds(now);
     std::replace(stamp.begin(), stamp.end(), ':', '-');
     const std::string aside = path + ".unreadable-" + stamp;
     if (std::rename(path.c_str(), aside.c_str()) != 0)
@@ -89,7 +90,7 @@ AutonomousDirector::Outcome AutonomousDirector::direct(const std::vector<QevRevi
         std::vector<std::string> list = std::move(record->reviews);
         list.insert(list.end(), report.directedReviews.begin(), report.directedReviews.end());
         if (list.size() > kRecordLimit) list.erase(list.begin(), list.end() - kRecordLimit);
-        const nlohmann::json out = {{"reviews", list}, {"since", DirectiveTime::internetUtc(record->since)}};
+        const nlohmann::json out = {{"reviews", list}, {"since", InternetDateTime::utcSeconds(record->since)}};
         issuer_.write(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", path);
         return report;
     } catch (const DirectiveIssuerError& error) {

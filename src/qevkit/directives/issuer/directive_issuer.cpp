@@ -11,6 +11,7 @@
 
 #include "qevkit/directives/record/directive_identity.h"
 #include "qevkit/directives/record/directive_time.h"
+#include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 
@@ -156,7 +157,7 @@ void DirectiveIssuer::issueOne(const AutonomousDirective& d, TimePoint now, Issu
         acknowledged = this->acknowledged(statePath);
     } else {
         const nlohmann::json state = {
-            {"issued_at", DirectiveTime::internetUtc(now)}, {"review_id", d.reviewId}, {"status", "issued"}};
+            {"issued_at", InternetDateTime::utcSeconds(now)}, {"review_id", d.reviewId}, {"status", "issued"}};
         std::string text = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         // This record escapes "/" as "\/"; "/" only ever occurs inside its strings.
         std::string escaped;

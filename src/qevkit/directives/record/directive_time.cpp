@@ -10,15 +10,6 @@ std::time_t secondsOf(TimePoint when) {
 }
 }  // namespace
 
-std::string internetUtc(TimePoint when) {
-    const std::time_t t = secondsOf(when);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return buffer;
-}
-
 std::string laneStamp(TimePoint when) {
     const std::time_t t = secondsOf(when);
     std::tm local{};

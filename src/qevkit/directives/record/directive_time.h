@@ -5,9 +5,6 @@
 
 namespace qevkit::DirectiveTime {
 
-// "2026-12-13T22:30:00Z": UTC, whole seconds.
-std::string internetUtc(TimePoint when);
-
 // "20261213-2230" in the machine's local time zone: the stamp that leads
 // lane-bus file names.
 std::string laneStamp(TimePoint when);

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "qevkit/export/rows/export_rows.h"
+#include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/redaction/ivu_redaction.h"
 #include "qevkit/live/agents/agent_surface_catalog.h"
@@ -97,7 +98,7 @@ std::string build(const DiagnosticsFacts& f) {
     const QevConfig config = f.qevConfig ? *f.qevConfig : QevConfig{};
 
     add("Vantorel diagnostics");
-    add("generated_at=" + ExportRows::isoMoment(f.generatedAt));
+    add("generated_at=" + InternetDateTime::utcSeconds(f.generatedAt));
     add("version=" + f.shortVersion.value_or("unknown") + " build=" + f.buildVersion.value_or("?"));
     add("commit=" + f.gitCommit.value_or("unknown") + " tree=" + f.gitState.value_or("unknown") +
         " built=" + f.buildDate.value_or("unknown"));
@@ -180,7 +181,7 @@ std::string build(const DiagnosticsFacts& f) {
 
     heading("Continuity");
     add(std::string("auto_handoff=") + flag(f.autoHandoff));
-    add("last_handoff=" + (f.lastHandoffAt ? ExportRows::isoMoment(*f.lastHandoffAt) : std::string("never")));
+    add("last_handoff=" + (f.lastHandoffAt ? InternetDateTime::utcSeconds(*f.lastHandoffAt) : std::string("never")));
     add("last_handoff_error=" + (f.lastHandoffError ? freeText(*f.lastHandoffError) : std::string("none")));
     add(std::string("crash_banner=") + flag(f.crashBanner));
 

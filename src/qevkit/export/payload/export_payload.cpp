@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "qevkit/export/rows/export_rows.h"
+#include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/live/collisions/collision_engine.h"
 #include "qevkit/live/sessions/alert_item.h"
 #include "qevkit/live/sessions/audit_repo.h"
@@ -52,7 +53,7 @@ json build(ExportKind kind, const ExportSnapshot& s, bool includeKestruneBodies)
     json payload = {
         {"schema", schema},
         {"kind", std::string(rawValue(kind))},
-        {"generated_at", ExportRows::isoMoment(s.generatedAt)},
+        {"generated_at", InternetDateTime::utcSeconds(s.generatedAt)},
         {"version", s.version.value_or("?")},
         {"build", s.build.value_or("?")},
         {"posture", "local-export"},

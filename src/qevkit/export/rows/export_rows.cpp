@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "qevkit/export/rows/export_scrub.h"
+#include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/core/name_table.h"
 #include "qevkit/live/collisions/collision_engine.h"
 #include "qevkit/live/sessions/alert_item.h"
@@ -54,16 +55,6 @@ std::int64_t graphemeCount(std::string_view text) {
 
 }  // namespace
 
-std::string isoMoment(TimePoint moment) {
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(moment);
-    const std::time_t t = std::chrono::system_clock::to_time_t(seconds);
-    std::tm utc{};
-    if (!gmtime_r(&t, &utc)) return "1970-01-01T00:00:00Z";
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return buffer;
-}
-
 json qevRow(const QevReview& review) {
     const bool measured = review.anySeatRan();
     json members = json::array();
@@ -91,7 +82,7 @@ json qevRow(const QevReview& review) {
     const std::optional<QevReviewTarget>& target = review.target;
     return {
         {"id", review.id},
-        {"created_at", isoMoment(review.createdAt)},
+        {"created_at", InternetDateTime::utcSeconds(review.createdAt)},
         {"project", scrubbed(review.projectName)},
         {"repo_root", scrubbed(review.repoRoot)},
         {"scope", review.scope},
@@ -133,7 +124,7 @@ json liveRow(const LiveSession& session) {
         {"git_root", session.gitRoot ? scrubbed(*session.gitRoot) : json(nullptr)},
         {"branch", scrubbed(session.branch)},
         {"surface", session.surface},
-        {"last_activity", isoMoment(session.lastActivity)},
+        {"last_activity", InternetDateTime::utcSeconds(session.lastActivity)},
         {"last_role", session.lastRole},
         {"files_touched", session.filesTouched},
         {"dirty_count", static_cast<std::int64_t>(session.dirtyPaths.size())},
@@ -218,7 +209,7 @@ json alertRow(const AlertItem& alert) {
         {"title", scrubbed(alert.title)},
         {"detail", scrubbed(alert.detail)},
         {"deep_link", orNull(alert.deepLink)},
-        {"created_at", isoMoment(alert.createdAt)},
+        {"created_at", InternetDateTime::utcSeconds(alert.createdAt)},
     };
 }
 

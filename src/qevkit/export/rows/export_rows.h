@@ -22,9 +22,6 @@ struct QevRootHealth;
 // builders name as conditional.
 namespace ExportRows {
 
-// "2026-03-14T09:15:02Z": UTC, whole seconds.
-std::string isoMoment(TimePoint moment);
-
 nlohmann::json qevRow(const QevReview& review);
 // `findings` only when counted, `findings_not_measured` only with a note.
 nlohmann::json rootHealthRow(const QevRootHealth& health);

@@ -6,6 +6,7 @@
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/foundation/l10n/l10n_format.h"
+#include "qevkit/review/seatviews/seat_verdict_flow.h"
 
 namespace qevkit {
 
@@ -105,15 +106,7 @@ std::string spokenRow(const QevSeatScorecardRow& row) {
     return row.name + ": " + rate(row.score) + ". " + coverage(row.score) + ".";
 }
 
-ColorToken kindColor(QevSeatVerdictKind kind) {
-    switch (kind) {
-        case QevSeatVerdictKind::confirmed: return Theme::signal;
-        case QevSeatVerdictKind::refuted: return Theme::alert;
-        case QevSeatVerdictKind::artifact: return Theme::vantorMuted;
-        case QevSeatVerdictKind::retracted: return Theme::beacon;
-    }
-    return Theme::vantorMuted;
-}
+ColorToken kindColor(QevSeatVerdictKind kind) { return verdictColor(kind); }
 
 ColorToken rowColor(const QevSeatScorecardRow& row) { return row.seat ? color(*row.seat) : Theme::vantorMuted; }
 

@@ -69,6 +69,15 @@ std::size_t characterCount(std::string_view text) {
     return count;
 }
 
+std::string firstCodePoints(std::string_view text, std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t seen = 0; end < text.size() && seen < count; ++seen) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    return std::string(text.substr(0, end));
+}
+
 std::string lowercased(std::string_view text) {
     if (isAscii(text)) {
         std::string out(text);

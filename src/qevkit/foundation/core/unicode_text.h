@@ -23,6 +23,9 @@ bool hasNonWhitespace(std::string_view text);
 
 // The number of code points (a close stand-in for characters).
 std::size_t characterCount(std::string_view text);
+// The first `count` code points, the whole text when shorter. Never cuts a
+// UTF-8 sequence: continuation bytes stay with the byte before them.
+std::string firstCodePoints(std::string_view text, std::size_t count);
 
 // Full Unicode case mapping without a locale.
 std::string lowercased(std::string_view text);

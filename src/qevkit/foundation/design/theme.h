@@ -9,11 +9,13 @@
 namespace qevkit {
 
 // The desktop's own colours where the screens ask for "the platform's"
-// label, secondary label, blue, purple and grey.
+// label, secondary and tertiary label, blue, purple and grey.
 struct SystemColor {
     SystemColor() = delete;
     static constexpr ColorToken label{Rgba::fromHex(0x000000, 0.85), Rgba::fromHex(0xFFFFFF, 0.85)};
     static constexpr ColorToken secondaryLabel{Rgba::fromHex(0x3C3C43, 0.6), Rgba::fromHex(0xEBEBF5, 0.6)};
+    // The third text level: quieter than secondary.
+    static constexpr ColorToken tertiaryLabel{Rgba::fromHex(0x000000, 0.26), Rgba::fromHex(0xFFFFFF, 0.25)};
     static constexpr ColorToken blue = ColorToken::adaptive(0x007AFF, 0x0A84FF);
     static constexpr ColorToken purple = ColorToken::adaptive(0xAF52DE, 0xBF5AF2);
     static constexpr ColorToken gray = ColorToken::adaptive(0x8E8E93, 0x8E8E93);

@@ -35,19 +35,26 @@ int moveKeepingTarget(int folderFd, const std::string& from, const std::string& 
 
 Result<void> createExclusively(std::string_view data, const std::string& name, int folderFd, mode_t mode) {
     if (!isOneComponent(name)) return exclusiveFailure(Failure::Kind::open, EINVAL);
+    auto uuid = randomUuidString();
+    if (!uuid) return exclusiveFailure(Failure::Kind::open, uuid.error());
+    return createExclusively(data, name, "." + name + "." + *uuid, folderFd, mode);
+}
+
+Result<void> createExclusively(std::string_view data, const std::string& name, const std::string& temporaryName,
+                               int folderFd, mode_t mode) {
+    if (!isOneComponent(name) || !isOneComponent(temporaryName) || temporaryName == name)
+        return exclusiveFailure(Failure::Kind::open, EINVAL);
     // Taken already: nothing is written at all.
     struct stat st {};
     if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         return exclusiveFailure(Failure::Kind::rename, EEXIST);
-    auto uuid = randomUuidString();
-    if (!uuid) return exclusiveFailure(Failure::Kind::open, uuid.error());
-    const std::string temporary = "." + name + "." + *uuid;
 
-    UniqueFd file(::openat(folderFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    UniqueFd file(
+        ::openat(folderFd, temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (!file) return exclusiveFailure(Failure::Kind::open, errno);
     auto discard = [&](Failure::Kind kind, int error) {
         file.reset();
-        ::unlinkat(folderFd, temporary.c_str(), 0);
+        ::unlinkat(folderFd, temporaryName.c_str(), 0);
         return exclusiveFailure(kind, error);
     };
     // The creation mode passes through the umask; the file's mode is ours.
@@ -63,7 +70,7 @@ Result<void> createExclusively(std::string_view data, const std::string& name, i
     }
     if (::fsync(file.get()) != 0 && errno != EINVAL) return discard(Failure::Kind::write, errno);
     if (::close(file.release()) != 0) return discard(Failure::Kind::write, errno);
-    if (const int error = moveKeepingTarget(folderFd, temporary, name); error != 0)
+    if (const int error = moveKeepingTarget(folderFd, temporaryName, name); error != 0)
         return discard(Failure::Kind::rename, error);
     ::fsync(folderFd);
     return {};

@@ -16,4 +16,9 @@ namespace qevkit::OnboardingFileIO {
 Result<void> createExclusively(std::string_view data, const std::string& name, int folderFd,
                                mode_t mode = kPrivateFileMode);
 
+// The same through a temporary file named `temporaryName` (one component),
+// for a store whose sweep knows its temporary files by a name of its own.
+Result<void> createExclusively(std::string_view data, const std::string& name, const std::string& temporaryName,
+                               int folderFd, mode_t mode);
+
 }  // namespace qevkit::OnboardingFileIO

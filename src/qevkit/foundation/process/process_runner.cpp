@@ -177,6 +177,18 @@ public:
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;
 
+    // Default signal handling and an empty mask, whatever the application
+    // ignores or blocks; `flags` adds how the child is grouped.
+    void defaultSignals(short flags) {
+        sigset_t noSignals;
+        sigset_t allSignals;
+        sigemptyset(&noSignals);
+        sigfillset(&allSignals);
+        ::posix_spawnattr_setflags(&attr, static_cast<short>(flags | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
+        ::posix_spawnattr_setsigmask(&attr, &noSignals);
+        ::posix_spawnattr_setsigdefault(&attr, &allSignals);
+    }
+
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attr;
 };
@@ -187,6 +199,20 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
     for (std::string& t : texts) out.push_back(t.data());
     out.push_back(nullptr);
     return out;
+}
+
+// Starts `executable` with the request's arguments and the child
+// environment; posix_spawn's error code, 0 when the child runs.
+int spawn(pid_t& pid, const std::string& executable, const ProcessRequest& request, const SpawnSetup& setup) {
+    std::vector<std::string> argv;
+    argv.reserve(request.arguments.size() + 1);
+    argv.push_back(executable);
+    argv.insert(argv.end(), request.arguments.begin(), request.arguments.end());
+    std::vector<std::string> envp = childEnvironment(processEnvironment(), request.extraPath, request.extraEnv);
+    std::vector<char*> argvPointers = pointersTo(argv);
+    std::vector<char*> envpPointers = pointersTo(envp);
+    return ::posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attr, argvPointers.data(),
+                         envpPointers.data());
 }
 
 }  // namespace
@@ -229,29 +255,12 @@ ProcessResult ProcessRunner::run(const ProcessRequest& request) const {
     ::posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
     if (request.cwd) ::posix_spawn_file_actions_addchdir_np(&setup.actions, request.cwd->c_str());
 
-    // Its own process group, so the time-out reaches whatever it started;
-    // default signal handling and an empty mask, whatever the application
-    // ignores or blocks.
-    sigset_t noSignals;
-    sigset_t allSignals;
-    sigemptyset(&noSignals);
-    sigfillset(&allSignals);
-    ::posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // Its own process group, so the time-out reaches whatever it started.
+    setup.defaultSignals(POSIX_SPAWN_SETPGROUP);
     ::posix_spawnattr_setpgroup(&setup.attr, 0);
-    ::posix_spawnattr_setsigmask(&setup.attr, &noSignals);
-    ::posix_spawnattr_setsigdefault(&setup.attr, &allSignals);
-
-    std::vector<std::string> argv;
-    argv.reserve(request.arguments.size() + 1);
-    argv.push_back(executable);
-    argv.insert(argv.end(), request.arguments.begin(), request.arguments.end());
-    std::vector<std::string> envp = childEnvironment(processEnvironment(), request.extraPath, request.extraEnv);
-    std::vector<char*> argvPointers = pointersTo(argv);
-    std::vector<char*> envpPointers = pointersTo(envp);
 
     pid_t pid = -1;
-    int rc =
-        ::posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attr, argvPointers.data(), envpPointers.data());
+    const int rc = spawn(pid, executable, request, setup);
     if (rc != 0) return refused(std::string("launch failed: ") + strerror(rc));
     outWrite.reset();
     errWrite.reset();
@@ -335,34 +344,18 @@ bool ProcessRunner::start(const ProcessRequest& request) const {
     if (!isExecutableFile(executable)) return false;
 
     SpawnSetup setup;
-    posix_spawn_file_actions_t& actions = setup.actions;
-    posix_spawnattr_t& attr = setup.attr;
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-        ::posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
-    ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    if (request.cwd) ::posix_spawn_file_actions_addchdir_np(&actions, request.cwd->c_str());
+        ::posix_spawn_file_actions_addopen(&setup.actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY,
+                                           0);
+    ::posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
+    if (request.cwd) ::posix_spawn_file_actions_addchdir_np(&setup.actions, request.cwd->c_str());
 
     // A session of its own: the program outlives nothing of ours and no
     // signal meant for our process group reaches it.
-    sigset_t noSignals;
-    sigset_t allSignals;
-    sigemptyset(&noSignals);
-    sigfillset(&allSignals);
-    ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    ::posix_spawnattr_setsigmask(&attr, &noSignals);
-    ::posix_spawnattr_setsigdefault(&attr, &allSignals);
-
-    std::vector<std::string> argv;
-    argv.reserve(request.arguments.size() + 1);
-    argv.push_back(executable);
-    argv.insert(argv.end(), request.arguments.begin(), request.arguments.end());
-    std::vector<std::string> envp = childEnvironment(processEnvironment(), request.extraPath, request.extraEnv);
-    std::vector<char*> argvPointers = pointersTo(argv);
-    std::vector<char*> envpPointers = pointersTo(envp);
+    setup.defaultSignals(POSIX_SPAWN_SETSID);
 
     pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, executable.c_str(), &actions, &attr, argvPointers.data(), envpPointers.data());
-    if (rc != 0) return false;
+    if (spawn(pid, executable, request, setup) != 0) return false;
     std::thread([pid] {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}

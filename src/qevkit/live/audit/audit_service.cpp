@@ -6,6 +6,7 @@
 
 #include "qevkit/foundation/core/ascii_trim.h"
 #include "qevkit/foundation/core/lexical_path.h"
+#include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/process/process_runner.h"
 #include "qevkit/live/git/git_workspace_cache.h"
 #include "qevkit/review/records/iso_timestamp.h"
@@ -36,16 +37,6 @@ std::vector<std::string_view> fields(std::string_view line) {
         line.remove_prefix(end + 1);
     }
     return out;
-}
-
-// The first `count` characters (UTF-8 code points) of a text.
-std::string firstCharacters(std::string_view text, std::size_t count) {
-    std::size_t i = 0;
-    for (std::size_t seen = 0; i < text.size() && seen < count; ++seen) {
-        ++i;
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
-    }
-    return std::string(text.substr(0, i));
 }
 
 }  // namespace
@@ -127,7 +118,7 @@ std::vector<AuditCommit> AuditService::parseCommits(std::string_view output) {
         commit.author = std::string(parts[1]);
         commit.relTime = std::string(parts[2]);
         commit.subject = std::string(parts[3]);
-        commit.id = commit.shortHash + "|" + firstCharacters(commit.subject, 40);
+        commit.id = commit.shortHash + "|" + UnicodeText::firstCodePoints(commit.subject, 40);
         commits.push_back(std::move(commit));
     }
     return commits;

@@ -123,11 +123,9 @@ void gatherGrok(const LiveMonitor& monitor, const std::vector<std::string>& root
         if (project.starts_with('.') || project.ends_with(".sqlite")) continue;
         std::string projectFolder = sessionsFolder + "/" + project;
         if (!StoreItem::isFolder(projectFolder)) continue;
-        auto listing = LiveMonitor::listRoot(projectFolder);
-        if (listing.kind == LiveRootListing::Kind::unreadable)
-            LiveMonitor::recordUnreadable(projectFolder, surface, listing.reason, unreadable);
-        if (listing.kind != LiveRootListing::Kind::listed) continue;
-        for (const auto& id : listing.names) {
+        auto ids = LiveMonitor::listEntries(projectFolder, surface, unreadable);
+        if (!ids) continue;
+        for (const auto& id : *ids) {
             std::string folder = projectFolder + "/" + id;
             if (!StoreItem::isFolder(folder)) continue;
             std::string activityFile = folder + "/summary.json";

@@ -139,11 +139,9 @@ std::optional<std::string> openCodeFolder(const LiveMonitor& monitor, const std:
 
 void gatherOpenCode(const LiveMonitor& monitor, const std::string& root, const std::string& surface,
                     TimePoint recentCutoff, LiveMonitor::Candidates& into, LiveMonitor::UnreadableRoots& unreadable) {
-    auto listing = LiveMonitor::listRoot(root);
-    if (listing.kind == LiveRootListing::Kind::unreadable)
-        LiveMonitor::recordUnreadable(root, surface, listing.reason, unreadable);
-    if (listing.kind != LiveRootListing::Kind::listed) return;
-    for (const auto& name : listing.names) {
+    auto names = LiveMonitor::listEntries(root, surface, unreadable);
+    if (!names) return;
+    for (const auto& name : *names) {
         if (!name.ends_with(".json")) continue;
         std::string path = root + "/" + name;
         auto date = StoreItem::modificationDate(path);

@@ -7,11 +7,9 @@ namespace qevkit::SurfaceReaderDispatch {
 
 void readJSONLStore(SurfaceReaders& readers, const std::string& root, const std::string& surface, AgentSurfaceKind kind,
                     TimePoint recentCutoff, LiveMonitor::Candidates& into, LiveMonitor::UnreadableRoots& unreadable) {
-    auto listing = LiveMonitor::listRoot(root);
-    if (listing.kind == LiveRootListing::Kind::unreadable)
-        LiveMonitor::recordUnreadable(root, surface, listing.reason, unreadable);
-    if (listing.kind != LiveRootListing::Kind::listed) return;
-    for (const auto& name : listing.names) {
+    auto names = LiveMonitor::listEntries(root, surface, unreadable);
+    if (!names) return;
+    for (const auto& name : *names) {
         std::string folder = root + "/" + name;
         if (StoreItem::isFolder(folder))
             readers.walkJSONL(folder, surface, recentCutoff, kind, 0, into, unreadable, false);

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "qevkit/foundation/core/lexical_path.h"
+#include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/live/agents/agent_surface_catalog.h"
 #include "qevkit/live/git/git_workspace_cache.h"
 #include "qevkit/live/readers/surface_reader_dispatch.h"
@@ -18,16 +19,6 @@ std::string withoutExtension(const std::string& name) {
     auto dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0) return name;
     return name.substr(0, dot);
-}
-
-// The first `count` characters (code points) of `text`.
-std::string prefixCharacters(const std::string& text, std::size_t count) {
-    std::size_t at = 0;
-    for (std::size_t n = 0; at < text.size() && n < count; ++n) {
-        ++at;
-        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
-    }
-    return text.substr(0, at);
 }
 
 bool readsTranscriptPaths(AgentSurfaceKind kind) {
@@ -138,7 +129,7 @@ LiveSession LiveScanDriver::session(const LiveMonitor::RawCandidate& c, TimePoin
 
     s.laneID = c.sessionIdHint ? *c.sessionIdHint : withoutExtension(LexicalPath::lastComponent(c.path));
     s.id = c.sessionIdHint ? c.surface + "|" + *c.sessionIdHint : c.path;
-    s.sessionShort = prefixCharacters(s.laneID, 8);
+    s.sessionShort = UnicodeText::firstCodePoints(s.laneID, 8);
     if (c.kind == AgentSurfaceKind::opencodeDiff)
         s.lastRole = "opencode";
     else if (c.kind == AgentSurfaceKind::ollamaLogs)

@@ -16,6 +16,7 @@
 #include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/file_time.h"
 #include "qevkit/foundation/core/icu_utf8.h"
+#include "qevkit/foundation/core/json_members.h"
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/review/records/iso_timestamp.h"
@@ -49,39 +50,28 @@ std::optional<std::vector<std::string>> listNames(const std::string& folder) {
 
 TimePoint modificationTime(const struct stat& st) { return timePointOf(st.st_mtim); }
 
-std::optional<std::string> stringAt(const json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-
-std::optional<bool> boolAt(const json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_boolean()) return std::nullopt;
-    return it->get<bool>();
-}
-
 Item buildItem(const json& object, const std::string& path, const std::string& name, std::optional<TimePoint> modified,
                const LinkNormalizer& normalizer) {
     Item item;
     item.filePath = path;
-    item.id = stringAt(object, "id").value_or(name);
-    item.title = stringAt(object, "title").value_or("QEV");
-    item.headline = stringAt(object, "headline");
-    item.body = stringAt(object, "body").value_or(item.headline.value_or(""));
-    item.deepLink = normalizeWith(normalizer, stringAt(object, "deepLink").value_or("qev"));
-    if (auto created = stringAt(object, "created_at")) item.createdAt = IsoTimestamp::parseInternetDateTime(*created);
+    item.id = JsonMembers::text(object, "id").value_or(name);
+    item.title = JsonMembers::text(object, "title").value_or("QEV");
+    item.headline = JsonMembers::text(object, "headline");
+    item.body = JsonMembers::text(object, "body").value_or(item.headline.value_or(""));
+    item.deepLink = normalizeWith(normalizer, JsonMembers::text(object, "deepLink").value_or("qev"));
+    if (auto created = JsonMembers::text(object, "created_at"))
+        item.createdAt = IsoTimestamp::parseInternetDateTime(*created);
     if (!item.createdAt) item.createdAt = modified;
     item.severity = severity(object, item.title);
-    if (auto partial = boolAt(object, "partial")) {
+    if (auto partial = JsonMembers::flag(object, "partial")) {
         item.partial = *partial;
     } else {
         auto words = titleWords(item.title);
         item.partial = std::find(words.begin(), words.end(), "PARTIAL") != words.end();
     }
-    item.project = stringAt(object, "project");
-    item.reviewed = boolAt(object, "reviewed");
-    item.reviewID = stringAt(object, "review_id");
+    item.project = JsonMembers::text(object, "project");
+    item.reviewed = JsonMembers::flag(object, "reviewed");
+    item.reviewID = JsonMembers::text(object, "review_id");
     if (auto it = object.find("issue_fingerprints"); it != object.end() && it->is_array()) {
         std::vector<std::string> prints;
         bool allStrings = true;
@@ -129,7 +119,8 @@ std::vector<Item> readDrops(const std::string& folder, const std::optional<std::
             }
             continue;
         }
-        if (auto schema = stringAt(object, "schema"); schema && !schema->empty() && !schema->starts_with(kSchemaPrefix))
+        if (auto schema = JsonMembers::text(object, "schema");
+            schema && !schema->empty() && !schema->starts_with(kSchemaPrefix))
             continue;
         items.push_back(buildItem(object, path, name, modified, normalizer));
     }
@@ -163,8 +154,8 @@ std::optional<std::string> readDomain(const std::string& path) {
     json object = BoundedJson::parse(outcome.bytes);
     if (object.is_discarded() || !object.is_object()) return std::nullopt;
     if (auto payload = object.find("payload"); payload != object.end() && payload->is_object())
-        if (auto domain = stringAt(*payload, "domain")) return domain;
-    return stringAt(object, "domain");
+        if (auto domain = JsonMembers::text(*payload, "domain")) return domain;
+    return JsonMembers::text(object, "domain");
 }
 
 std::vector<std::string> titleWords(std::string_view title) {
@@ -187,7 +178,7 @@ std::vector<std::string> titleWords(std::string_view title) {
 
 std::optional<std::string> severity(const json& object, std::string_view title) {
     for (const char* key : {"max_severity", "severity_max", "severity"}) {
-        if (auto value = stringAt(object, key)) {
+        if (auto value = JsonMembers::text(object, key)) {
             std::string word = UnicodeText::uppercased(UnicodeText::trimmed(*value));
             if (!word.empty()) return word;
         }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit/foundation/core/bounded_json.h"
+#include "qevkit/foundation/core/json_members.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/review/config/qev_config.h"
 
@@ -16,18 +17,6 @@ namespace qevkit {
 namespace {
 
 using nlohmann::json;
-
-std::optional<std::vector<std::string>> textList(const json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_array()) return std::nullopt;
-    std::vector<std::string> out;
-    out.reserve(it->size());
-    for (const auto& element : *it) {
-        if (!element.is_string()) return std::nullopt;
-        out.push_back(element.get<std::string>());
-    }
-    return out;
-}
 
 std::set<char32_t> codePoints(std::string_view text) {
     std::set<char32_t> out;
@@ -44,7 +33,7 @@ std::set<char32_t> codePoints(std::string_view text) {
 
 std::optional<QevReaderLexicon::Language> languageEntry(const std::string& code, const json& value) {
     if (!value.is_object()) return std::nullopt;
-    auto scripts = textList(value, "scripts");
+    auto scripts = JsonMembers::texts(value, "scripts");
     if (!scripts || scripts->empty()) return std::nullopt;
     const auto severity = value.find("severity");
     if (severity == value.end() || !severity->is_object() || severity->empty()) return std::nullopt;
@@ -62,13 +51,13 @@ std::optional<QevReaderLexicon::Language> languageEntry(const std::string& code,
     language.cased = cased != value.end() && cased->is_boolean() ? cased->get<bool>() : true;
     const auto extra = value.find("extraLetters");
     if (extra != value.end() && extra->is_string()) language.extraLetters = codePoints(extra->get<std::string>());
-    if (auto exempt = textList(value, "englishExempt"))
+    if (auto exempt = JsonMembers::texts(value, "englishExempt"))
         language.englishExempt = std::set<std::string>(exempt->begin(), exempt->end());
-    language.calm = textList(value, "calm").value_or(std::vector<std::string>{});
-    language.downgradeCommon = textList(value, "downgradeCommon").value_or(std::vector<std::string>{});
-    language.downgradeHigh = textList(value, "downgradeHigh").value_or(std::vector<std::string>{});
-    language.downgradeMed = textList(value, "downgradeMed").value_or(std::vector<std::string>{});
-    language.dismissals = textList(value, "dismissals").value_or(std::vector<std::string>{});
+    language.calm = JsonMembers::texts(value, "calm").value_or(std::vector<std::string>{});
+    language.downgradeCommon = JsonMembers::texts(value, "downgradeCommon").value_or(std::vector<std::string>{});
+    language.downgradeHigh = JsonMembers::texts(value, "downgradeHigh").value_or(std::vector<std::string>{});
+    language.downgradeMed = JsonMembers::texts(value, "downgradeMed").value_or(std::vector<std::string>{});
+    language.dismissals = JsonMembers::texts(value, "dismissals").value_or(std::vector<std::string>{});
     return language;
 }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit/foundation/core/bounded_json.h"
+#include "qevkit/foundation/core/json_members.h"
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/foundation/l10n/app_locale.h"
@@ -39,22 +40,6 @@ std::optional<Loaded> folderStop(const ProjectDiscovery& discovery, const std::s
     return refused(Reason::unreadable(path));
 }
 
-std::optional<std::string> stringAt(const json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-
-std::optional<std::int64_t> integerAt(const json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_number_integer()) return std::nullopt;
-    // A count past the signed range would wrap to a negative one.
-    if (it->is_number_unsigned() &&
-        it->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-        return std::nullopt;
-    return it->get<std::int64_t>();
-}
-
 std::vector<Entry> entriesOf(const json& document) {
     std::vector<Entry> entries;
     const auto findings = document.find("findings");
@@ -62,12 +47,12 @@ std::vector<Entry> entriesOf(const json& document) {
     for (const auto& element : *findings)
         if (!element.is_object()) return {};  // one element that is not an object voids the list
     for (const auto& element : *findings) {
-        auto id = stringAt(element, "finding_id");
-        auto severity = stringAt(element, "severity");
-        auto hash = stringAt(element, "source_sha256");
-        auto what = stringAt(element, "what");
-        auto why = stringAt(element, "why");
-        auto next = stringAt(element, "next");
+        auto id = JsonMembers::text(element, "finding_id");
+        auto severity = JsonMembers::text(element, "severity");
+        auto hash = JsonMembers::text(element, "source_sha256");
+        auto what = JsonMembers::text(element, "what");
+        auto why = JsonMembers::text(element, "why");
+        auto next = JsonMembers::text(element, "next");
         if (!id || !severity || !hash || !what || !why || !next) continue;
         entries.push_back({std::move(*id), std::move(*severity), std::move(*hash),
                            Explanation{std::move(*what), std::move(*why), std::move(*next)}});
@@ -118,19 +103,19 @@ Loaded load(const std::string& root, const std::string& recordPath, const Projec
     if (!read.isData() || read.bytes.empty()) return refused(Reason::unreadable(path));
     const json document = BoundedJson::parse(read.bytes);
     if (document.is_discarded() || !document.is_object() || document.empty()) return refused(Reason::unreadable(path));
-    const auto schemaText = stringAt(document, "schema");
-    const auto statusText = stringAt(document, "status");
+    const auto schemaText = JsonMembers::text(document, "schema");
+    const auto statusText = JsonMembers::text(document, "status");
     const auto status = statusText ? fromRawValue<Loaded::Status>(*statusText) : std::nullopt;
     if (!schemaText || *schemaText != schema || !status) return refused(Reason::unreadable(path));
 
     Loaded loaded;
     loaded.state = Loaded::Read{};
     loaded.status = status;
-    loaded.reviewState = stringAt(document, "review_state");
-    loaded.queued = integerAt(document, "queued");
-    loaded.dropped = integerAt(document, "dropped");
-    loaded.failed = integerAt(document, "failed");
-    loaded.language = stringAt(document, "language");
+    loaded.reviewState = JsonMembers::text(document, "review_state");
+    loaded.queued = JsonMembers::integer(document, "queued");
+    loaded.dropped = JsonMembers::integer(document, "dropped");
+    loaded.failed = JsonMembers::integer(document, "failed");
+    loaded.language = JsonMembers::text(document, "language");
     loaded.entries = entriesOf(document);
     return loaded;
 }

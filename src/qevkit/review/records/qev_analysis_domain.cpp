@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/json_members.h"
 #include "qevkit/foundation/l10n/l10n.h"
 
 namespace qevkit {
@@ -58,17 +59,6 @@ nlohmann::json QevDomainScope::toJson() const {
 
 namespace {
 
-std::optional<std::vector<std::string>> textList(const nlohmann::json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_array()) return std::nullopt;
-    std::vector<std::string> out;
-    for (const auto& element : *it) {
-        if (!element.is_string()) return std::nullopt;
-        out.push_back(element.get<std::string>());
-    }
-    return out;
-}
-
 // nullopt: present with a wrong type. Inner nullopt: missing or null.
 std::optional<std::optional<std::int64_t>> optionalInteger(const nlohmann::json& object, const char* key) {
     auto it = object.find(key);
@@ -87,9 +77,9 @@ std::optional<QevDomainScope> QevDomainScope::fromJson(const nlohmann::json& jso
     if (!domain) return std::nullopt;
     auto enabledIt = json.find("enabled");
     if (enabledIt == json.end() || !enabledIt->is_boolean()) return std::nullopt;
-    auto targets = textList(json, "targets");
-    auto members = textList(json, "members");
-    auto triggerOn = textList(json, "triggerOn");
+    auto targets = JsonMembers::texts(json, "targets");
+    auto members = JsonMembers::texts(json, "members");
+    auto triggerOn = JsonMembers::texts(json, "triggerOn");
     auto stops = optionalInteger(json, "everyNStops");
     auto commits = optionalInteger(json, "everyNCommits");
     if (!targets || !members || !triggerOn || !stops || !commits) return std::nullopt;

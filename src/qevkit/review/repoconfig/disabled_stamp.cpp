@@ -8,10 +8,11 @@
 #include <cstring>
 
 #include "qevkit/foundation/core/ascii_trim.h"
+#include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/core/utf8_repair.h"
+#include "qevkit/foundation/files/umask_modes.h"
 #include "qevkit/foundation/l10n/l10n.h"
-#include "qevkit/review/repoconfig/repo_file_modes.h"
 
 namespace qevkit::QevService {
 
@@ -63,7 +64,7 @@ DisabledStampOwner ownerOfLeaf(int folderFd, const char* name) {
 }  // namespace
 
 std::string disabledStampText(TimePoint now) {
-    return "disabled by Vantorel " + RepoFileModes::internetDateTime(now) + "\n" + std::string(disabledStampOwnerLine) +
+    return "disabled by Vantorel " + InternetDateTime::utcSeconds(now) + "\n" + std::string(disabledStampOwnerLine) +
            "\n" + "Vantorel removes this file only when review is turned back on in its Pipeline pane, and only " +
            "because of the line above. A .qev/DISABLED without that line is never removed by Vantorel." + "\n";
 }
@@ -134,8 +135,7 @@ OnboardingFileIO::Result<void> applyDisabledStamp(int qevDirFd, const std::strin
         return {};
     }
     if (config.enabled) return {};
-    return OnboardingFileIO::replaceAtomically(disabledStampText(clock.now()), name, qevDirFd,
-                                               RepoFileModes::newFile());
+    return OnboardingFileIO::replaceAtomically(disabledStampText(clock.now()), name, qevDirFd, UmaskModes::newFile());
 }
 
 }  // namespace qevkit::QevService

@@ -11,13 +11,14 @@
 
 #include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/icu_pattern.h"
+#include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
+#include "qevkit/foundation/files/umask_modes.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/review/lexicon/qev_reader_lexicon.h"
 #include "qevkit/review/repoconfig/disabled_stamp.h"
-#include "qevkit/review/repoconfig/repo_file_modes.h"
 
 namespace qevkit::QevService {
 
@@ -233,7 +234,7 @@ std::expected<void, ConfigWriteError> writeConfigToDisk(const QevConfig& config,
         } else {
             const std::optional<json> prior = existed ? std::optional<json>(base) : std::nullopt;
             mergeSettings(base, config, routing, enabled, readerLanguage, readerTable,
-                          RepoFileModes::internetDateTime(context.clock.now()));
+                          InternetDateTime::utcSeconds(context.clock.now()));
             bool unchanged = false;
             if (prior) {
                 const auto before = comparable(*prior);
@@ -247,7 +248,7 @@ std::expected<void, ConfigWriteError> writeConfigToDisk(const QevConfig& config,
                 } catch (const json::exception&) {
                     return failure(qevDir + "/" + kConfigName, systemMessage(EILSEQ));
                 }
-                mode_t mode = RepoFileModes::newFile();
+                mode_t mode = UmaskModes::newFile();
                 struct stat fileStat {};
                 if (existed && ::fstatat(qevFd->get(), kConfigName, &fileStat, AT_SYMLINK_NOFOLLOW) == 0)
                     mode = fileStat.st_mode & 0777;  // the repository's own choice stays

@@ -18,11 +18,12 @@
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/core/sha256_hex.h"
 #include "qevkit/foundation/core/unicode_text.h"
+#include "qevkit/foundation/files/onboarding_exclusive_create.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/foundation/files/random_uuid.h"
+#include "qevkit/foundation/files/umask_modes.h"
 #include "qevkit/foundation/l10n/l10n.h"
-#include "qevkit/review/verdicts/exclusive_create.h"
 #include "qevkit/review/verdicts/qev_seat_verdict_ledger.h"
 
 namespace qevkit {
@@ -263,7 +264,9 @@ QevSeatVerdictStore::Result<QevSeatVerdictWriteResult> QevSeatVerdictStore::reco
     auto uuid = randomUuidString();
     if (!uuid) return fail(Error::Kind::writeFailed, target, errnoText(uuid.error()));
     const std::string temporary = std::string(kTemporaryPrefix) + *uuid + std::string(kTemporaryExtension);
-    if (auto written = ExclusiveCreate::writeWhole(folderFd, name, temporary, *bytes, 0666); !written) {
+    // A record gets the mode the umask gives any new file of the user's.
+    if (auto written = OnboardingFileIO::createExclusively(*bytes, name, temporary, folderFd, UmaskModes::newFile());
+        !written) {
         // Another writer may have stored the same name meanwhile.
         if (entryExists(folderFd, name)) return settleTaken();
         return fail(Error::Kind::writeFailed, target, errnoText(written.error().error));

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/files/file_lock.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
@@ -50,15 +51,6 @@ auto* modelField(V& v, std::string_view key) {
 json objectMember(const json& object, const char* key) {
     auto it = object.find(key);
     return it != object.end() && it->is_object() ? *it : json::object();
-}
-
-std::string isoUtc(TimePoint now) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return buffer;
 }
 
 // Parses the "review" member; an empty result means it passed.
@@ -283,7 +275,7 @@ json SharedSettings::applying(const Values& v, json object) {
 SharedSettings::WriteResult SharedSettings::write(json object, const std::string& writtenBy, TimePoint now) const {
     object["version"] = version;
     object["writtenBy"] = writtenBy;
-    object["updatedAt"] = isoUtc(now);
+    object["updatedAt"] = InternetDateTime::utcSeconds(now);
     auto bytes = SharedJson::prettySorted(object);
     if (!bytes) return std::unexpected(WriteError{WriteError::Kind::io, bytes.error()});
     // A file over the readers' cap would lock every reader and writer out.

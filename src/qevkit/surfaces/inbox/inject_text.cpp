@@ -76,13 +76,4 @@ std::string redactedProse(std::string_view text, std::string_view home) {
     return IvuRedaction::redactSecrets(withHomeAsTilde(text, home));
 }
 
-std::string internetDateTime(TimePoint instant) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(instant));
-    std::tm utc{};
-    ::gmtime_r(&seconds, &utc);
-    char text[40];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
-
 }  // namespace qevkit::InjectText

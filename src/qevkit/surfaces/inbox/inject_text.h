@@ -18,7 +18,4 @@ std::string titleCased(std::string_view text);
 // or layout into every agent's context.
 std::string redactedProse(std::string_view text, std::string_view home);
 
-// "2025-03-04T09:05:00Z": UTC, whole seconds.
-std::string internetDateTime(TimePoint instant);
-
 }  // namespace qevkit::InjectText

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/surfaces/inbox/inject_text.h"
@@ -241,7 +242,7 @@ int markConsumed(const std::set<std::string>& ids, const std::vector<std::string
     for (const auto& root : roots) inboxes.push_back({root + "/.qev/inbox", root});
     for (const auto& folder : grokFolders) inboxes.push_back({folder + "/.qev/inbox", anchorOf(folder)});
 
-    const std::string stamp = InjectText::internetDateTime(now);
+    const std::string stamp = InternetDateTime::utcSeconds(now);
     std::set<std::string> seen;
     int count = 0;
     for (const auto& inbox : inboxes) {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "qevkit/foundation/core/internet_date_time.h"
+#include "qevkit/foundation/core/json_members.h"
 #include "qevkit/foundation/redaction/ivu_redaction.h"
 #include "qevkit/surfaces/inbox/inject_text.h"
 
@@ -26,28 +28,6 @@ json findingObject(const QevMemberResult& member, const QevFindingItem& finding,
     };
 }
 
-// The typed reads of a payload that may come from another writer.
-std::optional<std::string> textAt(const json& object, const char* key) {
-    if (!object.is_object()) return std::nullopt;
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-
-std::optional<bool> flagAt(const json& object, const char* key) {
-    if (!object.is_object()) return std::nullopt;
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_boolean()) return std::nullopt;
-    return it->get<bool>();
-}
-
-std::optional<std::int64_t> integerAt(const json& object, const char* key) {
-    if (!object.is_object()) return std::nullopt;
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_number_integer()) return std::nullopt;
-    return it->get<std::int64_t>();
-}
-
 std::string plural(std::int64_t n, const char* noun) { return std::to_string(n) + " " + noun + (n == 1 ? "" : "s"); }
 
 std::string targetPhrase(bool filesTruncated, std::optional<std::int64_t> total, std::optional<std::int64_t> shown) {
@@ -62,22 +42,22 @@ constexpr const char* kTrailer =
     "<!-- vantorel.qev-live/1 — re-read this file each non-trivial turn (Grok + multi-session) -->";
 
 std::string location(const json& finding, std::string_view home) {
-    auto file = textAt(finding, "file");
+    auto file = JsonMembers::text(finding, "file");
     if (!file) return {};
     std::string out = " · " + IvuRedaction::redactSecrets(IvuRedaction::redactHomePrefix(*file, home));
-    if (auto line = integerAt(finding, "line")) out += ":" + std::to_string(*line);
+    if (auto line = JsonMembers::integer(finding, "line")) out += ":" + std::to_string(*line);
     return out;
 }
 
 void findingLines(const json& finding, std::string_view home, std::vector<std::string>& lines) {
-    auto member = textAt(finding, "member");
+    auto member = JsonMembers::text(finding, "member");
     const std::string seat =
         member ? InjectText::titleCased(IvuRedaction::redactSecrets(*member)) : std::string("Seat not recorded");
-    const std::string severity =
-        IvuRedaction::redactSecrets(textAt(finding, "severity").value_or(std::string(QevReview::severityUnmeasured)));
-    const std::string title = InjectText::redactedProse(textAt(finding, "title").value_or("finding"), home);
+    const std::string severity = IvuRedaction::redactSecrets(
+        JsonMembers::text(finding, "severity").value_or(std::string(QevReview::severityUnmeasured)));
+    const std::string title = InjectText::redactedProse(JsonMembers::text(finding, "title").value_or("finding"), home);
     lines.push_back("- **[" + severity + "] " + seat + "** — " + title + location(finding, home));
-    if (auto detail = textAt(finding, "detail"); detail && !detail->empty())
+    if (auto detail = JsonMembers::text(finding, "detail"); detail && !detail->empty())
         lines.push_back("  " + InjectText::firstCharacters(InjectText::redactedProse(*detail, home), 280));
 }
 
@@ -92,7 +72,7 @@ json payload(const QevReview& review, bool partial, std::string_view home) {
     return json{
         {"schema", kSchema},
         {"id", review.id},
-        {"created_at", InjectText::internetDateTime(review.createdAt)},
+        {"created_at", InternetDateTime::utcSeconds(review.createdAt)},
         {"project", review.projectName},
         {"repo_root", review.repoRoot},
         {"scope", review.scope},
@@ -113,15 +93,15 @@ json payload(const QevReview& review, bool partial, std::string_view home) {
 }
 
 std::string markdown(const json& p, std::string_view home) {
-    const std::string project = textAt(p, "project").value_or("project not recorded");
-    const std::string headline = InjectText::redactedProse(textAt(p, "headline").value_or(""), home);
-    const bool partial = flagAt(p, "partial").value_or(false);
-    const bool seed = flagAt(p, "seed").value_or(false);
-    const bool panelComplete = flagAt(p, "panel_complete").value_or(false);
-    const bool seatsComplete = flagAt(p, "panel_seats_complete").value_or(panelComplete);
-    const bool filesTruncated = flagAt(p, "target_files_truncated").value_or(false);
-    const bool anyTruncated = filesTruncated || flagAt(p, "target_diff_truncated").value_or(false);
-    std::string repo = textAt(p, "repo_root").value_or("");
+    const std::string project = JsonMembers::text(p, "project").value_or("project not recorded");
+    const std::string headline = InjectText::redactedProse(JsonMembers::text(p, "headline").value_or(""), home);
+    const bool partial = JsonMembers::flag(p, "partial").value_or(false);
+    const bool seed = JsonMembers::flag(p, "seed").value_or(false);
+    const bool panelComplete = JsonMembers::flag(p, "panel_complete").value_or(false);
+    const bool seatsComplete = JsonMembers::flag(p, "panel_seats_complete").value_or(panelComplete);
+    const bool filesTruncated = JsonMembers::flag(p, "target_files_truncated").value_or(false);
+    const bool anyTruncated = filesTruncated || JsonMembers::flag(p, "target_diff_truncated").value_or(false);
+    std::string repo = JsonMembers::text(p, "repo_root").value_or("");
     if (!repo.empty()) repo = IvuRedaction::redactHomePrefix(repo, home);
 
     std::string banner;
@@ -131,7 +111,8 @@ std::string markdown(const json& p, std::string_view home) {
         banner = "**PARTIAL panel** — not all of Zizev / Zovo / Duz have finished.";
     else if (seatsComplete && anyTruncated)
         banner = "**Partial target — the seats examined " +
-                 targetPhrase(filesTruncated, integerAt(p, "target_file_count"), integerAt(p, "target_files_shown")) +
+                 targetPhrase(filesTruncated, JsonMembers::integer(p, "target_file_count"),
+                              JsonMembers::integer(p, "target_files_shown")) +
                  "." + " Zizev / Zovo / Duz all finished; they were not shown the whole change.**";
     else if (panelComplete)
         banner = "**Full panel record.**";

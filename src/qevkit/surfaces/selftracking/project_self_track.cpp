@@ -9,12 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/review/lexicon/qev_reader_lexicon.h"
 #include "qevkit/review/repoconfig/repo_config_writer.h"
-#include "qevkit/review/repoconfig/repo_file_modes.h"
 #include "qevkit/surfaces/inbox/link_refusing_write.h"
 
 namespace qevkit::ProjectSelfTrack {
@@ -112,7 +112,7 @@ std::expected<void, Failure> ensureQevLayout(const std::string& repoRoot, const 
     const json layout{{"enabled", true},
                       {"project", {{"id", projectId}, {"displayName", displayName}}},
                       {"_written_by", "vantorel-self-track"},
-                      {"_written_at", RepoFileModes::internetDateTime(clock.now())}};
+                      {"_written_at", InternetDateTime::utcSeconds(clock.now())}};
     auto written =
         LinkRefusingWrite::write(repoRoot, repoRoot + "/.qev", "config.json", pretty(layout), kProjectFileMode);
     if (!written) return std::unexpected(failureAt(repoRoot + "/.qev/config.json", written.error()));
@@ -155,7 +155,7 @@ std::expected<void, Failure> clearLinkPath(int toolsFd, const std::string& tools
     } else if (S_ISDIR(st.st_mode) && isEmptyFolder(toolsFd, name)) {
         if (::unlinkat(toolsFd, name, AT_REMOVEDIR) == 0) return {};
     }
-    const std::string stamp = RepoFileModes::internetDateTime(clock.now());
+    const std::string stamp = InternetDateTime::utcSeconds(clock.now());
     std::string aside = std::string(name) + ".set-aside-" + stamp;
     for (char& c : aside)
         if (c == ':') c = '-';

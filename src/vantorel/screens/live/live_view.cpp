@@ -13,6 +13,7 @@
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_text.h"
+#include "qevkit-ui/kit/middle_cut_text.h"
 #include "qevkit-ui/kit/status_note.h"
 #include "qevkit-ui/kit/symbol_view.h"
 #include "qevkit/foundation/design/theme.h"
@@ -25,8 +26,7 @@ using qevkit::ColorToken;
 using qevkit::FontWeight;
 using qevkit::Theme;
 
-// The desktop's third text level: quieter than secondary.
-constexpr ColorToken kTertiary{qevkit::Rgba::fromHex(0x000000, 0.26), qevkit::Rgba::fromHex(0xFFFFFF, 0.25)};
+constexpr ColorToken kTertiary = qevkit::SystemColor::tertiaryLabel;
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -40,31 +40,7 @@ qevkitui::KitText* text(const std::string& value, QFont font, ColorToken color, 
 
 using qevkitui::Dot;
 
-// A one-line text cut in the middle when it does not fit (folder paths keep
-// both ends).
-class MiddleCutText : public QLabel {
-public:
-    MiddleCutText(QString full, QFont font, ColorToken color) : full_(std::move(full)) {
-        setFont(font);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, qevkitui::tokenColor(color));
-        setPalette(palette);
-        setToolTip(full_);
-        setMinimumWidth(0);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        QLabel::setText(full_);
-    }
-    QString fullText() const { return full_; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, width()));
-        QLabel::resizeEvent(event);
-    }
-
-private:
-    QString full_;
-};
+using qevkitui::MiddleCutText;
 
 QWidget* symbolLabel(const char* symbol, const std::string& value, ColorToken color, const char* name) {
     auto* box = new QWidget;

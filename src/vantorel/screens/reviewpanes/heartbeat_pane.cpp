@@ -151,13 +151,7 @@ HeartbeatPane::HeartbeatPane(ReviewSettingsSession& session, HeartbeatPaneAction
     column->addStretch(1);
 }
 
-void HeartbeatPane::edit(const std::function<void(QevConfig&)>& change) {
-    QevConfig copy = config_;
-    change(copy);
-    if (copy == config_) return;
-    config_ = copy;
-    if (actions_.edit) actions_.edit(std::move(copy));
-}
+void HeartbeatPane::edit(const std::function<void(QevConfig&)>& change) { editConfig(config_, change, actions_.edit); }
 
 void HeartbeatPane::setValues(const HeartbeatPaneValues& values) {
     config_ = values.config;
@@ -169,24 +163,17 @@ void HeartbeatPane::setValues(const HeartbeatPaneValues& values) {
         heartbeat_->setValue(static_cast<int>(E::heartbeatSliderValue(c.heartbeatSeconds) / E::kHeartbeatStep));
     }
     heartbeatLabel_->setText(q(E::heartbeatLabel(c.heartbeatSeconds)));
-    auto set = [](QCheckBox* box, bool on) {
-        QSignalBlocker block(box);
-        box->setChecked(on);
-    };
-    set(autoPush_, c.autoPushHighToAlerts);
-    set(notifications_, c.desktopNotifications);
-    set(includeClean_, c.notifyIncludeCleanEffective());
-    set(inject_, c.sessionInjectEnabled);
+    showChecked(autoPush_, c.autoPushHighToAlerts);
+    showChecked(notifications_, c.desktopNotifications);
+    showChecked(includeClean_, c.notifyIncludeCleanEffective());
+    showChecked(inject_, c.sessionInjectEnabled);
     severity_->setExclusive(false);
     for (auto* segment : severity_->buttons()) {
         QSignalBlocker block(segment);
         segment->setChecked(segment->property("value").toString().toStdString() == c.notifyMinSeverity);
     }
     severity_->setExclusive(true);
-    if (toolRoot_->text() != q(c.toolRoot)) {
-        QSignalBlocker block(toolRoot_);
-        toolRoot_->setText(q(c.toolRoot));
-    }
+    showText(toolRoot_, c.toolRoot);
     delete status_;
     status_ = statusSections(values);
     statusHost_->addWidget(status_);

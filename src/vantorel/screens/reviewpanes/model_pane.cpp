@@ -46,12 +46,6 @@ QWidget* titled(const QString& title, QWidget* control) {
     return row;
 }
 
-void setField(QLineEdit* edit, const std::string& value) {
-    if (edit->text() == q(value)) return;
-    QSignalBlocker block(edit);
-    edit->setText(q(value));
-}
-
 }  // namespace
 
 ModelPane::ModelPane(ReviewSettingsSession& session, std::function<void(QevConfig)> onEdit, QWidget* parent)
@@ -121,13 +115,7 @@ ModelPane::ModelPane(ReviewSettingsSession& session, std::function<void(QevConfi
     column->addStretch(1);
 }
 
-void ModelPane::edit(const std::function<void(QevConfig&)>& change) {
-    QevConfig copy = config_;
-    change(copy);
-    if (copy == config_) return;
-    config_ = copy;
-    if (onEdit_) onEdit_(std::move(copy));
-}
+void ModelPane::edit(const std::function<void(QevConfig&)>& change) { editConfig(config_, change, onEdit_); }
 
 void ModelPane::setValues(const ModelPaneValues& values) {
     config_ = values.config;
@@ -136,11 +124,11 @@ void ModelPane::setValues(const ModelPaneValues& values) {
         QSignalBlocker block(provider_);
         provider_->setCurrentIndex(provider_->findData(q(config_.providerDefault)));
     }
-    setField(models_[0], config_.modelLastWork);
-    setField(models_[1], config_.modelLastCommit);
-    setField(models_[2], config_.modelLastWave);
-    setField(keyEnv_, config_.openRouterKeyEnv);
-    setField(ollama_, config_.ollamaBaseUrl);
+    showText(models_[0], config_.modelLastWork);
+    showText(models_[1], config_.modelLastCommit);
+    showText(models_[2], config_.modelLastWave);
+    showText(keyEnv_, config_.openRouterKeyEnv);
+    showText(ollama_, config_.ollamaBaseUrl);
     keyDot_->setColor(values.operatorKeyFound ? Theme::signal : Theme::alert);
     keyText_->setText(localized(values.operatorKeyFound ? "vl.qev.operatorKeyResolved" : "vl.qev.noOperatorKeyFound"));
     keyText_->setColor(values.operatorKeyFound ? Theme::vantorMuted : Theme::alert);

@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/kit_color.h"
@@ -13,13 +15,14 @@
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit-ui/kit/vantor_label.h"
 #include "qevkit/foundation/design/theme.h"
+#include "qevkit/review/config/qev_config.h"
 
 namespace vantorel::panes {
 
 using qevkit::ColorToken;
 using qevkit::Theme;
 
-const ColorToken kTertiary{qevkit::Rgba::fromHex(0x000000, 0.26), qevkit::Rgba::fromHex(0xFFFFFF, 0.25)};
+const ColorToken kTertiary = qevkit::SystemColor::tertiaryLabel;
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -72,29 +75,6 @@ ColorToken toneColor(const std::string& tone) {
     return Theme::signal;
 }
 
-MiddleCutText::MiddleCutText(QString full, QFont font, ColorToken color, QWidget* parent)
-    : QLabel(parent), full_(std::move(full)) {
-    setFont(font);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, qevkitui::tokenColor(color));
-    setPalette(palette);
-    setToolTip(full_);
-    setMinimumWidth(0);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QLabel::setText(full_);
-}
-
-void MiddleCutText::setFullText(QString full) {
-    full_ = std::move(full);
-    setToolTip(full_);
-    QLabel::setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, width() > 0 ? width() : 1 << 20));
-}
-
-void MiddleCutText::resizeEvent(QResizeEvent* event) {
-    QLabel::setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, width()));
-    QLabel::resizeEvent(event);
-}
-
 Section section(const std::string& header, const char* name) {
     auto* box = new QGroupBox(q(header));
     if (name) box->setObjectName(name);
@@ -115,6 +95,26 @@ QWidget* labelledRow(const std::string& label, QWidget* value, const char* name)
     line->addWidget(value);
     row->setAccessibleName(q(label));
     return row;
+}
+
+void editConfig(qevkit::QevConfig& held, const std::function<void(qevkit::QevConfig&)>& change,
+                const std::function<void(qevkit::QevConfig)>& publish) {
+    qevkit::QevConfig copy = held;
+    change(copy);
+    if (copy == held) return;
+    held = copy;
+    if (publish) publish(std::move(copy));
+}
+
+void showChecked(QCheckBox* box, bool on) {
+    QSignalBlocker block(box);
+    box->setChecked(on);
+}
+
+void showText(QLineEdit* field, const std::string& value) {
+    if (field->text() == q(value)) return;
+    QSignalBlocker block(field);
+    field->setText(q(value));
 }
 
 }  // namespace vantorel::panes

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "qevkit-ui/kit/dot.h"
+#include "qevkit-ui/kit/middle_cut_text.h"
 #include "qevkit/foundation/design/color_token.h"
 #include "qevkit/foundation/design/font_style.h"
 
 class QBoxLayout;
 class QCheckBox;
+class QLineEdit;
 class QFormLayout;
 class QGroupBox;
 class QVBoxLayout;
@@ -24,6 +26,7 @@ class VantorButtonKind;
 namespace qevkit {
 enum class VantorIcon;
 enum class IconHue;
+struct QevConfig;
 }  // namespace qevkit
 
 // Small drawing pieces the review console's panes share.
@@ -56,19 +59,7 @@ qevkit::ColorToken toneColor(const std::string& tone);
 
 using Dot = qevkitui::Dot;
 
-// One line cut in the middle when it does not fit: folder paths keep both ends.
-class MiddleCutText : public QLabel {
-public:
-    MiddleCutText(QString full, QFont font, qevkit::ColorToken color, QWidget* parent = nullptr);
-    QString fullText() const { return full_; }
-    void setFullText(QString full);
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QString full_;
-};
+using MiddleCutText = qevkitui::MiddleCutText;
 
 // A grouped section of a settings form: a plain header (none when empty)
 // above a framed column.
@@ -80,5 +71,16 @@ Section section(const std::string& header, const char* name = nullptr);
 
 // A label on the left, its value on the right.
 QWidget* labelledRow(const std::string& label, QWidget* value, const char* name = nullptr);
+
+// A pane's edit: `change` applied to a copy of the configuration the pane
+// holds; a copy that differs replaces it and goes to `publish`.
+void editConfig(qevkit::QevConfig& held, const std::function<void(qevkit::QevConfig&)>& change,
+                const std::function<void(qevkit::QevConfig)>& publish);
+
+// Show a stored value without it counting as the user's edit: the control's
+// signals stay quiet. A field keeps its text (and caret) when it already
+// shows the value.
+void showChecked(QCheckBox* box, bool on);
+void showText(QLineEdit* field, const std::string& value);
 
 }  // namespace vantorel::panes

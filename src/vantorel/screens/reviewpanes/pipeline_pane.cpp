@@ -140,28 +140,18 @@ void PipelinePane::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-void PipelinePane::edit(const std::function<void(QevConfig&)>& change) {
-    QevConfig copy = config_;
-    change(copy);
-    if (copy == config_) return;
-    config_ = copy;
-    if (actions_.edit) actions_.edit(std::move(copy));
-}
+void PipelinePane::edit(const std::function<void(QevConfig&)>& change) { editConfig(config_, change, actions_.edit); }
 
 void PipelinePane::setValues(const PipelinePaneValues& values) {
     const bool rootsResized = values.config.watchRoots.size() != rootFields_.size();
     config_ = values.config;
     bus_->setHealth(values.bus, values.now);
     const QevConfig& c = config_;
-    auto set = [](QCheckBox* box, bool on) {
-        QSignalBlocker block(box);
-        box->setChecked(on);
-    };
-    set(enabled_, c.enabled);
-    set(scopes_[0], c.scopeLastWork);
-    set(scopes_[1], c.scopeLastCommit);
-    set(scopes_[2], c.scopeLastWave);
-    set(research_, c.researchMode);
+    showChecked(enabled_, c.enabled);
+    showChecked(scopes_[0], c.scopeLastWork);
+    showChecked(scopes_[1], c.scopeLastCommit);
+    showChecked(scopes_[2], c.scopeLastWave);
+    showChecked(research_, c.researchMode);
     auto setSpin = [](QSpinBox* spin, std::int64_t v) {
         QSignalBlocker block(spin);
         spin->setValue(static_cast<int>(v));
@@ -177,13 +167,7 @@ void PipelinePane::setValues(const PipelinePaneValues& values) {
     if (rootsResized) {
         rebuildRootRows();
     } else {
-        for (std::size_t i = 0; i < rootFields_.size(); ++i) {
-            const QString want = q(c.watchRoots[i]);
-            if (rootFields_[i]->text() != want) {
-                QSignalBlocker block(rootFields_[i]);
-                rootFields_[i]->setText(want);
-            }
-        }
+        for (std::size_t i = 0; i < rootFields_.size(); ++i) showText(rootFields_[i], c.watchRoots[i]);
     }
 }
 

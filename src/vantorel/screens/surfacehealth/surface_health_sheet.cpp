@@ -22,8 +22,7 @@ using qevkit::ColorToken;
 using qevkit::L10n;
 using qevkit::Theme;
 
-// The desktop's third text level: quieter than secondary.
-constexpr ColorToken kTertiary{qevkit::Rgba::fromHex(0x000000, 0.26), qevkit::Rgba::fromHex(0xFFFFFF, 0.25)};
+constexpr ColorToken kTertiary = qevkit::SystemColor::tertiaryLabel;
 
 QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 

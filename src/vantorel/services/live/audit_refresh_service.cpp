@@ -14,11 +14,7 @@
 
 namespace vantorel {
 
-AuditRefreshService::AuditRefreshService(Parts parts, QObject* parent)
-    : QObject(parent),
-      parts_(std::move(parts)),
-      transcripts_(std::make_shared<qevkit::LiveTranscriptReader>()),
-      attribution_(std::make_shared<qevkit::TranscriptPathAttributor>()) {}
+AuditRefreshService::AuditRefreshService(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts)) {}
 
 AuditRefreshService::~AuditRefreshService() { parts_.pool.waitForDone(); }
 
@@ -27,14 +23,8 @@ void AuditRefreshService::refreshAudit(std::function<void()> done) {
     std::vector<std::string> cwds;
     for (const auto& session : parts_.live.liveSessions()) cwds.push_back(session.cwd);
 
-    const auto& config = parts_.configuration.config();
-    qevkit::LiveMonitor monitor;
-    monitor.providerDir = config.providerDir();
-    monitor.activeWindowMinutes = std::max(config.activeWindowMinutes(), 240.0);
-    monitor.homeDirectory = parts_.home;
-    monitor.maxSessions = 48;
-    monitor.transcripts = transcripts_;
-    monitor.attribution = attribution_;
+    qevkit::LiveMonitor monitor = readers_.monitor(parts_.configuration.config(), parts_.home);
+    monitor.activeWindowMinutes = std::max(monitor.activeWindowMinutes, 240.0);
     auto scanner = parts_.scanner;
     auto runner = parts_.runner;
     auto clock = parts_.clock;

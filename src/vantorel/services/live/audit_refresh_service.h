@@ -6,11 +6,10 @@
 
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/live/readers/live_scan_report.h"
+#include "vantorel/services/live/live_scan_readers.h"
 
 namespace qevkit {
 class GitWorkspaceCache;
-class LiveTranscriptReader;
-class TranscriptPathAttributor;
 class ProcessRunning;
 }  // namespace qevkit
 
@@ -51,8 +50,7 @@ public:
 
 private:
     Parts parts_;
-    std::shared_ptr<qevkit::LiveTranscriptReader> transcripts_;
-    std::shared_ptr<qevkit::TranscriptPathAttributor> attribution_;
+    LiveScanReaders readers_;
 };
 
 }  // namespace vantorel

@@ -16,9 +16,7 @@ namespace vantorel {
 LiveRefreshService::LiveRefreshService(Parts parts, QObject* parent)
     : QObject(parent),
       parts_(std::move(parts)),
-      git_(std::make_unique<qevkit::GitWorkspaceCache>(*parts_.runner, *parts_.clock)),
-      transcripts_(std::make_shared<qevkit::LiveTranscriptReader>()),
-      attribution_(std::make_shared<qevkit::TranscriptPathAttributor>()) {}
+      git_(std::make_unique<qevkit::GitWorkspaceCache>(*parts_.runner, *parts_.clock)) {}
 
 LiveRefreshService::~LiveRefreshService() {
     *alive_ = false;
@@ -46,14 +44,8 @@ void LiveRefreshService::startPass() {
     if (passForce_) git_->invalidate();
 
     const auto& config = parts_.configuration.config();
-    qevkit::LiveMonitor monitor;
-    monitor.providerDir = config.providerDir();
-    monitor.activeWindowMinutes = config.activeWindowMinutes();
+    qevkit::LiveMonitor monitor = readers_.monitor(config, parts_.home);
     for (const auto& extra : config.extraWatchRoots()) monitor.extraRoots.push_back({extra.path, extra.surface});
-    monitor.homeDirectory = parts_.home;
-    monitor.maxSessions = 48;
-    monitor.transcripts = transcripts_;
-    monitor.attribution = attribution_;
     auto scanner = parts_.scanner;
     auto* git = git_.get();
     auto clock = parts_.clock;

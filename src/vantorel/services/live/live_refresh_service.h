@@ -9,11 +9,10 @@
 #include "qevkit/foundation/core/scheduler.h"
 #include "qevkit/live/collisions/collision_engine.h"
 #include "qevkit/live/readers/live_scan_report.h"
+#include "vantorel/services/live/live_scan_readers.h"
 
 namespace qevkit {
 class GitWorkspaceCache;
-class LiveTranscriptReader;
-class TranscriptPathAttributor;
 class ProcessRunning;
 }  // namespace qevkit
 
@@ -77,8 +76,7 @@ private:
 
     Parts parts_;
     std::unique_ptr<qevkit::GitWorkspaceCache> git_;
-    std::shared_ptr<qevkit::LiveTranscriptReader> transcripts_;
-    std::shared_ptr<qevkit::TranscriptPathAttributor> attribution_;
+    LiveScanReaders readers_;
     bool inFlight_ = false;
     bool again_ = false;
     bool passForce_ = false;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit/directives/record/directive_time.h"
+#include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/review/records/iso_timestamp.h"
 #include "support/test_env.h"
 
@@ -43,7 +44,7 @@ struct Bus {
     }
 };
 
-std::string ago(std::chrono::seconds s) { return DirectiveTime::internetUtc(kNow - s); }
+std::string ago(std::chrono::seconds s) { return InternetDateTime::utcSeconds(kNow - s); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "qevkit/directives/record/directive_identity.h"
 #include "qevkit/directives/record/directive_time.h"
+#include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/discovery/project_discovery.h"
 #include "support/test_env.h"
 
@@ -59,7 +60,7 @@ struct Home {
     }
 };
 
-std::string stamp(TimePoint t) { return DirectiveTime::internetUtc(t); }
+std::string stamp(TimePoint t) { return InternetDateTime::utcSeconds(t); }
 
 }  // namespace
 

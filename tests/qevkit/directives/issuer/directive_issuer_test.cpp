@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "qevkit/directives/record/directive_time.h"
+#include "qevkit/foundation/core/internet_date_time.h"
 #include "support/test_env.h"
 
 using namespace qevkit;
@@ -80,7 +81,7 @@ TEST(DirectiveIssuer, IssuesFilesOnceAndRewritesTheDirectiveAfter) {
     const AutonomousDirective d = directive();
     EXPECT_EQ(bus.issuer.issue({d}, kNow), (DirectiveIssuer::Issued{{d.id}, {}}));
     EXPECT_EQ(readFile(bus.directiveFile(d.id)), d.fileText());
-    EXPECT_EQ(readFile(bus.stateFile(d.id)), "{\"issued_at\":\"" + DirectiveTime::internetUtc(kNow) +
+    EXPECT_EQ(readFile(bus.stateFile(d.id)), "{\"issued_at\":\"" + InternetDateTime::utcSeconds(kNow) +
                                                  "\",\"review_id\":\"rev\\/1\",\"status\":\"issued\"}\n");
     EXPECT_TRUE(fs::is_regular_file(bus.marker("sess-1", d.id)));
     EXPECT_EQ(readFile(bus.marker("sess-1", d.id)), "");

@@ -386,3 +386,35 @@ TEST(OnboardingFileIO, CreateExclusivelyNeverReplacesATakenName) {
     EXPECT_EQ(entriesOf(folder).size(), 2u);  // no temporary file left behind
     EXPECT_EQ(OnboardingFileIO::createExclusively("x", "../c.md", fd.get()).error(), (Failure{Kind::open, EINVAL}));
 }
+
+// A store that sweeps its own temporary files by a pattern of its own names
+// them; a taken temporary name is another writer's and stays as it is.
+TEST(OnboardingFileIO, CreateExclusivelyThroughANamedTemporaryFile) {
+    const std::string folder = root() + "/named";
+    makeFolder(folder, 0700);
+    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(fd);
+    ASSERT_TRUE(OnboardingFileIO::createExclusively("record", "r.json", ".r-1.tmp", fd.get(), 0644));
+    EXPECT_EQ(testsupport::readFile(folder + "/r.json"), "record");
+    EXPECT_EQ(modeOf(folder + "/r.json"), 0644u);
+    EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"r.json"});
+
+    testsupport::writeFile(folder + "/.r-2.tmp", "someone else's");
+    EXPECT_EQ(OnboardingFileIO::createExclusively("x", "s.json", ".r-2.tmp", fd.get(), 0644).error(),
+              (Failure{Kind::open, EEXIST}));
+    EXPECT_EQ(testsupport::readFile(folder + "/.r-2.tmp"), "someone else's");
+    EXPECT_FALSE(fs::exists(folder + "/s.json"));
+
+    struct Refused {
+        const char* name;
+        const char* temporary;
+    };
+    for (const Refused& r : {Refused{"t.json", "../t.tmp"}, Refused{"t.json", "t.json"}, Refused{"t.json", ""},
+                             Refused{"a/t.json", ".t.tmp"}})
+        EXPECT_EQ(OnboardingFileIO::createExclusively("x", r.name, r.temporary, fd.get(), 0644).error(),
+                  (Failure{Kind::open, EINVAL}))
+            << r.name << " via " << r.temporary;
+    auto left = entriesOf(folder);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".r-2.tmp", "r.json"}));
+}

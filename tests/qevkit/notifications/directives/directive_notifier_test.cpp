@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit/directives/record/directive_time.h"
+#include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "support/test_env.h"
 
@@ -48,7 +49,7 @@ struct Recorder {
 
 TEST(DirectiveNotifier, AnnouncesEachLoudDirectiveOncePerCondition) {
     Bus bus;
-    const std::string old = DirectiveTime::internetUtc(kNow - std::chrono::hours(3));
+    const std::string old = InternetDateTime::utcSeconds(kNow - std::chrono::hours(3));
     bus.directive(idOf(1), {{"lane", "repo-app"}, {"title", "Null deref"}}, json{{"issued_at", old}});
     bus.directive(idOf(2), {{"lane", "repo-app"}, {"title", "Other"}}, json{{"issued_at", old}});
     bus.directive(idOf(3), {{"lane", "repo-svc"}, {"kind", "panel-down"}});

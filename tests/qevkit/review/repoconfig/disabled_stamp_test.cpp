@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "qevkit/foundation/files/umask_modes.h"
 #include "qevkit/review/repoconfig/disabled_stamp.h"
 #include "qevkit/review/repoconfig/repo_config_writer.h"
-#include "qevkit/review/repoconfig/repo_file_modes.h"
 #include "repo_test_support.h"
 #include "support/test_env.h"
 
@@ -76,7 +76,7 @@ TEST(DisabledStamp, OffWritesOnRemovesOnlyTheDesktopsOwn) {
                                  nullptr, context);
     ASSERT_TRUE(off.has_value()) << off.error().errorDescription();
     EXPECT_EQ(readFile(plain + "/.qev/DISABLED"), disabledStampText(clock.now()));
-    EXPECT_EQ(repotest::modeOf(plain + "/.qev/DISABLED"), RepoFileModes::newFile());
+    EXPECT_EQ(repotest::modeOf(plain + "/.qev/DISABLED"), UmaskModes::newFile());
     EXPECT_EQ(readFile(handStamped + "/.qev/DISABLED"), "ops freeze until Friday\n");  // kept byte for byte
     EXPECT_EQ(readFile(older + "/.qev/DISABLED"), "\ndisabled by Vantorel\n");
     EXPECT_TRUE(fs::is_symlink(linkStamp + "/.qev/DISABLED"));

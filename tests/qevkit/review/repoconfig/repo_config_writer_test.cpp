@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/files/umask_modes.h"
 #include "qevkit/review/lexicon/qev_reader_lexicon.h"
 #include "qevkit/review/repoconfig/repo_config_writer.h"
-#include "qevkit/review/repoconfig/repo_file_modes.h"
 #include "repo_test_support.h"
 #include "support/test_env.h"
 
@@ -89,8 +89,8 @@ TEST(RepoConfigWriter, NewRepositoryGetsEveryOwnedKey) {
     };
     EXPECT_EQ(configOf(repo), expected);
     // The repository's own modes, not the application's private ones.
-    EXPECT_EQ(repotest::modeOf(repo + "/.qev"), RepoFileModes::newFolder());
-    EXPECT_EQ(repotest::modeOf(repo + "/.qev/config.json"), RepoFileModes::newFile());
+    EXPECT_EQ(repotest::modeOf(repo + "/.qev"), UmaskModes::newFolder());
+    EXPECT_EQ(repotest::modeOf(repo + "/.qev/config.json"), UmaskModes::newFile());
     // Pretty-printed with sorted keys.
     const std::string text = readFile(repo + "/.qev/config.json");
     EXPECT_LT(text.find("\"_written_at\""), text.find("\"enabled\""));

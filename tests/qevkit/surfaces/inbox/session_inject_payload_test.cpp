@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "qevkit/surfaces/inbox/inject_text.h"
 
 namespace {
@@ -176,6 +179,22 @@ TEST(SessionInjectMarkdown, FindingLines) {
     QevReview r = review();
     r.members[0].findings[0].detail = longDetail;
     EXPECT_EQ(inject::payload(r, false, kHome)["findings"][0]["detail"], std::string(400, 'x'));
+}
+
+// A line number past the signed range used to wrap round to ":-1".
+TEST(SessionInjectMarkdown, LineNumberPastTheSignedRangeShowsNoLine) {
+    json p{{"findings",
+            {{{"title", "Huge"}, {"file", "/srv/a.py"}, {"line", std::numeric_limits<std::uint64_t>::max()}},
+             {{"title", "Negative"}, {"file", "/srv/b.py"}, {"line", -3}}}}};
+    auto page = lines(inject::markdown(p, kHome));
+    const auto huge =
+        std::find_if(page.begin(), page.end(), [](const std::string& l) { return l.find("Huge") != l.npos; });
+    ASSERT_NE(huge, page.end());
+    EXPECT_TRUE(huge->ends_with("Huge · /srv/a.py")) << *huge;
+    const auto negative =
+        std::find_if(page.begin(), page.end(), [](const std::string& l) { return l.find("Negative") != l.npos; });
+    ASSERT_NE(negative, page.end());
+    EXPECT_TRUE(negative->ends_with("/srv/b.py:-3")) << *negative;
 }
 
 TEST(SessionInjectMarkdown, HoldsNoPlantedKeyOrHomePath) {

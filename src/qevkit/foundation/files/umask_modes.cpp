@@ -1,10 +1,9 @@
-#include "qevkit/review/repoconfig/repo_file_modes.h"
+#include "qevkit/foundation/files/umask_modes.h"
 
-#include <ctime>
 #include <fstream>
 #include <string>
 
-namespace qevkit::RepoFileModes {
+namespace qevkit::UmaskModes {
 
 namespace {
 
@@ -33,13 +32,4 @@ mode_t currentUmask() {
 mode_t newFile() { return 0666 & ~currentUmask(); }
 mode_t newFolder() { return 0777 & ~currentUmask(); }
 
-std::string internetDateTime(TimePoint instant) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(instant));
-    std::tm utc{};
-    ::gmtime_r(&seconds, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
-
-}  // namespace qevkit::RepoFileModes
+}  // namespace qevkit::UmaskModes
