@@ -51,7 +51,15 @@ std::expected<int, int> openComponent(int fd, const std::string& name, bool crea
         if (next < 0) return std::unexpected(errno);
         return next;
     }
-    if (!S_ISLNK(st.st_mode)) return std::unexpected(openError);
+    if (!S_ISLNK(st.st_mode)) {
+        // Another writer made it between our open and our look: open it now.
+        if (openError == ENOENT && S_ISDIR(st.st_mode)) {
+            next = ::openat(fd, name.c_str(), kFolderFlags | O_NOFOLLOW);
+            if (next < 0) return std::unexpected(errno);
+            return next;
+        }
+        return std::unexpected(openError);
+    }
     if (links == SystemLinks::refuse || !isSystemLink(fd, st)) return std::unexpected(ENOTDIR);
     next = ::openat(fd, name.c_str(), kFolderFlags);
     if (next < 0) return std::unexpected(errno);

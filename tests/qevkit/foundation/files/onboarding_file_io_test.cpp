@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
+#include <vector>
 
 #include "file_test_support.h"
 
@@ -365,6 +368,40 @@ TEST(OnboardingFileIO, WritersKilledMidWriteLeaveNothingPastTheNextWrite) {
     ASSERT_TRUE(OnboardingFileIO::writePrivately(payload, target));
     EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"state.json"});
     EXPECT_EQ(testsupport::readFile(target), payload);
+}
+
+// Several processes making the same missing folders at once: a folder that
+// another made between our open and our look is opened, not reported
+// missing. Each round starts its writers together behind one pipe.
+TEST(OnboardingFileIO, WritersMakingTheSameFoldersAtOnceAllSucceed) {
+    constexpr int kRounds = 40;
+    constexpr int kWriters = 6;
+    int failures = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string target = root() + "/race" + std::to_string(round) + "/a/b/c/d/list.json";
+        int gate[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        std::vector<pid_t> writers;
+        for (int w = 0; w < kWriters; ++w) {
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                ::close(gate[1]);
+                char go;
+                (void)::read(gate[0], &go, 1);
+                ::_exit(OnboardingFileIO::writePrivately("{}", target) ? 0 : 1);
+            }
+            writers.push_back(pid);
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);  // end of file releases every writer at once
+        for (const pid_t pid : writers) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failures;
+        }
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 TEST(OnboardingFileIO, CreateExclusivelyNeverReplacesATakenName) {
