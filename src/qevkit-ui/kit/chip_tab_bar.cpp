@@ -38,18 +38,17 @@ QFont VantorChip::chipFont() const {
     return kitFont(11, isSelected() ? qevkit::FontWeight::semibold : qevkit::FontWeight::medium);
 }
 
-QColor VantorChip::textColor() const {
-    return isSelected() ? tokenColor(qevkit::Theme::signal) : tokenColor(qevkit::Theme::vantorMuted);
+ChipColors chipColors(bool selected) {
+    if (selected)
+        return {tokenColor(qevkit::Theme::signal), tokenColor(qevkit::Theme::signal, 0.16),
+                tokenColor(qevkit::Theme::signal, 0.45)};
+    return {tokenColor(qevkit::Theme::vantorMuted), tokenColor(qevkit::Theme::vantorPanelElevated, 0.55),
+            tokenColor(qevkit::Theme::vantorBorder, 0.5)};
 }
 
-QColor VantorChip::fillColor() const {
-    return isSelected() ? tokenColor(qevkit::Theme::signal, 0.16)
-                        : tokenColor(qevkit::Theme::vantorPanelElevated, 0.55);
-}
-
-QColor VantorChip::outlineColor() const {
-    return isSelected() ? tokenColor(qevkit::Theme::signal, 0.45) : tokenColor(qevkit::Theme::vantorBorder, 0.5);
-}
+QColor VantorChip::textColor() const { return chipColors(isSelected()).text; }
+QColor VantorChip::fillColor() const { return chipColors(isSelected()).fill; }
+QColor VantorChip::outlineColor() const { return chipColors(isSelected()).outline; }
 
 QSize VantorChip::sizeHint() const {
     // Sized for the semibold face so selecting a chip does not move the row.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QWidget>
 
 class QScrollArea;
@@ -20,6 +21,15 @@ struct ChipItem {
     QString id;
     QString label;
 };
+
+// How a chip, or any control the user picks one of, is coloured, picked or
+// not: in the active appearance, resolved each time it is drawn.
+struct ChipColors {
+    QColor text;
+    QColor fill;
+    QColor outline;
+};
+ChipColors chipColors(bool selected);
 
 // One capsule chip of a VantorChipTabBar.
 class VantorChip : public QAbstractButton {

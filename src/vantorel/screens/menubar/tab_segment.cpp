@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "qevkit-ui/kit/chip_tab_bar.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit/foundation/design/theme.h"
@@ -20,18 +21,6 @@ TabSegment::TabSegment(const QString& label, QWidget* parent) : QPushButton(labe
     connect(this, &QAbstractButton::toggled, this, qOverload<>(&QWidget::update));
 }
 
-QColor TabSegment::textColor() const {
-    return isChecked() ? tokenColor(Theme::signal) : tokenColor(Theme::vantorMuted);
-}
-
-QColor TabSegment::fillColor() const {
-    return isChecked() ? tokenColor(Theme::signal, 0.16) : tokenColor(Theme::vantorPanelElevated, 0.55);
-}
-
-QColor TabSegment::outlineColor() const {
-    return isChecked() ? tokenColor(Theme::signal, 0.45) : tokenColor(Theme::vantorBorder, 0.5);
-}
-
 QSize TabSegment::sizeHint() const {
     const QFontMetrics metrics(font());
     return {metrics.horizontalAdvance(text()) + 24, metrics.height() + 8};
@@ -41,15 +30,16 @@ void TabSegment::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(outlineColor(), 1));
-    painter.setBrush(fillColor());
+    const qevkitui::ChipColors colors = qevkitui::chipColors(isChecked());
+    painter.setPen(QPen(colors.outline, 1));
+    painter.setBrush(colors.fill);
     painter.drawRoundedRect(box, 5, 5);
     if (hasFocus()) {
         painter.setPen(QPen(tokenColor(Theme::signal, 0.8), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 4, 4);
     }
-    painter.setPen(textColor());
+    painter.setPen(colors.text);
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
