@@ -12,6 +12,26 @@ option(VANTOREL_PCH "Precompiled headers for the standard library, JSON, Qt and 
 # batch is easy to read, enough that headers are parsed a few times per area.
 set(VANTOREL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
 
+# Line tables (-g1) are enough for backtraces, the sanitizers' reports and
+# perf; full debug information made objects three times larger and linking
+# most of a build's time. -DVANTOREL_DEBUG_INFO=full brings it back for a
+# debugging session.
+set(VANTOREL_DEBUG_INFO lines CACHE STRING "Debug information in RelWithDebInfo and Debug builds: lines (-g1) or full (-g)")
+set_property(CACHE VANTOREL_DEBUG_INFO PROPERTY STRINGS lines full)
+if(VANTOREL_DEBUG_INFO STREQUAL "lines")
+  # After the configuration's own -g on the command line, so it wins.
+  add_compile_options("$<$<CONFIG:RelWithDebInfo,Debug>:-g1>")
+elseif(NOT VANTOREL_DEBUG_INFO STREQUAL "full")
+  message(FATAL_ERROR "VANTOREL_DEBUG_INFO is lines or full, not '${VANTOREL_DEBUG_INFO}'")
+endif()
+
+# mold links a Qt test program in a fraction of GNU ld's time.
+option(VANTOREL_MOLD "Link with mold when it is installed" ON)
+find_program(VANTOREL_MOLD_PROGRAM mold)
+if(VANTOREL_MOLD AND VANTOREL_MOLD_PROGRAM)
+  add_link_options(-fuse-ld=mold)
+endif()
+
 # One small target owns each precompiled header; the others reuse it, so it
 # is built once. Its flags must match its users' (GCC refuses a header built
 # with other definitions or -fPIC), hence the same libraries.

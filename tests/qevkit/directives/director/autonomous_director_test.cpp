@@ -17,7 +17,7 @@ using testsupport::readFile;
 using testsupport::writeFile;
 
 namespace qevkit {
-void PrintTo(const DirectiveRefusal& refusal, std::ostream* out) { *out << refusal.description(); }
+inline void PrintTo(const DirectiveRefusal& refusal, std::ostream* out) { *out << refusal.description(); }
 }  // namespace qevkit
 
 namespace {

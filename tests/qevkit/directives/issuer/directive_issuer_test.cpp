@@ -64,7 +64,7 @@ mode_t modeOf(const std::string& path) {
 }  // namespace
 
 namespace qevkit {
-void PrintTo(const DirectiveRefusal& refusal, std::ostream* out) { *out << refusal.description(); }
+inline void PrintTo(const DirectiveRefusal& refusal, std::ostream* out) { *out << refusal.description(); }
 }  // namespace qevkit
 
 namespace {
