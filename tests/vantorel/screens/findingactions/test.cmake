@@ -1,1 +1,1 @@
-target_link_libraries(${test_target} PRIVATE qevkit_ui_kit Qt6::DBus Qt6::Test)
+target_link_libraries(${test_target} PRIVATE qevkit_ui_kit Qt6::DBus vantorel_qt_test)

@@ -1,1 +1,1 @@
-target_link_libraries(${test_target} PRIVATE Qt6::Test)
+target_link_libraries(${test_target} PRIVATE vantorel_qt_test)
