@@ -34,6 +34,19 @@ function(in_folders rel folders out)
   set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
+# "<module>/<feature>" of an area's folder below src/.
+function(feature_of rel out)
+  string(REGEX MATCH "^[^/]+/[^/]+" feature "${rel}")
+  set(${out} "${feature}" PARENT_SCOPE)
+endfunction()
+
+# Modules whose feature folders are ordered.
+set(ordered_modules)
+foreach(feature IN LISTS FEATURE_ORDER)
+  string(REGEX REPLACE "/.*$" "" m "${feature}")
+  list(APPEND ordered_modules "${m}")
+endforeach()
+
 set(problems)
 set(allowed_seen)
 foreach(area IN LISTS AREAS)
@@ -76,6 +89,26 @@ foreach(area IN LISTS AREAS)
       list(APPEND problems "${area} declares ${dep}, but none of its files includes it: remove it from DEPS in src/${rel}/area.cmake")
     endif()
   endforeach()
+
+  string(REGEX REPLACE "/.*$" "" module "${rel}")
+  feature_of("${rel}" feature)
+  in_folders("${rel}" "${LOWER_LAYERS}" lower)
+  # The lower layers have a check of their own below.
+  if(module IN_LIST ordered_modules AND NOT lower)
+    list(FIND FEATURE_ORDER "${feature}" rank)
+    if(rank LESS 0)
+      list(APPEND problems "${feature} has no place in VANTOREL_FEATURE_ORDER in cmake/VantorelAreaDeps.cmake")
+    else()
+      foreach(dep IN LISTS declared)
+        feature_of("${REL_${dep}}" dep_feature)
+        list(FIND FEATURE_ORDER "${dep_feature}" dep_rank)
+        if(dep_rank GREATER rank)
+          list(APPEND problems
+            "${area} (${feature}) depends on ${dep} (${dep_feature}), a feature above it: move what both need down to ${feature} or the foundation, or hand it down as an interface")
+        endif()
+      endforeach()
+    endif()
+  endif()
 
   in_folders("${rel}" "${LOWER_LAYERS}" lower)
   if(lower)

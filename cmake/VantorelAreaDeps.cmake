@@ -7,12 +7,24 @@
 # - every area in DEPS is included by at least one file of the area;
 # - the lower layers (the foundation, the UI kit) use only foundation areas:
 #   they know no feature, and take what they need from above as data or an
-#   interface.
+#   interface;
+# - the kit's feature folders stand in one order (VANTOREL_FEATURE_ORDER): an
+#   area uses areas of its own feature and of features before it, never of
+#   one after it, so no two features lean on each other.
 # The check runs as part of every build and as the `area_deps` test.
 
 # Folders whose areas may use only foundation areas.
 set(VANTOREL_LOWER_LAYERS qevkit/foundation qevkit-ui/kit)
 set(VANTOREL_FOUNDATION qevkit/foundation)
+
+# The kit's feature folders, lowest first. A new feature folder takes its
+# place here; a type two features share goes down to the lower one (or to
+# the foundation), and a service the lower one needs from the upper one is an
+# interface that the upper one fills.
+set(VANTOREL_FEATURE_ORDER
+  qevkit/foundation qevkit/providers qevkit/shared qevkit/runtime qevkit/team qevkit/usage
+  qevkit/lanes qevkit/live qevkit/continuity qevkit/review qevkit/directives qevkit/findings
+  qevkit/notifications qevkit/surfaces qevkit/export)
 
 # Known arrows from the foundation up into a feature, still to be removed.
 # Each entry is "<area target>-><dependency target>"; an entry the tree no
@@ -26,6 +38,7 @@ function(vantorel_check_area_deps)
   string(APPEND data "set(AREAS ${areas})\n")
   string(APPEND data "set(LOWER_LAYERS ${VANTOREL_LOWER_LAYERS})\n")
   string(APPEND data "set(FOUNDATION ${VANTOREL_FOUNDATION})\n")
+  string(APPEND data "set(FEATURE_ORDER ${VANTOREL_FEATURE_ORDER})\n")
   string(APPEND data "set(ALLOWED_UPWARD ${VANTOREL_ALLOWED_UPWARD})\n")
   set(inputs)
   foreach(area IN LISTS areas)

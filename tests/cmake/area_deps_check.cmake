@@ -11,6 +11,7 @@ function(make_tree name areas files allowed out_data)
   set(targets)
   set(data "set(SOURCE_ROOT \"${root}\")\nset(LOWER_LAYERS qevkit/foundation qevkit-ui/kit)\n")
   string(APPEND data "set(FOUNDATION qevkit/foundation)\nset(ALLOWED_UPWARD ${allowed})\n")
+  string(APPEND data "set(FEATURE_ORDER qevkit/foundation qevkit/providers qevkit/usage qevkit/review)\n")
   foreach(a IN LISTS areas)
     string(REPLACE ":" ";" parts "${a}")
     list(GET parts 0 rel)
@@ -68,8 +69,8 @@ endif()
 
 # Every kind of drift at once; each must be named.
 make_tree(drift
-  "qevkit/foundation/core;qevkit/foundation/files:qevkit_foundation_core;qevkit/foundation/process:qevkit_usage_spend;qevkit/usage/spend;qevkit/review/records:qevkit_foundation_core;qevkit-ui/kit:qevkit_review_records"
-  "qevkit/foundation/core/a.h;qevkit/foundation/files/f.cpp=qevkit/foundation/files/f.h;qevkit/foundation/files/f.h;qevkit/foundation/process/p.cpp=qevkit/usage/spend/s.h;qevkit/usage/spend/s.h;qevkit/review/records/r.cpp=qevkit/foundation/core/a.h,qevkit/foundation/files/f.h,qevkit/nowhere/x.h;qevkit-ui/kit/k.cpp=qevkit/review/records/r.h;qevkit/review/records/r.h"
+  "qevkit/foundation/core;qevkit/foundation/files:qevkit_foundation_core;qevkit/foundation/process:qevkit_usage_spend;qevkit/usage/spend:qevkit_review_records;qevkit/review/records:qevkit_foundation_core;qevkit-ui/kit:qevkit_review_records;qevkit/unplaced/thing"
+  "qevkit/foundation/core/a.h;qevkit/foundation/files/f.cpp=qevkit/foundation/files/f.h;qevkit/foundation/files/f.h;qevkit/foundation/process/p.cpp=qevkit/usage/spend/s.h;qevkit/usage/spend/s.h=qevkit/review/records/r.h;qevkit/unplaced/thing/t.h;qevkit/review/records/r.cpp=qevkit/foundation/core/a.h,qevkit/foundation/files/f.h,qevkit/nowhere/x.h;qevkit-ui/kit/k.cpp=qevkit/review/records/r.h;qevkit/review/records/r.h"
   "qevkit_foundation_settings->qevkit_providers_catalog"
   data)
 run_check("${data}" result output)
@@ -82,7 +83,9 @@ foreach(expected
     "qevkit_foundation_files declares qevkit_foundation_core, but none of its files includes it"
     "qevkit_foundation_process is below the features but depends on qevkit_usage_spend"
     "qevkit_ui_kit is below the features but depends on qevkit_review_records"
-    "qevkit_foundation_settings->qevkit_providers_catalog is gone")
+    "qevkit_foundation_settings->qevkit_providers_catalog is gone"
+    "qevkit_usage_spend (qevkit/usage) depends on qevkit_review_records (qevkit/review), a feature above it"
+    "qevkit/unplaced has no place in VANTOREL_FEATURE_ORDER")
   string(FIND "${output}" "${expected}" at)
   if(at LESS 0)
     list(APPEND failures "not named: ${expected}")

@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "qevkit/continuity/project/continuity_project.h"
+#include "qevkit/live/project/continuity_project.h"
 #include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/defaults/file_defaults.h"

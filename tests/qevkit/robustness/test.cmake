@@ -1,4 +1,4 @@
 target_link_libraries(${test_target} PRIVATE qevkit_review_records qevkit_review_verdicts qevkit_foundation_settings qevkit_shared_settings qevkit_review_config
                       qevkit_providers_catalog qevkit_foundation_defaults qevkit_foundation_l10n qevkit_review_lexicon qevkit_review_workerenv
-                      qevkit_continuity_project qevkit_live_readers qevkit_review_repoconfig
+                      qevkit_live_project qevkit_live_readers qevkit_review_repoconfig
                       qevkit_review_status qevkit_review_plain qevkit_foundation_discovery)

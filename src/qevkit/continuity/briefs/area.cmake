@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core foundation/files continuity/project)
+vantorel_area(DEPS foundation/core foundation/files live/project)

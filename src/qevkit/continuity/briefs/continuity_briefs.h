@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "qevkit/continuity/briefs/continuity_brief.h"
-#include "qevkit/continuity/project/continuity_project.h"
+#include "qevkit/live/project/continuity_project.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
 
 namespace qevkit {

@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core foundation/files continuity/project continuity/stamps continuity/manifest LIBS ICU::uc)
+vantorel_area(DEPS foundation/core foundation/files live/project continuity/stamps continuity/manifest LIBS ICU::uc)

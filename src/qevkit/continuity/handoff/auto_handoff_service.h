@@ -6,7 +6,7 @@
 
 #include "qevkit/continuity/handoff/handoff_history_item.h"
 #include "qevkit/continuity/manifest/continuity_manifest.h"
-#include "qevkit/continuity/project/continuity_project.h"
+#include "qevkit/live/project/continuity_project.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
 
 namespace qevkit {

@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core continuity/project continuity/briefs continuity/stamps live/sessions)
+vantorel_area(DEPS foundation/core live/project continuity/briefs continuity/stamps live/sessions)

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "qevkit/continuity/briefs/continuity_brief.h"
-#include "qevkit/continuity/project/continuity_project.h"
+#include "qevkit/live/project/continuity_project.h"
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/live/sessions/live_session.h"
 

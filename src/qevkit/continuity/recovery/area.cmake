@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core foundation/files foundation/process foundation/redaction continuity/project continuity/stamps continuity/briefs continuity/manifest continuity/heartbeat continuity/handoff)
+vantorel_area(DEPS foundation/core foundation/files foundation/process foundation/redaction live/project continuity/stamps continuity/briefs continuity/manifest continuity/heartbeat continuity/handoff)

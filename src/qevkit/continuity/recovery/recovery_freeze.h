@@ -5,7 +5,7 @@
 
 #include "qevkit/continuity/heartbeat/continuity_verdict.h"
 #include "qevkit/continuity/manifest/continuity_manifest.h"
-#include "qevkit/continuity/project/continuity_project.h"
+#include "qevkit/live/project/continuity_project.h"
 #include "qevkit/continuity/recovery/recovery_git.h"
 
 namespace qevkit::ContinuityRecovery {

@@ -6,7 +6,7 @@
 
 #include "qevkit/continuity/briefs/continuity_brief.h"
 #include "qevkit/continuity/heartbeat/continuity_verdict.h"
-#include "qevkit/continuity/project/continuity_project.h"
+#include "qevkit/live/project/continuity_project.h"
 #include "qevkit/continuity/recovery/lane_tail.h"
 #include "qevkit/continuity/recovery/recovery_freeze.h"
 

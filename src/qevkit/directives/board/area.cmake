@@ -1,1 +1,1 @@
-vantorel_area(DEPS directives/record foundation/core foundation/files review/records LIBS ICU::uc)
+vantorel_area(DEPS directives/record foundation/core foundation/files LIBS ICU::uc)

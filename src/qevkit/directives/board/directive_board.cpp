@@ -10,7 +10,7 @@
 #include "qevkit/directives/record/directive_text.h"
 #include "qevkit/foundation/core/json_members.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
-#include "qevkit/review/records/iso_timestamp.h"
+#include "qevkit/foundation/core/iso_timestamp.h"
 
 namespace qevkit::DirectiveBoard {
 

@@ -10,7 +10,7 @@
 #include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/discovery/project_discovery.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
-#include "qevkit/review/records/iso_timestamp.h"
+#include "qevkit/foundation/core/iso_timestamp.h"
 
 namespace qevkit {
 

@@ -7,7 +7,7 @@
 
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/live/agents/platform_rule_texts.h"
-#include "qevkit/surfaces/rulefiles/qev_section_markers.h"
+#include "qevkit/live/rulefiles/qev_section_markers.h"
 
 namespace qevkit {
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "qevkit/surfaces/rulefiles/person_agent_file.h"
+#include "qevkit/live/rulefiles/person_agent_file.h"
 
 namespace qevkit {
 

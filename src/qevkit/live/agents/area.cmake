@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core foundation/files surfaces/rulefiles)
+vantorel_area(DEPS foundation/core foundation/files live/rulefiles)

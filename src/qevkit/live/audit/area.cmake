@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core foundation/process live/sessions live/git review/records)
+vantorel_area(DEPS foundation/core foundation/process live/sessions live/git)

@@ -9,7 +9,7 @@
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/process/process_runner.h"
 #include "qevkit/live/git/git_workspace_cache.h"
-#include "qevkit/review/records/iso_timestamp.h"
+#include "qevkit/foundation/core/iso_timestamp.h"
 
 namespace qevkit {
 namespace {

@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core foundation/process continuity/project live/readers)
+vantorel_area(DEPS foundation/core foundation/process live/project live/readers)

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "qevkit/continuity/project/continuity_project.h"
+#include "qevkit/live/project/continuity_project.h"
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/process/process_result.h"
 

@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core continuity/project)
+vantorel_area(DEPS foundation/core live/project)

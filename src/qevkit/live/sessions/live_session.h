@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "qevkit/continuity/project/continuity_project.h"
+#include "qevkit/live/project/continuity_project.h"
 #include "qevkit/foundation/core/clock.h"
 
 namespace qevkit {

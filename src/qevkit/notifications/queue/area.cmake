@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core foundation/files review/records LIBS ICU::uc)
+vantorel_area(DEPS foundation/core foundation/files LIBS ICU::uc)

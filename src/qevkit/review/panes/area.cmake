@@ -1,2 +1,2 @@
 vantorel_area(DEPS foundation/core foundation/l10n foundation/design review/config review/status review/records
-  review/workerenv surfaces/inventory)
+  review/workerenv live/inventory)

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "qevkit/surfaces/inventory/harness_inventory.h"
+#include "qevkit/live/inventory/harness_inventory.h"
 
 namespace qevkit {
 

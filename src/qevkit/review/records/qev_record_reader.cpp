@@ -15,7 +15,7 @@
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/foundation/l10n/app_locale.h"
 #include "qevkit/foundation/l10n/l10n.h"
-#include "qevkit/review/records/iso_timestamp.h"
+#include "qevkit/foundation/core/iso_timestamp.h"
 #include "qevkit/review/records/record_json.h"
 
 namespace qevkit::QevService {

@@ -2,7 +2,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "qevkit/surfaces/inventory/harness_inventory.h"
+#include "qevkit/live/inventory/harness_inventory.h"
 
 namespace vantorel {
 

@@ -1,1 +1,1 @@
-vantorel_area(QT DEPS state/harness state/live qevkit_surfaces_inventory qevkit_live_agents qevkit_live_board qevkit_live_readers qevkit_foundation_core qevkit_foundation_design qevkit_foundation_l10n qevkit_ui_kit)
+vantorel_area(QT DEPS state/harness state/live qevkit_live_inventory qevkit_live_agents qevkit_live_board qevkit_live_readers qevkit_foundation_core qevkit_foundation_design qevkit_foundation_l10n qevkit_ui_kit)

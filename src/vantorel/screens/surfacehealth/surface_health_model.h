@@ -9,7 +9,7 @@
 #include "qevkit/foundation/design/color_token.h"
 #include "qevkit/live/agents/agent_surface.h"
 #include "qevkit/live/readers/live_scan_report.h"
-#include "qevkit/surfaces/inventory/harness_inventory.h"
+#include "qevkit/live/inventory/harness_inventory.h"
 
 namespace vantorel {
 

@@ -1,1 +1,1 @@
-vantorel_area(QT DEPS qevkit_surfaces_inventory)
+vantorel_area(QT DEPS qevkit_live_inventory)

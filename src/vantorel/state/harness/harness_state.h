@@ -1,7 +1,7 @@
 #pragma once
 #include <QObject>
 
-#include "qevkit/surfaces/inventory/harness_inventory.h"
+#include "qevkit/live/inventory/harness_inventory.h"
 
 namespace vantorel {
 

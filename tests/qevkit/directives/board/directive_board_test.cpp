@@ -7,7 +7,7 @@
 
 #include "qevkit/directives/record/directive_time.h"
 #include "qevkit/foundation/core/internet_date_time.h"
-#include "qevkit/review/records/iso_timestamp.h"
+#include "qevkit/foundation/core/iso_timestamp.h"
 #include "support/test_env.h"
 
 using namespace qevkit;

@@ -7,7 +7,7 @@
 #include "qevkit/foundation/files/file_test_support.h"
 #include "qevkit/live/agents/agent_platform_registry.h"
 #include "qevkit/live/agents/platform_rule_texts.h"
-#include "qevkit/surfaces/rulefiles/qev_section_markers.h"
+#include "qevkit/live/rulefiles/qev_section_markers.h"
 
 using namespace qevkit;
 using namespace filetest;

@@ -1,4 +1,4 @@
-#include "qevkit/continuity/project/continuity_project.h"
+#include "qevkit/live/project/continuity_project.h"
 
 #include <stdlib.h>
 

@@ -1,6 +1,6 @@
 // Opening a lane-bus message file: the gate with the lane bus folder as its
 // root, over a real home, and the editor the desktop would use.
-#include "qevkit/lanes/opening/lane_bus_open.h"
+#include "qevkit/findings/laneopening/lane_bus_open.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

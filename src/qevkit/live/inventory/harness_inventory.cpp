@@ -1,4 +1,4 @@
-#include "qevkit/surfaces/inventory/harness_inventory.h"
+#include "qevkit/live/inventory/harness_inventory.h"
 
 #include <sys/stat.h>
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "qevkit/foundation/files/file_test_support.h"
-#include "qevkit/surfaces/rulefiles/person_agent_file.h"
+#include "qevkit/live/rulefiles/person_agent_file.h"
 
 using namespace qevkit;
 using namespace filetest;

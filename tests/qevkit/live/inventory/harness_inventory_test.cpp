@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "qevkit/surfaces/inventory/harness_inventory.h"
+#include "qevkit/live/inventory/harness_inventory.h"
 #include "support/test_env.h"
 
 using qevkit::HarnessInventory;

@@ -1,4 +1,4 @@
-#include "qevkit/surfaces/rulefiles/qev_section_markers.h"
+#include "qevkit/live/rulefiles/qev_section_markers.h"
 
 namespace qevkit::QevSectionMarkers {
 

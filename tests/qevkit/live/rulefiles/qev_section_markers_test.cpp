@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "qevkit/surfaces/rulefiles/qev_section_markers.h"
+#include "qevkit/live/rulefiles/qev_section_markers.h"
 
 using namespace qevkit;
 

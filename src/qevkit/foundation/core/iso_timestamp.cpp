@@ -1,4 +1,4 @@
-#include "qevkit/review/records/iso_timestamp.h"
+#include "qevkit/foundation/core/iso_timestamp.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "qevkit/surfaces/rulefiles/person_agent_file.h"
+#include "qevkit/live/rulefiles/person_agent_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "qevkit/lanes/opening/lane_bus_open.h"
+#include "qevkit/findings/laneopening/lane_bus_open.h"
 
 #include "qevkit/findings/opening/finding_file_gate.h"
 #include "qevkit/lanes/bus/lane_bus.h"
