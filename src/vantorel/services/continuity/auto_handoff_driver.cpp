@@ -67,8 +67,12 @@ void AutoHandoffDriver::maybeAutoHandoff(const std::string& reason, std::functio
         return fail(qevkit::PrivateWriteReason::of(baton.error()), pass);
 
     if (!config.writePerProject) return succeed(pass);
-    // At quit the process is ending: the briefs gathered so far are used.
-    if (reason == "quit") return writeProjects(pass);
+    // At quit the event loop has ended and nothing comes back from the pool:
+    // the briefs are gathered here, as far as the quit's budget allows.
+    if (reason == "quit") {
+        harvestWithin(pass->now, kQuitHarvestBudget);
+        return writeProjects(pass);
+    }
     harvestContinuityBriefs(pass->now, [this, pass] { writeProjects(pass); });
 }
 
@@ -106,6 +110,19 @@ void AutoHandoffDriver::succeed(const std::shared_ptr<Pass>& pass) {
 
 void AutoHandoffDriver::harvestContinuityBriefs(qevkit::TimePoint now, std::function<void()> done) {
     harvestNext(Rules::harvestCandidates(parts_.live.liveSessions(), briefs_, misses_, now), 0, now, std::move(done));
+}
+
+void AutoHandoffDriver::harvestWithin(qevkit::TimePoint now, std::chrono::milliseconds budget) {
+    const auto started = std::chrono::steady_clock::now();
+    for (const auto& session : Rules::harvestCandidates(parts_.live.liveSessions(), briefs_, misses_, now)) {
+        if (std::chrono::steady_clock::now() - started >= budget) return;
+        auto brief = Rules::harvestOne(session.continuityProject, session.laneID, session.transcriptPath.value_or(""),
+                                       continuityFolder());
+        if (brief)
+            briefs_[session.laneID] = std::move(*brief);
+        else
+            misses_[session.laneID] = now;
+    }
 }
 
 void AutoHandoffDriver::harvestNext(std::vector<qevkit::LiveSession> queue, std::size_t at, qevkit::TimePoint now,

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,6 +35,9 @@ class AutoHandoffDriver : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* kCleanQuitKey = "vlCleanQuit";
+    // How long the quit handoff may spend gathering sub-agent briefs; a
+    // brief not reached by then waits for the next run's recovery.
+    static constexpr std::chrono::milliseconds kQuitHarvestBudget{1500};
 
     struct Parts {
         LiveState& live;
@@ -58,6 +62,9 @@ public:
     // Brings the sub-agent briefs of the active lanes up to date, at most 8
     // lanes per pass, one after another on the pool.
     void harvestContinuityBriefs(qevkit::TimePoint now, std::function<void()> done);
+    // The same on the calling thread, for the quit: lanes are taken one by
+    // one until `budget` has gone.
+    void harvestWithin(qevkit::TimePoint now, std::chrono::milliseconds budget);
     void refreshHistory();
 
     const std::map<std::string, qevkit::ContinuityBrief>& continuityBriefs() const { return briefs_; }
