@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/continuity/autohandoff/auto_handoff_config.h"
 #include "qevkit/foundation/core/defaults.h"
 #include "qevkit/lanes/bus/lane_bus.h"
 #include "qevkit/review/config/qev_config_service.h"
@@ -157,6 +158,14 @@ void BM_HubRefreshAtScaleGuiStall(benchmark::State& state) {
         config.watchRoots = corpus.roots;
         config.autoPushHighToAlerts = true;
         configService.saveConfig(config);
+        // Argument 4: the live pass alone with the automatic handoff off, to
+        // tell its baton writes from the rest of the pass.
+        const auto part = state.range(0);
+        if (part == 4) {
+            qevkit::AutoHandoffConfig handoff;
+            handoff.autoEnabled = false;
+            handoff.save(defaults);
+        }
         vantorel::QtScheduler scheduler;
         vantorel::HubContext context{paths, defaults, configService, scheduler};
         context.liveScanner = [&corpus] { return liveSessions(corpus); };
@@ -167,16 +176,21 @@ void BM_HubRefreshAtScaleGuiStall(benchmark::State& state) {
         idleWorst = std::max(idleWorst, heartbeatWhile([&] { return idle.elapsed() < 1000; }).maxGapMs);
         state.ResumeTiming();
 
-        bool reviewsDone = false, liveDone = false, lanesDone = false;
-        hub->refreshQev([&] { reviewsDone = true; });
-        hub->refreshLive(true, [&] { liveDone = true; });
-        hub->refreshLaneBus([&] { lanesDone = true; });
+        // Argument 0: all three at once; 1, 2, 3: the reviews, the live pass
+        // or the lane bus alone, to tell which one stalls.
+        bool reviewsDone = part != 0 && part != 1, liveDone = part != 0 && part != 2 && part != 4,
+             lanesDone = part != 0 && part != 3;
+        if (!reviewsDone) hub->refreshQev([&] { reviewsDone = true; });
+        if (!liveDone) hub->refreshLive(true, [&] { liveDone = true; });
+        if (!lanesDone) hub->refreshLaneBus([&] { lanesDone = true; });
         const Stall stall = heartbeatWhile([&] { return !reviewsDone || !liveDone || !lanesDone; });
         worst = std::max(worst, stall.maxGapMs);
         turnWorst = std::max(turnWorst, stall.maxTurnMs);
-        if (hub->reviews().qevReviews().size() != static_cast<std::size_t>(kRoots * kRecordsPerRoot))
+        if ((part == 0 || part == 1) &&
+            hub->reviews().qevReviews().size() != static_cast<std::size_t>(kRoots * kRecordsPerRoot))
             state.SkipWithError("not every record was read");
-        if (hub->laneBus().laneBusUnreadCount() != static_cast<std::size_t>(kLanes * kMessagesPerLane))
+        if ((part == 0 || part == 3) &&
+            hub->laneBus().laneBusUnreadCount() != static_cast<std::size_t>(kLanes * kMessagesPerLane))
             state.SkipWithError("not every lane message was read");
 
         state.PauseTiming();
@@ -190,6 +204,14 @@ void BM_HubRefreshAtScaleGuiStall(benchmark::State& state) {
     state.counters["sessions"] = kSessions;
     state.counters["lane_messages"] = kLanes * kMessagesPerLane;
 }
-BENCHMARK(BM_HubRefreshAtScaleGuiStall)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_HubRefreshAtScaleGuiStall)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 }  // namespace hubrefreshstall
