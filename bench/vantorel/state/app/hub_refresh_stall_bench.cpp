@@ -26,6 +26,7 @@
 #include "qevkit/review/config/qev_config_service.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
 #include "vantorel/state/app/app_state.h"
+#include "vantorel/state/continuity/handoff_state.h"
 #include "vantorel/state/lanes/lane_bus_state.h"
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
@@ -183,7 +184,12 @@ void BM_HubRefreshAtScaleGuiStall(benchmark::State& state) {
         if (!reviewsDone) hub->refreshQev([&] { reviewsDone = true; });
         if (!liveDone) hub->refreshLive(true, [&] { liveDone = true; });
         if (!lanesDone) hub->refreshLaneBus([&] { lanesDone = true; });
-        const Stall stall = heartbeatWhile([&] { return !reviewsDone || !liveDone || !lanesDone; });
+        // A live pass ends with the automatic handoff: its writes count too.
+        const bool handoff = part == 0 || part == 2;
+        const Stall stall = heartbeatWhile([&] {
+            return !reviewsDone || !liveDone || !lanesDone ||
+                   (handoff && !hub->handoff().lastAutoHandoffAt().has_value());
+        });
         worst = std::max(worst, stall.maxGapMs);
         turnWorst = std::max(turnWorst, stall.maxTurnMs);
         if ((part == 0 || part == 1) &&

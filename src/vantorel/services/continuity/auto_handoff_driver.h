@@ -30,7 +30,8 @@ class WorkerPool;
 // baton as the latest brief and as the room's baton, the per-project batons
 // with their manifests, prunes old batons hourly on the pool, and publishes
 // the outcome. Only a complete write moves the trigger state, so a failed
-// one is tried again on the next pass.
+// one is tried again on the next pass. The files are written on the pool,
+// except at quit, when no event loop is left to hear back from it.
 class AutoHandoffDriver : public QObject {
     Q_OBJECT
 public:
@@ -78,8 +79,14 @@ private:
         std::string fingerprint;
         std::string collisionFingerprint;
         std::string version;
+        bool atQuit = false;  // written on the calling thread: no event loop is left
         std::function<void()> done;
     };
+    // The room brief and the room's baton; the failure's words.
+    static std::optional<std::string> writeRoom(const std::string& room, qevkit::TimePoint now,
+                                                const std::string& handoffs, const std::string& continuity);
+    static std::optional<std::string> appendBatons(const std::vector<qevkit::ContinuityBaton>& batons,
+                                                   qevkit::TimePoint now, const std::string& continuity);
     void writeProjects(const std::shared_ptr<Pass>& pass);
     void fail(const std::string& reason, const std::shared_ptr<Pass>& pass);
     void succeed(const std::shared_ptr<Pass>& pass);
