@@ -1,6 +1,9 @@
 #include "support/widget_render.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QWidget>
 
@@ -13,8 +16,18 @@ QString renderPath(const std::string& name) {
 
 std::string renderToPng(QWidget& widget, const std::string& name) {
     const QString path = renderPath(name);
+    // A render left over from an earlier run must not pass for this one.
+    QFile::remove(path);
     widget.adjustSize();
-    widget.grab().save(path);
+    // One failure, with the first thing that went wrong.
+    const QPixmap pixmap = widget.grab();
+    if (pixmap.isNull()) {
+        ADD_FAILURE() << name << ": the widget drew nothing (" << widget.width() << "x" << widget.height() << ")";
+    } else if (!pixmap.save(path)) {
+        ADD_FAILURE() << name << ": the render was not written to " << path.toStdString();
+    } else if (const QFileInfo written(path); !written.isFile() || written.size() == 0) {
+        ADD_FAILURE() << name << ": the render at " << path.toStdString() << " is empty";
+    }
     return path.toStdString();
 }
 

@@ -7,7 +7,8 @@ class QWidget;
 namespace testsupport {
 
 // Renders a widget to <build>/renders/<name>.png so a person can look at
-// what a view shows; returns the file's path.
+// what a view shows; returns the file's path. The test fails when nothing
+// was drawn or the file was not written or is empty.
 std::string renderToPng(QWidget& widget, const std::string& name);
 // Where a render named `name` goes (<build>/renders/<name>.png), the folder
 // made; for tests that grab a widget themselves.

@@ -21,6 +21,7 @@ constexpr SymbolGlyphRow kRows[] = {
     {"arrow.triangle.branch", {"call_split", 0xE0B6, true}},
     {"folder.fill", {"folder", 0xE2C7, false}},
     {"gearshape.fill", {"settings", 0xE8B8, false}},
+    {"gearshape", {"settings", 0xE8B8, false}},
     {"arrow.clockwise", {"refresh", 0xE5D5, false}},
     {"arrow.up.forward.square", {"open_in_new", 0xE89E, false}},
     {"doc.on.doc.fill", {"file_copy", 0xE173, false}},

@@ -1,4 +1,9 @@
 #include <QEnterEvent>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QTest>
@@ -24,6 +29,7 @@
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/design/vantor_icon.h"
+#include "support/test_env.h"
 #include "support/widget_render.h"
 
 using namespace qevkitui;
@@ -148,7 +154,64 @@ QWidget* buildGallery() {
     return sheet;
 }
 
+// The symbol names the sources hand the kit as written: the first argument
+// of a symbol view, a symbol icon or a status note, and an empty state's
+// icon. Every text literal in that argument counts (both arms of a choice).
+std::set<std::string> symbolNamesInSources(const std::string& folder) {
+    static const std::regex sink(R"((SymbolView|symbolIcon|StatusNote)\s*\(|\.icon\s*=(?!=))");
+    static const std::regex literal("\"([^\"\\\\]*)\"");
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const auto extension = entry.path().extension();
+        if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
+        std::ifstream in(entry.path());
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        const std::string text = buffer.str();
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), sink); it != std::sregex_iterator(); ++it) {
+            // The argument runs to the first comma, closing bracket or
+            // semicolon outside brackets.
+            std::size_t at = static_cast<std::size_t>(it->position() + it->length());
+            int depth = 0;
+            std::size_t end = at;
+            for (bool inText = false; end < text.size(); ++end) {
+                const char c = text[end];
+                if (inText) {
+                    if (c == '\\')
+                        ++end;
+                    else if (c == '"')
+                        inText = false;
+                    continue;
+                }
+                if (c == '"')
+                    inText = true;
+                else if (c == '(' || c == '{')
+                    ++depth;
+                else if ((c == ')' || c == '}') && depth-- == 0)
+                    break;
+                else if ((c == ',' || c == ';') && depth == 0)
+                    break;
+            }
+            const std::string argument = text.substr(at, end - at);
+            for (auto m = std::sregex_iterator(argument.begin(), argument.end(), literal); m != std::sregex_iterator();
+                 ++m)
+                if (!(*m)[1].str().empty()) names.insert((*m)[1].str());
+        }
+    }
+    return names;
+}
+
 }  // namespace
+
+TEST_F(KitTest, EverySymbolNameTheSourcesAskForHasAGlyph) {
+    const std::string sources = testsupport::fixturePath("../../src");
+    ASSERT_TRUE(std::filesystem::is_directory(sources)) << sources;
+    const std::set<std::string> names = symbolNamesInSources(sources);
+    // The scan finds the screens' names at all.
+    EXPECT_TRUE(names.contains("antenna.radiowaves.left.and.right"));
+    EXPECT_TRUE(names.contains("shield.lefthalf.filled"));
+    for (const std::string& name : names) EXPECT_TRUE(glyphForSymbol(name)) << "no glyph for symbol " << name;
+}
 
 class Gallery : public KitTest, public ::testing::WithParamInterface<qevkit::Appearance> {};
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "qevkit/foundation/core/lexical_path.h"
+#include "qevkit/foundation/files/no_replace_move.h"
 #include "qevkit/lanes/bus/lane_bus.h"
 #include "qevkit/lanes/bus/lane_names.h"
 
@@ -183,16 +184,12 @@ std::expected<void, LaneBusReader::Failure> LaneBusReader::markDone(const LaneMe
     for (int attempt = 0; attempt < kMaxDoneSuffix; ++attempt) {
         auto destination = freeDoneName(done->get(), fileName);
         if (!destination) return std::unexpected(destination.error());
-        int moved = ::renameat2(lane->get(), fileName.c_str(), done->get(), destination->c_str(), RENAME_NOREPLACE);
-        // File systems without the no-replace move get the plain one, just
-        // after the free name was looked up.
-        if (moved != 0 && (errno == EINVAL || errno == ENOSYS))
-            moved = ::renameat(lane->get(), fileName.c_str(), done->get(), destination->c_str());
-        if (moved == 0) {
+        const int error = NoReplaceMove::move(lane->get(), fileName, done->get(), *destination, moveCalls_);
+        if (error == 0) {
             markSeen(message);
             return {};
         }
-        if (errno != EEXIST) return failure(Failure::Kind::rename, errno);
+        if (error != EEXIST) return failure(Failure::Kind::rename, error);
     }
     return failure(Failure::Kind::rename, EEXIST);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qevkit/foundation/core/clock.h"
+#include "qevkit/foundation/files/no_replace_move.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/unique_fd.h"
 #include "qevkit/lanes/bus/lane_marks.h"
@@ -66,6 +67,10 @@ public:
 
     std::size_t parseMemoSize() const;
 
+    // The calls the done move makes; the system's unless a test stands in
+    // for a file system without the no-replace rename.
+    void setMoveCalls(NoReplaceMove::Calls calls) { moveCalls_ = std::move(calls); }
+
 private:
     std::expected<UniqueFd, Failure> openRoot(bool createMissing) const;
     std::vector<std::string> lanesIn(int rootFd) const;
@@ -78,6 +83,7 @@ private:
     mutable std::mutex parseLock_;
     mutable std::unordered_map<std::string, std::optional<LaneMessage>> parseMemo_;
     mutable std::mutex broadcastReadLock_;
+    NoReplaceMove::Calls moveCalls_ = NoReplaceMove::system();
 };
 
 }  // namespace qevkit

@@ -1,14 +1,12 @@
 #include "vantorel/screens/review/qev_pipeline_view.h"
 
 #include <QAbstractItemView>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/empty_state.h"
@@ -18,6 +16,7 @@
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/foundation/l10n/l10n_format.h"
 #include "qevkit/lanes/bus/lane_bus.h"
+#include "qevkit/lanes/opening/lane_bus_open.h"
 #include "qevkit/review/console/console_summaries.h"
 #include "qevkit/review/console/tools_menu_model.h"
 #include "qevkit/review/seats/qev_seat_scorecard.h"
@@ -41,6 +40,7 @@
 #include "vantorel/screens/seats/seat_empty_state_view.h"
 #include "vantorel/services/export/data_export_service.h"
 #include "vantorel/services/lanes/lane_bus_service.h"
+#include "vantorel/services/opening/finding_opening.h"
 #include "vantorel/services/reviews/seat_verdict_service.h"
 #include "vantorel/state/alerts/alerts_state.h"
 #include "vantorel/state/app/app_state.h"
@@ -520,12 +520,16 @@ void QevPipelineView::refreshDeeper() {
                 return kitText(L10n::shared().t("vl.qev.laneBusNotAvailable"), qevkitui::kitFont(12),
                                Theme::vantorMuted, "lanebus-unavailable", 0);
             LaneBusStrip::Actions actions;
+            // Through the finding file gate under the lane bus folder, in the
+            // editor the desktop would pick for it.
             actions.open = [this](const qevkit::LaneMessage& message) {
-                if (LaneBusStrip::openRefusal(message.path, state_.context().paths.home)) return;
-                if (services_.openFile)
-                    services_.openFile(message.path);
+                FindingOpening& opening = state_.findingOpening();
+                const auto plan = qevkit::LaneBusOpen::current(message.path, state_.context().paths.home,
+                                                               opening.registry(), opening.installedEditors());
+                if (services_.performOpenPlan)
+                    services_.performOpenPlan(plan);
                 else
-                    QDesktopServices::openUrl(QUrl::fromLocalFile(qtext(message.path)));
+                    opening.perform(plan);
             };
             // The hub owns the list and the note; the strip follows its signals.
             actions.done = [this](const qevkit::LaneMessage& message) { state_.markLaneBusDone(message); };

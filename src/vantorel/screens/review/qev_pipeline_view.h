@@ -26,7 +26,8 @@ class QVBoxLayout;
 
 namespace qevkit {
 class LaneBus;
-}
+struct FindingOpenPlan;
+}  // namespace qevkit
 
 namespace vantorel {
 
@@ -47,6 +48,8 @@ struct ReviewConsoleServices {
     std::function<QStringList(QWidget* parent, const QString& startFolder)> pickFolders;
     // Opens a file in the desktop's application for it. None: the desktop's.
     std::function<void(const std::string& path)> openFile;
+    // Carries out an open plan (a lane message's); none: the hub's opening.
+    std::function<void(const qevkit::FindingOpenPlan& plan)> performOpenPlan;
     // What the review cards of the ledger's open lines reach; the console
     // sets their project filter itself.
     ReviewCardHooks cards;

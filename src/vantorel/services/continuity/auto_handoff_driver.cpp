@@ -45,6 +45,7 @@ void AutoHandoffDriver::maybeAutoHandoff(const std::string& reason, std::functio
     pass->collisionFingerprint = Rules::collisionFingerprint(parts_.live.collisions());
     pass->version = parts_.version.empty() ? "0.0.9" : parts_.version;
     pass->done = std::move(done);
+    pass->atQuit = reason == "quit";
 
     const Rules::Admission admission =
         Rules::admit(reason, config, trigger_, pass->fingerprint, pass->collisionFingerprint, pass->now);
@@ -61,25 +62,64 @@ void AutoHandoffDriver::maybeAutoHandoff(const std::string& reason, std::functio
         sessions, parts_.live.collisions(), parts_.reviews.qevStatus().unreadCount, pass->version, snippet, pass->now,
         parts_.bylaw ? parts_.bylaw() : std::nullopt);
 
-    if (auto latest = AHS::writeLatest(room, handoffsFolder()); !latest)
-        return fail(qevkit::PrivateWriteReason::of(latest.error()), pass);
-    if (auto baton = AHS::appendBaton(kRoom, room, std::nullopt, pass->now, continuityFolder()); !baton)
-        return fail(qevkit::PrivateWriteReason::of(baton.error()), pass);
+    // At quit the event loop has ended and nothing comes back from the pool:
+    // everything is written here and now, the briefs gathered as far as the
+    // quit's budget allows.
+    if (pass->atQuit) {
+        if (auto failure = writeRoom(room, pass->now, handoffsFolder(), continuityFolder()))
+            return fail(*failure, pass);
+        if (!config.writePerProject) return succeed(pass);
+        harvestWithin(pass->now, kQuitHarvestBudget);
+        return writeProjects(pass);
+    }
+    // Otherwise the files are written on the pool, so a slow disk or many
+    // projects never hold the window.
+    parts_.pool.run(
+        this,
+        [room, now = pass->now, handoffs = handoffsFolder(), continuity = continuityFolder()] {
+            return writeRoom(room, now, handoffs, continuity);
+        },
+        [this, pass, perProject = config.writePerProject](std::optional<std::string> failure) {
+            if (failure) return fail(*failure, pass);
+            if (!perProject) return succeed(pass);
+            harvestContinuityBriefs(pass->now, [this, pass] { writeProjects(pass); });
+        });
+}
 
-    if (!config.writePerProject) return succeed(pass);
-    // At quit the process is ending: the briefs gathered so far are used.
-    if (reason == "quit") return writeProjects(pass);
-    harvestContinuityBriefs(pass->now, [this, pass] { writeProjects(pass); });
+std::optional<std::string> AutoHandoffDriver::writeRoom(const std::string& room, qevkit::TimePoint now,
+                                                        const std::string& handoffs, const std::string& continuity) {
+    if (auto latest = AHS::writeLatest(room, handoffs); !latest) return qevkit::PrivateWriteReason::of(latest.error());
+    if (auto baton = AHS::appendBaton(kRoom, room, std::nullopt, now, continuity); !baton)
+        return qevkit::PrivateWriteReason::of(baton.error());
+    return std::nullopt;
+}
+
+std::optional<std::string> AutoHandoffDriver::appendBatons(const std::vector<qevkit::ContinuityBaton>& batons,
+                                                           qevkit::TimePoint now, const std::string& continuity) {
+    // The first that fails stops the rest; those appended stay.
+    for (const qevkit::ContinuityBaton& baton : batons)
+        if (auto appended = AHS::appendBaton(baton.project, baton.markdown, baton.manifest, now, continuity);
+            !appended)
+            return qevkit::PrivateWriteReason::of(appended.error());
+    return std::nullopt;
 }
 
 void AutoHandoffDriver::writeProjects(const std::shared_ptr<Pass>& pass) {
-    const auto batons =
+    auto batons =
         Rules::projectBatons(parts_.live.liveSessions(), parts_.live.collisions(), pass->version, pass->now, briefs_);
-    for (const qevkit::ContinuityBaton& baton : batons) {
-        auto appended = AHS::appendBaton(baton.project, baton.markdown, baton.manifest, pass->now, continuityFolder());
-        if (!appended) return fail(qevkit::PrivateWriteReason::of(appended.error()), pass);
+    if (pass->atQuit) {
+        if (auto failure = appendBatons(batons, pass->now, continuityFolder())) return fail(*failure, pass);
+        return succeed(pass);
     }
-    succeed(pass);
+    parts_.pool.run(
+        this,
+        [batons = std::move(batons), now = pass->now, continuity = continuityFolder()] {
+            return appendBatons(batons, now, continuity);
+        },
+        [this, pass](std::optional<std::string> failure) {
+            if (failure) return fail(*failure, pass);
+            succeed(pass);
+        });
 }
 
 void AutoHandoffDriver::fail(const std::string& reason, const std::shared_ptr<Pass>& pass) {
@@ -106,6 +146,19 @@ void AutoHandoffDriver::succeed(const std::shared_ptr<Pass>& pass) {
 
 void AutoHandoffDriver::harvestContinuityBriefs(qevkit::TimePoint now, std::function<void()> done) {
     harvestNext(Rules::harvestCandidates(parts_.live.liveSessions(), briefs_, misses_, now), 0, now, std::move(done));
+}
+
+void AutoHandoffDriver::harvestWithin(qevkit::TimePoint now, std::chrono::milliseconds budget) {
+    const auto started = std::chrono::steady_clock::now();
+    for (const auto& session : Rules::harvestCandidates(parts_.live.liveSessions(), briefs_, misses_, now)) {
+        if (std::chrono::steady_clock::now() - started >= budget) return;
+        auto brief = Rules::harvestOne(session.continuityProject, session.laneID, session.transcriptPath.value_or(""),
+                                       continuityFolder());
+        if (brief)
+            briefs_[session.laneID] = std::move(*brief);
+        else
+            misses_[session.laneID] = now;
+    }
 }
 
 void AutoHandoffDriver::harvestNext(std::vector<qevkit::LiveSession> queue, std::size_t at, qevkit::TimePoint now,

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,11 +30,15 @@ class WorkerPool;
 // baton as the latest brief and as the room's baton, the per-project batons
 // with their manifests, prunes old batons hourly on the pool, and publishes
 // the outcome. Only a complete write moves the trigger state, so a failed
-// one is tried again on the next pass.
+// one is tried again on the next pass. The files are written on the pool,
+// except at quit, when no event loop is left to hear back from it.
 class AutoHandoffDriver : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* kCleanQuitKey = "vlCleanQuit";
+    // How long the quit handoff may spend gathering sub-agent briefs; a
+    // brief not reached by then waits for the next run's recovery.
+    static constexpr std::chrono::milliseconds kQuitHarvestBudget{1500};
 
     struct Parts {
         LiveState& live;
@@ -58,6 +63,9 @@ public:
     // Brings the sub-agent briefs of the active lanes up to date, at most 8
     // lanes per pass, one after another on the pool.
     void harvestContinuityBriefs(qevkit::TimePoint now, std::function<void()> done);
+    // The same on the calling thread, for the quit: lanes are taken one by
+    // one until `budget` has gone.
+    void harvestWithin(qevkit::TimePoint now, std::chrono::milliseconds budget);
     void refreshHistory();
 
     const std::map<std::string, qevkit::ContinuityBrief>& continuityBriefs() const { return briefs_; }
@@ -71,8 +79,14 @@ private:
         std::string fingerprint;
         std::string collisionFingerprint;
         std::string version;
+        bool atQuit = false;  // written on the calling thread: no event loop is left
         std::function<void()> done;
     };
+    // The room brief and the room's baton; the failure's words.
+    static std::optional<std::string> writeRoom(const std::string& room, qevkit::TimePoint now,
+                                                const std::string& handoffs, const std::string& continuity);
+    static std::optional<std::string> appendBatons(const std::vector<qevkit::ContinuityBaton>& batons,
+                                                   qevkit::TimePoint now, const std::string& continuity);
     void writeProjects(const std::shared_ptr<Pass>& pass);
     void fail(const std::string& reason, const std::shared_ptr<Pass>& pass);
     void succeed(const std::shared_ptr<Pass>& pass);

@@ -158,10 +158,18 @@ std::string DataExportService::diagnosticsReport() const {
     f.suggestedRoots = parts_.suggestedRootCount ? parts_.suggestedRootCount() : 0;
     f.rootHealth = parts_.reviews.qevRootHealth();
     f.surfaceDoctor = n.surfaceDoctor ? n.surfaceDoctor() : std::nullopt;
-    f.selfTrack = n.selfTrackStatus ? n.selfTrackStatus(config) : std::nullopt;
-    if (f.selfTrack) {
-        f.selfTrackReady = f.selfTrack->ready();
-        f.selfTrackSummary = f.selfTrack->summary();
+    if (n.selfTrackShown) {
+        // What the window shows; the checklist only once it was measured.
+        SelfTrackShown shown = n.selfTrackShown();
+        f.selfTrackReady = shown.ready;
+        f.selfTrackSummary = std::move(shown.summary);
+        f.selfTrack = std::move(shown.status);
+    } else {
+        f.selfTrack = n.selfTrackStatus ? n.selfTrackStatus(config) : std::nullopt;
+        if (f.selfTrack) {
+            f.selfTrackReady = f.selfTrack->ready();
+            f.selfTrackSummary = f.selfTrack->summary();
+        }
     }
     const ContinuityFacts continuity = n.continuity ? n.continuity() : ContinuityFacts{};
     f.autoHandoff = continuity.autoHandoff;

@@ -42,6 +42,14 @@ struct ContinuityFacts {
     std::optional<std::string> lastHandoffError;
 };
 
+// Self-tracking as the hub shows it: the published flag and line, and the
+// status behind them once one was taken.
+struct SelfTrackShown {
+    bool ready = false;
+    std::string summary;
+    std::optional<qevkit::SelfTrackFacts> status;  // none: not measured yet
+};
+
 // The hooks the data export, the diagnostics report and the team-vault
 // summary need of subsystems built elsewhere. Each is optional: an absent
 // one reads as "not measured" (null in an export, "not_measured" in the
@@ -54,6 +62,8 @@ struct ExportNeighbours {
     // Self-tracking: the published status, else one worked out from disk
     // for the configuration.
     std::function<std::optional<qevkit::SelfTrackFacts>(const qevkit::QevConfig&)> selfTrackStatus;
+    // Self-tracking: what the hub publishes, for the diagnostics report.
+    std::function<SelfTrackShown()> selfTrackShown;
     // Session history: what is loaded.
     std::function<SessionHistoryFacts()> sessionHistory;
     // Continuity: the automatic handoff's switch and last write.

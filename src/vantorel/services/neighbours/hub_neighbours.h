@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "qevkit/lanes/bus/lane_message.h"
 #include "qevkit/directives/director/autonomous_director.h"
+#include "qevkit/lanes/bus/lane_message.h"
 #include "qevkit/review/config/qev_config.h"
 #include "qevkit/review/records/finding_lifecycle.h"
 #include "qevkit/review/records/qev_review.h"
@@ -22,7 +22,8 @@ struct HubNeighbours {
     // (authorisation and the configuration's switch).
     std::function<bool(const qevkit::QevConfig&)> bannerDeliveryAllowed;
     // Notifications: drains the review-notify queue once; the number of
-    // requests handled. Absent: requests stay where the worker put them.
+    // requests handled. Runs on a worker thread, one drain at a time.
+    // Absent: requests stay where the worker put them.
     std::function<int(bool post, const qevkit::QevConfig&)> drainReviewNotifyQueue;
     // Directives: autonomous direction and due directive notices after a
     // scan. Runs on a worker thread.
@@ -50,8 +51,9 @@ struct HubNeighbours {
     std::function<void(const qevkit::LaneMessage& message)> announceLaneMessage;
     // The assistant: told the sender of a new lane-bus message.
     std::function<void(const qevkit::LaneMessage& message)> tellAssistantOfLaneMessage;
-    // Self-tracking of the application's own repository before a review run.
-    std::function<void()> ensureSelfTracking;
+    // Self-tracking of the application's own repository before a review
+    // run; the run goes on in `then`, on the GUI thread.
+    std::function<void(std::function<void()> then)> ensureSelfTracking;
     // The data export's, the diagnostics report's and the team-vault summary's.
     ExportNeighbours exports;
 };

@@ -2,13 +2,19 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QStringList>
+#include <deque>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "qevkit/lanes/feed/lane_message_banner.h"
 #include "qevkit/notifications/queue/queue_drain.h"
 #include "qevkit/notifications/wording/notification_words.h"
+
+class QDBusPendingCallWatcher;
 
 namespace vantorel {
 
@@ -16,28 +22,49 @@ namespace vantorel {
 // session bus): posts finding banners and the digest, keeps one server id per
 // request identifier so a later banner replaces the earlier one, and turns a
 // click or the open action into a route. Lives on the GUI thread.
+//
+// Every call to the server is asynchronous: a server that hangs holds no
+// window. Banners go out in the order they were posted; a banner whose
+// request identifier has a call under way waits for its answer, and those
+// after it wait too, so it replaces the right one.
 class DesktopNotifications : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* kService = "org.freedesktop.Notifications";
     static constexpr const char* kPath = "/org/freedesktop/Notifications";
     static constexpr const char* kInterface = "org.freedesktop.Notifications";
-    static constexpr int kCallTimeoutMs = 3000;
+    // How long a call may take before it counts as not taken; nothing waits
+    // for it on the GUI thread.
+    static constexpr int kCallTimeoutMs = 10'000;
+    // Urgency hints: low, normal (banners with sound included), critical.
+    static constexpr int kUrgencyLow = 0;
+    static constexpr int kUrgencyNormal = 1;
 
     enum class Authorization { notDetermined, authorized };
+    // Whether the server took a banner; on the GUI thread.
+    using Taken = std::function<void(bool taken)>;
 
     DesktopNotifications(QDBusConnection bus, qevkit::QevNotifyQueue::LinkNormalizer normalize,
                          QObject* parent = nullptr);
+    ~DesktopNotifications() override;
 
     // Authorised while the server has an owner on the bus.
     Authorization authorization() const;
-    QStringList capabilities();
 
-    // Whether the server took the banner.
-    bool postFinding(const qevkit::QevNotifyQueue::FindingBanner& banner);
-    bool postDigest(const qevkit::NotificationDigest& digest);
+    // GUI thread; queued, then sent in order.
+    void postFinding(const qevkit::QevNotifyQueue::FindingBanner& banner, Taken taken = {});
+    void postDigest(const qevkit::NotificationDigest& digest, Taken taken = {});
     // A new lane-bus message, one banner per message.
-    bool postLaneMessage(const qevkit::LaneMessageBanner& banner, bool sound);
+    void postLaneMessage(const qevkit::LaneMessageBanner& banner, bool sound, Taken taken = {});
+
+    // For the queue's drain on a worker thread: posts through the GUI
+    // thread and waits there, off the window, for the server's answer.
+    bool postFindingAndWait(const qevkit::QevNotifyQueue::FindingBanner& banner);
+    bool postDigestAndWait(const qevkit::NotificationDigest& digest);
+
+    // The application is ending: every banner not yet answered counts as not
+    // taken at once, and nothing more is sent.
+    void shutDown();
 
 signals:
     // A banner was clicked or its open action chosen.
@@ -52,14 +79,36 @@ private:
         std::string requestIdentifier;
         std::optional<std::string> deepLink;
     };
-    std::optional<uint> notify(const std::string& requestIdentifier, const std::string& title, const std::string& body,
-                               const std::optional<std::string>& deepLink, int urgency, bool sound);
+    struct Banner {
+        std::string requestIdentifier;
+        std::string title;
+        std::string body;
+        std::optional<std::string> deepLink;
+        int urgency = kUrgencyNormal;
+        bool sound = false;
+        uint replaces = 0;  // the server id it replaces; set when sent
+        Taken taken;
+    };
+    struct Waits;
+    void enqueue(Banner banner);
+    void pump();
+    void askCapabilities();
+    void send(Banner banner);
+    void answered(QDBusPendingCallWatcher* watcher, const Banner& banner);
+    bool waitFor(std::function<void(Taken)> post);
 
     QDBusConnection bus_;
     qevkit::QevNotifyQueue::LinkNormalizer normalize_;
     std::optional<QStringList> capabilities_;
-    std::map<std::string, uint> serverIds_;  // request identifier -> server id
+    bool askingCapabilities_ = false;
+    bool capabilitiesKnown_ = false;
+    bool shutDown_ = false;
+    std::deque<Banner> queue_;
+    std::set<std::string> underWay_;                   // request identifiers with a call under way
+    std::map<QDBusPendingCallWatcher*, Taken> calls_;  // calls under way and whom to tell
+    std::map<std::string, uint> serverIds_;            // request identifier -> server id
     std::map<uint, Shown> shown_;
+    std::shared_ptr<Waits> waits_;
 };
 
 }  // namespace vantorel

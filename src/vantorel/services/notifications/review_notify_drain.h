@@ -15,7 +15,8 @@ class DesktopNotifications;
 // banners may be delivered while the configuration's switch is on and the
 // server has an owner; each pass drains the queue through the desk of the
 // support folder, posts the digest when due and saves the desk's memory.
-// `notifications` must outlive the hub.
+// The drain runs on a worker thread and waits there for each banner's
+// answer. `notifications` must outlive the hub.
 void installReviewNotifyDrain(HubNeighbours& neighbours, DesktopNotifications& notifications,
                               const std::string& supportFolder, std::shared_ptr<const qevkit::Clock> clock,
                               qevkit::QevNotifyQueue::LinkNormalizer normalize);

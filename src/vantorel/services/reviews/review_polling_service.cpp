@@ -8,6 +8,7 @@
 #include "qevkit/review/hygiene/qev_operational_hygiene.h"
 #include "qevkit/review/refresh/review_polling_driver.h"
 #include "vantorel/services/neighbours/hub_neighbours.h"
+#include "vantorel/services/reviews/notify_drain_service.h"
 #include "vantorel/state/activity/activity_state.h"
 #include "vantorel/state/alerts/alerts_state.h"
 #include "vantorel/state/configuration/configuration_state.h"
@@ -73,20 +74,19 @@ void ReviewPollingService::startQevNotifyDrain() {
 void ReviewPollingService::drainPass() {
     const auto& config = parts_.configuration.qevConfig();
     bool post = parts_.neighbours.bannerDeliveryAllowed && parts_.neighbours.bannerDeliveryAllowed(config);
-    drainQevNotifyQueue(post);
+    // The next pass is timed from the end of this one, so a slow
+    // notification server never piles drains up.
     std::weak_ptr<bool> alive = alive_;
-    drainTimer_ = parts_.scheduler.postAfter(notifyDrainPeriod, [this, alive] {
-        if (auto a = alive.lock(); a && *a) drainPass();
+    drainQevNotifyQueue(post, [this, alive] {
+        if (auto a = alive.lock(); !a || !*a) return;
+        drainTimer_ = parts_.scheduler.postAfter(notifyDrainPeriod, [this, alive] {
+            if (auto a = alive.lock(); a && *a) drainPass();
+        });
     });
 }
 
-void ReviewPollingService::drainQevNotifyQueue(bool post) {
-    int handled = 0;
-    if (parts_.neighbours.drainReviewNotifyQueue)
-        handled = parts_.neighbours.drainReviewNotifyQueue(post, parts_.configuration.qevConfig());
-    auto& alerted = parts_.alerts.qevAlertedIds();
-    if (alerted.size() > alertedIdsCap) alerted.clear();
-    if (handled >= 1) parts_.activity.stampRefresh(parts_.clock->now());
+void ReviewPollingService::drainQevNotifyQueue(bool post, std::function<void()> done) {
+    parts_.notifyDrain.drain(post, parts_.configuration.qevConfig(), std::move(done));
 }
 
 }  // namespace vantorel

@@ -20,6 +20,7 @@ class ActivityState;
 class AlertsState;
 class ConfigurationState;
 struct HubNeighbours;
+class NotifyDrainService;
 
 // Keeps the reviews current without the user asking: the review event bus
 // (on the scheduler, with operational hygiene handed to it) watches the
@@ -30,13 +31,12 @@ class ReviewPollingService : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds notifyDrainPeriod{2000};
-    // Past this many handled-review keys the set starts again.
-    static constexpr std::size_t alertedIdsCap = 800;
 
     struct Parts {
         ConfigurationState& configuration;
         AlertsState& alerts;
         ActivityState& activity;
+        NotifyDrainService& notifyDrain;
         qevkit::Scheduler& scheduler;
         std::shared_ptr<const qevkit::Clock> clock;
         std::unique_ptr<qevkit::FolderWatching> folderWatching;
@@ -56,7 +56,8 @@ public:
     void wireQevEventBus();
     void startQevNotifyDrain();
     bool notifyDrainRunning() const { return drainRunning_; }
-    void drainQevNotifyQueue(bool post);
+    // One drain on the worker pool; `done` on the GUI thread after it.
+    void drainQevNotifyQueue(bool post, std::function<void()> done = {});
 
 private:
     class Subscriber;

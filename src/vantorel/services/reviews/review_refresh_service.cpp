@@ -10,6 +10,7 @@
 #include "qevkit/review/refresh/new_reviews.h"
 #include "qevkit/review/status/qev_pipeline_status.h"
 #include "vantorel/services/neighbours/hub_neighbours.h"
+#include "vantorel/services/reviews/notify_drain_service.h"
 #include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/activity/activity_state.h"
 #include "vantorel/state/alerts/alerts_state.h"
@@ -53,12 +54,10 @@ void ReviewRefreshService::startRefresh() {
     parts_.configuration.assignQevConfigIfChanged(
         parts_.configService.syncSharedSettings(parts_.configuration.qevConfig()));
     const auto& neighbours = parts_.neighbours;
-    if (neighbours.drainReviewNotifyQueue) {
-        bool post =
-            neighbours.bannerDeliveryAllowed && neighbours.bannerDeliveryAllowed(parts_.configuration.qevConfig());
-        if (neighbours.drainReviewNotifyQueue(post, parts_.configuration.qevConfig()) > 0)
-            parts_.activity.stampRefresh(parts_.clock->now());
-    }
+    // The notify drain runs beside the scan, on the pool.
+    const bool post =
+        neighbours.bannerDeliveryAllowed && neighbours.bannerDeliveryAllowed(parts_.configuration.qevConfig());
+    parts_.notifyDrain.drain(post, parts_.configuration.qevConfig());
     std::uint64_t generation = ++generation_;
     auto config = parts_.configuration.qevConfig();
     auto cache = cache_;

@@ -23,6 +23,7 @@ class ActivityState;
 class AlertsState;
 class ConfigurationState;
 class ReviewsState;
+class NotifyDrainService;
 class WorkerPool;
 struct HubNeighbours;
 
@@ -41,6 +42,7 @@ public:
         AlertsState& alerts;
         ActivityState& activity;
         WorkerPool& pool;
+        NotifyDrainService& notifyDrain;
         qevkit::QevConfigService& configService;
         qevkit::Defaults& defaults;
         std::shared_ptr<const qevkit::Clock> clock;

@@ -1,5 +1,7 @@
 #include "vantorel/services/reviews/review_run_service.h"
 
+#include <QPointer>
+
 #include "qevkit/foundation/process/process_runner.h"
 #include "qevkit/foundation/toolpaths/path_resolver.h"
 #include "qevkit/review/run/review_run_plan.h"
@@ -24,8 +26,19 @@ void ReviewRunService::runQevReview(const std::string& scope, const std::optiona
     if (reviews.qevRunInFlight()) return;
     reviews.setQevRunInFlight(true);
     if (parts_.absorbLiveRoots) parts_.absorbLiveRoots();
-    if (parts_.neighbours.ensureSelfTracking) parts_.neighbours.ensureSelfTracking();
+    // The run plans over the watch roots self-tracking leaves.
+    if (parts_.neighbours.ensureSelfTracking)
+        parts_.neighbours.ensureSelfTracking(
+            [this, guard = QPointer<ReviewRunService>(this), scope, onlyRoot, done = std::move(done)]() mutable {
+                if (guard) planAndRun(scope, onlyRoot, std::move(done));
+            });
+    else
+        planAndRun(scope, onlyRoot, std::move(done));
+}
 
+void ReviewRunService::planAndRun(const std::string& scope, const std::optional<std::string>& onlyRoot,
+                                  std::function<void()> done) {
+    auto& reviews = parts_.reviews;
     qevkit::ReviewRun::Inputs inputs;
     inputs.scope = scope;
     inputs.onlyRoot = onlyRoot;

@@ -49,6 +49,7 @@ public:
 
 private:
     struct Run;
+    void planAndRun(const std::string& scope, const std::optional<std::string>& onlyRoot, std::function<void()> done);
     void runRoot(std::shared_ptr<Run> run, std::size_t index);
     void end(const std::shared_ptr<Run>& run);
 

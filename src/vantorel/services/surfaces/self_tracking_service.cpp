@@ -5,6 +5,7 @@
 #include "qevkit/surfaces/inbox/session_inbox.h"
 #include "qevkit/surfaces/selftracking/claude_hooks.h"
 #include "qevkit/surfaces/settingswrite/staged_hook_script.h"
+#include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/surfaces/surfaces_state.h"
 
@@ -12,48 +13,102 @@ namespace vantorel {
 
 namespace track = qevkit::ProjectSelfTrack;
 
-SelfTrackingService::SelfTrackingService(Parts parts) : parts_(std::move(parts)) {}
+// What one repairing pass found, from the configuration it started with.
+struct SelfTrackingService::Pass {
+    qevkit::QevConfig startedFrom;
+    qevkit::QevConfig config;  // as the pass left it
+    track::Status status;
+    std::optional<std::string> failure;
+};
 
-track::Status SelfTrackingService::ensureSelfTracking(bool writeDisk) {
-    if (!writeDisk) {
-        auto status = track::status(parts_.configuration.qevConfig(), parts_.home);
-        applySelfTrackStatus(status);
-        return status;
-    }
-    qevkit::QevConfig copy = parts_.configuration.qevConfig();
-    const track::HookPlaces hookPlaces{parts_.home, parts_.shared, parts_.managedSettingsPath};
-    auto clock = parts_.clock;
-    track::Repair repair{parts_.home, *clock, qevkit::L10n::shared().activeLocale(),
-                         [hookPlaces, clock](const std::string& repo) {
-                             return track::ensureClaudeHooks(repo, hookPlaces, clock->now());
-                         }};
-    auto done = track::ensureTracking(copy, repair);
-    if (!done) {
-        // What is on disk now, with the failure as the summary; nothing is saved.
-        auto status = track::status(parts_.configuration.qevConfig(), parts_.home);
-        parts_.surfaces.setSelfTrack(
-            false,
-            qevkit::L10n::shared().t("vl.app.selfTrackFailed", {{"localizedDescription", done.error().description}}),
-            status);
-        return status;
-    }
-    parts_.configuration.assignQevConfigIfChanged(copy);
-    parts_.configService.saveConfig(copy);
-    qevkit::QevInjectHook::RestageRequest restage;
-    restage.home = parts_.home;
-    restage.paths = parts_.shared;
-    restage.bundledScript = qevkit::QevInjectHook::bundledScriptPath(parts_.resourceFolder);
-    restage.roots = copy.watchRoots;
-    restage.managedSettingsPath = parts_.managedSettingsPath;
-    qevkit::QevInjectHook::refreshStagedScriptIfRegistered(restage);
-    applySelfTrackStatus(*done);
-    return *done;
-}
+SelfTrackingService::SelfTrackingService(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts)) {}
 
-void SelfTrackingService::applySelfTrackStatus(const track::Status& status) {
-    parts_.surfaces.setSelfTrack(status.isReady(), status.summaryLine(), status);
+track::Status SelfTrackingService::checkSelfTracking() {
+    auto status = track::status(parts_.configuration.qevConfig(), parts_.home);
+    publish(status);
     const qevkit::QevSessionInject::Places places{parts_.home, parts_.shared};
     qevkit::QevSessionInject::ensureGrokLiveRule(parts_.home, qevkit::QevSessionInject::globalLivePath(places));
+    return status;
+}
+
+void SelfTrackingService::ensureSelfTracking(std::function<void(const Status&)> done) {
+    if (underWay_) {
+        again_ = true;
+        if (done) waitingNext_.push_back(std::move(done));
+        return;
+    }
+    if (done) waiting_.push_back(std::move(done));
+    startPass();
+}
+
+void SelfTrackingService::startPass() {
+    underWay_ = true;
+    const qevkit::QevConfig config = parts_.configuration.qevConfig();
+    const std::string home = parts_.home;
+    const track::HookPlaces hookPlaces{home, parts_.shared, parts_.managedSettingsPath};
+    const auto clock = parts_.clock;
+    const auto locale = qevkit::L10n::shared().activeLocale();
+    qevkit::QevInjectHook::RestageRequest restage;
+    restage.home = home;
+    restage.paths = parts_.shared;
+    restage.bundledScript = qevkit::QevInjectHook::bundledScriptPath(parts_.resourceFolder);
+    restage.managedSettingsPath = parts_.managedSettingsPath;
+    const qevkit::QevSessionInject::Places places{home, parts_.shared};
+    parts_.pool.run(
+        this,
+        [config, home, hookPlaces, clock, locale, restage, places]() mutable {
+            Pass pass{config, config, {}, std::nullopt};
+            track::Repair repair{home, *clock, locale, [hookPlaces, clock](const std::string& repo) {
+                                     return track::ensureClaudeHooks(repo, hookPlaces, clock->now());
+                                 }};
+            auto done = track::ensureTracking(pass.config, repair);
+            if (!done) {
+                // What is on disk now, with the failure as the summary.
+                pass.status = track::status(config, home);
+                pass.failure = done.error().description;
+            } else {
+                pass.status = *done;
+                restage.roots = pass.config.watchRoots;
+                qevkit::QevInjectHook::refreshStagedScriptIfRegistered(restage);
+            }
+            qevkit::QevSessionInject::ensureGrokLiveRule(home, qevkit::QevSessionInject::globalLivePath(places));
+            return pass;
+        },
+        [this](Pass pass) { finishPass(std::move(pass)); });
+}
+
+void SelfTrackingService::finishPass(Pass pass) {
+    underWay_ = false;
+    const bool changedMeanwhile = parts_.configuration.qevConfig() != pass.startedFrom;
+    if (pass.failure) {
+        parts_.surfaces.setSelfTrack(
+            false, qevkit::L10n::shared().t("vl.app.selfTrackFailed", {{"localizedDescription", *pass.failure}}),
+            pass.status);
+    } else if (!changedMeanwhile) {
+        parts_.configuration.assignQevConfigIfChanged(pass.config);
+        parts_.configService.saveConfig(pass.config);
+        publish(pass.status);
+    } else {
+        // The configuration was edited while the pass ran: adopting the
+        // pass's copy would undo the edit, so the pass runs again from it.
+        again_ = true;
+        waitingNext_.insert(waitingNext_.begin(), std::make_move_iterator(waiting_.begin()),
+                            std::make_move_iterator(waiting_.end()));
+        waiting_.clear();
+    }
+    auto done = std::move(waiting_);
+    waiting_.clear();
+    if (again_) {
+        again_ = false;
+        waiting_ = std::move(waitingNext_);
+        waitingNext_.clear();
+        startPass();
+    }
+    for (auto& callback : done) callback(pass.status);
+}
+
+void SelfTrackingService::publish(const track::Status& status) {
+    parts_.surfaces.setSelfTrack(status.isReady(), status.summaryLine(), status);
 }
 
 }  // namespace vantorel

@@ -36,6 +36,7 @@
 #include "vantorel/services/scheduling/qt_scheduler.h"
 #include "vantorel/services/surfaces/session_inbox_hooks.h"
 #include "vantorel/shell/app/application_state_bridge.h"
+#include "vantorel/shell/app/build_facts.h"
 #include "vantorel/shell/app/signal_pipe.h"
 #include "vantorel/shell/app/single_instance.h"
 #include "vantorel/shell/app/tray_presence.h"
@@ -139,7 +140,7 @@ int runApplication(int argc, char** argv) {
     // Review banners go to the desktop's notification server.
     DesktopNotifications notifications(bus, normalizeDeepLink);
     HubContext hub{paths, defaults, qevConfig, scheduler};
-    hub.build.shortVersion = VANTOREL_VERSION;
+    hub.build = applicationBuildStamp(VANTOREL_VERSION);
     installReviewNotifyDrain(hub.neighbours, notifications, paths.supportFolder, hub.clock, normalizeDeepLink);
     // New lane-bus messages too; the assistant's word about them waits for
     // the assistant's host.
@@ -149,8 +150,9 @@ int runApplication(int argc, char** argv) {
                         agentPlatformSurfaces());
     // The review run sets up self-tracking first; the hub is there by then.
     AppState* selfTracked = nullptr;
-    hub.neighbours.ensureSelfTracking = [&selfTracked] {
-        if (selfTracked) selfTracked->ensureSelfTracking(true);
+    hub.neighbours.ensureSelfTracking = [&selfTracked](std::function<void()> then) {
+        if (!selfTracked) return then();
+        selfTracked->ensureSelfTracking([then = std::move(then)](const auto&) { then(); });
     };
     AppState appState(hub);
     selfTracked = &appState;
@@ -176,8 +178,7 @@ int runApplication(int argc, char** argv) {
     MainWindowView window(shellContext);
     // The main window's start sets the application's own repository up for review.
     QObject::connect(
-        &window, &MainWindowView::firstShown, &appState, [&] { appState.ensureSelfTracking(true); },
-        Qt::QueuedConnection);
+        &window, &MainWindowView::firstShown, &appState, [&] { appState.ensureSelfTracking(); }, Qt::QueuedConnection);
 
     SingleWindow settings(makeSettingsWindow);
     SingleWindow assistant(makeAssistantWindow);
@@ -227,6 +228,8 @@ int runApplication(int argc, char** argv) {
     // then the quit handoff, which also leaves the clean-quit marker.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] {
         continuity.markCleanQuit();
+        // Banners still unanswered keep no drain from ending.
+        notifications.shutDown();
         appState.maybeAutoHandoff("quit");
     });
 

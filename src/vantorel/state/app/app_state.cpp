@@ -19,6 +19,7 @@
 #include "vantorel/services/live/audit_refresh_service.h"
 #include "vantorel/services/live/live_refresh_service.h"
 #include "vantorel/services/opening/finding_opening.h"
+#include "vantorel/services/reviews/notify_drain_service.h"
 #include "vantorel/services/reviews/review_polling_service.h"
 #include "vantorel/services/reviews/review_refresh_service.h"
 #include "vantorel/services/reviews/review_run_service.h"
@@ -29,6 +30,7 @@
 #include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/activity/activity_state.h"
 #include "vantorel/state/alerts/alerts_state.h"
+#include "vantorel/state/app/hub_export_hooks.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/continuity/crash_recovery_state.h"
 #include "vantorel/state/continuity/handoff_state.h"
@@ -108,9 +110,11 @@ AppState::AppState(HubContext context, QObject* parent)
                                 },
                                 [this] { refreshQev(); }});
 
+    notifyDrain_ = std::make_unique<NotifyDrainService>(
+        NotifyDrainService::Parts{*alerts_, *activity_, *pool_, context_.clock, context_.neighbours});
     reviewRefresh_ = std::make_unique<ReviewRefreshService>(ReviewRefreshService::Parts{
-        *configuration_, *reviews_, *alerts_, *activity_, *pool_, context_.qevConfigService, context_.defaults,
-        context_.clock, context_.neighbours, home, [this] { watchRoots_->absorbLiveQevRoots(); }});
+        *configuration_, *reviews_, *alerts_, *activity_, *pool_, *notifyDrain_, context_.qevConfigService,
+        context_.defaults, context_.clock, context_.neighbours, home, [this] { watchRoots_->absorbLiveQevRoots(); }});
 
     reviewRun_ = std::make_unique<ReviewRunService>(ReviewRunService::Parts{
         *configuration_, *reviews_, *pool_, runner_, context_.neighbours, home,
@@ -120,9 +124,9 @@ AppState::AppState(HubContext context, QObject* parent)
 
     auto watching =
         context_.folderWatching ? context_.folderWatching() : std::make_unique<qevkit::InotifyFolderWatching>();
-    reviewPolling_ = std::make_unique<ReviewPollingService>(
-        ReviewPollingService::Parts{*configuration_, *alerts_, *activity_, context_.scheduler, context_.clock,
-                                    std::move(watching), context_.neighbours, [this] { refreshQev(); }});
+    reviewPolling_ = std::make_unique<ReviewPollingService>(ReviewPollingService::Parts{
+        *configuration_, *alerts_, *activity_, *notifyDrain_, context_.scheduler, context_.clock, std::move(watching),
+        context_.neighbours, [this] { refreshQev(); }});
 
     liveRefresh_ = std::make_unique<LiveRefreshService>(LiveRefreshService::Parts{
         *live_, *activity_, *configuration_, *pool_, context_.scheduler, context_.clock, runner_, context_.neighbours,
@@ -136,6 +140,8 @@ AppState::AppState(HubContext context, QObject* parent)
         AuditRefreshService::Parts{*live_, *activity_, *configuration_, *pool_, context_.clock, runner_,
                                    liveRefresh_->gitCache(), home, context_.liveScanner, [this] { rebuildAlerts(); }});
 
+    // What the export and the report say of the hub's own state comes from it.
+    HubExportHooks::fillMissing(context_.neighbours.exports, *surfaces_, *handoff_, home, context_.clock);
     dataExport_ = std::make_unique<DataExportService>(DataExportService::Parts{
         *configuration_, *reviews_, *live_, *alerts_, *activity_, *navigation_, *team_, *exports_, config_,
         context_.neighbours.exports, context_.clock, home, context_.paths.supportFolder, context_.build,
@@ -150,7 +156,7 @@ AppState::AppState(HubContext context, QObject* parent)
                                     context_.clock,
                                     {home, shared, std::string(qevkit::kManagedSettingsPath)}});
     selfTracking_ = std::make_unique<SelfTrackingService>(SelfTrackingService::Parts{
-        *configuration_, context_.qevConfigService, *surfaces_, home, shared,
+        *configuration_, context_.qevConfigService, *surfaces_, *pool_, home, shared,
         context_.paths.resourceFolder.empty() ? std::nullopt : std::optional(context_.paths.resourceFolder),
         std::string(qevkit::kManagedSettingsPath), context_.clock});
     auto mailbox = context_.laneBus ? context_.laneBus
@@ -243,8 +249,10 @@ void AppState::refreshLive(bool force, std::function<void()> done) {
 void AppState::startLivePolling() { liveRefresh_->startLivePolling(); }
 void AppState::refreshAudit(std::function<void()> done) { audit_->refreshAudit(std::move(done)); }
 
-qevkit::ProjectSelfTrack::Status AppState::ensureSelfTracking(bool writeDisk) {
-    return selfTracking_->ensureSelfTracking(writeDisk);
+qevkit::ProjectSelfTrack::Status AppState::checkSelfTracking() { return selfTracking_->checkSelfTracking(); }
+
+void AppState::ensureSelfTracking(std::function<void(const qevkit::ProjectSelfTrack::Status&)> done) {
+    selfTracking_->ensureSelfTracking(std::move(done));
 }
 
 void AppState::refreshSurfaceDoctor() { surfaceDoctor_->refresh(); }

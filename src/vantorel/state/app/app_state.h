@@ -37,7 +37,7 @@ class LaneBusState;
 class LiveRefreshService;
 class LiveState;
 class NavigationState;
-class NavigationState;
+class NotifyDrainService;
 class ReviewPollingService;
 class ReviewRefreshService;
 class ReviewRunService;
@@ -143,9 +143,13 @@ public:
     std::string diagnosticsReport();
     DataExportService& dataExport() { return *dataExport_; }
     // --- Agent surfaces ----------------------------------------------------------
-    // Checks (or, with `writeDisk`, sets up) the tracking of the
-    // application's own repository and publishes what it found.
-    qevkit::ProjectSelfTrack::Status ensureSelfTracking(bool writeDisk);
+    // Checks the tracking of the application's own repository, read only,
+    // and publishes what it found.
+    qevkit::ProjectSelfTrack::Status checkSelfTracking();
+    // Sets the tracking up on the worker pool (it rewrites files in every
+    // watched repository) and publishes what it found; `done` then, on the
+    // GUI thread.
+    void ensureSelfTracking(std::function<void(const qevkit::ProjectSelfTrack::Status&)> done = {});
     // A fresh surface-doctor snapshot; each review refresh takes one too.
     void refreshSurfaceDoctor();
 
@@ -189,6 +193,7 @@ private:
     std::unique_ptr<LaneBusState> laneBus_;
     std::unique_ptr<WorkerPool> pool_;
     std::unique_ptr<WatchRootService> watchRoots_;
+    std::unique_ptr<NotifyDrainService> notifyDrain_;
     std::unique_ptr<ReviewRefreshService> reviewRefresh_;
     std::unique_ptr<ReviewRunService> reviewRun_;
     std::unique_ptr<ReviewPollingService> reviewPolling_;

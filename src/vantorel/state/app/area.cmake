@@ -2,4 +2,5 @@ vantorel_area(QT DEPS state/configuration state/reviews state/live state/alerts 
   services/workers services/neighbours services/opening services/reviews services/live services/export state/team state/exports
   qevkit_foundation_core qevkit_foundation_process qevkit_foundation_userconfig qevkit_live_readers
   services/surfaces services/continuity qevkit_continuity_autohandoff state/surfaces services/lanes state/lanes qevkit_lanes_bus qevkit_surfaces_paths qevkit_surfaces_selftracking qevkit_continuity_handoffbrief qevkit_live_git
-  qevkit_review_config qevkit_review_eventbus qevkit_review_workerenv qevkit_review_alerts qevkit_live_sessions state/navigation qevkit_review_verdicts qevkit_usage_spend qevkit_export_payload qevkit_team_enrolment)
+  qevkit_review_config qevkit_review_eventbus qevkit_review_workerenv qevkit_review_alerts qevkit_live_sessions state/navigation qevkit_review_verdicts qevkit_usage_spend qevkit_export_payload qevkit_team_enrolment
+  qevkit_surfaces_doctor qevkit_export_rows)

@@ -2,6 +2,9 @@
 // seen and done marks, and this application's broadcast read marks.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <fstream>
 
@@ -93,6 +96,48 @@ TEST_F(Mailbox, MarkingDoneMovesToTheNextFreeNameAndMarksSeen) {
     EXPECT_EQ(testsupport::readFile(root + "/repo-app/.seen"), name + "\n");
     EXPECT_EQ(lanetest::modeOf(root + "/repo-app/.seen"), 0600u);
     EXPECT_TRUE(reader.unreadMessages().empty());
+}
+
+// A file system without the no-replace rename, where another writer takes
+// the free done name between the look and the move.
+TEST_F(Mailbox, WithoutTheNoReplaceRenameADoneMoveLinksAndNeverReplaces) {
+    const std::string name = "20260103-1000-agent7-hello.md";
+    drop("repo-app", name, "ours");
+    qevkit::LaneBusReader reader(places(), clock);
+    qevkit::NoReplaceMove::Calls calls = qevkit::NoReplaceMove::system();
+    int renames = 0;
+    calls.renameNoReplace = [&](int, const char*, int toFolder, const char* to) {
+        if (renames++ == 0) {
+            const int fd = ::openat(toFolder, to, O_CREAT | O_WRONLY | O_EXCL, 0600);
+            EXPECT_EQ(::write(fd, "theirs", 6), 6);
+            ::close(fd);
+        }
+        errno = EINVAL;
+        return -1;
+    };
+    reader.setMoveCalls(calls);
+    auto unread = reader.unreadMessages();
+    ASSERT_EQ(unread.size(), 1u);
+    ASSERT_TRUE(reader.markDone(unread[0]));
+    EXPECT_EQ(testsupport::readFile(root + "/repo-app/done/" + name), "theirs");
+    EXPECT_EQ(testsupport::readFile(root + "/repo-app/done/20260103-1000-agent7-hello-2.md"), "ours");
+    EXPECT_FALSE(fs::exists(root + "/repo-app/" + name));
+    EXPECT_EQ(namesIn(root + "/repo-app/done").size(), 2u);
+
+    // Neither rename nor link: refused, the message where it was.
+    drop("repo-app", "20260103-1100-agent7-again.md", "kept");
+    calls.link = [](int, const char*, int, const char*) {
+        errno = EPERM;
+        return -1;
+    };
+    reader.setMoveCalls(calls);
+    unread = reader.unreadMessages();
+    ASSERT_EQ(unread.size(), 1u);
+    auto refused = reader.markDone(unread[0]);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().error, EPERM);
+    EXPECT_EQ(testsupport::readFile(root + "/repo-app/20260103-1100-agent7-again.md"), "kept");
+    EXPECT_EQ(namesIn(root + "/repo-app/done").size(), 2u);
 }
 
 TEST_F(Mailbox, FreeDoneNamesWithAndWithoutExtension) {

@@ -12,11 +12,13 @@
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit/lanes/bus/lane_bus.h"
+#include "qevkit/lanes/opening/lane_bus_open.h"
 #include "support/hub/hub_test_support.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/findings/review_console_assembly.h"
 #include "vantorel/screens/review/review_console_state.h"
 #include "vantorel/screens/review/review_tools_menu.h"
+#include "vantorel/services/opening/finding_opening.h"
 #include "vantorel/state/lanes/lane_bus_state.h"
 
 namespace {
@@ -89,6 +91,31 @@ TEST_F(LaneConsole, TheStripListsUnreadMessagesAndDoneMovesOne) {
     done->click();
     EXPECT_EQ(rows(*view), 1);
     EXPECT_TRUE(fs::exists(root + "/web-main/done/20260102-0930-repo-alpha-second.md"));
+    EXPECT_EQ(state.laneBus().laneBusUnreadCount(), 1u);
+}
+
+TEST_F(LaneConsole, OpenGoesThroughTheLaneBusOpeningAndLeavesTheMessageUnread) {
+    drop("repo-alpha", "20260102-0900-agent3-first.md");
+    auto& state = hub.make();
+    std::vector<qevkit::FindingOpenPlan> performed;
+    vantorel::ReviewConsoleServices services;
+    services.performOpenPlan = [&](const qevkit::FindingOpenPlan& plan) { performed.push_back(plan); };
+    services.openFile = [](const std::string& path) { ADD_FAILURE() << "opened directly: " << path; };
+    std::unique_ptr<vantorel::QevPipelineView> view(vantorel::makeReviewConsole(state, services));
+    view->console().deeperOpen.insert(qevkit::DeeperRow::laneBus);
+    view->show();
+    ASSERT_TRUE(hubtest::waitUntil([&] { return rows(*view) == 1; }));
+    const std::string id = "repo-alpha/20260102-0900-agent3-first.md";
+    auto* open = view->findChild<qevkitui::VantorButton*>(QString::fromStdString("lanebus-open-" + id));
+    ASSERT_TRUE(open);
+    ASSERT_TRUE(open->isEnabled());
+    open->click();
+    ASSERT_EQ(performed.size(), 1u);
+    const std::string path = root + "/" + id;
+    auto& opening = state.findingOpening();
+    EXPECT_EQ(performed[0],
+              qevkit::LaneBusOpen::current(path, hub.home(), opening.registry(), opening.installedEditors()));
+    EXPECT_TRUE(performed[0].opensSomething());
     EXPECT_EQ(state.laneBus().laneBusUnreadCount(), 1u);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "qevkit/continuity/handoff/auto_handoff_service.h"
 #include "support/hub/hub_test_support.h"
@@ -92,6 +93,49 @@ TEST(AutoHandoffDriver, QuitLeavesTheCleanQuitMarkerOnlyWhenItMayWrite) {
         EXPECT_EQ(fs::exists(AHS::handoffsDirectory(support()) + "/latest.md"), allowed);
         fs::remove_all(support());
     }
+}
+
+TEST(AutoHandoffDriver, TheQuitHandoffGathersTheNewestSubAgentBriefs) {
+    hubtest::Hub hub;
+    qevkit::AutoHandoffConfig config;
+    config.autoEnabled = false;  // only the quit writes
+    config.writeOnQuit = true;
+    config.save(hub.defaults);
+    // A sub-agent "worker" of session s1, started with a prompt.
+    const std::string projects = testsupport::TestEnv::current().home + "/.claude/projects/-w-app";
+    const nlohmann::json call = {{"type", "assistant"},
+                                 {"message",
+                                  {{"content",
+                                    {{{"type", "tool_use"},
+                                      {"id", "toolu_7"},
+                                      {"name", "Agent"},
+                                      {"input", {{"prompt", "Tidy the parser"}}}}}}}}};
+    testsupport::writeFile(projects + "/s1.jsonl", call.dump() + "\n");
+    testsupport::writeFile(projects + "/s1/subagents/worker.meta.json",
+                           R"({"toolUseId":"toolu_7","description":"Fix the parser"})");
+    testsupport::writeFile(projects + "/s1/subagents/worker.jsonl", R"({"message":{"content":"Tidy the parser"}})"
+                                                                    "\n");
+    auto worker = activeSession("worker", "/w/app");
+    worker.transcriptPath = projects + "/s1/subagents/worker.jsonl";
+    auto& state = hub.make([&](vantorel::HubContext& c) {
+        c.liveScanner = [worker] { return qevkit::LiveScanReport{{worker}, {}}; };
+    });
+    bool done = false;
+    state.refreshLive(false, [&] { done = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return done; }));
+    ASSERT_TRUE(state.autoHandoff().continuityBriefs().empty());
+
+    // At quit no event comes back: the brief is gathered before the batons.
+    state.maybeAutoHandoff("quit");
+    ASSERT_TRUE(state.autoHandoff().continuityBriefs().contains("worker"));
+    EXPECT_EQ(state.autoHandoff().continuityBriefs().at("worker").description, "Fix the parser");
+    const auto project = qevkit::ContinuityProject::make(std::string("/w/app/.git"), "/w/app");
+    // The project's baton carries it in its manifest.
+    bool carried = false;
+    for (const auto& entry : fs::recursive_directory_iterator(AHS::continuityDirectory(support()) + "/" + project.id))
+        if (entry.is_regular_file() && testsupport::readFile(entry.path()).find("toolu_7") != std::string::npos)
+            carried = true;
+    EXPECT_TRUE(carried);
 }
 
 TEST(AutoHandoffDriver, HandOffBriefOfAnExchange) {

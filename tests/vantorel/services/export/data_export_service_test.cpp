@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/internet_date_time.h"
 #include "support/hub/hub_test_support.h"
 #include "vantorel/services/export/export_chooser.h"
 #include "vantorel/state/alerts/alerts_state.h"
+#include "vantorel/state/continuity/handoff_state.h"
 #include "vantorel/state/exports/export_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
+#include "vantorel/state/surfaces/surfaces_state.h"
 #include "vantorel/state/team/team_state.h"
 
 using namespace vantorel;
@@ -135,6 +138,60 @@ TEST_F(ExportTest, AFailedWriteIsReportedAndLeavesNoFile) {
     EXPECT_TRUE(state->exports().lastExportFailed());
     EXPECT_EQ(state->exports().lastExportNote()->rfind("Export failed: ", 0), 0u);
     EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+// The report and the fleet export over the hub as the application makes it:
+// no hooks handed in, so what they say of self-tracking, the surface doctor
+// and the handoff comes from the hub's own state.
+TEST_F(ExportTest, TheReportAndTheFleetTellTheHubsOwnState) {
+    ASSERT_TRUE(hubtest::waitUntil([&] { return state->surfaces().qevSurfaceDoctor().has_value(); }));
+    auto lineOf = [](const std::string& report, const std::string& key) {
+        const auto at = report.find("\n" + key + "=");
+        if (at == std::string::npos) return std::string("(absent)");
+        const auto start = at + key.size() + 2;
+        return report.substr(start, report.find('\n', start) - start);
+    };
+    // Before self-tracking was looked at: the published words, no checklist.
+    std::string report = state->diagnosticsReport();
+    EXPECT_EQ(lineOf(report, "summary"), "Self-track not checked yet");
+    EXPECT_EQ(lineOf(report, "checklist"), "not_measured");
+    EXPECT_EQ(lineOf(report, "auto_handoff"), "true");
+    EXPECT_EQ(lineOf(report, "last_handoff"), "never");
+
+    const auto status = state->checkSelfTracking();
+    bool handedOff = false;
+    state->maybeAutoHandoff("manual", [&] { handedOff = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return handedOff; }));
+    ASSERT_TRUE(state->handoff().lastAutoHandoffAt().has_value());
+    const auto& doctor = *state->surfaces().qevSurfaceDoctor();
+
+    report = state->diagnosticsReport();
+    EXPECT_EQ(lineOf(report, "ready"), "false");
+    EXPECT_EQ(lineOf(report, "summary"), state->surfaces().selfTrackSummary());
+    EXPECT_EQ(lineOf(report, "path"), status.vantorelPath);
+    EXPECT_EQ(lineOf(report, "check_path"), "missing");
+    EXPECT_EQ(lineOf(report, "checklist"), "(absent)");
+    EXPECT_EQ(lineOf(report, "surface"), doctor.summaryLine(hub.state->context().clock->now()));
+    EXPECT_EQ(lineOf(report, "surface_tone"), std::string(qevkit::toneWord(doctor.tone())));
+    EXPECT_EQ(lineOf(report, "inject_hook"), doctor.injectHookPresent ? "ok" : "missing");
+    EXPECT_EQ(lineOf(report, "auto_handoff"), "true");
+    EXPECT_EQ(lineOf(report, "last_handoff"),
+              qevkit::InternetDateTime::utcSeconds(*state->handoff().lastAutoHandoffAt()));
+    EXPECT_EQ(lineOf(report, "last_handoff_error"), "none");
+    EXPECT_EQ(report.find("not_measured"), std::string::npos) << report;
+
+    const std::string path = folder + "/fleet.json";
+    chooser(path);
+    ASSERT_TRUE(state->exportData(ExportKind::fleet, false));
+    const json fleet = json::parse(testsupport::readFile(path));
+    ASSERT_TRUE(fleet["surface_doctor"].is_object());
+    EXPECT_EQ(fleet["surface_doctor"]["tone"], std::string(qevkit::toneWord(doctor.tone())));
+    EXPECT_EQ(fleet["surface_doctor"]["self_track_ready"], doctor.selfTrackReady);
+    ASSERT_TRUE(fleet["self_track"].is_object());
+    EXPECT_EQ(fleet["self_track"]["ready"], false);
+    EXPECT_EQ(fleet["self_track"]["checklist"]["path"], false);
+    EXPECT_EQ(fleet["self_track"]["summary"], state->surfaces().selfTrackSummary());
+    EXPECT_NE(fleet["diagnostics_text"].get<std::string>().find("\nlast_handoff=20"), std::string::npos);
 }
 
 TEST_F(ExportTest, DiagnosticsRefreshTheVaultSummaryFirst) {

@@ -7,17 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +40,7 @@ namespace {
 
 constexpr const char* kInnerFlag = "VANTOREL_ON_SESSION_BUS";
 constexpr const char* kRecordFlag = "VANTOREL_STANDIN_RECORD";
+constexpr const char* kDelayFlag = "VANTOREL_STANDIN_DELAY_MS";
 
 std::string selfPath() { return std::filesystem::read_symlink("/proc/self/exe"); }
 
@@ -43,26 +48,41 @@ std::string selfPath() { return std::filesystem::read_symlink("/proc/self/exe");
 
 class StandInServer : public QDBusVirtualObject {
 public:
-    explicit StandInServer(std::string recordPath) : recordPath_(std::move(recordPath)) {}
+    StandInServer(std::string recordPath, int delayMs) : recordPath_(std::move(recordPath)), delayMs_(delayMs) {}
+
+    // Answers now, or as a server that takes its time: after the delay,
+    // while it goes on receiving.
+    void answer(const QDBusMessage& message, const QDBusConnection& connection, const QDBusMessage& reply) {
+        if (delayMs_ <= 0) {
+            connection.send(reply);
+            return;
+        }
+        message.setDelayedReply(true);
+        QTimer::singleShot(delayMs_, [connection, reply] { connection.send(reply); });
+    }
 
     QString introspect(const QString&) const override { return {}; }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         const QString member = message.member();
         if (member == "GetCapabilities") {
-            connection.send(message.createReply(QStringList{"actions", "body", "body-markup"}));
+            answer(message, connection, message.createReply(QStringList{"actions", "body", "body-markup"}));
         } else if (member == "Notify") {
             const auto args = message.arguments();
             const uint replaces = args.value(1).toUInt();
             const uint id = replaces != 0 ? replaces : ++lastId_;
+            const auto hints = qdbus_cast<QVariantMap>(args.value(6));
             nlohmann::json record = {{"id", id},
                                      {"replaces", replaces},
                                      {"summary", args.value(3).toString().toStdString()},
                                      {"body", args.value(4).toString().toStdString()},
-                                     {"actions", nlohmann::json::array()}};
+                                     {"actions", nlohmann::json::array()},
+                                     {"urgency", hints.value("urgency").toInt()},
+                                     {"sound", hints.value("sound-name").toString().toStdString()},
+                                     {"expire", args.value(7).toInt()}};
             for (const QString& a : args.value(5).toStringList()) record["actions"].push_back(a.toStdString());
             std::ofstream(recordPath_, std::ios::app) << record.dump() << "\n";
-            connection.send(message.createReply(QVariant::fromValue(id)));
+            answer(message, connection, message.createReply(QVariant::fromValue(id)));
         } else if (member == "Click") {  // the test's own: the user chooses an action
             const auto args = message.arguments();
             QDBusMessage signal = QDBusMessage::createSignal(
@@ -81,6 +101,7 @@ public:
 
 private:
     std::string recordPath_;
+    int delayMs_ = 0;
     uint lastId_ = 0;
 };
 
@@ -88,7 +109,7 @@ TEST(StandInServer, Serve) {
     const QByteArray record = qgetenv(kRecordFlag);
     if (record.isEmpty()) GTEST_SKIP() << "the stand-in server, started by the tests on the session bus";
     QDBusConnection bus = QDBusConnection::sessionBus();
-    StandInServer server(record.toStdString());
+    StandInServer server(record.toStdString(), qEnvironmentVariableIntValue(kDelayFlag));
     ASSERT_TRUE(bus.registerVirtualObject(vantorel::DesktopNotifications::kPath, &server));
     ASSERT_TRUE(bus.registerService(vantorel::DesktopNotifications::kService));
     QCoreApplication::exec();
@@ -112,7 +133,7 @@ TEST(DesktopNotificationsOnBus, UnderPrivateSessionBus) {
     ASSERT_TRUE(bus.waitForFinished(120'000));
     const QByteArray output = bus.readAll();
     EXPECT_EQ(bus.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 4 tests")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 5 tests")) << output.toStdString();
 }
 
 struct OnSessionBus : ::testing::Test {
@@ -139,10 +160,11 @@ struct OnSessionBus : ::testing::Test {
         QDBusConnection::sessionBus().call(quit, QDBus::Block, 3000);
         if (!server->waitForFinished(5000)) server->kill();
     }
-    void startServer() {
+    void startServer(int delayMs = 0) {
         server = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kRecordFlag, QString::fromStdString(records));
+        env.insert(kDelayFlag, QString::number(delayMs));
         server->setProcessEnvironment(env);
         server->start(QString::fromStdString(selfPath()), {"--gtest_filter=StandInServer.Serve"});
         ASSERT_TRUE(server->waitForStarted(10'000));
@@ -161,7 +183,15 @@ struct OnSessionBus : ::testing::Test {
                                R"({"id":"r1","title":"2 HIGH","severity":"HIGH","reviewed":true,"project":"shop",
                                    "headline":"2 HIGH on api.ts <script>","deepLink":"findings"})");
     }
-    int pass() { return neighbours.drainReviewNotifyQueue(neighbours.bannerDeliveryAllowed(config), config); }
+    // One drain as the hub runs it: on a worker thread, the GUI thread
+    // turning meanwhile.
+    int pass() { return drainOnWorker(neighbours.bannerDeliveryAllowed(config)); }
+    int drainOnWorker(bool post) {
+        auto drained = std::async(std::launch::async, [&] { return neighbours.drainReviewNotifyQueue(post, config); });
+        while (drained.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return drained.get();
+    }
 };
 
 // The review worker writes a temporary file and renames it into the queue.
@@ -212,19 +242,58 @@ TEST_F(OnSessionBus, WithoutAServerAHighDropEndsInMissed) {
     EXPECT_EQ(qevkit::QevNotifyQueue::missedDropNames(support), (std::set<std::string>{"1.json"}));
     // Posting allowed but nothing answers: still not shown, still kept.
     highDrop("2.json");
-    neighbours.drainReviewNotifyQueue(true, config);
+    drainOnWorker(true);
     EXPECT_TRUE(qevkit::QevNotifyQueue::missedDropNames(support).contains("2.json"));
 }
 
 TEST_F(OnSessionBus, ALaterBannerUnderTheSameKeyReplacesTheEarlier) {
     startServer();
     qevkit::QevNotifyQueue::FindingBanner banner{"a", "t", "b", "findings", true, "notify-high-shop", std::nullopt};
-    ASSERT_TRUE(notifications->postFinding(banner));
+    ASSERT_TRUE(notifications->postFindingAndWait(banner));
     banner.title = "t2";
-    ASSERT_TRUE(notifications->postFinding(banner));
+    ASSERT_TRUE(notifications->postFindingAndWait(banner));
     auto made = calls();
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(made[1]["replaces"], made[0]["id"]);
+    // A banner with sound: normal urgency, the sound hint, the server's expiry.
+    EXPECT_EQ(made[0]["urgency"], 1);
+    EXPECT_EQ(made[0]["sound"], "message-new-instant");
+    EXPECT_EQ(made[0]["expire"], -1);
+}
+
+TEST_F(OnSessionBus, AServerThatAnswersLateHoldsNoWindowAndBannersArriveInOrder) {
+    startServer(5000);
+    // The GUI thread's heartbeat: the longest gap between its beats.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longestGap = 0;
+    QTimer heartbeat;
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    heartbeat.start(20);
+    std::vector<bool> taken;
+    for (const char* title : {"first", "second", "third"}) {
+        notifications->postFinding({title, title, "b", "findings", false, std::string("qev-") + title, std::nullopt},
+                                   [&](bool shown) { taken.push_back(shown); });
+        // Each post returns at once.
+        EXPECT_LT(clock.elapsed() - last, 200);
+    }
+    // The same key again replaces the first once its id is known.
+    notifications->postFinding({"first", "first again", "b", "findings", false, "qev-first", std::nullopt},
+                               [&](bool shown) { taken.push_back(shown); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taken.size() == 4; }, 30'000));
+    EXPECT_EQ(taken, (std::vector<bool>{true, true, true, true}));
+    EXPECT_LT(longestGap, 500) << "the GUI thread stood still";
+    auto made = calls();
+    ASSERT_EQ(made.size(), 4u);
+    EXPECT_EQ(made[0]["summary"], "first");
+    EXPECT_EQ(made[1]["summary"], "second");
+    EXPECT_EQ(made[2]["summary"], "third");
+    EXPECT_EQ(made[3]["summary"], "first again");
+    EXPECT_EQ(made[3]["replaces"], made[0]["id"]);
 }
 
 TEST_F(OnSessionBus, ALaneMessageShowsOnlyWhenTheDeskSaysSoAndItsTextsStayText) {
@@ -233,11 +302,14 @@ TEST_F(OnSessionBus, ALaneMessageShowsOnlyWhenTheDeskSaysSoAndItsTextsStayText) 
                                 "/bus/repo-app/20260102-0900-agent7-x.md"};
     // Lane messages go to the digest unless the user asks for alerts.
     neighbours.announceLaneMessage(message);
+    QTest::qWait(300);
     EXPECT_TRUE(calls().empty());
     auto preferences = qevkit::NotificationPreferences::readOrCalm(support);
     preferences.kinds["laneBus"] = {qevkit::NotificationDelivery::alert, false, false};
     ASSERT_TRUE(preferences.save(support));
     neighbours.announceLaneMessage(message);
+    // Posted without waiting; the server has it once the GUI thread turns.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !calls().empty(); }, 10'000));
     auto made = calls();
     ASSERT_EQ(made.size(), 1u);
     // The summary is plain text on every server; the body is escaped for

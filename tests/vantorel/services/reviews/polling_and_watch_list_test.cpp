@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 
 #include "qevkit/foundation/settings/shared_watch_list.h"
@@ -92,11 +93,32 @@ TEST(ReviewPollingTest, TheDrainCapsTheHandledKeysAndStampsWhenItHandledADrop) {
         c.neighbours.drainReviewNotifyQueue = [&](bool, const qevkit::QevConfig&) { return drained++ == 0 ? 0 : 1; };
     });
     for (int i = 0; i < 801; ++i) state.alerts().qevAlertedIds().insert("k" + std::to_string(i));
-    state.reviewPolling().drainQevNotifyQueue(false);
+    bool done = false;
+    state.reviewPolling().drainQevNotifyQueue(false, [&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_TRUE(state.alerts().qevAlertedIds().empty());
     EXPECT_FALSE(state.activity().lastRefresh().has_value());
-    state.reviewPolling().drainQevNotifyQueue(false);
+    done = false;
+    state.reviewPolling().drainQevNotifyQueue(false, [&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_TRUE(state.activity().lastRefresh().has_value());
+}
+
+TEST(ReviewPollingTest, TheRefreshsOwnDrainRunsOffTheGuiThreadAndCapsTheHandledKeys) {
+    hubtest::Hub hub;
+    std::atomic<QThread*> drainedOn = nullptr;
+    auto& state = hub.make([&](vantorel::HubContext& c) {
+        c.neighbours.drainReviewNotifyQueue = [&](bool, const qevkit::QevConfig&) {
+            drainedOn = QThread::currentThread();
+            return 0;
+        };
+    });
+    for (int i = 0; i < 801; ++i) state.alerts().qevAlertedIds().insert("k" + std::to_string(i));
+    bool done = false;
+    state.refreshQev([&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done && drainedOn.load() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return state.alerts().qevAlertedIds().empty(); }, std::chrono::seconds(5)));
+    EXPECT_NE(drainedOn.load(), QThread::currentThread());
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "support/hub/hub_test_support.h"
 #include "vantorel/state/configuration/configuration_state.h"
@@ -25,7 +27,7 @@ TEST(SurfacesHub, SelfTrackingIsPublishedAndFeedsTheDoctor) {
     EXPECT_FALSE(surfaces.qevSurfaceDoctor()->selfTrackReady);
     EXPECT_EQ(surfaces.qevSurfaceDoctor()->runnableRootCount, 1);
 
-    auto status = state.ensureSelfTracking(false);
+    auto status = state.checkSelfTracking();
     EXPECT_FALSE(surfaces.selfTrackReady());
     EXPECT_EQ(surfaces.selfTrackStatus(), status);
     EXPECT_EQ(surfaces.selfTrackSummary(),
@@ -36,7 +38,15 @@ TEST(SurfacesHub, SelfTrackingIsPublishedAndFeedsTheDoctor) {
     fs::create_directories(home + "/vantorel");
     testsupport::writeFile(home + "/tessary/oxtrel/tools/qev-auto/qev.mjs", "");
     QSignalSpy changed(&surfaces, &vantorel::SurfacesState::selfTrackChanged);
-    status = state.ensureSelfTracking(true);
+    std::optional<qevkit::ProjectSelfTrack::Status> found;
+    state.ensureSelfTracking([&](const auto& s) { found = s; });
+    // The pass rewrites repositories on the worker pool: nothing is
+    // published, adopted or written on the GUI thread's turn.
+    EXPECT_FALSE(found);
+    EXPECT_FALSE(surfaces.selfTrackReady());
+    EXPECT_EQ(changed.count(), 0);
+    ASSERT_TRUE(waitUntil([&] { return found.has_value(); }));
+    status = *found;
     EXPECT_TRUE(status.isReady()) << status.summaryLine();
     EXPECT_TRUE(surfaces.selfTrackReady());
     EXPECT_EQ(changed.count(), 1);
@@ -60,13 +70,34 @@ TEST(SurfacesHub, AFailedPassShowsWhyAndSavesNothing) {
     fs::create_directories(home + "/vantorel");
     fs::create_directories(home + "/elsewhere");
     fs::create_symlink(home + "/elsewhere", home + "/vantorel/.qev");
-    state.ensureSelfTracking(true);
+    bool done = false;
+    state.ensureSelfTracking([&](const auto&) { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_FALSE(state.surfaces().selfTrackReady());
     EXPECT_TRUE(state.surfaces().selfTrackSummary().starts_with("Self-track failed: " + home + "/vantorel/.qev"))
         << state.surfaces().selfTrackSummary();
     EXPECT_TRUE(state.surfaces().selfTrackStatus().has_value());
     EXPECT_EQ(hub.configService->loadConfig().watchRoots, (std::vector<std::string>{"/x"}));
     EXPECT_TRUE(fs::is_empty(home + "/elsewhere"));
+}
+
+TEST(SurfacesHub, AnEditWhileThePassRunsIsKeptAndThePassRunsAgainFromIt) {
+    Hub hub;
+    auto& state = hub.make();
+    const std::string home = hub.home();
+    fs::create_directories(home + "/vantorel");
+    testsupport::writeFile(home + "/tessary/oxtrel/tools/qev-auto/qev.mjs", "");
+    const std::string added = makeRoot("added");
+    bool done = false;
+    state.ensureSelfTracking([&](const auto&) { done = true; });
+    auto edited = state.configuration().qevConfig();
+    edited.watchRoots.push_back(added);
+    state.configuration().assignQevConfigIfChanged(edited);
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    const auto& roots = state.configuration().qevConfig().watchRoots;
+    EXPECT_NE(std::find(roots.begin(), roots.end(), added), roots.end());
+    EXPECT_NE(std::find(roots.begin(), roots.end(), home + "/vantorel"), roots.end());
+    EXPECT_TRUE(state.surfaces().selfTrackReady());
 }
 
 }  // namespace

@@ -1,0 +1,223 @@
+// The longest GUI-thread stall while the hub refreshes at scale: a review
+// refresh over 10,000 finding records, a live pass publishing 300 sessions
+// and a lane-bus read of 5,000 unread messages, all at once from a hub
+// built afresh, against the same heartbeat over an idle event loop measured
+// in the same run. The live sessions come from a stand-in scanner, so the
+// figure is the hub's own work on the GUI thread, not the agents' stores.
+// Counters: max_gap_ms (refresh), idle_max_gap_ms, max_turn_ms; the aim is
+// no stall over 16 ms. The program's main is hub_refresh_bench.cpp's.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "qevkit/continuity/autohandoff/auto_handoff_config.h"
+#include "qevkit/foundation/core/defaults.h"
+#include "qevkit/lanes/bus/lane_bus.h"
+#include "qevkit/review/config/qev_config_service.h"
+#include "vantorel/services/scheduling/qt_scheduler.h"
+#include "vantorel/state/app/app_state.h"
+#include "vantorel/state/continuity/handoff_state.h"
+#include "vantorel/state/lanes/lane_bus_state.h"
+#include "vantorel/state/live/live_state.h"
+#include "vantorel/state/reviews/reviews_state.h"
+
+// Its own namespace: the program's other benchmark shares a unity batch.
+namespace hubrefreshstall {
+
+constexpr int kRoots = 50;
+constexpr int kRecordsPerRoot = 200;  // 10,000 reviews
+constexpr int kSessions = 300;
+constexpr int kLanes = 10;
+constexpr int kMessagesPerLane = 500;  // 5,000 lane messages
+
+struct ScaleCorpus {
+    std::string folder;
+    std::string home;
+    std::vector<std::string> roots;
+
+    ScaleCorpus() {
+        folder = std::filesystem::temp_directory_path() / ("vantorel-hub-stall-" + std::to_string(::getpid()));
+        home = folder + "/home";
+        for (int r = 0; r < kRoots; ++r) {
+            const std::string root = folder + "/repo" + std::to_string(r);
+            std::filesystem::create_directories(root + "/.qev/findings");
+            roots.push_back(root);
+            for (int i = 0; i < kRecordsPerRoot; ++i) {
+                const std::string id = "qev_stall_" + std::to_string(r) + "_" + std::to_string(i);
+                nlohmann::json members = nlohmann::json::object();
+                for (const char* seat : {"zizev", "echo", "zen", "obsidian"})
+                    members[seat] = {{"ran", true},
+                                     {"verdict", "PASS"},
+                                     {"summary", ""},
+                                     {"findings", nlohmann::json::array({{{"severity", i % 3 ? "LOW" : "HIGH"},
+                                                                          {"title", "finding of " + id},
+                                                                          {"file", "src/a.c"},
+                                                                          {"line", i}}})}};
+                const nlohmann::json record = {
+                    {"id", id},
+                    {"created_at", "2025-03-01T10:" + std::to_string(10 + i % 50) + ":00Z"},
+                    {"project", {{"id", "p" + std::to_string(r)}, {"display_name", "repo"}, {"repo_root", root}}},
+                    {"scope", "last-work"},
+                    {"headline", "QEV · bench"},
+                    {"panel", {{"complete", i % 7 != 0}, {"expected", 4}}},
+                    {"members", members}};
+                std::ofstream(root + "/.qev/findings/" + id + ".json") << record.dump();
+            }
+        }
+        const std::string bus = qevkit::laneBusRoot(home);
+        for (int l = 0; l < kLanes; ++l) {
+            const std::string lane = bus + "/repo-lane" + std::to_string(l);
+            std::filesystem::create_directories(lane);
+            for (int m = 0; m < kMessagesPerLane; ++m) {
+                char name[96];
+                std::snprintf(name, sizeof name, "202601%02d-%02d%02d-agent%d-note-%d.md", 1 + m % 28, m % 24, m % 60,
+                              l, m);
+                std::ofstream(lane + "/" + name) << "message " << m;
+            }
+        }
+    }
+    ~ScaleCorpus() { std::filesystem::remove_all(folder); }
+};
+
+const ScaleCorpus& scaleCorpus() {
+    static ScaleCorpus corpus;
+    return corpus;
+}
+
+qevkit::LiveScanReport liveSessions(const ScaleCorpus& corpus) {
+    qevkit::LiveScanReport report;
+    const auto now = std::chrono::system_clock::now();
+    for (int i = 0; i < kSessions; ++i) {
+        qevkit::LiveSession s;
+        s.id = "session-" + std::to_string(i);
+        s.sessionShort = s.id;
+        s.laneID = s.id;
+        s.cwd = corpus.roots[static_cast<std::size_t>(i % kRoots)];
+        s.project = "repo" + std::to_string(i % kRoots);
+        s.surface = i % 2 ? "claude" : "codex";
+        s.branch = "main";
+        s.isActive = i % 3 == 0;
+        s.lastActivity = now - std::chrono::seconds(i);
+        report.sessions.push_back(std::move(s));
+    }
+    return report;
+}
+
+// The longest wait of a 1 ms heartbeat on the GUI thread while `busy` holds,
+// and the longest single turn of the event loop.
+struct Stall {
+    double maxGapMs = 0;
+    double maxTurnMs = 0;
+};
+Stall heartbeatWhile(const std::function<bool()>& busy) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 gap = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        gap = std::max(gap, now - last);
+        last = now;
+    });
+    heartbeat.start(1);
+    qint64 longestTurn = 0;
+    while (busy()) {
+        QElapsedTimer turn;
+        turn.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        longestTurn = std::max(longestTurn, turn.nsecsElapsed());
+    }
+    gap = std::max(gap, clock.nsecsElapsed() - last);
+    heartbeat.stop();
+    return {gap / 1e6, longestTurn / 1e6};
+}
+
+void BM_HubRefreshAtScaleGuiStall(benchmark::State& state) {
+    const auto& corpus = scaleCorpus();
+    double worst = 0, idleWorst = 0, turnWorst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        qevkit::AppPaths paths;
+        paths.home = corpus.home;
+        paths.supportFolder = corpus.folder + "/support";
+        paths.configFolder = corpus.folder + "/config";
+        qevkit::InMemoryDefaults defaults;
+        qevkit::QevConfigService configService(defaults, corpus.home);
+        auto config = configService.loadConfig();
+        config.watchRoots = corpus.roots;
+        config.autoPushHighToAlerts = true;
+        configService.saveConfig(config);
+        // Argument 4: the live pass alone with the automatic handoff off, to
+        // tell its baton writes from the rest of the pass.
+        const auto part = state.range(0);
+        if (part == 4) {
+            qevkit::AutoHandoffConfig handoff;
+            handoff.autoEnabled = false;
+            handoff.save(defaults);
+        }
+        vantorel::QtScheduler scheduler;
+        vantorel::HubContext context{paths, defaults, configService, scheduler};
+        context.liveScanner = [&corpus] { return liveSessions(corpus); };
+        auto hub = std::make_unique<vantorel::AppState>(std::move(context));
+        // The idle loop first, as long as a refresh takes, in the same run.
+        QElapsedTimer idle;
+        idle.start();
+        idleWorst = std::max(idleWorst, heartbeatWhile([&] { return idle.elapsed() < 1000; }).maxGapMs);
+        state.ResumeTiming();
+
+        // Argument 0: all three at once; 1, 2, 3: the reviews, the live pass
+        // or the lane bus alone, to tell which one stalls.
+        bool reviewsDone = part != 0 && part != 1, liveDone = part != 0 && part != 2 && part != 4,
+             lanesDone = part != 0 && part != 3;
+        if (!reviewsDone) hub->refreshQev([&] { reviewsDone = true; });
+        if (!liveDone) hub->refreshLive(true, [&] { liveDone = true; });
+        if (!lanesDone) hub->refreshLaneBus([&] { lanesDone = true; });
+        // A live pass ends with the automatic handoff: its writes count too.
+        const bool handoff = part == 0 || part == 2;
+        const Stall stall = heartbeatWhile([&] {
+            return !reviewsDone || !liveDone || !lanesDone ||
+                   (handoff && !hub->handoff().lastAutoHandoffAt().has_value());
+        });
+        worst = std::max(worst, stall.maxGapMs);
+        turnWorst = std::max(turnWorst, stall.maxTurnMs);
+        if ((part == 0 || part == 1) &&
+            hub->reviews().qevReviews().size() != static_cast<std::size_t>(kRoots * kRecordsPerRoot))
+            state.SkipWithError("not every record was read");
+        if ((part == 0 || part == 3) &&
+            hub->laneBus().laneBusUnreadCount() != static_cast<std::size_t>(kLanes * kMessagesPerLane))
+            state.SkipWithError("not every lane message was read");
+
+        state.PauseTiming();
+        hub.reset();
+        state.ResumeTiming();
+    }
+    state.counters["max_gap_ms"] = worst;
+    state.counters["idle_max_gap_ms"] = idleWorst;
+    state.counters["max_turn_ms"] = turnWorst;
+    state.counters["reviews"] = kRoots * kRecordsPerRoot;
+    state.counters["sessions"] = kSessions;
+    state.counters["lane_messages"] = kLanes * kMessagesPerLane;
+}
+BENCHMARK(BM_HubRefreshAtScaleGuiStall)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+}  // namespace hubrefreshstall
