@@ -16,7 +16,7 @@
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/foundation/l10n/l10n_format.h"
 #include "qevkit/lanes/bus/lane_bus.h"
-#include "qevkit/lanes/opening/lane_bus_open.h"
+#include "qevkit/findings/laneopening/lane_bus_open.h"
 #include "qevkit/review/console/console_summaries.h"
 #include "qevkit/review/console/tools_menu_model.h"
 #include "qevkit/review/seats/qev_seat_scorecard.h"
