@@ -12,7 +12,8 @@
 // - QuitDuringScan: SIGTERM to `vantorel` while its start-up scan runs;
 //   milliseconds to exit, and whether the clean-quit marker was written.
 //   Aim: 200 ms.
-// Widgets run offscreen; children get no session bus, so no running
+// VANTOREL_BENCH_BINARY names another `vantorel` to start (an earlier build,
+// for figures before and after a change). Widgets run offscreen; children get no session bus, so no running
 // Vantorel is reached.
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -45,6 +46,11 @@
 namespace {
 
 using scalebench::ScaleHome;
+
+QString program() {
+    const char* other = std::getenv("VANTOREL_BENCH_BINARY");
+    return other ? QString::fromLocal8Bit(other) : QString(VANTOREL_BINARY);
+}
 
 // The longest gap between ticks of a 1 ms timer on the GUI thread.
 class Heartbeat {
@@ -197,7 +203,7 @@ void BM_IdleResident(benchmark::State& state) {
         QProcess child;
         child.setProcessEnvironment(childEnvironment(home));
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(VANTOREL_BINARY, {});
+        child.start(program(), {});
         if (!child.waitForStarted(10'000)) {
             state.SkipWithError("vantorel did not start");
             return;
@@ -235,7 +241,7 @@ void BM_QuitDuringScan(benchmark::State& state) {
         QProcess child;
         child.setProcessEnvironment(childEnvironment(home));
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(VANTOREL_BINARY, {});
+        child.start(program(), {});
         if (!child.waitForStarted(10'000)) {
             state.SkipWithError("vantorel did not start");
             return;
