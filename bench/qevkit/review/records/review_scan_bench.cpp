@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -32,7 +33,11 @@
 namespace {
 
 constexpr int kRoots = 20;
-constexpr int kRecords = 10'000;
+// VANTOREL_SCAN_BENCH_RECORDS sets another count (the scale figures use 30,000).
+const int kRecords = [] {
+    const char* wanted = std::getenv("VANTOREL_SCAN_BENCH_RECORDS");
+    return wanted && std::atoi(wanted) > 0 ? std::atoi(wanted) : 10'000;
+}();
 
 std::string isoTime(int minutes) {
     const std::time_t t = 1'740'000'000 + minutes * 60;

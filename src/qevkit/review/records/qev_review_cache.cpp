@@ -137,10 +137,18 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
     Pass pass;
     std::vector<SharedReview> scanOrder;
     Reading reading;
-    for (const auto& root : roots)
-        if (root.records)
-            for (const auto& record : *root.records)
-                if (auto found = review(record, parse, pass.parses, reading)) scanOrder.push_back(std::move(found));
+    for (const auto& root : roots) {
+        if (!root.records) continue;
+        for (const auto& record : *root.records) {
+            if (abandoned_.load(std::memory_order_relaxed)) {
+                fresh_.clear();
+                pass.reviews = std::make_shared<const std::vector<QevReview>>();
+                pass.signature = std::make_shared<const std::vector<std::string>>();
+                return pass;
+            }
+            if (auto found = review(record, parse, pass.parses, reading)) scanOrder.push_back(std::move(found));
+        }
+    }
 
     // Entries under the scanned roots that this pass did not list are gone.
     std::vector<std::string> rootPaths;

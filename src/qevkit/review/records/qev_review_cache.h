@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -95,6 +96,11 @@ public:
 
     std::size_t entryCount() const;
 
+    // Makes the pass under way, and every later one, stop at its next record
+    // and hand back empty lists, leaving the cache as the last whole pass
+    // left it: for a process that is quitting. Safe from any thread.
+    void abandon() { abandoned_.store(true, std::memory_order_relaxed); }
+
 private:
     using SharedReview = std::shared_ptr<const QevReview>;
     struct Entry {
@@ -124,6 +130,7 @@ private:
     static std::string signatureLine(const Listed& record);
 
     mutable std::mutex lock_;
+    std::atomic<bool> abandoned_{false};
     std::unordered_map<std::string, Entry> entries_;
     std::optional<QevAckedIds> acked_;
     std::uint64_t passes_ = 0;

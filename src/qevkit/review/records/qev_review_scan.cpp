@@ -1,6 +1,7 @@
 #include "qevkit/review/records/qev_review_scan.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "qevkit/foundation/core/unicode_text.h"
@@ -78,15 +79,20 @@ std::vector<QevProjectPickerEntry> projectPickerEntries(const QevConfig& config,
     std::vector<QevProjectPickerEntry> entries;
     std::vector<std::optional<std::string>> readRoots;
     readRoots.reserve(reviews.size());
-    for (const auto& review : reviews) readRoots.push_back(readFromRoot(review.path));
+    // The first record read from each canonical root, each root resolved once.
+    std::unordered_map<std::string, std::size_t> firstOfRoot;
+    for (std::size_t i = 0; i < reviews.size(); ++i) {
+        readRoots.push_back(readFromRoot(reviews[i].path));
+        if (readRoots.back()) firstOfRoot.try_emplace(roots.resolve(*readRoots.back()), i);
+    }
 
     for (const auto& configured : config.watchRoots) {
         std::string root = standardizedRoot(configured, roots.home());
         if (root.empty() || !seen.insert(root).second) continue;
         std::string canonical = roots.resolve(root);
         std::optional<std::string> title;
-        for (std::size_t i = 0; i < reviews.size() && !title; ++i)
-            if (readRoots[i] && roots.resolve(*readRoots[i]) == canonical) title = reviews[i].projectName;
+        if (auto first = firstOfRoot.find(canonical); first != firstOfRoot.end())
+            title = reviews[first->second].projectName;
         if (!title) {
             auto slash = root.rfind('/');
             title = slash == std::string::npos ? root : root.substr(slash + 1);

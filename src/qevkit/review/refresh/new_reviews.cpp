@@ -1,5 +1,8 @@
 #include "qevkit/review/refresh/new_reviews.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "qevkit/review/records/qev_severity_ladder.h"
 
 namespace qevkit::NewReviews {
@@ -16,25 +19,43 @@ bool isQuiet(const QevReview& review, std::string_view minSeverity) {
     return worstRank < *minimum && review.highCount() == 0 && review.panelComplete && targetWhole;
 }
 
-std::vector<const QevReview*> surface(const std::vector<QevReview>& scanned, const std::set<std::string>& previousIds,
-                                      std::string_view minSeverity, std::set<std::string>& alertedIds) {
+std::vector<const QevReview*> surfaceUnseen(std::span<const QevReview* const> unseen, bool firstScan,
+                                            std::string_view minSeverity, std::set<std::string>& alertedIds) {
     std::vector<const QevReview*> announce;
-    if (previousIds.empty()) {
-        for (const auto& review : scanned) alertedIds.insert(surfacedKey(review.id));
+    if (firstScan) {
+        // Marked in key order, each placed beside the last: no search per key.
+        std::vector<std::string> keys;
+        keys.reserve(unseen.size());
+        for (const QevReview* review : unseen) keys.push_back(surfacedKey(review->id));
+        std::sort(keys.begin(), keys.end());
+        auto hint = alertedIds.begin();
+        for (auto& key : keys) hint = std::next(alertedIds.insert(hint, std::move(key)));
         return announce;
     }
-    for (const auto& review : scanned) {
-        std::string key = surfacedKey(review.id);
-        if (review.status == "read" || previousIds.contains(review.id) || alertedIds.contains(key)) continue;
-        if (review.isSeed()) {
+    for (const QevReview* review : unseen) {
+        std::string key = surfacedKey(review->id);
+        if (review->status == "read" || alertedIds.contains(key)) continue;
+        if (review->isSeed()) {
             alertedIds.insert(std::move(key));
             continue;
         }
-        if (isQuiet(review, minSeverity)) continue;
+        if (isQuiet(*review, minSeverity)) continue;
         alertedIds.insert(std::move(key));
-        announce.push_back(&review);
+        announce.push_back(review);
     }
     return announce;
+}
+
+std::vector<const QevReview*> unseen(const std::vector<QevReview>& scanned, const std::set<std::string>& previousIds) {
+    std::vector<const QevReview*> out;
+    for (const auto& review : scanned)
+        if (!previousIds.contains(review.id)) out.push_back(&review);
+    return out;
+}
+
+std::vector<const QevReview*> surface(const std::vector<QevReview>& scanned, const std::set<std::string>& previousIds,
+                                      std::string_view minSeverity, std::set<std::string>& alertedIds) {
+    return surfaceUnseen(unseen(scanned, previousIds), previousIds.empty(), minSeverity, alertedIds);
 }
 
 }  // namespace qevkit::NewReviews

@@ -1,5 +1,6 @@
 #pragma once
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,14 @@ std::string surfacedKey(std::string_view reviewId);
 // neither marked nor announced. Gives the reviews to announce, in order.
 std::vector<const QevReview*> surface(const std::vector<QevReview>& scanned, const std::set<std::string>& previousIds,
                                       std::string_view minSeverity, std::set<std::string>& alertedIds);
+
+// The same in two steps, so the walk over every review can run off the GUI
+// thread: the scanned reviews whose ids are not among the previous ones, in
+// order, then the announcement over those alone (`firstScan`: there were
+// no previous ids).
+std::vector<const QevReview*> unseen(const std::vector<QevReview>& scanned, const std::set<std::string>& previousIds);
+std::vector<const QevReview*> surfaceUnseen(std::span<const QevReview* const> unseen, bool firstScan,
+                                            std::string_view minSeverity, std::set<std::string>& alertedIds);
 
 // Whether a review is too slight to announce at `minSeverity`.
 bool isQuiet(const QevReview& review, std::string_view minSeverity);

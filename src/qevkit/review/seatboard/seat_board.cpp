@@ -4,6 +4,7 @@
 
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/review/config/qev_config.h"
+#include "qevkit/review/records/qev_record_reader.h"
 #include "qevkit/review/records/qev_review_scan.h"
 #include "qevkit/review/seats/qev_seat_scorecard.h"
 #include "qevkit/review/seats/seat_run.h"
@@ -65,11 +66,29 @@ std::vector<SeatBoardProject> SeatBoard::projectEntries(const std::vector<QevRev
                                                         const std::vector<std::string>& watchRoots, Roots& roots) {
     QevConfig config;
     config.watchRoots = watchRoots;
+    // The project filter judges each record alone by its project id or the
+    // canonical root it was read from, so one pass counts every row: each
+    // record's root is resolved once, not once per project.
+    std::unordered_map<std::string, std::int64_t> byRoot;
+    std::unordered_map<std::string, std::int64_t> byName;
+    for (const auto& review : reviews) {
+        ++byName[review.projectId];
+        if (auto read = QevService::readFromRoot(review.path)) ++byRoot[roots.resolve(*read)];
+    }
+    constexpr std::string_view kNamePrefix = "name:";
     std::vector<SeatBoardProject> rows;
     for (auto& entry : QevService::projectPickerEntries(config, reviews, roots)) {
-        // The project filter judges each record alone, so the records it
-        // keeps from the whole list are those it keeps one by one.
-        const auto count = static_cast<std::int64_t>(QevService::filterReviews(reviews, entry.id, "", roots).size());
+        const std::string_view key = UnicodeText::trimmed(entry.id);
+        std::int64_t count = 0;
+        if (key.empty()) {
+            count = static_cast<std::int64_t>(reviews.size());
+        } else if (key.starts_with(kNamePrefix)) {
+            const auto found = byName.find(std::string(key.substr(kNamePrefix.size())));
+            count = found == byName.end() ? 0 : found->second;
+        } else {
+            const auto found = byRoot.find(roots.resolve(std::string(key)));
+            count = found == byRoot.end() ? 0 : found->second;
+        }
         rows.push_back({std::move(entry.id), std::move(entry.title), std::move(entry.root), count});
     }
     return rows;

@@ -97,7 +97,8 @@ FindingsDestinationView::FindingsDestinationView(AppState& state, FindingsDestin
     : QWidget(parent),
       state_(state),
       panes_(std::move(panes)),
-      missedMemo_(std::make_shared<qevkit::MissedDropsMemo>()) {
+      missedMemo_(std::make_shared<qevkit::MissedDropsMemo>()),
+      readingMaker_(std::make_shared<qevkit::LedgerReadingMaker>()) {
     setObjectName("findings-destination");
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -240,17 +241,32 @@ void FindingsDestinationView::showPane(FindingsPane pane) {
 
 void FindingsDestinationView::refreshBar() {
     const qevkit::TimePoint now = state_.context().clock->now();
-    const auto& reviews = state_.reviews().qevReviews();
-    lead_->setReviews(reviews, now);
+    auto reviews = state_.reviews().sharedReviews();
+    auto roots = state_.configuration().qevConfig().watchRoots;
+    const std::string home = state_.context().paths.home;
+    const std::uint64_t asked = ++barAsked_;
+    if (reviews->size() <= kReviewsReadInPlace) {
+        showBar(readingMaker_->make(reviews, roots, home, now));
+        return;
+    }
+    auto maker = readingMaker_;
+    state_.workers().run(
+        this, [maker, reviews, roots, home, now] { return maker->make(reviews, roots, home, now); },
+        [this, asked](const qevkit::LedgerBarFigures& figures) {
+            if (asked == barAsked_) showBar(figures);
+        });
+}
+
+void FindingsDestinationView::showBar(const qevkit::LedgerBarFigures& figures) {
+    readingMadeOn_ = figures.madeOn;
+    lead_->setState(figures.lead);
     if (shown_ != FindingsPane::review) return;
-    const auto entries =
-        readingMemo_.entries(reviews, state_.configuration().qevConfig().watchRoots, {}, state_.context().paths.home);
-    const qevkit::LedgerReading reading = qevkit::FindingsLedger::reading(entries);
+    const qevkit::LedgerReading& reading = figures.reading;
     readingBar_->setTone(qevkit::LedgerViewModel::tone(reading.state));
     readingOverline_->setText(q(reading.overline));
     readingOverline_->setColor(qevkit::LedgerViewModel::tone(reading.state));
     readingSentence_->setText(q(reading.sentence));
-    readingAsOf_->setText(q(qevkit::FindingsLedger::asOfLabel(now, "")));
+    readingAsOf_->setText(q(qevkit::FindingsLedger::asOfLabel(figures.lead.now, "")));
     reading_->setAccessibleName(q(reading.overline + " " + reading.sentence));
 }
 

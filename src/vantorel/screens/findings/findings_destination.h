@@ -1,12 +1,14 @@
 #pragma once
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "qevkit/notifications/missed/missed_drops.h"
-#include "qevkit/review/ledger/ledger_memo.h"
+#include "qevkit/review/ledger/ledger_reading_maker.h"
 #include "vantorel/screens/findings/findings_selection.h"
 
 class QButtonGroup;
@@ -52,6 +54,10 @@ public:
     void pick(FindingsPane pane);
     // Measures the missed notifications now, off the GUI thread.
     void measureMissedDrops();
+    // The thread that made the reading on screen.
+    std::thread::id readingMadeOn() const { return readingMadeOn_; }
+    // A record of at most this many reviews is read in place.
+    static constexpr std::size_t kReviewsReadInPlace = 400;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -62,13 +68,16 @@ private:
     void apply(const FindingsSelection& next);
     void showPane(FindingsPane pane);
     void refreshBar();
+    void showBar(const qevkit::LedgerBarFigures& figures);
 
     AppState& state_;
     FindingsDestinationPanes panes_;
     bool onScreen_ = false;
     FindingsPane shown_ = FindingsPane::review;
     std::shared_ptr<qevkit::MissedDropsMemo> missedMemo_;
-    qevkit::LedgerMemo readingMemo_;
+    std::shared_ptr<qevkit::LedgerReadingMaker> readingMaker_;
+    std::uint64_t barAsked_ = 0;
+    std::thread::id readingMadeOn_;
     QStackedWidget* stack_;
     std::map<FindingsPane, QWidget*> paneWidgets_;
     qevkitui::KitText* subtitle_;

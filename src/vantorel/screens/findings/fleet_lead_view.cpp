@@ -25,7 +25,10 @@ FindingsFleetLeadView::FindingsFleetLeadView(QWidget* parent) : QWidget(parent) 
 }
 
 void FindingsFleetLeadView::setReviews(const std::vector<qevkit::QevReview>& reviews, qevkit::TimePoint now) {
-    const Lead::State state = Lead::state(reviews, now);
+    setState(Lead::state(reviews, now));
+}
+
+void FindingsFleetLeadView::setState(const Lead::State& state) {
     const auto sentence = Lead::line(state);
     setHidden(!sentence);
     if (!sentence) return;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "qevkit/foundation/core/clock.h"
+#include "qevkit/review/ledger/fleet_lead.h"
 #include "qevkit/review/records/qev_review.h"
 
 namespace qevkitui {
@@ -22,6 +23,8 @@ public:
     explicit FindingsFleetLeadView(QWidget* parent = nullptr);
     // Measured against `now` at the time of the call.
     void setReviews(const std::vector<qevkit::QevReview>& reviews, qevkit::TimePoint now);
+    // The same from figures already measured.
+    void setState(const qevkit::FindingsFleetLead::State& state);
     QString sentence() const;
 
 private:

@@ -42,6 +42,7 @@
 #include "vantorel/services/lanes/lane_bus_service.h"
 #include "vantorel/services/opening/finding_opening.h"
 #include "vantorel/services/reviews/seat_verdict_service.h"
+#include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/alerts/alerts_state.h"
 #include "vantorel/state/app/app_state.h"
 #include "vantorel/state/configuration/configuration_state.h"
@@ -102,8 +103,8 @@ QevPipelineView::QevPipelineView(AppState& state, ReviewConsoleSlots parts, Revi
       slots_(std::move(parts)),
       services_(std::move(services)),
       console_(std::make_unique<ReviewConsoleState>(state.context().defaults)),
-      roots_(state.context().paths.home),
-      boardCache_(roots_) {
+      maker_(std::make_shared<qevkit::RecordMaker>(state.context().paths.home)),
+      recordAsked_(std::make_shared<std::atomic<std::uint64_t>>(0)) {
     setObjectName("qev-pipeline-view");
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -201,7 +202,7 @@ QevPipelineView::QevPipelineView(AppState& state, ReviewConsoleSlots parts, Revi
 
 QevPipelineView::~QevPipelineView() = default;
 
-std::shared_ptr<const qevkit::SeatBoard> QevPipelineView::board() {
+qevkit::SeatBoardInputs QevPipelineView::boardInputs() const {
     const qevkit::ConsoleFilters& f = console_->filters();
     qevkit::SeatBoardInputs inputs;
     inputs.reviews = state_.reviews().sharedReviews();
@@ -211,7 +212,12 @@ std::shared_ptr<const qevkit::SeatBoard> QevPipelineView::board() {
     inputs.showRead = f.showRead;
     inputs.severity = f.severityFilter;
     inputs.verdicts = std::make_shared<const std::vector<qevkit::QevSeatVerdict>>(state_.reviews().qevSeatVerdicts());
-    return boardCache_.board(inputs);
+    return inputs;
+}
+
+std::shared_ptr<const qevkit::SeatBoard> QevPipelineView::board() {
+    if (!shown_) shown_ = qevkit::RecordMaker::emptyBoard(boardInputs());
+    return shown_;
 }
 
 void QevPipelineView::rebuildToolsMenu() {
@@ -317,11 +323,31 @@ void QevPipelineView::refreshChip() {
 }
 
 void QevPipelineView::refreshRecord() {
-    auto shown = board();
-    toolbar_->setProjects(shown->projects());
-    record_ = qevkit::makeRecord({state_.reviews().qevReviews(), state_.configuration().qevConfig().watchRoots,
-                                  state_.reviews().qevSeatVerdicts(), console_->filters(), *shown,
-                                  state_.context().paths.home, &roots_, &ledgerMemo_});
+    qevkit::RecordRequest request{boardInputs(), console_->filters()};
+    const std::uint64_t asked = ++*recordAsked_;
+    if (request.board.reviews->size() <= kReviewsMadeInPlace) {
+        showRecord(maker_->make(request));
+        return;
+    }
+    // Made from the snapshot on the pool; a request overtaken before its
+    // turn is not made at all.
+    auto maker = maker_;
+    auto latest = recordAsked_;
+    state_.workers().run(
+        this,
+        [maker, latest, asked, request = std::move(request)] {
+            return latest->load() == asked ? maker->make(request) : qevkit::RecordAnswer{};
+        },
+        [this, asked](qevkit::RecordAnswer answer) {
+            if (asked == recordAsked_->load() && answer.board) showRecord(std::move(answer));
+        });
+}
+
+void QevPipelineView::showRecord(qevkit::RecordAnswer answer) {
+    shown_ = std::move(answer.board);
+    record_ = std::move(answer.record);
+    recordMadeOn_ = answer.madeOn;
+    toolbar_->setProjects(shown_->projects());
     if (ledgerView_) ledgerState_ = ledgerView_->viewState();
     clearLayout(bodyLayout_, {firstRun_, suggested_});
     if (!state_.suggestedQevWatchRoots().empty() && slots_.suggestedRootsBanner) {
@@ -454,7 +480,7 @@ qevkit::SeatVerdictControl QevPipelineView::verdictControl(const qevkit::SeatFin
 
 QWidget* QevPipelineView::buildLedger() {
     FindingsLedgerView::Inputs in;
-    in.entries = record_.entries;
+    in.entries = std::move(record_.entries);
     in.headline = record_.headline;
     in.onRun = [this](const std::string& scope, const std::string& root) { state_.runQevReview(scope, root); };
     in.onExport = [this] { state_.exportData(qevkit::ExportKind::qev, true); };

@@ -2,18 +2,21 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "qevkit/lanes/bus/lane_message.h"
 #include "qevkit/review/console/console_record.h"
 #include "qevkit/review/console/tools_menu_model.h"
 #include "qevkit/review/panes/first_run.h"
 #include "qevkit/review/records/qev_watch_roots.h"
-#include "qevkit/review/seatboard/seat_board_cache.h"
+#include "qevkit/review/console/record_maker.h"
 #include "vantorel/screens/ledger/findings_ledger_view.h"
 #include "vantorel/screens/review/lane_compose_sheet.h"
 #include "vantorel/screens/review/review_console_slots.h"
@@ -77,9 +80,17 @@ public:
     ReviewToolsMenu& toolsMenu() { return *toolsMenu_; }
     // The menu as it would open now.
     void rebuildToolsMenu();
-    // The board the record and the menu read, under the current filters.
+    // The board the record and the menu read: the last one made for the
+    // filters and reviews (at once for a small record, else on the worker
+    // pool, where a newer request drops an older one's answer).
     std::shared_ptr<const qevkit::SeatBoard> board();
+    // The record on screen; its ledger lines are handed to the ledger view.
     const qevkit::RecordModel& record() const { return record_; }
+    // The thread that made the record on screen.
+    std::thread::id recordMadeOn() const { return recordMadeOn_; }
+    // Records of at most this many reviews are made in place: a hop to the
+    // pool and back would cost more than the work.
+    static constexpr std::size_t kReviewsMadeInPlace = 400;
     LaneComposeSheet* laneComposer() const { return sheet_; }
 
     // The hook the finding actions call to write a finding into a lane: the
@@ -97,6 +108,8 @@ private:
     void applyFocusIfNeeded();
     void focusSearch();
     void refreshRecord();
+    void showRecord(qevkit::RecordAnswer answer);
+    qevkit::SeatBoardInputs boardInputs() const;
     void refreshChip();
     void refreshDeeper();
     void syncLaneComposer();
@@ -114,10 +127,12 @@ private:
     ReviewConsoleSlots slots_;
     ReviewConsoleServices services_;
     std::unique_ptr<ReviewConsoleState> console_;
-    qevkit::QevService::CanonicalRootCache roots_;
-    qevkit::SeatBoardCache boardCache_;
+    std::shared_ptr<qevkit::RecordMaker> maker_;
+    // The newest record asked for; an answer to an older one is dropped.
+    std::shared_ptr<std::atomic<std::uint64_t>> recordAsked_;
+    std::shared_ptr<const qevkit::SeatBoard> shown_;
     qevkit::RecordModel record_;
-    qevkit::LedgerMemo ledgerMemo_;
+    std::thread::id recordMadeOn_;
     // The ledger's opened lines and show-all survive the record's rebuilds.
     LedgerViewState ledgerState_;
     QPointer<FindingsLedgerView> ledgerView_;

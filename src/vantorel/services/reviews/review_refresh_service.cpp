@@ -1,5 +1,9 @@
 #include "vantorel/services/reviews/review_refresh_service.h"
 
+#include <malloc.h>
+
+#include <QTimer>
+#include <chrono>
 #include <set>
 
 #include "qevkit/live/agents/agent_platform_registry.h"
@@ -19,6 +23,10 @@
 
 namespace vantorel {
 
+namespace {
+constexpr std::chrono::milliseconds kTrimAfter{1500};
+}  // namespace
+
 struct ReviewRefreshService::Scan {
     ReviewsState::Reviews reviews;
     qevkit::QevStatusSnapshot status;
@@ -27,6 +35,12 @@ struct ReviewRefreshService::Scan {
     // The review alert rows of a list that changed, drafted here so the GUI
     // thread only stamps them.
     std::optional<std::vector<qevkit::AlertItem>> draftedRows;
+    // The list published when the scan started and the scanned reviews not
+    // in it, found here so the GUI thread does not walk every review to tell
+    // the new ones.
+    ReviewsState::Reviews basis;
+    bool firstScan = false;
+    std::vector<const qevkit::QevReview*> unseen;
 };
 
 ReviewRefreshService::ReviewRefreshService(Parts parts, QObject* parent)
@@ -35,7 +49,12 @@ ReviewRefreshService::ReviewRefreshService(Parts parts, QObject* parent)
       cache_(std::make_shared<qevkit::QevReviewCache>()),
       roots_(std::make_shared<qevkit::QevService::CanonicalRootCache>(parts_.home)) {}
 
-ReviewRefreshService::~ReviewRefreshService() { parts_.pool.waitForDone(); }
+ReviewRefreshService::~ReviewRefreshService() {
+    // A scan under way at the end is abandoned, not finished: a quit during
+    // the start-up scan of a large record does not wait for it.
+    cache_->abandon();
+    parts_.pool.waitForDone();
+}
 
 void ReviewRefreshService::refreshQev(std::function<void()> done) {
     if (inFlight_) {
@@ -71,7 +90,14 @@ void ReviewRefreshService::startRefresh() {
         [config, cache, roots, clock, afterScan, defaults, published] {
             qevkit::QevScanContext context{*defaults, *roots, qevkit::QevService::ClaimLog::shared(), *clock};
             Scan scan;
+            scan.basis = published;
             scan.reviews = qevkit::QevService::scanReviews(config, *cache, context).reviews;
+            scan.firstScan = published->empty();
+            if (scan.reviews != published) {
+                std::set<std::string> basisIds;
+                for (const auto& review : *published) basisIds.insert(review.id);
+                scan.unseen = qevkit::NewReviews::unseen(*scan.reviews, basisIds);
+            }
             if (afterScan) afterScan(*scan.reviews);
             if (config.autoPushHighToAlerts && scan.reviews != published)
                 scan.draftedRows = qevkit::ReviewAlertRows::draft(*scan.reviews);
@@ -96,8 +122,13 @@ void ReviewRefreshService::publish(std::uint64_t generation, Scan scan) {
     auto& reviews = parts_.reviews;
     auto& alerts = parts_.alerts;
     const auto now = parts_.clock->now();
-    std::set<std::string> previousIds;
-    for (const auto& review : reviews.qevReviews()) previousIds.insert(review.id);
+    if (scan.basis != reviews.sharedReviews()) {
+        // Published meanwhile by someone else: tell the new ones here.
+        std::set<std::string> previousIds;
+        for (const auto& review : reviews.qevReviews()) previousIds.insert(review.id);
+        scan.firstScan = previousIds.empty();
+        scan.unseen = qevkit::NewReviews::unseen(*scan.reviews, previousIds);
+    }
     const std::vector<qevkit::AlertItem> alertsBefore = alerts.alerts();
 
     bool reviewsChanged = reviews.setQevReviews(scan.reviews);
@@ -115,8 +146,8 @@ void ReviewRefreshService::publish(std::uint64_t generation, Scan scan) {
         alerts.pushQevHighToAlerts(reviews.sharedReviews(), now, drafted ? &*scan.draftedRows : nullptr);
     }
 
-    auto announce =
-        qevkit::NewReviews::surface(*scan.reviews, previousIds, config.notifyMinSeverity, alerts.qevAlertedIds());
+    auto announce = qevkit::NewReviews::surfaceUnseen(scan.unseen, scan.firstScan, config.notifyMinSeverity,
+                                                      alerts.qevAlertedIds());
     const auto& neighbours = parts_.neighbours;
     if (config.sessionInjectEnabled) {
         for (const auto* review : announce) {
@@ -126,6 +157,12 @@ void ReviewRefreshService::publish(std::uint64_t generation, Scan scan) {
         }
     }
     if (neighbours.feedNotesVault) neighbours.feedNotesVault(reviewsChanged, config.watchRoots, reviews.qevReviews());
+
+    // Once the screens have let the list it replaced go, the scan's parse
+    // buffers and the old reviews are free: hand the pages back, or the heaps
+    // of the pool's threads keep them resident.
+    if (reviewsChanged)
+        QTimer::singleShot(kTrimAfter, this, [this] { parts_.pool.run(this, [] { return ::malloc_trim(0); }, [](int) {}); });
 
     bool platformsChanged = reviews.setDetectedAgentPlatforms(std::move(scan.platforms));
     if (platformsChanged || reviewsChanged || statusChanged || healthChanged || alerts.alerts() != alertsBefore)

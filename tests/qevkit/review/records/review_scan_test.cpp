@@ -337,3 +337,26 @@ TEST(ReviewCache, ARecordListedTwiceIsReadOnceAndShownWholeTwice) {
     EXPECT_EQ(again.parses, 0);
     EXPECT_EQ(*again.reviews, *pass.reviews);
 }
+
+TEST(ReviewCache, AnAbandonedCacheReadsNoMoreAndKeepsItsLastWholePass) {
+    Scan s;
+    std::string a = reviewtest::makeRoot("a");
+    reviewtest::writeRecord(a, "qev_1.json", record("one", "2025-03-01T10:00:00Z"));
+    QevConfig config;
+    config.watchRoots = {a};
+    QevReviewCache cache;
+    auto first = QevService::scanReviews(config, cache, s.context);
+    ASSERT_EQ(ids(*first.reviews), (std::vector<std::string>{"one"}));
+
+    // A process quitting abandons the cache: a pass stops before its next
+    // record, hands back empty (never null) lists and forgets nothing.
+    reviewtest::writeRecord(a, "qev_2.json", record("two", "2025-03-02T10:00:00Z"));
+    cache.abandon();
+    auto abandoned = QevService::scanReviews(config, cache, s.context);
+    ASSERT_TRUE(abandoned.reviews);
+    ASSERT_TRUE(abandoned.signature);
+    EXPECT_TRUE(abandoned.reviews->empty());
+    EXPECT_EQ(abandoned.parses, 0);
+    EXPECT_EQ(cache.entryCount(), 1u);
+    EXPECT_EQ(ids(*first.reviews), (std::vector<std::string>{"one"}));
+}

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "qevkit/review/records/qev_review_scan.h"
 #include "qevkit/review/records/qev_watch_roots.h"
 #include "qevkit/review/seatboard/seat_board.h"
 #include "qevkit/review/seatboard/seat_board_cache.h"
@@ -234,6 +235,29 @@ TEST_F(SeatBoardTest, CacheRebuildsExactlyWhenAnInputChanges) {
         EXPECT_EQ(cache.builds(), step.builds) << step.change;
         EXPECT_EQ(*before, SeatBoard::build(in, std::nullopt, roots)) << step.change;
     }
+}
+
+TEST_F(SeatBoardTest, EachProjectRowCountsWhatItsFilterKeeps) {
+    // Records read through a link to a watched root, from a root nobody
+    // watches, from a file outside the records' layout, and two projects
+    // sharing a name: one pass counts them as the filter judges each alone.
+    const std::string alias = testsupport::TestEnv::current().root + "/web-link";
+    std::filesystem::create_directory_symlink(web, alias);
+    const std::string stray = testsupport::TestEnv::current().root + "/stray";
+    std::vector<QevReview> records{review("w1", web, {}), review("w2", alias, {}), review("a1", api, {}),
+                                   review("s1", stray, {}), review("s2", stray, {})};
+    QevReview loose = review("l1", web, {});
+    loose.path = web + "/elsewhere/qev_l1.json";
+    loose.projectId = "api";
+    records.push_back(loose);
+    const auto in = inputs(records);
+    const auto rows = SeatBoard::projectEntries(*in.reviews, in.watchRoots, roots);
+    ASSERT_GE(rows.size(), 3u);
+    for (const auto& row : rows)
+        EXPECT_EQ(row.reviewCount,
+                  static_cast<std::int64_t>(QevService::filterReviews(*in.reviews, row.id, "", roots).size()))
+            << row.id;
+    EXPECT_EQ(rows[0], (SeatBoardProject{web, "web", web, 2}));
 }
 
 }  // namespace

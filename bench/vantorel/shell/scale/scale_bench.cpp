@@ -1,0 +1,276 @@
+// The application at scale, on generated homes of 1,000, 10,000 and 30,000
+// review records in 40 watched projects beside 300 agent sessions
+// (scale_home.h):
+// - GuiStall: the real main window and findings destination over a real
+//   hub, from start until every review is published, then 50 destination
+//   switches; a 1 ms heartbeat timer on the GUI thread records its longest
+//   wait. Counters: start_stall_ms, switch_stall_ms, max_stall_ms; against
+//   IdleHeartbeat, the same heartbeat over an idle event loop. Aim: 16 ms.
+// - IdleResident: `vantorel` itself started on the home, its resident
+//   memory after it has idled (VANTOREL_IDLE_SECONDS, default 20), the empty
+//   home (0) as reference. Aim: 80 MB at 10,000 reviews, 150 MB at 30,000.
+// - QuitDuringScan: SIGTERM to `vantorel` while its start-up scan runs;
+//   milliseconds to exit, and whether the clean-quit marker was written.
+//   Aim: 200 ms.
+// VANTOREL_BENCH_BINARY names another `vantorel` to start (an earlier build,
+// for figures before and after a change). Widgets run offscreen; children get no session bus, so no running
+// Vantorel is reached.
+#include <benchmark/benchmark.h>
+#include <signal.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTimer>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "qevkit/foundation/core/defaults.h"
+#include "qevkit/foundation/settings/shared_watch_list.h"
+#include "qevkit/review/config/qev_config_service.h"
+#include "scale_home.h"
+#include "vantorel/screens/findings/destination_assembly.h"
+#include "vantorel/screens/findings/findings_destination.h"
+#include "vantorel/services/scheduling/qt_scheduler.h"
+#include "vantorel/shell/app/application_state_bridge.h"
+#include "vantorel/shell/window/main_window.h"
+#include "vantorel/shell/window/shell_context.h"
+#include "vantorel/state/app/app_state.h"
+#include "vantorel/state/navigation/navigation_state.h"
+#include "vantorel/state/reviews/reviews_state.h"
+
+namespace {
+
+using scalebench::ScaleHome;
+
+QString program() {
+    const char* other = std::getenv("VANTOREL_BENCH_BINARY");
+    return other ? QString::fromLocal8Bit(other) : QString(VANTOREL_BINARY);
+}
+
+// The longest gap between ticks of a 1 ms timer on the GUI thread.
+class Heartbeat {
+public:
+    Heartbeat() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        clock_.start();
+        timer_.start(1);
+    }
+    // The longest gap since the last call, including the one still open.
+    double takeWorstMs() {
+        tick();
+        const double worst = static_cast<double>(worst_) / 1e6;
+        worst_ = 0;
+        return worst;
+    }
+
+private:
+    void tick() {
+        const qint64 now = clock_.nsecsElapsed();
+        worst_ = std::max(worst_, now - last_);
+        last_ = now;
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 worst_ = 0;
+};
+
+void spin(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+bool spinUntil(const std::function<bool()>& ready, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!ready()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+void BM_GuiStall(benchmark::State& state) {
+    const ScaleHome& home = ScaleHome::of(static_cast<int>(state.range(0)));
+    double startWorst = 0, switchWorst = 0;
+    for (auto _ : state) {
+        const std::string scratch = home.home + "/stall-run";
+        std::filesystem::remove_all(scratch);
+        qevkit::AppPaths paths;
+        paths.home = home.home;
+        paths.supportFolder = scratch + "/support";
+        paths.configFolder = scratch + "/config";
+        qevkit::InMemoryDefaults defaults;
+        qevkit::QevConfigService configService(defaults, home.home);
+        auto config = configService.loadConfig();
+        config.watchRoots = home.roots;
+        configService.saveConfig(config);
+        vantorel::QtScheduler scheduler;
+
+        Heartbeat heartbeat;
+        {
+            vantorel::AppState hub(vantorel::HubContext{paths, defaults, configService, scheduler});
+            vantorel::ApplicationStateBridge bridge(hub);
+            vantorel::ShellContext context{hub.navigation(), bridge, hub.crashRecovery(), defaults};
+            context.makeScreen = [&hub](vantorel::SidebarItem destination) -> QWidget* {
+                if (destination != vantorel::SidebarItem::findings) return nullptr;
+                return vantorel::makeFindingsDestination(hub);
+            };
+            vantorel::MainWindowView window(context);
+            window.resize(1360, 840);
+            // The findings destination on screen while the reviews arrive.
+            hub.navigation().setSidebarSelection(vantorel::SidebarItem::findings);
+            window.show();
+            const auto wanted = static_cast<std::size_t>(home.reviews);
+            if (!spinUntil([&] { return hub.reviews().qevReviews().size() == wanted; }, 120'000)) {
+                state.SkipWithError("the reviews were not all published within 120 s");
+                return;
+            }
+            spin(1500);
+            startWorst = std::max(startWorst, heartbeat.takeWorstMs());
+
+            static constexpr vantorel::SidebarItem others[] = {
+                vantorel::SidebarItem::overview, vantorel::SidebarItem::bylaw, vantorel::SidebarItem::decisions,
+                vantorel::SidebarItem::team};
+            for (int i = 0; i < 50; ++i) {
+                hub.navigation().setSidebarSelection(i % 2 ? vantorel::SidebarItem::findings : others[(i / 2) % 4]);
+                spin(120);
+            }
+            switchWorst = std::max(switchWorst, heartbeat.takeWorstMs());
+            window.hide();
+        }
+        heartbeat.takeWorstMs();
+    }
+    state.counters["start_stall_ms"] = startWorst;
+    state.counters["switch_stall_ms"] = switchWorst;
+    state.counters["max_stall_ms"] = std::max(startWorst, switchWorst);
+    state.counters["reviews"] = static_cast<double>(home.reviews);
+}
+BENCHMARK(BM_GuiStall)->Arg(1'000)->Arg(10'000)->Arg(30'000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The heartbeat over an idle event loop: what the machine itself adds.
+void BM_IdleHeartbeat(benchmark::State& state) {
+    double worst = 0;
+    for (auto _ : state) {
+        Heartbeat heartbeat;
+        spin(8000);
+        worst = std::max(worst, heartbeat.takeWorstMs());
+    }
+    state.counters["max_stall_ms"] = worst;
+}
+BENCHMARK(BM_IdleHeartbeat)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+QProcessEnvironment childEnvironment(const ScaleHome& home) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString h = QString::fromStdString(home.home);
+    env.insert("HOME", h);
+    env.insert("XDG_DATA_HOME", h + "/.local/share");
+    env.insert("XDG_CONFIG_HOME", h + "/.config");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vantorel-bench-bus");
+    return env;
+}
+
+double residentMiB(qint64 pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return -1;
+}
+
+// The home with no watched project: the reference.
+const ScaleHome& homeOf(int reviews) {
+    const ScaleHome& home = ScaleHome::of(reviews);
+    if (reviews == 0)
+        (void)qevkit::SharedWatchList::inSupportFolder(home.support, home.home).save({});
+    else
+        home.publishWatchList();
+    return home;
+}
+
+void BM_IdleResident(benchmark::State& state) {
+    const ScaleHome& home = homeOf(static_cast<int>(state.range(0)));
+    const char* configured = std::getenv("VANTOREL_IDLE_SECONDS");
+    const int idle = configured ? std::atoi(configured) : 20;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessEnvironment(childEnvironment(home));
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(program(), {});
+        if (!child.waitForStarted(10'000)) {
+            state.SkipWithError("vantorel did not start");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(idle));
+        state.counters["resident_MiB"] = residentMiB(child.processId());
+        child.terminate();
+        child.waitForFinished(20'000);
+    }
+    state.counters["reviews"] = static_cast<double>(home.reviews);
+    state.counters["idle_s"] = idle;
+}
+BENCHMARK(BM_IdleResident)->Arg(0)->Arg(1'000)->Arg(10'000)->Arg(30'000)->Unit(benchmark::kSecond)->Iterations(1);
+
+bool cleanQuitMarked(const std::string& support) {
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(support, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path().filename() != "heartbeat.json") continue;
+        std::ifstream in(it->path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string s = text.str();
+        if (s.find("\"clean_quit\":true") != std::string::npos || s.find("\"clean_quit\" : true") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+void BM_QuitDuringScan(benchmark::State& state) {
+    const ScaleHome& home = homeOf(static_cast<int>(state.range(0)));
+    double worst = 0;
+    bool marked = true;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessEnvironment(childEnvironment(home));
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(program(), {});
+        if (!child.waitForStarted(10'000)) {
+            state.SkipWithError("vantorel did not start");
+            return;
+        }
+        // Inside the start-up scan of the reviews.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        const auto sent = std::chrono::steady_clock::now();
+        ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
+        child.waitForFinished(60'000);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();
+        worst = std::max(worst, ms);
+        marked = marked && cleanQuitMarked(home.support);
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["quit_ms"] = worst;
+    state.counters["clean_quit_marked"] = marked ? 1 : 0;
+    state.counters["reviews"] = static_cast<double>(home.reviews);
+}
+BENCHMARK(BM_QuitDuringScan)->Arg(10'000)->Arg(30'000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
