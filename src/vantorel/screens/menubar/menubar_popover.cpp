@@ -146,6 +146,18 @@ MenubarPopover::MenubarPopover(AppState& state, Actions actions, QWidget* parent
     : QWidget(parent), state_(state), actions_(std::move(actions)), alive_(std::make_shared<bool>(true)) {
     setObjectName("menubar-popover");
     setFixedSize(kWidth, kHeight);
+    // Whatever takes the user elsewhere closes the popover first, so the
+    // window it opens comes forward instead of staying under it.
+    auto leaving = [this](auto action) {
+        return [this, action = std::move(action)](auto&&... args) {
+            hide();
+            action(std::forward<decltype(args)>(args)...);
+        };
+    };
+    if (actions_.openMain) actions_.openMain = leaving(actions_.openMain);
+    if (actions_.openSettings) actions_.openSettings = leaving(actions_.openSettings);
+    if (actions_.openAssistant) actions_.openAssistant = leaving(actions_.openAssistant);
+    if (actions_.openUrl) actions_.openUrl = leaving(actions_.openUrl);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
