@@ -156,8 +156,8 @@ void LedgerLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     // An opened line is drawn by the widget standing in its place.
     if (!index.data(LedgerIndexModel::OpenRole).toBool())
         paintLine(*painter, option.rect, model->line(index.row()), false, true);
-    // The keyboard's line: a ring while the list has the focus.
-    if ((option.state & QStyle::State_Selected) && (option.state & QStyle::State_HasFocus)) {
+    // The keyboard's line: a ring on the line it stands on.
+    if (option.state & (QStyle::State_HasFocus | QStyle::State_Selected)) {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(QPen(qevkitui::tokenColor(qevkit::SystemColor::blue), 2));

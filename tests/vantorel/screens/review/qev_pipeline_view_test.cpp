@@ -337,7 +337,7 @@ TEST_F(Console, APartlySeenLineSaysWhichFindingsItsCardHolds) {
 TEST_F(Console, TheKeyboardWalksTheLedgerAndOpensALine) {
     auto& state = loaded();
     QevPipelineView view(state);
-    view.resize(1180, 640);
+    view.setMinimumSize(1180, 640);
     view.show();
     auto* ledger = view.findChild<vantorel::FindingsLedgerView*>("findings-ledger");
     ASSERT_TRUE(ledger);
@@ -349,6 +349,7 @@ TEST_F(Console, TheKeyboardWalksTheLedgerAndOpensALine) {
     ASSERT_TRUE(index->currentIndex().isValid());
     EXPECT_EQ(index->currentIndex().row(), 1);
     EXPECT_TRUE(index->selectionModel()->isSelected(index->currentIndex()));
+    testsupport::renderToPng(view, "review_console_keyboard_line");
     QTest::keyClick(index, Qt::Key_Return);
     const std::string id = ledgerIds(view)[1];
     EXPECT_TRUE(ledger->viewState().open.contains(id));
