@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QThreadPool>
 #include <QToolButton>
+#include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -317,7 +318,7 @@ QWidget* MenubarPopover::buildMoreMenuButton() {
     menu->setObjectName("menubar-more-menu");
     button->setMenu(menu);
     // Rebuilt each time it opens: the watch roots may have changed.
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, button] {
         menu->clear();
         auto route = [this](SidebarItem item) {
             return [this, item] {
@@ -363,7 +364,13 @@ QWidget* MenubarPopover::buildMoreMenuButton() {
         });
         menu->addSeparator();
         add("vl.menubar.fleetConsoleBrowser", [this] { openFleetConsoleBrowser(); });
-        if (actions_.copyLatestHandoff) add("vl.menubar.copyLatestHandoff", [this] { actions_.copyLatestHandoff(); });
+        if (actions_.copyLatestHandoff)
+            add("vl.menubar.copyLatestHandoff", [this, button] {
+                // The kit's Copied mark, beside the menu it came from.
+                if (actions_.copyLatestHandoff())
+                    QToolTip::showText(button->mapToGlobal(QPoint(0, button->height())), localized("qev.copy.copied"),
+                                       button);
+            });
         if (actions_.writeHandoffNow) add("vl.menubar.writeHandoffNow", [this] { actions_.writeHandoffNow(); });
         menu->addSeparator();
         add("vl.menubar.quitVantorel", [this] {

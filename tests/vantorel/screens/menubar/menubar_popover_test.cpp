@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QToolButton>
+#include <QToolTip>
 #include <QUrl>
 
 #include "qevkit-ui/kit/active_appearance.h"
@@ -114,6 +115,26 @@ TEST_F(PopoverTest, RoutingClosesThePopoverSoTheWindowComesForward) {
     popover.findChild<QAbstractButton*>("menubar-open-overview")->click();
     EXPECT_FALSE(popover.isVisible());
     EXPECT_EQ(opened.back(), SidebarItem::overview);
+}
+
+TEST_F(PopoverTest, CopyLatestHandoffSaysCopiedOnlyAfterARealCopy) {
+    AppState& state = hub.make();
+    bool hasBrief = false;
+    auto a = actions();
+    a.copyLatestHandoff = [&] { return hasBrief; };
+    MenubarPopover popover(state, a);
+    popover.show();
+    auto* more = popover.findChild<QToolButton*>("menubar-more");
+    emit more->menu()->aboutToShow();
+    QAction* copy = more->menu()->findChild<QAction*>("menubar-more-vl.menubar.copyLatestHandoff");
+    ASSERT_TRUE(copy);
+    copy->trigger();
+    EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text() == "Copied");
+    hasBrief = true;
+    copy->trigger();
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "Copied");
+    QToolTip::hideText();
 }
 
 TEST_F(PopoverTest, AFailingKeyringShowsTheEnrolmentNotRead) {
