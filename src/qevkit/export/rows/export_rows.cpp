@@ -14,6 +14,7 @@
 #include "qevkit/live/sessions/audit_repo.h"
 #include "qevkit/live/sessions/live_session.h"
 #include "qevkit/review/records/qev_review.h"
+#include "qevkit/review/seats/honest_state.h"
 #include "qevkit/review/status/qev_root_health.h"
 
 namespace qevkit::ExportRows {
@@ -21,6 +22,16 @@ namespace qevkit::ExportRows {
 using nlohmann::json;
 
 namespace {
+
+std::string_view honestStateName(HonestState::Kind kind) {
+    switch (kind) {
+        case HonestState::Kind::neverOpened: return "never_opened";
+        case HonestState::Kind::partiallyReviewed: return "partially_reviewed";
+        case HonestState::Kind::completeClean: return "complete_clean";
+        case HonestState::Kind::completeWithFindings: return "complete_with_findings";
+    }
+    return "never_opened";
+}
 
 json scrubbed(std::string_view text) { return ExportScrub::scrubText(text); }
 
@@ -92,6 +103,9 @@ json qevRow(const QevReview& review) {
         {"severity_measured", measured},
         {"panel_complete", review.panelComplete},
         {"review_complete", complete},
+        // What the ledger calls the review: a complete panel whose seats gave
+        // no reasoning is only partially reviewed, whatever the flags say.
+        {"review_state", honestStateName(HonestState::of(review).kind())},
         {"target_file_count", target ? orNull(target->fileCount) : json(nullptr)},
         {"target_files_shown", target ? orNull(target->filesShown) : json(nullptr)},
         {"target_files_truncated", target ? target->filesTruncated : false},

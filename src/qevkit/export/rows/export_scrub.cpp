@@ -11,10 +11,17 @@ namespace qevkit::ExportScrub {
 namespace {
 
 // In order; a pattern that does not compile replaces nothing and the text
-// goes on through the others.
+// goes on through the others. After "bearer" comes a secret, unless it is
+// one of the words that name one: a finding that speaks of "the bearer
+// token" keeps its words.
 constexpr std::array<std::string_view, 7> kShapes = {
-    "vld_[A-Za-z0-9_\\-]{8,}",    "vli_[A-Za-z0-9_\\-]{8,}", "vlb_[A-Za-z0-9_\\-]{8,}",
-    "sk_live_[A-Za-z0-9]{8,}",    "sk_test_[A-Za-z0-9]{8,}", "(?i)bearer\\s+[A-Za-z0-9\\-._~+/]+=*",
+    "vld_[A-Za-z0-9_\\-]{8,}",
+    "vli_[A-Za-z0-9_\\-]{8,}",
+    "vlb_[A-Za-z0-9_\\-]{8,}",
+    "sk_live_[A-Za-z0-9]{8,}",
+    "sk_test_[A-Za-z0-9]{8,}",
+    "(?i)bearer\\s+(?!(?:tokens?|auth\\w*|credentials?|headers?|schemes?|strings?|values?|secrets?|keys?)\\b)"
+    "[A-Za-z0-9\\-._~+/]+=*",
     "(?i)authorization:\\s*\\S+",
 };
 

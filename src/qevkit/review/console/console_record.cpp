@@ -2,9 +2,12 @@
 
 #include <map>
 #include <set>
+#include <unordered_map>
 
+#include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/foundation/l10n/l10n_format.h"
+#include "qevkit/review/records/qev_review_scan.h"
 
 namespace qevkit {
 
@@ -45,6 +48,36 @@ std::optional<std::string> readHiddenText(const SeatBoard& board, const ConsoleF
         {{"count", count}});
 }
 
+namespace {
+
+// The ledger lists what the board lists: the search, the read toggle and the
+// severity narrow its lines as they narrow what acknowledge-all takes (the
+// project is already narrowed by root). A watched root without a record has
+// no severity and is never read, so only the search can leave it out.
+void narrowByFilters(std::vector<LedgerEntry>& entries, const std::vector<QevReview>& reviews,
+                     const ConsoleFilters& filters) {
+    const std::string severity(UnicodeText::trimmedBlanks(filters.severityFilter));
+    const std::string needle = UnicodeText::lowercased(UnicodeText::trimmed(filters.projectSearch));
+    if (filters.showRead && severity.empty() && needle.empty()) return;
+    std::unordered_map<std::string_view, const QevReview*> byId;
+    byId.reserve(reviews.size());
+    for (const auto& review : reviews) byId.try_emplace(review.id, &review);
+    std::erase_if(entries, [&](const LedgerEntry& entry) {
+        if (!entry.reviewID) {
+            if (!severity.empty()) return true;
+            return !needle.empty() && UnicodeText::lowercased(entry.root).find(needle) == std::string::npos;
+        }
+        const auto it = byId.find(*entry.reviewID);
+        if (it == byId.end()) return true;
+        const QevReview& review = *it->second;
+        if (!filters.showRead && review.status == "read") return true;
+        if (!severity.empty() && review.maxSeverity() != severity) return true;
+        return !QevService::matchesSearch(review, needle);
+    });
+}
+
+}  // namespace
+
 RecordModel makeRecord(const RecordInputs& in) {
     RecordModel model;
     model.seat = in.filters.selectedSeat();
@@ -70,6 +103,7 @@ RecordModel makeRecord(const RecordInputs& in) {
         const std::string key = standardizedProjectKey(in.filters.projectFilter, in.home);
         std::erase_if(model.entries, [&](const LedgerEntry& entry) { return entry.root != key; });
     }
+    narrowByFilters(model.entries, in.reviews, in.filters);
     if (model.entries.empty()) {
         model.body = RecordModel::Body::filteredEmpty;
         model.empty = filteredEmptyCopy(in.board, in.filters);

@@ -2,6 +2,7 @@
 
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/foundation/l10n/l10n_format.h"
+#include "qevkit/review/seatboard/seat_board.h"
 #include "qevkit/review/status/qev_pipeline_posture.h"
 
 namespace qevkit {
@@ -61,6 +62,20 @@ StatusChip statusChip(const QevStatusSnapshot& status, bool runInFlight, const s
     else
         chip.help = operatorHelp(status.posture);
     return chip;
+}
+
+std::string seatTallyLine(ReviewSeat seat, const SeatTally& tally) {
+    const std::string locale = L10nFormat::currentLocale();
+    const L10n& l10n = L10n::shared();
+    return l10n.t("vl.findingsReview.seatTally", {{"seat", std::string(displayName(seat))},
+                                                  {"findings", l10n.plural("vl.seat.findingsCount", tally.findings)},
+                                                  {"ran", L10nFormat::number(tally.ran, locale)},
+                                                  {"failed", L10nFormat::number(tally.failed, locale)}});
+}
+
+std::optional<std::string> runBlockedReason(const QevStatusSnapshot& status, const std::string& toolRoot) {
+    if (!status.lastScan || status.toolPresent) return std::nullopt;
+    return L10n::shared().t("vl.app.qevMjsNotFoundAt", {{"qevPath", toolRoot + "/qev.mjs"}});
 }
 
 }  // namespace qevkit

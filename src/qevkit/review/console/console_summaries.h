@@ -6,6 +6,7 @@
 
 #include "qevkit/lanes/bus/lane_message.h"
 #include "qevkit/live/sessions/alert_item.h"
+#include "qevkit/review/seats/review_seat.h"
 #include "qevkit/review/status/qev_status_snapshot.h"
 
 namespace qevkit {
@@ -22,6 +23,11 @@ struct HarnessCounts {
     std::int64_t total = 0;
 };
 std::string thisMacSummary(const std::optional<HarnessCounts>& harnesses, std::int64_t watchedRepos);
+
+struct SeatTally;
+// "Zizev · 1 finding · ran 3 · failed 0": one seat's counts in the seats row,
+// the findings worded by the language's plural rules.
+std::string seatTallyLine(ReviewSeat seat, const SeatTally& tally);
 
 // Show-all button texts: the count in plain digits.
 std::string showAllAlertsText(std::size_t count, bool expanded);
@@ -40,5 +46,10 @@ struct StatusChip {
     bool operator==(const StatusChip&) const = default;
 };
 StatusChip statusChip(const QevStatusSnapshot& status, bool runInFlight, const std::optional<std::string>& runStatus);
+
+// Why no review can run from the console: the last scan found no review
+// worker in the tool root. None before the first scan or with the worker
+// there; a run pressed then says its own reason.
+std::optional<std::string> runBlockedReason(const QevStatusSnapshot& status, const std::string& toolRoot);
 
 }  // namespace qevkit

@@ -6,10 +6,12 @@
 namespace qevkit {
 
 ToolsMenuModel ToolsMenuModel::make(const SeatBoard& board, const ConsoleFilters& filters, bool runInFlight,
-                                    std::optional<std::vector<std::string>> lanes) {
+                                    std::optional<std::vector<std::string>> lanes,
+                                    std::optional<std::string> runBlocked) {
     const L10n& l10n = L10n::shared();
     ToolsMenuModel model;
-    model.runEnabled = !runInFlight;
+    model.runEnabled = !runInFlight && !runBlocked;
+    model.runBlocked = std::move(runBlocked);
     if (!filters.projectFilter.empty() && !filters.projectFilter.starts_with("name:")) {
         model.projectRunTitle = l10n.t("vl.qev.run", {{"arg1", shortProjectTitle(filters.projectFilter)}});
         model.projectRoot = filters.projectFilter;

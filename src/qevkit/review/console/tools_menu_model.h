@@ -16,7 +16,8 @@ namespace qevkit {
 struct ToolsMenuModel {
     static constexpr std::array<std::string_view, 3> kScopes = {"last-work", "last-commit", "last-wave"};
 
-    bool runEnabled = true;                      // no run in flight
+    bool runEnabled = true;                      // no run in flight and nothing blocks one
+    std::optional<std::string> runBlocked;       // why no run can start, shown on the run items
     std::optional<std::string> projectRunTitle;  // "Run <project>", for a root key only
     std::string projectRoot;
     std::string ackTitle;
@@ -27,7 +28,8 @@ struct ToolsMenuModel {
     std::optional<std::vector<std::string>> lanes;  // none: the lane bus is not available
 
     static ToolsMenuModel make(const SeatBoard& board, const ConsoleFilters& filters, bool runInFlight,
-                               std::optional<std::vector<std::string>> lanes);
+                               std::optional<std::vector<std::string>> lanes,
+                               std::optional<std::string> runBlocked = std::nullopt);
 };
 
 }  // namespace qevkit

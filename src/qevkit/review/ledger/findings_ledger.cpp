@@ -38,20 +38,31 @@ std::string capitalizedFirst(const std::string& text) {
     return UnicodeText::uppercased(std::string_view(text).substr(0, length)) + text.substr(length);
 }
 
-std::string findingsSentence(const QevReview& review, std::int64_t judged) {
-    const L10n& l10n = L10n::shared();
-    const std::int64_t total = FindingsLedger::findingCount(review);
-    std::int64_t critical = 0;
-    std::int64_t high = 0;
+struct SeverityCounts {
+    std::int64_t critical = 0, high = 0, med = 0, low = 0;
+};
+
+SeverityCounts severityCounts(const QevReview& review) {
+    SeverityCounts counts;
     for (const auto& member : review.members)
         for (const auto& finding : member.findings) {
             const std::string word = UnicodeText::uppercased(finding.severity);
-            critical += word == "CRITICAL";
-            high += word == "HIGH";
+            counts.critical += word == "CRITICAL";
+            counts.high += word == "HIGH";
+            counts.med += word == "MED" || word == "MEDIUM";
+            counts.low += word == "LOW";
         }
+    return counts;
+}
+
+std::string findingsSentence(const QevReview& review, std::int64_t judged) {
+    const L10n& l10n = L10n::shared();
+    const std::int64_t total = FindingsLedger::findingCount(review);
+    const SeverityCounts counts = severityCounts(review);
     std::string sentence = l10n.plural("vl.ledger.findingsOnRecord", total);
-    if (critical > 0) sentence += l10n.t("vl.ledger.criticalCount", {{"count", std::to_string(critical)}});
-    if (high > 0) sentence += l10n.t("vl.ledger.highCount", {{"count", std::to_string(high)}});
+    if (counts.critical > 0)
+        sentence += l10n.t("vl.ledger.criticalCount", {{"count", std::to_string(counts.critical)}});
+    if (counts.high > 0) sentence += l10n.t("vl.ledger.highCount", {{"count", std::to_string(counts.high)}});
     if (judged != 0)
         sentence +=
             l10n.t("vl.ledger.judgedTail", {{"judged", std::to_string(judged)}, {"total", std::to_string(total)}});
@@ -60,7 +71,7 @@ std::string findingsSentence(const QevReview& review, std::int64_t judged) {
     return sentence;
 }
 
-std::string partialSentence(const QevReview& review) {
+std::string partialReason(const QevReview& review) {
     if (auto line = review.partialTargetLine()) {
         static constexpr std::string_view kWarning = "\u26A0 ";
         if (line->starts_with(kWarning)) return line->substr(kWarning.size());
@@ -68,6 +79,23 @@ std::string partialSentence(const QevReview& review) {
     }
     const bool cut = review.target && (review.target->filesTruncated || review.target->diffTruncated);
     return L10n::shared().t(!review.panelComplete || cut ? "vl.ledger.incompleteSentence" : "vl.ledger.silentSentence");
+}
+
+// A partly seen change can still hold findings: the line says how many and
+// how severe, so a card with a HIGH inside is never a line without one.
+std::string withFindingsHeld(std::string sentence, const QevReview& review) {
+    const std::int64_t total = FindingsLedger::findingCount(review);
+    if (total == 0) return sentence;
+    const L10n& l10n = L10n::shared();
+    const SeverityCounts counts = severityCounts(review);
+    sentence += l10n.plural("vl.ledger.partialFindings", total);
+    const std::pair<const char*, std::int64_t> parts[] = {{"vl.ledger.criticalCount", counts.critical},
+                                                          {"vl.ledger.highCount", counts.high},
+                                                          {"vl.ledger.medCount", counts.med},
+                                                          {"vl.ledger.lowCount", counts.low}};
+    for (const auto& [key, count] : parts)
+        if (count > 0) sentence += l10n.t(key, {{"count", std::to_string(count)}});
+    return sentence + ".";
 }
 
 }  // namespace
@@ -94,11 +122,14 @@ std::int64_t findingCount(const QevReview& review) {
 std::string standingSentence(const QevReview& review, std::int64_t judged) {
     const L10n& l10n = L10n::shared();
     switch (HonestState::of(review).kind()) {
-        case HonestState::Kind::neverOpened: return l10n.t("vl.ledger.darkSentence");
+        case HonestState::Kind::neverOpened:
+            // A seed is a sample record, not a run: the line says what its card says.
+            if (review.isSeed()) return withFindingsHeld(l10n.t("vl.qev.boardProofSeedNotA"), review);
+            return l10n.t("vl.ledger.darkSentence");
         case HonestState::Kind::completeClean:
             return l10n.t("vl.ledger.cleanLead") + " " + l10n.t("qev.honest.absenceSaysNothing");
         case HonestState::Kind::completeWithFindings: return findingsSentence(review, judged);
-        case HonestState::Kind::partiallyReviewed: return partialSentence(review);
+        case HonestState::Kind::partiallyReviewed: return withFindingsHeld(partialReason(review), review);
     }
     return {};
 }

@@ -44,10 +44,23 @@ namespace {
 std::string haystack(const QevReview& review) {
     std::string text = review.projectName + " " + review.projectId + " " + review.repoRoot + " " + review.headline +
                        " " + review.scope + " " + review.maxSeverity();
+    // The search field promises repos, titles and files: what the review
+    // covered (a commit, a range) and each finding's title and file too.
+    if (auto target = review.targetLabel()) text += " " + *target;
+    for (const auto& member : review.members)
+        for (const auto& finding : member.findings) {
+            text += " " + finding.title;
+            if (finding.file) text += " " + *finding.file;
+        }
     return UnicodeText::lowercased(text);
 }
 
 }  // namespace
+
+bool matchesSearch(const QevReview& review, std::string_view search) {
+    const std::string needle = UnicodeText::lowercased(UnicodeText::trimmed(search));
+    return needle.empty() || haystack(review).find(needle) != std::string::npos;
+}
 
 std::vector<QevReview> filterReviews(const std::vector<QevReview>& reviews, std::string_view projectKey,
                                      std::string_view search, CanonicalRootCache& roots) {

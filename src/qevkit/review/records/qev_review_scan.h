@@ -43,6 +43,10 @@ std::vector<QevReview> scanReviews(const QevConfig& config, const QevScanContext
 std::vector<QevReview> filterReviews(const std::vector<QevReview>& reviews, std::string_view projectKey,
                                      std::string_view search, CanonicalRootCache& roots);
 
+// Whether a review's text holds the search: the needle as filterReviews
+// takes it (trimmed, any case); an empty search holds for every review.
+bool matchesSearch(const QevReview& review, std::string_view search);
+
 // Every watch root once, then the projects met only in reviews.
 std::vector<QevProjectPickerEntry> projectPickerEntries(const QevConfig& config, const std::vector<QevReview>& reviews,
                                                         CanonicalRootCache& roots);

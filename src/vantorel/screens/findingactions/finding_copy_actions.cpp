@@ -1,6 +1,7 @@
 #include "vantorel/screens/findingactions/finding_copy_actions.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 
@@ -98,9 +99,20 @@ QWidget* FindingCopyActions::buildForm(bool compact) {
         button->setToolTip(q(menuFace->title));
         auto* menu = new QMenu(button);
         menu->setObjectName("finding-open-menu");
+        // A file the gate refuses opens in no editor: the menu says why
+        // instead of offering choices that do nothing.
+        const qevkit::FindingOpenPlan plan = row_.planFor(menuFace->editors.front());
+        const bool refused = std::holds_alternative<qevkit::FindingOpenPlan::Refused>(plan.step);
+        if (refused) {
+            QAction* why = menu->addAction(q(plan.help(QGuiApplication::applicationDisplayName().toStdString())));
+            why->setObjectName("finding-open-refused");
+            why->setEnabled(false);
+            menu->addSeparator();
+        }
         for (qevkit::FindingEditor editor : menuFace->editors) {
             QAction* action = menu->addAction(q(std::string(qevkit::displayName(editor))));
             action->setObjectName(q("finding-open-" + std::string(qevkit::rawValue(editor))));
+            action->setEnabled(!refused);
             connect(action, &QAction::triggered, this, [this, editor] {
                 if (open_) open_(row_.planFor(editor));
             });

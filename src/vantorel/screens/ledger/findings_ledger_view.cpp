@@ -1,9 +1,13 @@
 #include "vantorel/screens/ledger/findings_ledger_view.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -32,9 +36,6 @@ using qevkitui::qtext;
 namespace Model = qevkit::LedgerViewModel;
 
 namespace {
-
-// The list never grows past this before it scrolls on its own.
-constexpr int kMaxIndexHeight = 760;
 
 qevkitui::VantorButton* labelButton(const std::string& title, qevkit::VantorIcon icon, qevkit::IconHue hue,
                                     qevkitui::VantorButtonKind kind, const std::string& name,
@@ -106,7 +107,7 @@ FindingsLedgerView::FindingsLedgerView(Inputs inputs, ViewState state, QWidget* 
         head.look == Model::Head::Look::tinted
             ? qevkitui::VantorButtonKind(qevkitui::VantorTintedButtonStyle{qevkit::IconHue::indigo})
             : qevkitui::VantorButtonKind(qevkitui::VantorPrimaryButtonStyle{});
-    headRow->addWidget(
+    auto* primaryButton =
         labelButton(head.title, run ? qevkit::VantorIcon::review : qevkit::VantorIcon::export_,
                     head.look == Model::Head::Look::tinted ? qevkit::IconHue::indigo : qevkit::IconHue::violet, kind,
                     head.objectName, [this, head] {
@@ -115,8 +116,16 @@ FindingsLedgerView::FindingsLedgerView(Inputs inputs, ViewState state, QWidget* 
                         } else if (inputs_.onExport) {
                             inputs_.onExport();
                         }
-                    }));
+                    });
+    headRow->addWidget(primaryButton);
     column->addLayout(headRow);
+    if (run && inputs_.runBlocked) {
+        // A run that cannot start is off, and says why beside it.
+        primaryButton->setEnabled(false);
+        primaryButton->setToolTip(qtext(*inputs_.runBlocked));
+        column->addWidget(
+            kitText(*inputs_.runBlocked, qevkitui::kitFont(12), Theme::beacon, "findings-ledger-run-blocked", 0));
+    }
 
     // The worst finding that waits for the user's call.
     if (worst) {
@@ -157,17 +166,35 @@ FindingsLedgerView::FindingsLedgerView(Inputs inputs, ViewState state, QWidget* 
     index_->setModel(model_);
     index_->setItemDelegate(new LedgerLineDelegate(index_));
     index_->setFrameShape(QFrame::NoFrame);
+    // The page around the ledger is the one scroll area: the list stands at
+    // its full height (up to a very long record, see fitIndexHeight).
     index_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    index_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     index_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     index_->setLayoutMode(QListView::Batched);
     index_->setBatchSize(200);
-    index_->setSelectionMode(QAbstractItemView::NoSelection);
+    // The keyboard walks the lines: Up and Down move a visible ring, Return
+    // opens or closes the line under it.
+    index_->setSelectionMode(QAbstractItemView::SingleSelection);
+    index_->setFocusPolicy(Qt::StrongFocus);
     index_->setMouseTracking(true);
     index_->viewport()->setAutoFillBackground(false);
     index_->setAutoFillBackground(false);
     index_->setCursor(Qt::PointingHandCursor);
     connect(index_, &QListView::clicked, this,
             [this](const QModelIndex& at) { toggle(at.data(LedgerIndexModel::IdRole).toString().toStdString()); });
+    index_->installEventFilter(this);
+    // The page scrolls, not the list: it follows the keyboard's line.
+    connect(index_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& at) {
+        for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+            if (auto* page = qobject_cast<QScrollArea*>(up)) {
+                if (!page->widget()) return;
+                const QRect line = index_->visualRect(at);
+                const QPoint middle = index_->viewport()->mapTo(page->widget(), line.center());
+                page->ensureVisible(middle.x(), middle.y(), 0, line.height() / 2 + 8);
+                return;
+            }
+    });
     boxColumn->addWidget(index_);
     column->addWidget(box);
 
@@ -218,11 +245,7 @@ void FindingsLedgerView::refreshIndex() {
         palette.setColor(QPalette::ButtonText, qevkitui::tokenColor(Theme::vantorInk));
         showAll_->setPalette(palette);
     }
-    // Twelve lines stand whole; a longer record scrolls inside its box.
-    int height = 0;
-    for (int row = 0; row < model_->rowCount() && height < kMaxIndexHeight; ++row)
-        height += index_->sizeHintForRow(row);
-    index_->setFixedHeight(std::min(height, kMaxIndexHeight) + 2);
+    fitIndexHeight();
 }
 
 void FindingsLedgerView::toggle(const std::string& id) {
@@ -266,7 +289,46 @@ void FindingsLedgerView::open(int row, bool opening) {
         if (QWidget* detail = inputs_.detail(*entry.reviewID)) under->addWidget(detail);
     column->addLayout(under);
     index_->setIndexWidget(at, block);
+    // The list stands at its full height, so it follows the opened block
+    // as the card inside grows or shrinks.
+    block->installEventFilter(this);
     index_->doItemsLayout();
+}
+
+bool FindingsLedgerView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == index_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const QModelIndex current = index_->currentIndex();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && current.isValid()) {
+            toggle(current.data(LedgerIndexModel::IdRole).toString().toStdString());
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::LayoutRequest && !relayoutQueued_) {
+        relayoutQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                relayoutQueued_ = false;
+                index_->doItemsLayout();
+                fitIndexHeight();
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FindingsLedgerView::fitIndexHeight() {
+    // A record of thousands of lines, all shown, would make a window taller
+    // than any screen can draw: past this height the list scrolls in its box.
+    constexpr int kMaxStandingHeight = 16'000;
+    int height = 0;
+    for (int row = 0; row < model_->rowCount() && height <= kMaxStandingHeight; ++row)
+        height += index_->sizeHintForRow(row);
+    const bool standing = height <= kMaxStandingHeight;
+    index_->setVerticalScrollBarPolicy(standing ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    index_->setFixedHeight(std::min(height, kMaxStandingHeight) + 2);
 }
 
 }  // namespace vantorel

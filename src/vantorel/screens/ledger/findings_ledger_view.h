@@ -39,6 +39,7 @@ struct LedgerViewState {
 // "findings-ledger-headline", "findings-ledger-primary" or
 // "findings-ledger-export", "findings-ledger-worst-unjudged",
 // "findings-ledger-index", "findings-ledger-more", "findings-ledger-show-all",
+// "findings-ledger-run-blocked" (why the run button is off),
 // and per opened line "findings-ledger-block" with
 // "findings-ledger-open-<id>".
 class FindingsLedgerView : public QWidget {
@@ -55,6 +56,8 @@ public:
         std::function<QWidget*(const std::string& reviewID)> detail;
         std::string headline;
         std::string timeZone;  // empty: the system's
+        // Why no review can run now: a run button stands disabled with it.
+        std::optional<std::string> runBlocked;
     };
     using ViewState = LedgerViewState;
 
@@ -69,9 +72,13 @@ public:
     QListView* index() const { return index_; }
     LedgerIndexModel* model() const { return model_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void open(int row, bool open);
     void refreshIndex();
+    void fitIndexHeight();
 
     Inputs inputs_;
     ViewState state_;
@@ -80,6 +87,7 @@ private:
     qevkitui::KitText* more_ = nullptr;
     QPushButton* showAll_ = nullptr;
     QWidget* moreRow_ = nullptr;
+    bool relayoutQueued_ = false;
 };
 
 }  // namespace vantorel

@@ -1,5 +1,8 @@
 #include "vantorel/screens/ledger/ledger_index_model.h"
 
+#include <QPen>
+#include <QStyle>
+
 #include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
@@ -151,8 +154,17 @@ void LedgerLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                       qevkitui::tokenColor(Theme::vantorBorder));
     painter->restore();
     // An opened line is drawn by the widget standing in its place.
-    if (index.data(LedgerIndexModel::OpenRole).toBool()) return;
-    paintLine(*painter, option.rect, model->line(index.row()), false, true);
+    if (!index.data(LedgerIndexModel::OpenRole).toBool())
+        paintLine(*painter, option.rect, model->line(index.row()), false, true);
+    // The keyboard's line: a ring on the line it stands on.
+    if (option.state & (QStyle::State_HasFocus | QStyle::State_Selected)) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(qevkitui::tokenColor(qevkit::SystemColor::blue), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(option.rect).adjusted(2, 2, -2, -2), 6, 6);
+        painter->restore();
+    }
 }
 
 QSize LedgerLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

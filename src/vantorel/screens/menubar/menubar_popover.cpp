@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QThreadPool>
 #include <QToolButton>
+#include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -146,6 +147,18 @@ MenubarPopover::MenubarPopover(AppState& state, Actions actions, QWidget* parent
     : QWidget(parent), state_(state), actions_(std::move(actions)), alive_(std::make_shared<bool>(true)) {
     setObjectName("menubar-popover");
     setFixedSize(kWidth, kHeight);
+    // Whatever takes the user elsewhere closes the popover first, so the
+    // window it opens comes forward instead of staying under it.
+    auto leaving = [this](auto action) {
+        return [this, action = std::move(action)](auto&&... args) {
+            hide();
+            action(std::forward<decltype(args)>(args)...);
+        };
+    };
+    if (actions_.openMain) actions_.openMain = leaving(actions_.openMain);
+    if (actions_.openSettings) actions_.openSettings = leaving(actions_.openSettings);
+    if (actions_.openAssistant) actions_.openAssistant = leaving(actions_.openAssistant);
+    if (actions_.openUrl) actions_.openUrl = leaving(actions_.openUrl);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -305,7 +318,7 @@ QWidget* MenubarPopover::buildMoreMenuButton() {
     menu->setObjectName("menubar-more-menu");
     button->setMenu(menu);
     // Rebuilt each time it opens: the watch roots may have changed.
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, button] {
         menu->clear();
         auto route = [this](SidebarItem item) {
             return [this, item] {
@@ -351,7 +364,13 @@ QWidget* MenubarPopover::buildMoreMenuButton() {
         });
         menu->addSeparator();
         add("vl.menubar.fleetConsoleBrowser", [this] { openFleetConsoleBrowser(); });
-        if (actions_.copyLatestHandoff) add("vl.menubar.copyLatestHandoff", [this] { actions_.copyLatestHandoff(); });
+        if (actions_.copyLatestHandoff)
+            add("vl.menubar.copyLatestHandoff", [this, button] {
+                // The kit's Copied mark, beside the menu it came from.
+                if (actions_.copyLatestHandoff())
+                    QToolTip::showText(button->mapToGlobal(QPoint(0, button->height())), localized("qev.copy.copied"),
+                                       button);
+            });
         if (actions_.writeHandoffNow) add("vl.menubar.writeHandoffNow", [this] { actions_.writeHandoffNow(); });
         menu->addSeparator();
         add("vl.menubar.quitVantorel", [this] {

@@ -1,10 +1,12 @@
 #include "vantorel/screens/review/lane_compose_sheet.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_text.h"
@@ -19,7 +21,7 @@ using qevkit::Theme;
 using namespace console;
 
 LaneComposeSheet::LaneComposeSheet(const Content& content, QWidget* parent)
-    : QDialog(parent), available_(!content.unavailable) {
+    : QDialog(parent), available_(!content.unavailable), lane_(content.lane) {
     setObjectName("lanebus-compose-sheet");
     setWindowModality(Qt::WindowModal);
     setWindowTitle(qtext(L10n::shared().t("vl.qev.sendTo", {{"lane", content.lane}})));
@@ -38,6 +40,18 @@ LaneComposeSheet::LaneComposeSheet(const Content& content, QWidget* parent)
                                   qevkit::IconHue::indigo, qevkitui::VantorQuietButtonStyle{}, "lanebus-cancel",
                                   [this] { emit cancelRequested(); }));
     column->addLayout(header);
+    // A lane the bus would refuse is never offered as if it could be sent
+    // to: the user picks one of the bus's lanes first.
+    const bool unknown = content.lanes && available_ &&
+                         std::find(content.lanes->begin(), content.lanes->end(), content.lane) == content.lanes->end();
+    if (unknown) {
+        lanePicker_ = new QComboBox;
+        lanePicker_->setObjectName("lanebus-lane-picker");
+        lanePicker_->addItem(qtext(L10n::shared().t("vl.qev.chooseLane")), QString());
+        for (const auto& lane : *content.lanes) lanePicker_->addItem(qtext(lane), qtext(lane));
+        connect(lanePicker_, &QComboBox::currentIndexChanged, this, [this] { syncSend(); });
+        column->addWidget(lanePicker_);
+    }
 
     subject_ = new QLineEdit(qtext(content.subject));
     subject_->setObjectName("lanebus-subject");
@@ -68,7 +82,10 @@ LaneComposeSheet::LaneComposeSheet(const Content& content, QWidget* parent)
     connect(body_, &QPlainTextEdit::textChanged, this, &LaneComposeSheet::textsEdited);
     // Closed by the window system: the same as Cancel.
     connect(this, &QDialog::rejected, this, &LaneComposeSheet::cancelRequested);
-    setOutcome(content.unavailable ? content.unavailable : content.note, content.sent);
+    if (unknown && !content.note)
+        setOutcome(L10n::shared().t("vl.qev.laneNotOnBus", {{"lane", content.lane}}), false);
+    else
+        setOutcome(content.unavailable ? content.unavailable : content.note, content.sent);
     syncSend();
 }
 
@@ -80,7 +97,11 @@ void LaneComposeSheet::setOutcome(const std::optional<std::string>& note, bool s
 
 std::string LaneComposeSheet::subject() const { return subject_->text().toStdString(); }
 std::string LaneComposeSheet::body() const { return body_->toPlainText().toStdString(); }
-bool LaneComposeSheet::canSend() const { return available_ && !subject_->text().isEmpty(); }
+std::string LaneComposeSheet::lane() const {
+    return lanePicker_ ? lanePicker_->currentData().toString().toStdString() : lane_;
+}
+
+bool LaneComposeSheet::canSend() const { return available_ && !subject_->text().isEmpty() && !lane().empty(); }
 
 void LaneComposeSheet::syncSend() { send_->setEnabled(canSend()); }
 

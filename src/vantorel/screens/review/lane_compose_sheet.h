@@ -3,7 +3,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -19,7 +21,8 @@ namespace vantorel {
 // title, an editable subject and body, the outcome of the last send, and
 // Cancel (Escape) and Send (Return; off while the subject is empty). Object
 // names: "lanebus-compose-sheet", "lanebus-subject", "lanebus-body",
-// "lanebus-note", "lanebus-cancel", "lanebus-send".
+// "lanebus-note", "lanebus-cancel", "lanebus-send", and "lanebus-lane-picker"
+// when the lane asked for is not on the bus.
 class LaneComposeSheet : public QDialog {
     Q_OBJECT
 public:
@@ -32,12 +35,17 @@ public:
         // Set when no lane bus is part of the application: the sheet says so
         // and cannot send.
         std::optional<std::string> unavailable;
+        // The lanes the bus accepts now; when the lane asked for is not one
+        // of them, the sheet offers these instead. None: not checked.
+        std::optional<std::vector<std::string>> lanes;
     };
     LaneComposeSheet(const Content& content, QWidget* parent = nullptr);
 
     void setOutcome(const std::optional<std::string>& note, bool sent);
     std::string subject() const;
     std::string body() const;
+    // The lane the message goes to: the one asked for, or the one chosen.
+    std::string lane() const;
     bool canSend() const;
 
 signals:
@@ -52,6 +60,8 @@ private:
     void syncSend();
 
     bool available_;
+    std::string lane_;
+    QComboBox* lanePicker_ = nullptr;
     QLineEdit* subject_;
     QPlainTextEdit* body_;
     qevkitui::KitText* note_;

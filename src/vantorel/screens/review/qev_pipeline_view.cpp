@@ -1,10 +1,12 @@
 #include "vantorel/screens/review/qev_pipeline_view.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -164,6 +166,10 @@ QevPipelineView::QevPipelineView(AppState& state, ReviewConsoleSlots parts, Revi
     connect(&reviews, &ReviewsState::qevReviewsChanged, this, &QevPipelineView::refreshRecord);
     connect(&reviews, &ReviewsState::qevSeatVerdictsChanged, this, &QevPipelineView::refreshRecord);
     connect(&reviews, &ReviewsState::qevStatusChanged, this, &QevPipelineView::refreshChip);
+    connect(&reviews, &ReviewsState::qevStatusChanged, this, [this] {
+        // The run button says so when the worker comes or goes.
+        if (runBlocked() != shownRunBlocked_) refreshRecord();
+    });
     connect(&reviews, &ReviewsState::qevRunInFlightChanged, this, &QevPipelineView::refreshChip);
     connect(&reviews, &ReviewsState::qevRunStatusChanged, this, &QevPipelineView::refreshChip);
     connect(&reviews, &ReviewsState::qevFocusProjectRootChanged, this, [this] {
@@ -224,7 +230,11 @@ void QevPipelineView::rebuildToolsMenu() {
     std::optional<std::vector<std::string>> lanes;
     if (services_.laneBus) lanes = services_.laneBus->lanes();
     toolsMenu_->rebuild(qevkit::ToolsMenuModel::make(*board(), console_->filters(), state_.reviews().qevRunInFlight(),
-                                                     std::move(lanes)));
+                                                     std::move(lanes), runBlocked()));
+}
+
+std::optional<std::string> QevPipelineView::runBlocked() const {
+    return qevkit::runBlockedReason(state_.reviews().qevStatus(), state_.configuration().qevConfig().toolRoot);
 }
 
 QWidget* QevPipelineView::buildSubPane(ConsolePane pane) {
@@ -272,12 +282,15 @@ QWidget* QevPipelineView::buildSubPane(ConsolePane pane) {
         case ConsolePane::llm: content = buildSlot(slots_.modelPane, *console_, page, "qev-model-pane"); break;
         case ConsolePane::queue: break;
     }
-    if (content) {
-        if (content->property("placeholder").toBool()) content->setContentsMargins(28, 16, 28, 16);
-        column->addWidget(content, 1, Qt::AlignTop | Qt::AlignLeft);
-        if (pane == ConsolePane::guide) column->setStretch(1, 1), column->setAlignment(content, {});
+    if (content && content->property("placeholder").toBool()) {
+        // A pane not built here yet: its sentence at the top left.
+        content->setContentsMargins(28, 16, 28, 16);
+        column->addWidget(content, 0, Qt::AlignTop | Qt::AlignLeft);
+        column->addStretch(1);
+    } else if (content) {
+        // The pane fills the page under the bar; it scrolls on its own.
+        column->addWidget(content, 1);
     }
-    column->addStretch(0);
     return page;
 }
 
@@ -344,6 +357,10 @@ void QevPipelineView::refreshRecord() {
 }
 
 void QevPipelineView::showRecord(qevkit::RecordAnswer answer) {
+    // The record is built afresh under the reader: the page stays where it
+    // was, so a verdict pressed on an opened line leaves that line in place.
+    QScrollBar* bar = recordScroll_->verticalScrollBar();
+    const int kept = bar->value();
     shown_ = std::move(answer.board);
     record_ = std::move(answer.record);
     recordMadeOn_ = answer.madeOn;
@@ -362,6 +379,10 @@ void QevPipelineView::showRecord(qevkit::RecordAnswer answer) {
         body->show();
     }
     refreshDeeper();
+    // Lays the new record out now, so the page has its height back before
+    // the reader's place is restored.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    bar->setValue(kept);
 }
 
 QWidget* QevPipelineView::buildRecordBody() {
@@ -482,6 +503,7 @@ QWidget* QevPipelineView::buildLedger() {
     FindingsLedgerView::Inputs in;
     in.entries = std::move(record_.entries);
     in.headline = record_.headline;
+    in.runBlocked = runBlocked();
     in.onRun = [this](const std::string& scope, const std::string& root) { state_.runQevReview(scope, root); };
     in.onExport = [this] { state_.exportData(qevkit::ExportKind::qev, true); };
     in.worstUnjudged = [this](const std::string& id) { return state_.seatVerdicts().worstUnjudgedFinding(id); };
@@ -492,6 +514,7 @@ QWidget* QevPipelineView::buildLedger() {
     };
     // An opened line shows its record's review card under the record panel.
     in.detail = [this](const std::string& id) { return reviewCard(id); };
+    shownRunBlocked_ = in.runBlocked;
     auto* view = new FindingsLedgerView(std::move(in), ledgerState_);
     ledgerView_ = view;
     return view;
@@ -505,27 +528,18 @@ std::vector<qevkit::LaneMessage> QevPipelineView::laneMessages() const {
 void QevPipelineView::refreshDeeper() {
     std::map<DeeperRow, DeeperSection::Row> rows;
     const bool hasReviews = !state_.reviews().qevReviews().empty();
-    rows[DeeperRow::seats] = {
-        hasReviews, L10n::shared().t("vl.findingsReview.seatsSummary"), [this]() -> QWidget* {
-            auto shown = board();
-            auto* box = new QWidget;
-            auto* column = new QVBoxLayout(box);
-            column->setContentsMargins(8, 0, 8, 0);
-            column->setSpacing(8);
-            const std::string locale = qevkit::L10nFormat::currentLocale();
-            for (qevkit::ReviewSeat seat : qevkit::kAllReviewSeats) {
-                const auto& tally = shown->tally(seat);
-                column->addWidget(
-                    kitText(L10n::shared().t("vl.findingsReview.seatTally",
-                                             {{"seat", std::string(qevkit::displayName(seat))},
-                                              {"findings", qevkit::L10nFormat::number(tally.findings, locale)},
-                                              {"ran", qevkit::L10nFormat::number(tally.ran, locale)},
-                                              {"failed", qevkit::L10nFormat::number(tally.failed, locale)}}),
-                            qevkitui::kitFont(12), Theme::vantorInk, "seat-tally"));
-            }
-            column->addWidget(seatsRow());
-            return box;
-        }};
+    rows[DeeperRow::seats] = {hasReviews, L10n::shared().t("vl.findingsReview.seatsSummary"), [this]() -> QWidget* {
+                                  auto shown = board();
+                                  auto* box = new QWidget;
+                                  auto* column = new QVBoxLayout(box);
+                                  column->setContentsMargins(8, 0, 8, 0);
+                                  column->setSpacing(8);
+                                  for (qevkit::ReviewSeat seat : qevkit::kAllReviewSeats)
+                                      column->addWidget(kitText(qevkit::seatTallyLine(seat, shown->tally(seat)),
+                                                                qevkitui::kitFont(12), Theme::vantorInk, "seat-tally"));
+                                  column->addWidget(seatsRow());
+                                  return box;
+                              }};
     const auto& alerts = state_.alerts().alerts();
     rows[DeeperRow::alerts] = {true, qevkit::alertsSummary(alerts), [this]() -> QWidget* {
                                    AlertsStrip::Actions actions;
@@ -672,14 +686,17 @@ void QevPipelineView::syncLaneComposer() {
         return;
     }
     LaneComposeSheet::Content content{*draft.target, draft.subject, draft.body, draft.note, draft.sent, std::nullopt};
-    if (!services_.laneBus) content.unavailable = L10n::shared().t("vl.qev.laneBusNotAvailable");
+    if (!services_.laneBus)
+        content.unavailable = L10n::shared().t("vl.qev.laneBusNotAvailable");
+    else
+        content.lanes = services_.laneBus->lanes();
     sheet_ = new LaneComposeSheet(content, this);
     connect(sheet_, &LaneComposeSheet::textsEdited, this, [this] {
         if (sheet_) console_->setLaneTexts(sheet_->subject(), sheet_->body());
     });
     connect(sheet_, &LaneComposeSheet::cancelRequested, this, [this] { console_->closeLaneComposer(); });
     connect(sheet_, &LaneComposeSheet::sendRequested, this, [this] {
-        if (console_->laneDraft().target) sendLaneMessage(*console_->laneDraft().target);
+        if (console_->laneDraft().target && sheet_) sendLaneMessage(sheet_->lane());
     });
     sheet_->open();
 }

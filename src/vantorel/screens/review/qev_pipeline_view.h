@@ -122,6 +122,8 @@ private:
     std::vector<qevkit::FindingsRepoRow> discoveredRepos() const;
     QWidget* reviewCard(const std::string& reviewID);
     QWidget* seatsRow();
+    // Why no review can run (the worker missing); none while one can.
+    std::optional<std::string> runBlocked() const;
 
     AppState& state_;
     ReviewConsoleSlots slots_;
@@ -151,6 +153,7 @@ private:
     QPointer<LaneComposeSheet> sheet_;
     std::vector<QPointer<StatusChipView>> chips_;
     int laneOpenings_ = 0;
+    std::optional<std::string> shownRunBlocked_;
 };
 
 }  // namespace vantorel

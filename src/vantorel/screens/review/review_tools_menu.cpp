@@ -40,7 +40,7 @@ void ReviewToolsMenu::rebuild(const qevkit::ToolsMenuModel& model) {
     QMenu* all = addMenu(qtext(l10n.t("vl.qev.runAllProjects")));
     all->setObjectName("qev-run-all-menu");
     named(all->menuAction(), "qev-run-all");
-    all->menuAction()->setToolTip(qtext(l10n.t("vl.qev.runsIndependentReviewOnEvery")));
+    all->menuAction()->setToolTip(qtext(model.runBlocked.value_or(l10n.t("vl.qev.runsIndependentReviewOnEvery"))));
     all->menuAction()->setEnabled(model.runEnabled);
     for (std::size_t i = 0; i < 3; ++i) {
         const std::string scope(qevkit::ToolsMenuModel::kScopes[i]);
@@ -49,11 +49,17 @@ void ReviewToolsMenu::rebuild(const qevkit::ToolsMenuModel& model) {
             if (handlers_.run) handlers_.run(scope, std::nullopt);
         });
     }
+    if (model.runBlocked) {
+        // Said where the runs are, not only in a tooltip a disabled item never shows.
+        QAction* reason = named(addAction(qtext(*model.runBlocked)), "qev-run-blocked");
+        reason->setEnabled(false);
+    }
     if (model.projectRunTitle) {
         QMenu* project = addMenu(qtext(*model.projectRunTitle));
         project->setObjectName("qev-run-project-menu");
         named(project->menuAction(), "qev-run-project");
-        project->menuAction()->setToolTip(qtext(l10n.t("vl.qev.runIndependentReviewOnThis")));
+        project->menuAction()->setToolTip(
+            qtext(model.runBlocked.value_or(l10n.t("vl.qev.runIndependentReviewOnThis"))));
         project->menuAction()->setEnabled(model.runEnabled);
         for (std::size_t i = 0; i < 3; ++i) {
             const std::string scope(qevkit::ToolsMenuModel::kScopes[i]);

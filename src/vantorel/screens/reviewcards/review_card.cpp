@@ -25,10 +25,10 @@
 #include "qevkit/review/records/qev_attribution_claims.h"
 #include "qevkit/review/seats/seat_run.h"
 #include "vantorel/screens/reviewcards/card_parts.h"
-#include "vantorel/services/opening/file_manager_reveal.h"
 #include "vantorel/screens/reviewcards/review_card_detail_view.h"
 #include "vantorel/screens/seats/finding_badges_view.h"
 #include "vantorel/screens/seats/seat_run_strip.h"
+#include "vantorel/services/opening/file_manager_reveal.h"
 #include "vantorel/state/app/app_state.h"
 
 namespace vantorel {
@@ -217,6 +217,7 @@ QevReviewCard::QevReviewCard(AppState& state, const qevkit::QevReview& review, R
                 if (!hooks_.allFindingsText) continue;
                 button = rowButton(item.title, qevkit::VantorIcon::copy, "review-card-copy-all");
                 button->setToolTip(qtext(qevkit::L10n::shared().t("qev.copy.allFindingsHelp")));
+                copyAll_ = button;
                 break;
             default: button = rowButton(item.title, qevkit::VantorIcon::open, "review-card-open"); break;
         }
@@ -307,6 +308,13 @@ void QevReviewCard::perform(ReviewCardAction action) {
                 hooks_.copyText(all);
             else
                 QApplication::clipboard()->setText(qtext(all));
+            // The kit's mark, as a finding's own copy shows it.
+            if (copyAll_) {
+                const std::string copied = qevkit::L10n::shared().t("qev.copy.copied");
+                copyAll_->setContent(
+                    new qevkitui::VantorLabel(qtext(copied), qevkit::VantorIcon::selected, qevkit::IconHue::indigo));
+                copyAll_->setAccessibleName(qtext(copied));
+            }
             break;
         }
     }

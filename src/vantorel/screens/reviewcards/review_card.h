@@ -10,7 +10,8 @@ class QVBoxLayout;
 
 namespace qevkitui {
 class KitText;
-}
+class VantorButton;
+}  // namespace qevkitui
 
 namespace vantorel {
 
@@ -68,6 +69,7 @@ private:
     ReviewCardDetailView* detail_ = nullptr;
     QWidget* mini_ = nullptr;
     QWidget* border_ = nullptr;
+    qevkitui::VantorButton* copyAll_ = nullptr;
 };
 
 }  // namespace vantorel

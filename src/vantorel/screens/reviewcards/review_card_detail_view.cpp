@@ -1,6 +1,7 @@
 #include "vantorel/screens/reviewcards/review_card_detail_view.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -8,6 +9,7 @@
 #include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/vantor_icon_button.h"
+#include "qevkit/findings/opening/finding_file_gate.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/review/records/qev_review.h"
@@ -133,6 +135,14 @@ QWidget* ReviewCardDetailView::memberBlock(const qevkit::QevMemberResult& member
                                                         qevkit::VantorIcon::open, qevkit::IconHue::indigo, false,
                                                         [this, item] { openFindingFile(*item); });
             open->setObjectName("member-open");
+            // Nothing there to show: the button stands off and says why.
+            const auto path = qevkit::ReviewCardDetail::findingFilePath(*item, *review_);
+            if (!path || !QFileInfo::exists(QString::fromStdString(*path))) {
+                open->setEnabled(false);
+                open->setToolTip(
+                    qtext(qevkit::FindingFileGate::words(qevkit::FindingFileGate::Refusal::notFound,
+                                                         QGuiApplication::applicationDisplayName().toStdString())));
+            }
             row->addWidget(open);
         } else {
             row->addStretch(1);

@@ -139,8 +139,12 @@ QWidget* BannerStack::crashRecoveryBanner() {
         copy->setContent(
             new qevkitui::VantorLabel(qevkitui::localized("vl.window.copyLatest"), VantorIcon::copy, IconHue::violet));
         copy->setObjectName("crash-recovery-copy");
-        connect(copy, &QAbstractButton::clicked, this, [this] {
-            if (actions_.copyLatestHandoff) actions_.copyLatestHandoff();
+        connect(copy, &QAbstractButton::clicked, this, [this, copy] {
+            if (!actions_.copyLatestHandoff || !actions_.copyLatestHandoff()) return;
+            // The kit's mark, as a finding's own copy shows it.
+            copy->setContent(new qevkitui::VantorLabel(qevkitui::localized("qev.copy.copied"), VantorIcon::selected,
+                                                       IconHue::violet));
+            copy->setAccessibleName(qevkitui::localized("qev.copy.copied"));
         });
         auto* reveal = new qevkitui::VantorButton(qevkitui::VantorButtonKind::quiet());
         reveal->setContent(

@@ -11,7 +11,8 @@ class CrashRecoveryState;
 
 // What the banners' buttons do beyond the state they change.
 struct BannerActions {
-    std::function<void()> copyLatestHandoff;
+    // True when something was copied: the banner then shows the Copied mark.
+    std::function<bool()> copyLatestHandoff;
     std::function<void()> revealLatestHandoff;
     // After the crash-recovery banner is dismissed: closes open recoveries.
     std::function<void()> closeRecoveries;

@@ -46,6 +46,9 @@ MainWindowView::MainWindowView(ShellContext context, QWidget* parent) : QMainWin
     setObjectName("main-window");
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(1360, 840);
+    restoreKeptGeometry();
+    // A clean quit keeps the window's size and place for the next start.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindowView::keepGeometry);
 
     MenuCommands::Handlers handlers;
     handlers.refresh = [this] { refresh(); };
@@ -80,7 +83,7 @@ MainWindowView::MainWindowView(ShellContext context, QWidget* parent) : QMainWin
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
     BannerActions actions;
-    actions.copyLatestHandoff = [this] { copyLatestHandoff(); };
+    actions.copyLatestHandoff = [this] { return copyLatestHandoff(); };
     actions.revealLatestHandoff = [this] { revealLatestHandoff(); };
     actions.closeRecoveries = [this] { context_.recovery.closeRecoveries(); };
     banners_ = new BannerStack(context_.state, context_.navigation, context_.recovery, actions);
@@ -203,6 +206,21 @@ void MainWindowView::startUp() {
     if (first) emit firstShown();
 }
 
+void MainWindowView::hideEvent(QHideEvent* event) {
+    keepGeometry();
+    QMainWindow::hideEvent(event);
+}
+
+void MainWindowView::keepGeometry() { context_.defaults.set(kGeometryKey, saveGeometry().toBase64().toStdString()); }
+
+void MainWindowView::restoreKeptGeometry() {
+    const auto kept = context_.defaults.string(kGeometryKey);
+    if (!kept || kept->empty()) return;
+    // A geometry the window cannot take (another screen, a broken value)
+    // leaves the default size.
+    restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(*kept)));
+}
+
 void MainWindowView::serveSettingsRequest() {
     if (!context_.navigation.pendingSettingsWindow()) return;
     context_.navigation.setPendingSettingsWindow(false);
@@ -248,8 +266,11 @@ void MainWindowView::refresh() {
     });
 }
 
-void MainWindowView::copyLatestHandoff() {
-    if (auto text = context_.recovery.textToCopy()) QApplication::clipboard()->setText(qtext(*text));
+bool MainWindowView::copyLatestHandoff() {
+    auto text = context_.recovery.textToCopy();
+    if (!text || text->empty()) return false;
+    QApplication::clipboard()->setText(qtext(*text));
+    return true;
 }
 
 // Asks the file manager to show the brief selected; opens its folder when no

@@ -30,6 +30,9 @@ class StatusClusterView;
 class MainWindowView : public QMainWindow {
     Q_OBJECT
 public:
+    // Where the window's size and place are kept between runs.
+    static constexpr const char* kGeometryKey = "vl.window.geometry.v1";
+
     static constexpr int kMinimumWidth = 1180;
     static constexpr int kMinimumHeight = 640;
     static constexpr const char* kDidPresentKey = "didPresentDesktopV1";
@@ -59,9 +62,12 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void keepGeometry();
+    void restoreKeptGeometry();
     void buildToolbar();
     void paintToolbar();
     void startUp();
@@ -71,7 +77,7 @@ private:
     void setRefreshing(bool refreshing);
     void copyDiagnostics();
     void revealLatestHandoff();
-    void copyLatestHandoff();
+    bool copyLatestHandoff();
 
     ShellContext context_;
     MenuCommands* menus_ = nullptr;

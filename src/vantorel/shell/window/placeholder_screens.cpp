@@ -1,6 +1,8 @@
 #include "vantorel/shell/window/placeholder_screens.h"
 
 #include <QDialog>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/empty_state.h"
@@ -31,6 +33,15 @@ QWidget* emptyPage(const QString& icon, const QString& title, const QString& bod
     return page;
 }
 
+// A secondary window closes as desktop windows do: Escape or Ctrl+W.
+void closesOnEscapeAndCtrlW(QWidget* window) {
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* shortcut = new QShortcut(keys, window);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, window, &QWidget::close);
+    }
+}
+
 }  // namespace
 
 QWidget* makeDestinationScreen(SidebarItem destination) {
@@ -44,6 +55,7 @@ QWidget* makeSettingsWindow() {
                                 qtext(L10n::shared().t("vl.window.settingsNotBuilt")), "settings-window");
     window->setWindowTitle(qtext(L10n::shared().t("qev.ds.settings")));
     window->resize(1000, 720);
+    closesOnEscapeAndCtrlW(window);
     return window;
 }
 
@@ -52,6 +64,7 @@ QWidget* makeAssistantWindow() {
                                 qtext(L10n::shared().t("vl.ivu.panel.notStarted")), "ivu-window");
     window->setWindowTitle(qtext(L10n::shared().t("vl.ivu.panel.windowTitle")));
     window->resize(440, 640);
+    closesOnEscapeAndCtrlW(window);
     return window;
 }
 

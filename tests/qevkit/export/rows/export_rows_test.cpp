@@ -50,7 +50,7 @@ TEST(ExportRows, ReviewWithNoSeatThatRanHasNoMeasuredSeverity) {
     QevReview r = review();
     r.members = {seat("zen", false, {finding("HIGH", "x")})};
     const json row = ExportRows::qevRow(r);
-    EXPECT_EQ(row.size(), 19u);
+    EXPECT_EQ(row.size(), 20u);
     EXPECT_EQ(row["max_severity"], "UNKNOWN");
     EXPECT_TRUE(row["high_count"].is_null());
     EXPECT_EQ(row["severity_measured"], false);
@@ -94,6 +94,23 @@ TEST(ExportRows, ReviewCompletenessFollowsTheTarget) {
     truncated.target = truncatedFiles;
     EXPECT_EQ(ExportRows::qevRow(truncated)["target_files_truncated"], true);
     EXPECT_EQ(ExportRows::qevRow(truncated)["target_file_count"], 40);
+}
+
+TEST(ExportRows, TheHonestStateStandsBesideTheFlags) {
+    QevReview silent = review();
+    silent.panelComplete = true;
+    for (const char* name : {"zizev", "echo", "zen", "obsidian"}) {
+        silent.members.push_back(seat(name, true));
+        silent.members.back().summary.clear();
+    }
+    json row = ExportRows::qevRow(silent);
+    // Every seat ran and none gave a reason: the ledger's partial review.
+    EXPECT_EQ(row["review_complete"], true);
+    EXPECT_EQ(row["review_state"], "partially_reviewed");
+    for (auto& member : silent.members) member.summary = "looked";
+    EXPECT_EQ(ExportRows::qevRow(silent)["review_state"], "complete_clean");
+    silent.members[1].findings = {finding("MED", "m")};
+    EXPECT_EQ(ExportRows::qevRow(silent)["review_state"], "complete_with_findings");
 }
 
 TEST(ExportRows, MemberAndFindingObjectsScrubTheirTexts) {

@@ -23,6 +23,10 @@ TEST(ExportScrub, TokenShapesBecomeTheMarker) {
         {"test secret key", "sk_test_abcdefgh", "[redacted]"},
         {"bearer any case", "Authorization header BeArEr abc.def-ghi== trailing",
          "Authorization header [redacted] trailing"},
+        {"the words that name a secret stay", "logs the bearer token in clear text",
+         "logs the bearer token in clear text"},
+        {"named in capitals", "Bearer Tokens and BEARER authentication", "Bearer Tokens and BEARER authentication"},
+        {"a token that only starts like a word", "bearer tokenXYZ42abc", "[redacted]"},
         {"authorization value", "curl -H AUTHORIZATION:  Basic xyz", "curl -H [redacted] xyz"},
         {"plain text stays", "nothing secret in /home/alice/projects", "nothing secret in /home/alice/projects"},
     };

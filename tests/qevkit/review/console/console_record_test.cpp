@@ -89,8 +89,7 @@ TEST(ConsoleRecord, FilteredEmptyStateSaysWhyAndUndoesExactlyThat) {
         std::vector<QevReview>{review("r1", "/home/dev/alpha", true, {}), review("r2", "/home/dev/alpha", true, {}),
                                review("r3", "/home/dev/alpha", true, {}), review("u1", "/home/dev/beta", false, {})});
 
-    // The ledger lists every record of a project, read or not: only a
-    // project without records leaves it empty.
+    // A project without records leaves the ledger empty.
     f.filters.projectFilter = "/home/dev/gamma";
     auto record = f.record();
     ASSERT_EQ(record.body, RecordModel::Body::filteredEmpty);
@@ -117,6 +116,45 @@ TEST(ConsoleRecord, FilteredEmptyStateSaysWhyAndUndoesExactlyThat) {
     cleared.seatSelectionRaw = "zen";
     cleared.clear();
     EXPECT_EQ(cleared, (ConsoleFilters{"", "", "", "", true}));
+}
+
+TEST(ConsoleRecord, SearchSeverityAndShowReadNarrowTheLedgerLines) {
+    Fixture f;
+    auto found = review("found", "/home/dev/tidewater", false, {{"zen", "HIGH"}});
+    found.members[2].findings[0].file = "src/auth/token.ts";
+    f.reviews = std::make_shared<const std::vector<QevReview>>(
+        std::vector<QevReview>{found, review("clean", "/home/dev/quillpress", false, {}),
+                               review("acked", "/home/dev/quillpress", true, {{"echo", "LOW"}})});
+    f.roots = {"/home/dev/tidewater", "/home/dev/quillpress", "/home/dev/harbor"};
+    auto ids = [&] {
+        std::vector<std::string> out;
+        for (const auto& entry : f.record().entries) out.push_back(entry.id);
+        return out;
+    };
+    using Ids = std::vector<std::string>;
+    // Read reviews stay off the ledger until Show read.
+    EXPECT_EQ(ids(), (Ids{"root:/home/dev/harbor", "found", "clean"}));
+    f.filters.showRead = true;
+    EXPECT_EQ(ids(), (Ids{"root:/home/dev/harbor", "acked", "found", "clean"}));
+    // A severity keeps the reviews whose worst finding it is, and no bare root.
+    f.filters.severityFilter = "HIGH";
+    EXPECT_EQ(ids(), (Ids{"found"}));
+    f.filters.severityFilter.clear();
+    // The search finds repos, finding titles and files; nothing found is the
+    // filtered empty state.
+    struct Case {
+        const char* search;
+        Ids ids;
+    } cases[] = {{"tidewater", {"found"}},
+                 {"harbor", {"root:/home/dev/harbor"}},
+                 {"token.ts", {"found"}},
+                 {"t-low", {"acked"}},
+                 {"zzzzqq", {}}};
+    for (const auto& c : cases) {
+        f.filters.projectSearch = c.search;
+        EXPECT_EQ(ids(), c.ids) << c.search;
+    }
+    EXPECT_EQ(f.record().body, RecordModel::Body::filteredEmpty);
 }
 
 TEST(ConsoleRecord, HiddenReadCountsAreGroupedInTheBannerOnly) {

@@ -142,6 +142,36 @@ TEST(FindingsLedger, PartialSentencesFollowWhatWasCut) {
               "rest.");
 }
 
+TEST(FindingsLedger, APartlySeenChangeSaysWhatFindingsItHolds) {
+    QevReview partial = review("p", "/r/p", 1, false, false);
+    partial.members[1].findings = {{.severity = "MED", .title = "a"}, {.severity = "med", .title = "b"}};
+    EXPECT_EQ(FindingsLedger::standingSentence(partial, 0),
+              "Panel incomplete — not every seat finished. Absence of findings is not proof of correctness. 2 "
+              "findings on record so far, 2 MED.");
+    partial.members[1].findings = {{.severity = "LOW", .title = "a"}};
+    partial.members[2].findings = {{.severity = "HIGH", .title = "b"}};
+    partial.members[3].findings = {{.severity = "CRITICAL", .title = "c"}};
+    EXPECT_TRUE(FindingsLedger::standingSentence(partial, 0)
+                    .ends_with(" 3 findings on record so far, 1 CRITICAL, 1 HIGH, 1 LOW."));
+    partial.members[2].findings.clear();
+    partial.members[3].findings.clear();
+    EXPECT_TRUE(FindingsLedger::standingSentence(partial, 0).ends_with(" 1 finding on record so far, 1 LOW."));
+}
+
+TEST(FindingsLedger, ASeedLineSaysWhatItsCardSays) {
+    QevReview seed = review("qev_seed_1", "/r/s", 1, true, true);
+    seed.triggerSource = "seed";
+    ASSERT_EQ(HonestState::of(seed).kind(), HonestState::Kind::neverOpened);
+    EXPECT_EQ(FindingsLedger::standingSentence(seed, 0),
+              "Board-proof seed — not a live Zizev/Zovo/Duz run. Do not treat as independent panel green. 1 finding "
+              "on record so far, 1 HIGH.");
+    // A record on which no seat finished keeps the dark sentence.
+    QevReview dark = review("d", "/r/d", 1, false, false);
+    for (auto& m : dark.members) m.ran = false;
+    EXPECT_EQ(FindingsLedger::standingSentence(dark, 0),
+              "A review was started here and no seat finished. We did not look.");
+}
+
 TEST(FindingsLedger, OrderBreaksTiesByDateThenRepoThenId) {
     // Equal standing, no dates: repo in case-sensitive order, then id.
     std::vector<qevkit::LedgerEntry> entries = {qevkit::LedgerEntry::neverOpened("/r/zeta", kHome),

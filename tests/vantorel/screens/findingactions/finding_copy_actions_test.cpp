@@ -237,6 +237,55 @@ TEST(FindingActionsFactory, TheDesktopsEditorsClipboardAndLaunchersStandBehindTh
     EXPECT_FALSE(bare->openMenu());
 }
 
+TEST(FindingActionsFactory, EachEditorOfTheMenuStartsItsLauncherOrTheMenuSaysWhyNot) {
+    RowFixture f;
+    const std::string bin = testsupport::TestEnv::current().root + "/bin-both";
+    auto standIn = [&](const std::string& name) {
+        const std::string record = testsupport::TestEnv::current().root + "/" + name + "-args";
+        testsupport::writeFile(bin + "/" + name, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + ".part'\nmv '" +
+                                                     record + ".part' '" + record + "'\n");
+        ::chmod((bin + "/" + name).c_str(), 0755);
+        return record;
+    };
+    const std::string code = standIn("code");
+    const std::string cursor = standIn("cursor");
+    vantorel::FindingOpening opening(
+        {{bin, {}}, testsupport::TestEnv::current().home, QDBusConnection("not-connected"), std::nullopt, "vantorel"});
+    qevkit::QevFindingItem item;
+    item.severity = "HIGH";
+    item.title = "Shell command built from the request path";
+    item.file = "src/auth/session.cpp";
+    item.line = 3;
+    std::unique_ptr<vantorel::FindingCopyActions> row(vantorel::makeFindingCopyActions(
+        item, f.root, {[] { return std::string("agent text"); }, "src/auth/session.cpp:3", "repo-proj"},
+        {&opening, {}, {}}));
+    const std::string real = qevkit::FindingFileGate::realPath(f.root).value() + "/src/auth/session.cpp:3\n";
+    for (const auto& [name, record] :
+         {std::pair{"finding-open-cursor", cursor}, std::pair{"finding-open-vscode", code}}) {
+        QMenu* menu = row->openMenu();
+        ASSERT_TRUE(menu);
+        QAction* action = menu->findChild<QAction*>(name);
+        ASSERT_TRUE(action && action->isEnabled()) << name;
+        action->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ::access(record.c_str(), F_OK) == 0; }, 10'000)) << name;
+        EXPECT_EQ(testsupport::readFile(record), "--goto\n" + real) << name;
+    }
+    EXPECT_FALSE(row->openMenu()->findChild<QAction*>("finding-open-refused"));
+
+    // A file that is not there: no editor item to press, and the sentence why.
+    item.file = "src/gone.cpp";
+    std::unique_ptr<vantorel::FindingCopyActions> gone(vantorel::makeFindingCopyActions(
+        item, f.root, {[] { return std::string("agent text"); }, "src/gone.cpp:3", "repo-proj"}, {&opening, {}, {}}));
+    QMenu* menu = gone->openMenu();
+    ASSERT_TRUE(menu);
+    QAction* why = menu->findChild<QAction*>("finding-open-refused");
+    ASSERT_TRUE(why);
+    EXPECT_FALSE(why->isEnabled());
+    EXPECT_FALSE(why->text().isEmpty());
+    EXPECT_FALSE(menu->findChild<QAction*>("finding-open-cursor")->isEnabled());
+    EXPECT_FALSE(menu->findChild<QAction*>("finding-open-vscode")->isEnabled());
+}
+
 TEST(FindingActionsFactory, ARowOfAReviewCopiesTheFindingForAnAgentAndSendsItToItsLane) {
     RowFixture f;
     qevkit::QevReview review;

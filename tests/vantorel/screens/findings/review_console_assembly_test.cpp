@@ -116,3 +116,58 @@ TEST_P(AssembledConsoleRender, TheRecordWithThisComputersStripsAndTheHeartbeatPa
 INSTANTIATE_TEST_SUITE_P(BothAppearances, AssembledConsoleRender,
                          ::testing::Values(qevkit::Appearance::dark, qevkit::Appearance::light),
                          [](const auto& info) { return info.param == qevkit::Appearance::dark ? "Dark" : "Light"; });
+
+// The console with its real panes, at the window's largest usual size and at
+// its minimum, in both appearances: the record with an open card, and each
+// settings pane filling the page.
+TEST(ReviewConsoleAssembly, RendersEveryPaneAtBothSizesInBothAppearances) {
+    hubtest::Hub hub;
+    const std::string root = hubtest::makeRoot("tidewater");
+    for (int i = 0; i < 4; ++i)
+        hubtest::writeRecord(root, {.id = "qev_t_" + std::to_string(i),
+                                    .createdAt = "2025-03-0" + std::to_string(i + 1) + "T10:00:00Z",
+                                    .projectName = "tidewater",
+                                    .panelComplete = i != 1,
+                                    .findings = {{"zen", "HIGH", "Shell command built from the request path"},
+                                                 {"echo", "MED", "Retry without a bound"},
+                                                 {"zizev", "LOW", "Log line names the bearer token"}}});
+    hub.configure([&](qevkit::QevConfig& c) { c.watchRoots = {root, hubtest::makeRoot("quillpress")}; });
+    auto& state = hub.make();
+    bool done = false;
+    state.refreshQev([&] { done = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return done; }));
+
+    for (const QSize size : {QSize(1600, 1000), QSize(1180, 640)})
+        for (auto appearance : {qevkit::Appearance::dark, qevkit::Appearance::light}) {
+            qevkitui::ActiveAppearance::shared().setForced(appearance);
+            const std::string suffix = std::to_string(size.width()) + "x" + std::to_string(size.height()) + "_" +
+                                       (appearance == qevkit::Appearance::dark ? "dark" : "light");
+            std::unique_ptr<vantorel::QevPipelineView> view(vantorel::makeReviewConsole(state));
+            view->setFixedSize(size);
+            view->show();
+            QApplication::processEvents();
+            testsupport::renderToPng(*view, "console_record_" + suffix);
+            auto* ledger = view->findChild<vantorel::FindingsLedgerView*>();
+            ASSERT_NE(ledger, nullptr);
+            ledger->toggle("qev_t_3");
+            ASSERT_TRUE(hubtest::waitUntil([&] { return view->findChild<QWidget*>("qev-review-card") != nullptr; }));
+            QApplication::processEvents();
+            auto* card = view->findChild<QWidget*>("qev-review-card");
+            testsupport::renderToPng(*card, "console_card_" + suffix);
+            // Nothing of the card's footer is cut: its buttons stand whole inside it.
+            for (const char* name : {"review-card-ack", "review-card-copy-all", "review-card-open"})
+                if (auto* button = card->findChild<QWidget*>(name)) {
+                    const QRect inCard(button->mapTo(card, QPoint(0, 0)), button->size());
+                    EXPECT_TRUE(card->rect().contains(inCard)) << name << " " << suffix;
+                    EXPECT_GE(button->width(), button->sizeHint().width()) << name << " " << suffix;
+                }
+            for (auto [pane, name] :
+                 {std::pair{ConsolePane::pipeline, "pipeline"}, std::pair{ConsolePane::heartbeat, "heartbeat"},
+                  std::pair{ConsolePane::llm, "models"}}) {
+                view->console().setPane(pane);
+                QApplication::processEvents();
+                testsupport::renderToPng(*view, std::string("console_pane_") + name + "_" + suffix);
+            }
+        }
+    qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
+}

@@ -7,6 +7,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
+#include <QToolButton>
+#include <QToolTip>
 #include <QUrl>
 
 #include "qevkit-ui/kit/active_appearance.h"
@@ -85,6 +88,53 @@ TEST_F(PopoverTest, DiscoveryFillsTheListAndTheWorstStanding) {
     }
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
     EXPECT_TRUE(qevkitui::symbolsWithoutGlyph().empty());
+}
+
+TEST_F(PopoverTest, RoutingClosesThePopoverSoTheWindowComesForward) {
+    AppState& state = hub.make();
+    MenubarPopover popover(state, actions());
+    auto* more = popover.findChild<QToolButton*>("menubar-more");
+    ASSERT_TRUE(more && more->menu());
+    struct Case {
+        const char* item;
+        std::optional<SidebarItem> opened;
+    } cases[] = {{"menubar-more-vl.menubar.live", SidebarItem::findings},
+                 {"menubar-more-vl.menubar.openDesktop", std::nullopt},
+                 {"menubar-more-vl.menubar.bylaw", SidebarItem::bylaw}};
+    for (const auto& c : cases) {
+        popover.show();
+        emit more->menu()->aboutToShow();
+        QAction* action = more->menu()->findChild<QAction*>(c.item);
+        ASSERT_TRUE(action) << c.item;
+        action->trigger();
+        EXPECT_FALSE(popover.isVisible()) << c.item;
+        ASSERT_FALSE(opened.empty());
+        EXPECT_EQ(opened.back(), c.opened) << c.item;
+    }
+    popover.show();
+    popover.findChild<QAbstractButton*>("menubar-open-overview")->click();
+    EXPECT_FALSE(popover.isVisible());
+    EXPECT_EQ(opened.back(), SidebarItem::overview);
+}
+
+TEST_F(PopoverTest, CopyLatestHandoffSaysCopiedOnlyAfterARealCopy) {
+    AppState& state = hub.make();
+    bool hasBrief = false;
+    auto a = actions();
+    a.copyLatestHandoff = [&] { return hasBrief; };
+    MenubarPopover popover(state, a);
+    popover.show();
+    auto* more = popover.findChild<QToolButton*>("menubar-more");
+    emit more->menu()->aboutToShow();
+    QAction* copy = more->menu()->findChild<QAction*>("menubar-more-vl.menubar.copyLatestHandoff");
+    ASSERT_TRUE(copy);
+    copy->trigger();
+    EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text() == "Copied");
+    hasBrief = true;
+    copy->trigger();
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "Copied");
+    QToolTip::hideText();
 }
 
 TEST_F(PopoverTest, AFailingKeyringShowsTheEnrolmentNotRead) {

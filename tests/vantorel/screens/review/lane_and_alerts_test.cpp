@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,9 +107,12 @@ TEST_F(Lanes, AFailedSendKeepsTheSheetAndItsTexts) {
     auto& state = make();
     vantorel::QevPipelineView view(state, {}, {bus, {}, {}});
     view.show();
+    fs::create_directories(bus->root_ + "/repo-gone");
     view.sendToLaneHook()("repo-gone", "qev-directive", "Check the bounds.");
     auto* sheet = view.laneComposer();
     ASSERT_TRUE(sheet);
+    // The lane leaves the bus while the sheet is open.
+    fs::remove_all(bus->root_ + "/repo-gone");
     sheet->findChild<qevkitui::VantorButton*>("lanebus-send")->click();
     EXPECT_EQ(view.console().laneDraft().note, "Not sent: Unknown lane 'repo-gone'.");
     EXPECT_FALSE(view.console().laneDraft().sent);
@@ -128,6 +132,34 @@ TEST_F(Lanes, AFailedSendKeepsTheSheetAndItsTexts) {
     view.laneComposer()->findChild<qevkitui::VantorButton*>("lanebus-cancel")->click();
     EXPECT_FALSE(view.console().laneDraft().target);
     EXPECT_FALSE(view.laneComposer());
+}
+
+TEST_F(Lanes, ALaneTheBusLacksIsNeverOfferedAsIfItCouldBeSent) {
+    auto& state = make();
+    vantorel::QevPipelineView view(state, {}, {bus, {}, {}});
+    view.show();
+    view.sendToLaneHook()("repo-tidewater-api", "qev-directive", "Check the bounds.");
+    auto* sheet = view.laneComposer();
+    ASSERT_TRUE(sheet);
+    auto* send = sheet->findChild<qevkitui::VantorButton*>("lanebus-send");
+    auto* picker = sheet->findChild<QComboBox*>("lanebus-lane-picker");
+    ASSERT_TRUE(picker);
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_EQ(sheet->findChild<qevkitui::KitText*>("lanebus-note")->text().toStdString(),
+              "repo-tidewater-api is not a lane on the bus — choose one it has.");
+    // Only the bus's own lanes, after the prompt.
+    ASSERT_EQ(picker->count(), 2);
+    EXPECT_EQ(picker->itemData(1).toString(), "repo-alpha");
+    picker->setCurrentIndex(1);
+    ASSERT_TRUE(send->isEnabled());
+    send->click();
+    EXPECT_TRUE(fs::exists(bus->root_ + "/repo-alpha/qev-directive.md"));
+    EXPECT_EQ(view.console().laneDraft().note, "Sent to repo-alpha");
+
+    // A lane the bus has: no picker.
+    view.sendToLaneHook()("repo-alpha", "qev-directive", "Again.");
+    ASSERT_TRUE(view.laneComposer());
+    EXPECT_FALSE(view.laneComposer()->findChild<QComboBox*>("lanebus-lane-picker"));
 }
 
 TEST_F(Lanes, StripShowsThreeThenAllAndKeepsTheDoneNote) {

@@ -7,7 +7,9 @@
 #include <QAbstractButton>
 #include <filesystem>
 
+#include "qevkit/review/seats/qev_seat_scorecard.h"
 #include "vantorel/screens/ledger/findings_ledger_view.h"
+#include "vantorel/screens/ledger/ledger_index_model.h"
 #include "vantorel/screens/seats/seat_finding_card.h"
 #include "vantorel/services/reviews/seat_verdict_service.h"
 #include "vantorel/state/reviews/reviews_state.h"
@@ -17,8 +19,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTest>
 #include <filesystem>
 
 #include "qevkit-ui/kit/active_appearance.h"
@@ -216,6 +222,187 @@ TEST_F(Console, FiltersThatHideEverythingClearExactlyThatFilter) {
     // The toolbar follows.
     EXPECT_TRUE(view.findChild<QCheckBox*>("qev-show-read")->isChecked());
     EXPECT_EQ(view.findChild<QComboBox*>("findings-review-severity")->currentIndex(), 0);
+}
+
+TEST_F(Console, SearchSeverityAndShowReadNarrowTheLedger) {
+    auto& state = loaded();
+    QevPipelineView view(state);
+    view.show();
+    auto* search = view.findChild<QLineEdit*>("qev-project-search");
+    auto* severity = view.findChild<QComboBox*>("findings-review-severity");
+    auto* showRead = view.findChild<QCheckBox*>("qev-show-read");
+    ASSERT_TRUE(search && severity && showRead);
+    using Ids = std::vector<std::string>;
+    search->setText("alpha");
+    EXPECT_EQ(ledgerIds(view), (Ids{"qev_a_found"}));
+    search->setText("unchecked index");
+    EXPECT_EQ(ledgerIds(view), (Ids{"qev_a_found"}));
+    search->setText("zzzzqq");
+    EXPECT_TRUE(view.findChild<qevkitui::EmptyState*>("qev-empty-filtered"));
+    search->clear();
+    EXPECT_EQ(ledgerIds(view).size(), 3u);
+
+    severity->setCurrentIndex(severity->findData("HIGH"));
+    EXPECT_EQ(ledgerIds(view), (Ids{"qev_a_found"}));
+    severity->setCurrentIndex(0);
+
+    // Acknowledged reviews leave the ledger; Show read brings them back.
+    item(view, "qev-ack-all")->trigger();
+    EXPECT_EQ(ledgerIds(view), (Ids{"root:" + quiet}));
+    showRead->click();
+    EXPECT_EQ(ledgerIds(view).size(), 3u);
+}
+
+TEST_F(Console, RunsStandOffWithTheReasonWhileTheWorkerIsMissing) {
+    const std::string tools = hubtest::makeRoot("tools");
+    hub.configure([&](qevkit::QevConfig& c) { c.toolRoot = tools; });
+    auto& state = loaded();
+    QevPipelineView view(state);
+    view.show();
+    const std::string reason = "qev.mjs not found at " + tools + "/qev.mjs";
+    auto* primary = view.findChild<QWidget*>("findings-ledger-primary");
+    ASSERT_TRUE(primary);
+    EXPECT_FALSE(primary->isEnabled());
+    EXPECT_EQ(primary->toolTip().toStdString(), reason);
+    auto* said = view.findChild<qevkitui::KitText*>("findings-ledger-run-blocked");
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->text().toStdString(), reason);
+    EXPECT_FALSE(item(view, "qev-run-all")->isEnabled());
+    ASSERT_TRUE(item(view, "qev-run-blocked"));
+    EXPECT_EQ(item(view, "qev-run-blocked")->text().toStdString(), reason);
+
+    // The worker installed: the next scan turns the runs back on.
+    testsupport::writeFile(tools + "/qev.mjs", "// worker");
+    bool done = false;
+    state.refreshQev([&] { done = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return done; }));
+    primary = view.findChild<QWidget*>("findings-ledger-primary");
+    ASSERT_TRUE(primary);
+    EXPECT_TRUE(primary->isEnabled());
+    EXPECT_FALSE(view.findChild<QWidget*>("findings-ledger-run-blocked"));
+    EXPECT_TRUE(item(view, "qev-run-all")->isEnabled());
+    EXPECT_FALSE(item(view, "qev-run-blocked"));
+}
+
+TEST_F(Console, SettingsPanesFillThePage) {
+    auto& state = loaded();
+    vantorel::ReviewConsoleSlots parts;
+    parts.pipelinePane = [](vantorel::ReviewConsoleState&, QWidget* parent) {
+        auto* pane = new QScrollArea(parent);
+        pane->setObjectName("stand-in-pipeline");
+        return static_cast<QWidget*>(pane);
+    };
+    QevPipelineView view(state, parts);
+    view.resize(1600, 1000);
+    view.show();
+    item(view, "qev-pane-Pipeline")->trigger();
+    auto* pane = view.findChild<QWidget*>("stand-in-pipeline");
+    ASSERT_TRUE(pane);
+    QApplication::processEvents();
+    EXPECT_EQ(pane->width(), view.width());
+    auto* bar = view.findChild<QWidget*>("qev-sub-pane-bar");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(pane->height(), view.height() - bar->height());
+}
+
+TEST_F(Console, SeatTalliesCountFindingsByThePluralRules) {
+    auto& state = loaded();
+    QevPipelineView view(state);
+    view.console().deeperOpen.insert(qevkit::DeeperRow::seats);
+    view.show();
+    std::vector<std::string> lines;
+    for (auto* line : view.findChildren<qevkitui::KitText*>("seat-tally")) lines.push_back(line->text().toStdString());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Zizev · 0 findings · ran 2 · failed 0");
+    EXPECT_EQ(lines[2], "Duz · 1 finding · ran 2 · failed 0");
+}
+
+TEST_F(Console, APartlySeenLineSaysWhichFindingsItsCardHolds) {
+    hubtest::writeRecord(quiet, {.id = "qev_q_partial",
+                                 .createdAt = "2025-03-03T10:00:00Z",
+                                 .projectName = "quiet",
+                                 .panelComplete = false,
+                                 .findings = {{"echo", "MED", "a"}, {"echo", "MED", "b"}}});
+    auto& state = loaded();
+    QevPipelineView view(state);
+    view.show();
+    auto* ledger = view.findChild<vantorel::FindingsLedgerView*>("findings-ledger");
+    ASSERT_TRUE(ledger);
+    const int row = ledger->model()->rowOf("qev_q_partial");
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(ledger->model()->line(row).sentence.ends_with("2 findings on record so far, 2 MED."))
+        << ledger->model()->line(row).sentence;
+}
+
+TEST_F(Console, TheKeyboardWalksTheLedgerAndOpensALine) {
+    auto& state = loaded();
+    QevPipelineView view(state);
+    view.setMinimumSize(1180, 640);
+    view.show();
+    auto* ledger = view.findChild<vantorel::FindingsLedgerView*>("findings-ledger");
+    ASSERT_TRUE(ledger);
+    QListView* index = ledger->index();
+    EXPECT_EQ(index->focusPolicy(), Qt::StrongFocus);
+    index->setFocus();
+    QTest::keyClick(index, Qt::Key_Down);
+    QTest::keyClick(index, Qt::Key_Down);
+    ASSERT_TRUE(index->currentIndex().isValid());
+    EXPECT_EQ(index->currentIndex().row(), 1);
+    EXPECT_TRUE(index->selectionModel()->isSelected(index->currentIndex()));
+    testsupport::renderToPng(view, "review_console_keyboard_line");
+    QTest::keyClick(index, Qt::Key_Return);
+    const std::string id = ledgerIds(view)[1];
+    EXPECT_TRUE(ledger->viewState().open.contains(id));
+    QTest::keyClick(index, Qt::Key_Return);
+    EXPECT_FALSE(ledger->viewState().open.contains(id));
+}
+
+TEST_F(Console, OneScrollAreaAndAVerdictLeavesTheOpenedLineInPlace) {
+    for (int i = 0; i < 14; ++i)
+        hubtest::writeRecord(alpha, {.id = "qev_a_more" + std::to_string(i),
+                                     .createdAt = "2025-02-0" + std::to_string(1 + i % 9) + "T10:00:00Z",
+                                     .projectName = "alpha",
+                                     .findings = {{"zen", "HIGH", "Finding " + std::to_string(i)}}});
+    auto& state = loaded();
+    QevPipelineView view(state);
+    view.resize(1180, 640);
+    view.show();
+    auto* ledger = view.findChild<vantorel::FindingsLedgerView*>("findings-ledger");
+    ASSERT_TRUE(ledger);
+    ledger->setShowsEveryLine(true);
+    QApplication::processEvents();
+    // The list stands whole inside the page: it has no scroll of its own.
+    QListView* index = ledger->index();
+    EXPECT_EQ(index->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(index->verticalScrollBar()->maximum(), 0);
+
+    const std::string id = ledgerIds(view)[8];
+    ledger->toggle(id);
+    QApplication::processEvents();
+    auto* page = view.findChild<QScrollArea*>("findings-review-page");
+    auto* block = ledger->findChild<QWidget*>("findings-ledger-block");
+    ASSERT_TRUE(page && block);
+    page->ensureWidgetVisible(block, 0, 0);
+    QApplication::processEvents();
+    const int scrolled = page->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    const QPoint before = block->mapTo(page->viewport(), QPoint(0, 0));
+
+    const auto* review = &*std::find_if(state.reviews().qevReviews().begin(), state.reviews().qevReviews().end(),
+                                        [&](const auto& r) { return r.id == id; });
+    const auto zen =
+        std::find_if(review->members.begin(), review->members.end(), [](const auto& m) { return m.name == "zen"; });
+    ASSERT_NE(zen, review->members.end());
+    state.seatVerdicts().recordQevVerdict(
+        qevkit::QevSeatVerdict::make(id, "zen", qevkit::QevSeatScorecard::findingKey(zen->findings.at(0)),
+                                     qevkit::QevSeatVerdictKind::confirmed, state.context().clock->now()));
+    ASSERT_TRUE(hubtest::waitUntil([&] { return !state.reviews().qevSeatVerdicts().empty(); }));
+    QApplication::processEvents();
+    ledger = view.findChild<vantorel::FindingsLedgerView*>("findings-ledger");
+    block = ledger->findChild<QWidget*>("findings-ledger-block");
+    ASSERT_TRUE(block);
+    EXPECT_EQ(page->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(block->mapTo(page->viewport(), QPoint(0, 0)), before);
 }
 
 TEST_F(Console, AckAllTakesTheReviewsShownAndKeepsTheScore) {

@@ -183,8 +183,12 @@ TEST_F(Cards, TheButtonsAndTheMenuDoWhatTheySay) {
     for (const char* name : {"review-card-ack", "review-card-copy-all", "review-card-open"})
         EXPECT_NE(card.findChild<QAbstractButton*>(name), nullptr) << name;
 
-    card.findChild<QAbstractButton*>("review-card-copy-all")->click();
+    auto* copyAll = card.findChild<QAbstractButton*>("review-card-copy-all");
+    EXPECT_NE(copyAll->accessibleName(), "Copied");
+    copyAll->click();
     EXPECT_EQ(copied, (std::vector<std::string>{"# all findings of r1"}));
+    // The kit's mark says the copy happened.
+    EXPECT_EQ(copyAll->accessibleName(), "Copied");
     card.findChild<QAbstractButton*>("review-card-open")->click();
     EXPECT_EQ(revealed, (std::vector<std::string>{r.path}));
     card.findChild<QPushButton*>("review-card-project")->click();

@@ -19,6 +19,7 @@
 #include "qevkit-ui/kit/adaptive_action_bar.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/symbol_glyphs.h"
+#include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit/foundation/core/defaults.h"
 #include "support/test_env.h"
 #include "support/widget_render.h"
@@ -28,6 +29,7 @@
 #include "vantorel/shell/toolbar/status_cluster_view.h"
 #include "vantorel/shell/window/main_window.h"
 #include "vantorel/shell/window/menu_commands.h"
+#include "vantorel/shell/window/placeholder_screens.h"
 #include "vantorel/shell/window/window_title.h"
 #include "vantorel/state/continuity/crash_recovery_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
@@ -152,8 +154,12 @@ TEST_F(MainWindowTest, CrashRecoveryBannerWhenTheMarkerIsMissingAndAHandoffExist
     EXPECT_TRUE(bar->compactView()->findChild<QToolButton*>("crash-recovery-menu"));
 
     QApplication::processEvents();
-    QTest::mouseClick(banner->findChild<QAbstractButton*>("crash-recovery-copy"), Qt::LeftButton);
-    EXPECT_TRUE(find("crash-recovery-banner"));  // copying leaves it up
+    auto* copy = banner->findChild<qevkitui::VantorButton*>("crash-recovery-copy");
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy->accessibleName(), "Copied");
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_TRUE(find("crash-recovery-banner"));   // copying leaves it up
+    EXPECT_EQ(copy->accessibleName(), "Copied");  // and says it copied
     QTest::mouseClick(banner->findChild<QAbstractButton*>("crash-recovery-dismiss"), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_FALSE(recovery.showBanner());
@@ -388,4 +394,37 @@ TEST_F(MainWindowTest, ADestinationsScreenComesFromTheFactoryWhenItBuildsOne) {
     navigation.setSidebarSelection(SidebarItem::findings);
     // Built once and kept.
     EXPECT_EQ(std::count(asked.begin(), asked.end(), SidebarItem::findings), 1);
+}
+
+TEST(SecondaryWindows, CloseWithEscapeAndCtrlW) {
+    struct Case {
+        QWidget* (*make)();
+        const char* name;
+    } cases[] = {{vantorel::makeSettingsWindow, "settings-window"}, {vantorel::makeAssistantWindow, "ivu-window"}};
+    for (const auto& c : cases)
+        for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+            std::unique_ptr<QWidget> window(c.make());
+            EXPECT_EQ(window->objectName(), c.name);
+            window->show();
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())) << c.name;
+            QTest::keySequence(window.get(), keys);
+            EXPECT_FALSE(window->isVisible()) << c.name << " " << keys.toString().toStdString();
+        }
+}
+
+TEST_F(MainWindowTest, SizeAndPlaceAreKeptForTheNextStart) {
+    window->show();
+    window->setGeometry(40, 60, 1400, 900);
+    window->hide();
+    window.reset();
+    window = std::make_unique<MainWindowView>(ShellContext{navigation, state, recovery, defaults});
+    window->show();
+    EXPECT_EQ(window->size(), QSize(1400, 900));
+    EXPECT_EQ(window->geometry().topLeft(), QPoint(40, 60));
+    // Nothing kept, or nothing usable: the default size.
+    window.reset();
+    defaults.set(MainWindowView::kGeometryKey, "not a geometry");
+    window = std::make_unique<MainWindowView>(ShellContext{navigation, state, recovery, defaults});
+    EXPECT_EQ(window->size(), QSize(1360, 840));
 }
