@@ -203,7 +203,7 @@ bool writeInbox(const std::string& repoRoot, const json& payload, const Places& 
     any = writeFile(globalInbox, global, kLiveFileName, page) || any;
     ensureGrokLiveRule(places.home, globalLivePath(places));
     if (platforms.fanOut)
-        for (const auto& target : targets) platforms.fanOut(page, payload, target.path);
+        for (const auto& target : targets) platforms.fanOut(page, payload, target.path, target.watchRoot);
     return any;
 }
 
@@ -285,8 +285,8 @@ int markConsumed(const std::set<std::string>& ids, const std::vector<std::string
     }
 
     if (platforms.clearInject) {
-        for (const auto& root : roots) platforms.clearInject(root);
-        for (const auto& folder : grokFolders) platforms.clearInject(folder);
+        for (const auto& root : roots) platforms.clearInject(root, root);
+        for (const auto& folder : grokFolders) platforms.clearInject(folder, anchorOf(folder));
     }
     return count;
 }
