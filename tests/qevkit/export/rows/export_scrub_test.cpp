@@ -24,6 +24,8 @@ TEST(ExportScrub, TokenShapesBecomeTheMarker) {
         {"bearer any case", "Authorization header BeArEr abc.def-ghi== trailing",
          "Authorization header [redacted] trailing"},
         {"authorization value", "curl -H AUTHORIZATION:  Basic xyz", "curl -H [redacted] xyz"},
+        {"Google API key", "k=AIzaSyA1b2C3d4E5f6G7h8I9j0KlMnOpQrStUvW;", "k=[redacted];"},
+        {"Google's prefix and too few after it", "AIzaSyA1b2", "AIzaSyA1b2"},
         {"plain text stays", "nothing secret in /home/alice/projects", "nothing secret in /home/alice/projects"},
     };
     for (const Case& c : cases) EXPECT_EQ(scrubTokenShapes(c.input), c.expected) << c.name;
