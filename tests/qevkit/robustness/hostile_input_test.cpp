@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -495,6 +497,39 @@ TEST(HostileInput, AMemberNestedPastTheBoundRefusesTheWholeDocument) {
         EXPECT_TRUE(c.accepts(c.document)) << c.name;
         EXPECT_FALSE(c.accepts(withDeep(c.document))) << c.name;
     }
+}
+
+// The source tree itself: a plain nlohmann parse builds a tree of any depth,
+// and the first copy or print of it recurses once per level. Every JSON the
+// application reads goes through the bounded parser (or, for the scanners
+// that keep a few strings and build no tree, a SAX pass).
+TEST(HostileInput, NoPlainJsonParseIsLeftInTheSources) {
+    const fs::path sources = fs::path(testsupport::fixturePath("")).parent_path().parent_path().parent_path() / "src";
+    ASSERT_TRUE(fs::is_directory(sources)) << sources;
+    const std::regex plainParse(
+        R"((^|[^A-Za-z_])(nlohmann::)?(ordered_)?json::(parse|sax_parse|from_cbor|from_msgpack|from_bson|from_ubjson|from_bjdata)\s*\()");
+    const std::set<std::string> saxScanners{"qevkit/live/readers/json_object_strings.cpp"};
+    std::vector<std::string> found;
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(sources)) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h" && ext != ".inc")) continue;
+        ++files;
+        const std::string relative = fs::relative(entry.path(), sources).string();
+        std::istringstream in(slurp(entry.path().string()));
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            const std::size_t comment = line.find("//");
+            const std::string code = comment == std::string::npos ? line : line.substr(0, comment);
+            if (!std::regex_search(code, plainParse)) continue;
+            if (saxScanners.contains(relative) && code.find("sax_parse") != std::string::npos) continue;
+            found.push_back(relative + ":" + std::to_string(number) + ": " + line);
+        }
+    }
+    EXPECT_GT(files, 500u);
+    std::string list;
+    for (const auto& f : found) list += "\n  " + f;
+    EXPECT_TRUE(found.empty()) << "plain JSON parses:" << list;
 }
 
 // A count past the signed range is no count, not a negative one.

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/defaults.h"
 
 namespace qevkit {
@@ -48,8 +49,7 @@ std::optional<AutoHandoffConfig> AutoHandoffConfig::fromJson(const nlohmann::jso
 
 AutoHandoffConfig AutoHandoffConfig::load(const Defaults& defaults) {
     std::optional<nlohmann::json> stored = defaults.value(kDefaultsKey);
-    if (stored && stored->is_string())
-        stored = nlohmann::json::parse(stored->get_ref<const std::string&>(), nullptr, false);
+    if (stored && stored->is_string()) stored = BoundedJson::parse(stored->get_ref<const std::string&>());
     if (!stored) return {};
     return fromJson(*stored).value_or(AutoHandoffConfig{});
 }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <variant>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/json_members.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/core/sha256_hex.h"
@@ -61,7 +62,7 @@ std::optional<std::string> findPrompt(const nlohmann::json& value, const std::st
 std::optional<std::string> promptInLine(std::string_view line, const std::string& needle,
                                         const std::string& toolUseId) {
     if (line.find(needle) == std::string_view::npos) return std::nullopt;
-    const nlohmann::json value = nlohmann::json::parse(line, nullptr, false);
+    const nlohmann::json value = BoundedJson::parse(line);
     if (value.is_discarded()) return std::nullopt;
     return findPrompt(value, toolUseId);
 }
@@ -116,7 +117,7 @@ std::optional<std::string> firstRecordText(const std::string& transcript) {
         }
         line.append(got);
     }
-    const nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
+    const nlohmann::json record = BoundedJson::parse(line);
     if (!record.is_object()) return std::nullopt;
     auto message = record.find("message");
     if (message == record.end() || !message->is_object()) return std::nullopt;
@@ -144,7 +145,7 @@ std::optional<ContinuityBrief> extract(const std::string& subagentTranscript) {
 
     const auto metaBytes = QevSafeRead::regularFile(folder + "/" + agent + ".meta.json", kMaxSmallFileBytes);
     if (!metaBytes) return std::nullopt;
-    const nlohmann::json meta = nlohmann::json::parse(*metaBytes, nullptr, false);
+    const nlohmann::json meta = BoundedJson::parse(*metaBytes);
     if (!meta.is_object()) return std::nullopt;
     const auto toolUseId = JsonMembers::text(meta, "toolUseId");
     if (!toolUseId || toolUseId->empty()) return std::nullopt;
@@ -183,7 +184,7 @@ std::optional<ContinuityBrief> load(const std::string& laneID, const ContinuityP
     if (!isSafeComponent(laneID) || !isSafeComponent(project.id)) return std::nullopt;
     const auto bytes = QevSafeRead::regularFile(briefPath(laneID, project, root), kMaxSmallFileBytes);
     if (!bytes) return std::nullopt;
-    return ContinuityBrief::fromJson(nlohmann::json::parse(*bytes, nullptr, false));
+    return ContinuityBrief::fromJson(BoundedJson::parse(*bytes));
 }
 
 }  // namespace qevkit::ContinuityBriefs

@@ -10,6 +10,7 @@
 
 #include "qevkit/continuity/handoff/folder_listing.h"
 #include "qevkit/continuity/stamps/continuity_time.h"
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 
@@ -155,7 +156,7 @@ std::vector<ContinuityProject> knownProjects(const std::string& root) {
     for (const std::string& name : names) {
         const auto bytes = QevSafeRead::regularFile(root + "/" + name + "/project.json", kMaxProjectRecordBytes);
         if (!bytes) continue;
-        const auto project = ContinuityProject::fromJson(nlohmann::json::parse(*bytes, nullptr, false));
+        const auto project = ContinuityProject::fromJson(BoundedJson::parse<nlohmann::ordered_json>(*bytes));
         if (project && project->id == name) out.push_back(*project);
     }
     return out;

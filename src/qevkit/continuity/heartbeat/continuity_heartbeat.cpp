@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit/continuity/stamps/continuity_time.h"
+#include "qevkit/foundation/core/bounded_json.h"
 
 namespace qevkit {
 
@@ -18,7 +19,7 @@ std::string ContinuityHeartbeat::encode() const {
 }
 
 std::optional<ContinuityHeartbeat> ContinuityHeartbeat::decode(std::string_view bytes) {
-    const nlohmann::json value = nlohmann::json::parse(bytes, nullptr, false);
+    const nlohmann::json value = BoundedJson::parse(bytes);
     if (!value.is_object()) return std::nullopt;
     auto number = [&](const char* key) -> std::optional<double> {
         auto it = value.find(key);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "qevkit/continuity/stamps/continuity_time.h"
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/json_members.h"
 
 namespace qevkit {
@@ -161,7 +162,7 @@ std::string ContinuityManifest::encode() const {
 }
 
 std::optional<ContinuityManifest> ContinuityManifest::decode(std::string_view bytes) {
-    const nlohmann::json value = nlohmann::json::parse(bytes, nullptr, false);
+    const nlohmann::json value = BoundedJson::parse(bytes);
     if (!value.is_object()) return std::nullopt;
     ContinuityManifest m;
     auto schema = text(value, "schema");

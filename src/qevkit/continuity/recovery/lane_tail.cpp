@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "qevkit/continuity/stamps/continuity_time.h"
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
@@ -69,7 +70,7 @@ std::optional<LaneTail> laneTail(const std::string& transcript, const std::strin
     std::vector<Use> uses;
     std::set<std::string> finished;
     for (std::string_view piece : pieces) {
-        const nlohmann::json line = nlohmann::json::parse(piece, nullptr, false);
+        const nlohmann::json line = BoundedJson::parse(piece);
         if (!line.is_object()) continue;
         std::optional<TimePoint> at;
         if (auto ts = line.find("timestamp"); ts != line.end() && ts->is_string())

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit/directives/record/directive_text.h"
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/json_members.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/foundation/core/iso_timestamp.h"
@@ -109,7 +110,7 @@ std::optional<Parsed> parse(std::string_view text) {
     const std::string_view rest = text.substr(4);
     const std::size_t end = rest.find("\n---\n");
     if (end == std::string_view::npos) return std::nullopt;
-    json front = json::parse(rest.substr(0, end), nullptr, false);
+    json front = BoundedJson::parse(rest.substr(0, end));
     if (!front.is_object() || front.empty()) return std::nullopt;
     const auto it = front.find("schema");
     if (it == front.end() || !it->is_string() || it->get<std::string>() != AutonomousDirective::schema)
@@ -212,7 +213,7 @@ Reading read(const std::string& busRoot, TimePoint now) {
         if (kind(statePath) == Kind::file) {
             const QevSafeRead::Outcome stateRead = QevSafeRead::regularFileOutcome(statePath, kStateCap);
             if (stateRead.isData()) {
-                state = json::parse(stateRead.bytes, nullptr, false);
+                state = BoundedJson::parse(stateRead.bytes);
                 haveState = state.is_object();
             }
         }

@@ -7,6 +7,7 @@
 
 #include "qevkit/directives/composer/directive_composer.h"
 #include "qevkit/directives/record/directive_time.h"
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/discovery/project_discovery.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
@@ -22,7 +23,7 @@ struct Record {
 };
 
 std::optional<Record> parseRecord(std::string_view bytes) {
-    const nlohmann::json json = nlohmann::json::parse(bytes, nullptr, false);
+    const nlohmann::json json = BoundedJson::parse(bytes);
     if (!json.is_object()) return std::nullopt;
     const auto since = json.find("since");
     if (since == json.end() || !since->is_string()) return std::nullopt;

@@ -11,6 +11,7 @@
 
 #include "qevkit/directives/record/directive_identity.h"
 #include "qevkit/directives/record/directive_time.h"
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
@@ -126,7 +127,7 @@ void DirectiveIssuer::write(std::string_view text, const std::string& path) cons
 bool DirectiveIssuer::acknowledged(const std::string& statePath) const {
     const auto bytes = QevSafeRead::regularFile(statePath, kStateCap);
     if (!bytes) return false;
-    const nlohmann::json state = nlohmann::json::parse(*bytes, nullptr, false);
+    const nlohmann::json state = BoundedJson::parse(*bytes);
     if (!state.is_object()) return false;
     const auto status = state.find("status");
     return status != state.end() && status->is_string() && status->get<std::string>().starts_with("acknowledged");

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "qevkit/export/rows/export_rows.h"
+#include "qevkit/export/rows/export_scrub.h"
 #include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/live/collisions/collision_engine.h"
 #include "qevkit/live/sessions/alert_item.h"
@@ -34,18 +35,22 @@ json doctor(const ExportSnapshot& s) {
     return s.surfaceDoctor ? ExportRows::surfaceDoctorDict(*s.surfaceDoctor) : json(nullptr);
 }
 
+// Free texts of the state go through the export's scrubber like the rows'.
+std::string scrubbed(std::string_view text) { return ExportScrub::scrubText(text); }
+json scrubbedOrNull(const std::optional<std::string>& text) { return text ? json(scrubbed(*text)) : json(nullptr); }
+
 json configObject(const QevConfig& config) {
+    json roots = json::array();
+    for (const std::string& root : config.watchRoots) roots.push_back(scrubbed(root));
     return {
         {"enabled", config.enabled},
-        {"watch_roots", config.watchRoots},
-        {"tool_root", config.toolRoot},
+        {"watch_roots", std::move(roots)},
+        {"tool_root", scrubbed(config.toolRoot)},
         {"desktop_notifications", config.desktopNotifications},
         {"session_inject", config.sessionInjectEnabled},
-        {"notify_min_severity", config.notifyMinSeverity},
+        {"notify_min_severity", scrubbed(config.notifyMinSeverity)},
     };
 }
-
-json optionalText(const std::optional<std::string>& text) { return text ? json(*text) : json(nullptr); }
 
 }  // namespace
 
@@ -54,8 +59,8 @@ json build(ExportKind kind, const ExportSnapshot& s, bool includeKestruneBodies)
         {"schema", schema},
         {"kind", std::string(rawValue(kind))},
         {"generated_at", InternetDateTime::utcSeconds(s.generatedAt)},
-        {"version", s.version.value_or("?")},
-        {"build", s.build.value_or("?")},
+        {"version", scrubbed(s.version.value_or("?"))},
+        {"build", scrubbed(s.build.value_or("?"))},
         {"posture", "local-export"},
         {"secrets", "never-included"},
         {"honesty", honestyNote(kind)},
@@ -85,9 +90,9 @@ json build(ExportKind kind, const ExportSnapshot& s, bool includeKestruneBodies)
             json exchanges = json::array();
             for (const KestruneExchange& e : s.exchanges)
                 exchanges.push_back(ExportRows::kestruneRow(e, includeKestruneBodies));
-            payload["project"] = optionalText(s.selectedProject);
-            payload["search"] = s.searchTerm;
-            payload["role_filter"] = s.roleFilter;
+            payload["project"] = scrubbedOrNull(s.selectedProject);
+            payload["search"] = scrubbed(s.searchTerm);
+            payload["role_filter"] = scrubbed(s.roleFilter);
             payload["exchanges"] = std::move(exchanges);
             payload["count"] = static_cast<std::int64_t>(s.exchanges.size());
             payload["warning"] = kestruneWarning;
@@ -104,9 +109,9 @@ json build(ExportKind kind, const ExportSnapshot& s, bool includeKestruneBodies)
             payload["self_track"] = s.selfTrack ? ExportRows::selfTrackDict(*s.selfTrack) : json(nullptr);
             payload["surface_doctor"] = doctor(s);
             payload["notify_queue_pending"] = s.notifyQueuePending;
-            payload["diagnostics_text"] = s.diagnosticsText;
+            payload["diagnostics_text"] = scrubbed(s.diagnosticsText);
             payload["kestrune_meta"] = {
-                {"selected_project", optionalText(s.selectedProject)},
+                {"selected_project", scrubbedOrNull(s.selectedProject)},
                 {"exchange_count_loaded", static_cast<std::int64_t>(s.exchanges.size())},
                 {"stats",
                  s.stats ? json{{"exchanges", s.stats->exchanges}, {"projects", s.stats->projects}} : json(nullptr)},

@@ -59,8 +59,10 @@ inline constexpr std::string_view schema = "vantorel.export/1";
 inline constexpr std::string_view kestruneWarning =
     "Plaintext bodies are local decrypt-on-read. Do not commit or upload this file.";
 
-// The top-level object: the envelope, then the kind's rows. The fleet
-// package never holds exchange rows or bodies.
+// The top-level object: the envelope, then the kind's rows. Every text of
+// the snapshot (the search, the filters, the configuration's paths, the
+// diagnostics report) is scrubbed as the rows' are. The fleet package never
+// holds exchange rows or bodies.
 nlohmann::json build(ExportKind kind, const ExportSnapshot& snapshot, bool includeKestruneBodies);
 
 // Pretty-printed, keys sorted at every level, UTF-8, "/" written "\/".

@@ -3,6 +3,7 @@
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
 
+#include <cctype>
 #include <ctime>
 #include <memory>
 
@@ -33,7 +34,21 @@ std::string_view honestStateName(HonestState::Kind kind) {
     return "never_opened";
 }
 
+// Every text a record carries goes through the scrubber, names, kinds and
+// keys included: each of them came from a file, a transcript or git, and a
+// key pasted into any of them must not leave in an export.
 json scrubbed(std::string_view text) { return ExportScrub::scrubText(text); }
+json scrubbedOrNull(const std::optional<std::string>& text) { return text ? scrubbed(*text) : json(nullptr); }
+
+// An identifier that is only hex digits and hyphens (a hash, a UUID) holds
+// no secret of any shape the scrubber knows, but a full commit hash is as
+// long as the encoded runs it takes: such an id stays as held, so rows keep
+// their identity. Any other id is scrubbed like the rest.
+json identifier(std::string_view id) {
+    for (char c : id)
+        if (!std::isxdigit(static_cast<unsigned char>(c)) && c != '-') return scrubbed(id);
+    return std::string(id);
+}
 
 template <class T>
 json orNull(const std::optional<T>& value) {
@@ -73,18 +88,18 @@ json qevRow(const QevReview& review) {
         json findings = json::array();
         for (const QevFindingItem& item : member.findings)
             findings.push_back({
-                {"severity", item.severity},
+                {"severity", scrubbed(item.severity)},
                 {"title", scrubbed(item.title)},
                 {"detail", scrubbed(item.detail)},
-                {"file", item.file ? scrubbed(*item.file) : json(nullptr)},
+                {"file", scrubbedOrNull(item.file)},
                 {"line", orNull(item.line)},
             });
         members.push_back({
-            {"name", member.name},
+            {"name", scrubbed(member.name)},
             {"ran", member.ran},
-            {"verdict", member.verdict},
+            {"verdict", scrubbed(member.verdict)},
             {"summary", scrubbed(member.summary)},
-            {"error", member.error ? scrubbed(*member.error) : json(nullptr)},
+            {"error", scrubbedOrNull(member.error)},
             {"findings", std::move(findings)},
         });
     }
@@ -92,13 +107,13 @@ json qevRow(const QevReview& review) {
     if (complete && review.target) complete = !review.target->filesTruncated && !review.target->diffTruncated;
     const std::optional<QevReviewTarget>& target = review.target;
     return {
-        {"id", review.id},
+        {"id", identifier(review.id)},
         {"created_at", InternetDateTime::utcSeconds(review.createdAt)},
         {"project", scrubbed(review.projectName)},
         {"repo_root", scrubbed(review.repoRoot)},
-        {"scope", review.scope},
+        {"scope", scrubbed(review.scope)},
         {"headline", scrubbed(review.headline)},
-        {"max_severity", review.publishedSeverity()},
+        {"max_severity", scrubbed(review.publishedSeverity())},
         {"high_count", measured ? json(review.highCount()) : json(nullptr)},
         {"severity_measured", measured},
         {"panel_complete", review.panelComplete},
@@ -111,7 +126,7 @@ json qevRow(const QevReview& review) {
         {"target_files_truncated", target ? target->filesTruncated : false},
         {"trigger_source", scrubbed(review.triggerSource)},
         {"is_seed", review.isSeed()},
-        {"status", review.status},
+        {"status", scrubbed(review.status)},
         {"path", scrubbed(review.path)},
         {"members", std::move(members)},
     };
@@ -119,27 +134,27 @@ json qevRow(const QevReview& review) {
 
 json rootHealthRow(const QevRootHealth& health) {
     json row = {
-        {"root", health.root},
-        {"label", health.label()},
+        {"root", scrubbed(health.root)},
+        {"label", scrubbed(health.label())},
         {"findings_measured", health.findingsCount.has_value()},
         {"unread", health.unreadCount},
     };
     if (health.findingsCount) row["findings"] = *health.findingsCount;
-    if (health.findingsNote) row["findings_not_measured"] = *health.findingsNote;
+    if (health.findingsNote) row["findings_not_measured"] = scrubbed(*health.findingsNote);
     return row;
 }
 
 json liveRow(const LiveSession& session) {
     return {
-        {"id", session.id},
-        {"session_short", session.sessionShort},
+        {"id", identifier(session.id)},
+        {"session_short", identifier(session.sessionShort)},
         {"project", scrubbed(session.project)},
         {"cwd", scrubbed(session.cwd)},
-        {"git_root", session.gitRoot ? scrubbed(*session.gitRoot) : json(nullptr)},
+        {"git_root", scrubbedOrNull(session.gitRoot)},
         {"branch", scrubbed(session.branch)},
-        {"surface", session.surface},
+        {"surface", scrubbed(session.surface)},
         {"last_activity", InternetDateTime::utcSeconds(session.lastActivity)},
-        {"last_role", session.lastRole},
+        {"last_role", scrubbed(session.lastRole)},
         {"files_touched", session.filesTouched},
         {"dirty_count", static_cast<std::int64_t>(session.dirtyPaths.size())},
         {"dirty_measured", !session.dirtyUnmeasured},
@@ -152,7 +167,7 @@ json collisionRow(const Collision& collision) {
     json paths = json::array();
     for (const std::string& path : collision.overlappingPaths) paths.push_back(scrubbed(path));
     return {
-        {"id", collision.id},
+        {"id", identifier(collision.id)},
         {"title", scrubbed(std::to_string(collision.sessionCount) + " agents on " + collision.projectLabel)},
         {"detail", scrubbed(collision.detail())},
         {"severity", collision.severity == CollisionSeverity::hard ? "hard" : "soft"},
@@ -164,7 +179,7 @@ json collisionRow(const Collision& collision) {
 json surfaceDoctorDict(const SurfaceDoctorFacts& d) {
     return {
         {"summary", scrubbed(d.summaryLine)},
-        {"tone", d.tone},
+        {"tone", scrubbed(d.tone)},
         {"notify_pending", d.notifyPending},
         {"global_inject_present", d.globalInjectPresent},
         {"global_inject_unconsumed", d.globalInjectUnconsumed},
@@ -189,28 +204,25 @@ json auditRepoRow(const AuditRepo& repo) {
     json commits = json::array();
     for (const AuditCommit& c : repo.commits)
         commits.push_back({
-            {"id", c.id},
-            {"short_hash", c.shortHash},
+            {"id", identifier(c.id)},
+            {"short_hash", identifier(c.shortHash)},
             {"author", scrubbed(c.author)},
-            {"rel_time", c.relTime},
+            {"rel_time", scrubbed(c.relTime)},
             {"subject", scrubbed(c.subject)},
         });
     json files = json::array();
     for (const FileChange& f : repo.recentFiles) files.push_back({{"path", scrubbed(f.path)}, {"touches", f.touches}});
     return {
-        {"id", repo.path},
-        {"name", scrubbed(repo.name)},
-        {"path", scrubbed(repo.path)},
-        {"branch", scrubbed(repo.branch)},
-        {"commits", std::move(commits)},
-        {"recent_files", std::move(files)},
+        {"id", scrubbed(repo.path)},       {"name", scrubbed(repo.name)},   {"path", scrubbed(repo.path)},
+        {"branch", scrubbed(repo.branch)}, {"commits", std::move(commits)}, {"recent_files", std::move(files)},
     };
 }
 
 json kestruneRow(const KestruneExchange& exchange, bool includeBody) {
     json row = {
-        {"id", exchange.id}, {"project", scrubbed(exchange.project)}, {"role", exchange.role},
-        {"ts", exchange.ts}, {"branch", scrubbed(exchange.branch)},   {"body_chars", graphemeCount(exchange.body)},
+        {"id", identifier(exchange.id)},       {"project", scrubbed(exchange.project)},
+        {"role", scrubbed(exchange.role)},     {"ts", scrubbed(exchange.ts)},
+        {"branch", scrubbed(exchange.branch)}, {"body_chars", graphemeCount(exchange.body)},
     };
     if (includeBody) row["body"] = scrubbed(exchange.body);
     return row;
@@ -218,18 +230,18 @@ json kestruneRow(const KestruneExchange& exchange, bool includeBody) {
 
 json alertRow(const AlertItem& alert) {
     return {
-        {"id", alert.id},
+        {"id", identifier(alert.id)},
         {"severity", std::string(rawValue(alert.severity))},
         {"title", scrubbed(alert.title)},
         {"detail", scrubbed(alert.detail)},
-        {"deep_link", orNull(alert.deepLink)},
+        {"deep_link", scrubbedOrNull(alert.deepLink)},
         {"created_at", InternetDateTime::utcSeconds(alert.createdAt)},
     };
 }
 
 json selfTrackDict(const SelfTrackFacts& status) {
     json checklist = json::object();
-    for (const auto& [key, flag] : status.checklist) checklist[key] = flag;
+    for (const auto& [key, flag] : status.checklist) checklist[ExportScrub::scrubText(key)] = flag;
     return {
         {"ready", status.ready()},
         {"path", scrubbed(status.vantorelPath)},
@@ -246,15 +258,17 @@ json selfTrackDict(const SelfTrackFacts& status) {
 }
 
 json projectRow(const KestruneProject& project) {
-    // The first ten characters of the timestamp text: its day.
-    std::string day = project.lastTs;
+    // The first ten characters of the timestamp text: its day, cut from the
+    // scrubbed text so no part of a key survives in it.
+    const std::string lastTs = ExportScrub::scrubText(project.lastTs);
+    std::string day = lastTs;
     std::size_t bytes = 0;
     for (int chars = 0; bytes < day.size() && chars < 10; ++chars) {
         unsigned char c = static_cast<unsigned char>(day[bytes]);
         bytes += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
     }
     if (bytes < day.size()) day.resize(bytes);
-    return {{"name", project.name}, {"count", project.count}, {"last_ts", project.lastTs}, {"last_day", day}};
+    return {{"name", scrubbed(project.name)}, {"count", project.count}, {"last_ts", lastTs}, {"last_day", day}};
 }
 
 }  // namespace qevkit::ExportRows

@@ -15,9 +15,11 @@ struct LiveSession;
 struct QevReview;
 struct QevRootHealth;
 
-// One JSON object per record the data export writes. Free texts that can
-// carry user content pass through `ExportScrub::scrubText`; identifiers,
-// kinds and timestamps the tools made are written as held. An absent
+// One JSON object per record the data export writes. Every text passes
+// through `ExportScrub::scrubText`, identifiers, kinds and timestamps too
+// (each came from a file, a transcript or git), except an identifier made
+// only of hex digits and hyphens (a hash or a UUID), which is written as
+// held. Counts, flags and moments are the export's own. An absent
 // optional value is JSON null, the key still present, except the keys the
 // builders name as conditional.
 namespace ExportRows {

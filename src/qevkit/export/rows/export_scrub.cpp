@@ -14,7 +14,7 @@ namespace {
 // goes on through the others. After "bearer" comes a secret, unless it is
 // one of the words that name one: a finding that speaks of "the bearer
 // token" keeps its words.
-constexpr std::array<std::string_view, 7> kShapes = {
+constexpr std::array<std::string_view, 8> kShapes = {
     "vld_[A-Za-z0-9_\\-]{8,}",
     "vli_[A-Za-z0-9_\\-]{8,}",
     "vlb_[A-Za-z0-9_\\-]{8,}",
@@ -23,6 +23,9 @@ constexpr std::array<std::string_view, 7> kShapes = {
     "(?i)bearer\\s+(?!(?:tokens?|auth\\w*|credentials?|headers?|schemes?|strings?|values?|secrets?|keys?)\\b)"
     "[A-Za-z0-9\\-._~+/]+=*",
     "(?i)authorization:\\s*\\S+",
+    // Google's API keys, which no other shape here or in the foundation's
+    // redaction would take whole.
+    "AIza[A-Za-z0-9_\\-]{35}",
 };
 
 // Cheap byte checks that rule a pattern out before ICU runs: most export
@@ -50,13 +53,14 @@ bool mayMatch(std::size_t index, std::string_view text) {
         case 4: return text.find("sk_test_") != std::string_view::npos;
         case 5: return containsCaseless("bearer");
         case 6: return containsCaseless("authorization:");
+        case 7: return text.find("AIza") != std::string_view::npos;
     }
     return true;
 }
 
-const std::array<std::unique_ptr<IcuPattern>, 7>& patterns() {
+const std::array<std::unique_ptr<IcuPattern>, kShapes.size()>& patterns() {
     static const auto compiled = [] {
-        std::array<std::unique_ptr<IcuPattern>, 7> list;
+        std::array<std::unique_ptr<IcuPattern>, kShapes.size()> list;
         for (std::size_t i = 0; i < kShapes.size(); ++i) list[i] = std::make_unique<IcuPattern>(kShapes[i]);
         return list;
     }();

@@ -6,8 +6,8 @@ namespace qevkit {
 
 // The one rule every free text of an export passes through. First the
 // export's own token shapes (the application's device, invite and third
-// tokens, a payment provider's live and test secret keys, bearer tokens and
-// authorization headers) become "[redacted]"; then the foundation's secret
+// tokens, a payment provider's live and test secret keys, bearer tokens,
+// authorization headers and Google's API keys) become "[redacted]"; then the foundation's secret
 // redaction takes every other key, token, password value or connection
 // string it knows ("[REDACTED:<kind>]"). Home-folder paths stay whole.
 // Safe on any thread; the patterns are compiled once per process.
@@ -16,7 +16,7 @@ namespace ExportScrub {
 inline constexpr std::string_view marker = "[redacted]";
 
 std::string scrubText(std::string_view text);
-// Only the export's own seven shapes, without the foundation's pass.
+// Only the export's own eight shapes, without the foundation's pass.
 std::string scrubTokenShapes(std::string_view text);
 
 }  // namespace ExportScrub

@@ -149,6 +149,17 @@ std::vector<SecretPattern> buildPatterns() {
          0,
          nullptr},
         {"aws_key", true, "\\bAKIA[A-Z0-9]{16}\\b", nullptr, 0, Reach::anchors, {"akia"}, 0, nullptr},
+        // Google's API keys: AIza and 35 more; one short of the long run
+        // the base64 row would take.
+        {"api_key",
+         false,
+         "\\bAIza[A-Za-z0-9_\\-]{35}(?>[A-Za-z0-9_\\-]*)",
+         nullptr,
+         0,
+         Reach::anchors,
+         {"AIza"},
+         0,
+         nullptr},
         {"api_key",
          false,
          "\\b(?:sk|pk|rk)[\\-_][A-Za-z0-9_\\-]{12}[A-Za-z0-9_\\-]*",

@@ -29,31 +29,33 @@ std::unexpected<PlatformInjectError> failed(const AgentPlatformAdapter& a, const
     return std::unexpected(PlatformInjectError{a.platformId(), operation, path, std::move(cause)});
 }
 
-// Makes the folder (0700, links refused) and writes one file into it.
-PlatformResult writeRuleFile(const AgentPlatformAdapter& a, const std::string& root, const std::string& folder,
+// Makes the folder (0700, links refused from `below` on) and writes one
+// file into it.
+PlatformResult writeRuleFile(const AgentPlatformAdapter& a, const std::string& below, const std::string& folder,
                              const std::string& file, const std::string& content) {
-    if (auto opened = OnboardingFileIO::openFolder(folder, root, true); !opened)
+    if (auto opened = OnboardingFileIO::openFolder(folder, below, true); !opened)
         return failed(a, "inject", folder, opened.error());
-    if (auto written = AtomicFileWriter::writeAtomically(content, file, root); !written)
+    if (auto written = AtomicFileWriter::writeAtomically(content, file, below); !written)
         return failed(a, "inject", file, written.error());
     return {};
 }
 
 // A failure here never stops an inject: the platform's own files matter more.
-void writeRootCopy(const std::string& markdown, const std::string& root) {
-    (void)AtomicFileWriter::writeAtomically(markdown, root + "/" + AgentPlatformRegistry::kLiveFindingsName, root);
+void writeRootCopy(const std::string& markdown, const std::string& root, const std::string& below) {
+    (void)AtomicFileWriter::writeAtomically(markdown, root + "/" + AgentPlatformRegistry::kLiveFindingsName, below);
 }
 
-PlatformResult fixedInject(const AgentPlatformAdapter& a, const std::string& root, const char* folder, const char* file,
-                           const std::string& content, const std::string& markdown) {
-    auto r = writeRuleFile(a, root, root + "/" + folder, root + "/" + file, content);
+PlatformResult fixedInject(const AgentPlatformAdapter& a, const std::string& root, const std::string& below,
+                           const char* folder, const char* file, const std::string& content,
+                           const std::string& markdown) {
+    auto r = writeRuleFile(a, below, root + "/" + folder, root + "/" + file, content);
     if (!r) return r;
-    writeRootCopy(markdown, root);
+    writeRootCopy(markdown, root, below);
     return {};
 }
 
-void removeFresh(const std::string& root, const std::string& path) {
-    AtomicFileWriter::removeIfRecentlyWritten(path, root, kClearWindow);
+void removeFresh(const std::string& below, const std::string& path) {
+    AtomicFileWriter::removeIfRecentlyWritten(path, below, kClearWindow);
 }
 
 }  // namespace
@@ -80,53 +82,54 @@ bool GenericPlatformAdapter::detectPresence(const std::string& root) const {
 }
 
 PlatformResult ClaudeCodeAdapter::injectFinding(const std::string& markdown, const nlohmann::json&,
-                                                const std::string& root) const {
-    return fixedInject(*this, root, ".claude/commands", AgentPlatformRegistry::kClaudeRuleFile, markdown, markdown);
+                                                const std::string& root, const std::string& below) const {
+    return fixedInject(*this, root, below, ".claude/commands", AgentPlatformRegistry::kClaudeRuleFile, markdown,
+                       markdown);
 }
 
-PlatformResult GrokAdapter::injectFinding(const std::string& markdown, const nlohmann::json&,
-                                          const std::string& root) const {
-    return fixedInject(*this, root, ".grok/rules", AgentPlatformRegistry::kGrokRuleFile,
+PlatformResult GrokAdapter::injectFinding(const std::string& markdown, const nlohmann::json&, const std::string& root,
+                                          const std::string& below) const {
+    return fixedInject(*this, root, below, ".grok/rules", AgentPlatformRegistry::kGrokRuleFile,
                        std::string(PlatformRuleTexts::kGrokRule), markdown);
 }
 
-PlatformResult CursorAdapter::injectFinding(const std::string& markdown, const nlohmann::json&,
-                                            const std::string& root) const {
-    return fixedInject(*this, root, ".cursor/rules", AgentPlatformRegistry::kCursorRuleFile,
+PlatformResult CursorAdapter::injectFinding(const std::string& markdown, const nlohmann::json&, const std::string& root,
+                                            const std::string& below) const {
+    return fixedInject(*this, root, below, ".cursor/rules", AgentPlatformRegistry::kCursorRuleFile,
                        PlatformRuleTexts::cursorRule(markdown), markdown);
 }
 
-PlatformResult ClaudeCodeAdapter::clearInject(const std::string& root) const {
-    removeFresh(root, root + "/" + AgentPlatformRegistry::kClaudeRuleFile);
+PlatformResult ClaudeCodeAdapter::clearInject(const std::string& root, const std::string& below) const {
+    removeFresh(below, root + "/" + AgentPlatformRegistry::kClaudeRuleFile);
     return {};
 }
 
-PlatformResult GrokAdapter::clearInject(const std::string& root) const {
-    removeFresh(root, root + "/" + AgentPlatformRegistry::kGrokRuleFile);
+PlatformResult GrokAdapter::clearInject(const std::string& root, const std::string& below) const {
+    removeFresh(below, root + "/" + AgentPlatformRegistry::kGrokRuleFile);
     return {};
 }
 
-PlatformResult CursorAdapter::clearInject(const std::string& root) const {
-    removeFresh(root, root + "/" + AgentPlatformRegistry::kCursorRuleFile);
+PlatformResult CursorAdapter::clearInject(const std::string& root, const std::string& below) const {
+    removeFresh(below, root + "/" + AgentPlatformRegistry::kCursorRuleFile);
     return {};
 }
 
 PlatformResult GenericPlatformAdapter::injectFinding(const std::string& markdown, const nlohmann::json&,
-                                                     const std::string& root) const {
+                                                     const std::string& root, const std::string& below) const {
     if (row_.injectDir) {
         const std::string folder = root + "/" + *row_.injectDir;
         const std::string copy = folder + "/" + AgentPlatformRegistry::kLiveFindingsName;
-        if (auto r = writeRuleFile(*this, root, folder, copy, markdown); !r) return r;
+        if (auto r = writeRuleFile(*this, below, folder, copy, markdown); !r) return r;
         const std::string rules = folder + "/" + row_.rulesFileName;
         const std::string body = PlatformRuleTexts::genericRules(row_.displayName, copy,
                                                                  root + "/" + AgentPlatformRegistry::kLiveFindingsName);
-        if (auto written = AtomicFileWriter::writeAtomically(body, rules, root); !written)
+        if (auto written = AtomicFileWriter::writeAtomically(body, rules, below); !written)
             return failed(*this, "inject", rules, written.error());
     }
-    if (row_.writeRepoRootLive) writeRootCopy(markdown, root);
+    if (row_.writeRepoRootLive) writeRootCopy(markdown, root, below);
     if (row_.topLevelFile) {
         const std::string top = root + "/" + *row_.topLevelFile;
-        auto r = PersonAgentFile::rewrite(top, root, [&](const std::string& current) {
+        auto r = PersonAgentFile::rewrite(top, below, [&](const std::string& current) {
             return std::optional<std::string>(QevSectionMarkers::injectSection(current, markdown));
         });
         if (!r) return failed(*this, "inject", top, r.error());
@@ -134,16 +137,16 @@ PlatformResult GenericPlatformAdapter::injectFinding(const std::string& markdown
     return {};
 }
 
-PlatformResult GenericPlatformAdapter::clearInject(const std::string& root) const {
+PlatformResult GenericPlatformAdapter::clearInject(const std::string& root, const std::string& below) const {
     if (row_.injectDir) {
         const std::string folder = root + "/" + *row_.injectDir;
-        removeFresh(root, folder + "/" + AgentPlatformRegistry::kLiveFindingsName);
-        removeFresh(root, folder + "/" + row_.rulesFileName);
+        removeFresh(below, folder + "/" + AgentPlatformRegistry::kLiveFindingsName);
+        removeFresh(below, folder + "/" + row_.rulesFileName);
     }
     if (row_.topLevelFile) {
         const std::string top = root + "/" + *row_.topLevelFile;
         auto r = PersonAgentFile::rewrite(
-            top, root, [](const std::string& current) { return QevSectionMarkers::removeSection(current); });
+            top, below, [](const std::string& current) { return QevSectionMarkers::removeSection(current); });
         if (!r) return failed(*this, "clear", top, r.error());
     }
     return {};
@@ -297,11 +300,11 @@ std::vector<const AgentPlatformAdapter*> detectedPlatforms(const std::string& ro
     return out;
 }
 
-std::map<std::string, bool> fanOut(const std::string& markdown, const nlohmann::json& payload,
-                                   const std::string& root) {
+std::map<std::string, bool> fanOut(const std::string& markdown, const nlohmann::json& payload, const std::string& root,
+                                   const std::string& below) {
     std::map<std::string, bool> out;
     for (const auto* adapter : detectedPlatforms(root))
-        out[adapter->platformId()] = adapter->injectFinding(markdown, payload, root).has_value();
+        out[adapter->platformId()] = adapter->injectFinding(markdown, payload, root, below).has_value();
     return out;
 }
 

@@ -28,7 +28,10 @@ using PlatformResult = std::expected<void, PlatformInjectError>;
 
 // One coding-agent platform that review findings can be handed to, and how
 // to tell from a project's root that the project uses it. Every write goes
-// through the link-refusing rewrite and atomic writer, below the root.
+// through the link-refusing rewrite and atomic writer, walked from `below`:
+// the watch root the project's root lies in (the root itself when it is a
+// watch root), so a link anywhere between the watch root and a file is
+// refused, and nothing lands outside the watch root.
 class AgentPlatformAdapter {
 public:
     virtual ~AgentPlatformAdapter() = default;
@@ -41,10 +44,10 @@ public:
     // Puts the findings Markdown where the platform reads it. The payload
     // is handed to every adapter; none of today's reads it.
     virtual PlatformResult injectFinding(const std::string& markdown, const nlohmann::json& payload,
-                                         const std::string& root) const = 0;
+                                         const std::string& root, const std::string& below) const = 0;
     // Takes back what inject wrote: rule files only while fresh (5 s), the
     // findings block of a top-level file always; the root's copy stays.
-    virtual PlatformResult clearInject(const std::string& root) const = 0;
+    virtual PlatformResult clearInject(const std::string& root, const std::string& below) const = 0;
 };
 
 // The three platforms whose files are fixed in code share their naming.
@@ -65,9 +68,9 @@ class ClaudeCodeAdapter final : public NamedPlatformAdapter {
 public:
     ClaudeCodeAdapter() : NamedPlatformAdapter("claude-code", "Claude Code", "hammer.fill") {}
     bool detectPresence(const std::string& root) const override;
-    PlatformResult injectFinding(const std::string& markdown, const nlohmann::json& payload,
-                                 const std::string& root) const override;
-    PlatformResult clearInject(const std::string& root) const override;
+    PlatformResult injectFinding(const std::string& markdown, const nlohmann::json& payload, const std::string& root,
+                                 const std::string& below) const override;
+    PlatformResult clearInject(const std::string& root, const std::string& below) const override;
 };
 
 // ".grok".
@@ -75,9 +78,9 @@ class GrokAdapter final : public NamedPlatformAdapter {
 public:
     GrokAdapter() : NamedPlatformAdapter("grok", "Grok", "bolt.fill") {}
     bool detectPresence(const std::string& root) const override;
-    PlatformResult injectFinding(const std::string& markdown, const nlohmann::json& payload,
-                                 const std::string& root) const override;
-    PlatformResult clearInject(const std::string& root) const override;
+    PlatformResult injectFinding(const std::string& markdown, const nlohmann::json& payload, const std::string& root,
+                                 const std::string& below) const override;
+    PlatformResult clearInject(const std::string& root, const std::string& below) const override;
 };
 
 // ".cursor" or ".cursorrules".
@@ -85,9 +88,9 @@ class CursorAdapter final : public NamedPlatformAdapter {
 public:
     CursorAdapter() : NamedPlatformAdapter("cursor", "Cursor", "pencil.and.outline") {}
     bool detectPresence(const std::string& root) const override;
-    PlatformResult injectFinding(const std::string& markdown, const nlohmann::json& payload,
-                                 const std::string& root) const override;
-    PlatformResult clearInject(const std::string& root) const override;
+    PlatformResult injectFinding(const std::string& markdown, const nlohmann::json& payload, const std::string& root,
+                                 const std::string& below) const override;
+    PlatformResult clearInject(const std::string& root, const std::string& below) const override;
 };
 
 // A platform driven by one row of the table.
@@ -110,9 +113,9 @@ public:
     const std::string& displayName() const override { return row_.displayName; }
     const std::string& iconName() const override { return row_.iconName; }
     bool detectPresence(const std::string& root) const override;
-    PlatformResult injectFinding(const std::string& markdown, const nlohmann::json& payload,
-                                 const std::string& root) const override;
-    PlatformResult clearInject(const std::string& root) const override;
+    PlatformResult injectFinding(const std::string& markdown, const nlohmann::json& payload, const std::string& root,
+                                 const std::string& below) const override;
+    PlatformResult clearInject(const std::string& root, const std::string& below) const override;
 
 private:
     Row row_;
@@ -126,7 +129,9 @@ const std::vector<std::unique_ptr<AgentPlatformAdapter>>& all();
 std::vector<const AgentPlatformAdapter*> detectedPlatforms(const std::string& root);
 // Injects into every detected platform, each apart from the others:
 // platformId -> whether it succeeded. Nothing detected, nothing written.
-std::map<std::string, bool> fanOut(const std::string& markdown, const nlohmann::json& payload, const std::string& root);
+// Every write is walked from `below`, the watch root `root` lies in.
+std::map<std::string, bool> fanOut(const std::string& markdown, const nlohmann::json& payload, const std::string& root,
+                                   const std::string& below);
 
 // The files the adapters write, relative to a root.
 inline constexpr const char* kLiveFindingsName = "QEV_LIVE_FINDINGS.md";

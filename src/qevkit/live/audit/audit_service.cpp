@@ -7,7 +7,7 @@
 #include "qevkit/foundation/core/ascii_trim.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/core/unicode_text.h"
-#include "qevkit/foundation/process/process_runner.h"
+#include "qevkit/foundation/process/git_command.h"
 #include "qevkit/live/git/git_workspace_cache.h"
 #include "qevkit/foundation/core/iso_timestamp.h"
 
@@ -45,17 +45,11 @@ AuditService::AuditService(const ProcessRunning& runner, GitWorkspaceCache& git,
                            std::string gitExecutable)
     : runner_(runner), git_(git), home_(std::move(home)), gitExecutable_(std::move(gitExecutable)) {}
 
-AuditService::Answer AuditService::git(const std::vector<std::string>& arguments, double timeout) const {
-    ProcessRequest request;
-    request.executable = gitExecutable_;
+AuditService::Answer AuditService::git(const std::string& folder, const std::vector<std::string>& arguments,
+                                       double timeout) const {
     // Polling never takes an agent's index lock, and a repository's own
     // configuration never starts a program.
-    request.arguments = {"--no-optional-locks", "-c", "core.fsmonitor=false"};
-    request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
-    request.timeout = timeout;
-    request.extraPath = {"/usr/local/bin", "/usr/bin", "/bin"};
-    request.extraEnv = {{"LC_ALL", "C"}};
-    ProcessResult result = runner_.run(request);
+    ProcessResult result = GitCommand::run(runner_, gitExecutable_, folder, arguments, timeout);
     if (result.launchFailed || result.timedOut || result.exitCode != 0) return {};
     return {true, std::move(result.stdoutText)};
 }
@@ -82,15 +76,15 @@ std::vector<AuditRepo> AuditService::gather(const std::vector<std::string>& sess
 
 std::optional<AuditRepo> AuditService::auditRepo(const std::string& root) const {
     std::string format = std::string("--format=%h") + kUnit + "%an" + kUnit + "%ar" + kUnit + "%s";
-    auto commits = git({"-C", root, "log", "-" + std::to_string(commitCount), format}, 6);
+    auto commits = git(root, {"log", "-" + std::to_string(commitCount), format}, 6);
     if (!commits.ok) return std::nullopt;
     AuditRepo repo;
     repo.name = LexicalPath::lastComponent(root);
     repo.path = root;
     repo.commits = parseCommits(commits.output);
-    auto branch = git({"-C", root, "rev-parse", "--abbrev-ref", "HEAD"}, 4);
+    auto branch = git(root, {"rev-parse", "--abbrev-ref", "HEAD"}, 4);
     repo.branch = branch.ok ? std::string(trimmedOf(branch.output)) : "-";
-    auto paths = git({"-C", root, "log", "-" + std::to_string(pathCommitCount), "--name-only", "--format="}, 6);
+    auto paths = git(root, {"log", "-" + std::to_string(pathCommitCount), "--name-only", "--format="}, 6);
     if (paths.ok) repo.recentFiles = parseChangedPaths(paths.output);
     return repo;
 }
@@ -100,7 +94,7 @@ std::vector<SeedCommit> AuditService::seedCommits(const std::vector<std::string>
     std::string format = std::string("--format=%H") + kUnit + "%aI" + kUnit + "%s";
     std::vector<SeedCommit> commits;
     for (const auto& repo : repos) {
-        auto answer = git({"-C", repo, "log", "-" + std::to_string(limit), format}, 8);
+        auto answer = git(repo, {"log", "-" + std::to_string(limit), format}, 8);
         if (!answer.ok) continue;
         auto parsed = parseSeedCommits(answer.output, LexicalPath::standardize(LexicalPath::expandHome(repo, home_)));
         commits.insert(commits.end(), parsed.begin(), parsed.end());

@@ -57,7 +57,8 @@ private:
         bool ok = false;
         std::string output;
     };
-    Answer git(const std::vector<std::string>& arguments, double timeout) const;
+    // One command in `folder`, as GitCommand runs it.
+    Answer git(const std::string& folder, const std::vector<std::string>& arguments, double timeout) const;
 
     const ProcessRunning& runner_;
     GitWorkspaceCache& git_;

@@ -7,24 +7,12 @@
 
 #include "qevkit/foundation/core/ascii_trim.h"
 #include "qevkit/foundation/core/lexical_path.h"
-#include "qevkit/foundation/process/process_runner.h"
+#include "qevkit/foundation/process/git_command.h"
 #include "qevkit/live/readers/store_item.h"
 
 namespace qevkit {
 
 namespace {
-
-// Put before every command. Plain reads must not refresh the index behind
-// an agent's back (and so never hold index.lock while it commits). The
-// folder comes from an agent's transcript and is not trusted: its own
-// core.fsmonitor setting would have `git status` run a program it names.
-// safe.directory is left alone, so git still refuses a repository another
-// user owns.
-std::vector<std::string> hardened(std::initializer_list<std::string> command) {
-    std::vector<std::string> arguments{"--no-optional-locks", "-c", "core.fsmonitor=false"};
-    arguments.insert(arguments.end(), command);
-    return arguments;
-}
 
 std::string lowered(std::string_view text) {
     std::string out(text);
@@ -47,15 +35,9 @@ std::string realPathOr(const std::string& path) {
 }  // namespace
 
 GitWorkspaceCache::RunGit GitWorkspaceCache::processRunnerGit(const ProcessRunning& runner, std::string executable) {
-    return [&runner, executable = std::move(executable)](const std::vector<std::string>& arguments, double timeout) {
-        ProcessRequest request;
-        request.executable = executable;
-        request.arguments = arguments;
-        request.timeout = timeout;
-        request.extraPath = {"/usr/local/bin", "/usr/bin", "/bin"};
-        request.extraEnv = {{"LC_ALL", "C"}};
-        // No standard input: the runner gives /dev/null.
-        return runner.run(request);
+    return [&runner, executable = std::move(executable)](const std::string& folder,
+                                                         const std::vector<std::string>& command, double timeout) {
+        return GitCommand::run(runner, executable, folder, command, timeout);
     };
 }
 
@@ -78,7 +60,7 @@ std::optional<std::string> GitWorkspaceCache::gitRoot(const std::string& folder)
         if (recentlyNotARepo(folder)) return std::nullopt;
     }
     if (!StoreItem::exists(folder)) return std::nullopt;
-    auto result = runGit_(hardened({"-C", folder, "rev-parse", "--show-toplevel"}), rootTimeout);
+    auto result = runGit_(folder, {"rev-parse", "--show-toplevel"}, rootTimeout);
     if (neverRan(result)) return std::nullopt;
     std::lock_guard guard(lock_);
     if (result.exitCode != 0) {
@@ -109,7 +91,7 @@ std::optional<std::vector<std::string>> GitWorkspaceCache::dirtyPaths(const std:
     // The stamp is when the measurement began: activity during a slow run
     // counts as newer than it.
     TimePoint stamp = clock_.now();
-    auto result = runGit_(hardened({"-C", root, "status", "--porcelain"}), statusTimeout);
+    auto result = runGit_(root, {"status", "--porcelain"}, statusTimeout);
     if (!succeeded(result)) return std::nullopt;
     auto paths = parsePorcelain(result.stdoutText);
     std::lock_guard guard(lock_);
@@ -148,8 +130,7 @@ ContinuityProject GitWorkspaceCache::continuityProject(const std::string& folder
         projectByCwd_.emplace(folder, project);
         return project;
     }
-    auto result =
-        runGit_(hardened({"-C", folder, "rev-parse", "--path-format=absolute", "--git-common-dir"}), commonDirTimeout);
+    auto result = runGit_(folder, {"rev-parse", "--path-format=absolute", "--git-common-dir"}, commonDirTimeout);
     if (neverRan(result)) return fallback();
     if (result.exitCode != 0) {
         auto project = fallback();
@@ -179,14 +160,14 @@ std::optional<std::string> GitWorkspaceCache::branch(const std::string& folder) 
         if (auto it = branchByRoot_.find(*root); it != branchByRoot_.end() && ageOf(it->second.at) < branchTTL)
             return it->second.branch;
     }
-    auto first = runGit_(hardened({"-C", *root, "symbolic-ref", "-q", "--short", "HEAD"}), branchTimeout);
+    auto first = runGit_(*root, {"symbolic-ref", "-q", "--short", "HEAD"}, branchTimeout);
     if (neverRan(first)) return std::nullopt;
     std::optional<std::string> answer;
     if (first.exitCode == 0) {
         if (auto name = trimmedOf(first.stdoutText); !name.empty()) answer = name;
     } else {
         // Detached HEAD: name the commit.
-        auto second = runGit_(hardened({"-C", *root, "rev-parse", "--short=7", "HEAD"}), branchTimeout);
+        auto second = runGit_(*root, {"rev-parse", "--short=7", "HEAD"}, branchTimeout);
         if (succeeded(second))
             if (auto id = trimmedOf(second.stdoutText); !id.empty()) answer = "detached @ " + std::string(id);
     }

@@ -18,18 +18,18 @@ class ProcessRunning;
 // What git says about the working folder of an agent session: its
 // repository, the repository's changed files, the branch and the continuity
 // project. Live ticks come every few seconds, so every answer is kept for a
-// short, fixed life and every git run has a time-out. Every run passes
-// --no-optional-locks (polling never takes the index lock from under an
-// agent's own commit) and -c core.fsmonitor=false (the folder is not
-// trusted, and its configuration must not name a program for git to run). Answers are never errors: a question git could not
-// answer is an absent value. Safe from any thread; git runs without the
+// short, fixed life and every git run has a time-out. Every run is
+// GitCommand's: the folder is not trusted, so polling never takes the index
+// lock from under an agent's own commit and the repository's configuration
+// never names a program for git to run. Answers are never errors: a question
+// git could not answer is an absent value. Safe from any thread; git runs without the
 // lock held, so two callers may ask about one folder at once and the later
 // answer is the one kept.
 class GitWorkspaceCache {
 public:
-    // Runs git with the given arguments (everything after the executable)
-    // under the given time-out in seconds.
-    using RunGit = std::function<ProcessResult(const std::vector<std::string>& arguments, double timeout)>;
+    // Runs one git command in a folder under the given time-out in seconds.
+    using RunGit = std::function<ProcessResult(const std::string& folder, const std::vector<std::string>& command,
+                                               double timeout)>;
 
     static constexpr double notARepoTTL = 60;
     static constexpr double dirtyTTL = 4;
@@ -41,10 +41,10 @@ public:
     static constexpr double commonDirTimeout = 4;
     static constexpr double branchTimeout = 4;
 
-    // `executable` through `runner`, with no working folder (every command
-    // names its folder with -C), the usual binary folders ahead of PATH and
-    // git's messages in the C locale, so "not a git repository" is
-    // recognised whatever the desktop's language.
+    // `executable` through `runner` as GitCommand runs it: no working folder
+    // (every command names its folder with -C), the usual binary folders
+    // ahead of PATH and git's messages in the C locale, so "not a git
+    // repository" is recognised whatever the desktop's language.
     static RunGit processRunnerGit(const ProcessRunning& runner, std::string executable = "/usr/bin/git");
 
     GitWorkspaceCache(RunGit runGit, const Clock& clock);

@@ -8,19 +8,36 @@ struct Block {
     std::size_t begin, end;  // end: one past the end marker
 };
 
+// Our block is a start marker and the first end marker after it, with no
+// other start marker between: a stray marker in the user's text, before or
+// after the block, neither hides it nor makes it swallow the user's lines.
 std::optional<Block> findBlock(std::string_view text) {
-    const std::size_t start = text.find(kStart);
-    const std::size_t end = text.find(kEnd);
-    if (start == std::string_view::npos || end == std::string_view::npos) return std::nullopt;
-    // An end marker standing before the start marker closes nothing.
-    if (end < start + kStart.size()) return std::nullopt;
-    return Block{start, end + kEnd.size()};
+    for (std::size_t start = text.find(kStart); start != std::string_view::npos;) {
+        const std::size_t end = text.find(kEnd, start + kStart.size());
+        if (end == std::string_view::npos) return std::nullopt;
+        const std::size_t next = text.find(kStart, start + kStart.size());
+        if (next == std::string_view::npos || next > end) return Block{start, end + kEnd.size()};
+        start = next;
+    }
+    return std::nullopt;
+}
+
+// A marker inside the content would end the block early (or open another),
+// so every later write would find the wrong block. Its "<" is written as
+// the Markdown entity: it reads the same and is no marker.
+std::string neutralised(std::string_view content) {
+    std::string out(content);
+    for (std::string_view marker : {kStart, kEnd})
+        for (std::size_t at = out.find(marker); at != std::string::npos; at = out.find(marker, at))
+            out.replace(at, 1, "&lt;");
+    return out;
 }
 
 std::string block(std::string_view content) {
+    const std::string safe = neutralised(content);
     std::string out;
-    out.reserve(kStart.size() + content.size() + kEnd.size() + 2);
-    out.append(kStart).append("\n").append(content).append("\n").append(kEnd);
+    out.reserve(kStart.size() + safe.size() + kEnd.size() + 2);
+    out.append(kStart).append("\n").append(safe).append("\n").append(kEnd);
     return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
@@ -89,7 +90,7 @@ std::string globalLivePath(const Places& places) { return places.shared.sessionI
 std::vector<std::string> grokActiveSessionCwds(const std::string& home) {
     auto read = QevSafeRead::regularFileOutcome(home + "/.grok/active_sessions.json", kSessionListCap);
     if (!read.isData()) return {};
-    json list = json::parse(read.bytes, nullptr, false);
+    json list = BoundedJson::parse(read.bytes);
     if (!list.is_array()) return {};
     std::vector<std::string> out;
     for (const auto& session : list) {
@@ -202,7 +203,7 @@ bool writeInbox(const std::string& repoRoot, const json& payload, const Places& 
     any = writeFile(globalInbox, global, kLiveFileName, page) || any;
     ensureGrokLiveRule(places.home, globalLivePath(places));
     if (platforms.fanOut)
-        for (const auto& target : targets) platforms.fanOut(page, payload, target.path);
+        for (const auto& target : targets) platforms.fanOut(page, payload, target.path, target.watchRoot);
     return any;
 }
 
@@ -210,7 +211,7 @@ bool isUnconsumedInboxFile(const std::string& path) {
     if (path.empty()) return false;
     auto read = QevSafeRead::regularFileOutcome(path, kRecordCap);
     if (!read.isData()) return false;
-    json record = json::parse(read.bytes, nullptr, false);
+    json record = BoundedJson::parse(read.bytes);
     if (!record.is_object()) return false;
     auto consumed = record.find("consumed");
     return !(consumed != record.end() && consumed->is_boolean() && consumed->get<bool>());
@@ -248,7 +249,7 @@ int markConsumed(const std::set<std::string>& ids, const std::vector<std::string
     for (const auto& inbox : inboxes) {
         auto read = readBelow(inbox, inbox.dir + "/" + kActive, kRecordCap);
         if (!read.isData()) continue;
-        json record = json::parse(read.bytes, nullptr, false);
+        json record = BoundedJson::parse(read.bytes);
         if (!record.is_object()) continue;
         auto idField = record.find("id");
         if (idField == record.end() || !idField->is_string() || !ids.contains(idField->get<std::string>())) continue;
@@ -284,8 +285,8 @@ int markConsumed(const std::set<std::string>& ids, const std::vector<std::string
     }
 
     if (platforms.clearInject) {
-        for (const auto& root : roots) platforms.clearInject(root);
-        for (const auto& folder : grokFolders) platforms.clearInject(folder);
+        for (const auto& root : roots) platforms.clearInject(root, root);
+        for (const auto& folder : grokFolders) platforms.clearInject(folder, anchorOf(folder));
     }
     return count;
 }

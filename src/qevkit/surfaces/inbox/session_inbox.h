@@ -26,9 +26,13 @@ namespace QevSessionInject {
 
 // The platforms' rule files, written and cleared per root by the platform
 // table's owner. Either may be absent.
+// Each is handed the folder to serve and the watch root it lies in, from
+// which every write and removal below it is walked, refusing links.
 struct PlatformSurfaces {
-    std::function<void(const std::string& markdown, const nlohmann::json& payload, const std::string& root)> fanOut;
-    std::function<void(const std::string& root)> clearInject;
+    std::function<void(const std::string& markdown, const nlohmann::json& payload, const std::string& root,
+                       const std::string& watchRoot)>
+        fanOut;
+    std::function<void(const std::string& root, const std::string& watchRoot)> clearInject;
 };
 
 // One root that receives an inbox, and the watch root it lies in: the walk

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
@@ -185,7 +186,7 @@ std::expected<void, Failure> stampProjectIdentity(const std::string& repoRoot, c
     const std::string path = repoRoot + "/.qev/config.json";
     auto read = QevSafeRead::regularFileOutcomeBelow(path, repoRoot, kConfigCap);
     if (!read.isData()) return {};
-    json config = json::parse(read.bytes, nullptr, false);
+    json config = BoundedJson::parse(read.bytes);
     if (!config.is_object()) return {};
     json project = config.contains("project") && config["project"].is_object() ? config["project"] : json::object();
     auto blank = [&](const char* key) {

@@ -22,12 +22,13 @@ void installSessionInbox(HubNeighbours& neighbours, const qevkit::QevSessionInje
 
 qevkit::QevSessionInject::PlatformSurfaces agentPlatformSurfaces() {
     qevkit::QevSessionInject::PlatformSurfaces platforms;
-    platforms.fanOut = [](const std::string& markdown, const nlohmann::json& payload, const std::string& root) {
-        qevkit::AgentPlatformRegistry::fanOut(markdown, payload, root);
+    platforms.fanOut = [](const std::string& markdown, const nlohmann::json& payload, const std::string& root,
+                          const std::string& watchRoot) {
+        qevkit::AgentPlatformRegistry::fanOut(markdown, payload, root, watchRoot);
     };
-    platforms.clearInject = [](const std::string& root) {
+    platforms.clearInject = [](const std::string& root, const std::string& watchRoot) {
         for (const auto* adapter : qevkit::AgentPlatformRegistry::detectedPlatforms(root))
-            (void)adapter->clearInject(root);
+            (void)adapter->clearInject(root, watchRoot);
     };
     return platforms;
 }

@@ -12,6 +12,7 @@
 #include "qevkit/continuity/handoff/auto_handoff_service.h"
 #include "qevkit/foundation/process/process_runner.h"
 #include "qevkit/live/git/git_workspace_cache.h"
+#include "support/live/hostile_repository.h"
 #include "support/test_env.h"
 
 namespace fs = std::filesystem;
@@ -164,8 +165,23 @@ TEST(RecoveryFreeze, AGitThatHangsLeavesTheUnreadableLine) {
 }
 
 TEST(RecoveryFreeze, EveryGitRunAvoidsLocksAndTheRepositorysOwnPrograms) {
-    EXPECT_EQ(qevkit::RecoveryGit::arguments({"status"}, "/w"),
-              (std::vector<std::string>{"--no-optional-locks", "-c", "core.fsmonitor=false", "-C", "/w", "status"}));
+    EXPECT_EQ(
+        qevkit::RecoveryGit::arguments({"status"}, "/w"),
+        (std::vector<std::string>{"--no-optional-locks", "-c", "core.fsmonitor=false", "-c", "core.hooksPath=/dev/null",
+                                  "-c", "diff.external=", "-c", "core.pager=cat", "-c", "log.showSignature=false", "-C",
+                                  "/w", "status", "--no-renames", "--ignore-submodules=dirty"}));
+
+    // A worktree whose configuration and attributes name a program for
+    // every step git can take: the snapshot runs none of them.
+    const std::string base = testsupport::TestEnv::current().root;
+    const auto hostile = livetest::makeHostileRepository(base + "/hostile", base + "/ran");
+    const auto git = runner();
+    const std::string folder = base + "/snap";
+    fs::create_directories(folder);
+    Recovery::snapshot(hostile.path, folder, qevkit::RecoveryGit::through(git));
+    EXPECT_EQ(testsupport::readFile(folder + "/status.txt"),
+              " M a.txt\n M b.txt\n M c.txt\n M d.txt\n?? .gitattributes\n");
+    EXPECT_EQ(hostile.ran(), std::vector<std::string>{}) << "git ran a program the repository named";
 }
 
 TEST(RecoveryFreeze, StatusLinesGiveTheirPaths) {

@@ -28,6 +28,8 @@ TEST(ExportScrub, TokenShapesBecomeTheMarker) {
         {"named in capitals", "Bearer Tokens and BEARER authentication", "Bearer Tokens and BEARER authentication"},
         {"a token that only starts like a word", "bearer tokenXYZ42abc", "[redacted]"},
         {"authorization value", "curl -H AUTHORIZATION:  Basic xyz", "curl -H [redacted] xyz"},
+        {"Google API key", "k=AIzaSyA1b2C3d4E5f6G7h8I9j0KlMnOpQrStUvW;", "k=[redacted];"},
+        {"Google's prefix and too few after it", "AIzaSyA1b2", "AIzaSyA1b2"},
         {"plain text stays", "nothing secret in /home/alice/projects", "nothing secret in /home/alice/projects"},
     };
     for (const Case& c : cases) EXPECT_EQ(scrubTokenShapes(c.input), c.expected) << c.name;

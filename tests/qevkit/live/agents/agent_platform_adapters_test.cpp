@@ -178,7 +178,7 @@ TEST(AgentPlatformRegistry, EveryRowDetectsInjectsAndClears) {
         }
 
         const std::string root = filetest::root() + "/" + row.id + "-0";
-        EXPECT_EQ(AgentPlatformRegistry::fanOut(kMarkdown, kPayload, root),
+        EXPECT_EQ(AgentPlatformRegistry::fanOut(kMarkdown, kPayload, root, root),
                   (std::map<std::string, bool>{{row.id, true}}));
         EXPECT_EQ(read(root + "/QEV_LIVE_FINDINGS.md"), kMarkdown);
         std::vector<std::string> ruleFiles;
@@ -206,11 +206,11 @@ TEST(AgentPlatformRegistry, EveryRowDetectsInjectsAndClears) {
             topBefore = row.detect[0] == *row.topLevel ? "user text\n" : "";
             EXPECT_EQ(read(top), QevSectionMarkers::injectSection(topBefore, kMarkdown));
             // Injecting again changes nothing.
-            ASSERT_TRUE(adapter.injectFinding(kMarkdown, kPayload, root));
+            ASSERT_TRUE(adapter.injectFinding(kMarkdown, kPayload, root, root));
             EXPECT_EQ(read(top), QevSectionMarkers::injectSection(topBefore, kMarkdown));
         }
 
-        ASSERT_TRUE(adapter.clearInject(root));
+        ASSERT_TRUE(adapter.clearInject(root, root));
         for (const auto& f : ruleFiles) EXPECT_FALSE(fs::exists(f)) << f;
         EXPECT_EQ(read(root + "/QEV_LIVE_FINDINGS.md"), kMarkdown);
         if (row.topLevel) {
@@ -222,7 +222,7 @@ TEST(AgentPlatformRegistry, EveryRowDetectsInjectsAndClears) {
 TEST(AgentPlatformRegistry, ARootWithoutPlatformsGetsNothing) {
     const std::string root = filetest::root() + "/plain";
     testsupport::writeFile(root + "/AGENTS.md", "alone it shows no platform\n");
-    EXPECT_TRUE(AgentPlatformRegistry::fanOut(kMarkdown, kPayload, root).empty());
+    EXPECT_TRUE(AgentPlatformRegistry::fanOut(kMarkdown, kPayload, root, root).empty());
     EXPECT_FALSE(fs::exists(root + "/QEV_LIVE_FINDINGS.md"));
     EXPECT_EQ(testsupport::readFile(root + "/AGENTS.md"), "alone it shows no platform\n");
 }
@@ -234,19 +234,19 @@ TEST(AgentPlatformRegistry, OnePlatformsFailureLeavesTheOthersServed) {
     fs::create_directories(root + "/.kiro");
     testsupport::writeFile(root + "/elsewhere.md", "not ours\n");
     userLink(root + "/elsewhere.md", root + "/AGENTS.md");
-    auto result = AgentPlatformRegistry::fanOut(kMarkdown, kPayload, root);
+    auto result = AgentPlatformRegistry::fanOut(kMarkdown, kPayload, root, root);
     EXPECT_EQ(result, (std::map<std::string, bool>{{"cursor", false}, {"codex", false}, {"kiro", true}}));
     EXPECT_EQ(testsupport::readFile(root + "/elsewhere.md"), "not ours\n");
     EXPECT_TRUE(read(root + "/.kiro/steering/qev-findings.md").starts_with("# QEV live findings — Kiro"));
     EXPECT_EQ(read(root + "/QEV_LIVE_FINDINGS.md"), kMarkdown);
 
     const auto* codex = AgentPlatformRegistry::detectedPlatforms(root)[1];
-    auto refused = codex->injectFinding(kMarkdown, kPayload, root);
+    auto refused = codex->injectFinding(kMarkdown, kPayload, root, root);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().description(),
               "PlatformInjectError(codex, inject): " + root +
                   "/AGENTS.md — left unchanged: it is a link, a pipe or a folder, not a regular file");
-    auto clear = codex->clearInject(root);
+    auto clear = codex->clearInject(root, root);
     ASSERT_FALSE(clear);
     EXPECT_EQ(clear.error().operation, "clear");
 }
@@ -256,11 +256,11 @@ TEST(AgentPlatformRegistry, ClearingLaterLeavesRuleFilesButTakesTheBlock) {
     fs::create_directories(root + "/.github");
     fs::create_directories(root + "/.claude");
     testsupport::writeFile(root + "/.github/copilot-instructions.md", "Be brief.\n");
-    AgentPlatformRegistry::fanOut(kMarkdown, kPayload, root);
+    AgentPlatformRegistry::fanOut(kMarkdown, kPayload, root, root);
     for (const char* f :
          {"/.github/QEV_LIVE_FINDINGS.md", "/.github/copilot-instructions-qev.md", "/.claude/commands/qev-findings.md"})
         age(root + f, 6);
-    for (const auto* a : AgentPlatformRegistry::detectedPlatforms(root)) EXPECT_TRUE(a->clearInject(root));
+    for (const auto* a : AgentPlatformRegistry::detectedPlatforms(root)) EXPECT_TRUE(a->clearInject(root, root));
     for (const char* f :
          {"/.github/QEV_LIVE_FINDINGS.md", "/.github/copilot-instructions-qev.md", "/.claude/commands/qev-findings.md"})
         EXPECT_TRUE(fs::exists(root + f)) << f;

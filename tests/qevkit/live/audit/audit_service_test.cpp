@@ -5,6 +5,7 @@
 #include "qevkit/foundation/process/process_runner.h"
 #include "qevkit/live/audit/audit_service.h"
 #include "qevkit/live/git/git_workspace_cache.h"
+#include "support/live/hostile_repository.h"
 #include "support/test_env.h"
 
 namespace {
@@ -96,6 +97,23 @@ TEST(AuditServiceTest, ARealRepositoryIsAuditedWithoutTakingItsLocks) {
     for (const auto& request : runner.requests)
         for (const auto& argument : request.arguments) askedFor200 = askedFor200 || argument == "-200";
     EXPECT_TRUE(askedFor200);
+}
+
+// The repositories are the agents' own: their configuration never gets the
+// audit to run a program (here, log's signature check through gpg.program).
+TEST(AuditServiceTest, ARepositorysOwnProgramsNeverRun) {
+    const std::string root = testsupport::TestEnv::current().root;
+    const auto hostile = livetest::makeHostileRepository(root + "/hostile", root + "/ran");
+    std::string home = testsupport::TestEnv::current().home;
+    qevkit::ProcessRunner runner({home, {}, {}});
+    qevkit::SystemClock clock;
+    qevkit::GitWorkspaceCache git(runner, clock);
+    AuditService audit(runner, git, home);
+    const auto repos = audit.gather({hostile.path});
+    ASSERT_EQ(repos.size(), 1u);
+    EXPECT_EQ(repos[0].commits.size(), 1u);
+    EXPECT_EQ(audit.seedCommits({hostile.path}, 5).size(), 1u);
+    EXPECT_EQ(hostile.ran(), std::vector<std::string>{}) << "git ran a program the repository named";
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 
+#include "qevkit/foundation/process/git_command.h"
+#include "qevkit/foundation/process/process_runner.h"
 #include "qevkit/live/git/git_workspace_cache.h"
+#include "support/live/hostile_repository.h"
 #include "support/live/live_fixture_home.h"
 #include "support/live/livescan_test_support.h"
 #include "support/test_env.h"
@@ -32,6 +35,12 @@ protected:
     livescantest::RecordingRunner runner{testsupport::TestEnv::current().home};
     GitWorkspaceCache cache{runner, clock};
 };
+
+// The git command of a run: what follows the folder named by -C.
+std::string commandOf(const qevkit::ProcessRequest& r) {
+    const std::size_t at = qevkit::GitCommand::hardenedOptions().size() + 2;
+    return r.arguments.size() > at ? r.arguments[at] : std::string();
+}
 
 }  // namespace
 
@@ -62,7 +71,9 @@ TEST_F(GitWorkspaceCacheTest, AnswersForASubfolderOfARepository) {
     auto dirty = cache.dirtyPaths(folder, livescantest::kNow);
     ASSERT_TRUE(dirty);
     std::sort(dirty->begin(), dirty->end());
-    EXPECT_EQ(*dirty, (std::vector<std::string>{"new.txt", "notes/", "src/a.c"}));  // relative to the root
+    // Relative to the root; renames are not followed, so a moved file
+    // changes both its paths.
+    EXPECT_EQ(*dirty, (std::vector<std::string>{"new.txt", "notes/", "old.txt", "src/a.c"}));
     EXPECT_EQ(cache.branch(folder), "main");
 
     // A detached HEAD names the commit (the branch answer is kept 30 s).
@@ -73,20 +84,22 @@ TEST_F(GitWorkspaceCacheTest, AnswersForASubfolderOfARepository) {
     clock.advance(31s);
     EXPECT_EQ(cache.branch(folder), "detached @ " + id);
 
-    // Every run: /usr/bin/git, no optional locks, no file-system monitor,
-    // messages in the C locale, the folder named by -C, the command's own
-    // time-out.
+    // Every run: /usr/bin/git with the hardened options, messages in the C
+    // locale, the folder named by -C, the command's own time-out (a status's
+    // listing of the filter drivers shares the status's).
     auto requests = runner.requests();
     ASSERT_FALSE(requests.empty());
+    const auto& options = qevkit::GitCommand::hardenedOptions();
     for (const auto& r : requests) {
         EXPECT_EQ(r.executable, "/usr/bin/git");
-        ASSERT_GE(r.arguments.size(), 6u);
-        EXPECT_EQ(std::vector<std::string>(r.arguments.begin(), r.arguments.begin() + 4),
-                  (std::vector<std::string>{"--no-optional-locks", "-c", "core.fsmonitor=false", "-C"}));
+        ASSERT_GE(r.arguments.size(), options.size() + 3);
+        EXPECT_EQ(std::vector<std::string>(r.arguments.begin(), r.arguments.begin() + options.size()), options);
+        EXPECT_EQ(r.arguments[options.size()], "-C");
         EXPECT_EQ(r.extraEnv.at("LC_ALL"), "C");
+        EXPECT_EQ(r.extraEnv.at("GIT_CONFIG_NOSYSTEM"), "1");
         EXPECT_FALSE(r.cwd.has_value());
-        const std::string& command = r.arguments[5];
-        EXPECT_EQ(r.timeout, command == "status" ? 5.0 : 4.0) << command;
+        const std::string& command = commandOf(r);
+        EXPECT_EQ(r.timeout, command == "status" || command == "config" ? 5.0 : 4.0) << command;
     }
 }
 
@@ -125,6 +138,15 @@ TEST_F(GitWorkspaceCacheTest, ARepositorysOwnConfigurationRunsNothing) {
     EXPECT_EQ(cache.dirtyPaths(repo, std::nullopt), (std::vector<std::string>{"src/a.c"}));
     EXPECT_TRUE(cache.branch(repo));
     EXPECT_FALSE(fs::exists(marker)) << "git ran the repository's file-system monitor";
+
+    // Nor the filters its attributes choose, its hooks, diff drivers or
+    // signature program.
+    const auto hostile = livetest::makeHostileRepository(home + "/work/hostile", home + "/ran");
+    EXPECT_EQ(cache.dirtyPaths(hostile.path, std::nullopt),
+              (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt", ".gitattributes"}));
+    EXPECT_EQ(cache.branch(hostile.path), "main");
+    EXPECT_TRUE(cache.continuityProject(hostile.path).commonDir);
+    EXPECT_EQ(hostile.ran(), std::vector<std::string>{}) << "git ran a program the repository named";
 
     if (::geteuid() != 0) GTEST_SKIP() << "giving a repository to another user needs root";
     const std::string foreign = home + "/work/foreign";
@@ -189,9 +211,10 @@ TEST_F(GitWorkspaceCacheTest, InvalidateAsksAgainButKeepsRoots) {
     cache.dirtyPaths(repo, std::nullopt);
     cache.branch(repo);
     auto requests = runner.requests();
-    ASSERT_EQ(requests.size(), before + 2);  // status and symbolic-ref; no rev-parse for the root
-    EXPECT_EQ(requests[before].arguments[5], "status");
-    EXPECT_EQ(requests[before + 1].arguments[5], "symbolic-ref");
+    ASSERT_EQ(requests.size(), before + 3);  // status (after its filter listing) and symbolic-ref; no rev-parse
+    EXPECT_EQ(commandOf(requests[before]), "config");
+    EXPECT_EQ(commandOf(requests[before + 1]), "status");
+    EXPECT_EQ(commandOf(requests[before + 2]), "symbolic-ref");
 }
 
 TEST_F(GitWorkspaceCacheTest, OutsideAnyRepositoryAndMissingFolders) {

@@ -47,3 +47,41 @@ TEST(QevSectionMarkers, RemovesTheBlockAndTidiesTheFile) {
     };
     for (const auto& c : cases) EXPECT_EQ(QevSectionMarkers::removeSection(c.text), c.expected) << c.text;
 }
+
+// An end marker in the user's own text (or in a finding's) used to be taken
+// for the block's end: every write appended another block and a clear left
+// the old ones behind.
+TEST(QevSectionMarkers, StrayMarkersNeverMultiplyTheBlock) {
+    auto count = [](const std::string& text, const std::string& marker) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) ++n;
+        return n;
+    };
+    struct Case {
+        std::string user;
+        std::string plantedAfter;  // the user's own text after the block
+    };
+    const Case cases[] = {
+        {"# Agents\n\nSee below.\n" + E + "\nMore of mine.", "\nLater: " + E},
+        // A start marker with no end after it is the user's too (with a
+        // later end marker it would be a block like ours).
+        {"# Agents\n" + S + " a stray start of mine\nend", ""},
+    };
+    for (const auto& [user, planted] : cases) {
+        std::string text = user;
+        for (int write = 1; write <= 3; ++write) {
+            const std::string finding =
+                "## Finding " + std::to_string(write) + "\nquoted: " + E + "\nand " + S + "\n" + E;
+            text = QevSectionMarkers::injectSection(text, finding);
+            EXPECT_EQ(count(text, S), count(user, S) + 1) << write;
+            EXPECT_EQ(count(text, E), count(user, E) + 1) << write;
+            EXPECT_TRUE(text.starts_with(user + "\n\n" + S + "\n## Finding " + std::to_string(write))) << text;
+            EXPECT_NE(text.find("quoted: &lt;!-- QEV-FINDINGS-END -->"), std::string::npos);
+        }
+        text += planted;
+        const auto cleared = QevSectionMarkers::removeSection(text);
+        ASSERT_TRUE(cleared);
+        EXPECT_EQ(*cleared, planted.empty() ? user : user + "\n\n" + planted.substr(1));
+        EXPECT_FALSE(QevSectionMarkers::removeSection(*cleared));
+    }
+}

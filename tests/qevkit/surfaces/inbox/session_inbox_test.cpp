@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "qevkit/live/agents/agent_platform_registry.h"
 #include "qevkit/surfaces/inbox/session_inject_payload.h"
 #include "support/test_env.h"
 
@@ -48,8 +50,10 @@ TEST_F(SessionInboxTest, TwoRootsAndTheSupportFolderGetEveryFile) {
     fs::create_directories(home + "/.grok");
     std::vector<std::string> fannedOut;
     inject::PlatformSurfaces platforms;
-    platforms.fanOut = [&](const std::string& page, const json&, const std::string& root) {
+    platforms.fanOut = [&](const std::string& page, const json&, const std::string& root,
+                           const std::string& watchRoot) {
         EXPECT_TRUE(page.starts_with("# QEV finding"));
+        EXPECT_EQ(watchRoot, root);
         fannedOut.push_back(root);
     };
     const json payload = payloadFor("rv/1", rootA);
@@ -128,6 +132,53 @@ TEST_F(SessionInboxTest, ALinkedInboxOrLiveFileIsRefusedAndLeftAsItWas) {
             EXPECT_FALSE(entry.path().filename().string().starts_with(".QEV")) << entry.path();
 }
 
+// A Grok session folder inside a watch root, but reached through a link to a
+// folder outside it: the agent platforms' files (their rule files, the live
+// copy, the findings block of AGENTS.md) are walked from the watch root, so
+// neither a write nor a clear lands outside.
+TEST_F(SessionInboxTest, TheFanOutNeverFollowsALinkOutOfTheWatchRoot) {
+    const std::string outside = home + "/outside/session";
+    for (const char* folder : {"/.grok", "/.claude", "/.codex", "/.cursor"}) fs::create_directories(outside + folder);
+    writeFile(outside + "/AGENTS.md", "# mine\n");
+    fs::create_symlink(home + "/outside", rootA + "/linked");
+    const std::string cwd = rootA + "/linked/session";
+    fs::create_directories(home + "/.grok");
+    grokSessions({cwd});
+    ASSERT_EQ(inject::fanoutRoots(rootA, {}, home, true), (std::vector<std::string>{rootA, cwd}));
+    // What the application hands the inbox.
+    inject::PlatformSurfaces platforms;
+    platforms.fanOut = [](const std::string& markdown, const json& payload, const std::string& root,
+                          const std::string& watchRoot) {
+        qevkit::AgentPlatformRegistry::fanOut(markdown, payload, root, watchRoot);
+    };
+    platforms.clearInject = [](const std::string& root, const std::string& watchRoot) {
+        for (const auto* adapter : qevkit::AgentPlatformRegistry::detectedPlatforms(root))
+            (void)adapter->clearInject(root, watchRoot);
+    };
+    auto listing = [&] {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::recursive_directory_iterator(home + "/outside"))
+            out.push_back(entry.path().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto before = listing();
+
+    inject::writeInbox(rootA, payloadFor("rv-9", rootA), places, {}, true, platforms);
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(readFile(outside + "/AGENTS.md"), "# mine\n");
+
+    // The clear takes nothing there either: planted as if an earlier
+    // version had written them.
+    writeFile(outside + "/.grok/rules/00-qev-live-check.md", "planted");
+    writeFile(outside + "/AGENTS.md", "# mine\n\n<!-- QEV-FINDINGS-START -->\nold\n<!-- QEV-FINDINGS-END -->\n");
+    const auto planted = listing();
+    inject::markConsumed({"rv-9"}, {rootA}, places, kNow, platforms);
+    EXPECT_EQ(listing(), planted);
+    EXPECT_EQ(readFile(outside + "/.grok/rules/00-qev-live-check.md"), "planted");
+    EXPECT_NE(readFile(outside + "/AGENTS.md").find("old"), std::string::npos);
+}
+
 TEST_F(SessionInboxTest, AcknowledgementMarksEveryInboxConsumed) {
     fs::create_directories(home + "/.grok");
     const json payload = payloadFor("rv-7", rootA);
@@ -141,7 +192,10 @@ TEST_F(SessionInboxTest, AcknowledgementMarksEveryInboxConsumed) {
 
     std::vector<std::string> cleared;
     inject::PlatformSurfaces platforms;
-    platforms.clearInject = [&](const std::string& root) { cleared.push_back(root); };
+    platforms.clearInject = [&](const std::string& root, const std::string& watchRoot) {
+        EXPECT_EQ(watchRoot, root);
+        cleared.push_back(root);
+    };
     EXPECT_EQ(inject::markConsumed({"rv-7"}, {rootA, rootB, other}, places, kNow, platforms), 3);
 
     const std::string consumed = inject::consumedText("rv-7");

@@ -165,6 +165,21 @@ TEST_F(SelfTrackTest, TheIdentityStampFillsBlanksAndForcesTheCheckoutsOwn) {
     EXPECT_EQ(readFile(other + "/.qev/config.json"), "not json");
 }
 
+// A watched repository's own configuration, under the size cap but nested
+// far deeper than any real one: copying or printing it would recurse once
+// per level and take the whole application down at every start.
+TEST_F(SelfTrackTest, ADeeplyNestedConfigurationIsLeftAloneNotFollowed) {
+    const std::size_t depth = 200'000;
+    std::string config = R"({"enabled":true,"project":{"id":"","deep":)";
+    config.append(depth, '[');
+    config.append(depth, ']');
+    config += "}}";
+    ASSERT_LT(config.size(), 1024u * 1024u);
+    writeFile(repo + "/.qev/config.json", config);
+    EXPECT_TRUE(track::stampProjectIdentity(repo, "vantorel", "Vantorel").has_value());
+    EXPECT_EQ(readFile(repo + "/.qev/config.json"), config);
+}
+
 TEST_F(SelfTrackTest, AHooksFailureEndsThePass) {
     checkout();
     auto r = repair();
