@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "qevkit/foundation/core/clock_instant.h"
 #include "qevkit/foundation/core/internet_date_time.h"
 
 namespace qevkit::ContinuityTime {
@@ -27,7 +28,8 @@ Fields fieldsOf(seconds since) {
     return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 
-std::optional<TimePoint> timeOf(const Fields& f) {
+// Whole seconds since 1970; none for a date that does not exist.
+std::optional<seconds> civilSeconds(const Fields& f) {
     if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > 31 || f.hour > 23 || f.minute > 59 || f.second > 59)
         return std::nullopt;
     struct tm parts {};
@@ -40,7 +42,14 @@ std::optional<TimePoint> timeOf(const Fields& f) {
     const time_t t = ::timegm(&parts);
     // timegm normalises 31 February into March: such a date is no date.
     if (fieldsOf(seconds{t}).day != f.day) return std::nullopt;
-    return TimePoint{seconds{t}};
+    return seconds{t};
+}
+
+// The clock holds about 292 years either side of 1970; a stamp outside
+// them (year 9999 in an agent's transcript) is no time rather than one
+// wrapped round into the past.
+std::optional<TimePoint> timeOf(seconds civil, std::chrono::nanoseconds fraction = {}) {
+    return clockInstant(std::chrono::sys_seconds{civil}, fraction);
 }
 
 bool digits(std::string_view text, std::size_t at, std::size_t count, int& out) {
@@ -69,7 +78,9 @@ std::string internetSeconds(TimePoint moment) { return InternetDateTime::utcSeco
 std::optional<TimePoint> parseInternetSeconds(std::string_view text) {
     Fields f;
     if (text.size() != 20 || !dateAndTime(text, f) || text[19] != 'Z') return std::nullopt;
-    return timeOf(f);
+    const auto civil = civilSeconds(f);
+    if (!civil) return std::nullopt;
+    return timeOf(*civil);
 }
 
 std::optional<TimePoint> parseInternet(std::string_view text) {
@@ -104,9 +115,9 @@ std::optional<TimePoint> parseInternet(std::string_view text) {
         return std::nullopt;
     }
     if (at != text.size()) return std::nullopt;
-    auto base = timeOf(f);
-    if (!base) return std::nullopt;
-    return *base + duration_cast<TimePoint::duration>(fraction) - std::chrono::minutes{offsetMinutes};
+    const auto civil = civilSeconds(f);
+    if (!civil) return std::nullopt;
+    return timeOf(*civil - std::chrono::minutes{offsetMinutes}, fraction);
 }
 
 std::string batonStamp(TimePoint moment) {
@@ -127,15 +138,17 @@ std::optional<TimePoint> batonStampTime(std::string_view name) {
         !digits(name, 9, 2, f.hour) || !digits(name, 11, 2, f.minute) || !digits(name, 13, 2, f.second) ||
         name[15] != '.' || !digits(name, 16, 3, millis))
         return std::nullopt;
-    auto base = timeOf(f);
-    if (!base) return std::nullopt;
-    return *base + milliseconds{millis};
+    const auto civil = civilSeconds(f);
+    if (!civil) return std::nullopt;
+    return timeOf(*civil, milliseconds{millis});
 }
 
 double epochSeconds(TimePoint moment) { return std::chrono::duration<double>(moment.time_since_epoch()).count(); }
 
 TimePoint fromEpochSeconds(double seconds) {
-    if (!std::isfinite(seconds)) return TimePoint{};
+    // Beyond what the clock holds the conversion would be undefined.
+    constexpr double kLimit = 9.2e9;
+    if (!std::isfinite(seconds) || std::fabs(seconds) > kLimit) return TimePoint{};
     return TimePoint{duration_cast<TimePoint::duration>(std::chrono::duration<double>(seconds))};
 }
 

@@ -9,7 +9,8 @@ namespace qevkit {
 
 // The time forms continuity files carry: whole-second internet date-times
 // in UTC for records and batons, and the millisecond stamp that names baton
-// files so that they sort by time.
+// files so that they sort by time. A time the clock cannot hold (outside
+// about 1678 to 2262) reads as none.
 namespace ContinuityTime {
 
 // "2026-03-01T09:05:00Z": the second the moment falls in.
@@ -26,7 +27,8 @@ std::string batonStamp(TimePoint moment);
 // extension ("20260301T090500.042"); none when they do not read as one.
 std::optional<TimePoint> batonStampTime(std::string_view name);
 
-// Seconds since 1970 as a number with fraction, and back.
+// Seconds since 1970 as a number with fraction, and back; a number that is
+// no time the clock can hold gives 1970 itself.
 double epochSeconds(TimePoint moment);
 TimePoint fromEpochSeconds(double seconds);
 

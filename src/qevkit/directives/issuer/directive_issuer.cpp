@@ -60,6 +60,33 @@ std::string parentOf(const std::string& path) {
 
 std::string nameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
+// The names the issuer gives its files: "<id>.md" in directives/,
+// "<id>.json" in state/, "<id>" for a marker, "<stamp>-qev-<id>.md" in a lane.
+bool isDirectiveName(std::string_view name) {
+    return name.ends_with(".md") && DirectiveIssuer::isDirectiveId(name.substr(0, name.size() - 3));
+}
+bool isStateName(std::string_view name) {
+    return name.ends_with(".json") && DirectiveIssuer::isDirectiveId(name.substr(0, name.size() - 5));
+}
+bool isMarkerName(std::string_view name) { return DirectiveIssuer::isDirectiveId(name); }
+bool isLaneCopyName(std::string_view name) {
+    constexpr std::string_view kTail = ".md", kBefore = "-qev-";
+    constexpr std::size_t kIdSize = 20;
+    if (name.size() <= kBefore.size() + kIdSize + kTail.size() || !name.ends_with(kTail)) return false;
+    const std::string_view id = name.substr(name.size() - kTail.size() - kIdSize, kIdSize);
+    return DirectiveIssuer::isDirectiveId(id) &&
+           name.substr(0, name.size() - kTail.size() - kIdSize).ends_with(kBefore);
+}
+
+// ".<name>.<UUID>": the temporary file of a write of one of the issuer's
+// own names, left behind when the write was killed before its rename.
+bool isOwnTemporary(std::string_view entry, bool (*ownName)(std::string_view)) {
+    constexpr std::size_t kAroundName = 38;  // the leading ".", then "." and 36 characters of UUID
+    if (entry.size() <= kAroundName || entry[0] != '.') return false;
+    const std::string_view name = entry.substr(1, entry.size() - kAroundName);
+    return OnboardingFileIO::isTemporaryOf(entry, name) && ownName(name);
+}
+
 }  // namespace
 
 std::string DirectiveRefusal::description() const { return std::string(rawValue(kind)) + "(\"" + text + "\")"; }
@@ -124,6 +151,16 @@ void DirectiveIssuer::write(std::string_view text, const std::string& path) cons
     if (!written) refuse(DirectiveRefusal::Kind::writeFailed, PrivateWriteReason::of(written.error()));
 }
 
+void DirectiveIssuer::sweep(const std::string& folder, bool (*ownName)(std::string_view)) const {
+    // The names are new with every directive and every copy, so no later
+    // write of the same name would sweep them as the fixed-name stores'
+    // writes do; agents read these folders.
+    auto opened = OnboardingFileIO::openFolder(folder, busRoot_, false);
+    if (!opened) return;
+    OnboardingFileIO::sweepStaleTemporaries(
+        opened->get(), [ownName](std::string_view entry) { return isOwnTemporary(entry, ownName); });
+}
+
 bool DirectiveIssuer::acknowledged(const std::string& statePath) const {
     const auto bytes = QevSafeRead::regularFile(statePath, kStateCap);
     if (!bytes) return false;
@@ -142,6 +179,7 @@ void DirectiveIssuer::laneCopy(const AutonomousDirective& directive, TimePoint n
         for (const std::string& name : namesIn(folder))
             if (name.ends_with(suffix)) return;
     write(directive.fileText(), lane + "/" + DirectiveTime::laneStamp(now) + suffix);
+    sweep(lane, isLaneCopyName);
 }
 
 void DirectiveIssuer::issueOne(const AutonomousDirective& d, TimePoint now, Issued& issued) const {
@@ -176,7 +214,10 @@ void DirectiveIssuer::issueOne(const AutonomousDirective& d, TimePoint now, Issu
             const std::string open = realDirectory(autonomous + "/open");
             const std::string session = realDirectory(open + "/" + *key);
             const std::string marker = session + "/" + d.id;
-            if (!refuseNonRegular(marker)) write("", marker);
+            if (!refuseNonRegular(marker)) {
+                write("", marker);
+                sweep(session, isMarkerName);
+            }
         }
     }
 
@@ -188,8 +229,8 @@ DirectiveIssuer::Outcome DirectiveIssuer::issue(const std::vector<AutonomousDire
                                                 TimePoint now) const {
     try {
         const std::string autonomous = realDirectory(busRoot_ + "/.autonomous");
-        realDirectory(autonomous + "/directives");
-        realDirectory(autonomous + "/state");
+        sweep(realDirectory(autonomous + "/directives"), isDirectiveName);
+        sweep(realDirectory(autonomous + "/state"), isStateName);
         Issued issued;
         for (const AutonomousDirective& directive : directives) issueOne(directive, now, issued);
         return issued;

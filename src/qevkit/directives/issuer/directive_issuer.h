@@ -52,7 +52,8 @@ struct DirectiveIssuerError {
 // state record (once), an open marker per addressed session and one copy
 // in the directive's lane. Every folder it makes is 0700, every file a
 // private atomic write (0600); a link where one of its folders or files
-// should be is refused, not followed.
+// should be is refused, not followed. Temporary files its killed writes
+// left behind are swept from the folders it writes into.
 class DirectiveIssuer {
 public:
     struct Issued {
@@ -90,6 +91,8 @@ public:
 private:
     void issueOne(const AutonomousDirective& directive, TimePoint now, Issued& issued) const;
     bool acknowledged(const std::string& statePath) const;
+    // Removes the stale temporary files of names `ownName` accepts.
+    void sweep(const std::string& folder, bool (*ownName)(std::string_view)) const;
 
     std::string busRoot_;
 };

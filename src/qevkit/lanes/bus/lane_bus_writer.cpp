@@ -28,13 +28,33 @@ LaneBusError writeFailed(const std::string& lane, const OnboardingFileIO::Failur
     return {LaneBusError::Kind::writeFailed, lane, {}, PrivateWriteReason::of(failure)};
 }
 
-std::string messageName(const std::string& stamp, const std::string& slug, int n) {
+std::string messageName(const std::string& stamp, const std::string& slug, long long n) {
     std::string name = stamp + "-" + std::string(LaneNames::kOwnSender) + "-" + slug;
     if (n > 1) name += "-" + std::to_string(n);
     return name + ".md";
 }
 
 }  // namespace
+
+std::optional<long long> LaneBusWriter::freeSuffix(const std::function<bool(long long)>& taken, long long from) {
+    if (from < 1) from = 1;
+    if (from > kLastSuffix) return std::nullopt;
+    if (!taken(from)) return from;
+    // Strides that double find a free number past the run of taken ones;
+    // halving the last stride finds where the run ends.
+    long long low = from, high = from;
+    for (long long stride = 1;; stride *= 2) {
+        if (stride > kLastSuffix - from) return std::nullopt;
+        high = from + stride;
+        if (!taken(high)) break;
+        low = high;
+    }
+    while (high - low > 1) {
+        const long long middle = low + (high - low) / 2;
+        (taken(middle) ? low : high) = middle;
+    }
+    return high;
+}
 
 std::string LaneBusWriter::slug(const std::string& subject) {
     std::string out;
@@ -87,15 +107,21 @@ std::expected<std::string, LaneBusError> LaneBusWriter::send(const std::string& 
 
     const std::string stamp = LaneStamp::format(now);
     const std::string slugText = slug(subject);
-    for (int n = 1; n <= kMaxSuffix; ++n) {
-        const std::string name = messageName(stamp, slugText, n);
+    auto taken = [&](long long n) {
+        struct stat entry {};
+        // Any answer but "nothing there" leaves the name to the create, which says why.
+        return ::fstatat(laneFd.get(), messageName(stamp, slugText, n).c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    for (long long from = 1;;) {
+        const auto n = freeSuffix(taken, from);
+        if (!n) return std::unexpected(writeFailed(lane, {OnboardingFileIO::Failure::Kind::rename, EEXIST}));
+        const std::string name = messageName(stamp, slugText, *n);
         auto created = OnboardingFileIO::createExclusively(body, name, laneFd.get());
         if (created) return places.root() + "/" + lane + "/" + name;
-        if (created.error().kind == OnboardingFileIO::Failure::Kind::rename && created.error().error == EEXIST)
-            continue;
-        return std::unexpected(writeFailed(lane, created.error()));
+        if (created.error().kind != OnboardingFileIO::Failure::Kind::rename || created.error().error != EEXIST)
+            return std::unexpected(writeFailed(lane, created.error()));
+        from = *n + 1;  // another sender took it meanwhile
     }
-    return std::unexpected(writeFailed(lane, {OnboardingFileIO::Failure::Kind::rename, EEXIST}));
 }
 
 }  // namespace qevkit

@@ -1,5 +1,7 @@
 #pragma once
 #include <expected>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,10 +28,12 @@ struct LaneBusError {
 // Sends this application's messages: the body, unchanged, as one file named
 // "<stamp>-vantorel-<subject slug>.md" in the lane's folder. Every message
 // is created exclusively: a second message with the same name in the same
-// minute takes "-2", "-3"... before ".md" and never replaces the first.
+// minute takes "-2", "-3"... before ".md" and never replaces the first,
+// however many there are.
 class LaneBusWriter {
 public:
-    static constexpr int kMaxSuffix = 999;
+    // Nineteen digits at most: the name stays within 255 bytes.
+    static constexpr long long kLastSuffix = 1'000'000'000'000'000'000LL;
     static constexpr std::size_t kSlugCharacters = 80;
     // Eighty characters of a far script are more bytes than a file name may
     // hold; the slug stops short so the whole name fits in 255 bytes.
@@ -44,6 +48,12 @@ public:
     // Spaces become "-"; only letters, marks and numbers of any script, "-"
     // and "_" stay; at most 80 characters (and 200 bytes). Case is kept; may be empty.
     static std::string slug(const std::string& subject);
+
+    // The first number from `from` on that is not `taken`, where the taken
+    // ones run on from `from` (a gap left by a removed message may be found
+    // instead): a few dozen looks for a million messages, not a million.
+    // None past kLastSuffix.
+    static std::optional<long long> freeSuffix(const std::function<bool(long long n)>& taken, long long from);
 
 private:
     const LaneBusReader& reader_;

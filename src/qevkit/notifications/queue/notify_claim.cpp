@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "qevkit/foundation/core/sha256_hex.h"
 #include "qevkit/foundation/files/unique_fd.h"
 
 namespace qevkit::QevNotifyClaim {
@@ -26,7 +27,8 @@ std::string folder(const std::string& supportFolder) { return supportFolder + "/
 std::string name(std::string_view key) {
     std::string out;
     std::size_t count = 0;
-    for (std::size_t i = 0; i < key.size() && count < 200;) {
+    bool changed = false;
+    for (std::size_t i = 0; i < key.size(); ++count) {
         const unsigned char c = static_cast<unsigned char>(key[i]);
         std::size_t length = 1;
         if (c >= 0xF0)
@@ -36,11 +38,15 @@ std::string name(std::string_view key) {
         else if (c >= 0xC0)
             length = 2;
         const bool keep = c < 0x80 && (std::isalnum(c) || c == '-' || c == '_' || c == '.');
-        out.push_back(keep ? static_cast<char>(c) : '_');
+        if (!keep) changed = true;
+        if (count < kNameCharacters) out.push_back(keep ? static_cast<char>(c) : '_');
         i += length;
-        ++count;
     }
-    if (out.empty() || out == "." || out == "..") return "_";
+    if (count > kNameCharacters || out.empty() || out == "." || out == "..") changed = true;
+    // A key that does not stand as it is gets the hash of the whole key, after
+    // a "~" no kept key holds: two keys never share a claim, so no banner is
+    // dropped for another's.
+    if (changed) out += "~" + sha256Hex(key).substr(0, 32);
     return out;
 }
 

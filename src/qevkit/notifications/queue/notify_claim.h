@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,11 @@ enum class Outcome { claimed, alreadyClaimed, failed };
 inline constexpr std::chrono::seconds kPruneAge{608'400};
 
 std::string folder(const std::string& supportFolder);
-// Letters, digits, "-", "_" and "." stay, every other scalar becomes "_";
-// at most 200 characters; never empty, "." or "..".
+inline constexpr std::size_t kNameCharacters = 200;
+// A key of ASCII letters, digits, "-", "_" and "." of at most 200 characters
+// (not "." or "..") as it is. Any other: every other scalar becomes "_", the
+// first 200 characters, then "~" and 32 hexadecimal digits of the key's
+// SHA-256, so that no two keys share a name.
 std::string name(std::string_view key);
 
 // Creates only the claims folder itself (0700), never its parents.

@@ -30,13 +30,14 @@ public:
     static constexpr int kMaxDepth = 256;
     static std::expected<Parsed, ParseError> parse(std::string_view bytes);
 
-    OrderedJSON() : value_(Null{}) {}
+    // Defined below `Member`: building the value destroys vectors of it.
+    OrderedJSON();
     static OrderedJSON object(std::vector<Member> members);
     static OrderedJSON array(std::vector<OrderedJSON> elements);
     static OrderedJSON string(std::string text);
     static OrderedJSON number(std::string sourceText);
     static OrderedJSON boolean(bool value);
-    static OrderedJSON null() { return {}; }
+    static OrderedJSON null();
 
     Kind kind() const { return static_cast<Kind>(value_.index()); }
     bool isObject() const { return kind() == Kind::object; }
@@ -73,7 +74,7 @@ private:
         std::string text;
     };
     using Value = std::variant<std::vector<Member>, std::vector<OrderedJSON>, Text, Number, bool, Null>;
-    explicit OrderedJSON(Value v) : value_(std::move(v)) {}
+    explicit OrderedJSON(Value v);
     Value value_;
 };
 
@@ -82,6 +83,10 @@ struct OrderedJSON::Member {
     OrderedJSON value;
     bool operator==(const Member& other) const;
 };
+
+inline OrderedJSON::OrderedJSON() : value_(Null{}) {}
+inline OrderedJSON::OrderedJSON(Value v) : value_(std::move(v)) {}
+inline OrderedJSON OrderedJSON::null() { return {}; }
 
 struct OrderedJSON::Parsed {
     OrderedJSON value;

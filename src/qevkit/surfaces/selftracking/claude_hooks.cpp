@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <vector>
 
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
+#include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/surfaces/hooks/qev_inject_hook.h"
 #include "qevkit/surfaces/hooks/qev_review_hook.h"
 #include "qevkit/surfaces/json/ordered_json.h"
@@ -69,6 +71,22 @@ bool registersInjectHook(const std::vector<OrderedJSON>& entries, const std::str
     return false;
 }
 
+// Why a settings file that could not be read as it stands is left alone.
+Failure leftUnchanged(const std::string& path, const QevSafeRead::Outcome& read) {
+    const L10n& l = L10n::shared();
+    using Kind = QevSafeRead::Outcome::Kind;
+    switch (read.kind) {
+        case Kind::notARegularFile:
+            return {l.t("vl.app.selfTrackSettingsNotRegular", {{"path", path}})};
+        case Kind::tooLarge:
+            return {l.t("vl.app.selfTrackSettingsTooLarge", {{"path", path}, {"cap", std::to_string(kSettingsCap)}})};
+        case Kind::unreadable:
+        case Kind::absent:
+        case Kind::data: break;
+    }
+    return {l.t("vl.app.selfTrackSettingsUnreadable", {{"path", path}, {"reason", std::strerror(read.error)}})};
+}
+
 }  // namespace
 
 std::expected<void, Failure> ensureClaudeHooks(const std::string& repoRoot, const HookPlaces& places, TimePoint now) {
@@ -83,9 +101,14 @@ std::expected<void, Failure> ensureClaudeHooks(const std::string& repoRoot, cons
     Members top;
     auto read = QevSafeRead::regularFileOutcomeBelow(target, repoRoot, kSettingsCap);
     if (read.kind != QevSafeRead::Outcome::Kind::absent) {
-        if (!read.isData()) return {};
+        // What cannot be read or parsed is left as it is, and the pass says
+        // so: reported as done, the hooks would seem to be there.
+        if (!read.isData()) return std::unexpected(leftUnchanged(target, read));
         auto parsed = OrderedJSON::parse(read.bytes);
-        if (!parsed || parsed->sawDuplicateKey || !parsed->value.isObject()) return {};
+        if (!parsed)
+            return std::unexpected(Failure{L10n::shared().t(
+                "vl.app.selfTrackSettingsNotJson", {{"path", target}, {"reason", parsed.error().description()}})});
+        if (parsed->sawDuplicateKey || !parsed->value.isObject()) return {};
         before = read.bytes;
         top = *parsed->value.members();
     }

@@ -22,10 +22,11 @@ struct HookPlaces {
 // Registers the review hook (Stop, SubagentStop) and the session-inject
 // hook (UserPromptSubmit) in <repo>/.claude/settings.json where nothing
 // already does their work, and marks the file as ours. A file it cannot
-// fully understand (unreadable, a link, invalid JSON, a repeated key, a top
-// level or "hooks" that is not an object) is left as it is without error;
-// the write goes through the guarded settings write, whose refusal is the
-// failure.
+// read as it stands (a link, a pipe, over the cap, unreadable) or parse is
+// left as it is and the failure says why; one that parses but that it
+// cannot fully understand (a repeated key, a top level or "hooks" that is
+// not an object) is left as it is without error. The write goes through
+// the guarded settings write, whose refusal is the failure.
 std::expected<void, Failure> ensureClaudeHooks(const std::string& repoRoot, const HookPlaces& places, TimePoint now);
 
 }  // namespace qevkit::ProjectSelfTrack

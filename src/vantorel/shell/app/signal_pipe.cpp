@@ -13,6 +13,10 @@ namespace vantorel {
 
 namespace {
 
+// SIGHUP comes when the session or terminal that started us closes: a
+// quit like any other, not a crash for the next start to recover from.
+constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
 std::atomic<int> writeEnd{-1};
 
 extern "C" void onSignal(int number) {
@@ -36,15 +40,24 @@ SignalPipe::SignalPipe(QObject* parent) : QObject(parent) {
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    installed_ = ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
+    installed_ = true;
+    for (const int number : kQuitSignals) {
+        // Started under nohup, we stay through the terminal's close.
+        struct sigaction before {};
+        if (number == SIGHUP && ::sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        installed_ = ::sigaction(number, &action, nullptr) == 0 && installed_;
+    }
 }
 
 SignalPipe::~SignalPipe() {
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    for (const int number : kQuitSignals) {
+        struct sigaction current {};
+        if (::sigaction(number, nullptr, &current) == 0 && current.sa_handler == onSignal)
+            ::sigaction(number, &action, nullptr);
+    }
     writeEnd.store(-1);
     for (int fd : fds_)
         if (fd >= 0) ::close(fd);

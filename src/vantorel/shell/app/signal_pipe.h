@@ -5,7 +5,7 @@ class QSocketNotifier;
 
 namespace vantorel {
 
-// SIGTERM and SIGINT as a Qt signal: the handler only writes the signal's
+// SIGTERM, SIGINT and SIGHUP as a Qt signal: the handler only writes the signal's
 // number to a pipe; the event loop reads it and emits `received`, so the
 // quit runs as ordinary code. One instance per process.
 class SignalPipe : public QObject {

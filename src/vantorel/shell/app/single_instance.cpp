@@ -3,32 +3,63 @@
 #include <unistd.h>
 
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <algorithm>
 
 #include "qevkit/foundation/core/log.h"
+#include "qevkit/foundation/l10n/l10n.h"
 
 namespace vantorel {
 
 namespace SingleInstance {
 
-Claim claim(QDBusConnection bus, const QStringList& links) {
-    if (!bus.isConnected() || !bus.interface()) return Claim::noBus;
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
-        kBusName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
-    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) return Claim::primary;
+Claimed claim(QDBusConnection bus, const QStringList& links, std::chrono::milliseconds wait) {
+    if (!bus.isConnected() || !bus.interface()) return {Claim::noBus, {}};
+    QDeadlineTimer deadline(wait.count());
+    for (;;) {
+        const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
+            kBusName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+        if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered)
+            return {Claim::primary, {}};
 
-    QDBusMessage call = QDBusMessage::createMethodCall(kBusName, kObjectPath, "org.freedesktop.Application",
-                                                       links.isEmpty() ? "Activate" : "Open");
-    if (links.isEmpty())
-        call << QVariantMap();
-    else
-        call << links << QVariantMap();
-    const QDBusMessage answer = bus.call(call, QDBus::Block, 10'000);
-    if (answer.type() == QDBusMessage::ReplyMessage) return Claim::forwarded;
-    qevkit::Log::application("shell").error("the running Vantorel did not answer: " +
-                                            answer.errorMessage().toStdString());
-    return Claim::unreachable;
+        QDBusMessage call = QDBusMessage::createMethodCall(kBusName, kObjectPath, "org.freedesktop.Application",
+                                                           links.isEmpty() ? "Activate" : "Open");
+        if (links.isEmpty())
+            call << QVariantMap();
+        else
+            call << links << QVariantMap();
+        const int remaining = static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1));
+        const QDBusMessage answer = bus.call(call, QDBus::Block, remaining);
+        if (answer.type() == QDBusMessage::ReplyMessage) return {Claim::forwarded, {}};
+
+        const QDBusError error(answer);
+        // Not there yet (still starting) or gone (quit meanwhile): nothing
+        // was delivered, so asking again cannot open a link twice. No reply
+        // in time is different: the call may still be read, so it is not sent again.
+        const bool notDelivered = error.type() == QDBusError::UnknownObject ||
+                                  error.type() == QDBusError::UnknownInterface ||
+                                  error.type() == QDBusError::UnknownMethod ||
+                                  error.type() == QDBusError::ServiceUnknown;
+        if (!notDelivered || deadline.hasExpired()) {
+            qevkit::Log::application("shell").error("the running Vantorel did not answer: " +
+                                                    answer.errorMessage().toStdString());
+            return {Claim::unreachable, answer.errorMessage()};
+        }
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(100, deadline.remainingTime())));
+    }
+}
+
+QString handOffFailure(const QStringList& links, std::chrono::milliseconds wait, const QString& why) {
+    const qevkit::L10n& l = qevkit::L10n::shared();
+    const std::string seconds = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(wait).count());
+    std::string text = l.t("vl.app.handOffUnanswered", {{"seconds", seconds}, {"reason", why.toStdString()}});
+    if (!links.isEmpty())
+        text += "\n" + l.t("vl.app.handOffLinksKept", {{"links", links.join(" ").toStdString()}});
+    return QString::fromStdString(text);
 }
 
 }  // namespace SingleInstance

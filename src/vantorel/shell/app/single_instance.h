@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 
 #include <QDBusConnection>
@@ -26,8 +27,24 @@ enum class Claim {
     noBus,        // no session bus: run alone
 };
 
-// Owns the name, or forwards `links` (an activation when there are none).
-Claim claim(QDBusConnection bus, const QStringList& links);
+// The running one owns the name, so it will answer: only a window busy for
+// this long, or one that hangs, loses a start's links.
+inline constexpr std::chrono::milliseconds kHandOffWait{120'000};
+
+struct Claimed {
+    Claim claim = Claim::noBus;
+    QString why;  // for unreachable: what the bus said
+};
+
+// Owns the name, or forwards `links` (an activation when there are none),
+// waiting up to `wait` for the running one: while it starts up and has no
+// service on the bus yet, the hand-off is tried again; when it quits
+// meanwhile, this one takes the name.
+Claimed claim(QDBusConnection bus, const QStringList& links, std::chrono::milliseconds wait = kHandOffWait);
+
+// What a start that gave up says on standard error: that the running
+// Vantorel did not answer, the bus's own words and the links it kept.
+QString handOffFailure(const QStringList& links, std::chrono::milliseconds wait, const QString& why);
 
 }  // namespace SingleInstance
 

@@ -97,10 +97,13 @@ int runApplication(int argc, char** argv) {
 
     const QStringList links = linkArguments(QApplication::arguments());
     QDBusConnection bus = QDBusConnection::sessionBus();
-    switch (SingleInstance::claim(bus, links)) {
+    const SingleInstance::Claimed claimed = SingleInstance::claim(bus, links);
+    switch (claimed.claim) {
         case SingleInstance::Claim::forwarded: return 0;
         case SingleInstance::Claim::unreachable:
-            std::fputs("Vantorel is already running but does not answer.\n", stderr);
+            std::fputs(
+                (SingleInstance::handOffFailure(links, SingleInstance::kHandOffWait, claimed.why) + "\n").toUtf8(),
+                stderr);
             return 1;
         case SingleInstance::Claim::primary:
         case SingleInstance::Claim::noBus: break;

@@ -204,6 +204,38 @@ TEST(DirectiveIssuer, LinksAndWrongKindsAreRefusedNotFollowed) {
     }
 }
 
+// A write killed between its temporary file and the rename leaves
+// ".<name>.<UUID>" behind. The issuer's names are new with every directive
+// and copy, so no later write of the same name would take it away: the
+// issuer sweeps its own stale ones from every folder it writes into, and
+// leaves fresh ones (a write in progress) and everyone else's alone.
+TEST(DirectiveIssuer, StaleTemporariesOfItsOwnWritesAreSwept) {
+    Bus bus;
+    const std::string uuid = "123e4567-e89b-42d3-a456-426614174000";
+    const std::string other = "vld-aaaaaaaaaaaaaaaa";
+    struct Planted {
+        std::string path;
+        bool stale;
+        bool swept;
+    };
+    const std::vector<Planted> planted = {
+        {bus.autonomous() + "/directives/." + other + ".md." + uuid, true, true},
+        {bus.autonomous() + "/directives/.vld-bbbbbbbbbbbbbbbb.md." + uuid, false, false},  // in progress
+        {bus.autonomous() + "/directives/.notes.md." + uuid, true, false},                  // not the issuer's
+        {bus.autonomous() + "/directives/" + other + ".md", true, false},                    // a directive
+        {bus.autonomous() + "/state/." + other + ".json." + uuid, true, true},
+        {bus.root + "/repo-app/.20260101-0900-qev-" + other + ".md." + uuid, true, true},
+        {bus.root + "/repo-app/.20260101-0900-agent-status.md." + uuid, true, false},  // an agent's own
+        {bus.autonomous() + "/open/sess-1/." + other + "." + uuid, true, true},
+    };
+    for (const auto& p : planted) {
+        writeFile(p.path, "half");
+        if (p.stale) fs::last_write_time(p.path, fs::file_time_type::clock::now() - std::chrono::minutes(11));
+    }
+    ASSERT_TRUE(bus.issuer.issue({directive()}, kNow));
+    for (const auto& p : planted) EXPECT_EQ(fs::exists(p.path), !p.swept) << p.path;
+}
+
 TEST(DirectiveIssuer, BadIdStopsAfterTheDirectivesBeforeIt) {
     Bus bus;
     const AutonomousDirective good = directive();

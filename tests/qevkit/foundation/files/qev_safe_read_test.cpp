@@ -5,7 +5,9 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <functional>
 #include <limits>
+#include <optional>
 
 #include "file_test_support.h"
 
@@ -172,11 +174,79 @@ TEST(QevSafeRead, HandleFollowsLinksOnlyWhenAsked) {
     EXPECT_FALSE(leaksIntoChild(std::get<UniqueFd>(plain).get()));
 }
 
-// Some "regular" files block on read: the kernel's log, /proc/kmsg, when it
-// holds nothing new. Reached through a link (from a repository's .env, say),
-// it must not hold the reader. The read runs in a child, so that a reader
-// that does block fails the test instead of hanging it.
+namespace {
+
+// Runs `read` in a child, so that a reader that blocks fails the test
+// instead of hanging it: the child's exit code, or none after ten seconds.
+std::optional<int> exitCodeInTime(const std::function<int()>& read) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return std::nullopt;
+    if (pid == 0) ::_exit(read());
+    int status = 0;
+    pid_t done = 0;
+    for (int waited = 0; waited < 1000 && (done = ::waitpid(pid, &status, WNOHANG)) == 0; ++waited) ::usleep(10000);
+    if (done == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return std::nullopt;
+    }
+    return WIFEXITED(status) ? std::optional(WEXITSTATUS(status)) : std::nullopt;
+}
+
+}  // namespace
+
+// A FIFO blocks whoever opens it while no writer has it open, and whoever
+// reads it while its writer says nothing; any machine, any user can make
+// one. Reached through a link (from a repository's .env, say) or found in a
+// folder, it must not hold the reader, whichever way the reader comes.
 TEST(QevSafeRead, AFileThatBlocksOnReadDoesNotHoldTheReader) {
+    const std::string repo = root() + "/repo";
+    fs::create_directories(repo);
+    const std::string pipe = repo + "/pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    userLink(pipe, repo + "/.env");
+    const Outcome refused = Outcome::notARegularFile();
+
+    const std::pair<const char*, std::function<bool()>> readers[] = {
+        {"a handle through the link",
+         [&] {
+             auto handle = QevSafeRead::regularFileHandle(repo + "/.env", true);
+             const auto* outcome = std::get_if<Outcome>(&handle);
+             return outcome && *outcome == refused;
+         }},
+        {"the bytes", [&] { return QevSafeRead::regularFileOutcome(pipe, 1024) == refused; }},
+        {"the bytes below a root", [&] { return QevSafeRead::regularFileOutcomeBelow(pipe, repo, 1024) == refused; }},
+        {"the bytes in an open folder",
+         [&] {
+             UniqueFd folder(::open(repo.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+             return QevSafeRead::regularFileOutcomeInFolder(folder.get(), "pipe", 1024) == refused;
+         }},
+        {"the bytes into a buffer",
+         [&] {
+             UniqueFd folder(::open(repo.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+             std::string buffer;
+             return QevSafeRead::regularFileInFolderInto(folder.get(), "pipe", 1024, buffer) == refused &&
+                    buffer.empty();
+         }},
+    };
+    for (const bool silentWriter : {false, true}) {
+        // A writer that holds the FIFO open and writes nothing: now the open
+        // would pass and the read would wait.
+        UniqueFd writer(silentWriter ? ::open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC) : -1);
+        ASSERT_EQ(static_cast<bool>(writer), silentWriter);
+        for (const auto& [name, read] : readers) {
+            SCOPED_TRACE(std::string(name) + (silentWriter ? ", a silent writer" : ", no writer"));
+            const auto code = exitCodeInTime([&] { return read() ? 0 : 2; });
+            ASSERT_TRUE(code.has_value()) << "the reader was held";
+            EXPECT_EQ(*code, 0) << "not refused as no regular file";
+        }
+    }
+}
+
+// Some "regular" files block on read: the kernel's log, /proc/kmsg, when it
+// holds nothing new. Where it can be opened and holds nothing unread, a
+// handle to it gives EAGAIN instead of waiting.
+TEST(QevSafeRead, TheKernelLogDoesNotHoldTheReader) {
     const char* kmsg = "/proc/kmsg";
     {
         UniqueFd probe(::open(kmsg, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -188,26 +258,16 @@ TEST(QevSafeRead, AFileThatBlocksOnReadDoesNotHoldTheReader) {
     const std::string link = root() + "/repo/.env";
     fs::create_directories(root() + "/repo");
     userLink(kmsg, link);
-
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    const auto code = exitCodeInTime([&] {
         auto handle = QevSafeRead::regularFileHandle(link, true);
         auto* fd = std::get_if<UniqueFd>(&handle);
-        if (!fd) ::_exit(2);
+        if (!fd) return 2;
         char byte = 0;
         const ssize_t n = ::read(fd->get(), &byte, 1);
-        ::_exit(n < 0 && errno == EAGAIN ? 0 : 3);
-    }
-    int status = 0;
-    pid_t done = 0;
-    for (int waited = 0; waited < 1000 && (done = ::waitpid(pid, &status, WNOHANG)) == 0; ++waited) ::usleep(10000);
-    if (done == 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-    }
-    EXPECT_NE(done, 0) << "the read blocked";
-    EXPECT_TRUE(done == 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+        return n < 0 && errno == EAGAIN ? 0 : 3;
+    });
+    ASSERT_TRUE(code.has_value()) << "the read blocked";
+    EXPECT_EQ(*code, 0);
 }
 
 TEST(QevSafeRead, UnreadableFileIsEACCES) {

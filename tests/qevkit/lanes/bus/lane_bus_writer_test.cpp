@@ -56,6 +56,41 @@ TEST_F(Mailbox, TwoSameSubjectSendsInOneMinuteLeaveTwoFiles) {
     EXPECT_EQ(testsupport::readFile(*third), "three");
 }
 
+// A thousand and more messages with one subject in one minute (an agent
+// loop, a script) still each get a file of their own.
+TEST_F(Mailbox, ManySameSubjectSendsInOneMinuteAreNeverRefused) {
+    const auto now = lanetest::at("202601020930");
+    for (int n = 1; n <= 1200; ++n)
+        drop("repo-app", "20260102-0930-vantorel-status" + (n > 1 ? "-" + std::to_string(n) : std::string()) + ".md");
+    qevkit::LaneBusReader reader(places(), clock);
+    qevkit::LaneBusWriter writer(reader);
+    auto sent = writer.send("repo-app", "status", "the next one", now);
+    ASSERT_TRUE(sent) << sent.error().reason;
+    EXPECT_EQ(*sent, root + "/repo-app/20260102-0930-vantorel-status-1201.md");
+    EXPECT_EQ(testsupport::readFile(*sent), "the next one");
+}
+
+// The free number is found in a number of looks that grows with the
+// logarithm of the messages already there, not with their count.
+TEST(LaneBusWriter, TheFreeSuffixIsFoundInFewLooks) {
+    for (const long long count : {0LL, 1LL, 2LL, 998LL, 999LL, 1'000'000LL, 123'456'789'012LL}) {
+        int looks = 0;
+        auto taken = [&](long long n) {
+            ++looks;
+            return n <= count;
+        };
+        EXPECT_EQ(qevkit::LaneBusWriter::freeSuffix(taken, 1), count + 1) << count;
+        EXPECT_LE(looks, 2 * 64) << count;
+        if (count >= 1'000'000) {
+            EXPECT_LE(looks, 2 * 40) << count;
+        }
+    }
+    // From a number on, as after a name taken meanwhile by another sender.
+    auto fromFive = [](long long n) { return n <= 9; };
+    EXPECT_EQ(qevkit::LaneBusWriter::freeSuffix(fromFive, 5), 10);
+    EXPECT_EQ(qevkit::LaneBusWriter::freeSuffix([](long long) { return true; }, 1), std::nullopt);
+}
+
 TEST_F(Mailbox, AnUnknownLaneIsRefusedNamingTheLanesThereAre) {
     fs::create_directories(root + "/repo-app");
     qevkit::LaneMailbox mailbox(places(), clock);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <set>
 #include <vector>
 
 #include "queue_fixture.h"
@@ -18,17 +19,37 @@ struct NotifyClaimTest : ::testing::Test, QueueFixture {
     void SetUp() override { std::filesystem::create_directories(support); }
 };
 
-TEST(NotifyClaimName, ReplacesAndCuts) {
-    EXPECT_EQ(Claim::name("a/b"), Claim::name("a:b"));
-    EXPECT_EQ(Claim::name("a/b"), "a_b");
-    EXPECT_EQ(Claim::name("é日本"), "___");
-    EXPECT_EQ(Claim::name(""), "_");
-    EXPECT_EQ(Claim::name("."), "_");
-    EXPECT_EQ(Claim::name(".."), "_");
-    EXPECT_EQ(Claim::name("..."), "...");
+TEST(NotifyClaimName, AKeyOfSafeCharactersStandsAsItIs) {
+    for (const std::string& key : std::vector<std::string>{"k-1", "...", "qev_2026.03.01-a1b2", std::string(200, 'k')})
+        EXPECT_EQ(Claim::name(key), key);
+}
+
+// Every other key is replaced and cut, then carries the hash of the whole
+// key: ids that differ past the cut, or only in replaced characters, keep
+// claims of their own, so neither banner is dropped for the other's.
+TEST(NotifyClaimName, KeysThatAreChangedStayApart) {
     const std::string longKey(250, 'k');
-    EXPECT_EQ(Claim::name(longKey), std::string(200, 'k'));
-    EXPECT_EQ(Claim::name(longKey + "x"), Claim::name(longKey + "y"));
+    const std::vector<std::string> keys = {
+        "a/b", "a:b", "a_b", "é日本", "___", "", ".", "..", "_", longKey + "x", longKey + "y", std::string(201, 'k'),
+    };
+    std::set<std::string> names;
+    for (const auto& key : keys) {
+        const std::string name = Claim::name(key);
+        names.insert(name);
+        EXPECT_NE(name, ".") << key;
+        EXPECT_NE(name, "..") << key;
+        EXPECT_FALSE(name.empty()) << key;
+        EXPECT_LE(name.size(), 255u) << key;  // a file name
+        EXPECT_EQ(name.find('/'), std::string::npos) << key;
+    }
+    EXPECT_EQ(names.size(), keys.size());
+
+    const std::string cut = Claim::name(longKey + "x");
+    EXPECT_EQ(cut.substr(0, 201), std::string(200, 'k') + "~");
+    EXPECT_EQ(cut.size(), 233u);
+    EXPECT_TRUE(Claim::name("a/b").starts_with("a_b~"));
+    EXPECT_TRUE(Claim::name("é日本").starts_with("___~"));
+    EXPECT_EQ(Claim::name("a/b"), Claim::name("a/b"));
 }
 
 TEST_F(NotifyClaimTest, ClaimsOnceUntilPruned) {

@@ -79,6 +79,17 @@ TEST_F(QueueDrainTest, AFailedPostingSendsAHighToMissed) {
     EXPECT_TRUE(inMissed("3.json"));
 }
 
+// Two long ids alike in their first two hundred characters are two
+// banners: neither claim stands for the other.
+TEST_F(QueueDrainTest, LongIdsAlikeAtTheStartAreEachPosted) {
+    const std::string stem(220, 'r');
+    dropJson("1.json", {{"id", stem + "-first"}, {"title", "HIGH"}});
+    dropJson("2.json", {{"id", stem + "-second"}, {"title", "HIGH"}});
+    EXPECT_EQ(pass(true, direct()), 2);
+    EXPECT_EQ(recorder.banners.size(), 2u);
+    EXPECT_EQ(recorder.handedOver.size(), 2u);
+}
+
 TEST_F(QueueDrainTest, AnExistingClaimPostsNothingButFinishesTheDrop) {
     ensureQueueDirectory(support);
     ASSERT_EQ(qevkit::QevNotifyClaim::claim("r1-1", support), qevkit::QevNotifyClaim::Outcome::claimed);

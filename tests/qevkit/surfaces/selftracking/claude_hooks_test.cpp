@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "support/test_env.h"
 
@@ -88,14 +89,10 @@ TEST_F(ClaudeHooksTest, AMissingFileIsCreatedOnceWithBothHooks) {
 }
 
 TEST_F(ClaudeHooksTest, WhatItCannotFullyUnderstandStaysByteForByte) {
-    const std::string theirs = paths.home + "/theirs.json";
-    writeFile(theirs, R"({"hooks":{}})");
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"a repeated key", [&] { writeFile(settings, R"({"a":1,"a":2})"); }},
-        {"not JSON", [&] { writeFile(settings, "{hooks"); }},
         {"a list", [&] { writeFile(settings, "[]"); }},
         {"hooks not an object", [&] { writeFile(settings, R"({"hooks":[]})"); }},
-        {"a link", [&] { fs::create_symlink(theirs, settings); }},
     };
     for (const auto& [name, plant] : cases) {
         SCOPED_TRACE(name);
@@ -106,7 +103,48 @@ TEST_F(ClaudeHooksTest, WhatItCannotFullyUnderstandStaysByteForByte) {
         EXPECT_TRUE(ensure().has_value());
         EXPECT_EQ(readFile(settings), bytes);
     }
-    EXPECT_TRUE(fs::is_symlink(settings));
+    EXPECT_EQ(backups(), 0u);
+}
+
+// A file it cannot read as it stands, or parse, is left alone too, but the
+// pass fails with the reason: reported as done, the hooks would seem to be
+// in place while they are not.
+TEST_F(ClaudeHooksTest, WhatItCannotReadOrParseIsLeftAloneAndSaysWhy) {
+    const std::string theirs = paths.home + "/theirs.json";
+    writeFile(theirs, R"({"hooks":{}})");
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a link", [&] { fs::create_symlink(theirs, settings); },
+         "left unchanged: it is a link, a pipe or a folder, not a regular file"},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0); },
+         "left unchanged: it is a link, a pipe or a folder, not a regular file"},
+        {"a folder", [&] { fs::create_directories(settings); },
+         "left unchanged: it is a link, a pipe or a folder, not a regular file"},
+        {"over the cap", [&] { writeFile(settings, "{\"a\":\"" + std::string(4 * 1024 * 1024, 'x') + "\"}"); },
+         "left unchanged: it is larger than 4194304 bytes"},
+        {"not JSON", [&] { writeFile(settings, "{hooks"); },
+         "left unchanged: it is not valid JSON (JSON parse error at byte 1: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(repo + "/.claude");
+        fs::create_directories(repo + "/.claude");
+        c.plant();
+        struct stat before {};
+        ASSERT_EQ(::lstat(settings.c_str(), &before), 0);
+        const auto done = ensure();
+        ASSERT_FALSE(done.has_value());
+        EXPECT_TRUE(done.error().description.starts_with(settings + " " + c.reason)) << done.error().description;
+        struct stat after {};
+        ASSERT_EQ(::lstat(settings.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        EXPECT_EQ(after.st_size, before.st_size);
+    }
     EXPECT_EQ(readFile(theirs), R"({"hooks":{}})");
     EXPECT_EQ(backups(), 0u);
 }

@@ -101,3 +101,21 @@ TEST(SurfacesHub, AnEditWhileThePassRunsIsKeptAndThePassRunsAgainFromIt) {
 }
 
 }  // namespace
+
+// Agent settings it may not touch make the pass fail where self-tracking is
+// shown, with the reason, not read as ready with no hooks in place.
+TEST(SurfacesHub, SettingsItLeavesAloneAreShownAsTheFailure) {
+    Hub hub;
+    auto& state = hub.make();
+    const std::string home = hub.home();
+    fs::create_directories(home + "/vantorel/.claude");
+    testsupport::writeFile(home + "/tessary/oxtrel/tools/qev-auto/qev.mjs", "");
+    const std::string settings = home + "/vantorel/.claude/settings.json";
+    testsupport::writeFile(settings, "{\"hooks\": ");
+    state.ensureSelfTracking(true);
+    EXPECT_FALSE(state.surfaces().selfTrackReady());
+    EXPECT_TRUE(state.surfaces().selfTrackSummary().starts_with("Self-track failed: " + settings +
+                                                                " left unchanged: it is not valid JSON"))
+        << state.surfaces().selfTrackSummary();
+    EXPECT_EQ(testsupport::readFile(settings), "{\"hooks\": ");
+}

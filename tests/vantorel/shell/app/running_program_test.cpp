@@ -14,7 +14,9 @@
 #include <QProcess>
 #include <QThread>
 #include <filesystem>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "support/test_env.h"
 #include "vantorel/shell/app/single_instance.h"
@@ -69,6 +71,8 @@ bool nameOwned() {
 std::unique_ptr<QProcess> startProgram(const QStringList& args = {}) {
     auto program = std::make_unique<QProcess>();
     program->setProcessChannelMode(QProcess::ForwardedChannels);
+    // As a desktop starts it, whatever this test runs under (nohup).
+    program->setChildProcessModifier([] { ::signal(SIGHUP, SIG_DFL); });
     program->start(VANTOREL_BINARY, args);
     return program;
 }
@@ -103,6 +107,16 @@ TEST(RunningProgram, SecondStartHandsItsLinkToTheFirst) { runUnderSessionBus("Se
 TEST(RunningProgram, SigtermLeavesTheCleanQuitMarkerSigkillDoesNot) {
     runUnderSessionBus("SigtermLeavesTheCleanQuitMarkerSigkillDoesNot");
 }
+
+TEST(RunningProgram, ABusyFirstStillTakesTheSecondStartsLink) {
+    runUnderSessionBus("ABusyFirstStillTakesTheSecondStartsLink");
+}
+
+TEST(RunningProgram, AStartingFirstTakesTheLinkOnceItsServiceIsThere) {
+    runUnderSessionBus("AStartingFirstTakesTheLinkOnceItsServiceIsThere");
+}
+
+TEST(RunningProgram, AStartThatGivesUpSaysWhatHappened) { runUnderSessionBus("AStartThatGivesUpSaysWhatHappened"); }
 
 TEST(OnSessionBus, SecondStartHandsItsLinkToTheFirst) {
     if (!onPrivateBus()) GTEST_SKIP() << "runs under dbus-run-session, started by RunningProgram";
@@ -155,12 +169,121 @@ TEST(OnSessionBus, SigtermLeavesTheCleanQuitMarkerSigkillDoesNot) {
     ASSERT_TRUE(second->waitForFinished(10'000));
     EXPECT_EQ(cleanQuitMarker(), false);
 
-    // SIGINT quits cleanly as well.
-    EXPECT_TRUE(eventually([] { return !nameOwned(); }));
-    auto third = startProgram();
+    // SIGINT quits cleanly as well, and so does SIGHUP: the session that
+    // started it closed, which is no crash to recover from at the next start.
+    for (const int signal : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        EXPECT_TRUE(eventually([] { return !nameOwned(); }));
+        auto next = startProgram();
+        ASSERT_TRUE(eventually(startedUp));
+        ::kill(static_cast<pid_t>(next->processId()), signal);
+        ASSERT_TRUE(next->waitForFinished(10'000));
+        EXPECT_EQ(next->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(next->exitCode(), 0);
+        EXPECT_EQ(cleanQuitMarker(), true);
+    }
+}
+
+// A first instance whose window is busy (stopped here, which is busier
+// still) for longer than a start used to wait still gets the link once it
+// answers; the second start waits instead of dropping it.
+TEST(OnSessionBus, ABusyFirstStillTakesTheSecondStartsLink) {
+    if (!onPrivateBus()) GTEST_SKIP() << "runs under dbus-run-session, started by RunningProgram";
+    auto first = startProgram();
     ASSERT_TRUE(eventually(startedUp));
-    ::kill(static_cast<pid_t>(third->processId()), SIGINT);
-    ASSERT_TRUE(third->waitForFinished(10'000));
-    EXPECT_EQ(third->exitCode(), 0);
-    EXPECT_EQ(cleanQuitMarker(), true);
+    const auto firstPid = static_cast<pid_t>(first->processId());
+    ASSERT_EQ(::kill(firstPid, SIGSTOP), 0);
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(VANTOREL_BINARY, {"vantorel://findings"});
+    ASSERT_TRUE(second.waitForStarted(10'000));
+    const bool endedWhileBusy = second.waitForFinished(12'000);
+    ::kill(firstPid, SIGCONT);
+    EXPECT_FALSE(endedWhileBusy) << "gave up with exit code " << second.exitCode();
+    ASSERT_TRUE(second.waitForFinished(20'000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(eventually([] { return selection() == "findings"; })) << selection().value_or("?").toStdString();
+    ::kill(firstPid, SIGTERM);
+    ASSERT_TRUE(first->waitForFinished(10'000));
+}
+
+namespace {
+
+// The running one's side of the hand-off, on a connection of its own.
+struct FirstInstance {
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "first-instance");
+    std::mutex mutex;
+    QStringList opened;
+    QThread thread;
+    std::unique_ptr<vantorel::ApplicationService> service;
+
+    FirstInstance() {
+        service = std::make_unique<vantorel::ApplicationService>([] {}, [this](const QStringList& links) {
+            std::lock_guard lock(mutex);
+            opened += links;
+        });
+    }
+    ~FirstInstance() {
+        thread.quit();
+        thread.wait();
+        QDBusConnection::disconnectFromBus("first-instance");
+    }
+    bool ownName() {
+        return bus.interface()->registerService(vantorel::SingleInstance::kBusName).value() ==
+               QDBusConnectionInterface::ServiceRegistered;
+    }
+    // Answers on a thread of its own.
+    void answerOnItsOwnThread() {
+        service->moveToThread(&thread);
+        thread.start();
+    }
+    bool exportService() {
+        return bus.registerObject(vantorel::SingleInstance::kObjectPath, service.get(),
+                                  QDBusConnection::ExportAllSlots);
+    }
+    QStringList openedLinks() {
+        std::lock_guard lock(mutex);
+        return opened;
+    }
+};
+
+}  // namespace
+
+// The first start owns the name from its first moment but puts its service
+// on the bus only once it has set itself up: a second start in between
+// tries again instead of losing its link.
+TEST(OnSessionBus, AStartingFirstTakesTheLinkOnceItsServiceIsThere) {
+    if (!onPrivateBus()) GTEST_SKIP() << "runs under dbus-run-session, started by RunningProgram";
+    FirstInstance first;
+    ASSERT_TRUE(first.ownName());
+    first.answerOnItsOwnThread();
+    std::thread later([&] {
+        QThread::msleep(700);
+        first.exportService();
+    });
+    const auto claimed =
+        vantorel::SingleInstance::claim(QDBusConnection::sessionBus(), {"vantorel://findings"}, std::chrono::seconds(20));
+    later.join();
+    EXPECT_EQ(claimed.claim, vantorel::SingleInstance::Claim::forwarded) << claimed.why.toStdString();
+    EXPECT_EQ(first.openedLinks(), QStringList{"vantorel://findings"});
+}
+
+// One that does not answer in time: the start gives up, with the bus's own
+// words and the link it could not hand over.
+TEST(OnSessionBus, AStartThatGivesUpSaysWhatHappened) {
+    if (!onPrivateBus()) GTEST_SKIP() << "runs under dbus-run-session, started by RunningProgram";
+    FirstInstance first;
+    ASSERT_TRUE(first.ownName());
+    ASSERT_TRUE(first.exportService());  // on this thread, which is blocked in the claim: it cannot answer
+    const auto claimed = vantorel::SingleInstance::claim(QDBusConnection::sessionBus(), {"vantorel://findings"},
+                                                         std::chrono::milliseconds(800));
+    EXPECT_EQ(claimed.claim, vantorel::SingleInstance::Claim::unreachable);
+    EXPECT_FALSE(claimed.why.isEmpty());
+    const std::string said =
+        vantorel::SingleInstance::handOffFailure({"vantorel://findings"}, std::chrono::seconds(120), claimed.why)
+            .toStdString();
+    EXPECT_TRUE(said.starts_with("Vantorel is already running but did not answer within 120 seconds (")) << said;
+    EXPECT_NE(said.find(claimed.why.toStdString()), std::string::npos) << said;
+    EXPECT_NE(said.find("Not opened: vantorel://findings."), std::string::npos) << said;
+    EXPECT_EQ(first.openedLinks(), QStringList{});
 }
