@@ -112,7 +112,9 @@ TEST(SurfacesHub, SettingsItLeavesAloneAreShownAsTheFailure) {
     testsupport::writeFile(home + "/tessary/oxtrel/tools/qev-auto/qev.mjs", "");
     const std::string settings = home + "/vantorel/.claude/settings.json";
     testsupport::writeFile(settings, "{\"hooks\": ");
-    state.ensureSelfTracking(true);
+    bool done = false;
+    state.ensureSelfTracking([&](const auto&) { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_FALSE(state.surfaces().selfTrackReady());
     EXPECT_TRUE(state.surfaces().selfTrackSummary().starts_with("Self-track failed: " + settings +
                                                                 " left unchanged: it is not valid JSON"))
