@@ -17,14 +17,17 @@
 set(VANTOREL_LOWER_LAYERS qevkit/foundation qevkit-ui/kit)
 set(VANTOREL_FOUNDATION qevkit/foundation)
 
-# The kit's feature folders, lowest first. A new feature folder takes its
+# The kit's feature folders, then the application's layers, lowest first. A new feature folder takes its
 # place here; a type two features share goes down to the lower one (or to
 # the foundation), and a service the lower one needs from the upper one is an
 # interface that the upper one fills.
 set(VANTOREL_FEATURE_ORDER
   qevkit/foundation qevkit/providers qevkit/shared qevkit/runtime qevkit/team qevkit/usage
   qevkit/lanes qevkit/live qevkit/continuity qevkit/review qevkit/directives qevkit/findings
-  qevkit/notifications qevkit/surfaces qevkit/export)
+  qevkit/notifications qevkit/surfaces qevkit/export
+  # The application's layers: the per-feature state objects, the services
+  # that fill them, the hub that composes both, the screens, the shell.
+  vantorel/state vantorel/services vantorel/hub vantorel/screens vantorel/shell)
 
 # Known arrows from the foundation up into a feature, still to be removed.
 # Each entry is "<area target>-><dependency target>"; an entry the tree no

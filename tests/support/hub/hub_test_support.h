@@ -14,7 +14,7 @@
 #include "qevkit/review/config/qev_config_service.h"
 #include "support/test_env.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
-#include "vantorel/state/app/app_state.h"
+#include "vantorel/hub/app_state.h"
 
 namespace hubtest {
 

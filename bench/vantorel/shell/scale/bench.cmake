@@ -3,6 +3,6 @@
 target_sources(${bench_target} PRIVATE "${PROJECT_SOURCE_DIR}/bench/qevkit/live/scan/live_scan_corpus.cpp")
 target_include_directories(${bench_target} PRIVATE "${PROJECT_SOURCE_DIR}/bench/qevkit/live/scan")
 target_link_libraries(${bench_target} PRIVATE vantorel_shell_app vantorel_shell_window vantorel_screens_findings
-                      vantorel_state_app vantorel_services_scheduling qevkit_foundation_settings Qt6::Widgets)
+                      vantorel_hub vantorel_services_scheduling qevkit_foundation_settings Qt6::Widgets)
 add_dependencies(${bench_target} vantorel)
 target_compile_definitions(${bench_target} PRIVATE VANTOREL_BINARY="$<TARGET_FILE:vantorel>")

@@ -39,7 +39,7 @@
 #include "vantorel/shell/app/application_state_bridge.h"
 #include "vantorel/shell/window/main_window.h"
 #include "vantorel/shell/window/shell_context.h"
-#include "vantorel/state/app/app_state.h"
+#include "vantorel/hub/app_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
 

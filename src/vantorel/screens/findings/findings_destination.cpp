@@ -18,7 +18,7 @@
 #include "vantorel/screens/findings/fleet_lead_view.h"
 #include "vantorel/screens/findings/missed_drops_view.h"
 #include "vantorel/services/workers/worker_pool.h"
-#include "vantorel/state/app/app_state.h"
+#include "vantorel/hub/app_state.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"

@@ -14,7 +14,7 @@
 #include "vantorel/screens/review/review_console_state.h"
 #include "vantorel/screens/reviewpanes/review_panes.h"
 #include "vantorel/services/pasteboard/system_pasteboard.h"
-#include "vantorel/state/app/app_state.h"
+#include "vantorel/hub/app_state.h"
 #include "vantorel/state/surfaces/surface_doctor_reading.h"
 #include "vantorel/state/surfaces/surfaces_state.h"
 

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "vantorel/shell/audit/fleet_health_text.h"
+#include "vantorel/screens/audit/fleet_health_text.h"
 
 namespace vantorel {
 

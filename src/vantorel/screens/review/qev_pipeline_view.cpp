@@ -46,7 +46,7 @@
 #include "vantorel/services/reviews/seat_verdict_service.h"
 #include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/alerts/alerts_state.h"
-#include "vantorel/state/app/app_state.h"
+#include "vantorel/hub/app_state.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/harness/harness_state.h"
 #include "vantorel/state/lanes/lane_bus_state.h"

@@ -29,7 +29,7 @@
 #include "vantorel/screens/seats/finding_badges_view.h"
 #include "vantorel/screens/seats/seat_run_strip.h"
 #include "vantorel/services/opening/file_manager_reveal.h"
-#include "vantorel/state/app/app_state.h"
+#include "vantorel/hub/app_state.h"
 
 namespace vantorel {
 

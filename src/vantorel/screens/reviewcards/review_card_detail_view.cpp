@@ -17,7 +17,7 @@
 #include "vantorel/screens/seats/seat_run_strip.h"
 #include "vantorel/services/opening/file_manager_reveal.h"
 #include "vantorel/services/reviews/seat_verdict_service.h"
-#include "vantorel/state/app/app_state.h"
+#include "vantorel/hub/app_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
 
 namespace vantorel {

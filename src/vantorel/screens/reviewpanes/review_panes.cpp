@@ -20,7 +20,7 @@
 #include "vantorel/screens/reviewpanes/review_settings_session.h"
 #include "vantorel/screens/reviewpanes/watch_roots_strip.h"
 #include "vantorel/services/reviews/review_polling_service.h"
-#include "vantorel/state/app/app_state.h"
+#include "vantorel/hub/app_state.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/harness/harness_state.h"
 #include "vantorel/state/live/live_state.h"

@@ -7,7 +7,7 @@
 #include "vantorel/services/export/data_export_service.h"
 #include "vantorel/state/activity/activity_state.h"
 #include "vantorel/state/alerts/alerts_state.h"
-#include "vantorel/state/app/app_state.h"
+#include "vantorel/hub/app_state.h"
 #include "vantorel/state/exports/export_state.h"
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/reviews/reviews_state.h"

@@ -11,7 +11,7 @@
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "vantorel/state/alerts/alerts_state.h"
-#include "vantorel/state/app/app_state.h"
+#include "vantorel/hub/app_state.h"
 #include "vantorel/state/live/live_state.h"
 
 namespace vantorel {

@@ -44,7 +44,7 @@
 #include "vantorel/shell/routes/vantorel_url.h"
 #include "vantorel/shell/window/main_window.h"
 #include "vantorel/shell/window/placeholder_screens.h"
-#include "vantorel/state/app/app_state.h"
+#include "vantorel/hub/app_state.h"
 #include "vantorel/state/continuity/crash_recovery_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 

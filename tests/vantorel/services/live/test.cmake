@@ -1,1 +1,1 @@
-target_link_libraries(${test_target} PRIVATE vantorel_state_app vantorel_services_scheduling)
+target_link_libraries(${test_target} PRIVATE vantorel_hub vantorel_services_scheduling)

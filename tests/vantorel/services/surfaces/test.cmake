@@ -1,1 +1,1 @@
-target_link_libraries(${test_target} PRIVATE vantorel_state_app vantorel_state_reviews vantorel_state_surfaces vantorel_state_configuration vantorel_services_scheduling vantorel_qt_test)
+target_link_libraries(${test_target} PRIVATE vantorel_hub vantorel_state_reviews vantorel_state_surfaces vantorel_state_configuration vantorel_services_scheduling vantorel_qt_test)

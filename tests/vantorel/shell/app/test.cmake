@@ -3,4 +3,4 @@ add_dependencies(${test_target} vantorel)
 target_link_libraries(${test_target} PRIVATE Qt6::DBus)
 target_compile_definitions(${test_target} PRIVATE VANTOREL_BINARY="$<TARGET_FILE:vantorel>"
   VANTOREL_BUILD_DIR="${CMAKE_BINARY_DIR}")
-target_link_libraries(${test_target} PRIVATE vantorel_state_app vantorel_services_scheduling)
+target_link_libraries(${test_target} PRIVATE vantorel_hub vantorel_services_scheduling)

@@ -1,8 +1,8 @@
 // The audit tab's collision glance and the fleet-health wording.
 #include <gtest/gtest.h>
 
-#include "vantorel/shell/audit/audit_glance.h"
-#include "vantorel/shell/audit/fleet_health_text.h"
+#include "vantorel/screens/audit/audit_glance.h"
+#include "vantorel/screens/audit/fleet_health_text.h"
 
 using namespace vantorel;
 

@@ -1,4 +1,4 @@
-#include "vantorel/state/app/hub_export_hooks.h"
+#include "vantorel/hub/hub_export_hooks.h"
 
 #include "qevkit/surfaces/selftracking/project_self_track.h"
 #include "vantorel/state/continuity/handoff_state.h"

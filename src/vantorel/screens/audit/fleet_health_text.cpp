@@ -1,4 +1,4 @@
-#include "vantorel/shell/audit/fleet_health_text.h"
+#include "vantorel/screens/audit/fleet_health_text.h"
 
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/l10n/l10n.h"

@@ -25,7 +25,7 @@
 #include "qevkit/lanes/bus/lane_bus.h"
 #include "qevkit/review/config/qev_config_service.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
-#include "vantorel/state/app/app_state.h"
+#include "vantorel/hub/app_state.h"
 #include "vantorel/state/continuity/handoff_state.h"
 #include "vantorel/state/lanes/lane_bus_state.h"
 #include "vantorel/state/live/live_state.h"

@@ -1,4 +1,4 @@
-#include "vantorel/state/app/app_state.h"
+#include "vantorel/hub/app_state.h"
 
 #include <cstdlib>
 
@@ -30,7 +30,7 @@
 #include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/activity/activity_state.h"
 #include "vantorel/state/alerts/alerts_state.h"
-#include "vantorel/state/app/hub_export_hooks.h"
+#include "vantorel/hub/hub_export_hooks.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/continuity/crash_recovery_state.h"
 #include "vantorel/state/continuity/handoff_state.h"

@@ -18,7 +18,7 @@
 #include "qevkit/live/scan/live_scan_corpus.h"  // the live scan bench's corpus
 #include "qevkit/review/config/qev_config_service.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
-#include "vantorel/state/app/app_state.h"
+#include "vantorel/hub/app_state.h"
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
 

@@ -1,4 +1,4 @@
-#include "vantorel/shell/audit/audit_view.h"
+#include "vantorel/screens/audit/audit_view.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -15,7 +15,7 @@
 #include "qevkit-ui/kit/symbol_view.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
-#include "vantorel/shell/audit/audit_glance.h"
+#include "vantorel/screens/audit/audit_glance.h"
 #include "vantorel/state/live/live_state.h"
 
 namespace vantorel {

@@ -1,4 +1,4 @@
-#include "vantorel/shell/audit/audit_glance.h"
+#include "vantorel/screens/audit/audit_glance.h"
 
 #include "qevkit/foundation/l10n/l10n.h"
 

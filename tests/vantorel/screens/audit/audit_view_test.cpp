@@ -6,7 +6,7 @@
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/symbol_glyphs.h"
 #include "support/widget_render.h"
-#include "vantorel/shell/audit/audit_view.h"
+#include "vantorel/screens/audit/audit_view.h"
 #include "vantorel/state/live/live_state.h"
 
 using namespace vantorel;

@@ -11,7 +11,7 @@
 #include "qevkit/foundation/userconfig/config.h"
 #include "qevkit/live/sessions/alert_item.h"
 #include "qevkit/surfaces/selftracking/self_track_status.h"
-#include "vantorel/state/app/hub_context.h"
+#include "vantorel/hub/hub_context.h"
 
 namespace qevkit {
 struct QevFindingItem;
