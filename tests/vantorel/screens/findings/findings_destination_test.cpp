@@ -221,6 +221,8 @@ TEST_P(DestinationRender, TheDestinationWithTheConsoleAsItsReviewPane) {
                                  .createdAt = "2025-03-01T10:00:00Z",
                                  .projectName = "alpha",
                                  .findings = {{"zen", "HIGH", "Unchecked index"}}});
+    // A record the scan cannot read stands as a line of its own.
+    testsupport::writeFile(alpha + "/.qev/findings/qev_a_broken.json", "{\"id\": ");
     hub.configure([&](qevkit::QevConfig& c) { c.watchRoots = {alpha, quiet}; });
     auto& state = hub.make();
     bool done = false;

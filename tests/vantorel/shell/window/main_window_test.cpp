@@ -413,6 +413,14 @@ TEST_P(MainWindowRenders, EveryDestination) {
     QApplication::processEvents();
     window->grab().toImage().save(
         testsupport::renderPath(std::string("main_window_banners") + (dark ? "_dark" : "_light")));
+    // A refresh under way, its words beside the toolbar's control.
+    state.holdSteps = true;
+    window->refresh();
+    QApplication::processEvents();
+    window->grab().toImage().save(
+        testsupport::renderPath(std::string("main_window_refreshing") + (dark ? "_dark" : "_light")));
+    for (auto& step : state.held) step();
+    state.held.clear();
     EXPECT_TRUE(qevkitui::symbolsWithoutGlyph().empty());
 }
 
