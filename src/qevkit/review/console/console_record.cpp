@@ -65,7 +65,8 @@ void narrowByFilters(std::vector<LedgerEntry>& entries, const std::vector<QevRev
     std::erase_if(entries, [&](const LedgerEntry& entry) {
         if (!entry.reviewID) {
             if (!severity.empty()) return true;
-            return !needle.empty() && UnicodeText::lowercased(entry.root).find(needle) == std::string::npos;
+            const std::string& where = entry.unreadable ? entry.path : entry.root;
+            return !needle.empty() && UnicodeText::lowercased(where).find(needle) == std::string::npos;
         }
         const auto it = byId.find(*entry.reviewID);
         if (it == byId.end()) return true;
@@ -81,7 +82,8 @@ void narrowByFilters(std::vector<LedgerEntry>& entries, const std::vector<QevRev
 RecordModel makeRecord(const RecordInputs& in) {
     RecordModel model;
     model.seat = in.filters.selectedSeat();
-    if (in.reviews.empty()) {
+    const bool anyUnreadable = in.unreadable && !in.unreadable->empty();
+    if (in.reviews.empty() && !anyUnreadable) {
         model.body = RecordModel::Body::firstRun;
         return model;
     }
@@ -98,6 +100,7 @@ RecordModel makeRecord(const RecordInputs& in) {
     };
     model.entries = in.memo ? in.memo->entries(in.reviews, in.watchRoots, judgedCount, in.home, in.roots)
                             : FindingsLedger::entries(in.reviews, in.watchRoots, judgedCount, in.home, in.roots);
+    if (anyUnreadable) FindingsLedger::addUnreadable(model.entries, *in.unreadable, in.home);
     if (!in.filters.projectFilter.empty()) {
         // Both sides standardised; a name-only key matches no root.
         const std::string key = standardizedProjectKey(in.filters.projectFilter, in.home);

@@ -55,6 +55,8 @@ struct RecordInputs {
     QevService::CanonicalRootCache* roots = nullptr;
     // Keeps unchanged lines between calls; none makes every line afresh.
     LedgerMemo* memo = nullptr;
+    // Record files the scan could not read: each stands as a line of its own.
+    const std::vector<QevUnreadableRecord>* unreadable = nullptr;
 };
 RecordModel makeRecord(const RecordInputs& inputs);
 

@@ -12,8 +12,8 @@ RecordAnswer RecordMaker::make(const RecordRequest& request) {
     answer.board = boards_.board(request.board);
     const auto& reviews = request.board.reviews ? *request.board.reviews : noReviews;
     const auto& verdicts = request.board.verdicts ? *request.board.verdicts : noVerdicts;
-    answer.record = makeRecord(
-        {reviews, request.board.watchRoots, verdicts, request.filters, *answer.board, home_, &roots_, &memo_});
+    answer.record = makeRecord({reviews, request.board.watchRoots, verdicts, request.filters, *answer.board, home_,
+                                &roots_, &memo_, request.unreadable.get()});
     answer.madeOn = std::this_thread::get_id();
     return answer;
 }

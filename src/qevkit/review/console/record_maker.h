@@ -18,6 +18,8 @@ namespace qevkit {
 struct RecordRequest {
     SeatBoardInputs board;
     ConsoleFilters filters;
+    // Record files the scan could not read; none: no such lines.
+    std::shared_ptr<const std::vector<QevUnreadableRecord>> unreadable;
 };
 
 // One rendering: the seat board under the filters and the record it shows.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <system_error>
 #include <unordered_set>
 
 #include "qevkit/foundation/core/lexical_path.h"
@@ -9,6 +10,7 @@
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/foundation/l10n/l10n_format.h"
 #include "qevkit/review/records/qev_attribution_claims.h"
+#include "qevkit/review/records/qev_record_reader.h"
 
 namespace qevkit {
 
@@ -111,7 +113,48 @@ LedgerEntry LedgerEntry::neverOpened(const std::string& root, const std::string&
     return entry;
 }
 
+LedgerEntry LedgerEntry::unreadableRecord(const QevUnreadableRecord& record, const std::string& home) {
+    LedgerEntry entry;
+    entry.root = standardRoot(QevService::readFromRoot(record.path).value_or(""), home);
+    entry.id = "unreadable:" + record.path;
+    entry.repo = lastComponent(entry.root);
+    entry.target = lastComponent(record.path);
+    entry.standing = HonestState::Kind::partiallyReviewed;
+    entry.unreadable = FindingsLedger::unreadableReason(record);
+    entry.sentence = L10n::shared().t("vl.ledger.unreadable.sentence", {{"reason", *entry.unreadable}});
+    entry.date = record.modified;
+    entry.path = record.path;
+    return entry;
+}
+
 namespace FindingsLedger {
+
+std::string unreadableReason(const QevUnreadableRecord& record) {
+    const L10n& l10n = L10n::shared();
+    using Reason = QevUnreadableRecord::Reason;
+    switch (record.reason) {
+        case Reason::notAJsonObject: return l10n.t("vl.ledger.unreadable.notJson");
+        case Reason::notARegularFile: return l10n.t("vl.ledger.unreadable.notAFile");
+        case Reason::tooLarge: return l10n.t("vl.ledger.unreadable.tooLarge");
+        case Reason::unreadable:
+            return l10n.t("vl.ledger.unreadable.refused", {{"error", std::generic_category().message(record.error)}});
+    }
+    return l10n.t("vl.ledger.unreadable.notJson");
+}
+
+void addUnreadable(std::vector<LedgerEntry>& entries, const std::vector<QevUnreadableRecord>& records,
+                   const std::string& home) {
+    if (records.empty()) return;
+    std::unordered_set<std::string> roots;
+    for (const auto& record : records) {
+        entries.push_back(LedgerEntry::unreadableRecord(record, home));
+        roots.insert(entries.back().root);
+    }
+    std::erase_if(entries, [&](const LedgerEntry& e) {
+        return e.standing == HonestState::Kind::neverOpened && !e.reviewID && roots.contains(e.root);
+    });
+    sort(entries);
+}
 
 std::int64_t findingCount(const QevReview& review) {
     std::int64_t count = 0;

@@ -8,6 +8,7 @@
 
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/review/records/qev_review.h"
+#include "qevkit/review/records/qev_unreadable_record.h"
 #include "qevkit/review/seats/honest_state.h"
 
 namespace qevkit {
@@ -27,10 +28,16 @@ struct LedgerEntry {
     std::string sentence;
     std::optional<TimePoint> date;
     std::optional<std::string> reviewID;
+    // A record file that could not be read: why, in words. It stands as
+    // partially reviewed, since nothing in it was seen.
+    std::optional<std::string> unreadable;
+    std::string path;  // the unreadable record's file
     bool operator==(const LedgerEntry&) const = default;
 
     // The line of a watched root without any record.
     static LedgerEntry neverOpened(const std::string& root, const std::string& home);
+    // The line of a record file the scan could not read.
+    static LedgerEntry unreadableRecord(const QevUnreadableRecord& record, const std::string& home);
 };
 
 // What the record asks of the user first.
@@ -63,6 +70,14 @@ using JudgedCount = std::function<std::int64_t(const std::string& reviewID)>;
 std::vector<LedgerEntry> entries(const std::vector<QevReview>& reviews, const std::vector<std::string>& watchRoots,
                                  const JudgedCount& judged, const std::string& home,
                                  QevService::CanonicalRootCache* roots = nullptr);
+
+// The entries with a line for each unreadable record added, in ledger order:
+// a root whose only records are unreadable is no longer never opened.
+void addUnreadable(std::vector<LedgerEntry>& entries, const std::vector<QevUnreadableRecord>& records,
+                   const std::string& home);
+
+// Why a record could not be read, in words.
+std::string unreadableReason(const QevUnreadableRecord& record);
 
 // The entry of one review, as `entries` makes it.
 LedgerEntry entry(const QevReview& review, std::int64_t judged, const std::string& home,

@@ -30,7 +30,8 @@ Line line(const LedgerEntry& entry, std::string_view timeZone) {
     const L10n& l10n = L10n::shared();
     Line out;
     out.id = entry.id;
-    out.overline = FindingsLedger::overline(entry.standing);
+    out.overline =
+        entry.unreadable ? l10n.t("vl.ledger.unreadable.overline") : FindingsLedger::overline(entry.standing);
     out.tone = tone(entry.standing);
     out.dashed = entry.standing == HonestState::Kind::neverOpened;
     out.sentence = l10n.t("vl.findingsReview.lineSentence", {{"repo", entry.repo}, {"sentence", entry.sentence}});
@@ -93,6 +94,14 @@ Head head(const LedgerPrimary& primary, bool worstShown) {
 RecordPanel recordPanel(const LedgerEntry& entry, const QevReview* review) {
     const L10n& l10n = L10n::shared();
     RecordPanel out;
+    if (entry.unreadable) {
+        // Drawn as the quiet statement: what the file is and why it was not read.
+        out.form = RecordPanel::Form::quiet;
+        out.objectName = "findings-record-unreadable";
+        out.texts = {l10n.t("vl.ledger.record.unreadableTitle"), entry.sentence,
+                     l10n.t("vl.ledger.record.unreadableWhere", {{"path", entry.path}})};
+        return out;
+    }
     switch (entry.standing) {
         case HonestState::Kind::neverOpened:
             out.form = RecordPanel::Form::voidForm;

@@ -16,6 +16,25 @@ struct QevReviewCache::Reading {
     std::string folder;  // the folder `fd` is open on
     UniqueFd fd;
     std::string buffer;
+    // The records of the pass that gave no review.
+    std::vector<QevUnreadableRecord> unreadable;
+
+    // Notes a listed record that gave no review; one that vanished since it
+    // was listed is simply gone.
+    void noteUnreadable(const Listed& record, const QevSafeRead::Outcome& outcome) {
+        using Kind = QevSafeRead::Outcome::Kind;
+        using Reason = QevUnreadableRecord::Reason;
+        if (outcome.kind == Kind::absent) return;
+        QevUnreadableRecord out{record.path, Reason::notAJsonObject, 0, std::nullopt};
+        if (outcome.kind == Kind::notARegularFile) out.reason = Reason::notARegularFile;
+        if (outcome.kind == Kind::tooLarge) out.reason = Reason::tooLarge;
+        if (outcome.kind == Kind::unreadable) out.reason = Reason::unreadable;
+        out.error = outcome.error;
+        if (record.stamp)
+            out.modified = TimePoint(std::chrono::duration_cast<TimePoint::duration>(
+                std::chrono::seconds(record.stamp->sec) + std::chrono::nanoseconds(record.stamp->nsec)));
+        unreadable.push_back(std::move(out));
+    }
 
     // Records are read like every file another program wrote: no links, no
     // special files, nothing past the cap. The bytes land in `buffer`.
@@ -81,6 +100,7 @@ QevReviewCache::SharedReview QevReviewCache::review(const Listed& record, const 
     if (outcome.isData()) parsed = parse(reading.buffer, record.path);
     ++parses;
     if (!parsed) {
+        reading.noteUnreadable(record, outcome);
         entries_.erase(record.path);
         return nullptr;
     }
@@ -125,6 +145,7 @@ QevReviewCache::Pass QevReviewCache::reviews(const std::vector<std::string>& pat
     }
     pass.reviews = std::move(reviews);
     pass.signature = std::move(lines);
+    pass.unreadable = std::move(reading.unreadable);
     return pass;
 }
 
@@ -163,6 +184,7 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
     // last ones instead of assembling copies.
     const bool sameReviews = last_ && last_->scanOrder == scanOrder;
     const bool sameListing = last_ && last_->roots == roots;
+    pass.unreadable = std::move(reading.unreadable);
     if (sameReviews && sameListing) {
         pass.reviews = last_->reviews;
         pass.signature = last_->signature;

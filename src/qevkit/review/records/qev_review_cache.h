@@ -17,6 +17,7 @@
 #include "qevkit/review/records/qev_record_reader.h"
 #include "qevkit/review/records/qev_review.h"
 #include "qevkit/review/records/qev_review_scan.h"
+#include "qevkit/review/records/qev_unreadable_record.h"
 
 namespace qevkit {
 
@@ -63,6 +64,8 @@ public:
         QevSharedReviews reviews;
         std::int64_t parses = 0;  // read attempts, successful or not
         QevSharedLines signature;
+        // Listed records that gave no review, in scan order, with why.
+        std::vector<QevUnreadableRecord> unreadable;
     };
 
     // One record file as listed, with the stamp taken when it was listed

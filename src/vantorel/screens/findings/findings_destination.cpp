@@ -194,6 +194,7 @@ FindingsDestinationView::FindingsDestinationView(AppState& state, FindingsDestin
         if (onScreen_) apply(selection().focused(state_.reviews().qevFocusProjectRoot().has_value()));
     });
     connect(&state_.reviews(), &ReviewsState::qevReviewsChanged, this, &FindingsDestinationView::refreshBar);
+    connect(&state_.reviews(), &ReviewsState::qevReadAtChanged, this, &FindingsDestinationView::showAsOf);
     connect(&state_.configuration(), &ConfigurationState::qevConfigChanged, this, &FindingsDestinationView::refreshBar);
     showPane(navigation.findingsPane());
 }
@@ -266,8 +267,15 @@ void FindingsDestinationView::showBar(const qevkit::LedgerBarFigures& figures) {
     readingOverline_->setText(q(reading.overline));
     readingOverline_->setColor(qevkit::LedgerViewModel::tone(reading.state));
     readingSentence_->setText(q(reading.sentence));
-    readingAsOf_->setText(q(qevkit::FindingsLedger::asOfLabel(figures.lead.now, "")));
+    showAsOf();
     reading_->setAccessibleName(q(reading.overline + " " + reading.sentence));
+}
+
+// As of the end of the last scan that read the records: a refresh under way,
+// or one that could read nothing, leaves the time it stood at.
+void FindingsDestinationView::showAsOf() {
+    const auto& readAt = state_.reviews().qevReadAt();
+    readingAsOf_->setText(readAt ? q(qevkit::FindingsLedger::asOfLabel(*readAt, "")) : QString());
 }
 
 void FindingsDestinationView::measureMissedDrops() {

@@ -69,6 +69,7 @@ private:
     void showPane(FindingsPane pane);
     void refreshBar();
     void showBar(const qevkit::LedgerBarFigures& figures);
+    void showAsOf();
 
     AppState& state_;
     FindingsDestinationPanes panes_;

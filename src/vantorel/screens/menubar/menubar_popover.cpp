@@ -11,12 +11,12 @@
 #include <QStackedWidget>
 #include <QThreadPool>
 #include <QToolButton>
-#include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit-ui/kit/copied_mark.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_l10n.h"
@@ -367,9 +367,7 @@ QWidget* MenubarPopover::buildMoreMenuButton() {
         if (actions_.copyLatestHandoff)
             add("vl.menubar.copyLatestHandoff", [this, button] {
                 // The kit's Copied mark, beside the menu it came from.
-                if (actions_.copyLatestHandoff())
-                    QToolTip::showText(button->mapToGlobal(QPoint(0, button->height())), localized("qev.copy.copied"),
-                                       button);
+                if (actions_.copyLatestHandoff()) qevkitui::showCopiedBeside(*button);
             });
         if (actions_.writeHandoffNow) add("vl.menubar.writeHandoffNow", [this] { actions_.writeHandoffNow(); });
         menu->addSeparator();

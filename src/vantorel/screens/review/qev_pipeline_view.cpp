@@ -15,10 +15,10 @@
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit/export/payload/export_kind.h"
+#include "qevkit/findings/laneopening/lane_bus_open.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/foundation/l10n/l10n_format.h"
 #include "qevkit/lanes/bus/lane_bus.h"
-#include "qevkit/findings/laneopening/lane_bus_open.h"
 #include "qevkit/review/console/console_summaries.h"
 #include "qevkit/review/console/tools_menu_model.h"
 #include "qevkit/review/seats/qev_seat_scorecard.h"
@@ -164,6 +164,7 @@ QevPipelineView::QevPipelineView(AppState& state, ReviewConsoleSlots parts, Revi
 
     ReviewsState& reviews = state_.reviews();
     connect(&reviews, &ReviewsState::qevReviewsChanged, this, &QevPipelineView::refreshRecord);
+    connect(&reviews, &ReviewsState::qevUnreadableRecordsChanged, this, &QevPipelineView::refreshRecord);
     connect(&reviews, &ReviewsState::qevSeatVerdictsChanged, this, &QevPipelineView::refreshRecord);
     connect(&reviews, &ReviewsState::qevStatusChanged, this, &QevPipelineView::refreshChip);
     connect(&reviews, &ReviewsState::qevStatusChanged, this, [this] {
@@ -336,7 +337,10 @@ void QevPipelineView::refreshChip() {
 }
 
 void QevPipelineView::refreshRecord() {
-    qevkit::RecordRequest request{boardInputs(), console_->filters()};
+    qevkit::RecordRequest request{boardInputs(), console_->filters(), nullptr};
+    if (!state_.reviews().qevUnreadableRecords().empty())
+        request.unreadable =
+            std::make_shared<const std::vector<qevkit::QevUnreadableRecord>>(state_.reviews().qevUnreadableRecords());
     const std::uint64_t asked = ++*recordAsked_;
     if (request.board.reviews->size() <= kReviewsMadeInPlace) {
         showRecord(maker_->make(request));

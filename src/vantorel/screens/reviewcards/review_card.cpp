@@ -14,6 +14,7 @@
 
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/badge.h"
+#include "qevkit-ui/kit/copied_mark.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_text.h"
@@ -309,12 +310,7 @@ void QevReviewCard::perform(ReviewCardAction action) {
             else
                 QApplication::clipboard()->setText(qtext(all));
             // The kit's mark, as a finding's own copy shows it.
-            if (copyAll_) {
-                const std::string copied = qevkit::L10n::shared().t("qev.copy.copied");
-                copyAll_->setContent(
-                    new qevkitui::VantorLabel(qtext(copied), qevkit::VantorIcon::selected, qevkit::IconHue::indigo));
-                copyAll_->setAccessibleName(qtext(copied));
-            }
+            if (copyAll_) qevkitui::markCopied(*copyAll_, qevkit::IconHue::indigo);
             break;
         }
     }

@@ -10,43 +10,27 @@ namespace vantorel {
 NotifyDrainService::NotifyDrainService(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts)) {}
 
 void NotifyDrainService::drain(bool post, const qevkit::QevConfig& config, std::function<void()> done) {
-    if (inFlight_) {
-        again_ = true;
-        againPost_ = post;
-        againConfig_ = config;
-        if (done) waitingNext_.push_back(std::move(done));
-        return;
-    }
-    if (done) waiting_.push_back(std::move(done));
-    start(post, config);
+    post_ = post;
+    config_ = config;
+    pass_.request(std::move(done));
 }
 
-void NotifyDrainService::start(bool post, qevkit::QevConfig config) {
+void NotifyDrainService::start() {
     const auto& hook = parts_.neighbours.drainReviewNotifyQueue;
     if (!hook) {
         finish(0);
         return;
     }
-    inFlight_ = true;
     parts_.pool.run(
-        this, [hook, post, config = std::move(config)] { return hook(post, config); },
+        this, [hook, post = post_, config = config_] { return hook(post, config); },
         [this](int handled) { finish(handled); });
 }
 
 void NotifyDrainService::finish(int handled) {
-    inFlight_ = false;
     auto& alerted = parts_.alerts.qevAlertedIds();
     if (alerted.size() > alertedIdsCap) alerted.clear();
     if (handled >= 1) parts_.activity.stampRefresh(parts_.clock->now());
-    auto done = std::move(waiting_);
-    waiting_.clear();
-    if (again_) {
-        again_ = false;
-        waiting_ = std::move(waitingNext_);
-        waitingNext_.clear();
-        start(againPost_, againConfig_);
-    }
-    for (auto& callback : done) callback();
+    pass_.finished();
 }
 
 }  // namespace vantorel

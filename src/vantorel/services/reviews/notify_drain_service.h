@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/review/config/qev_config.h"
+#include "vantorel/services/workers/coalescing_pass.h"
 
 namespace vantorel {
 
@@ -39,19 +39,17 @@ public:
     // `done` runs on the GUI thread once a drain that started after this
     // call has finished.
     void drain(bool post, const qevkit::QevConfig& config, std::function<void()> done = {});
-    bool inFlight() const { return inFlight_; }
+    bool inFlight() const { return pass_.underWay(); }
 
 private:
-    void start(bool post, qevkit::QevConfig config);
+    void start();
     void finish(int handled);
 
     Parts parts_;
-    bool inFlight_ = false;
-    bool again_ = false;
-    bool againPost_ = false;
-    qevkit::QevConfig againConfig_;
-    std::vector<std::function<void()>> waiting_;
-    std::vector<std::function<void()>> waitingNext_;
+    // What the next drain takes: the latest ask's.
+    bool post_ = false;
+    qevkit::QevConfig config_;
+    CoalescingPass<> pass_{[this] { start(); }};
 };
 
 }  // namespace vantorel

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <set>
 
@@ -32,6 +33,9 @@ struct ReviewRefreshService::Scan {
     qevkit::QevStatusSnapshot status;
     std::vector<qevkit::QevRootHealth> rootHealth;
     ReviewsState::Platforms platforms;
+    std::vector<qevkit::QevUnreadableRecord> unreadable;
+    // Some watch root's records could be listed (or none is watched).
+    bool readAny = false;
     // The review alert rows of a list that changed, drafted here so the GUI
     // thread only stamps them.
     std::optional<std::vector<qevkit::AlertItem>> draftedRows;
@@ -52,22 +56,14 @@ ReviewRefreshService::ReviewRefreshService(Parts parts, QObject* parent)
 ReviewRefreshService::~ReviewRefreshService() {
     // A scan under way at the end is abandoned, not finished: a quit during
     // the start-up scan of a large record does not wait for it.
+    pass_.shutDown();
     cache_->abandon();
     parts_.pool.waitForDone();
 }
 
-void ReviewRefreshService::refreshQev(std::function<void()> done) {
-    if (inFlight_) {
-        again_ = true;
-        if (done) waitingNext_.push_back(std::move(done));
-        return;
-    }
-    if (done) waiting_.push_back(std::move(done));
-    startRefresh();
-}
+void ReviewRefreshService::refreshQev(std::function<void()> done) { pass_.request(std::move(done)); }
 
 void ReviewRefreshService::startRefresh() {
-    inFlight_ = true;
     ++started_;
     if (parts_.absorbLiveRoots) parts_.absorbLiveRoots();
     parts_.configuration.assignQevConfigIfChanged(
@@ -91,7 +87,9 @@ void ReviewRefreshService::startRefresh() {
             qevkit::QevScanContext context{*defaults, *roots, qevkit::QevService::ClaimLog::shared(), *clock};
             Scan scan;
             scan.basis = published;
-            scan.reviews = qevkit::QevService::scanReviews(config, *cache, context).reviews;
+            auto pass = qevkit::QevService::scanReviews(config, *cache, context);
+            scan.reviews = std::move(pass.reviews);
+            scan.unreadable = std::move(pass.unreadable);
             scan.firstScan = published->empty();
             if (scan.reviews != published) {
                 std::set<std::string> basisIds;
@@ -103,6 +101,9 @@ void ReviewRefreshService::startRefresh() {
                 scan.draftedRows = qevkit::ReviewAlertRows::draft(*scan.reviews);
             scan.status = qevkit::QevService::status(config, *scan.reviews, *clock);
             scan.rootHealth = qevkit::QevService::rootHealth(config, *scan.reviews, *defaults, *roots);
+            scan.readAny = config.watchRoots.empty() ||
+                           std::any_of(scan.rootHealth.begin(), scan.rootHealth.end(),
+                                       [](const qevkit::QevRootHealth& h) { return h.findingsCount.has_value(); });
             for (const auto& root : config.watchRoots) {
                 std::vector<std::string> ids;
                 for (const auto* adapter : qevkit::AgentPlatformRegistry::detectedPlatforms(root))
@@ -132,6 +133,7 @@ void ReviewRefreshService::publish(std::uint64_t generation, Scan scan) {
     const std::vector<qevkit::AlertItem> alertsBefore = alerts.alerts();
 
     bool reviewsChanged = reviews.setQevReviews(scan.reviews);
+    const bool unreadableChanged = reviews.setQevUnreadableRecords(std::move(scan.unreadable));
     auto withoutScanTime = [](qevkit::QevStatusSnapshot s) {
         s.lastScan.reset();
         return s;
@@ -162,25 +164,21 @@ void ReviewRefreshService::publish(std::uint64_t generation, Scan scan) {
     // buffers and the old reviews are free: hand the pages back, or the heaps
     // of the pool's threads keep them resident.
     if (reviewsChanged)
-        QTimer::singleShot(kTrimAfter, this, [this] { parts_.pool.run(this, [] { return ::malloc_trim(0); }, [](int) {}); });
+        QTimer::singleShot(kTrimAfter, this, [this] {
+            parts_.pool.run(
+                this, [] { return ::malloc_trim(0); }, [](int) {});
+        });
 
     bool platformsChanged = reviews.setDetectedAgentPlatforms(std::move(scan.platforms));
-    if (platformsChanged || reviewsChanged || statusChanged || healthChanged || alerts.alerts() != alertsBefore)
+    if (platformsChanged || reviewsChanged || unreadableChanged || statusChanged || healthChanged ||
+        alerts.alerts() != alertsBefore)
         parts_.activity.stampRefresh(now);
+    if (scan.readAny) reviews.setQevReadAt(now);
     finish();
 }
 
 void ReviewRefreshService::finish() {
-    inFlight_ = false;
-    auto done = std::move(waiting_);
-    waiting_.clear();
-    if (again_) {
-        again_ = false;
-        waiting_ = std::move(waitingNext_);
-        waitingNext_.clear();
-        startRefresh();
-    }
-    for (auto& callback : done) callback();
+    pass_.finished();
     emit refreshFinished();
 }
 

@@ -4,9 +4,9 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "qevkit/foundation/core/clock.h"
+#include "vantorel/services/workers/coalescing_pass.h"
 
 namespace qevkit {
 class Defaults;
@@ -57,7 +57,7 @@ public:
     // `done` runs on the GUI thread once a refresh that started after this
     // call has published (or was dropped as stale).
     void refreshQev(std::function<void()> done = {});
-    bool inFlight() const { return inFlight_; }
+    bool inFlight() const { return pass_.underWay(); }
     std::uint64_t qevScanGeneration() const { return generation_; }
     // Refreshes started (folded requests count once).
     std::uint64_t refreshesStarted() const { return started_; }
@@ -78,10 +78,7 @@ private:
     std::shared_ptr<qevkit::QevService::CanonicalRootCache> roots_;
     std::uint64_t generation_ = 0;
     std::uint64_t started_ = 0;
-    bool inFlight_ = false;
-    bool again_ = false;
-    std::vector<std::function<void()>> waiting_;
-    std::vector<std::function<void()>> waitingNext_;
+    CoalescingPass<> pass_{[this] { startRefresh(); }};
 };
 
 }  // namespace vantorel

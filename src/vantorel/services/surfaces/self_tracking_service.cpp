@@ -32,17 +32,10 @@ track::Status SelfTrackingService::checkSelfTracking() {
 }
 
 void SelfTrackingService::ensureSelfTracking(std::function<void(const Status&)> done) {
-    if (underWay_) {
-        again_ = true;
-        if (done) waitingNext_.push_back(std::move(done));
-        return;
-    }
-    if (done) waiting_.push_back(std::move(done));
-    startPass();
+    pass_.request(std::move(done));
 }
 
 void SelfTrackingService::startPass() {
-    underWay_ = true;
     const qevkit::QevConfig config = parts_.configuration.qevConfig();
     const std::string home = parts_.home;
     const track::HookPlaces hookPlaces{home, parts_.shared, parts_.managedSettingsPath};
@@ -78,7 +71,6 @@ void SelfTrackingService::startPass() {
 }
 
 void SelfTrackingService::finishPass(Pass pass) {
-    underWay_ = false;
     const bool changedMeanwhile = parts_.configuration.qevConfig() != pass.startedFrom;
     if (pass.failure) {
         parts_.surfaces.setSelfTrack(
@@ -91,20 +83,10 @@ void SelfTrackingService::finishPass(Pass pass) {
     } else {
         // The configuration was edited while the pass ran: adopting the
         // pass's copy would undo the edit, so the pass runs again from it.
-        again_ = true;
-        waitingNext_.insert(waitingNext_.begin(), std::make_move_iterator(waiting_.begin()),
-                            std::make_move_iterator(waiting_.end()));
-        waiting_.clear();
+        pass_.retry();
+        return;
     }
-    auto done = std::move(waiting_);
-    waiting_.clear();
-    if (again_) {
-        again_ = false;
-        waiting_ = std::move(waitingNext_);
-        waitingNext_.clear();
-        startPass();
-    }
-    for (auto& callback : done) callback(pass.status);
+    pass_.finished(pass.status);
 }
 
 void SelfTrackingService::publish(const track::Status& status) {

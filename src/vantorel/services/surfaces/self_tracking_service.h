@@ -4,11 +4,11 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/surfaces/paths/surface_paths.h"
 #include "qevkit/surfaces/selftracking/project_self_track.h"
+#include "vantorel/services/workers/coalescing_pass.h"
 
 namespace qevkit {
 class QevConfigService;
@@ -48,7 +48,7 @@ public:
     // that started after this call has been published. A pass asked for
     // while one runs is folded into one more after it.
     void ensureSelfTracking(std::function<void(const Status&)> done = {});
-    bool passUnderWay() const { return underWay_; }
+    bool passUnderWay() const { return pass_.underWay(); }
 
 private:
     struct Pass;
@@ -57,10 +57,7 @@ private:
     void publish(const Status& status);
 
     Parts parts_;
-    bool underWay_ = false;
-    bool again_ = false;
-    std::vector<std::function<void(const Status&)>> waiting_;
-    std::vector<std::function<void(const Status&)>> waitingNext_;
+    CoalescingPass<Status> pass_{[this] { startPass(); }};
 };
 
 }  // namespace vantorel

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/adaptive_action_bar.h"
+#include "qevkit-ui/kit/copied_mark.h"
 #include "qevkit-ui/kit/env_banner.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
@@ -142,9 +143,7 @@ QWidget* BannerStack::crashRecoveryBanner() {
         connect(copy, &QAbstractButton::clicked, this, [this, copy] {
             if (!actions_.copyLatestHandoff || !actions_.copyLatestHandoff()) return;
             // The kit's mark, as a finding's own copy shows it.
-            copy->setContent(new qevkitui::VantorLabel(qevkitui::localized("qev.copy.copied"), VantorIcon::selected,
-                                                       IconHue::violet));
-            copy->setAccessibleName(qevkitui::localized("qev.copy.copied"));
+            qevkitui::markCopied(*copy, IconHue::violet);
         });
         auto* reveal = new qevkitui::VantorButton(qevkitui::VantorButtonKind::quiet());
         reveal->setContent(

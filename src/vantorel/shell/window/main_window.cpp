@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QStackedWidget>
@@ -13,8 +14,11 @@
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/active_appearance.h"
+#include "qevkit-ui/kit/copied_mark.h"
 #include "qevkit-ui/kit/kit_color.h"
+#include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_l10n.h"
+#include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/symbol_icon.h"
 #include "qevkit/foundation/core/defaults.h"
 #include "qevkit/foundation/design/theme.h"
@@ -118,6 +122,13 @@ void MainWindowView::buildToolbar() {
     refresh->setToolTip(localized("vl.window.refreshHelp"));
     bar->addAction(refresh);
     bar->widgetForAction(refresh)->setObjectName("toolbar-refresh");
+    // Says that a refresh runs, beside the control that started it.
+    refreshingLabel_ = new qevkitui::KitText(localized("vl.common.refreshing") + QString(QChar(0x2026)));
+    refreshingLabel_->setObjectName("toolbar-refreshing");
+    refreshingLabel_->setFont(qevkitui::kitFont(Theme::monoSmall));
+    refreshingLabel_->setColor(Theme::vantorMuted);
+    refreshingAction_ = bar->addWidget(refreshingLabel_);
+    refreshingAction_->setVisible(false);
 
     boardButton_ = new QToolButton;
     boardButton_->setObjectName("toolbar-board-actions");
@@ -252,6 +263,9 @@ void MainWindowView::setRefreshing(bool refreshing) {
     QAction* action = menus_->refreshAction();
     action->setEnabled(!refreshing);
     action->setText(localized(refreshing ? "vl.common.refreshing" : "vl.app.refresh"));
+    action->setToolTip(refreshing ? localized("vl.common.refreshing") + QString(QChar(0x2026))
+                                  : localized("vl.window.refreshHelp"));
+    refreshingAction_->setVisible(refreshing);
 }
 
 void MainWindowView::refresh() {
@@ -282,12 +296,20 @@ void MainWindowView::revealLatestHandoff() {
 }
 
 // The state's diagnostics report; a state that cannot make one gives a short
-// local report: where the window is and what the state knows.
+// local report: where the window is and what the state knows. The Copied
+// mark shows under the Help menu once the clipboard holds the report.
 void MainWindowView::copyDiagnostics() {
-    if (std::optional<std::string> report = context_.state.diagnosticsReport()) {
-        QApplication::clipboard()->setText(qtext(*report));
-        return;
-    }
+    const QString report = diagnosticsReport();
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->setText(report);
+    if (clipboard->text() != report) return;
+    QMenuBar* bar = menuBar();
+    auto* help = bar->findChild<QMenu*>("menu-help");
+    qevkitui::showCopiedBeside(*bar, help ? bar->actionGeometry(help->menuAction()) : QRect());
+}
+
+QString MainWindowView::diagnosticsReport() const {
+    if (std::optional<std::string> report = context_.state.diagnosticsReport()) return qtext(*report);
     const ShellStatus s = context_.state.status();
     const char* env = s.env.kind == qevkit::EnvCheckState::Kind::ready        ? "ready"
                       : s.env.kind == qevkit::EnvCheckState::Kind::notChecked ? "notChecked"
@@ -300,7 +322,7 @@ void MainWindowView::copyDiagnostics() {
                   .arg(s.liveActive)
                   .arg(s.unreadFindings)
                   .arg(s.openAlerts);
-    QApplication::clipboard()->setText(report);
+    return report;
 }
 
 void MainWindowView::paintEvent(QPaintEvent* event) {

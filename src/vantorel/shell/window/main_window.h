@@ -11,6 +11,11 @@
 class QStackedWidget;
 class QToolBar;
 class QToolButton;
+class QAction;
+
+namespace qevkitui {
+class KitText;
+}
 
 namespace vantorel {
 
@@ -25,7 +30,8 @@ class StatusClusterView;
 // when the navigation asks for it, and keeps its minimum size of 1180 by 640.
 //
 // Object names: "main-window", "main-toolbar" with "toolbar-refresh",
-// "toolbar-board-actions", "toolbar-assistant" and "toolbar-status";
+// "toolbar-board-actions", "toolbar-assistant" and "toolbar-status"; while a
+// refresh runs, "toolbar-refreshing";
 // "sidebar-root"; "top-banners"; "detail" holding "detail-<destination>".
 class MainWindowView : public QMainWindow {
     Q_OBJECT
@@ -76,6 +82,7 @@ private:
     void syncTitle();
     void setRefreshing(bool refreshing);
     void copyDiagnostics();
+    QString diagnosticsReport() const;
     void revealLatestHandoff();
     bool copyLatestHandoff();
 
@@ -90,6 +97,8 @@ private:
     QToolBar* toolbar_ = nullptr;
     StatusClusterView* status_ = nullptr;
     bool refreshing_ = false;
+    qevkitui::KitText* refreshingLabel_ = nullptr;
+    QAction* refreshingAction_ = nullptr;
     bool startedOnce_ = false;
 };
 

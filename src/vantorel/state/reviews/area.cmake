@@ -1,1 +1,1 @@
-vantorel_area(QT DEPS qevkit_review_records qevkit_review_status qevkit_review_verdicts)
+vantorel_area(QT DEPS qevkit_foundation_core qevkit_review_records qevkit_review_status qevkit_review_verdicts)

@@ -28,6 +28,17 @@ bool ReviewsState::setQevReviews(Reviews reviews) {
     return true;
 }
 
+bool ReviewsState::setQevUnreadableRecords(std::vector<qevkit::QevUnreadableRecord> records) {
+    if (!assign(unreadable_, std::move(records))) return false;
+    emit qevUnreadableRecordsChanged();
+    return true;
+}
+
+void ReviewsState::setQevReadAt(qevkit::TimePoint at) {
+    readAt_ = at;
+    emit qevReadAtChanged();
+}
+
 bool ReviewsState::setQevStatus(qevkit::QevStatusSnapshot status) {
     if (!assign(status_, std::move(status))) return false;
     emit qevStatusChanged();

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "qevkit/foundation/core/clock.h"
 #include "qevkit/review/records/qev_review.h"
+#include "qevkit/review/records/qev_unreadable_record.h"
 #include "qevkit/review/status/qev_root_health.h"
 #include "qevkit/review/status/qev_status_snapshot.h"
 #include "qevkit/review/verdicts/qev_seat_verdict.h"
@@ -29,6 +31,15 @@ public:
     // The same list, shared (never null): holders keep it without copying.
     const Reviews& sharedReviews() const { return reviews_; }
     bool setQevReviews(Reviews reviews);
+
+    // Record files the last scan listed but could not read, with why.
+    const std::vector<qevkit::QevUnreadableRecord>& qevUnreadableRecords() const { return unreadable_; }
+    bool setQevUnreadableRecords(std::vector<qevkit::QevUnreadableRecord> records);
+
+    // When a scan last read the records: set as each scan that read them
+    // ends, never by one that read nothing or was overtaken by a newer one.
+    const std::optional<qevkit::TimePoint>& qevReadAt() const { return readAt_; }
+    void setQevReadAt(qevkit::TimePoint at);
 
     const qevkit::QevStatusSnapshot& qevStatus() const { return status_; }
     bool setQevStatus(qevkit::QevStatusSnapshot status);
@@ -57,6 +68,8 @@ public:
 
 signals:
     void qevReviewsChanged();
+    void qevUnreadableRecordsChanged();
+    void qevReadAtChanged();
     void qevStatusChanged();
     void qevRootHealthChanged();
     void detectedAgentPlatformsChanged();
@@ -67,6 +80,8 @@ signals:
 
 private:
     Reviews reviews_;
+    std::vector<qevkit::QevUnreadableRecord> unreadable_;
+    std::optional<qevkit::TimePoint> readAt_;
     qevkit::QevStatusSnapshot status_;
     std::vector<qevkit::QevRootHealth> rootHealth_;
     Platforms platforms_;

@@ -2,6 +2,8 @@
 // worst standing first.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "qevkit/review/ledger/findings_ledger.h"
 #include "qevkit/review/ledger/ledger_memo.h"
 
@@ -267,4 +269,31 @@ TEST(LedgerMemo, MakesOnlyTheChangedLineAgain) {
     memo.entries(
         reviews, {}, [](const std::string& id) { return id == "r8" ? 1 : 0; }, kHome);
     EXPECT_EQ(memo.lastMade(), 1);
+}
+
+TEST(FindingsLedger, AnUnreadableRecordStandsInItsRootsPlaceWithItsReason) {
+    using Reason = qevkit::QevUnreadableRecord::Reason;
+    auto entries =
+        FindingsLedger::entries({review("r1", "/w/alpha", 5, true, false)}, {"/w/alpha", "/w/beta"}, {}, kHome);
+    ASSERT_EQ(ids(entries), (std::vector<std::string>{"root:/w/beta", "r1"}));
+    const qevkit::TimePoint old{std::chrono::hours(1)};
+    FindingsLedger::addUnreadable(entries,
+                                  {{"/w/beta/.qev/findings/qev_x.json", Reason::unreadable, EACCES, old},
+                                   {"/w/alpha/.qev/findings/qev_y.json", Reason::notARegularFile, 0, std::nullopt}},
+                                  kHome);
+    // Beta has a record now, unread but there: no longer never opened.
+    ASSERT_EQ(ids(entries), (std::vector<std::string>{"unreadable:/w/beta/.qev/findings/qev_x.json",
+                                                      "unreadable:/w/alpha/.qev/findings/qev_y.json", "r1"}));
+    const auto& beta = entries[0];
+    EXPECT_EQ(beta.standing, HonestState::Kind::partiallyReviewed);
+    EXPECT_EQ(beta.repo, "beta");
+    EXPECT_EQ(beta.root, "/w/beta");
+    EXPECT_EQ(beta.target, "qev_x.json");
+    EXPECT_EQ(beta.date, old);
+    EXPECT_FALSE(beta.reviewID);
+    EXPECT_EQ(*beta.unreadable, "the system refused to read it (Permission denied)");
+    EXPECT_EQ(*entries[1].unreadable, "it is a link or a special file, and those are never followed");
+    // The whole record reads as partly seen, and the run goes to the first line's repo.
+    EXPECT_EQ(FindingsLedger::reading(entries).state, HonestState::Kind::partiallyReviewed);
+    EXPECT_EQ(FindingsLedger::primary(entries).root, "/w/beta");
 }

@@ -360,3 +360,32 @@ TEST(ReviewCache, AnAbandonedCacheReadsNoMoreAndKeepsItsLastWholePass) {
     EXPECT_EQ(cache.entryCount(), 1u);
     EXPECT_EQ(ids(*first.reviews), (std::vector<std::string>{"one"}));
 }
+
+// A listed record that gives no review is named with why, in every pass (an
+// unchanged pass too), so the screens can show it instead of nothing.
+TEST(ReviewCache, RecordsThatGiveNoReviewAreNamedWithWhy) {
+    Scan s;
+    std::string a = reviewtest::makeRoot("a");
+    reviewtest::writeRecord(a, "qev_1.json", record("one", "2025-03-01T10:00:00Z"));
+    std::string bad = reviewtest::placeRecord(a, "qev_2.json", "truncated.json");
+    std::string array = reviewtest::writeRecord(a, "qev_3.json", "[1, 2]");
+    std::string big = reviewtest::writeRecord(
+        a, "qev_4.json",
+        record("big", "2025-03-01T10:00:00Z", R"(, "pad": ")" + std::string(QevService::kRecordByteCap, ' ') + "\""));
+    QevConfig config;
+    config.watchRoots = {a};
+    QevReviewCache cache;
+    using Reason = QevUnreadableRecord::Reason;
+    for (int pass = 0; pass < 2; ++pass) {
+        auto scanned = QevService::scanReviews(config, cache, s.context);
+        EXPECT_EQ(ids(*scanned.reviews), std::vector<std::string>{"one"});
+        ASSERT_EQ(scanned.unreadable.size(), 3u) << "pass " << pass;
+        EXPECT_EQ(scanned.unreadable[0].path, bad);
+        EXPECT_EQ(scanned.unreadable[0].reason, Reason::notAJsonObject);
+        EXPECT_EQ(scanned.unreadable[1].path, array);
+        EXPECT_EQ(scanned.unreadable[1].reason, Reason::notAJsonObject);
+        EXPECT_EQ(scanned.unreadable[2].path, big);
+        EXPECT_EQ(scanned.unreadable[2].reason, Reason::tooLarge);
+        EXPECT_TRUE(scanned.unreadable[0].modified.has_value());
+    }
+}

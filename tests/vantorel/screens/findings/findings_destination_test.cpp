@@ -9,9 +9,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QStackedWidget>
+#include <filesystem>
 
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/kit_text.h"
+#include "qevkit/review/ledger/findings_ledger.h"
 #include "support/hub/hub_test_support.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/findings/destination_assembly.h"
@@ -151,6 +153,45 @@ TEST_F(Destination, ReadingAndFleetLeadSumUpTheRecord) {
     EXPECT_TRUE(view.findChild<vantorel::FindingsFleetLeadView*>("findings-fleet-lead")->isHidden());
 }
 
+TEST_F(Destination, AsOfMovesWhenAScanThatReadTheRecordsEndsNotWhenItStartsOrReadNothing) {
+    const std::string root = hubtest::makeRoot("alpha");
+    hubtest::writeRecord(root, {.id = "qev_a"});
+    hub.configure([&](qevkit::QevConfig& c) { c.watchRoots = {root}; });
+    auto clock = std::make_shared<qevkit::ManualClock>();
+    auto& state = hub.make([&](vantorel::HubContext& context) { context.clock = clock; });
+    auto finish = [&](bool& done) { return hubtest::waitUntil([&] { return done; }); };
+    FindingsDestinationView view(state, plainPanes());
+    view.show();
+    QApplication::processEvents();
+    EXPECT_EQ(shown(view, "findings-reading-as-of"), "");  // nothing read yet
+
+    bool done = false;
+    state.refreshQev([&] { done = true; });
+    ASSERT_TRUE(finish(done));
+    const QString first = shown(view, "findings-reading-as-of");
+    EXPECT_EQ(first.toStdString(), qevkit::FindingsLedger::asOfLabel(clock->now(), ""));
+
+    // A later refresh: the time it starts at is not shown; its end is.
+    clock->advance(std::chrono::hours(2));
+    done = false;
+    state.refreshQev([&] { done = true; });
+    EXPECT_EQ(shown(view, "findings-reading-as-of"), first);
+    ASSERT_TRUE(finish(done));
+    const QString second = shown(view, "findings-reading-as-of");
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second.toStdString(), qevkit::FindingsLedger::asOfLabel(clock->now(), ""));
+
+    // A scan that could list no findings folder read nothing: the time stays.
+    std::filesystem::remove_all(root + "/.qev/findings");
+    std::filesystem::create_directories(root + "/elsewhere");
+    std::filesystem::create_directory_symlink(root + "/elsewhere", root + "/.qev/findings");
+    clock->advance(std::chrono::hours(2));
+    done = false;
+    state.refreshQev([&] { done = true; });
+    ASSERT_TRUE(finish(done));
+    EXPECT_EQ(shown(view, "findings-reading-as-of"), second);
+}
+
 TEST_F(Destination, MissedNotificationsAreCountedFromTheMissedFolder) {
     const std::string missed = testsupport::TestEnv::current().paths.supportFolder + "/qev-notify-queue/missed";
     for (const char* name : {"a.json", "b.json", "c.json"})
@@ -180,6 +221,8 @@ TEST_P(DestinationRender, TheDestinationWithTheConsoleAsItsReviewPane) {
                                  .createdAt = "2025-03-01T10:00:00Z",
                                  .projectName = "alpha",
                                  .findings = {{"zen", "HIGH", "Unchecked index"}}});
+    // A record the scan cannot read stands as a line of its own.
+    testsupport::writeFile(alpha + "/.qev/findings/qev_a_broken.json", "{\"id\": ");
     hub.configure([&](qevkit::QevConfig& c) { c.watchRoots = {alpha, quiet}; });
     auto& state = hub.make();
     bool done = false;

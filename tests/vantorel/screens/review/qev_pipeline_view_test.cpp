@@ -4,6 +4,8 @@
 // renders in both appearances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <filesystem>
 
@@ -332,6 +334,39 @@ TEST_F(Console, APartlySeenLineSaysWhichFindingsItsCardHolds) {
     ASSERT_GE(row, 0);
     EXPECT_TRUE(ledger->model()->line(row).sentence.ends_with("2 findings on record so far, 2 MED."))
         << ledger->model()->line(row).sentence;
+}
+
+TEST_F(Console, AMalformedRecordStandsAsAnUnreadableLineWithItsReason) {
+    // The quiet root's only record is not JSON: its chip counts one record,
+    // and the ledger shows that record instead of a never-opened root.
+    const std::string bad = quiet + "/.qev/findings/qev_q_broken.json";
+    testsupport::writeFile(bad, "{\"id\": \"qev_q_broken\", \"members\": ");
+    auto& state = loaded();
+    ASSERT_EQ(state.reviews().qevUnreadableRecords().size(), 1u);
+    EXPECT_EQ(state.reviews().qevUnreadableRecords()[0].path, bad);
+    QevPipelineView view(state);
+    view.show();
+    const auto ids = ledgerIds(view);
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids[0], "unreadable:" + bad);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "root:" + quiet), 0);
+    auto* ledger = view.findChild<vantorel::FindingsLedgerView*>("findings-ledger");
+    const auto& line = ledger->model()->line(0);
+    EXPECT_EQ(line.overline, "UNREADABLE RECORD");
+    EXPECT_EQ(line.sentence,
+              "quiet — A record is here and could not be read: it is not a JSON object. What it says is unknown, so "
+              "nothing in it was seen.");
+    EXPECT_TRUE(line.where.starts_with("quiet · qev_q_broken.json · ")) << line.where;
+    // Opened, it says where the file stays.
+    ledger->toggle(ids[0]);
+    auto* panel = view.findChild<QWidget*>("findings-record-unreadable");
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->accessibleName().contains(QString::fromStdString(bad)));
+    // Its root counts the record the ledger shows.
+    for (const auto& health : state.reviews().qevRootHealth())
+        if (health.root == quiet) {
+            EXPECT_EQ(health.findingsCount, 1);
+        }
 }
 
 TEST_F(Console, TheKeyboardWalksTheLedgerAndOpensALine) {

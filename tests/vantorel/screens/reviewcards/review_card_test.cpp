@@ -342,3 +342,47 @@ TEST_F(Cards, CardsRenderInBothAppearances) {
     }
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
 }
+
+// A seed's card keeps the runs its record gives, each seat's strip as it ran,
+// under the badge and the note that say it is a sample and no live run.
+TEST_F(Cards, ASeedCardShowsTheRunsItRecordsUnderItsSeedNote) {
+    auto seed = review({member("zen", true, {finding("HIGH", "Shell command built from the request path", "src/x.c")}),
+                        member("echo", true), member("zizev", true), member("obsidian", false)});
+    seed.id = "qev_vlseed_1";
+    seed.triggerSource = "seed";
+    for (auto appearance : {qevkit::Appearance::dark, qevkit::Appearance::light}) {
+        qevkitui::ActiveAppearance::shared().setForced(appearance);
+        QWidget sheet;
+        sheet.setAutoFillBackground(true);
+        auto* column = new QVBoxLayout(&sheet);
+        column->setContentsMargins(16, 16, 16, 16);
+        auto* closed = new QevReviewCard(*state, seed, hooks());
+        closed->setExpanded(false);
+        auto* open = new QevReviewCard(*state, seed, hooks());
+        open->setExpanded(true);
+        column->addWidget(closed);
+        column->addWidget(open);
+        sheet.setFixedWidth(760);
+        sheet.setFixedHeight(std::max(sheet.heightForWidth(760), sheet.sizeHint().height()) + 24);
+        sheet.show();
+        for (QevReviewCard* card : {closed, open}) {
+            EXPECT_EQ(textOf(card, "qev-seed-honesty"),
+                      "Board-proof seed — not a live Zizev/Zovo/Duz run. Do not treat as independent panel green.");
+            ASSERT_FALSE(card->face().badges.empty());
+            EXPECT_EQ(card->face().badges.front().text, "seed");
+        }
+        auto* mini = closed->findChild<QWidget*>("findings-seat-run-mini");
+        ASSERT_TRUE(mini);
+        EXPECT_TRUE(mini->isVisible());
+        QStringList seats;
+        for (QWidget* item : mini->findChildren<QWidget*>())
+            if (!item->accessibleName().isEmpty()) seats << item->accessibleName();
+        EXPECT_EQ(seats.size(), 4) << seats.join(" | ").toStdString();
+        auto* strip = open->findChild<QWidget*>("findings-seat-run-strip");
+        ASSERT_TRUE(strip);
+        EXPECT_TRUE(strip->isVisible());
+        const auto suffix = appearance == qevkit::Appearance::dark ? "_dark" : "_light";
+        testsupport::renderToPng(sheet, std::string("reviewcards_seed") + suffix);
+    }
+    qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
+}

@@ -13,6 +13,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <set>
 
 #include "qevkit-ui/kit/active_appearance.h"
@@ -49,9 +50,15 @@ public:
         note.reset();
         emit exportNoteChanged();
     }
+    // When set, each step waits until the test ends it.
+    bool holdSteps = false;
+    std::vector<std::function<void()>> held;
     void perform(RefreshStep step, std::function<void()> done) override {
         performed.push_back(step);
-        done();
+        if (holdSteps)
+            held.push_back(std::move(done));
+        else
+            done();
     }
 };
 
@@ -304,6 +311,43 @@ TEST_F(MainWindowTest, RefreshRunsTheDestinationsPlan) {
     EXPECT_TRUE(window->menus()->refreshAction()->isEnabled());
 }
 
+TEST_F(MainWindowTest, ARunningRefreshSaysSoBesideItsControlUntilItEnds) {
+    window->show();
+    navigation.setSidebarSelection(SidebarItem::findings);
+    state.holdSteps = true;
+    auto* refreshing = find<QWidget>("toolbar-refreshing");
+    ASSERT_TRUE(refreshing);
+    EXPECT_FALSE(refreshing->isVisible());
+    window->menuBar()->findChild<QAction*>("menu-refresh")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->isRefreshing());
+    EXPECT_TRUE(refreshing->isVisible());
+    EXPECT_EQ(find<QToolButton>("toolbar-refresh")->toolTip(), "Refreshing\u2026");
+    EXPECT_FALSE(find<QToolButton>("toolbar-refresh")->isEnabled());
+    // Step by step: it still runs until its last step ends.
+    while (!state.held.empty()) {
+        EXPECT_TRUE(refreshing->isVisible());
+        auto next = std::move(state.held.front());
+        state.held.erase(state.held.begin());
+        next();
+        QApplication::processEvents();
+    }
+    EXPECT_FALSE(window->isRefreshing());
+    EXPECT_FALSE(refreshing->isVisible());
+    EXPECT_EQ(find<QToolButton>("toolbar-refresh")->toolTip(), "Refresh current section (Ctrl+R)");
+}
+
+TEST_F(MainWindowTest, CopyDiagnosticsPutsTheReportOnTheClipboardAndSaysCopied) {
+    window->show();
+    QToolTip::hideText();
+    QApplication::clipboard()->clear();
+    window->menuBar()->findChild<QAction*>("menu-copy-diagnostics")->trigger();
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith("app.version="));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "Copied");
+    QToolTip::hideText();
+}
+
 TEST_F(MainWindowTest, DeepLinksAndTheOpenIntent) {
     navigation.setResearchLens(ResearchLens::savedSearches);
     window->openOnDeepLink(std::string(" QEV "));
@@ -369,6 +413,14 @@ TEST_P(MainWindowRenders, EveryDestination) {
     QApplication::processEvents();
     window->grab().toImage().save(
         testsupport::renderPath(std::string("main_window_banners") + (dark ? "_dark" : "_light")));
+    // A refresh under way, its words beside the toolbar's control.
+    state.holdSteps = true;
+    window->refresh();
+    QApplication::processEvents();
+    window->grab().toImage().save(
+        testsupport::renderPath(std::string("main_window_refreshing") + (dark ? "_dark" : "_light")));
+    for (auto& step : state.held) step();
+    state.held.clear();
     EXPECT_TRUE(qevkitui::symbolsWithoutGlyph().empty());
 }
 
