@@ -25,11 +25,6 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   # std::variant and std::vector moves that are always set;
   # the sanitizers themselves catch real uses of such memory.
   list(APPEND VANTOREL_WARNINGS "$<$<CONFIG:Sanitize>:-Wno-maybe-uninitialized>")
-  # CI compiles the tree once, in the sanitized configuration. The warnings
-  # that come from the optimiser's flow analysis fire at -O2 where they did
-  # not at -O1, so in the build `./dev test` makes on a user's machine they
-  # are shown but do not stop it.
-  list(APPEND VANTOREL_WARNINGS "$<$<CONFIG:RelWithDebInfo>:-Wno-error=maybe-uninitialized;-Wno-error=restrict;-Wno-error=stringop-overflow;-Wno-error=stringop-overread;-Wno-error=array-bounds;-Wno-error=dangling-pointer;-Wno-error=free-nonheap-object;-Wno-error=null-dereference>")
 endif()
 
 # module: the first folder below src/; path: the rest, the area's place.
