@@ -130,7 +130,10 @@ void LedgerLineDelegate::paintLine(QPainter& p, const QRect& rect, const qevkit:
     const QFont mono = qevkitui::kitFont(Theme::monoSmall);
     p.setFont(mono);
     p.setPen(qevkitui::tokenColor(Theme::vantorMuted));
-    p.drawText(QRect(textLeft, y, width, QFontMetrics(mono).height()), Qt::AlignLeft | Qt::AlignVCenter,
+    // Not clipped to the font's height: some monospace faces draw "_" below
+    // their own descent, and a clipped underscore reads as a space.
+    p.drawText(QRect(textLeft, y, width, QFontMetrics(mono).height()),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                QFontMetrics(mono).elidedText(QString::fromStdString(line.where), Qt::ElideMiddle, width));
 
     if (withButton) {
