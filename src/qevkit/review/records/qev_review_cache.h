@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -34,6 +35,11 @@ using QevSharedLines = std::shared_ptr<const std::vector<std::string>>;
 // cache run one after the other.
 class QevReviewCache {
 public:
+    // `parseThreads`: how many threads read and parse the records a pass
+    // finds changed (the pass's own thread among them). The reviews and
+    // their order are the same for any number.
+    explicit QevReviewCache(unsigned parseThreads = 1) : parseThreads_(std::max(parseThreads, 1u)) {}
+
     // One lstat of the path (links not followed). Any change of device,
     // inode, size, modification or status-change time makes a new stamp.
     struct Stamp {
@@ -56,7 +62,11 @@ public:
     // The text a signature line ends in for a file that cannot be stat-ed.
     static constexpr std::string_view kUnstatable = "unstatable";
 
+    // Called from several threads at once when the cache has more than one.
     using Parse = std::function<std::optional<QevReview>(std::string_view bytes, const std::string& path)>;
+    // Told of each review a pass parsed afresh, on the pass's thread, in
+    // scan order.
+    using Parsed = std::function<void(const QevReview&)>;
 
     // Both lists are shared and never null.
     struct Pass {
@@ -89,12 +99,17 @@ public:
     // first (equal times in root, then listing order), with the entries of
     // records no longer listed under the roots dropped. Equal to calling
     // reviews() per listed root and forget() afterwards.
-    Pass scan(std::vector<RootListing> roots, const QevAckedIds& acked, const Parse& parse);
+    Pass scan(std::vector<RootListing> roots, const QevAckedIds& acked, const Parse& parse,
+              const Parsed& parsed = {});
 
     // Drops entries under any of the roots whose path is not in `except`.
     void forget(const std::vector<std::string>& roots, const std::unordered_set<std::string>& except);
 
     std::size_t entryCount() const;
+
+    // Hands freed heap pages back to the system: a pass does so itself after
+    // reading; a holder that drops a replaced list may do so again.
+    static void releaseFreedMemory();
 
     // Makes the pass under way, and every later one, stop at its next record
     // and hand back empty lists, leaving the cache as the last whole pass
@@ -125,10 +140,15 @@ private:
     void adoptAcked(const QevAckedIds& acked);
     // The review of one listed record, from its entry or read afresh.
     SharedReview review(const Listed& record, const Parse& parse, std::int64_t& parses, Reading& reading);
+    // Reads and parses the records at `wanted` (indexes into `listed`) into
+    // `out`, on up to parseThreads_ threads; false when abandoned meanwhile.
+    bool readAll(const std::vector<const Listed*>& listed, const std::vector<std::size_t>& wanted,
+                 const Parse& parse, std::vector<std::optional<QevReview>>& out);
     static std::vector<std::string> prefixes(const std::vector<std::string>& roots);
     static bool under(const std::string& path, const std::vector<std::string>& prefixes);
     static std::string signatureLine(const Listed& record);
 
+    const unsigned parseThreads_;
     mutable std::mutex lock_;
     std::atomic<bool> abandoned_{false};
     std::unordered_map<std::string, Entry> entries_;
