@@ -261,7 +261,6 @@ void BM_WarmScan(benchmark::State& state) {
 }
 BENCHMARK(BM_WarmScan)->Unit(benchmark::kMillisecond);
 
-
 // Where the memory of a cold scan's reviews goes, with the cache that holds
 // them kept alive: bytes malloc reports in use per review (mallinfo2, every
 // arena), the share of the reviews' own structures (sizeof walks), of the
@@ -279,7 +278,7 @@ struct Tally {
     std::size_t of(const std::string& s) { return s.capacity() > 15 ? chunk(s.capacity() + 1) : 0; }
     std::size_t of(const std::optional<std::string>& s) { return s ? of(*s) : 0; }
     template <class Shared>
-        requires requires(const Shared& s) { s.sharesWith(s); }
+    requires requires(const Shared& s) { s.sharesWith(s); }
     std::size_t of(const Shared& s) {
         if (!s || !seen.insert(&*s).second) return 0;
         return chunk(sizeof(std::size_t) + sizeof(std::string)) + of(*s);

@@ -26,7 +26,8 @@ struct QevReviewCache::Reading {
     // folder is standardised and opened once for all its records.
     QevSafeRead::Outcome read(const std::string& path) {
         const auto slash = path.rfind('/');
-        const std::string_view leaf = slash == std::string::npos ? std::string_view() : std::string_view(path).substr(slash + 1);
+        const std::string_view leaf =
+            slash == std::string::npos ? std::string_view() : std::string_view(path).substr(slash + 1);
         if (leaf.empty() || leaf == "." || leaf == "..") return standardised(path);
         const std::string_view listed = std::string_view(path).substr(0, slash);
         if (!fd || listed != listedFolder) {
@@ -104,6 +105,7 @@ QevReviewCache::SharedReview QevReviewCache::review(const Listed& record, const 
         entries_.erase(record.path);
         return nullptr;
     }
+    texts_.intern(*parsed);
     auto fresh = std::make_shared<QevReview>(std::move(*parsed));
     fresh_.emplace(fresh.get(), fresh);
     SharedReview shared = fresh;
@@ -190,8 +192,8 @@ void QevReviewCache::releaseFreedMemory() {
 #endif
 }
 
-QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const QevAckedIds& acked,
-                                          const Parse& parse, const Parsed& parsed) {
+QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const QevAckedIds& acked, const Parse& parse,
+                                          const Parsed& parsed) {
     std::lock_guard guard(lock_);
     adoptAcked(acked);
     fresh_.clear();
@@ -240,6 +242,7 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
             entries_.erase(record.path);
             continue;
         }
+        texts_.intern(*read[k]);
         auto fresh = std::make_shared<QevReview>(std::move(*read[k]));
         read[k].reset();
         if (parsed) parsed(*fresh);
@@ -266,6 +269,7 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
             if (!reading.read(record.path).isData()) return nullptr;
             auto parsedAgain = parse(reading.buffer, record.path);
             if (!parsedAgain) return nullptr;
+            texts_.intern(*parsedAgain);
             auto fresh = std::make_shared<QevReview>(std::move(*parsedAgain));
             if (parsed) parsed(*fresh);
             fresh_.emplace(fresh.get(), fresh);
@@ -359,7 +363,10 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
     // The parsed reviews now live in the list; what they were moved out of
     // goes, and with it the pages the reads and the replaced list held.
     fresh_.clear();
-    if (pass.parses > 0 || !sameReviews) releaseFreedMemory();
+    if (pass.parses > 0 || !sameReviews) {
+        texts_.prune();
+        releaseFreedMemory();
+    }
     return pass;
 }
 
@@ -380,7 +387,7 @@ namespace QevService {
 QevReviewCache::Pass scanReviews(const QevConfig& config, QevReviewCache& cache, const QevScanContext& context) {
     QevAckedIds acked = ackedIds(context.defaults);
     QevReviewCache::Parse parse = [&](std::string_view bytes, const std::string& path) {
-        return parseReview(bytes, path, acked, context.clock);
+        return parseReview(bytes, path, acked, context.clock, &cache.texts());
     };
     QevReviewCache::Parsed parsed = [&](const QevReview& review) { noteAttributionClaim(review, context); };
     std::vector<QevReviewCache::RootListing> roots;

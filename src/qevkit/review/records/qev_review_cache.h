@@ -18,6 +18,7 @@
 #include "qevkit/review/records/qev_record_reader.h"
 #include "qevkit/review/records/qev_review.h"
 #include "qevkit/review/records/qev_review_scan.h"
+#include "qevkit/review/records/qev_text_pool.h"
 
 namespace qevkit {
 
@@ -28,7 +29,8 @@ using QevSharedLines = std::shared_ptr<const std::vector<std::string>>;
 
 // The parsed reviews of record files, keyed by path and by a stat stamp of
 // the file: a scan reads and parses only the files whose stamp changed.
-// Cached reviews are immutable and shared, and a pass that finds every
+// Cached reviews are immutable and shared, their repeated optional texts
+// stored once, and a pass that finds every
 // stamp, every file and the acknowledged ids as the pass before hands back
 // that pass's list itself, so an unchanged scan copies no review.
 // Memory only; the lock is held for a whole pass, so passes through one
@@ -99,13 +101,15 @@ public:
     // first (equal times in root, then listing order), with the entries of
     // records no longer listed under the roots dropped. Equal to calling
     // reviews() per listed root and forget() afterwards.
-    Pass scan(std::vector<RootListing> roots, const QevAckedIds& acked, const Parse& parse,
-              const Parsed& parsed = {});
+    Pass scan(std::vector<RootListing> roots, const QevAckedIds& acked, const Parse& parse, const Parsed& parsed = {});
 
     // Drops entries under any of the roots whose path is not in `except`.
     void forget(const std::vector<std::string>& roots, const std::unordered_set<std::string>& except);
 
     std::size_t entryCount() const;
+    // Where a parse for this cache takes its texts from: the reviews it
+    // hands in are pooled anyway, but taking them from here spares a copy.
+    QevTextPool& texts() { return texts_; }
 
     // Hands freed heap pages back to the system: a pass does so itself after
     // reading; a holder that drops a replaced list may do so again.
@@ -142,8 +146,8 @@ private:
     SharedReview review(const Listed& record, const Parse& parse, std::int64_t& parses, Reading& reading);
     // Reads and parses the records at `wanted` (indexes into `listed`) into
     // `out`, on up to parseThreads_ threads; false when abandoned meanwhile.
-    bool readAll(const std::vector<const Listed*>& listed, const std::vector<std::size_t>& wanted,
-                 const Parse& parse, std::vector<std::optional<QevReview>>& out);
+    bool readAll(const std::vector<const Listed*>& listed, const std::vector<std::size_t>& wanted, const Parse& parse,
+                 std::vector<std::optional<QevReview>>& out);
     static std::vector<std::string> prefixes(const std::vector<std::string>& roots);
     static bool under(const std::string& path, const std::vector<std::string>& prefixes);
     static std::string signatureLine(const Listed& record);
@@ -155,6 +159,8 @@ private:
     std::optional<QevAckedIds> acked_;
     std::uint64_t passes_ = 0;
     std::optional<Assembled> last_;
+    // Equal optional texts of all cached reviews, stored once.
+    QevTextPool texts_;
     // The reviews parsed in the running pass, which it may still move.
     std::unordered_map<const QevReview*, std::shared_ptr<QevReview>> fresh_;
 };

@@ -35,10 +35,12 @@ QevConfig manyRecords() {
         for (int n = 0; n < 120; ++n) {
             const std::string id = std::string(name) + "-" + std::to_string(n);
             const std::string at = "2025-03-01T10:" + std::to_string(10 + n % 7) + ":00Z";
-            const std::string bytes = n % 37 == 5 ? "not json"
-                                                  : R"({"id": ")" + id + R"(", "created_at": ")" + at +
-                                                        R"(", "project": {"repo_root": "/claimed/)" + id +
-                                                        R"("}, "members": {"zen": {"findings": [{"severity": "HIGH", "title": "t", "detail": "d"}]}}})";
+            const std::string bytes =
+                n % 37 == 5
+                    ? "not json"
+                    : R"({"id": ")" + id + R"(", "created_at": ")" + at + R"(", "project": {"repo_root": "/claimed/)" +
+                          id +
+                          R"("}, "members": {"zen": {"findings": [{"severity": "HIGH", "title": "t", "detail": "d"}]}}})";
             char file[32];
             std::snprintf(file, sizeof file, "qev_%03d.json", n);
             reviewtest::writeRecord(root, file, bytes);
