@@ -3,10 +3,12 @@
 // record), in records per second. Baselines in the same run: reading the
 // same files' bytes without parsing (for the cold scan), and listing the
 // folders and stat-ing each record (for the warm scan). "Cold" means the
-// review cache is empty; the files are in the page cache either way.
+// review cache is empty; the files are in the page cache either way. The
+// scans read and parse on three threads, as the application's refresh does.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -33,6 +36,7 @@
 namespace {
 
 constexpr int kRoots = 20;
+constexpr unsigned kParseThreads = 3;
 // VANTOREL_SCAN_BENCH_RECORDS sets another count (the scale figures use 30,000).
 const int kRecords = [] {
     const char* wanted = std::getenv("VANTOREL_SCAN_BENCH_RECORDS");
@@ -230,7 +234,7 @@ void BM_ColdScan(benchmark::State& state) {
     std::int64_t parses = 0, reviews = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        qevkit::QevReviewCache cache;
+        qevkit::QevReviewCache cache(kParseThreads);
         auto pass = qevkit::QevService::scanReviews(rig.config, cache, rig.context);
         total += secondsSince(start);
         parses = pass.parses;
@@ -242,7 +246,7 @@ BENCHMARK(BM_ColdScan)->Unit(benchmark::kMillisecond);
 
 void BM_WarmScan(benchmark::State& state) {
     ScanRig rig;
-    qevkit::QevReviewCache cache;
+    qevkit::QevReviewCache cache(kParseThreads);
     qevkit::QevService::scanReviews(rig.config, cache, rig.context);
     double total = 0;
     std::int64_t parses = 0, reviews = 0;
@@ -256,5 +260,87 @@ void BM_WarmScan(benchmark::State& state) {
     report(state, total, parses, reviews, listStatSeconds, "x_list_stat");
 }
 BENCHMARK(BM_WarmScan)->Unit(benchmark::kMillisecond);
+
+// Where the memory of a cold scan's reviews goes, with the cache that holds
+// them kept alive: bytes malloc reports in use per review (mallinfo2, every
+// arena), the share of the reviews' own structures (sizeof walks), of the
+// texts' heap blocks and, among those, of the finding bodies (detail,
+// evidence, disproof, fix), which no list or count shows. A text block
+// shared between reviews counts once.
+namespace memory {
+
+std::size_t chunk(std::size_t bytes) { return std::max<std::size_t>(32, (bytes + 8 + 15) / 16 * 16); }
+
+struct Tally {
+    std::size_t structs = 0, texts = 0, bodies = 0;
+    std::unordered_set<const void*> seen;
+
+    std::size_t of(const std::string& s) { return s.capacity() > 15 ? chunk(s.capacity() + 1) : 0; }
+    std::size_t of(const std::optional<std::string>& s) { return s ? of(*s) : 0; }
+    template <class Shared>
+    requires requires(const Shared& s) { s.sharesWith(s); }
+    std::size_t of(const Shared& s) {
+        if (!s || !seen.insert(&*s).second) return 0;
+        return chunk(sizeof(std::size_t) + sizeof(std::string)) + of(*s);
+    }
+    template <class... Texts>
+    void text(const Texts&... t) {
+        texts += (of(t) + ... + 0);
+    }
+    template <class... Texts>
+    void body(const Texts&... t) {
+        const std::size_t n = (of(t) + ... + 0);
+        texts += n;
+        bodies += n;
+    }
+
+    void add(const qevkit::QevReview& r) {
+        structs += sizeof r + r.members.capacity() * sizeof(qevkit::QevMemberResult);
+        text(r.id, r.projectId, r.projectName, r.repoRoot, r.scope, r.headline, r.triggerEvent, r.triggerSource,
+             r.model, r.path, r.status, r.claimedRepoRoot, r.readerLanguage, r.readerHeadline, r.triggerSessionId,
+             r.triggerAgentId, r.triggerSessionCwd, r.targetCommit, r.projectBranch);
+        for (const auto& m : r.members) {
+            structs += m.findings.capacity() * sizeof(qevkit::QevFindingItem);
+            text(m.name, m.verdict, m.summary, m.error, m.model, m.provider, m.effort, m.costSource);
+            for (const auto& f : m.findings) {
+                text(f.severity, f.title, f.file, f.domain, f.fingerprint, f.readerTitle, f.readerLanguage,
+                     f.issueFingerprint);
+                body(f.detail, f.evidence, f.disproof, f.fix);
+            }
+        }
+    }
+};
+
+void BM_CachedMemory(benchmark::State& state) {
+    ScanRig rig;
+    double held = 0, trimmed = 0;
+    Tally tally;
+    std::size_t reviews = 0;
+    for (auto _ : state) {
+        ::malloc_trim(0);
+        const auto before = ::mallinfo2();
+        auto cache = std::make_unique<qevkit::QevReviewCache>(kParseThreads);
+        auto pass = qevkit::QevService::scanReviews(rig.config, *cache, rig.context);
+        const auto after = ::mallinfo2();
+        ::malloc_trim(0);
+        const auto afterTrim = ::mallinfo2();
+        reviews = pass.reviews->size();
+        held = static_cast<double>(after.uordblks - before.uordblks);
+        // What stays mapped but free inside the heap after the pass.
+        trimmed = static_cast<double>(after.fordblks) - static_cast<double>(afterTrim.fordblks);
+        tally = Tally();
+        for (const auto& r : *pass.reviews) tally.add(r);
+    }
+    const double n = static_cast<double>(std::max<std::size_t>(reviews, 1));
+    state.counters["held_B_per_review"] = held / n;
+    state.counters["structs_B_per_review"] = static_cast<double>(tally.structs) / n;
+    state.counters["texts_B_per_review"] = static_cast<double>(tally.texts) / n;
+    state.counters["bodies_B_per_review"] = static_cast<double>(tally.bodies) / n;
+    state.counters["free_after_pass_MiB"] = trimmed / 1048576.0;
+    state.counters["reviews"] = n;
+}
+BENCHMARK(BM_CachedMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace memory
 
 }  // namespace

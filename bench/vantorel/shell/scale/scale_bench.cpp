@@ -6,6 +6,9 @@
 //   switches; a 1 ms heartbeat timer on the GUI thread records its longest
 //   wait. Counters: start_stall_ms, switch_stall_ms, max_stall_ms; against
 //   IdleHeartbeat, the same heartbeat over an idle event loop. Aim: 16 ms.
+//   Also where the memory is once every review is published: heap_MiB (what
+//   malloc holds for the whole process) and list_MiB (the published reviews
+//   themselves, their structures and text blocks, shared blocks once).
 // - IdleResident: `vantorel` itself started on the home, its resident
 //   memory after it has idled (VANTOREL_IDLE_SECONDS, default 20), the empty
 //   home (0) as reference. Aim: 80 MB at 10,000 reviews, 150 MB at 30,000.
@@ -16,6 +19,7 @@
 // for figures before and after a change). Widgets run offscreen; children get no session bus, so no running
 // Vantorel is reached.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <signal.h>
 
 #include <QApplication>
@@ -28,10 +32,12 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <unordered_set>
 
 #include "qevkit/foundation/core/defaults.h"
 #include "qevkit/foundation/settings/shared_watch_list.h"
 #include "qevkit/review/config/qev_config_service.h"
+#include "qevkit/review/records/qev_review.h"
 #include "scale_home.h"
 #include "vantorel/screens/findings/destination_assembly.h"
 #include "vantorel/screens/findings/findings_destination.h"
@@ -97,9 +103,46 @@ bool spinUntil(const std::function<bool()>& ready, int timeoutMs) {
     return true;
 }
 
+// The bytes the published reviews hold: their structures and the heap
+// blocks of their texts, a block shared between reviews counted once.
+class ListBytes {
+public:
+    std::size_t of(const std::vector<qevkit::QevReview>& reviews) {
+        std::size_t n = reviews.capacity() * sizeof(qevkit::QevReview);
+        for (const auto& r : reviews) {
+            n += r.members.capacity() * sizeof(qevkit::QevMemberResult);
+            n +=
+                texts(r.id, r.projectId, r.projectName, r.repoRoot, r.scope, r.headline, r.triggerEvent,
+                      r.triggerSource, r.model, r.path, r.status, r.claimedRepoRoot, r.readerLanguage, r.readerHeadline,
+                      r.triggerSessionId, r.triggerAgentId, r.triggerSessionCwd, r.targetCommit, r.projectBranch);
+            for (const auto& m : r.members) {
+                n += m.findings.capacity() * sizeof(qevkit::QevFindingItem);
+                n += texts(m.name, m.verdict, m.summary, m.error, m.model, m.provider, m.effort, m.costSource);
+                for (const auto& f : m.findings)
+                    n += texts(f.severity, f.title, f.detail, f.file, f.domain, f.evidence, f.fingerprint, f.disproof,
+                               f.readerTitle, f.readerLanguage, f.issueFingerprint, f.fix);
+            }
+        }
+        return n;
+    }
+
+private:
+    static std::size_t chunk(std::size_t bytes) { return std::max<std::size_t>(32, (bytes + 8 + 15) / 16 * 16); }
+    std::size_t text(const std::string& s) { return s.capacity() > 15 ? chunk(s.capacity() + 1) : 0; }
+    std::size_t text(const qevkit::QevOptionalText& s) {
+        if (!s || !seen_.insert(&*s).second) return 0;
+        return chunk(8 + sizeof(std::string)) + text(*s);
+    }
+    template <class... T>
+    std::size_t texts(const T&... t) {
+        return (text(t) + ... + 0);
+    }
+    std::unordered_set<const void*> seen_;
+};
+
 void BM_GuiStall(benchmark::State& state) {
     const ScaleHome& home = ScaleHome::of(static_cast<int>(state.range(0)));
-    double startWorst = 0, switchWorst = 0;
+    double startWorst = 0, switchWorst = 0, heapMiB = 0, listMiB = 0;
     for (auto _ : state) {
         const std::string scratch = home.home + "/stall-run";
         std::filesystem::remove_all(scratch);
@@ -135,6 +178,10 @@ void BM_GuiStall(benchmark::State& state) {
             }
             spin(1500);
             startWorst = std::max(startWorst, heartbeat.takeWorstMs());
+            ::malloc_trim(0);
+            heapMiB = static_cast<double>(::mallinfo2().uordblks) / 1048576.0;
+            listMiB = static_cast<double>(ListBytes().of(hub.reviews().qevReviews())) / 1048576.0;
+            heartbeat.takeWorstMs();
 
             static constexpr vantorel::SidebarItem others[] = {
                 vantorel::SidebarItem::overview, vantorel::SidebarItem::bylaw, vantorel::SidebarItem::decisions,
@@ -151,6 +198,8 @@ void BM_GuiStall(benchmark::State& state) {
     state.counters["start_stall_ms"] = startWorst;
     state.counters["switch_stall_ms"] = switchWorst;
     state.counters["max_stall_ms"] = std::max(startWorst, switchWorst);
+    state.counters["heap_MiB"] = heapMiB;
+    state.counters["list_MiB"] = listMiB;
     state.counters["reviews"] = static_cast<double>(home.reviews);
 }
 BENCHMARK(BM_GuiStall)->Arg(1'000)->Arg(10'000)->Arg(30'000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -251,8 +300,7 @@ void BM_QuitDuringScan(benchmark::State& state) {
         const auto sent = std::chrono::steady_clock::now();
         ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
         child.waitForFinished(60'000);
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();
         worst = std::max(worst, ms);
         marked = marked && cleanQuitMarked(home.support);
         state.SetIterationTime(ms / 1000);

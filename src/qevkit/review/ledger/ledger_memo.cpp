@@ -23,6 +23,10 @@ public:
         add(value.has_value());
         if (value) add(*value);
     }
+    void add(const QevOptionalText& value) {
+        add(value.has_value());
+        if (value) add(*value);
+    }
     void add(double value) { mix(std::hash<double>{}(value)); }
     void add(std::int64_t value) { mix(static_cast<std::uint64_t>(value)); }
     void add(const std::string& text) { add(std::string_view(text)); }

@@ -2,6 +2,8 @@
 #include <optional>
 #include <string>
 
+#include "qevkit/review/records/qev_optional_text.h"
+
 namespace qevkit {
 
 // The state of the obsidian seat as the panel reports it.
@@ -9,8 +11,8 @@ struct ObsidianPanelStatus {
     bool expected = false;
     bool ran = false;
     bool refused = false;
-    std::optional<std::string> error;
-    std::optional<std::string> reason;
+    QevOptionalText error;
+    QevOptionalText reason;
 
     bool operator==(const ObsidianPanelStatus&) const = default;
 };

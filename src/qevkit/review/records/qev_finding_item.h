@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "qevkit/foundation/l10n/app_locale.h"
+#include "qevkit/review/records/qev_optional_text.h"
 
 namespace qevkit {
 
@@ -14,16 +15,16 @@ struct QevFindingItem {
     std::string severity;  // judged by QevSeverityLadder
     std::string title;
     std::string detail;
-    std::optional<std::string> file;
+    QevOptionalText file;
     std::optional<std::int64_t> line;
-    std::optional<std::string> domain;  // a QevAnalysisDomain raw value
-    std::optional<std::string> evidence;
-    std::optional<std::string> fingerprint;
-    std::optional<std::string> disproof;
-    std::optional<std::string> readerTitle;     // the title in readerLanguage
-    std::optional<std::string> readerLanguage;  // an application language id
-    std::optional<std::string> issueFingerprint;
-    std::optional<std::string> fix;
+    QevOptionalText domain;  // a QevAnalysisDomain raw value
+    QevOptionalText evidence;
+    QevOptionalText fingerprint;
+    QevOptionalText disproof;
+    QevOptionalText readerTitle;     // the title in readerLanguage
+    QevOptionalText readerLanguage;  // an application language id
+    QevOptionalText issueFingerprint;
+    QevOptionalText fix;
 
     bool operator==(const QevFindingItem&) const = default;
 

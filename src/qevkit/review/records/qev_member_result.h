@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "qevkit/review/records/qev_finding_item.h"
+#include "qevkit/review/records/qev_optional_text.h"
 
 namespace qevkit {
 
@@ -16,12 +17,12 @@ struct QevMemberResult {
     std::string verdict;
     std::string summary;
     std::vector<QevFindingItem> findings;  // in the seat's order
-    std::optional<std::string> error;
-    std::optional<std::string> model;
-    std::optional<std::string> provider;
-    std::optional<std::string> effort;
+    QevOptionalText error;
+    QevOptionalText model;
+    QevOptionalText provider;
+    QevOptionalText effort;
     std::optional<double> costUSD;
-    std::optional<std::string> costSource;
+    QevOptionalText costSource;
     std::optional<std::int64_t> durationMs;
     bool refused = false;
 

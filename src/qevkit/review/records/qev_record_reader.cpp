@@ -10,12 +10,13 @@
 
 #include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/file_time.h"
+#include "qevkit/foundation/core/iso_timestamp.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/foundation/l10n/app_locale.h"
 #include "qevkit/foundation/l10n/l10n.h"
-#include "qevkit/foundation/core/iso_timestamp.h"
+#include "qevkit/review/records/qev_text_pool.h"
 #include "qevkit/review/records/record_json.h"
 
 namespace qevkit::QevService {
@@ -45,6 +46,22 @@ std::optional<std::string> nonEmptyString(const std::optional<Node>& object, con
     auto s = string(object, key);
     if (!s || s->empty()) return std::nullopt;
     return s;
+}
+
+// An optional text of the record, the pool's block for it when there is a
+// pool: texts that repeat across records are stored once.
+template <class Node>
+QevOptionalText text(const std::optional<Node>& object, const char* key, QevTextPool* texts) {
+    auto v = member(object, key);
+    if (!v || !v->isString()) return {};
+    return texts ? texts->intern(v->text()) : QevOptionalText(v->text());
+}
+
+template <class Node>
+QevOptionalText nonEmptyText(const std::optional<Node>& object, const char* key, QevTextPool* texts) {
+    auto v = member(object, key);
+    if (!v || !v->isString() || v->text().empty()) return {};
+    return texts ? texts->intern(v->text()) : QevOptionalText(v->text());
 }
 
 template <class Node>
@@ -126,7 +143,7 @@ std::optional<std::string> readerLanguage(const std::optional<Node>& root) {
 }
 
 template <class Node>
-QevFindingItem finding(const std::optional<Node>& object, const std::optional<std::string>& language) {
+QevFindingItem finding(const std::optional<Node>& object, const QevOptionalText& language, QevTextPool* texts) {
     QevFindingItem item;
     item.severity = string(object, "severity").value_or("UNKNOWN");
     if (auto title = string(object, "title"))
@@ -134,17 +151,18 @@ QevFindingItem finding(const std::optional<Node>& object, const std::optional<st
     else
         item.title = L10n::shared().t("qev.record.untitledFinding");
     item.detail = string(object, "detail").value_or("");
-    item.file = string(object, "file");
+    item.file = text(object, "file", texts);
     item.line = exactInteger(object, "line");
-    item.evidence = string(object, "evidence");
-    item.fingerprint = string(object, "fingerprint");
-    item.disproof = string(object, "disproof");
-    item.issueFingerprint = string(object, "issue_fingerprint");
-    item.fix = string(object, "fix");
+    item.evidence = text(object, "evidence", texts);
+    // Each finding's own: not worth a place in the pool.
+    item.fingerprint = text(object, "fingerprint", nullptr);
+    item.disproof = text(object, "disproof", texts);
+    item.issueFingerprint = text(object, "issue_fingerprint", texts);
+    item.fix = text(object, "fix", texts);
     if (language) {
-        auto readerTitle = string(object, "reader_title");
-        if (readerTitle && UnicodeText::hasNonWhitespace(*readerTitle)) {
-            item.readerTitle = std::move(readerTitle);
+        auto readerTitle = member(object, "reader_title");
+        if (readerTitle && readerTitle->isString() && UnicodeText::hasNonWhitespace(readerTitle->text())) {
+            item.readerTitle = text(object, "reader_title", texts);
             item.readerLanguage = language;
         }
     }
@@ -152,8 +170,8 @@ QevFindingItem finding(const std::optional<Node>& object, const std::optional<st
 }
 
 template <class Node>
-QevMemberResult memberResult(std::string_view name, const std::optional<Node>& object,
-                             const std::optional<std::string>& language) {
+QevMemberResult memberResult(std::string_view name, const std::optional<Node>& object, const QevOptionalText& language,
+                             QevTextPool* texts) {
     QevMemberResult m;
     m.name = std::string(name);
     if (auto findings = member(object, "findings"); findings && findings->isArray()) {
@@ -161,34 +179,35 @@ QevMemberResult memberResult(std::string_view name, const std::optional<Node>& o
         findings->forEachElement([&](const Node& e) { allObjects = allObjects && e.isObject(); });
         if (allObjects) {
             m.findings.reserve(findings->size());
-            findings->forEachElement(
-                [&](const Node& element) { m.findings.push_back(finding(std::optional<Node>(element), language)); });
+            findings->forEachElement([&](const Node& element) {
+                m.findings.push_back(finding(std::optional<Node>(element), language, texts));
+            });
         }
     }
     bool hasError = member(object, "error").has_value();
     auto ran = boolean(object, "ran");
     m.ran = ran.value_or(!hasError && !m.findings.empty());
-    m.error = string(object, "error");
+    m.error = text(object, "error", texts);
     if (auto verdict = string(object, "verdict"))
         m.verdict = std::move(*verdict);
     else
         m.verdict = (hasError || ran == false) ? "FAILED" : "?";
     m.summary = string(object, "summary").value_or("");
-    m.model = string(object, "model");
-    m.provider = string(object, "provider");
-    m.effort = string(object, "effort");
+    m.model = text(object, "model", texts);
+    m.provider = text(object, "provider", texts);
+    m.effort = text(object, "effort", texts);
     m.costUSD = number(member(object, "cost_usd"));
-    m.costSource = string(object, "cost_source");
+    m.costSource = text(object, "cost_source", texts);
     m.durationMs = truncatedInteger(object, "duration_ms");
     m.refused = boolean(object, "refused").value_or(false);
     return m;
 }
 
 template <class Node>
-QevReviewTarget target(const std::optional<Node>& object) {
+QevReviewTarget target(const std::optional<Node>& object, QevTextPool* texts) {
     QevReviewTarget t;
     t.kind = string(object, "kind").value_or("");
-    t.commitShort = string(object, "commit_short");
+    t.commitShort = text(object, "commit_short", texts);
     t.fileCount = truncatedInteger(object, "file_count");
     if (auto commits = member(object, "commits"); commits && commits->isArray())
         t.commitCount = static_cast<std::int64_t>(commits->size());
@@ -213,7 +232,7 @@ std::optional<TimePoint> modificationTime(const std::string& path) {
 
 template <class Node>
 QevReview reviewFrom(const std::optional<Node>& root, const std::string& path, const QevAckedIds& acked,
-                     const Clock& clock) {
+                     const Clock& clock, QevTextPool* texts) {
     QevReview review;
     review.id = string(root, "id").value_or(nameWithoutExtension(path));
     std::optional<TimePoint> created;
@@ -224,11 +243,14 @@ QevReview reviewFrom(const std::optional<Node>& root, const std::string& path, c
     const auto project = objectMember(root, "project");
     const auto trigger = objectMember(root, "trigger");
     const auto panel = objectMember(root, "panel");
-    auto language = readerLanguage(root);
+    QevOptionalText language;
+    if (auto found = readerLanguage(root))
+        language = texts ? texts->intern(std::string_view(*found)) : QevOptionalText(*found);
 
     if (auto members = objectMember(root, "members")) {
         members->forEachMember([&](std::string_view name, const Node& value) {
-            if (value.isObject()) review.members.push_back(memberResult(name, std::optional<Node>(value), language));
+            if (value.isObject())
+                review.members.push_back(memberResult(name, std::optional<Node>(value), language, texts));
         });
     }
     std::sort(review.members.begin(), review.members.end(),
@@ -257,7 +279,7 @@ QevReview reviewFrom(const std::optional<Node>& root, const std::string& path, c
         review.repoRoot = *claimed;
     else
         review.repoRoot = LexicalPath::parentFolder(LexicalPath::parentFolder(LexicalPath::parentFolder(path)));
-    review.claimedRepoRoot = claimed;
+    if (claimed) review.claimedRepoRoot = texts ? texts->intern(std::string_view(*claimed)) : QevOptionalText(*claimed);
 
     review.projectId = projectId.value_or("?");
     review.projectName = displayName ? *displayName : projectId.value_or("?");
@@ -275,13 +297,13 @@ QevReview reviewFrom(const std::optional<Node>& root, const std::string& path, c
     if (language) {
         if (auto reader = member(root, "reader")) {
             auto headline = string(reader, "headline");
-            if (headline && UnicodeText::hasNonWhitespace(*headline)) review.readerHeadline = std::move(headline);
+            if (headline && UnicodeText::hasNonWhitespace(*headline)) review.readerHeadline = std::move(*headline);
         }
     }
-    review.triggerSessionId = nonEmptyString(trigger, "session_id");
-    review.triggerAgentId = nonEmptyString(trigger, "agent_id");
-    review.triggerSessionCwd = nonEmptyString(trigger, "session_cwd");
-    review.projectBranch = nonEmptyString(project, "branch");
+    review.triggerSessionId = nonEmptyText(trigger, "session_id", texts);
+    review.triggerAgentId = nonEmptyText(trigger, "agent_id", texts);
+    review.triggerSessionCwd = nonEmptyText(trigger, "session_cwd", texts);
+    review.projectBranch = nonEmptyText(project, "branch", texts);
 
     if (panel) {
         review.panelExpected = truncatedInteger(panel, "expected");
@@ -299,17 +321,28 @@ QevReview reviewFrom(const std::optional<Node>& root, const std::string& path, c
             }
             status.ran = boolean(obsidian, "ran").value_or(false);
             status.refused = boolean(obsidian, "refused").value_or(false);
-            status.error = string(obsidian, "error");
-            status.reason = string(obsidian, "reason");
+            status.error = text(obsidian, "error", texts);
+            status.reason = text(obsidian, "reason", texts);
             review.obsidianPanel = std::move(status);
         }
     }
     if (auto t = objectMember(root, "target")) {
-        review.target = target(t);
-        review.targetCommit = nonEmptyString(t, "commit");
+        review.target = target(t, texts);
+        review.targetCommit = nonEmptyText(t, "commit", texts);
     }
     review.path = path;
     return review;
+}
+
+// LexicalPath::parentFolder as a view into `path` ("/" for the top).
+std::string_view parentView(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    auto slash = path.rfind('/');
+    if (slash == std::string_view::npos) return {};
+    std::string_view head = path.substr(0, slash);
+    while (head.size() > 1 && head.back() == '/') head.remove_suffix(1);
+    if (head.empty()) return "/";
+    return head;
 }
 
 // simdjson for speed; what it refuses (malformed bytes, numbers past its
@@ -319,7 +352,7 @@ constexpr std::size_t kReusedParserBytes = 256 * 1024;
 constexpr std::size_t kFastParserDepth = BoundedJson::kMaxDepth - 8;
 
 std::optional<QevReview> parseFast(std::string_view data, const std::string& path, const QevAckedIds& acked,
-                                   const Clock& clock, bool& settled) {
+                                   const Clock& clock, QevTextPool* texts, bool& settled) {
     thread_local simdjson::dom::parser reused;
     thread_local bool reusedReady = false;
     simdjson::dom::parser own;
@@ -334,7 +367,15 @@ std::optional<QevReview> parseFast(std::string_view data, const std::string& pat
     if (parser.parse(data.data(), data.size(), true).get(root) != simdjson::SUCCESS) return std::nullopt;
     settled = true;
     if (!root.is_object()) return std::nullopt;
-    return reviewFrom(std::optional<RecordJson::SimdNode>(RecordJson::SimdNode(root)), path, acked, clock);
+    return reviewFrom(std::optional<RecordJson::SimdNode>(RecordJson::SimdNode(root)), path, acked, clock, texts);
+}
+
+std::optional<QevReview> parseWithGeneralParser(std::string_view data, const std::string& path,
+                                                const QevAckedIds& acked, const Clock& clock, QevTextPool* texts) {
+    json root = BoundedJson::parse(data);
+    if (root.is_discarded() || !root.is_object()) return std::nullopt;
+    return reviewFrom(std::optional<RecordJson::NlohmannNode>(RecordJson::NlohmannNode(root)), path, acked, clock,
+                      texts);
 }
 
 }  // namespace
@@ -345,28 +386,27 @@ std::optional<double> jsonDouble(const nlohmann::json* value) {
 }
 
 std::optional<std::string> readFromRoot(std::string_view recordPath) {
-    std::string folder = LexicalPath::parentFolder(recordPath);
+    // Views into the path: one allocation, for the root handed back.
+    std::string_view folder = parentView(recordPath);
     if (LexicalPath::lastComponentView(folder) != "findings" || folder == "findings") return std::nullopt;
-    std::string store = LexicalPath::parentFolder(folder);
+    std::string_view store = parentView(folder);
     if (LexicalPath::lastComponentView(store) != ".qev" || store == ".qev") return std::nullopt;
-    std::string root = LexicalPath::parentFolder(store);
+    std::string_view root = parentView(store);
     if (root.empty()) return std::nullopt;
-    return root;
+    return std::string(root);
 }
 
 std::optional<QevReview> parseReview(std::string_view data, const std::string& path, const QevAckedIds& acked,
-                                     const Clock& clock) {
+                                     const Clock& clock, QevTextPool* texts) {
     bool settled = false;
-    auto fast = parseFast(data, path, acked, clock, settled);
+    auto fast = parseFast(data, path, acked, clock, texts, settled);
     if (settled) return fast;
-    return parseReviewWithGeneralParser(data, path, acked, clock);
+    return parseWithGeneralParser(data, path, acked, clock, texts);
 }
 
 std::optional<QevReview> parseReviewWithGeneralParser(std::string_view data, const std::string& path,
                                                       const QevAckedIds& acked, const Clock& clock) {
-    json root = BoundedJson::parse(data);
-    if (root.is_discarded() || !root.is_object()) return std::nullopt;
-    return reviewFrom(std::optional<RecordJson::NlohmannNode>(RecordJson::NlohmannNode(root)), path, acked, clock);
+    return parseWithGeneralParser(data, path, acked, clock, nullptr);
 }
 
 std::optional<QevReview> parseReview(const std::string& path, const QevAckedIds& acked, const Clock& clock) {

@@ -12,6 +12,8 @@
 
 namespace qevkit {
 
+class QevTextPool;
+
 // Ids of the review records the user has acknowledged.
 using QevAckedIds = std::unordered_set<std::string>;
 
@@ -24,8 +26,9 @@ inline constexpr std::size_t kRecordByteCap = 4 * 1024 * 1024;
 // give nothing; every other defect takes a default, so a record of an older
 // or newer worker still shows. `clock` stands in for the record's time when
 // neither created_at nor the file's modification time can be read.
+// With `texts`, the review's repeated optional texts come from that pool.
 std::optional<QevReview> parseReview(std::string_view data, const std::string& path, const QevAckedIds& acked,
-                                     const Clock& clock);
+                                     const Clock& clock, QevTextPool* texts = nullptr);
 
 // The same with the general parser alone, where the one above parses with
 // simdjson first: the reference for checks.

@@ -10,6 +10,7 @@
 #include "qevkit/review/records/finding_lifecycle.h"
 #include "qevkit/review/records/obsidian_panel_status.h"
 #include "qevkit/review/records/qev_member_result.h"
+#include "qevkit/review/records/qev_optional_text.h"
 #include "qevkit/review/records/qev_review_target.h"
 
 namespace qevkit {
@@ -37,19 +38,19 @@ struct QevReview {
     std::string status;                    // "read" or "unread"
     std::optional<FindingLifecycle> lifecycle;
     std::optional<std::int64_t> panelExpected;
-    std::optional<std::string> claimedRepoRoot;
+    QevOptionalText claimedRepoRoot;
     std::vector<std::string> panelFailReasons;
     std::optional<std::vector<std::string>> panelRan;
     std::optional<std::vector<std::string>> panelFailed;
     std::optional<ObsidianPanelStatus> obsidianPanel;
     std::optional<QevReviewTarget> target;
-    std::optional<std::string> readerLanguage;  // never "en"
-    std::optional<std::string> readerHeadline;
-    std::optional<std::string> triggerSessionId;
-    std::optional<std::string> triggerAgentId;
-    std::optional<std::string> triggerSessionCwd;
-    std::optional<std::string> targetCommit;
-    std::optional<std::string> projectBranch;
+    QevOptionalText readerLanguage;  // never "en"
+    QevOptionalText readerHeadline;
+    QevOptionalText triggerSessionId;
+    QevOptionalText triggerAgentId;
+    QevOptionalText triggerSessionCwd;
+    QevOptionalText targetCommit;
+    QevOptionalText projectBranch;
 
     static constexpr std::string_view severityUnmeasured = "UNKNOWN";
     static constexpr std::string_view severityUnverified = "UNVERIFIED";

@@ -1,7 +1,11 @@
 #include "qevkit/review/records/qev_review_cache.h"
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <exception>
 #include <numeric>
+#include <thread>
 
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
@@ -13,18 +17,19 @@
 namespace qevkit {
 
 struct QevReviewCache::Reading {
-    std::string folder;  // the folder `fd` is open on
-    UniqueFd fd;
+    std::string listedFolder;  // the folder part of the paths read, as listed
+    UniqueFd fd;               // open on its standard form
     std::string buffer;
     // The records of the pass that gave no review.
     std::vector<QevUnreadableRecord> unreadable;
 
-    // Notes a listed record that gave no review; one that vanished since it
-    // was listed is simply gone.
-    void noteUnreadable(const Listed& record, const QevSafeRead::Outcome& outcome) {
+    // What a listed record that gave no review is noted as; one that
+    // vanished since it was listed is simply gone.
+    static std::optional<QevUnreadableRecord> unreadableOf(const Listed& record,
+                                                           const QevSafeRead::Outcome& outcome) {
         using Kind = QevSafeRead::Outcome::Kind;
         using Reason = QevUnreadableRecord::Reason;
-        if (outcome.kind == Kind::absent) return;
+        if (outcome.kind == Kind::absent) return std::nullopt;
         QevUnreadableRecord out{record.path, Reason::notAJsonObject, 0, std::nullopt};
         if (outcome.kind == Kind::notARegularFile) out.reason = Reason::notARegularFile;
         if (outcome.kind == Kind::tooLarge) out.reason = Reason::tooLarge;
@@ -33,26 +38,47 @@ struct QevReviewCache::Reading {
         if (record.stamp)
             out.modified = TimePoint(std::chrono::duration_cast<TimePoint::duration>(
                 std::chrono::seconds(record.stamp->sec) + std::chrono::nanoseconds(record.stamp->nsec)));
-        unreadable.push_back(std::move(out));
+        return out;
+    }
+
+    void noteUnreadable(const Listed& record, const QevSafeRead::Outcome& outcome) {
+        if (auto out = unreadableOf(record, outcome)) unreadable.push_back(std::move(*out));
     }
 
     // Records are read like every file another program wrote: no links, no
-    // special files, nothing past the cap. The bytes land in `buffer`.
+    // special files, nothing past the cap. The bytes land in `buffer`. The
+    // folder is standardised and opened once for all its records.
     QevSafeRead::Outcome read(const std::string& path) {
+        const auto slash = path.rfind('/');
+        const std::string_view leaf =
+            slash == std::string::npos ? std::string_view() : std::string_view(path).substr(slash + 1);
+        if (leaf.empty() || leaf == "." || leaf == "..") return standardised(path);
+        const std::string_view listed = std::string_view(path).substr(0, slash);
+        if (!fd || listed != listedFolder) {
+            fd.reset();
+            listedFolder.clear();
+            auto parts = LexicalPath::absoluteComponents(listed);
+            auto opened = OnboardingFileIO::openFolderRefusingUserLinks(LexicalPath::joinAbsolute(parts), false);
+            // A folder that cannot be opened says why through the plain read.
+            if (!opened) return fallback(path);
+            fd = std::move(*opened);
+            listedFolder = listed;
+        }
+        return QevSafeRead::regularFileInFolderInto(fd.get(), std::string(leaf), QevService::kRecordByteCap, buffer);
+    }
+
+    // A path whose last part is not a plain name, taken apart in full.
+    QevSafeRead::Outcome standardised(const std::string& path) {
         auto parts = LexicalPath::absoluteComponents(path);
         if (parts.empty()) return fallback(path);
         const std::string leaf = std::move(parts.back());
         parts.pop_back();
-        std::string wanted = LexicalPath::joinAbsolute(parts);
-        if (!fd || wanted != folder) {
-            fd.reset();
-            auto opened = OnboardingFileIO::openFolderRefusingUserLinks(wanted, false);
-            // A folder that cannot be opened says why through the plain read.
-            if (!opened) return fallback(path);
-            fd = std::move(*opened);
-            folder = std::move(wanted);
-        }
-        return QevSafeRead::regularFileInFolderInto(fd.get(), leaf, QevService::kRecordByteCap, buffer);
+        fd.reset();
+        listedFolder.clear();
+        auto opened = OnboardingFileIO::openFolderRefusingUserLinks(LexicalPath::joinAbsolute(parts), false);
+        if (!opened) return fallback(path);
+        UniqueFd folder = std::move(*opened);
+        return QevSafeRead::regularFileInFolderInto(folder.get(), leaf, QevService::kRecordByteCap, buffer);
     }
 
     QevSafeRead::Outcome fallback(const std::string& path) {
@@ -104,6 +130,7 @@ QevReviewCache::SharedReview QevReviewCache::review(const Listed& record, const 
         entries_.erase(record.path);
         return nullptr;
     }
+    texts_.intern(*parsed);
     auto fresh = std::make_shared<QevReview>(std::move(*parsed));
     fresh_.emplace(fresh.get(), fresh);
     SharedReview shared = fresh;
@@ -146,30 +173,150 @@ QevReviewCache::Pass QevReviewCache::reviews(const std::vector<std::string>& pat
     pass.reviews = std::move(reviews);
     pass.signature = std::move(lines);
     pass.unreadable = std::move(reading.unreadable);
+    fresh_.clear();
     return pass;
 }
 
-QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const QevAckedIds& acked,
-                                          const Parse& parse) {
+bool QevReviewCache::readAll(const std::vector<const Listed*>& listed, const std::vector<std::size_t>& wanted,
+                             const Parse& parse, std::vector<std::optional<QevReview>>& out,
+                             std::vector<std::optional<QevUnreadableRecord>>& unreadable) {
+    // Runs of neighbouring records go to one thread, so each keeps its
+    // folder open across them.
+    constexpr std::size_t kRun = 16;
+    std::atomic<std::size_t> next{0};
+    std::mutex failureLock;
+    std::exception_ptr failure;
+    auto work = [&] {
+        Reading reading;
+        try {
+            for (std::size_t start; (start = next.fetch_add(kRun, std::memory_order_relaxed)) < wanted.size();) {
+                const std::size_t end = std::min(start + kRun, wanted.size());
+                for (std::size_t k = start; k < end; ++k) {
+                    if (abandoned_.load(std::memory_order_relaxed)) return;
+                    const Listed& record = *listed[wanted[k]];
+                    const auto outcome = reading.read(record.path);
+                    if (outcome.isData()) out[k] = parse(reading.buffer, record.path);
+                    if (!out[k]) unreadable[k] = Reading::unreadableOf(record, outcome);
+                }
+            }
+        } catch (...) {
+            std::lock_guard guard(failureLock);
+            if (!failure) failure = std::current_exception();
+            next.store(wanted.size(), std::memory_order_relaxed);
+        }
+    };
+    const std::size_t threads = std::min<std::size_t>(parseThreads_, (wanted.size() + kRun - 1) / kRun);
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+        work();
+    }
+    if (failure) std::rethrow_exception(failure);
+    return !abandoned_.load(std::memory_order_relaxed);
+}
+
+void QevReviewCache::releaseFreedMemory() {
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
+
+QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const QevAckedIds& acked, const Parse& parse,
+                                          const Parsed& parsed) {
     std::lock_guard guard(lock_);
     adoptAcked(acked);
     fresh_.clear();
     ++passes_;
     Pass pass;
-    std::vector<SharedReview> scanOrder;
-    Reading reading;
-    for (const auto& root : roots) {
-        if (!root.records) continue;
-        for (const auto& record : *root.records) {
-            if (abandoned_.load(std::memory_order_relaxed)) {
-                fresh_.clear();
-                pass.reviews = std::make_shared<const std::vector<QevReview>>();
-                pass.signature = std::make_shared<const std::vector<std::string>>();
-                return pass;
-            }
-            if (auto found = review(record, parse, pass.parses, reading)) scanOrder.push_back(std::move(found));
+
+    // Every listed record in scan order: its cached review, or a read.
+    std::vector<const Listed*> listed;
+    for (const auto& root : roots)
+        if (root.records)
+            for (const auto& record : *root.records) listed.push_back(&record);
+    std::vector<SharedReview> scanOrder(listed.size());
+    std::vector<std::size_t> wanted;
+    // A record listed again with the same stamp (a root listed twice) waits
+    // for its first read, as it would find that read's entry.
+    std::unordered_map<std::string_view, std::size_t> firstRead;
+    std::vector<std::pair<std::size_t, std::size_t>> again;  // (listed, its first read)
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const Listed& record = *listed[i];
+        auto it = record.stamp ? entries_.find(record.path) : entries_.end();
+        if (it != entries_.end() && it->second.stamp == *record.stamp) {
+            it->second.pass = passes_;
+            scanOrder[i] = it->second.review;
+            continue;
         }
+        if (record.stamp) {
+            auto [first, added] = firstRead.try_emplace(record.path, i);
+            if (!added && listed[first->second]->stamp == record.stamp) {
+                again.emplace_back(i, first->second);
+                continue;
+            }
+        }
+        wanted.push_back(i);
     }
+    std::vector<std::optional<QevReview>> read(wanted.size());
+    std::vector<std::optional<QevUnreadableRecord>> unreadable(wanted.size());
+    if (!readAll(listed, wanted, parse, read, unreadable)) {
+        fresh_.clear();
+        pass.reviews = std::make_shared<const std::vector<QevReview>>();
+        pass.signature = std::make_shared<const std::vector<std::string>>();
+        return pass;
+    }
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        const Listed& record = *listed[wanted[k]];
+        ++pass.parses;
+        if (!read[k]) {
+            if (unreadable[k]) pass.unreadable.push_back(std::move(*unreadable[k]));
+            entries_.erase(record.path);
+            continue;
+        }
+        texts_.intern(*read[k]);
+        auto fresh = std::make_shared<QevReview>(std::move(*read[k]));
+        read[k].reset();
+        if (parsed) parsed(*fresh);
+        fresh_.emplace(fresh.get(), fresh);
+        if (record.stamp)
+            entries_.insert_or_assign(record.path, Entry{*record.stamp, fresh, passes_});
+        else
+            entries_.erase(record.path);
+        scanOrder[wanted[k]] = std::move(fresh);
+    }
+    read = {};
+    for (const auto& [i, first] : again) {
+        if (scanOrder[first]) {
+            scanOrder[i] = scanOrder[first];
+            continue;
+        }
+        // Its first read gave no review: it is read again, as any record
+        // without an entry is.
+        Reading reading;
+        const Listed& record = *listed[i];
+        if (abandoned_.load(std::memory_order_relaxed)) break;
+        auto review = [&]() -> SharedReview {
+            ++pass.parses;
+            if (!reading.read(record.path).isData()) return nullptr;
+            auto parsedAgain = parse(reading.buffer, record.path);
+            if (!parsedAgain) return nullptr;
+            texts_.intern(*parsedAgain);
+            auto fresh = std::make_shared<QevReview>(std::move(*parsedAgain));
+            if (parsed) parsed(*fresh);
+            fresh_.emplace(fresh.get(), fresh);
+            entries_.insert_or_assign(record.path, Entry{*record.stamp, fresh, passes_});
+            return fresh;
+        }();
+        if (!review) entries_.erase(record.path);
+        scanOrder[i] = std::move(review);
+    }
+    if (abandoned_.load(std::memory_order_relaxed)) {
+        fresh_.clear();
+        pass.reviews = std::make_shared<const std::vector<QevReview>>();
+        pass.signature = std::make_shared<const std::vector<std::string>>();
+        return pass;
+    }
+    std::erase(scanOrder, nullptr);
 
     // Entries under the scanned roots that this pass did not list are gone.
     std::vector<std::string> rootPaths;
@@ -184,7 +331,6 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
     // last ones instead of assembling copies.
     const bool sameReviews = last_ && last_->scanOrder == scanOrder;
     const bool sameListing = last_ && last_->roots == roots;
-    pass.unreadable = std::move(reading.unreadable);
     if (sameReviews && sameListing) {
         pass.reviews = last_->reviews;
         pass.signature = last_->signature;
@@ -245,6 +391,13 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
     pass.reviews = next.reviews;
     pass.signature = next.signature;
     last_ = std::move(next);
+    // The parsed reviews now live in the list; what they were moved out of
+    // goes, and with it the pages the reads and the replaced list held.
+    fresh_.clear();
+    if (pass.parses > 0 || !sameReviews) {
+        texts_.prune();
+        releaseFreedMemory();
+    }
     return pass;
 }
 
@@ -265,10 +418,9 @@ namespace QevService {
 QevReviewCache::Pass scanReviews(const QevConfig& config, QevReviewCache& cache, const QevScanContext& context) {
     QevAckedIds acked = ackedIds(context.defaults);
     QevReviewCache::Parse parse = [&](std::string_view bytes, const std::string& path) {
-        auto review = parseReview(bytes, path, acked, context.clock);
-        if (review) noteAttributionClaim(*review, context);
-        return review;
+        return parseReview(bytes, path, acked, context.clock, &cache.texts());
     };
+    QevReviewCache::Parsed parsed = [&](const QevReview& review) { noteAttributionClaim(review, context); };
     std::vector<QevReviewCache::RootListing> roots;
     roots.reserve(config.watchRoots.size());
     for (const auto& root : config.watchRoots) {
@@ -283,7 +435,7 @@ QevReviewCache::Pass scanReviews(const QevConfig& config, QevReviewCache& cache,
         records.reserve(paths->size());
         for (std::size_t i = 0; i < paths->size(); ++i) records.push_back({std::move((*paths)[i]), stamps[i]});
     }
-    return cache.scan(std::move(roots), acked, parse);
+    return cache.scan(std::move(roots), acked, parse, parsed);
 }
 
 }  // namespace QevService

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "qevkit/review/records/qev_record_reader.h"
 #include "qevkit/review/records/qev_review.h"
 #include "qevkit/review/records/qev_review_scan.h"
+#include "qevkit/review/records/qev_text_pool.h"
 #include "qevkit/review/records/qev_unreadable_record.h"
 
 namespace qevkit {
@@ -28,13 +30,19 @@ using QevSharedLines = std::shared_ptr<const std::vector<std::string>>;
 
 // The parsed reviews of record files, keyed by path and by a stat stamp of
 // the file: a scan reads and parses only the files whose stamp changed.
-// Cached reviews are immutable and shared, and a pass that finds every
+// Cached reviews are immutable and shared, their repeated optional texts
+// stored once, and a pass that finds every
 // stamp, every file and the acknowledged ids as the pass before hands back
 // that pass's list itself, so an unchanged scan copies no review.
 // Memory only; the lock is held for a whole pass, so passes through one
 // cache run one after the other.
 class QevReviewCache {
 public:
+    // `parseThreads`: how many threads read and parse the records a pass
+    // finds changed (the pass's own thread among them). The reviews and
+    // their order are the same for any number.
+    explicit QevReviewCache(unsigned parseThreads = 1) : parseThreads_(std::max(parseThreads, 1u)) {}
+
     // One lstat of the path (links not followed). Any change of device,
     // inode, size, modification or status-change time makes a new stamp.
     struct Stamp {
@@ -57,7 +65,11 @@ public:
     // The text a signature line ends in for a file that cannot be stat-ed.
     static constexpr std::string_view kUnstatable = "unstatable";
 
+    // Called from several threads at once when the cache has more than one.
     using Parse = std::function<std::optional<QevReview>(std::string_view bytes, const std::string& path)>;
+    // Told of each review a pass parsed afresh, on the pass's thread, in
+    // scan order.
+    using Parsed = std::function<void(const QevReview&)>;
 
     // Both lists are shared and never null.
     struct Pass {
@@ -92,12 +104,19 @@ public:
     // first (equal times in root, then listing order), with the entries of
     // records no longer listed under the roots dropped. Equal to calling
     // reviews() per listed root and forget() afterwards.
-    Pass scan(std::vector<RootListing> roots, const QevAckedIds& acked, const Parse& parse);
+    Pass scan(std::vector<RootListing> roots, const QevAckedIds& acked, const Parse& parse, const Parsed& parsed = {});
 
     // Drops entries under any of the roots whose path is not in `except`.
     void forget(const std::vector<std::string>& roots, const std::unordered_set<std::string>& except);
 
     std::size_t entryCount() const;
+    // Where a parse for this cache takes its texts from: the reviews it
+    // hands in are pooled anyway, but taking them from here spares a copy.
+    QevTextPool& texts() { return texts_; }
+
+    // Hands freed heap pages back to the system: a pass does so itself after
+    // reading; a holder that drops a replaced list may do so again.
+    static void releaseFreedMemory();
 
     // Makes the pass under way, and every later one, stop at its next record
     // and hand back empty lists, leaving the cache as the last whole pass
@@ -128,16 +147,25 @@ private:
     void adoptAcked(const QevAckedIds& acked);
     // The review of one listed record, from its entry or read afresh.
     SharedReview review(const Listed& record, const Parse& parse, std::int64_t& parses, Reading& reading);
+    // Reads and parses the records at `wanted` (indexes into `listed`) into
+    // `out`, on up to parseThreads_ threads, and what each that gave no
+    // review is noted as into `unreadable`; false when abandoned meanwhile.
+    bool readAll(const std::vector<const Listed*>& listed, const std::vector<std::size_t>& wanted, const Parse& parse,
+                 std::vector<std::optional<QevReview>>& out,
+                 std::vector<std::optional<QevUnreadableRecord>>& unreadable);
     static std::vector<std::string> prefixes(const std::vector<std::string>& roots);
     static bool under(const std::string& path, const std::vector<std::string>& prefixes);
     static std::string signatureLine(const Listed& record);
 
+    const unsigned parseThreads_;
     mutable std::mutex lock_;
     std::atomic<bool> abandoned_{false};
     std::unordered_map<std::string, Entry> entries_;
     std::optional<QevAckedIds> acked_;
     std::uint64_t passes_ = 0;
     std::optional<Assembled> last_;
+    // Equal optional texts of all cached reviews, stored once.
+    QevTextPool texts_;
     // The reviews parsed in the running pass, which it may still move.
     std::unordered_map<const QevReview*, std::shared_ptr<QevReview>> fresh_;
 };

@@ -3,13 +3,15 @@
 #include <optional>
 #include <string>
 
+#include "qevkit/review/records/qev_optional_text.h"
+
 namespace qevkit {
 
 // What the seats of a review were handed.
 struct QevReviewTarget {
     // "commit", "wave", "working-tree", or another word; may be empty.
     std::string kind;
-    std::optional<std::string> commitShort;
+    QevOptionalText commitShort;
     std::optional<std::int64_t> fileCount;    // files in the whole change
     std::optional<std::int64_t> commitCount;  // commits in a wave
     std::optional<std::int64_t> filesShown;   // files the seats were shown

@@ -50,7 +50,9 @@ struct ReviewRefreshService::Scan {
 ReviewRefreshService::ReviewRefreshService(Parts parts, QObject* parent)
     : QObject(parent),
       parts_(std::move(parts)),
-      cache_(std::make_shared<qevkit::QevReviewCache>()),
+      // A cold scan reads and parses on three threads: the pool's own and two
+      // beside it, leaving the rest of the pool free.
+      cache_(std::make_shared<qevkit::QevReviewCache>(3)),
       roots_(std::make_shared<qevkit::QevService::CanonicalRootCache>(parts_.home)) {}
 
 ReviewRefreshService::~ReviewRefreshService() {
