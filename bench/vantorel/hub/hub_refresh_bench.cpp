@@ -7,15 +7,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-
-#include <nlohmann/json.hpp>
 
 #include "qevkit/foundation/core/defaults.h"
 #include "qevkit/live/scan/live_scan_corpus.h"  // the live scan bench's corpus
+#include "support/gui_stall.h"
+#include "support/review_records.h"
 #include "qevkit/review/config/qev_config_service.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
 #include "vantorel/hub/app_state.h"
@@ -33,32 +31,11 @@ struct ReviewCorpus {
 
     ReviewCorpus() {
         folder = std::filesystem::temp_directory_path() / ("vantorel-hub-bench-" + std::to_string(::getpid()));
-        for (int r = 0; r < kRoots; ++r) {
-            std::string root = folder + "/repo" + std::to_string(r);
-            std::filesystem::create_directories(root + "/.qev/findings");
-            roots.push_back(root);
-            for (int i = 0; i < kRecordsPerRoot; ++i) {
-                std::string id = "qev_bench_" + std::to_string(r) + "_" + std::to_string(i);
-                nlohmann::json members = nlohmann::json::object();
-                for (const char* seat : {"zizev", "echo", "zen", "obsidian"})
-                    members[seat] = {{"ran", true},
-                                     {"verdict", "PASS"},
-                                     {"summary", ""},
-                                     {"findings", nlohmann::json::array({{{"severity", i % 3 ? "LOW" : "HIGH"},
-                                                                          {"title", "finding of " + id},
-                                                                          {"file", "src/a.c"},
-                                                                          {"line", i}}})}};
-                nlohmann::json record = {
-                    {"id", id},
-                    {"created_at", "2025-03-01T10:" + std::to_string(10 + i % 50) + ":00Z"},
-                    {"project", {{"id", "p" + std::to_string(r)}, {"display_name", "repo"}, {"repo_root", root}}},
-                    {"scope", "last-work"},
-                    {"headline", "QEV · bench"},
-                    {"panel", {{"complete", i % 7 != 0}, {"expected", 4}}},
-                    {"members", members}};
-                std::ofstream(root + "/.qev/findings/" + id + ".json") << record.dump();
-            }
-        }
+        roots = benchsupport::makeRoots(folder, kRoots);
+        for (int r = 0; r < kRoots; ++r)
+            for (int i = 0; i < kRecordsPerRoot; ++i)
+                benchsupport::writeBriefRecord(roots[static_cast<std::size_t>(r)], r,
+                                               "qev_bench_" + std::to_string(r) + "_" + std::to_string(i), i);
     }
     ~ReviewCorpus() { std::filesystem::remove_all(folder); }
 };
@@ -90,32 +67,12 @@ void BM_HubFullRefreshGuiStall(benchmark::State& state) {
             std::make_unique<vantorel::AppState>(vantorel::HubContext{paths, defaults, configService, scheduler});
         state.ResumeTiming();
 
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
-        qint64 gap = 0;
-        QTimer heartbeat;
-        heartbeat.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-            qint64 now = clock.nsecsElapsed();
-            gap = std::max(gap, now - last);
-            last = now;
-        });
-        heartbeat.start(1);
         bool reviewsDone = false, liveDone = false;
         hub->refreshQev([&] { reviewsDone = true; });
         hub->refreshLive(true, [&] { liveDone = true; });
-        qint64 longestTurn = 0;
-        while (!reviewsDone || !liveDone) {
-            QElapsedTimer turn;
-            turn.start();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            longestTurn = std::max(longestTurn, turn.nsecsElapsed());
-        }
-        turnWorst = std::max(turnWorst, longestTurn / 1e6);
-        gap = std::max(gap, clock.nsecsElapsed() - last);
-        heartbeat.stop();
-        worst = std::max(worst, gap / 1e6);
+        const benchsupport::Stall stall = benchsupport::heartbeatWhile([&] { return !reviewsDone || !liveDone; });
+        turnWorst = std::max(turnWorst, stall.maxTurnMs);
+        worst = std::max(worst, stall.maxGapMs);
         if (hub->reviews().qevReviews().size() != static_cast<std::size_t>(kRoots * kRecordsPerRoot))
             state.SkipWithError("not every record was read");
         state.counters["sessions"] = static_cast<double>(hub->live().liveSessions().size());
@@ -138,19 +95,9 @@ void BM_BaselineIdleHeartbeat(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        qint64 last = 0;
-        qint64 gap = 0;
-        QTimer heartbeat;
-        heartbeat.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-            qint64 now = clock.nsecsElapsed();
-            gap = std::max(gap, now - last);
-            last = now;
-        });
-        heartbeat.start(1);
-        while (clock.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        heartbeat.stop();
-        worst = std::max(worst, gap / 1e6);
+        worst = std::max(worst, benchsupport::heartbeatWhile([&] { return clock.elapsed() < 1500; },
+                                                             QEventLoop::WaitForMoreEvents)
+                                    .maxGapMs);
     }
     state.counters["max_gap_ms"] = worst;
 }

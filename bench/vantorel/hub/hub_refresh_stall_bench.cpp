@@ -11,19 +11,17 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
-#include <nlohmann/json.hpp>
-
 #include "qevkit/continuity/autohandoff/auto_handoff_config.h"
 #include "qevkit/foundation/core/defaults.h"
 #include "qevkit/lanes/bus/lane_bus.h"
 #include "qevkit/review/config/qev_config_service.h"
+#include "support/gui_stall.h"
+#include "support/review_records.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/state/continuity/handoff_state.h"
@@ -48,32 +46,11 @@ struct ScaleCorpus {
     ScaleCorpus() {
         folder = std::filesystem::temp_directory_path() / ("vantorel-hub-stall-" + std::to_string(::getpid()));
         home = folder + "/home";
-        for (int r = 0; r < kRoots; ++r) {
-            const std::string root = folder + "/repo" + std::to_string(r);
-            std::filesystem::create_directories(root + "/.qev/findings");
-            roots.push_back(root);
-            for (int i = 0; i < kRecordsPerRoot; ++i) {
-                const std::string id = "qev_stall_" + std::to_string(r) + "_" + std::to_string(i);
-                nlohmann::json members = nlohmann::json::object();
-                for (const char* seat : {"zizev", "echo", "zen", "obsidian"})
-                    members[seat] = {{"ran", true},
-                                     {"verdict", "PASS"},
-                                     {"summary", ""},
-                                     {"findings", nlohmann::json::array({{{"severity", i % 3 ? "LOW" : "HIGH"},
-                                                                          {"title", "finding of " + id},
-                                                                          {"file", "src/a.c"},
-                                                                          {"line", i}}})}};
-                const nlohmann::json record = {
-                    {"id", id},
-                    {"created_at", "2025-03-01T10:" + std::to_string(10 + i % 50) + ":00Z"},
-                    {"project", {{"id", "p" + std::to_string(r)}, {"display_name", "repo"}, {"repo_root", root}}},
-                    {"scope", "last-work"},
-                    {"headline", "QEV · bench"},
-                    {"panel", {{"complete", i % 7 != 0}, {"expected", 4}}},
-                    {"members", members}};
-                std::ofstream(root + "/.qev/findings/" + id + ".json") << record.dump();
-            }
-        }
+        roots = benchsupport::makeRoots(folder, kRoots);
+        for (int r = 0; r < kRoots; ++r)
+            for (int i = 0; i < kRecordsPerRoot; ++i)
+                benchsupport::writeBriefRecord(roots[static_cast<std::size_t>(r)], r,
+                                               "qev_stall_" + std::to_string(r) + "_" + std::to_string(i), i);
         const std::string bus = qevkit::laneBusRoot(home);
         for (int l = 0; l < kLanes; ++l) {
             const std::string lane = bus + "/repo-lane" + std::to_string(l);
@@ -113,36 +90,8 @@ qevkit::LiveScanReport liveSessions(const ScaleCorpus& corpus) {
     return report;
 }
 
-// The longest wait of a 1 ms heartbeat on the GUI thread while `busy` holds,
-// and the longest single turn of the event loop.
-struct Stall {
-    double maxGapMs = 0;
-    double maxTurnMs = 0;
-};
-Stall heartbeatWhile(const std::function<bool()>& busy) {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 gap = 0;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        gap = std::max(gap, now - last);
-        last = now;
-    });
-    heartbeat.start(1);
-    qint64 longestTurn = 0;
-    while (busy()) {
-        QElapsedTimer turn;
-        turn.start();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        longestTurn = std::max(longestTurn, turn.nsecsElapsed());
-    }
-    gap = std::max(gap, clock.nsecsElapsed() - last);
-    heartbeat.stop();
-    return {gap / 1e6, longestTurn / 1e6};
-}
+using benchsupport::heartbeatWhile;
+using benchsupport::Stall;
 
 void BM_HubRefreshAtScaleGuiStall(benchmark::State& state) {
     const auto& corpus = scaleCorpus();

@@ -134,7 +134,8 @@ AppState::AppState(HubContext context, QObject* parent)
 
     seatVerdicts_ = std::make_unique<SeatVerdictService>(
         SeatVerdictService::Parts{*configuration_, *reviews_, *alerts_, context_.defaults, context_.clock,
-                                  context_.neighbours, qevkit::QevSeatVerdictStore::defaultDirectory(context_.paths)});
+                                  context_.neighbours, qevkit::QevSeatVerdictStore::defaultDirectory(context_.paths),
+                                  pool_.get()});
 
     audit_ = std::make_unique<AuditRefreshService>(
         AuditRefreshService::Parts{*live_, *activity_, *configuration_, *pool_, context_.clock, runner_,
@@ -147,7 +148,7 @@ AppState::AppState(HubContext context, QObject* parent)
         context_.neighbours.exports, context_.clock, home, context_.paths.supportFolder, context_.build,
         [this] { refreshVaultSummary(); },
         [this] { return static_cast<std::int64_t>(watchRoots_->suggestedQevWatchRoots().size()); },
-        [this] { return crashRecovery_->showBanner(); }});
+        [this] { return crashRecovery_->showBanner(); }, pool_.get()});
     const auto shared = qevkit::SurfacePaths::under(context_.paths.supportFolder);
     surfaceDoctor_ = std::make_unique<SurfaceDoctorService>(
         SurfaceDoctorService::Parts{*configuration_,
@@ -215,6 +216,10 @@ void AppState::refreshVaultSummary() {
 
 std::optional<ExportResult> AppState::exportData(qevkit::ExportKind kind, bool includeKestruneBodies) {
     return dataExport_->exportData(kind, includeKestruneBodies);
+}
+
+void AppState::startExport(qevkit::ExportKind kind, bool includeKestruneBodies) {
+    dataExport_->startExport(kind, includeKestruneBodies);
 }
 
 std::string AppState::diagnosticsReport() { return dataExport_->diagnosticsReport(); }

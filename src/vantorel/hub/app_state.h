@@ -139,6 +139,8 @@ public:
     // Writes the export where the user chooses and publishes the outcome as
     // the last export's note; none when it failed.
     std::optional<ExportResult> exportData(qevkit::ExportKind kind, bool includeKestruneBodies);
+    // The same off the GUI thread; the last export's note tells how it went.
+    void startExport(qevkit::ExportKind kind, bool includeKestruneBodies);
     // The plain-text diagnostics report (refreshes the team-vault summary).
     std::string diagnosticsReport();
     DataExportService& dataExport() { return *dataExport_; }

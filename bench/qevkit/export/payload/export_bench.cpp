@@ -1,8 +1,9 @@
 // The data export of 10,000 reviews with finding bodies: the whole export
-// (rows with every free text scrubbed, serialised, written privately)
-// against writing the same rows' bytes alone, and the scrubbing alone, in
-// the same run. The counters give each phase per export and the share of
-// the whole that redaction takes.
+// (rows with every free text scrubbed, written into the file's text in four
+// parts at once, written privately) against writing the same rows' bytes
+// alone, the scrubbing alone, and the whole export on one thread, in the
+// same run. The counters give each phase per export and the share of the
+// whole that redaction takes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +19,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// As the application makes it: the review rows in four parts at once, the
+// size of the hub's worker pool.
+constexpr unsigned kParts = 4;
 
 std::vector<qevkit::QevReview> reviews(int count) {
     std::vector<qevkit::QevReview> list;
@@ -65,17 +70,20 @@ void BM_ExportReviewsWithBodies(benchmark::State& state) {
     qevkit::ExportSnapshot snapshot;
     snapshot.reviews = list;
 
-    double whole = 0, writing = 0, scrubbing = 0;
-    std::size_t bytes = 0;
+    // The export's bytes, made once beforehand.
+    const std::string data = qevkit::ExportPayload::text(qevkit::ExportKind::qev, snapshot, false, kParts);
+    double whole = 0, writing = 0, scrubbing = 0, oneThread = 0;
     for (auto _ : state) {
-        // The whole export.
-        const auto a = Clock::now();
-        const std::string data =
-            qevkit::ExportPayload::serialise(qevkit::ExportPayload::build(qevkit::ExportKind::qev, snapshot, false));
-        if (!qevkit::ExportFile::write(data, path)) state.SkipWithError("write failed");
-        const auto b = Clock::now();
         // The same bytes written with nothing to build or scrub.
+        const auto bWrite = Clock::now();
         if (!qevkit::ExportFile::write(data, path)) state.SkipWithError("write failed");
+        const auto a = Clock::now();
+        // The whole export.
+        {
+            const qevkit::ExportText text =
+                qevkit::ExportPayload::textInPieces(qevkit::ExportKind::qev, snapshot, false, kParts);
+            if (!qevkit::ExportFile::write(text.views(), path)) state.SkipWithError("write failed");
+        }
         const auto c = Clock::now();
         // Redaction alone over the same free texts.
         std::size_t out = 0;
@@ -94,10 +102,16 @@ void BM_ExportReviewsWithBodies(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(out);
         const auto d = Clock::now();
-        whole += std::chrono::duration<double, std::milli>(b - a).count();
-        writing += std::chrono::duration<double, std::milli>(c - b).count();
+        // The whole export on one thread.
+        {
+            const qevkit::ExportText one = qevkit::ExportPayload::textInPieces(qevkit::ExportKind::qev, snapshot, false, 1);
+            if (!qevkit::ExportFile::write(one.views(), path)) state.SkipWithError("write failed");
+        }
+        const auto e = Clock::now();
+        whole += std::chrono::duration<double, std::milli>(c - a).count();
+        writing += std::chrono::duration<double, std::milli>(a - bWrite).count();
         scrubbing += std::chrono::duration<double, std::milli>(d - c).count();
-        bytes = data.size();
+        oneThread += std::chrono::duration<double, std::milli>(e - d).count();
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["export_ms"] = whole / n;
@@ -105,7 +119,9 @@ void BM_ExportReviewsWithBodies(benchmark::State& state) {
     state.counters["redaction_ms"] = scrubbing / n;
     state.counters["redaction_share"] = scrubbing / whole;
     state.counters["export_over_write"] = whole / writing;
-    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["one_thread_ms"] = oneThread / n;
+    state.counters["one_thread_over_write"] = oneThread / writing;
+    state.counters["bytes"] = static_cast<double>(data.size());
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ExportReviewsWithBodies)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);

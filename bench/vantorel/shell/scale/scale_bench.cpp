@@ -23,9 +23,7 @@
 #include <signal.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QTimer>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +37,7 @@
 #include "qevkit/review/config/qev_config_service.h"
 #include "qevkit/review/records/qev_review.h"
 #include "scale_home.h"
+#include "support/gui_stall.h"
 #include "vantorel/screens/findings/destination_assembly.h"
 #include "vantorel/screens/findings/findings_destination.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
@@ -58,50 +57,9 @@ QString program() {
     return other ? QString::fromLocal8Bit(other) : QString(VANTOREL_BINARY);
 }
 
-// The longest gap between ticks of a 1 ms timer on the GUI thread.
-class Heartbeat {
-public:
-    Heartbeat() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-        clock_.start();
-        timer_.start(1);
-    }
-    // The longest gap since the last call, including the one still open.
-    double takeWorstMs() {
-        tick();
-        const double worst = static_cast<double>(worst_) / 1e6;
-        worst_ = 0;
-        return worst;
-    }
-
-private:
-    void tick() {
-        const qint64 now = clock_.nsecsElapsed();
-        worst_ = std::max(worst_, now - last_);
-        last_ = now;
-    }
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 worst_ = 0;
-};
-
-void spin(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-}
-
-bool spinUntil(const std::function<bool()>& ready, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!ready()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
+using benchsupport::Heartbeat;
+using benchsupport::spin;
+using benchsupport::spinUntil;
 
 // The bytes the published reviews hold: their structures and the heap
 // blocks of their texts, a block shared between reviews counted once.

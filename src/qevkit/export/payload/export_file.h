@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,7 @@ namespace qevkit::ExportFile {
 // it is (the user picked it) and its mode is left alone; a target that is
 // not a plain file name in an existing folder fails.
 OnboardingFileIO::Result<void> write(std::string_view data, const std::string& path);
+// The same with the bytes in consecutive pieces.
+OnboardingFileIO::Result<void> write(std::span<const std::string_view> pieces, const std::string& path);
 
 }  // namespace qevkit::ExportFile

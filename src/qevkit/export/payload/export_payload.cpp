@@ -1,7 +1,13 @@
 #include "qevkit/export/payload/export_payload.h"
 
+#include <algorithm>
 #include <ctime>
+#include <exception>
+#include <thread>
+#include <vector>
 
+#include "qevkit/export/rows/export_json_text.h"
+#include "qevkit/export/rows/export_review_text.h"
 #include "qevkit/export/rows/export_rows.h"
 #include "qevkit/export/rows/export_scrub.h"
 #include "qevkit/foundation/core/internet_date_time.h"
@@ -123,16 +129,86 @@ json build(ExportKind kind, const ExportSnapshot& s, bool includeKestruneBodies)
 }
 
 std::string serialise(const json& payload) {
-    // nlohmann's objects are ordered maps, so keys come out sorted; "/" only
-    // ever appears inside strings, where "\/" is its escaped form.
-    const std::string text = payload.dump(2, ' ', false, json::error_handler_t::replace);
     std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        if (c == '/') out += '\\';
-        out += c;
+    ExportJsonText(out).value(payload);
+    return out;
+}
+
+namespace {
+
+// The rows of `reviews`, each on its own line at the depth of a list in the
+// top-level object, with the separators that lead into it; `first`: the
+// first row of the list.
+std::string reviewRowsText(std::span<const QevReview> reviews, bool first) {
+    std::string out;
+    out.reserve(reviews.size() * 5600);
+    ExportRows::ReviewRowText rows;
+    ExportJsonText writer(out, 2);
+    for (const QevReview& review : reviews) {
+        out += first ? "\n    " : ",\n    ";
+        first = false;
+        rows.write(writer, review);
     }
     return out;
+}
+
+// The review rows of a non-empty list, made in parts at once, appended to
+// `pieces` in order.
+void reviewRowPieces(std::span<const QevReview> reviews, unsigned parallelism, std::vector<std::string>& pieces) {
+    const std::size_t parts =
+        std::max<std::size_t>(1, std::min<std::size_t>(parallelism, (reviews.size() + 255) / 256));
+    std::vector<std::string> texts(parts);
+    std::vector<std::exception_ptr> failures(parts);
+    auto make = [&](std::size_t part) {
+        const std::size_t from = reviews.size() * part / parts;
+        const std::size_t to = reviews.size() * (part + 1) / parts;
+        try {
+            texts[part] = reviewRowsText(reviews.subspan(from, to - from), part == 0);
+        } catch (...) {
+            failures[part] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> others;
+        for (std::size_t part = 1; part < parts; ++part) others.emplace_back(make, part);
+        make(0);
+    }
+    for (const auto& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+    for (std::string& text : texts) pieces.push_back(std::move(text));
+}
+
+}  // namespace
+
+ExportText textInPieces(ExportKind kind, const ExportSnapshot& snapshot, bool includeKestruneBodies,
+                        unsigned parallelism) {
+    // Everything but the review rows is small: built as a value and written
+    // as serialise() writes it; the rows take the place of the empty list.
+    ExportSnapshot rest = snapshot;
+    rest.reviews = {};
+    const json payload = build(kind, rest, includeKestruneBodies);
+    const std::string_view listKey = kind == ExportKind::qev ? "reviews" : kind == ExportKind::fleet ? "qev" : "";
+    ExportText text;
+    text.pieces.emplace_back();
+    ExportJsonText writer(text.pieces.back());
+    writer.beginObject();
+    for (const auto& [key, value] : payload.items()) {
+        writer.key(key);
+        if (key != listKey || snapshot.reviews.empty()) {
+            writer.value(value);
+            continue;
+        }
+        writer.rawValue("[");
+        reviewRowPieces(snapshot.reviews, parallelism, text.pieces);
+        text.pieces.emplace_back("\n  ]");
+        writer.continueIn(text.pieces.back());
+    }
+    writer.endObject();
+    return text;
+}
+
+std::string text(ExportKind kind, const ExportSnapshot& snapshot, bool includeKestruneBodies, unsigned parallelism) {
+    return textInPieces(kind, snapshot, includeKestruneBodies, parallelism).joined();
 }
 
 std::string fileStamp(TimePoint now) {

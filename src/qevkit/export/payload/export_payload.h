@@ -3,6 +3,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -53,6 +55,24 @@ struct ExportSnapshot {
     std::string diagnosticsText;
 };
 
+// An export's text in consecutive pieces.
+struct ExportText {
+    std::vector<std::string> pieces;
+
+    std::size_t bytes() const {
+        std::size_t total = 0;
+        for (const std::string& piece : pieces) total += piece.size();
+        return total;
+    }
+    std::vector<std::string_view> views() const { return {pieces.begin(), pieces.end()}; }
+    std::string joined() const {
+        std::string out;
+        out.reserve(bytes());
+        for (const std::string& piece : pieces) out += piece;
+        return out;
+    }
+};
+
 namespace ExportPayload {
 
 inline constexpr std::string_view schema = "vantorel.export/1";
@@ -67,6 +87,17 @@ nlohmann::json build(ExportKind kind, const ExportSnapshot& snapshot, bool inclu
 
 // Pretty-printed, keys sorted at every level, UTF-8, "/" written "\/".
 std::string serialise(const nlohmann::json& payload);
+
+// The file's text: serialise(build(...)) without the value tree, the review
+// rows written straight into the text in up to `parallelism` consecutive
+// parts at once (each on a thread of its own but the first, which runs
+// here), and kept in those pieces: a large export is never joined in
+// memory. Throws what building or writing throws.
+ExportText textInPieces(ExportKind kind, const ExportSnapshot& snapshot, bool includeKestruneBodies,
+                        unsigned parallelism = 1);
+// The same text joined.
+std::string text(ExportKind kind, const ExportSnapshot& snapshot, bool includeKestruneBodies,
+                 unsigned parallelism = 1);
 
 // "yyyyMMdd-HHmmss" in the local time zone.
 std::string fileStamp(TimePoint now);

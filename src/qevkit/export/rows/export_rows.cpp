@@ -44,11 +44,7 @@ json scrubbedOrNull(const std::optional<std::string>& text) { return text ? scru
 // no secret of any shape the scrubber knows, but a full commit hash is as
 // long as the encoded runs it takes: such an id stays as held, so rows keep
 // their identity. Any other id is scrubbed like the rest.
-json identifier(std::string_view id) {
-    for (char c : id)
-        if (!std::isxdigit(static_cast<unsigned char>(c)) && c != '-') return scrubbed(id);
-    return std::string(id);
-}
+json identifier(std::string_view id) { return keptAsHeld(id) ? json(std::string(id)) : scrubbed(id); }
 
 template <class T>
 json orNull(const std::optional<T>& value) {
@@ -80,6 +76,14 @@ std::int64_t graphemeCount(std::string_view text) {
 }
 
 }  // namespace
+
+bool keptAsHeld(std::string_view id) {
+    for (char c : id)
+        if (!std::isxdigit(static_cast<unsigned char>(c)) && c != '-') return false;
+    return true;
+}
+
+std::string_view reviewStateName(const QevReview& review) { return honestStateName(HonestState::of(review).kind()); }
 
 json qevRow(const QevReview& review) {
     const bool measured = review.anySeatRan();
@@ -120,7 +124,7 @@ json qevRow(const QevReview& review) {
         {"review_complete", complete},
         // What the ledger calls the review: a complete panel whose seats gave
         // no reasoning is only partially reviewed, whatever the flags say.
-        {"review_state", honestStateName(HonestState::of(review).kind())},
+        {"review_state", reviewStateName(review)},
         {"target_file_count", target ? orNull(target->fileCount) : json(nullptr)},
         {"target_files_shown", target ? orNull(target->filesShown) : json(nullptr)},
         {"target_files_truncated", target ? target->filesTruncated : false},

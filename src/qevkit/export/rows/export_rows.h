@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,10 @@ struct QevRootHealth;
 namespace ExportRows {
 
 nlohmann::json qevRow(const QevReview& review);
+// An identifier of hex digits and hyphens only (a hash, a UUID): written as held.
+bool keptAsHeld(std::string_view id);
+// The review's honest state as the rows name it ("complete_clean"...).
+std::string_view reviewStateName(const QevReview& review);
 // `findings` only when counted, `findings_not_measured` only with a note.
 nlohmann::json rootHealthRow(const QevRootHealth& health);
 nlohmann::json liveRow(const LiveSession& session);

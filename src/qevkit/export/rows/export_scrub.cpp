@@ -58,6 +58,119 @@ bool mayMatch(std::size_t index, std::string_view text) {
     return true;
 }
 
+// The same eight shapes matched by hand, for texts that are ASCII only: there
+// ICU's classes come down to these byte tests (\s: tab to carriage return
+// and space; \w: letters, digits and "_"), and case folding to ASCII's.
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isWord(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool isTokenChar(char c) { return isWord(c) || c == '-'; }
+bool isBearerChar(char c) {
+    return isAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '+' || c == '/';
+}
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool startsCaseless(std::string_view text, std::size_t at, std::string_view word) {
+    if (text.size() - at < word.size()) return false;
+    for (std::size_t k = 0; k < word.size(); ++k)
+        if (lower(text[at + k]) != word[k]) return false;
+    return true;
+}
+
+std::size_t runOf(std::string_view text, std::size_t at, bool (*in)(char)) {
+    while (at < text.size() && in(text[at])) ++at;
+    return at;
+}
+
+// The words after "bearer" that name a secret rather than give one:
+// tokens?|auth\w*|credentials?|headers?|schemes?|strings?|values?|secrets?|keys?
+// followed by a word boundary.
+bool namesASecret(std::string_view text, std::size_t at) {
+    if (startsCaseless(text, at, "auth")) return true;  // \w* then \b always holds
+    static constexpr std::string_view words[] = {"token",  "credential", "header", "scheme",
+                                                 "string", "value",      "secret", "key"};
+    for (std::string_view word : words) {
+        if (!startsCaseless(text, at, word)) continue;
+        std::size_t end = at + word.size();
+        auto boundary = [&](std::size_t i) { return i == text.size() || !isWord(text[i]); };
+        if (boundary(end)) return true;
+        if (lower(text[end]) == 's' && boundary(end + 1)) return true;
+    }
+    return false;
+}
+
+// Where a match of shape `index` starting at `at` ends; npos when none does.
+std::size_t matchEnd(std::size_t index, std::string_view text, std::size_t at) {
+    switch (index) {
+        case 0:
+        case 1:
+        case 2: {
+            static constexpr std::string_view prefixes[] = {"vld_", "vli_", "vlb_"};
+            if (!text.substr(at).starts_with(prefixes[index])) return std::string_view::npos;
+            const std::size_t from = at + 4, end = runOf(text, from, isTokenChar);
+            return end - from >= 8 ? end : std::string_view::npos;
+        }
+        case 3:
+        case 4: {
+            if (!text.substr(at).starts_with(index == 3 ? "sk_live_" : "sk_test_")) return std::string_view::npos;
+            const std::size_t from = at + 8, end = runOf(text, from, isAlnum);
+            return end - from >= 8 ? end : std::string_view::npos;
+        }
+        case 5: {
+            if (!startsCaseless(text, at, "bearer")) return std::string_view::npos;
+            const std::size_t spaces = runOf(text, at + 6, isSpace);
+            if (spaces == at + 6 || namesASecret(text, spaces)) return std::string_view::npos;
+            const std::size_t end = runOf(text, spaces, isBearerChar);
+            if (end == spaces) return std::string_view::npos;
+            return runOf(text, end, [](char c) { return c == '='; });
+        }
+        case 6: {
+            if (!startsCaseless(text, at, "authorization:")) return std::string_view::npos;
+            const std::size_t spaces = runOf(text, at + 14, isSpace);
+            const std::size_t end = runOf(text, spaces, [](char c) { return !isSpace(c); });
+            return end == spaces ? std::string_view::npos : end;
+        }
+        case 7: {
+            if (!text.substr(at).starts_with("AIza")) return std::string_view::npos;
+            if (runOf(text, at + 4, isTokenChar) - (at + 4) < 35) return std::string_view::npos;
+            return at + 39;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Every match of shape `index` replaced by the marker, leftmost first, the
+// search going on after each match; false when there was none.
+bool replaceAscii(std::size_t index, std::string_view text, std::string& out) {
+    bool replaced = false;
+    std::size_t copied = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = matchEnd(index, text, at);
+        if (end == std::string_view::npos) {
+            ++at;
+            continue;
+        }
+        if (!replaced) {
+            out.clear();
+            out.reserve(text.size());
+        }
+        replaced = true;
+        out.append(text, copied, at - copied);
+        out += marker;
+        copied = at = end;
+    }
+    if (replaced) out.append(text, copied);
+    return replaced;
+}
+
+bool isAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 const std::array<std::unique_ptr<IcuPattern>, kShapes.size()>& patterns() {
     static const auto compiled = [] {
         std::array<std::unique_ptr<IcuPattern>, kShapes.size()> list;
@@ -69,12 +182,19 @@ const std::array<std::unique_ptr<IcuPattern>, kShapes.size()>& patterns() {
 
 }  // namespace
 
+std::span<const std::string_view> tokenShapes() { return kShapes; }
+
 std::string scrubTokenShapes(std::string_view text) {
     std::string out(text);
+    std::string next;
     const auto& list = patterns();
+    const bool ascii = isAscii(text);  // the marker keeps it so
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i]->valid() || !mayMatch(i, out)) continue;
-        out = list[i]->replaceAll(out, marker);
+        if (!ascii)
+            out = list[i]->replaceAll(out, marker);
+        else if (replaceAscii(i, out, next))
+            out.swap(next);
     }
     return out;
 }

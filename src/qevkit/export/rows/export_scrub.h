@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,11 @@ namespace ExportScrub {
 inline constexpr std::string_view marker = "[redacted]";
 
 std::string scrubText(std::string_view text);
-// Only the export's own eight shapes, without the foundation's pass.
+// Only the export's own eight shapes, without the foundation's pass. A text
+// of ASCII alone is matched by hand, to the same effect as the expressions.
 std::string scrubTokenShapes(std::string_view text);
+// The eight shapes' regular expressions, in the order they are applied.
+std::span<const std::string_view> tokenShapes();
 
 }  // namespace ExportScrub
 

@@ -107,6 +107,11 @@ Result<UniqueFd> openFolder(const std::string& path, const std::string& root, bo
 }
 
 Result<void> replaceAtomically(std::string_view data, const std::string& name, int folderFd, mode_t mode) {
+    return replaceAtomically(std::span<const std::string_view>(&data, 1), name, folderFd, mode);
+}
+
+Result<void> replaceAtomically(std::span<const std::string_view> pieces, const std::string& name, int folderFd,
+                               mode_t mode) {
     if (!isSingleComponent(name)) return fail(Failure::Kind::open, EINVAL);
     auto uuid = randomUuidString();
     if (!uuid) return fail(Failure::Kind::open, uuid.error());
@@ -124,17 +129,20 @@ Result<void> replaceAtomically(std::string_view data, const std::string& name, i
         return fail(Failure::Kind::open, err);
     }
 
-    std::size_t written = 0;
     int writeError = 0;
-    while (written < data.size()) {
-        errno = 0;
-        ssize_t n = ::write(file.get(), data.data() + written, data.size() - written);
-        if (n <= 0) {
-            // A write of nothing without an error still means the data is short.
-            writeError = (n < 0 && errno != 0) ? errno : EIO;
-            break;
+    for (std::string_view data : pieces) {
+        std::size_t written = 0;
+        while (writeError == 0 && written < data.size()) {
+            errno = 0;
+            ssize_t n = ::write(file.get(), data.data() + written, data.size() - written);
+            if (n <= 0) {
+                // A write of nothing without an error still means the data is short.
+                writeError = (n < 0 && errno != 0) ? errno : EIO;
+                break;
+            }
+            written += static_cast<std::size_t>(n);
         }
-        written += static_cast<std::size_t>(n);
+        if (writeError != 0) break;
     }
     // A failed sync means the bytes may never reach the disk: moving such a
     // file over the target could lose the old contents after a crash.

@@ -6,6 +6,7 @@
 #include <exception>
 #include <expected>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,10 @@ Result<UniqueFd> walkRefusingUserLinks(UniqueFd from, const std::vector<std::str
 // after the rename, so the new name survives a crash, and the stale
 // temporary files of `name` are swept.
 Result<void> replaceAtomically(std::string_view data, const std::string& name, int folderFd, mode_t mode);
+// The same with the file's bytes given as consecutive pieces, so a large
+// text made in parts is never joined in memory.
+Result<void> replaceAtomically(std::span<const std::string_view> pieces, const std::string& name, int folderFd,
+                               mode_t mode);
 
 // A temporary file replaceAtomically makes for `name`: ".<name>.<uuid>".
 bool isTemporaryOf(std::string_view entry, std::string_view name);

@@ -38,8 +38,9 @@
 #include "vantorel/screens/live/live_view.h"
 #include "vantorel/screens/menubar/project_rows.h"
 #include "vantorel/screens/menubar/tab_segment.h"
-#include "vantorel/screens/audit/audit_view.h"
 #include "vantorel/hub/app_state.h"
+#include "vantorel/screens/audit/audit_view.h"
+#include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
@@ -227,10 +228,8 @@ MenubarPopover::MenubarPopover(AppState& state, Actions actions, QWidget* parent
     footerLayout_->setContentsMargins(12, 8, 12, 8);
     layout->addWidget(footer_);
 
-    auto rerender = [this] {
-        rebuildOverview();
-        rebuildFooter();
-    };
+    // The footer follows the overview's model, once it is made.
+    auto rerender = [this] { rebuildOverview(); };
     auto relive = [this] {
         // The two load states name the same four cases in the same order.
         const auto load = static_cast<qevkit::LiveLoadState>(state_.live().liveState().kind);
@@ -433,16 +432,10 @@ void MenubarPopover::runDiscovery() {
                 self->discovered_ = std::move(projects);
                 self->discoveryRan_ = true;
                 self->rebuildOverview();
-                self->rebuildFooter();
                 emit self->discoveryFinished();
             },
             Qt::QueuedConnection);
     });
-}
-
-std::vector<OverviewRow> MenubarPopover::projectRows() const {
-    return ProjectRows::make(discovered_, state_.reviews().qevReviews(), state_.context().paths.home,
-                             state_.reviews().qevStatus().lastScan.has_value(), recordsWaiting_);
 }
 
 void MenubarPopover::refresh() {
@@ -487,17 +480,30 @@ void MenubarPopover::openOverview(const std::optional<std::string>& project) {
 }
 
 void MenubarPopover::rebuildOverview() {
-    const std::vector<OverviewRow> rows = projectRows();
+    auto reviews = state_.reviews().sharedReviews();
+    auto read = [discovered = discovered_, reviews, home = state_.context().paths.home,
+                 reviewsRead = state_.reviews().qevStatus().lastScan.has_value(), waiting = recordsWaiting_,
+                 verdicts = state_.reviews().qevSeatVerdicts()] {
+        return ProjectRows::read(discovered, reviews, home, reviewsRead, waiting, verdicts);
+    };
+    const std::uint64_t asked = ++rowsAsked_;
+    if (reviews->size() <= kReviewsReadInPlace) {
+        showOverview(read());
+        return;
+    }
+    // A later rebuild's answer replaces this one's.
+    state_.workers().run(this, std::move(read), [this, asked](ProjectRows::Reading reading) {
+        if (asked == rowsAsked_) showOverview(std::move(reading));
+    });
+}
+
+void MenubarPopover::showOverview(ProjectRows::Reading reading) {
+    rowsMadeOn_ = reading.madeOn;
     PopoverModel::Inputs in;
-    in.rows = rows;
+    in.rows = std::move(reading.rows);
     in.discoveryRan = discoveryRan_;
-    in.hasUnjudgedFinding = [this](const std::string& reviewID) {
-        for (const qevkit::QevReview& review : state_.reviews().qevReviews())
-            if (review.id == reviewID)
-                return qevkit::SeatJudgement::worstUnjudged(std::make_shared<const qevkit::QevReview>(review),
-                                                            state_.reviews().qevSeatVerdicts())
-                    .has_value();
-        return false;
+    in.hasUnjudgedFinding = [unjudged = std::move(reading.unjudged)](const std::string& reviewID) {
+        return unjudged.contains(reviewID);
     };
     const TeamState::BylawReach& bylaw = state_.team().bylawReach();
     in.bylawInstallOK = bylaw.installOK;
@@ -617,6 +623,7 @@ void MenubarPopover::rebuildOverview() {
         overviewLayout_->addWidget(item);
     }
     overviewLayout_->addWidget(tabRow);
+    rebuildFooter();
 }
 
 void MenubarPopover::rebuildFooter() {

@@ -10,6 +10,7 @@
 
 #include "qevkit/foundation/discovery/project_discovery.h"
 #include "vantorel/screens/menubar/popover_model.h"
+#include "vantorel/screens/menubar/project_rows.h"
 #include "vantorel/state/navigation/sidebar_item.h"
 
 class QButtonGroup;
@@ -46,6 +47,9 @@ class MenubarPopover : public QWidget {
 public:
     static constexpr int kWidth = 400;
     static constexpr int kHeight = 520;
+    // Up to this many reviews the project rows are made at once, in place;
+    // beyond, on the worker pool from the shared list.
+    static constexpr std::size_t kReviewsReadInPlace = 400;
 
     struct Actions {
         // Selects the destination (none: keep the one chosen), opens the main
@@ -72,6 +76,8 @@ public:
     ~MenubarPopover() override;
 
     const PopoverModel& model() const { return model_; }
+    // The thread that made the project rows on show.
+    std::thread::id rowsMadeOn() const { return rowsMadeOn_; }
     bool discoveryRan() const { return discoveryRan_; }
     bool isRefreshing() const { return refreshing_; }
     // The fleet console's web address for an endpoint setting; none when it
@@ -95,11 +101,11 @@ private:
     void startUp();
     void runDiscovery();
     void rebuildOverview();
+    void showOverview(ProjectRows::Reading reading);
     void rebuildFooter();
     void syncTab();
     void onTabChange();
     void openOverview(const std::optional<std::string>& project);
-    std::vector<OverviewRow> projectRows() const;
 
     AppState& state_;
     Actions actions_;
@@ -109,6 +115,8 @@ private:
     bool discoveryRan_ = false;
     bool refreshing_ = false;
     std::uint64_t discoveryGeneration_ = 0;
+    std::uint64_t rowsAsked_ = 0;
+    std::thread::id rowsMadeOn_;
     std::shared_ptr<bool> alive_;
     qevkitui::VantorIconButton* refreshButton_ = nullptr;
     QWidget* overview_ = nullptr;

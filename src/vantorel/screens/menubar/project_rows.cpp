@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 
+#include "qevkit/review/judgement/seat_judgement.h"
 #include "qevkit/review/seats/honest_state.h"
 #include "qevkit/review/seats/project_ordering.h"
 
@@ -84,6 +85,27 @@ std::vector<OverviewRow> make(const std::vector<qevkit::DiscoveredProject>& disc
     rows.reserve(entries.size());
     for (Entry& e : entries) rows.push_back(std::move(e.row));
     return rows;
+}
+
+Reading read(const std::vector<qevkit::DiscoveredProject>& discovered,
+             const std::shared_ptr<const std::vector<qevkit::QevReview>>& reviews, const std::string& home,
+             bool reviewsRead, const std::set<std::string>& recordsWaiting,
+             std::span<const qevkit::QevSeatVerdict> verdicts) {
+    Reading reading;
+    reading.rows = make(discovered, *reviews, home, reviewsRead, recordsWaiting);
+    std::map<std::string_view, const qevkit::QevReview*> byId;
+    for (const auto& row : reading.rows)
+        if (row.newestReviewID) byId.emplace(*row.newestReviewID, nullptr);
+    for (const qevkit::QevReview& review : *reviews)
+        if (auto it = byId.find(review.id); it != byId.end() && !it->second) it->second = &review;
+    for (const auto& [id, review] : byId) {
+        // The finding keeps the shared list alive, not a copy of its record.
+        if (review && qevkit::SeatJudgement::worstUnjudged(std::shared_ptr<const qevkit::QevReview>(reviews, review),
+                                                           verdicts))
+            reading.unjudged.insert(std::string(id));
+    }
+    reading.madeOn = std::this_thread::get_id();
+    return reading;
 }
 
 }  // namespace vantorel::ProjectRows

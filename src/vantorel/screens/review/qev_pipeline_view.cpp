@@ -509,7 +509,7 @@ QWidget* QevPipelineView::buildLedger() {
     in.headline = record_.headline;
     in.runBlocked = runBlocked();
     in.onRun = [this](const std::string& scope, const std::string& root) { state_.runQevReview(scope, root); };
-    in.onExport = [this] { state_.exportData(qevkit::ExportKind::qev, true); };
+    in.onExport = [this] { state_.startExport(qevkit::ExportKind::qev, true); };
     in.worstUnjudged = [this](const std::string& id) { return state_.seatVerdicts().worstUnjudgedFinding(id); };
     in.record = [this](const std::string& id) -> std::shared_ptr<const qevkit::QevReview> {
         for (const auto& review : state_.reviews().qevReviews())

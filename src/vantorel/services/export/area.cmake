@@ -1,3 +1,3 @@
-vantorel_area(QT DEPS services/neighbours state/configuration state/reviews state/live state/alerts state/activity state/navigation state/team state/exports
-  qevkit_export_payload qevkit_export_rows qevkit_export_diagnostics qevkit_notifications_queue
+vantorel_area(QT DEPS services/neighbours services/workers state/configuration state/reviews state/live state/alerts state/activity state/navigation state/team state/exports
+  qevkit_export_payload qevkit_export_rows qevkit_export_diagnostics qevkit_notifications_queue qevkit_live_sessions qevkit_live_collisions qevkit_review_config qevkit_review_status
   qevkit_foundation_core qevkit_foundation_files qevkit_foundation_l10n qevkit_foundation_toolpaths qevkit_foundation_userconfig)

@@ -14,7 +14,14 @@
 #include "qevkit/foundation/toolpaths/path_resolver.h"
 #include "qevkit/foundation/userconfig/config.h"
 #include "qevkit/notifications/queue/notify_queue.h"
+#include "qevkit/live/collisions/collision_engine.h"
+#include "qevkit/live/sessions/alert_item.h"
+#include "qevkit/live/sessions/audit_repo.h"
+#include "qevkit/live/sessions/live_session.h"
+#include "qevkit/review/config/qev_config.h"
+#include "qevkit/review/status/qev_root_health.h"
 #include "vantorel/services/export/export_chooser.h"
+#include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/activity/activity_state.h"
 #include "vantorel/state/alerts/alerts_state.h"
 #include "vantorel/state/configuration/configuration_state.h"
@@ -56,65 +63,106 @@ const char* tabWord(PopupTab tab) {
 DataExportService::DataExportService(Parts parts) : parts_(std::move(parts)) {}
 DataExportService::~DataExportService() = default;
 
-nlohmann::json DataExportService::payload(ExportKind kind, bool includeKestruneBodies) const {
-    const ExportNeighbours& n = parts_.neighbours;
-    const qevkit::QevConfig& config = parts_.configuration.qevConfig();
-    const SessionHistoryFacts history = n.sessionHistory ? n.sessionHistory() : SessionHistoryFacts{};
+// What an export is made from, taken on the GUI thread: the reviews shared,
+// the other lists (a few hundred rows at most) copied, so the text can be
+// made anywhere while the state moves on.
+struct DataExportService::Taken {
+    ReviewsState::Reviews reviews;
+    std::vector<qevkit::LiveSession> sessions;
+    std::vector<qevkit::Collision> collisions;
+    std::vector<qevkit::QevRootHealth> rootHealth;
+    std::vector<qevkit::AuditRepo> auditRepos;
+    std::vector<qevkit::AlertItem> alerts;
+    SessionHistoryFacts history;
+    qevkit::QevConfig config;
+    qevkit::ExportSnapshot snapshot;  // views of the above
+};
 
-    qevkit::ExportSnapshot s;
+std::shared_ptr<const DataExportService::Taken> DataExportService::take(ExportKind kind) const {
+    const ExportNeighbours& n = parts_.neighbours;
+    auto t = std::make_shared<Taken>();
+    t->reviews = parts_.reviews.sharedReviews();
+    t->sessions = parts_.live.liveSessions();
+    t->collisions = parts_.live.collisions();
+    t->rootHealth = parts_.reviews.qevRootHealth();
+    t->auditRepos = parts_.live.auditRepos();
+    t->alerts = parts_.alerts.alerts();
+    t->history = n.sessionHistory ? n.sessionHistory() : SessionHistoryFacts{};
+    t->config = parts_.configuration.qevConfig();
+
+    qevkit::ExportSnapshot& s = t->snapshot;
     s.generatedAt = parts_.clock->now();
     s.version = parts_.build.shortVersion;
     s.build = parts_.build.buildVersion;
-    s.sessions = parts_.live.liveSessions();
-    s.collisions = parts_.live.collisions();
-    s.reviews = parts_.reviews.qevReviews();
-    s.qevConfig = &config;
+    s.sessions = t->sessions;
+    s.collisions = t->collisions;
+    s.reviews = *t->reviews;
+    s.qevConfig = &t->config;
     s.unread = parts_.reviews.qevStatus().unreadCount;
-    s.rootHealth = parts_.reviews.qevRootHealth();
+    s.rootHealth = t->rootHealth;
     s.surfaceDoctor = n.surfaceDoctor ? n.surfaceDoctor() : std::nullopt;
-    s.auditRepos = parts_.live.auditRepos();
-    s.alerts = parts_.alerts.alerts();
-    s.selectedProject = history.selectedProject;
-    s.searchTerm = history.searchTerm;
-    s.roleFilter = history.roleFilter;
-    s.exchanges = history.exchanges;
-    s.projects = history.projects;
-    s.stats = history.stats;
+    s.auditRepos = t->auditRepos;
+    s.alerts = t->alerts;
+    s.selectedProject = t->history.selectedProject;
+    s.searchTerm = t->history.searchTerm;
+    s.roleFilter = t->history.roleFilter;
+    s.exchanges = t->history.exchanges;
+    s.projects = t->history.projects;
+    s.stats = t->history.stats;
     if (kind == ExportKind::fleet) {
-        s.selfTrack = n.selfTrackStatus ? n.selfTrackStatus(config) : std::nullopt;
+        s.selfTrack = n.selfTrackStatus ? n.selfTrackStatus(t->config) : std::nullopt;
         s.notifyQueuePending = static_cast<std::int64_t>(
             qevkit::QevNotifyQueue::listPending(parts_.supportFolder, parts_.clock->now()).size());
         // The report quotes error texts and summaries: it passes the same
         // scrubber as every other free text of the file.
         s.diagnosticsText = qevkit::ExportScrub::scrubText(diagnosticsReport());
     }
-    return qevkit::ExportPayload::build(kind, s, includeKestruneBodies);
+    return t;
 }
 
-std::expected<ExportResult, std::string> DataExportService::exportToUserChosenFile(ExportKind kind,
-                                                                                   bool includeKestruneBodies) {
-    std::string data;
-    try {
-        data = qevkit::ExportPayload::serialise(payload(kind, includeKestruneBodies));
-    } catch (const std::exception& error) {
-        return std::unexpected(std::string(error.what()));
-    }
+nlohmann::json DataExportService::payload(ExportKind kind, bool includeKestruneBodies) const {
+    return qevkit::ExportPayload::build(kind, take(kind)->snapshot, includeKestruneBodies);
+}
+
+std::optional<std::string> DataExportService::choose(ExportKind kind) {
     if (!chooser_) chooser_ = std::make_shared<FileDialogExportChooser>();
     const qevkit::TimePoint now = parts_.clock->now();
     const ExportChooser::Request request{L10n::shared().t("vl.services.export", {{"title", qevkit::exportTitle(kind)}}),
                                          qevkit::ExportPayload::defaultFilename(kind, now), qevkit::honestyNote(kind),
                                          downloadsFolder()};
-    const std::optional<std::string> path = chooser_->choose(request);
-    if (!path || path->empty()) return ExportResult{std::nullopt, 0, kind, "cancelled"};
-    if (auto written = qevkit::ExportFile::write(data, *path); !written)
-        return std::unexpected(qevkit::PrivateWriteReason::of(written.error()));
-    const auto bytes = static_cast<std::int64_t>(data.size());
-    return ExportResult{*path, bytes, kind,
-                        L10n::shared().t("vl.services.wroteBytes", {{"count", std::to_string(bytes)}})};
+    std::optional<std::string> path = chooser_->choose(request);
+    if (path && path->empty()) return std::nullopt;
+    return path;
 }
 
-std::optional<ExportResult> DataExportService::exportData(ExportKind kind, bool includeKestruneBodies) {
-    auto result = exportToUserChosenFile(kind, includeKestruneBodies);
+namespace {
+
+std::expected<ExportResult, std::string> written(ExportKind kind, const std::string& path,
+                                                 const qevkit::ExportText& text) {
+    if (auto done = qevkit::ExportFile::write(text.views(), path); !done)
+        return std::unexpected(qevkit::PrivateWriteReason::of(done.error()));
+    const auto bytes = static_cast<std::int64_t>(text.bytes());
+    return ExportResult{path, bytes, kind, L10n::shared().t("vl.services.wroteBytes", {{"count", std::to_string(bytes)}})};
+}
+
+}  // namespace
+
+std::expected<ExportResult, std::string> DataExportService::exportToUserChosenFile(ExportKind kind,
+                                                                                   bool includeKestruneBodies) {
+    qevkit::ExportText text;
+    try {
+        text = qevkit::ExportPayload::textInPieces(kind, take(kind)->snapshot, includeKestruneBodies, kTextParts);
+    } catch (const std::exception& error) {
+        return std::unexpected(std::string(error.what()));
+    }
+    madeOn_ = std::this_thread::get_id();
+    const std::optional<std::string> path = choose(kind);
+    if (!path) return ExportResult{std::nullopt, 0, kind, "cancelled"};
+    return written(kind, *path, text);
+}
+
+std::optional<ExportResult> DataExportService::publish(ExportKind kind,
+                                                       std::expected<ExportResult, std::string> result) {
     if (!result) {
         parts_.exports.setOutcome(L10n::shared().t("vl.app.exportFailed", {{"localizedDescription", result.error()}}),
                                   true);
@@ -127,6 +175,57 @@ std::optional<ExportResult> DataExportService::exportData(ExportKind kind, bool 
                                                                             {"bytes", std::to_string(result->bytes)}}),
                                   false);
     return *std::move(result);
+}
+
+std::optional<ExportResult> DataExportService::exportData(ExportKind kind, bool includeKestruneBodies) {
+    return publish(kind, exportToUserChosenFile(kind, includeKestruneBodies));
+}
+
+void DataExportService::startExport(ExportKind kind, bool includeKestruneBodies,
+                                    std::function<void(std::optional<ExportResult>)> done) {
+    if (inFlight_ || !parts_.pool) {
+        if (!inFlight_) {
+            auto result = exportData(kind, includeKestruneBodies);
+            if (done) done(std::move(result));
+        } else if (done) {
+            done(std::nullopt);
+        }
+        return;
+    }
+    inFlight_ = true;
+    parts_.exports.setOutcome(L10n::shared().t("vl.app.exporting", {{"title", qevkit::exportTitle(kind)}}), false);
+    auto finish = [this, kind, done = std::move(done)](std::expected<ExportResult, std::string> result) {
+        inFlight_ = false;
+        auto outcome = publish(kind, std::move(result));
+        if (done) done(std::move(outcome));
+    };
+    using Made = std::expected<std::shared_ptr<const qevkit::ExportText>, std::string>;
+    struct Text {
+        Made made;
+        std::thread::id madeOn;
+    };
+    std::shared_ptr<const Taken> taken = take(kind);
+    WorkerPool& pool = *parts_.pool;
+    pool.run(
+        &parts_.exports,
+        [taken, kind, includeKestruneBodies]() -> Text {
+            try {
+                return {std::make_shared<const qevkit::ExportText>(qevkit::ExportPayload::textInPieces(
+                            kind, taken->snapshot, includeKestruneBodies, kTextParts)),
+                        std::this_thread::get_id()};
+            } catch (const std::exception& error) {
+                return {std::unexpected(std::string(error.what())), std::this_thread::get_id()};
+            }
+        },
+        [this, kind, finish, &pool](Text text) {
+            madeOn_ = text.madeOn;
+            if (!text.made) return finish(std::unexpected(std::move(text.made.error())));
+            const std::optional<std::string> path = choose(kind);
+            if (!path) return finish(ExportResult{std::nullopt, 0, kind, "cancelled"});
+            pool.run(
+                &parts_.exports, [kind, path = *path, made = *text.made] { return written(kind, path, *made); },
+                finish);
+        });
 }
 
 std::string DataExportService::diagnosticsReport() const {

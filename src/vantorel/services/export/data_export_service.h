@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -28,6 +29,7 @@ class LiveState;
 class NavigationState;
 class ReviewsState;
 class TeamState;
+class WorkerPool;
 
 // What an export wrote: where, how many bytes, which kind, and the note
 // ("wrote 1234 bytes", or "cancelled" when the user chose no file).
@@ -40,8 +42,10 @@ struct ExportResult {
 };
 
 // The data export and the diagnostics report over the hub's published
-// state, on the GUI thread. The payload is built and serialised before the
-// chooser opens, so the file holds the state as it was when the user asked.
+// state. The state is taken when the user asks (the reviews shared, never
+// copied) and the file's text is made before the chooser opens, so the file
+// holds the state as it was then. `startExport` makes and writes the text on
+// the worker pool, the chooser alone on the GUI thread between the two.
 class DataExportService {
 public:
     struct Parts {
@@ -62,7 +66,11 @@ public:
         std::function<void()> refreshVaultSummary;
         std::function<std::int64_t()> suggestedRootCount;
         std::function<bool()> crashBanner;
+        WorkerPool* pool = nullptr;  // none: startExport works in place
     };
+
+    // The review rows of a large export are made in this many parts at once.
+    static constexpr unsigned kTextParts = 4;
 
     explicit DataExportService(Parts parts);
     ~DataExportService();
@@ -78,14 +86,30 @@ public:
     // The same, with the outcome published as the last export's note; none
     // when it failed.
     std::optional<ExportResult> exportData(qevkit::ExportKind kind, bool includeKestruneBodies);
+    // The same off the GUI thread: the last export's note says it is under
+    // way at once and gives the outcome when it ends; `done` gets what
+    // exportData() returns. Asked while an export runs, it starts nothing
+    // and `done` gets none.
+    void startExport(qevkit::ExportKind kind, bool includeKestruneBodies,
+                     std::function<void(std::optional<ExportResult>)> done = {});
+    bool exportInFlight() const { return inFlight_; }
+    // The thread that made the last export's text.
+    std::thread::id lastTextMadeOn() const { return madeOn_; }
 
     nlohmann::json payload(qevkit::ExportKind kind, bool includeKestruneBodies) const;
     // The plain-text diagnostics report; refreshes the team-vault summary first.
     std::string diagnosticsReport() const;
 
 private:
+    struct Taken;
+    std::shared_ptr<const Taken> take(qevkit::ExportKind kind) const;
+    std::optional<std::string> choose(qevkit::ExportKind kind);
+    std::optional<ExportResult> publish(qevkit::ExportKind kind, std::expected<ExportResult, std::string> result);
+
     Parts parts_;
     std::shared_ptr<ExportChooser> chooser_;
+    bool inFlight_ = false;
+    std::thread::id madeOn_;
 };
 
 }  // namespace vantorel

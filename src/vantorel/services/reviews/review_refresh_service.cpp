@@ -132,8 +132,6 @@ void ReviewRefreshService::publish(std::uint64_t generation, Scan scan) {
         scan.firstScan = previousIds.empty();
         scan.unseen = qevkit::NewReviews::unseen(*scan.reviews, previousIds);
     }
-    const std::vector<qevkit::AlertItem> alertsBefore = alerts.alerts();
-
     bool reviewsChanged = reviews.setQevReviews(scan.reviews);
     const bool unreadableChanged = reviews.setQevUnreadableRecords(std::move(scan.unreadable));
     auto withoutScanTime = [](qevkit::QevStatusSnapshot s) {
@@ -145,9 +143,13 @@ void ReviewRefreshService::publish(std::uint64_t generation, Scan scan) {
     bool healthChanged = reviews.setQevRootHealth(std::move(scan.rootHealth));
 
     const auto& config = parts_.configuration.qevConfig();
+    // Whether the rows changed comes from the push itself: no copy of every
+    // row to compare with afterwards.
+    bool alertsChanged = false;
     if (config.autoPushHighToAlerts) {
         bool drafted = scan.draftedRows && reviews.sharedReviews() == scan.reviews;
-        alerts.pushQevHighToAlerts(reviews.sharedReviews(), now, drafted ? &*scan.draftedRows : nullptr);
+        alertsChanged =
+            alerts.pushQevHighToAlerts(reviews.sharedReviews(), now, drafted ? &*scan.draftedRows : nullptr);
     }
 
     auto announce = qevkit::NewReviews::surfaceUnseen(scan.unseen, scan.firstScan, config.notifyMinSeverity,
@@ -172,8 +174,7 @@ void ReviewRefreshService::publish(std::uint64_t generation, Scan scan) {
         });
 
     bool platformsChanged = reviews.setDetectedAgentPlatforms(std::move(scan.platforms));
-    if (platformsChanged || reviewsChanged || unreadableChanged || statusChanged || healthChanged ||
-        alerts.alerts() != alertsBefore)
+    if (platformsChanged || reviewsChanged || unreadableChanged || statusChanged || healthChanged || alertsChanged)
         parts_.activity.stampRefresh(now);
     if (scan.readAny) reviews.setQevReadAt(now);
     finish();

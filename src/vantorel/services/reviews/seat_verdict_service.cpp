@@ -6,11 +6,13 @@
 #include <set>
 
 #include "qevkit/foundation/core/lexical_path.h"
+#include "qevkit/review/alerts/review_alert_rows.h"
 #include "qevkit/review/records/qev_acknowledgements.h"
 #include "qevkit/review/seats/qev_seat_scorecard.h"
 #include "qevkit/review/seats/review_seat.h"
 #include "qevkit/review/verdicts/qev_seat_verdict_ledger.h"
 #include "vantorel/services/neighbours/hub_neighbours.h"
+#include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/alerts/alerts_state.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
@@ -19,23 +21,73 @@ namespace vantorel {
 
 SeatVerdictService::SeatVerdictService(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts)) {}
 
+namespace {
+
+// The list with the acknowledged reviews read, its unread count, and the
+// review alert rows drafted from it when they are wanted.
+struct Marked {
+    ReviewsState::Reviews reviews;
+    std::int64_t unread = 0;
+    std::optional<std::vector<qevkit::AlertItem>> draftedRows;
+    std::thread::id madeOn;
+};
+
+Marked marked(const std::vector<qevkit::QevReview>& basis, const std::set<std::string>& acked, bool draftRows) {
+    auto updated = std::make_shared<std::vector<qevkit::QevReview>>(basis);
+    Marked out;
+    for (auto& review : *updated) {
+        if (acked.contains(review.id)) review.status = "read";
+        if (review.status != "read") ++out.unread;
+    }
+    if (draftRows) out.draftedRows = qevkit::ReviewAlertRows::draft(*updated);
+    out.reviews = std::move(updated);
+    out.madeOn = std::this_thread::get_id();
+    return out;
+}
+
+}  // namespace
+
 void SeatVerdictService::ackQev(const std::vector<std::string>& ids) {
     qevkit::QevService::ackAll(parts_.defaults, ids);
     const std::set<std::string> acked(ids.begin(), ids.end());
-    auto& reviews = parts_.reviews;
-    auto updated = std::make_shared<std::vector<qevkit::QevReview>>(reviews.qevReviews());
-    std::int64_t unread = 0;
-    for (auto& review : *updated) {
-        if (acked.contains(review.id)) review.status = "read";
-        if (review.status != "read") ++unread;
-    }
-    reviews.setQevReviews(std::move(updated));
-    auto status = reviews.qevStatus();
-    status.unreadCount = unread;
-    reviews.setQevStatus(status);
+    pending_.insert(acked.begin(), acked.end());
     const auto& config = parts_.configuration.qevConfig();
     if (parts_.neighbours.markInboxConsumed) parts_.neighbours.markInboxConsumed(acked, config.watchRoots);
-    if (config.autoPushHighToAlerts) parts_.alerts.pushQevHighToAlerts(reviews.sharedReviews(), parts_.clock->now());
+    markRead();
+}
+
+void SeatVerdictService::markRead() {
+    auto& reviews = parts_.reviews;
+    const ReviewsState::Reviews basis = reviews.sharedReviews();
+    const bool draftRows = parts_.configuration.qevConfig().autoPushHighToAlerts;
+    auto apply = [this, draftRows](Marked m) {
+        auto& reviews = parts_.reviews;
+        ackMadeOn_ = m.madeOn;
+        reviews.setQevReviews(m.reviews);
+        auto status = reviews.qevStatus();
+        status.unreadCount = m.unread;
+        reviews.setQevStatus(status);
+        if (draftRows)
+            parts_.alerts.pushQevHighToAlerts(reviews.sharedReviews(), parts_.clock->now(),
+                                              m.draftedRows ? &*m.draftedRows : nullptr);
+    };
+    const std::uint64_t asked = ++ackAsked_;
+    if (!parts_.pool || basis->size() <= kReviewsAckedInPlace) {
+        Marked m = marked(*basis, pending_, false);
+        pending_.clear();
+        apply(std::move(m));
+        return;
+    }
+    parts_.pool->run(
+        this, [basis, acked = pending_, draftRows] { return marked(*basis, acked, draftRows); },
+        [this, basis, asked, acked = pending_, apply](Marked m) {
+            // A later acknowledgement carries these ids too.
+            if (asked != ackAsked_) return;
+            // A refresh replaced the list meanwhile: mark the newer one.
+            if (parts_.reviews.sharedReviews() != basis) return markRead();
+            for (const auto& id : acked) pending_.erase(id);
+            apply(std::move(m));
+        });
 }
 
 qevkit::QevSeatVerdictStore::Result<qevkit::QevSeatVerdictStore*> SeatVerdictService::openStore() {

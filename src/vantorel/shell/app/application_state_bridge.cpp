@@ -36,7 +36,7 @@ bool ApplicationStateBridge::lastExportFailed() const { return state_.exports().
 void ApplicationStateBridge::clearExportNote() { state_.exports().setOutcome(std::nullopt, false); }
 
 void ApplicationStateBridge::exportData(const ShellExport& entry) {
-    state_.exportData(entry.kind, entry.includesArchiveBodies);
+    state_.startExport(entry.kind, entry.includesArchiveBodies);
 }
 
 std::optional<std::string> ApplicationStateBridge::diagnosticsReport() { return state_.diagnosticsReport(); }

@@ -120,3 +120,45 @@ TEST(ExportPayload, FileNamesFollowTheSecond) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file's text made straight from the records, in parts at once, is
+// byte for byte the printed value of the same payload.
+TEST(ExportPayload, TheTextMadeInPartsIsThePrintedPayload) {
+    std::vector<QevReview> reviews(600);
+    for (std::size_t i = 0; i < reviews.size(); ++i) {
+        QevReview& r = reviews[i];
+        r.id = "qev_" + std::to_string(i);
+        r.createdAt = kNow;
+        r.projectName = "web " + std::to_string(i % 7);
+        r.repoRoot = "/home/alice/web";
+        r.status = i % 2 ? "read" : "unread";
+        r.headline = "Bearer abcdefgh12345678 in the log";
+        QevMemberResult m;
+        m.name = "zen";
+        m.ran = i % 3 != 0;
+        QevFindingItem f;
+        f.severity = "HIGH";
+        f.title = "Unchecked \"index\" /" + std::to_string(i);
+        f.line = static_cast<std::int64_t>(i);
+        m.findings.push_back(f);
+        r.members.push_back(m);
+    }
+    ExportSnapshot s;
+    s.generatedAt = kNow;
+    s.reviews = reviews;
+    for (ExportKind kind : allExportKinds) {
+        const std::string printed = ExportPayload::serialise(ExportPayload::build(kind, s, false));
+        for (unsigned parts : {1u, 3u}) {
+            const ExportText text = ExportPayload::textInPieces(kind, s, false, parts);
+            EXPECT_EQ(text.joined(), printed) << rawValue(kind) << " in " << parts;
+            EXPECT_EQ(text.bytes(), printed.size());
+        }
+    }
+    s.reviews = {};
+    EXPECT_EQ(ExportPayload::text(ExportKind::qev, s, false, 4),
+              ExportPayload::serialise(ExportPayload::build(ExportKind::qev, s, false)));
+}
+
+}  // namespace

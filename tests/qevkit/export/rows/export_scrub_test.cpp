@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "qevkit/foundation/core/icu_pattern.h"
+
 using qevkit::ExportScrub::scrubText;
 using qevkit::ExportScrub::scrubTokenShapes;
 
@@ -54,6 +60,36 @@ TEST(ExportScrub, EveryCommonSecretInABodyIsRedacted) {
 TEST(ExportScrub, HomePathsStayWhole) {
     EXPECT_EQ(scrubText("/home/alice/src/vantorel"), "/home/alice/src/vantorel");
     EXPECT_EQ(scrubText(""), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Texts of ASCII alone are matched by hand: on every such text the result
+// is what the shapes' regular expressions give, applied in their order.
+TEST(ExportScrub, HandMatchingAgreesWithTheExpressions) {
+    std::vector<std::unique_ptr<qevkit::IcuPattern>> shapes;
+    for (std::string_view shape : qevkit::ExportScrub::tokenShapes())
+        shapes.push_back(std::make_unique<qevkit::IcuPattern>(shape));
+    auto byExpressions = [&](std::string text) {
+        for (const auto& shape : shapes) text = shape->replaceAll(text, qevkit::ExportScrub::marker);
+        return text;
+    };
+    const std::vector<std::string> pieces = {
+        "bearer", "BeArEr", "Bearer ", "bearer\t", "bearer\v", "bearer\f", "authorization:", "AUTHORIZATION: ",
+        "token",  "tokens", "Tokenize", "auth",   "AUTHx",    "credentials", "header", "keys", "key_", "values",
+        "secretS", "schemes", "string",  "vld_",  "vli_",     "vlb_",   "sk_live_", "sk_test_", "AIza", "abcDEF12",
+        "0123456789", "-._~+/", "==",    "=",     " ",        "\t",     "\n",     "\r",     "\v",   "\x1c", "\x1f", "x",    "_",
+        "-",      ".",      ":",      "/",     ";",        "'",      "Zz9",
+    };
+    std::mt19937 random(57);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const int count = 1 + static_cast<int>(random() % 8);
+        for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+        ASSERT_EQ(scrubTokenShapes(text), byExpressions(text)) << text;
+    }
 }
 
 }  // namespace

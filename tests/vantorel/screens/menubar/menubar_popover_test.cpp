@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include "support/hub/hub_test_support.h"
 #include "support/widget_render.h"
 #include "vantorel/state/navigation/navigation_state.h"
+#include "vantorel/state/reviews/reviews_state.h"
 #include "vantorel/state/team/team_state.h"
 
 using namespace vantorel;
@@ -201,6 +203,47 @@ TEST_F(PopoverTest, RefreshSpinsUntilTheTabIsReloaded) {
     popover.refresh();
     EXPECT_TRUE(popover.isRefreshing());
     EXPECT_TRUE(hubtest::waitUntil([&] { return !popover.isRefreshing(); }));
+}
+
+// Past a few hundred reviews the project rows are made on the worker pool
+// from the shared list; a list published while one is made gets its own
+// rows, and the newest stand.
+TEST_F(PopoverTest, ProjectRowsOfALargeRecordAreMadeOffTheGuiThread) {
+    const std::string home = testsupport::TestEnv::current().home;
+    const std::string web = home + "/src/web";
+    found = {{web, "web", true, true}};
+    AppState& state = hub.make();
+    auto list = [&](int count, const std::string& newest) {
+        auto reviews = std::make_shared<std::vector<qevkit::QevReview>>();
+        for (int i = 0; i < count; ++i) {
+            qevkit::QevReview r;
+            r.id = i + 1 == count ? newest : "qev_" + std::to_string(i);
+            r.repoRoot = web;
+            r.createdAt = qevkit::TimePoint{std::chrono::seconds{1'700'000'000 + i}};
+            reviews->push_back(std::move(r));
+        }
+        return reviews;
+    };
+    auto status = state.reviews().qevStatus();
+    status.lastScan = qevkit::TimePoint{std::chrono::seconds{1'700'000'000}};
+    state.reviews().setQevStatus(status);
+    MenubarPopover popover(state, actions());
+    popover.show();
+    ASSERT_TRUE(hubtest::waitUntil([&] { return popover.discoveryRan(); }));
+
+    const int count = static_cast<int>(MenubarPopover::kReviewsReadInPlace) + 100;
+    state.reviews().setQevReviews(list(count, "qev_older"));
+    state.reviews().setQevReviews(list(count + 1, "qev_newest"));
+    auto newestShown = [&] {
+        const auto& shown = popover.model().shown;
+        return !shown.empty() && shown[0].row.newestReviewID == "qev_newest";
+    };
+    ASSERT_TRUE(hubtest::waitUntil(newestShown));
+    EXPECT_NE(popover.rowsMadeOn(), std::this_thread::get_id());
+    // Nothing older lands after it.
+    hubtest::waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_TRUE(newestShown());
+    EXPECT_TRUE(popover.findChild<QAbstractButton*>("menubar-project-web"));
 }
 
 TEST(FleetConsole, OnlyWebAddressesOpen) {

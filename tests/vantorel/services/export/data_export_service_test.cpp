@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "qevkit/foundation/core/internet_date_time.h"
@@ -211,6 +212,76 @@ TEST_F(ExportTest, DiagnosticsRefreshTheVaultSummaryFirst) {
     EXPECT_NE(report.find("\nteam_vault_enrolled=not_measured\nteam_vault_read_status=-25293\n"), std::string::npos);
     EXPECT_NE(report.find("\nteam_endpoint=https://team.vantorel.app\n"), std::string::npos);
     EXPECT_TRUE(report.ends_with("key_material=never_included"));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<qevkit::QevReview> manyReviews(int count) {
+    std::vector<qevkit::QevReview> list;
+    for (int i = 0; i < count; ++i) {
+        qevkit::QevReview r = reviewWithSecrets();
+        r.id = "r" + std::to_string(i);
+        list.push_back(std::move(r));
+    }
+    return list;
+}
+
+// The export of a large record is made and written on the worker pool: the
+// note says it is under way at once and gives the outcome when it ends.
+TEST_F(ExportTest, StartedExportIsMadeOffTheGuiThreadAndReportedWhenItEnds) {
+    state->reviews().setQevReviews(std::make_shared<const std::vector<qevkit::QevReview>>(manyReviews(700)));
+    const std::string path = folder + "/qev.json";
+    auto c = chooser(path);
+    std::optional<std::optional<ExportResult>> outcome;
+    state->dataExport().startExport(ExportKind::qev, false, [&](std::optional<ExportResult> r) { outcome = r; });
+    EXPECT_TRUE(state->dataExport().exportInFlight());
+    EXPECT_EQ(state->exports().lastExportNote(), "Exporting Findings…");
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    // A second export asked meanwhile starts nothing.
+    std::optional<std::optional<ExportResult>> second;
+    state->dataExport().startExport(ExportKind::alerts, false, [&](std::optional<ExportResult> r) { second = r; });
+    ASSERT_TRUE(second.has_value());
+    EXPECT_FALSE(second->has_value());
+
+    ASSERT_TRUE(hubtest::waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(outcome->has_value());
+    EXPECT_NE(state->dataExport().lastTextMadeOn(), std::this_thread::get_id());
+    EXPECT_FALSE(state->dataExport().exportInFlight());
+    EXPECT_EQ((*outcome)->path, path);
+    EXPECT_EQ((*outcome)->bytes, static_cast<std::int64_t>(std::filesystem::file_size(path)));
+    EXPECT_EQ(c->asked.size(), 1u);
+    const json doc = json::parse(testsupport::readFile(path));
+    ASSERT_EQ(doc["reviews"].size(), 700u);
+    EXPECT_EQ(doc["reviews"][699]["id"], "r699");
+    EXPECT_EQ(testsupport::readFile(path).find("abcdefghijklmnopqrstuvwx"), std::string::npos);
+    EXPECT_FALSE(state->exports().lastExportFailed());
+    EXPECT_EQ(state->exports().lastExportNote(),
+              "Exported Findings · " + std::to_string((*outcome)->bytes) + " bytes");
+}
+
+TEST_F(ExportTest, AStartedExportThatCannotBeWrittenReportsTheFailure) {
+    state->reviews().setQevReviews(std::make_shared<const std::vector<qevkit::QevReview>>(manyReviews(300)));
+    chooser(folder + "/gone/qev.json");
+    std::optional<std::optional<ExportResult>> outcome;
+    state->dataExport().startExport(ExportKind::qev, false, [&](std::optional<ExportResult> r) { outcome = r; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(outcome->has_value());
+    EXPECT_TRUE(state->exports().lastExportFailed());
+    EXPECT_EQ(state->exports().lastExportNote()->rfind("Export failed: ", 0), 0u);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+    // Cancelling a started export writes nothing and says so.
+    chooser(std::nullopt);
+    outcome.reset();
+    state->dataExport().startExport(ExportKind::qev, false, [&](std::optional<ExportResult> r) { outcome = r; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(outcome->has_value());
+    EXPECT_EQ((*outcome)->note, "cancelled");
+    EXPECT_EQ(state->exports().lastExportNote(), "Export cancelled");
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 }  // namespace

@@ -1,0 +1,219 @@
+#include "qevkit/export/rows/export_json_text.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+namespace qevkit {
+
+namespace {
+
+// Well-formed UTF-8 as RFC 3629 has it: no overlong forms, no surrogates,
+// nothing past U+10FFFF. ASCII runs are skipped eight bytes at a time.
+bool wellFormed(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        if (end - p >= 8) {
+            std::uint64_t word;
+            __builtin_memcpy(&word, p, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int more = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c == 0xE0) {
+            more = 2, low = 0xA0;
+        } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
+            more = 2;
+        } else if (c == 0xED) {
+            more = 2, high = 0x9F;
+        } else if (c == 0xF0) {
+            more = 3, low = 0x90;
+        } else if (c >= 0xF1 && c <= 0xF3) {
+            more = 3;
+        } else if (c == 0xF4) {
+            more = 3, high = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p <= more) return false;
+        if (p[1] < low || p[1] > high) return false;
+        for (int k = 2; k <= more; ++k)
+            if (p[k] < 0x80 || p[k] > 0xBF) return false;
+        p += more + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+ExportJsonText::ExportJsonText(std::string& out, int depth) : out_(&out), base_(depth) {}
+
+void ExportJsonText::appendString(std::string& out, std::string_view text) {
+    if (!wellFormed(text)) {
+        // The JSON library's own replacement of what is not UTF-8, then "/".
+        const std::string dumped =
+            nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        for (char c : dumped) {
+            if (c == '/') out += '\\';
+            out += c;
+        }
+        return;
+    }
+    out += '"';
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\' && c != '/') continue;
+        out.append(text.data() + copied, i - copied);
+        copied = i + 1;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '/': out += "\\/"; break;
+            case '\b': out += "\\b"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\f': out += "\\f"; break;
+            case '\r': out += "\\r"; break;
+            default: {
+                static constexpr char hex[] = "0123456789abcdef";
+                const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+                out.append(escaped, sizeof escaped);
+            }
+        }
+    }
+    out.append(text.data() + copied, text.size() - copied);
+    out += '"';
+}
+
+void ExportJsonText::indent(int depth) { out_->append(static_cast<std::size_t>(depth) * 2, ' '); }
+
+void ExportJsonText::beforeValue() {
+    if (afterKey_) {
+        afterKey_ = false;
+        return;
+    }
+    if (top_ < 0) return;
+    Level& level = stack_[top_];
+    if (level.object) throw std::logic_error("export JSON: a value without its key");
+    *out_ += level.count ? ",\n" : "\n";
+    indent(base_ + top_ + 1);
+    ++level.count;
+}
+
+void ExportJsonText::key(std::string_view name) {
+    if (top_ < 0 || !stack_[top_].object || afterKey_) throw std::logic_error("export JSON: a key outside an object");
+    Level& level = stack_[top_];
+    if (level.count && name <= level.lastKey) throw std::logic_error("export JSON: keys out of order");
+    *out_ += level.count ? ",\n" : "\n";
+    indent(base_ + top_ + 1);
+    appendString(*out_, name);
+    *out_ += ": ";
+    ++level.count;
+    level.lastKey = name;
+    afterKey_ = true;
+}
+
+void ExportJsonText::beginObject() {
+    beforeValue();
+    if (top_ + 1 >= static_cast<int>(std::size(stack_))) throw std::logic_error("export JSON: nested too deep");
+    stack_[++top_] = Level{true, 0, {}};
+    *out_ += '{';
+}
+
+void ExportJsonText::beginArray() {
+    beforeValue();
+    if (top_ + 1 >= static_cast<int>(std::size(stack_))) throw std::logic_error("export JSON: nested too deep");
+    stack_[++top_] = Level{false, 0, {}};
+    *out_ += '[';
+}
+
+void ExportJsonText::endObject() {
+    if (top_ < 0 || !stack_[top_].object || afterKey_) throw std::logic_error("export JSON: no object to end");
+    if (stack_[top_].count) {
+        *out_ += '\n';
+        indent(base_ + top_);
+    }
+    *out_ += '}';
+    --top_;
+}
+
+void ExportJsonText::endArray() {
+    if (top_ < 0 || stack_[top_].object) throw std::logic_error("export JSON: no list to end");
+    if (stack_[top_].count) {
+        *out_ += '\n';
+        indent(base_ + top_);
+    }
+    *out_ += ']';
+    --top_;
+}
+
+void ExportJsonText::rawValue(std::string_view text) {
+    beforeValue();
+    *out_ += text;
+}
+
+void ExportJsonText::string(std::string_view text) {
+    beforeValue();
+    appendString(*out_, text);
+}
+
+void ExportJsonText::integer(std::int64_t value) {
+    beforeValue();
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out_->append(digits, end);
+}
+
+void ExportJsonText::boolean(bool value) {
+    beforeValue();
+    *out_ += value ? "true" : "false";
+}
+
+void ExportJsonText::null() {
+    beforeValue();
+    *out_ += "null";
+}
+
+void ExportJsonText::value(const nlohmann::json& value) {
+    using Type = nlohmann::json::value_t;
+    switch (value.type()) {
+        case Type::object:
+            beginObject();
+            for (const auto& [name, member] : value.items()) {
+                key(name);
+                this->value(member);
+            }
+            endObject();
+            return;
+        case Type::array:
+            beginArray();
+            for (const auto& element : value) this->value(element);
+            endArray();
+            return;
+        case Type::string: string(value.get_ref<const std::string&>()); return;
+        case Type::boolean: boolean(value.get<bool>()); return;
+        case Type::number_integer: integer(value.get<std::int64_t>()); return;
+        case Type::null: null(); return;
+        default: {
+            // Unsigned and floating numbers as the JSON library writes them.
+            beforeValue();
+            *out_ += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            return;
+        }
+    }
+}
+
+}  // namespace qevkit

@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace qevkit {
+
+class ExportJsonText;
+struct QevReview;
+
+namespace ExportRows {
+
+// The review rows of a large export written straight into its text, each
+// byte for byte what qevRow() gives once printed. Short texts repeat across
+// records (names, roots, seats, severities, verdicts): each is scrubbed once
+// per writer. One writer per thread.
+class ReviewRowText {
+public:
+    void write(ExportJsonText& out, const QevReview& review);
+
+private:
+    const std::string& scrubbed(std::string_view text);
+    void scrubbedTo(ExportJsonText& out, std::string_view text);
+
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, std::string, Hash, std::equal_to<>> memo_;
+    std::string scratch_;
+};
+
+}  // namespace ExportRows
+
+}  // namespace qevkit
