@@ -80,8 +80,9 @@ inline std::string fullRecord(const std::string& root, int project, int n) {
             findings.push_back(
                 {{"severity", severities[(n + s + f) % 4]},
                  {"title", "Unchecked index in the buffer walk " + std::to_string(f)},
-                 {"detail", "The loop reads one element past the end of the buffer when the count is the capacity; "
-                            "the guard checks the length before the decrement and misses the last slot."},
+                 {"detail",
+                  "The loop reads one element past the end of the buffer when the count is the capacity; "
+                  "the guard checks the length before the decrement and misses the last slot."},
                  {"file", "src/module" + std::to_string(f) + ".c"},
                  {"line", 10 + f},
                  {"evidence", "for (i = 0; i <= n; ++i) buf[i] = 0;"},
