@@ -12,6 +12,7 @@
 
 #include "qevkit/foundation/core/defaults.h"
 #include "qevkit/live/scan/live_scan_corpus.h"  // the live scan bench's corpus
+#include "support/bench_hub_home.h"
 #include "support/gui_stall.h"
 #include "support/review_records.h"
 #include "qevkit/review/config/qev_config_service.h"
@@ -52,19 +53,10 @@ void BM_HubFullRefreshGuiStall(benchmark::State& state) {
     double turnWorst = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        qevkit::AppPaths paths;
-        paths.home = live.home;
-        paths.supportFolder = reviews.folder + "/support";
-        paths.configFolder = reviews.folder + "/config";
-        qevkit::InMemoryDefaults defaults;
-        qevkit::QevConfigService configService(defaults, live.home);
-        auto config = configService.loadConfig();
-        config.watchRoots = reviews.roots;
-        config.autoPushHighToAlerts = true;
-        configService.saveConfig(config);
+        benchsupport::BenchHubHome home(live.home, reviews.folder, reviews.roots);
         vantorel::QtScheduler scheduler;
-        auto hub =
-            std::make_unique<vantorel::AppState>(vantorel::HubContext{paths, defaults, configService, scheduler});
+        auto hub = std::make_unique<vantorel::AppState>(
+            vantorel::HubContext{home.paths, home.defaults, home.configService, scheduler});
         state.ResumeTiming();
 
         bool reviewsDone = false, liveDone = false;

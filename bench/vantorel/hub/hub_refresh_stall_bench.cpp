@@ -20,6 +20,7 @@
 #include "qevkit/foundation/core/defaults.h"
 #include "qevkit/lanes/bus/lane_bus.h"
 #include "qevkit/review/config/qev_config_service.h"
+#include "support/bench_hub_home.h"
 #include "support/gui_stall.h"
 #include "support/review_records.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
@@ -98,26 +99,17 @@ void BM_HubRefreshAtScaleGuiStall(benchmark::State& state) {
     double worst = 0, idleWorst = 0, turnWorst = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        qevkit::AppPaths paths;
-        paths.home = corpus.home;
-        paths.supportFolder = corpus.folder + "/support";
-        paths.configFolder = corpus.folder + "/config";
-        qevkit::InMemoryDefaults defaults;
-        qevkit::QevConfigService configService(defaults, corpus.home);
-        auto config = configService.loadConfig();
-        config.watchRoots = corpus.roots;
-        config.autoPushHighToAlerts = true;
-        configService.saveConfig(config);
+        benchsupport::BenchHubHome home(corpus.home, corpus.folder, corpus.roots);
         // Argument 4: the live pass alone with the automatic handoff off, to
         // tell its baton writes from the rest of the pass.
         const auto part = state.range(0);
         if (part == 4) {
             qevkit::AutoHandoffConfig handoff;
             handoff.autoEnabled = false;
-            handoff.save(defaults);
+            handoff.save(home.defaults);
         }
         vantorel::QtScheduler scheduler;
-        vantorel::HubContext context{paths, defaults, configService, scheduler};
+        vantorel::HubContext context{home.paths, home.defaults, home.configService, scheduler};
         context.liveScanner = [&corpus] { return liveSessions(corpus); };
         auto hub = std::make_unique<vantorel::AppState>(std::move(context));
         // The idle loop first, as long as a refresh takes, in the same run.

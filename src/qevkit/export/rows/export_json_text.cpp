@@ -5,63 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/utf8_valid.h"
+
 namespace qevkit {
-
-namespace {
-
-// Well-formed UTF-8 as RFC 3629 has it: no overlong forms, no surrogates,
-// nothing past U+10FFFF. ASCII runs are skipped eight bytes at a time.
-bool wellFormed(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        if (end - p >= 8) {
-            std::uint64_t word;
-            __builtin_memcpy(&word, p, 8);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                p += 8;
-                continue;
-            }
-        }
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int more = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-        } else if (c == 0xE0) {
-            more = 2, low = 0xA0;
-        } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
-            more = 2;
-        } else if (c == 0xED) {
-            more = 2, high = 0x9F;
-        } else if (c == 0xF0) {
-            more = 3, low = 0x90;
-        } else if (c >= 0xF1 && c <= 0xF3) {
-            more = 3;
-        } else if (c == 0xF4) {
-            more = 3, high = 0x8F;
-        } else {
-            return false;
-        }
-        if (end - p <= more) return false;
-        if (p[1] < low || p[1] > high) return false;
-        for (int k = 2; k <= more; ++k)
-            if (p[k] < 0x80 || p[k] > 0xBF) return false;
-        p += more + 1;
-    }
-    return true;
-}
-
-}  // namespace
 
 ExportJsonText::ExportJsonText(std::string& out, int depth) : out_(&out), base_(depth) {}
 
 void ExportJsonText::appendString(std::string& out, std::string_view text) {
-    if (!wellFormed(text)) {
+    if (!isValidUtf8(text)) {
         // The JSON library's own replacement of what is not UTF-8, then "/".
         const std::string dumped =
             nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

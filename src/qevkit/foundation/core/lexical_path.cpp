@@ -113,14 +113,16 @@ FolderAndName folderAndName(std::string_view path) {
     return {slash == 0 ? std::string("/") : std::string(path.substr(0, slash)), std::string(path.substr(slash + 1))};
 }
 
-std::string parentFolder(std::string_view path) {
+std::string_view parentFolderView(std::string_view path) {
     while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
     auto slash = path.rfind('/');
     if (slash == std::string_view::npos) return {};
     std::string_view head = path.substr(0, slash);
     while (head.size() > 1 && head.back() == '/') head.remove_suffix(1);
     if (head.empty()) return "/";
-    return std::string(head);
+    return head;
 }
+
+std::string parentFolder(std::string_view path) { return std::string(parentFolderView(path)); }
 
 }  // namespace qevkit::LexicalPath

@@ -70,5 +70,7 @@ FolderAndName folderAndName(std::string_view path);
 // The path without its last component: trailing slashes go first, then the
 // slashes before the last component; "/a" and "/" give "/", a bare name "".
 std::string parentFolder(std::string_view path);
+// The same as a view into `path` (a literal "/" for the top).
+std::string_view parentFolderView(std::string_view path);
 
 }  // namespace qevkit::LexicalPath

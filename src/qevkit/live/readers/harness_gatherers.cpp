@@ -8,7 +8,7 @@
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/live/readers/json_object_strings.h"
 #include "qevkit/live/readers/store_item.h"
-#include "qevkit/live/readers/utf8_valid.h"
+#include "qevkit/foundation/core/utf8_valid.h"
 
 namespace qevkit::HarnessGatherers {
 

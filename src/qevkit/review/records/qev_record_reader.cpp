@@ -334,17 +334,6 @@ QevReview reviewFrom(const std::optional<Node>& root, const std::string& path, c
     return review;
 }
 
-// LexicalPath::parentFolder as a view into `path` ("/" for the top).
-std::string_view parentView(std::string_view path) {
-    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-    auto slash = path.rfind('/');
-    if (slash == std::string_view::npos) return {};
-    std::string_view head = path.substr(0, slash);
-    while (head.size() > 1 && head.back() == '/') head.remove_suffix(1);
-    if (head.empty()) return "/";
-    return head;
-}
-
 // simdjson for speed; what it refuses (malformed bytes, numbers past its
 // range, nesting near the bound) is settled afresh by nlohmann under the
 // common depth bound. Records up to this size reuse one parser per thread.
@@ -387,11 +376,11 @@ std::optional<double> jsonDouble(const nlohmann::json* value) {
 
 std::optional<std::string> readFromRoot(std::string_view recordPath) {
     // Views into the path: one allocation, for the root handed back.
-    std::string_view folder = parentView(recordPath);
+    std::string_view folder = LexicalPath::parentFolderView(recordPath);
     if (LexicalPath::lastComponentView(folder) != "findings" || folder == "findings") return std::nullopt;
-    std::string_view store = parentView(folder);
+    std::string_view store = LexicalPath::parentFolderView(folder);
     if (LexicalPath::lastComponentView(store) != ".qev" || store == ".qev") return std::nullopt;
-    std::string_view root = parentView(store);
+    std::string_view root = LexicalPath::parentFolderView(store);
     if (root.empty()) return std::nullopt;
     return std::string(root);
 }

@@ -230,6 +230,11 @@ TEST_F(PopoverTest, ProjectRowsOfALargeRecordAreMadeOffTheGuiThread) {
     MenubarPopover popover(state, actions());
     popover.show();
     ASSERT_TRUE(hubtest::waitUntil([&] { return popover.discoveryRan(); }));
+    // Showing starts the hub's polling: its first read of this (empty) home
+    // would replace the lists set below if it landed after them.
+    bool settled = false;
+    state.refreshQev([&] { settled = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return settled; }));
 
     const int count = static_cast<int>(MenubarPopover::kReviewsReadInPlace) + 100;
     state.reviews().setQevReviews(list(count, "qev_older"));

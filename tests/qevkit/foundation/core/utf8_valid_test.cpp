@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "qevkit/live/readers/utf8_valid.h"
+#include "qevkit/foundation/core/utf8_valid.h"
 
 TEST(Utf8Valid, WholeSequencesOnly) {
     struct Case {

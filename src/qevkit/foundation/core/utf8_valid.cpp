@@ -1,4 +1,4 @@
-#include "qevkit/live/readers/utf8_valid.h"
+#include "qevkit/foundation/core/utf8_valid.h"
 
 #include <cstdint>
 #include <cstring>
@@ -9,7 +9,7 @@ bool isValidUtf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
     while (p < end) {
-        // Eight ASCII bytes at a time: most of an agent's log is ASCII.
+        // Eight ASCII bytes at a time: most of what is checked is ASCII.
         if (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);
