@@ -17,7 +17,9 @@ TEST(Utf8Valid, WholeSequencesOnly) {
         {"surrogate \xED\xA0\x80", false},
         {"beyond \xF4\x90\x80\x80", false},
         {"lone continuation \x80 in ascii run", false},
-        {std::string(17, 'a') + "\xFF", false},
+        // A bad byte after two ASCII words (a literal, not a joined string:
+        // GCC 12 warns falsely on joining a literal to a temporary string).
+        {"aaaaaaaaaaaaaaaaa\xFF", false},
     };
     for (const auto& c : cases) EXPECT_EQ(qevkit::isValidUtf8(c.bytes), c.valid) << c.bytes;
 }
