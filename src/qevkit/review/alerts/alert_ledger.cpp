@@ -1,6 +1,7 @@
 #include "qevkit/review/alerts/alert_ledger.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "qevkit/foundation/l10n/l10n.h"
 
@@ -20,6 +21,11 @@ void AlertLedger::sortNewestFirst(std::vector<AlertItem>& rows) {
                      [](const AlertItem& a, const AlertItem& b) { return a.createdAt > b.createdAt; });
 }
 
+void AlertLedger::publish(Rows rows) {
+    published_ = std::move(rows);
+    ++rowsVersion_;
+}
+
 bool AlertLedger::write(std::vector<AlertItem> rows) {
     currentFromLastPush_ = false;
     composed_ = false;
@@ -27,13 +33,22 @@ bool AlertLedger::write(std::vector<AlertItem> rows) {
         *draft_ = std::move(rows);
         return false;
     }
-    if (rows == published_) return false;
-    published_ = std::move(rows);
+    if (rows == *published_) return false;
+    publish(std::make_shared<const std::vector<AlertItem>>(std::move(rows)));
     return true;
 }
 
+ReviewAlertRows::FirstSeen& AlertLedger::firstSeenToChange() {
+    if (firstSeenShared_) {
+        firstSeen_ = std::make_shared<ReviewAlertRows::FirstSeen>(*firstSeen_);
+        firstSeenShared_ = false;
+    }
+    ++seenVersion_;
+    return *firstSeen_;
+}
+
 AlertItem AlertLedger::remembered(AlertItem row, TimePoint now) {
-    auto [it, inserted] = firstSeen_.try_emplace(row.id, now);
+    auto [it, inserted] = stateFirstSeen_.try_emplace(row.id, now);
     row.createdAt = it->second;
     return row;
 }
@@ -91,13 +106,39 @@ bool AlertLedger::rebuild(const StateSources& sources, bool autoPush, const Revi
         std::vector<AlertItem> rows = stateRows(sources, now);
         if (lastStateRows_ && rows == *lastStateRows_) return false;
     }
-    draft_ = published_;
+    draft_ = *published_;
     rebuildDraft(sources, autoPush, reviews, now);
     std::vector<AlertItem> result = std::move(*draft_);
     draft_.reset();
     bool changed = write(std::move(result));
     composed_ = true;
     composedWithReviews_ = withReviews;
+    return changed;
+}
+
+namespace {
+
+// The rows of `before` that are not review rows, then `reviewRows`, less the
+// dismissed ones, newest first.
+std::vector<AlertItem> mergedRows(const std::vector<AlertItem>& before, const std::vector<AlertItem>& reviewRows,
+                                  const std::set<std::string>& dismissed) {
+    std::vector<AlertItem> rows;
+    rows.reserve(before.size() + reviewRows.size());
+    for (const auto& row : before)
+        if (!ReviewAlertRows::isReviewRow(row.id) && !dismissed.contains(row.id)) rows.push_back(row);
+    for (const auto& row : reviewRows)
+        if (!dismissed.contains(row.id)) rows.push_back(row);
+    AlertLedger::sortNewestFirst(rows);
+    return rows;
+}
+
+}  // namespace
+
+bool AlertLedger::finishPush(bool wasComposed, bool withReviews, bool changed) {
+    currentFromLastPush_ = true;
+    // The state rows are untouched by a push; a rebuild may still rely on them.
+    composed_ = wasComposed;
+    composedWithReviews_ = wasComposed && withReviews;
     return changed;
 }
 
@@ -109,29 +150,95 @@ bool AlertLedger::pushReviewRows(const Reviews& reviews, TimePoint now, const st
     if (!sameReviews) {
         ++reviewBuilds_;
         std::vector<AlertItem> rows = drafted ? *drafted : ReviewAlertRows::draft(list);
-        ReviewAlertRows::stamp(rows, now, firstSeen_, alertedIds_);
-        cache_ = Cache{reviews, std::move(rows)};
+        ReviewAlertRows::stamp(rows, now, firstSeenToChange(), alertedIds_);
+        ++seenVersion_;
+        cache_ = Cache{reviews, std::make_shared<const std::vector<AlertItem>>(std::move(rows))};
     }
-    std::vector<AlertItem> rows;
     const std::vector<AlertItem>& before = current();
-    rows.reserve(before.size() + cache_->rows.size());
-    for (const auto& row : before)
-        if (!ReviewAlertRows::isReviewRow(row.id)) rows.push_back(row);
-    for (const auto& row : cache_->rows)
-        if (!dismissed_.contains(row.id)) rows.push_back(row);
-    std::erase_if(rows, [&](const AlertItem& row) { return dismissed_.contains(row.id); });
-    sortNewestFirst(rows);
+    std::vector<AlertItem> rows = mergedRows(before, *cache_->rows, dismissed_);
     bool wasComposed = composed_;
     bool changed = rows == before ? false : write(std::move(rows));
-    currentFromLastPush_ = true;
-    // The state rows are untouched by a push; a rebuild may still rely on them.
-    composed_ = wasComposed;
-    composedWithReviews_ = wasComposed && !list.empty();
-    return changed;
+    return finishPush(wasComposed, !list.empty(), changed);
+}
+
+AlertLedger::Basis AlertLedger::basis() {
+    firstSeenShared_ = true;
+    return Basis{rowsVersion_, seenVersion_, firstSeen_, dismissed_, published_};
+}
+
+AlertLedger::Prepared AlertLedger::prepare(const Basis& basis, Reviews reviews, std::vector<AlertItem> drafted,
+                                           TimePoint now) {
+    Prepared prepared;
+    prepared.rowsVersion = basis.rowsVersion;
+    prepared.seenVersion = basis.seenVersion;
+    prepared.reviews = std::move(reviews);
+    const auto& known = *basis.firstSeen;
+    const bool anyNew =
+        std::any_of(drafted.begin(), drafted.end(), [&](const AlertItem& row) { return !known.contains(row.id); });
+    if (anyNew) {
+        // Copied here, not on the GUI thread: the ledger takes the copy whole.
+        prepared.firstSeen = std::make_shared<ReviewAlertRows::FirstSeen>(known);
+        ReviewAlertRows::stampTimes(drafted, now, *prepared.firstSeen);
+    } else {
+        for (auto& row : drafted) row.createdAt = known.find(row.id)->second;
+    }
+    prepared.alerted = ReviewAlertRows::alertedIds(drafted);
+    std::vector<AlertItem> rows = mergedRows(*basis.published, drafted, basis.dismissed);
+    prepared.reviewRows = std::make_shared<const std::vector<AlertItem>>(std::move(drafted));
+    if (rows != *basis.published) prepared.rows = std::make_shared<std::vector<AlertItem>>(std::move(rows));
+    return prepared;
+}
+
+namespace {
+
+// `rows` with the state rows of `published` in place of their own; both
+// newest first, and a state row before a review row of the same time, as
+// the stable sort of state rows then review rows leaves them.
+std::vector<AlertItem> withStateRowsOf(const std::vector<AlertItem>& published, std::vector<AlertItem>&& rows) {
+    std::vector<AlertItem> stateRows;
+    for (const auto& row : published)
+        if (!ReviewAlertRows::isReviewRow(row.id)) stateRows.push_back(row);
+    std::erase_if(rows, [](const AlertItem& row) { return !ReviewAlertRows::isReviewRow(row.id); });
+    std::vector<AlertItem> merged;
+    merged.reserve(stateRows.size() + rows.size());
+    std::merge(std::make_move_iterator(stateRows.begin()), std::make_move_iterator(stateRows.end()),
+               std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()), std::back_inserter(merged),
+               [](const AlertItem& a, const AlertItem& b) { return a.createdAt > b.createdAt; });
+    return merged;
+}
+
+}  // namespace
+
+bool AlertLedger::adopt(Prepared prepared, TimePoint now, Rows* released) {
+    if (draft_ || prepared.seenVersion != seenVersion_)
+        return pushReviewRows(prepared.reviews, now, prepared.reviewRows.get());
+    if (prepared.firstSeen) {
+        firstSeen_ = std::move(prepared.firstSeen);
+        firstSeenShared_ = false;
+    }
+    auto hint = alertedIds_.begin();
+    for (auto& id : prepared.alerted) hint = std::next(alertedIds_.insert(hint, std::move(id)));
+    ++reviewBuilds_;
+    ++seenVersion_;
+    const bool withReviews = prepared.reviews && !prepared.reviews->empty();
+    cache_ = Cache{std::move(prepared.reviews), std::move(prepared.reviewRows)};
+    const bool wasComposed = composed_;
+    // No new list: the basis's review rows stand, beside whatever state rows
+    // are published now.
+    if (!prepared.rows) return finishPush(wasComposed, withReviews, false);
+    if (prepared.rowsVersion != rowsVersion_) {
+        *prepared.rows = withStateRowsOf(*published_, std::move(*prepared.rows));
+        if (*prepared.rows == *published_) return finishPush(wasComposed, withReviews, false);
+    }
+    currentFromLastPush_ = false;
+    if (released) *released = published_;
+    publish(std::move(prepared.rows));
+    return finishPush(wasComposed, withReviews, true);
 }
 
 bool AlertLedger::dismiss(const std::string& id) {
     dismissed_.insert(id);
+    ++seenVersion_;
     std::vector<AlertItem> rows = current();
     std::erase_if(rows, [&](const AlertItem& row) { return row.id == id; });
     return write(std::move(rows));

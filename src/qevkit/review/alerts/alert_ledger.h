@@ -21,10 +21,35 @@ namespace qevkit {
 // it first appeared; dismissals last for the life of the process. While a
 // rebuild runs its writes collect in a draft, so observers see at most one
 // change per rebuild. Every mutator says whether the published list changed.
-// Main thread only.
+// Main thread only, but for prepare(): the review rows of a long list are
+// built on a worker from a basis() and published whole by adopt().
 class AlertLedger {
 public:
     using Reviews = std::shared_ptr<const std::vector<QevReview>>;
+    using Rows = std::shared_ptr<const std::vector<AlertItem>>;
+
+    // The ledger as a worker needs it to build the rows of a new review
+    // list: shared, and never changed in place once handed out.
+    struct Basis {
+        std::uint64_t rowsVersion = 0;
+        std::uint64_t seenVersion = 0;
+        std::shared_ptr<const ReviewAlertRows::FirstSeen> firstSeen;
+        std::set<std::string> dismissed;
+        Rows published;
+    };
+    // What prepare() built: the review rows stamped, the whole list to
+    // publish (none when it equals the basis's), the first-seen times with
+    // the new rows' (none when no row is new) and the ids to record as
+    // alerted.
+    struct Prepared {
+        std::uint64_t rowsVersion = 0;
+        std::uint64_t seenVersion = 0;
+        Reviews reviews;
+        std::shared_ptr<ReviewAlertRows::FirstSeen> firstSeen;
+        std::vector<std::string> alerted;
+        Rows reviewRows;
+        std::shared_ptr<std::vector<AlertItem>> rows;
+    };
 
     struct StateSources {
         EnvCheckState envCheck;
@@ -37,11 +62,13 @@ public:
     // `alertedIds` is shared with the announcement of new reviews.
     explicit AlertLedger(std::set<std::string>& alertedIds) : alertedIds_(alertedIds) {}
 
-    const std::vector<AlertItem>& published() const { return published_; }
+    const std::vector<AlertItem>& published() const { return *published_; }
     // The draft while a rebuild runs, else the published rows.
-    const std::vector<AlertItem>& current() const { return draft_ ? *draft_ : published_; }
+    const std::vector<AlertItem>& current() const { return draft_ ? *draft_ : *published_; }
     const std::set<std::string>& dismissed() const { return dismissed_; }
-    const ReviewAlertRows::FirstSeen& firstSeen() const { return firstSeen_; }
+    // When each review row and each state row first appeared.
+    const ReviewAlertRows::FirstSeen& firstSeen() const { return *firstSeen_; }
+    const ReviewAlertRows::FirstSeen& stateFirstSeen() const { return stateFirstSeen_; }
     // How many times review rows were built (not reused).
     std::int64_t reviewBuilds() const { return reviewBuilds_; }
 
@@ -53,6 +80,17 @@ public:
     // list). `drafted`, when given, are ReviewAlertRows::draft(*reviews)
     // made elsewhere (off the GUI thread).
     bool pushReviewRows(const Reviews& reviews, TimePoint now, const std::vector<AlertItem>* drafted = nullptr);
+    // The ledger as it stands, for prepare() on another thread.
+    Basis basis();
+    // pushReviewRows() of `drafted` (ReviewAlertRows::draft(*reviews)) worked
+    // out from `basis` alone: safe on any thread.
+    static Prepared prepare(const Basis& basis, Reviews reviews, std::vector<AlertItem> drafted, TimePoint now);
+    // Publishes what prepare() built, swapping lists rather than copying
+    // rows; state rows that changed since the basis take the place of its
+    // own. When the first-seen times, the dismissals or the review rows
+    // changed meanwhile, pushes the rows as pushReviewRows() would. `released` receives the list it
+    // replaced, for the caller to let go of off this thread.
+    bool adopt(Prepared prepared, TimePoint now, Rows* released = nullptr);
     bool dismiss(const std::string& id);
 
     // Newest first; equal times keep their order.
@@ -62,15 +100,26 @@ private:
     std::vector<AlertItem> stateRows(const StateSources& sources, TimePoint now);
     void rebuildDraft(const StateSources& sources, bool autoPush, const Reviews& reviews, TimePoint now);
     AlertItem remembered(AlertItem row, TimePoint now);
+    // The first-seen times to add to; a copy once a basis shares them.
+    ReviewAlertRows::FirstSeen& firstSeenToChange();
+    void publish(Rows rows);
+    bool finishPush(bool wasComposed, bool withReviews, bool changed);
 
     std::set<std::string>& alertedIds_;
-    std::vector<AlertItem> published_;
+    Rows published_ = std::make_shared<const std::vector<AlertItem>>();
     std::optional<std::vector<AlertItem>> draft_;
     std::set<std::string> dismissed_;
-    ReviewAlertRows::FirstSeen firstSeen_;
+    // Apart, so a new state row leaves a basis's review times current.
+    std::shared_ptr<ReviewAlertRows::FirstSeen> firstSeen_ = std::make_shared<ReviewAlertRows::FirstSeen>();
+    ReviewAlertRows::FirstSeen stateFirstSeen_;
+    bool firstSeenShared_ = false;
+    // Move on with every change of the published list, and of what review
+    // rows are built from (first-seen times, dismissals, the cached rows).
+    std::uint64_t rowsVersion_ = 0;
+    std::uint64_t seenVersion_ = 0;
     struct Cache {
         Reviews reviews;
-        std::vector<AlertItem> rows;
+        Rows rows;
     };
     std::optional<Cache> cache_;
     // The current rows are what the last push left, untouched since: an

@@ -1,6 +1,8 @@
 #include "qevkit/review/alerts/review_alert_rows.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/l10n/l10n.h"
@@ -48,11 +50,24 @@ std::vector<AlertItem> build(const std::vector<QevReview>& reviews, TimePoint no
 }
 
 void stamp(std::vector<AlertItem>& rows, TimePoint now, FirstSeen& firstSeen, std::set<std::string>& alertedIds) {
+    stampTimes(rows, now, firstSeen);
+    auto hint = alertedIds.begin();
+    for (auto& id : ReviewAlertRows::alertedIds(rows)) hint = std::next(alertedIds.insert(hint, std::move(id)));
+}
+
+void stampTimes(std::vector<AlertItem>& rows, TimePoint now, FirstSeen& firstSeen) {
     for (auto& row : rows) {
         auto [it, inserted] = firstSeen.try_emplace(row.id, now);
         row.createdAt = it->second;
-        if (row.id.starts_with(panelPrefix) || row.id.starts_with(partialPrefix)) alertedIds.insert(row.id);
     }
+}
+
+std::vector<std::string> alertedIds(const std::vector<AlertItem>& rows) {
+    std::vector<std::string> ids;
+    for (const auto& row : rows)
+        if (row.id.starts_with(panelPrefix) || row.id.starts_with(partialPrefix)) ids.push_back(row.id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 std::vector<AlertItem> draft(const std::vector<QevReview>& reviews) {

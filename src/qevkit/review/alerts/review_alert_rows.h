@@ -30,6 +30,11 @@ std::vector<AlertItem> draft(const std::vector<QevReview>& reviews);
 // which is then recorded) and adds panel and partial ids to `alertedIds`.
 void stamp(std::vector<AlertItem>& rows, TimePoint now, FirstSeen& firstSeen, std::set<std::string>& alertedIds);
 
+// stamp() without `alertedIds`.
+void stampTimes(std::vector<AlertItem>& rows, TimePoint now, FirstSeen& firstSeen);
+// The panel and partial ids among `rows`, in order: what stamp() records as alerted.
+std::vector<std::string> alertedIds(const std::vector<AlertItem>& rows);
+
 // draft() then stamp().
 std::vector<AlertItem> build(const std::vector<QevReview>& reviews, TimePoint now, FirstSeen& firstSeen,
                              std::set<std::string>& alertedIds);

@@ -36,9 +36,9 @@ struct ReviewRefreshService::Scan {
     std::vector<qevkit::QevUnreadableRecord> unreadable;
     // Some watch root's records could be listed (or none is watched).
     bool readAny = false;
-    // The review alert rows of a list that changed, drafted here so the GUI
-    // thread only stamps them.
-    std::optional<std::vector<qevkit::AlertItem>> draftedRows;
+    // The review alert rows of a list that changed, built here whole so the
+    // GUI thread only swaps lists.
+    std::optional<qevkit::AlertLedger::Prepared> preparedRows;
     // The list published when the scan started and the scanned reviews not
     // in it, found here so the GUI thread does not walk every review to tell
     // the new ones.
@@ -83,9 +83,11 @@ void ReviewRefreshService::startRefresh() {
     auto afterScan = neighbours.afterScan;
     qevkit::Defaults* defaults = &parts_.defaults;
     ReviewsState::Reviews published = parts_.reviews.sharedReviews();
+    std::optional<qevkit::AlertLedger::Basis> alerts;
+    if (config.autoPushHighToAlerts) alerts = parts_.alerts.alertBasis();
     parts_.pool.run(
         this,
-        [config, cache, roots, clock, afterScan, defaults, published] {
+        [config, cache, roots, clock, afterScan, defaults, published, alerts] {
             qevkit::QevScanContext context{*defaults, *roots, qevkit::QevService::ClaimLog::shared(), *clock};
             Scan scan;
             scan.basis = published;
@@ -99,8 +101,9 @@ void ReviewRefreshService::startRefresh() {
                 scan.unseen = qevkit::NewReviews::unseen(*scan.reviews, basisIds);
             }
             if (afterScan) afterScan(*scan.reviews);
-            if (config.autoPushHighToAlerts && scan.reviews != published)
-                scan.draftedRows = qevkit::ReviewAlertRows::draft(*scan.reviews);
+            if (alerts && scan.reviews != published)
+                scan.preparedRows = qevkit::AlertLedger::prepare(
+                    *alerts, scan.reviews, qevkit::ReviewAlertRows::draft(*scan.reviews), clock->now());
             scan.status = qevkit::QevService::status(config, *scan.reviews, *clock);
             scan.rootHealth = qevkit::QevService::rootHealth(config, *scan.reviews, *defaults, *roots);
             scan.readAny = config.watchRoots.empty() ||
@@ -147,9 +150,13 @@ void ReviewRefreshService::publish(std::uint64_t generation, Scan scan) {
     // row to compare with afterwards.
     bool alertsChanged = false;
     if (config.autoPushHighToAlerts) {
-        bool drafted = scan.draftedRows && reviews.sharedReviews() == scan.reviews;
-        alertsChanged =
-            alerts.pushQevHighToAlerts(reviews.sharedReviews(), now, drafted ? &*scan.draftedRows : nullptr);
+        if (scan.preparedRows && reviews.sharedReviews() == scan.reviews) {
+            qevkit::AlertLedger::Rows replaced;
+            alertsChanged = alerts.adoptReviewRows(std::move(*scan.preparedRows), now, &replaced);
+            parts_.pool.release(std::move(replaced));
+        } else {
+            alertsChanged = alerts.pushQevHighToAlerts(reviews.sharedReviews(), now);
+        }
     }
 
     auto announce = qevkit::NewReviews::surfaceUnseen(scan.unseen, scan.firstScan, config.notifyMinSeverity,

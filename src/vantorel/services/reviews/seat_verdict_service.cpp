@@ -24,23 +24,27 @@ SeatVerdictService::SeatVerdictService(Parts parts, QObject* parent) : QObject(p
 namespace {
 
 // The list with the acknowledged reviews read, its unread count, and the
-// review alert rows drafted from it when they are wanted.
+// review alert rows built from it when they are wanted.
 struct Marked {
     ReviewsState::Reviews reviews;
     std::int64_t unread = 0;
-    std::optional<std::vector<qevkit::AlertItem>> draftedRows;
+    std::optional<qevkit::AlertLedger::Prepared> preparedRows;
     std::thread::id madeOn;
 };
 
-Marked marked(const std::vector<qevkit::QevReview>& basis, const std::set<std::string>& acked, bool draftRows) {
+Marked marked(const std::vector<qevkit::QevReview>& basis, const std::set<std::string>& acked,
+              const std::optional<qevkit::AlertLedger::Basis>& alerts = std::nullopt, qevkit::TimePoint now = {}) {
     auto updated = std::make_shared<std::vector<qevkit::QevReview>>(basis);
     Marked out;
     for (auto& review : *updated) {
         if (acked.contains(review.id)) review.status = "read";
         if (review.status != "read") ++out.unread;
     }
-    if (draftRows) out.draftedRows = qevkit::ReviewAlertRows::draft(*updated);
-    out.reviews = std::move(updated);
+    ReviewsState::Reviews list = std::move(updated);
+    if (alerts)
+        out.preparedRows =
+            qevkit::AlertLedger::prepare(*alerts, list, qevkit::ReviewAlertRows::draft(*list), now);
+    out.reviews = std::move(list);
     out.madeOn = std::this_thread::get_id();
     return out;
 }
@@ -67,19 +71,26 @@ void SeatVerdictService::markRead() {
         auto status = reviews.qevStatus();
         status.unreadCount = m.unread;
         reviews.setQevStatus(status);
-        if (draftRows)
-            parts_.alerts.pushQevHighToAlerts(reviews.sharedReviews(), parts_.clock->now(),
-                                              m.draftedRows ? &*m.draftedRows : nullptr);
+        if (!draftRows) return;
+        if (!m.preparedRows) {
+            parts_.alerts.pushQevHighToAlerts(reviews.sharedReviews(), parts_.clock->now());
+            return;
+        }
+        qevkit::AlertLedger::Rows replaced;
+        parts_.alerts.adoptReviewRows(std::move(*m.preparedRows), parts_.clock->now(), &replaced);
+        parts_.pool->release(std::move(replaced));
     };
     const std::uint64_t asked = ++ackAsked_;
     if (!parts_.pool || basis->size() <= kReviewsAckedInPlace) {
-        Marked m = marked(*basis, pending_, false);
+        Marked m = marked(*basis, pending_);
         pending_.clear();
         apply(std::move(m));
         return;
     }
+    std::optional<qevkit::AlertLedger::Basis> alerts;
+    if (draftRows) alerts = parts_.alerts.alertBasis();
     parts_.pool->run(
-        this, [basis, acked = pending_, draftRows] { return marked(*basis, acked, draftRows); },
+        this, [basis, acked = pending_, alerts, now = parts_.clock->now()] { return marked(*basis, acked, alerts, now); },
         [this, basis, asked, acked = pending_, apply](Marked m) {
             // A later acknowledgement carries these ids too.
             if (asked != ackAsked_) return;

@@ -38,6 +38,13 @@ public:
         });
     }
 
+    // Lets go of `held` on a pool thread: when it was the last reference to a
+    // long list, its elements are freed there, not on the GUI thread.
+    template <class T>
+    void release(std::shared_ptr<T> held) {
+        if (held) pool_.start([held = std::move(held)]() mutable { held.reset(); });
+    }
+
     void waitForDone() { pool_.waitForDone(); }
 
 private:

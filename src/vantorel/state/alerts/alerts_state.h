@@ -33,6 +33,12 @@ public:
                              const std::vector<qevkit::AlertItem>* drafted = nullptr) {
         return told(ledger_.pushReviewRows(reviews, now, drafted));
     }
+    // The ledger for a worker to build review rows from (AlertLedger::prepare).
+    qevkit::AlertLedger::Basis alertBasis() { return ledger_.basis(); }
+    bool adoptReviewRows(qevkit::AlertLedger::Prepared prepared, qevkit::TimePoint now,
+                         qevkit::AlertLedger::Rows* released = nullptr) {
+        return told(ledger_.adopt(std::move(prepared), now, released));
+    }
     bool dismissAlert(const std::string& id) {
         bool changed = ledger_.dismiss(id);
         emit dismissedAlertIdsChanged();

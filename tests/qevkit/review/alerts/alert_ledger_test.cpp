@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "qevkit/review/alerts/alert_ledger.h"
 
 namespace {
@@ -160,6 +162,89 @@ TEST(AlertLedgerTest, NewerRowsComeFirst) {
     l.ledger.rebuild(sources, true, shared({}), at(0));
     l.ledger.pushReviewRows(shared({review("r1", {{"zizev", "HIGH"}})}), at(30));
     EXPECT_EQ(ids(l.ledger.published()), (std::vector<std::string>{"qev-high-r1", "env.problem"}));
+}
+
+// Rows built on a worker from a basis and adopted whole are what a push on
+// the GUI thread gives: the same list, first-seen times and alerted ids.
+TEST(AlertLedgerTest, RowsPreparedFromABasisMatchAPushInEveryCase) {
+    auto older = shared({review("r1", {{"zizev", "HIGH"}}), review("r2", {}, false)});
+    auto newer = shared({review("r1", {{"zizev", "HIGH"}}), review("r2", {}, false), review("r3", {{"zen", "CRITICAL"}}),
+                         review("r4", {}, false)});
+    struct Case {
+        const char* name;
+        std::function<void(Ledger&)> before;  // what happened before the basis
+        std::function<void(Ledger&)> during;  // between the basis and the adoption
+        bool swapped = true;                  // adopted without a push on the GUI thread
+    };
+    qevkit::AlertLedger::StateSources env;
+    env.envCheck = qevkit::EnvCheckState::problem("x");
+    qevkit::AlertLedger::StateSources collided = env;
+    collided.collisions = {collision("/r", qevkit::CollisionSeverity::hard)};
+    const std::vector<Case> cases = {
+        {"empty ledger", [](Ledger&) {}, [](Ledger&) {}},
+        {"older rows and a state row", [&](Ledger& l) { l.ledger.rebuild(env, true, older, at(0)); },
+         [](Ledger&) {}},
+        {"a dismissed review row", [&](Ledger& l) {
+             l.ledger.pushReviewRows(older, at(0));
+             l.ledger.dismiss("qev-high-r1");
+         }, [](Ledger&) {}},
+        {"state rows change meanwhile", [&](Ledger& l) { l.ledger.rebuild(env, true, older, at(0)); },
+         [&](Ledger& l) { l.ledger.rebuild(collided, true, older, at(7)); }},
+        {"a state row goes meanwhile", [&](Ledger& l) { l.ledger.rebuild(collided, true, older, at(0)); },
+         [&](Ledger& l) { l.ledger.rebuild(env, true, older, at(7)); }},
+        {"a dismissal meanwhile", [&](Ledger& l) { l.ledger.pushReviewRows(older, at(0)); },
+         [&](Ledger& l) { l.ledger.dismiss("qev-panel-r2"); }, false},
+        {"another push meanwhile", [&](Ledger& l) { l.ledger.pushReviewRows(older, at(0)); },
+         [&](Ledger& l) { l.ledger.pushReviewRows(shared({review("r9", {{"zizev", "HIGH"}})}), at(8)); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ledger pushed, adopted;
+        c.before(pushed);
+        c.before(adopted);
+        auto basis = adopted.ledger.basis();
+        c.during(pushed);
+        c.during(adopted);
+        const bool pushChanged = pushed.ledger.pushReviewRows(newer, at(10));
+        auto prepared = qevkit::AlertLedger::prepare(basis, newer, qevkit::ReviewAlertRows::draft(*newer), at(10));
+        qevkit::AlertLedger::Rows released;
+        EXPECT_TRUE(pushChanged);
+        EXPECT_TRUE(adopted.ledger.adopt(std::move(prepared), at(10), &released));
+        EXPECT_EQ(released != nullptr, c.swapped);
+        EXPECT_EQ(adopted.ledger.published(), pushed.ledger.published());
+        EXPECT_EQ(adopted.ledger.firstSeen(), pushed.ledger.firstSeen());
+        EXPECT_EQ(adopted.ledger.stateFirstSeen(), pushed.ledger.stateFirstSeen());
+        EXPECT_EQ(adopted.ledger.reviewBuilds(), pushed.ledger.reviewBuilds());
+        EXPECT_EQ(adopted.alerted, pushed.alerted);
+        // The same list again is known: no second build.
+        EXPECT_FALSE(adopted.ledger.pushReviewRows(newer, at(11)));
+    }
+}
+
+TEST(AlertLedgerTest, ABasisKeepsItsFirstSeenTimesWhileTheLedgerMovesOn) {
+    Ledger l;
+    l.ledger.pushReviewRows(shared({review("r1", {{"zizev", "HIGH"}})}), at(0));
+    auto basis = l.ledger.basis();
+    const auto seen = *basis.firstSeen;
+    qevkit::AlertLedger::StateSources sources;
+    sources.collisions = {collision("/r", qevkit::CollisionSeverity::soft)};
+    l.ledger.rebuild(sources, false, nullptr, at(3));
+    l.ledger.pushReviewRows(shared({review("r2", {{"zizev", "HIGH"}})}), at(4));
+    EXPECT_EQ(*basis.firstSeen, seen);
+    EXPECT_EQ(l.ledger.firstSeen().size(), seen.size() + 1);
+}
+
+TEST(AlertLedgerTest, AnAdoptedListIsThePreparedOneAndTheReplacedOneIsHandedBack) {
+    Ledger l;
+    l.ledger.pushReviewRows(shared({review("r1", {{"zizev", "HIGH"}})}), at(0));
+    const auto* before = &l.ledger.published();
+    auto reviews = shared({review("r1", {{"zizev", "HIGH"}}), review("r2", {{"zizev", "HIGH"}})});
+    auto prepared = qevkit::AlertLedger::prepare(l.ledger.basis(), reviews, qevkit::ReviewAlertRows::draft(*reviews), at(5));
+    const auto* built = prepared.rows.get();
+    qevkit::AlertLedger::Rows released;
+    EXPECT_TRUE(l.ledger.adopt(std::move(prepared), at(5), &released));
+    EXPECT_EQ(&l.ledger.published(), built);
+    EXPECT_EQ(released.get(), before);
 }
 
 }  // namespace
