@@ -46,6 +46,23 @@ std::vector<const QevReview*> surfaceUnseen(std::span<const QevReview* const> un
     return announce;
 }
 
+std::set<std::string> surfacedKeys(std::span<const QevReview* const> unseen) {
+    std::vector<std::string> keys;
+    keys.reserve(unseen.size());
+    for (const QevReview* review : unseen) keys.push_back(surfacedKey(review->id));
+    std::sort(keys.begin(), keys.end());
+    std::set<std::string> set;
+    for (auto& key : keys) set.insert(set.end(), std::move(key));
+    return set;
+}
+
+void markFirstScan(std::set<std::string> keys, std::set<std::string>& alertedIds) {
+    // The larger set takes the other's nodes.
+    if (keys.size() < alertedIds.size()) return alertedIds.merge(keys);
+    keys.merge(alertedIds);
+    alertedIds.swap(keys);
+}
+
 std::vector<const QevReview*> unseen(const std::vector<QevReview>& scanned, const std::set<std::string>& previousIds) {
     std::vector<const QevReview*> out;
     for (const auto& review : scanned)

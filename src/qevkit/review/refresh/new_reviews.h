@@ -29,6 +29,12 @@ std::vector<const QevReview*> unseen(const std::vector<QevReview>& scanned, cons
 std::vector<const QevReview*> surfaceUnseen(std::span<const QevReview* const> unseen, bool firstScan,
                                             std::string_view minSeverity, std::set<std::string>& alertedIds);
 
+// What the first scan marks, as a set built off the GUI thread: the keys of
+// `unseen`. markFirstScan() then joins it to `alertedIds` by moving nodes,
+// not by copying a key per review.
+std::set<std::string> surfacedKeys(std::span<const QevReview* const> unseen);
+void markFirstScan(std::set<std::string> keys, std::set<std::string>& alertedIds);
+
 // Whether a review is too slight to announce at `minSeverity`.
 bool isQuiet(const QevReview& review, std::string_view minSeverity);
 

@@ -45,6 +45,8 @@ struct ReviewRefreshService::Scan {
     ReviewsState::Reviews basis;
     bool firstScan = false;
     std::vector<const qevkit::QevReview*> unseen;
+    // The first scan's keys to mark, built here.
+    std::optional<std::set<std::string>> surfacedKeys;
 };
 
 ReviewRefreshService::ReviewRefreshService(Parts parts, QObject* parent)
@@ -99,6 +101,7 @@ void ReviewRefreshService::startRefresh() {
                 std::set<std::string> basisIds;
                 for (const auto& review : *published) basisIds.insert(review.id);
                 scan.unseen = qevkit::NewReviews::unseen(*scan.reviews, basisIds);
+                if (scan.firstScan) scan.surfacedKeys = qevkit::NewReviews::surfacedKeys(scan.unseen);
             }
             if (afterScan) afterScan(*scan.reviews);
             if (alerts && scan.reviews != published)
@@ -134,6 +137,7 @@ void ReviewRefreshService::publish(std::uint64_t generation, Scan scan) {
         for (const auto& review : reviews.qevReviews()) previousIds.insert(review.id);
         scan.firstScan = previousIds.empty();
         scan.unseen = qevkit::NewReviews::unseen(*scan.reviews, previousIds);
+        scan.surfacedKeys.reset();
     }
     bool reviewsChanged = reviews.setQevReviews(scan.reviews);
     const bool unreadableChanged = reviews.setQevUnreadableRecords(std::move(scan.unreadable));
@@ -159,8 +163,12 @@ void ReviewRefreshService::publish(std::uint64_t generation, Scan scan) {
         }
     }
 
-    auto announce = qevkit::NewReviews::surfaceUnseen(scan.unseen, scan.firstScan, config.notifyMinSeverity,
-                                                      alerts.qevAlertedIds());
+    std::vector<const qevkit::QevReview*> announce;
+    if (scan.firstScan && scan.surfacedKeys)
+        qevkit::NewReviews::markFirstScan(std::move(*scan.surfacedKeys), alerts.qevAlertedIds());
+    else
+        announce = qevkit::NewReviews::surfaceUnseen(scan.unseen, scan.firstScan, config.notifyMinSeverity,
+                                                     alerts.qevAlertedIds());
     const auto& neighbours = parts_.neighbours;
     if (config.sessionInjectEnabled) {
         for (const auto* review : announce) {

@@ -35,6 +35,22 @@ TEST(NewReviewsTest, TheFirstScanOnlyMarksWhatExists) {
     EXPECT_EQ(alerted.size(), 10u);
 }
 
+// Marking from keys built apart leaves the same set as the first scan's
+// own marking, whichever set is the larger.
+TEST(NewReviewsTest, FirstScanKeysBuiltApartMarkTheSame) {
+    std::vector<qevkit::QevReview> scanned;
+    for (int i = 0; i < 6; ++i) scanned.push_back(review("r" + std::to_string(i), "HIGH"));
+    const auto unseen = qevkit::NewReviews::unseen(scanned, {});
+    for (std::set<std::string> before : {std::set<std::string>{}, std::set<std::string>{"qev-panel-r1"},
+                                         std::set<std::string>{"a", "b", "c", "d", "e", "f", "g", "h",
+                                                               qevkit::NewReviews::surfacedKey("r2")}}) {
+        auto marked = before, joined = before;
+        qevkit::NewReviews::surfaceUnseen(unseen, true, "MED", marked);
+        qevkit::NewReviews::markFirstScan(qevkit::NewReviews::surfacedKeys(unseen), joined);
+        EXPECT_EQ(joined, marked);
+    }
+}
+
 TEST(NewReviewsTest, WhichArrivalsAreAnnouncedMarkedOrLeftQuiet) {
     auto read = review("read", "HIGH");
     read.status = "read";
