@@ -17,6 +17,9 @@ namespace qevkit {
 
 namespace {
 
+// Catalogs are a few hundred kilobytes; anything far larger is not one.
+constexpr std::size_t kCatalogByteCap = 16u << 20;
+
 const Log& l10nLog() {
     static const Log l = Log::application("l10n");
     return l;
@@ -248,7 +251,7 @@ std::shared_ptr<const L10n::Table> L10n::catalog(AppLocale locale) const {
     auto table = std::make_shared<Table>();
     if (catalogFolder_) {
         const std::string path = joined(*catalogFolder_, "/", rawValue(locale), ".json");
-        const QevSafeRead::Outcome outcome = QevSafeRead::regularFileOutcome(path, catalogByteCap);
+        const QevSafeRead::Outcome outcome = QevSafeRead::regularFileOutcome(path, kCatalogByteCap);
         nlohmann::json parsed =
             outcome.isData() ? BoundedJson::parse(outcome.bytes) : nlohmann::json(nlohmann::json::value_t::discarded);
         if (parsed.is_discarded()) {

@@ -45,10 +45,6 @@ public:
     static constexpr std::string_view assistantGenitivePlaceholder = "assistant, genitive";
     // Entries kept in the miss log; older ones are dropped first.
     static constexpr std::size_t missLogLimit = 10'000;
-    // Catalogs are the application's own resources, a few hundred
-    // kilobytes; the cap on reading one only guards against a file that is
-    // plainly not one.
-    static constexpr std::size_t catalogByteCap = 16u << 20;
 
     // `catalogFolder` holds the catalogs; none means only English has texts.
     // The floor is shared, not copied.
