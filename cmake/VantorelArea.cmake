@@ -85,8 +85,10 @@ function(vantorel_area)
     endif()
     list(APPEND dep_targets ${dep_target})
   endforeach()
-  # An INTERFACE target either way, so an area.cmake may still add
-  # sources to it (they move to the feature's library) or dependencies.
+  # An INTERFACE target either way: an area.cmake may still add sources to
+  # it (they move to the feature's library) or dependencies, and sets a
+  # definition only some sources need on those sources, as it has no
+  # compile flags of its own.
   add_library(${target} INTERFACE)
   target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}/src")
   if(sources)
