@@ -1,7 +1,5 @@
 # Every module (qevkit, qevkit-ui, ...) is split into areas nested by feature:
-# one folder each, one static library each, so a change in one area rebuilds
-# and relinks only what depends on it. An area folder declares itself in its
-# `area.cmake`; its target is named after its path:
+# one folder each, named after its path and declared in its `area.cmake`:
 #
 #   src/qevkit/review/records/area.cmake
 #     vantorel_area(DEPS foundation/core foundation/files)  # qevkit_review_records
@@ -10,6 +8,17 @@
 #
 # A DEPS entry with a "/" is an area of the same module, named by its path
 # below the module folder; one without is another module's target.
+#
+# An area is a link target by its name, but its sources compile in its
+# feature folder's library (src/<module>/<feature>/: qevkit_review_feature,
+# or vantorel_screens_feature_qt for the areas marked QT, which use Qt's
+# precompiled header and link the plain library where they use one of its
+# areas). A feature's unity batches
+# then span its areas, so the shared headers, the precompiled header and
+# their templates are paid for a few times per feature instead of once per
+# small area. Linking an area links its feature's library; the library
+# links the areas its areas use outside the feature. The areas keep their
+# own DEPS, and the area check (VantorelAreaDeps.cmake) compares those.
 
 set(VANTOREL_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
 # GCC 12 at -O3 (Release) gives false warnings inside libstdc++'s std::string
@@ -49,21 +58,24 @@ function(vantorel_target_name module path out)
   set(${out} "${name}" PARENT_SCOPE)
 endfunction()
 
+# Feature folder of an area: "<module>/<first folder>".
+function(vantorel_feature_library module path qt out)
+  string(REGEX REPLACE "/.*$" "" feature "${path}")
+  vantorel_target_name("${module}" "${feature}" name)
+  if(qt)
+    set(name "${name}_feature_qt")
+  else()
+    set(name "${name}_feature")
+  endif()
+  set(${out} "${name}" PARENT_SCOPE)
+endfunction()
+
 function(vantorel_area)
   cmake_parse_arguments(A "QT" "" "DEPS;LIBS" ${ARGN})
   vantorel_area_location("${CMAKE_CURRENT_LIST_DIR}" module path)
   vantorel_target_name("${module}" "${path}" target)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*.cpp")
-  if(sources)
-    add_library(${target} STATIC ${sources})
-    set(scope PUBLIC)
-    target_compile_options(${target} PRIVATE ${VANTOREL_WARNINGS})
-  else()
-    add_library(${target} INTERFACE)
-    set(scope INTERFACE)
-  endif()
-  target_include_directories(${target} ${scope} "${PROJECT_SOURCE_DIR}/src")
-  target_link_libraries(${target} ${scope} nlohmann_json::nlohmann_json Threads::Threads)
+  list(SORT sources)
   set(dep_targets)
   foreach(dep IN LISTS A_DEPS)
     if(dep MATCHES "/")
@@ -72,20 +84,29 @@ function(vantorel_area)
       set(dep_target "${dep}")
     endif()
     list(APPEND dep_targets ${dep_target})
-    target_link_libraries(${target} ${scope} ${dep_target})
   endforeach()
-  if(A_LIBS)
-    target_link_libraries(${target} ${scope} ${A_LIBS})
-  endif()
-  if(A_QT)
-    target_link_libraries(${target} ${scope} Qt6::Core Qt6::Gui Qt6::Widgets)
-    set_target_properties(${target} PROPERTIES AUTOMOC ON)
-  endif()
+  # An INTERFACE target either way: an area.cmake may still add sources to
+  # it (they move to the feature's library) or dependencies, and sets a
+  # definition only some sources need on those sources, as it has no
+  # compile flags of its own.
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}/src")
   if(sources)
+    vantorel_feature_library("${module}" "${path}" "${A_QT}" library)
+    target_link_libraries(${target} INTERFACE ${library})
+    set_property(GLOBAL APPEND PROPERTY VANTOREL_FEATURE_AREAS_${library} ${target})
+    get_property(libraries GLOBAL PROPERTY VANTOREL_FEATURE_LIBRARIES_${module})
+    if(NOT library IN_LIST libraries)
+      set_property(GLOBAL APPEND PROPERTY VANTOREL_FEATURE_LIBRARIES_${module} ${library})
+    endif()
+    set_property(GLOBAL PROPERTY VANTOREL_AREA_LIBRARY_${target} ${library})
+    set_property(GLOBAL PROPERTY VANTOREL_AREA_SOURCES_${target} "${sources}")
+    set_property(GLOBAL PROPERTY VANTOREL_AREA_LIBS_${target} "${A_LIBS}")
+  else()
+    # Headers only: the area passes on what it uses.
+    target_link_libraries(${target} INTERFACE nlohmann_json::nlohmann_json Threads::Threads ${dep_targets} ${A_LIBS})
     if(A_QT)
-      vantorel_build_fast(${target} qt)
-    else()
-      vantorel_build_fast(${target} std)
+      target_link_libraries(${target} INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets)
     endif()
   endif()
   set_property(GLOBAL APPEND PROPERTY VANTOREL_AREAS_${module} ${target})
@@ -94,13 +115,65 @@ function(vantorel_area)
   set_property(GLOBAL PROPERTY VANTOREL_AREA_DEPS_${target} "${dep_targets}")
 endfunction()
 
-# Loads every area.cmake below a module folder, then makes the module's
-# library, which links all of its areas.
+# Makes one feature folder's library from its areas, once the module's
+# area.cmake files have all been read (an area may name one read later).
+function(vantorel_feature_library_make library)
+  get_property(areas GLOBAL PROPERTY VANTOREL_FEATURE_AREAS_${library})
+  set(sources)
+  set(links)
+  set(after)
+  foreach(area IN LISTS areas)
+    get_property(area_sources GLOBAL PROPERTY VANTOREL_AREA_SOURCES_${area})
+    # What the area.cmake added itself (a generated source, say).
+    get_target_property(added ${area} SOURCES)
+    if(added)
+      list(APPEND area_sources ${added})
+      set_property(TARGET ${area} PROPERTY SOURCES "")
+    endif()
+    list(APPEND sources ${area_sources})
+    get_target_property(area_after ${area} MANUALLY_ADDED_DEPENDENCIES)
+    if(area_after)
+      list(APPEND after ${area_after})
+    endif()
+    get_property(deps GLOBAL PROPERTY VANTOREL_AREA_DEPS_${area})
+    foreach(dep IN LISTS deps)
+      get_property(dep_library GLOBAL PROPERTY VANTOREL_AREA_LIBRARY_${dep})
+      # An area compiled into this same library needs no link.
+      if(NOT dep_library STREQUAL library)
+        list(APPEND links ${dep})
+      endif()
+    endforeach()
+    get_property(libs GLOBAL PROPERTY VANTOREL_AREA_LIBS_${area})
+    list(APPEND links ${libs})
+  endforeach()
+  list(REMOVE_DUPLICATES links)
+  add_library(${library} STATIC ${sources})
+  target_compile_options(${library} PRIVATE ${VANTOREL_WARNINGS})
+  target_include_directories(${library} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${library} PUBLIC nlohmann_json::nlohmann_json Threads::Threads ${links})
+  if(after)
+    add_dependencies(${library} ${after})
+  endif()
+  if(library MATCHES "_qt$")
+    target_link_libraries(${library} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets)
+    set_target_properties(${library} PROPERTIES AUTOMOC ON)
+    vantorel_build_fast(${library} qt ${VANTOREL_FEATURE_BATCH_SIZE})
+  else()
+    vantorel_build_fast(${library} std ${VANTOREL_FEATURE_BATCH_SIZE})
+  endif()
+endfunction()
+
+# Loads every area.cmake below a module folder, makes its feature folders'
+# libraries, then the module's library, which links all of its areas.
 function(vantorel_module module library)
   file(GLOB_RECURSE area_files CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${module}/*/area.cmake")
   list(SORT area_files)
   foreach(f IN LISTS area_files)
     include("${f}")
+  endforeach()
+  get_property(feature_libraries GLOBAL PROPERTY VANTOREL_FEATURE_LIBRARIES_${module})
+  foreach(feature_library IN LISTS feature_libraries)
+    vantorel_feature_library_make(${feature_library})
   endforeach()
   get_property(areas GLOBAL PROPERTY VANTOREL_AREAS_${module})
   add_library(${library} INTERFACE)

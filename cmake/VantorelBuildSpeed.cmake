@@ -1,5 +1,5 @@
-# A clean build stays short as the code grows: each area compiles its
-# sources in unity batches, and every target reuses one of four precompiled
+# A clean build stays short as the code grows: each feature folder compiles
+# its areas' sources in unity batches (cmake/VantorelArea.cmake), and every target reuses one of four precompiled
 # headers (standard library and JSON; + Qt; + GoogleTest; + Qt and QTest)
 # instead of parsing them again in every file. `./dev buildtime` measures.
 #
@@ -8,9 +8,13 @@
 # file alone, as an editor's tooling sees it.
 option(VANTOREL_UNITY_BUILD "Compile each target's sources in batches" ON)
 option(VANTOREL_PCH "Precompiled headers for the standard library, JSON, Qt and GoogleTest" ON)
-# Sources per batch: few enough that an edit recompiles little and an error's
-# batch is easy to read, enough that headers are parsed a few times per area.
-set(VANTOREL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+# Sources per batch of a test program or benchmark: few enough that an edit
+# recompiles little and an error's batch is easy to read, enough that
+# headers are parsed a few times per area.
+set(VANTOREL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch of a test program or benchmark")
+# The application's feature libraries: most areas hold a handful of small
+# files, so a batch spans several of them.
+set(VANTOREL_FEATURE_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of a feature folder's library (0: one batch per feature)")
 
 # Line tables (-g1) are enough for backtraces, the sanitizers' reports and
 # perf; full debug information made objects three times larger and linking
@@ -50,10 +54,15 @@ function(vantorel_pch_owner family header)
   set_target_properties(vantorel_pch_${family} PROPERTIES UNITY_BUILD OFF)
 endfunction()
 
-# family: std, qt, test or qt_test.
+# family: std, qt, test or qt_test; then, optionally, the sources per batch
+# (VANTOREL_UNITY_BATCH_SIZE by default).
 function(vantorel_build_fast target family)
+  set(batch_size ${VANTOREL_UNITY_BATCH_SIZE})
+  if(ARGC GREATER 2)
+    set(batch_size ${ARGV2})
+  endif()
   if(VANTOREL_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANTOREL_UNITY_BATCH_SIZE})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch_size})
     # In a batch every source is an included file, so GCC takes a test
     # fixture in an anonymous namespace for one declared in a header.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)

@@ -95,11 +95,10 @@ RecoveryInput recoveryInput(const Frozen& frozen, const ContinuityVerdict& verdi
             status ? std::set<std::string>(status->begin(), status->end()) : std::set<std::string>{};
         for (const ContinuityManifest::Lane& m : manifest->lanes) {
             attributed.insert(m.attributed.begin(), m.attributed.end());
-            RecoveryInput::Lane lane;
-            lane.laneID = m.laneID;
-            lane.surface = m.surface;
-            lane.brief = m.brief;
-            lane.transcriptPath = m.transcriptPath;
+            // Built whole rather than assigned member by member: GCC 12 takes
+            // the assignment into an empty optional for a read of it.
+            RecoveryInput::Lane lane{
+                .laneID = m.laneID, .surface = m.surface, .brief = m.brief, .transcriptPath = m.transcriptPath};
             const std::string worktree = m.worktree ? *m.worktree : worktreeText ? *worktreeText : m.cwd;
             if (m.transcriptPath) {
                 lane.tail = laneTail(*m.transcriptPath, m.cwd, worktree, kLaneTailWindow);

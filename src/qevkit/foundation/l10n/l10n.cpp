@@ -20,7 +20,7 @@ namespace {
 // Catalogs are a few hundred kilobytes; anything far larger is not one.
 constexpr std::size_t kCatalogByteCap = 16u << 20;
 
-const Log& log() {
+const Log& l10nLog() {
     static const Log l = Log::application("l10n");
     return l;
 }
@@ -216,7 +216,7 @@ std::string L10n::render(const std::string& text, const L10nArgs& args, std::str
     Interpolation result = interpolate(text, withAssistant(args, locale));
     for (const auto& name : result.missing) {
         const std::string_view id = rawValue(locale);
-        log().error(joined("l10n missing argument: ", key, " {{", name) + joined("}} in ", id));
+        l10nLog().error(joined("l10n missing argument: ", key, " {{", name) + joined("}} in ", id));
         appendMiss(joined(id, " ", key) + joined(" {{", name, "}}"));
     }
     return std::move(result.text);
@@ -255,7 +255,7 @@ std::shared_ptr<const L10n::Table> L10n::catalog(AppLocale locale) const {
         nlohmann::json parsed =
             outcome.isData() ? BoundedJson::parse(outcome.bytes) : nlohmann::json(nlohmann::json::value_t::discarded);
         if (parsed.is_discarded()) {
-            log().error("l10n catalog unreadable: " + path);
+            l10nLog().error("l10n catalog unreadable: " + path);
         } else {
             *table = flatten(parsed);
         }
@@ -285,7 +285,7 @@ L10n::Table L10n::flatten(const nlohmann::json& value, std::string_view prefix) 
 void L10n::recordMiss(std::string_view key, AppLocale locale) const {
     const std::string_view id = rawValue(locale);
     appendMiss(joined(id, " ", key));
-    log().error(joined("l10n miss: ", id, " ", key));
+    l10nLog().error(joined("l10n miss: ", id, " ", key));
 }
 
 void L10n::appendMiss(std::string entry) const {

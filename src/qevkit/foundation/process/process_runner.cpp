@@ -31,7 +31,7 @@ namespace qevkit {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 // How often the run looks at the clock and the child; the exit of the child
 // and new output wake it sooner.
@@ -276,14 +276,14 @@ ProcessResult ProcessRunner::run(const ProcessRequest& request) const {
     }
     UniqueFd exited = exitNotifier(pid);
 
-    const auto start = Clock::now();
+    const auto start = SteadyClock::now();
     const double timeoutSeconds = std::isfinite(request.timeout) ? std::max(0.0, request.timeout) : 1e9;
-    const auto deadline = start + std::chrono::duration_cast<Clock::duration>(
+    const auto deadline = start + std::chrono::duration_cast<SteadyClock::duration>(
                                       std::chrono::duration<double>(std::min(timeoutSeconds, 1e9)));
 
     enum class Phase { running, draining, terminating, killed };
     Phase phase = Phase::running;
-    Clock::time_point phaseEnd{};
+    SteadyClock::time_point phaseEnd{};
     bool ended = false;
     bool timedOut = false;
 
@@ -291,7 +291,7 @@ ProcessResult ProcessRunner::run(const ProcessRequest& request) const {
         if (!ended) ended = hasEnded(pid);
         if (ended && !out.fd && !err.fd) break;
 
-        const auto now = Clock::now();
+        const auto now = SteadyClock::now();
         if (phase == Phase::running && ended) {
             // The child has exited but a process it started still holds a
             // pipe: a short wait for its last output, then the group is

@@ -12,9 +12,9 @@
 namespace qevkit {
 
 namespace {
-// Catalogs are the application's own resources; the cap only guards
-// against a file that is plainly not one.
-constexpr std::size_t kCatalogByteCap = 16u << 20;
+// Catalogs are the application's own resources; the cap on reading one to
+// list its languages only guards against a file that is plainly not one.
+constexpr std::size_t kListedCatalogByteCap = 16u << 20;
 }  // namespace
 
 std::string LanguageSetting::Selection::id() const {
@@ -78,7 +78,7 @@ std::vector<LanguageSetting::Selection> LanguageSetting::offered(const std::opti
     for (AppLocale locale : AppLocales::allCases) {
         if (locale == AppLocale::en) continue;
         const std::string path = *catalogDirectory + "/" + std::string(rawValue(locale)) + ".json";
-        const QevSafeRead::Outcome outcome = QevSafeRead::regularFileOutcome(path, kCatalogByteCap);
+        const QevSafeRead::Outcome outcome = QevSafeRead::regularFileOutcome(path, kListedCatalogByteCap);
         if (!outcome.isData()) continue;
         const std::optional<nlohmann::json> catalog = SharedJson::parse(outcome.bytes);
         if (!catalog || !catalog->is_object()) continue;

@@ -1,4 +1,5 @@
 #include "qevkit/live/readers/harness_gatherers.h"
+#include "qevkit/live/readers/file_stem.h"
 
 #include <array>
 #include <nlohmann/json.hpp>
@@ -6,9 +7,9 @@
 
 #include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/lexical_path.h"
+#include "qevkit/foundation/core/utf8_valid.h"
 #include "qevkit/live/readers/json_object_strings.h"
 #include "qevkit/live/readers/store_item.h"
-#include "qevkit/foundation/core/utf8_valid.h"
 
 namespace qevkit::HarnessGatherers {
 
@@ -18,12 +19,6 @@ using Candidate = LiveMonitor::RawCandidate;
 
 constexpr std::array<std::string_view, 4> kGeminiSubfolders{"tmp", "history", "sessions", "chats"};
 constexpr std::array<std::string_view, 2> kOpenCodeMembers{"directory", "cwd"};
-
-std::string withoutExtension(const std::string& name) {
-    auto dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0) return name;
-    return name.substr(0, dot);
-}
 
 std::string removingAll(std::string text, std::string_view piece) {
     for (std::size_t at; (at = text.find(piece)) != std::string::npos;) text.erase(at, piece.size());

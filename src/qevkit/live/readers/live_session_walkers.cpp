@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "qevkit/foundation/core/file_time.h"
+#include "qevkit/live/readers/file_stem.h"
 #include "qevkit/live/readers/live_monitor.h"
 
 namespace qevkit {
@@ -23,12 +24,6 @@ std::string asciiLower(std::string_view s) {
 }
 
 // "composer-1.json" -> "composer-1"; a leading dot is no extension.
-std::string withoutExtension(const std::string& name) {
-    auto dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0) return name;
-    return name.substr(0, dot);
-}
-
 // A folder by device and inode. One walk enters each folder once, however
 // many links lead to it: a store whose links point back at their own
 // folders would otherwise be walked over and over down to the depth limit.

@@ -7,6 +7,7 @@
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/live/agents/agent_surface_catalog.h"
 #include "qevkit/live/git/git_workspace_cache.h"
+#include "qevkit/live/readers/file_stem.h"
 #include "qevkit/live/readers/surface_reader_dispatch.h"
 #include "qevkit/live/readers/surface_readers.h"
 #include "qevkit/live/readers/transcript_path_attributor.h"
@@ -14,12 +15,6 @@
 namespace qevkit {
 
 namespace {
-
-std::string withoutExtension(const std::string& name) {
-    auto dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0) return name;
-    return name.substr(0, dot);
-}
 
 bool readsTranscriptPaths(AgentSurfaceKind kind) {
     return kind == AgentSurfaceKind::claudeJSONL || kind == AgentSurfaceKind::cursorJSONL ||

@@ -18,7 +18,7 @@ namespace {
 
 using nlohmann::json;
 
-std::set<char32_t> codePoints(std::string_view text) {
+std::set<char32_t> codePointSet(std::string_view text) {
     std::set<char32_t> out;
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(text.size());
@@ -50,7 +50,7 @@ std::optional<QevReaderLexicon::Language> languageEntry(const std::string& code,
     const auto cased = value.find("cased");
     language.cased = cased != value.end() && cased->is_boolean() ? cased->get<bool>() : true;
     const auto extra = value.find("extraLetters");
-    if (extra != value.end() && extra->is_string()) language.extraLetters = codePoints(extra->get<std::string>());
+    if (extra != value.end() && extra->is_string()) language.extraLetters = codePointSet(extra->get<std::string>());
     if (auto exempt = JsonMembers::texts(value, "englishExempt"))
         language.englishExempt = std::set<std::string>(exempt->begin(), exempt->end());
     language.calm = JsonMembers::texts(value, "calm").value_or(std::vector<std::string>{});

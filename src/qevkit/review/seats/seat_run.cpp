@@ -60,7 +60,7 @@ SeatRunState memberState(const QevReview& review, ReviewSeat seat, const QevMemb
     return SeatRunState::failed(reason.value_or(kDidNotFinish));
 }
 
-std::string decimal(std::int64_t n) { return std::to_string(n); }
+std::string seatCountText(std::int64_t n) { return std::to_string(n); }
 
 SeatRunState absentState(const QevReview& review, ReviewSeat seat) {
     const bool obsidian = seat == ReviewSeat::obsidian;
@@ -70,8 +70,8 @@ SeatRunState absentState(const QevReview& review, ReviewSeat seat) {
         if (static_cast<std::int64_t>(review.members.size()) >= *review.panelExpected)
             return SeatRunState::didNotRun(SeatAbsence::notScheduled(review.scope));
         if (auto reason = failReason(review, seat)) return SeatRunState::failed(*reason);
-        return SeatRunState::failed("missing from the record — the panel expected " + decimal(*review.panelExpected) +
-                                    " seats");
+        return SeatRunState::failed("missing from the record — the panel expected " +
+                                    seatCountText(*review.panelExpected) + " seats");
     }
     if (anyNames(review.panelFailed, seat))
         return SeatRunState::failed(failReason(review, seat).value_or(kDidNotFinish));
@@ -86,8 +86,8 @@ SeatRunState absentState(const QevReview& review, ReviewSeat seat) {
     if (!review.panelExpected || listedCount >= *review.panelExpected)
         return SeatRunState::didNotRun(SeatAbsence::notScheduled(review.scope));
     if (auto reason = failReason(review, seat)) return SeatRunState::failed(*reason);
-    return SeatRunState::failed("missing from the record — the panel expected " + decimal(*review.panelExpected) +
-                                " seats and names " + decimal(listedCount));
+    return SeatRunState::failed("missing from the record — the panel expected " + seatCountText(*review.panelExpected) +
+                                " seats and names " + seatCountText(listedCount));
 }
 
 SeatRunOutline obsidianOutline(const QevReview& review, const ObsidianPanelStatus& status,

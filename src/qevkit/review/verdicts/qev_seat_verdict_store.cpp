@@ -53,7 +53,7 @@ std::unexpected<Error> fail(Error::Kind kind, std::string path, std::string reas
 
 std::string errnoText(int error) { return std::strerror(error); }
 
-bool isRecordName(std::string_view name) {
+bool isVerdictRecordName(std::string_view name) {
     if (name.empty() || name.front() == '.') return false;
     if (!name.starts_with(kRecordPrefix)) return false;
     // The extension is what follows the last dot: exactly "json".
@@ -76,7 +76,7 @@ std::expected<std::vector<std::string>, int> recordNames(int folderFd) {
     std::vector<std::string> names;
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        if (isRecordName(entry->d_name)) names.emplace_back(entry->d_name);
+        if (isVerdictRecordName(entry->d_name)) names.emplace_back(entry->d_name);
         errno = 0;
     }
     const int error = errno;

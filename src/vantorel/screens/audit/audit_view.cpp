@@ -25,7 +25,7 @@ using qevkitui::KitText;
 
 namespace {
 
-KitText* text(const std::string& value, const QFont& font, qevkit::ColorToken color) {
+KitText* auditText(const std::string& value, const QFont& font, qevkit::ColorToken color) {
     auto* t = new KitText(qevkitui::qtext(value));
     t->setFont(font);
     t->setColor(color);
@@ -42,7 +42,7 @@ QWidget* divider(double opacity) {
     return line;
 }
 
-class Plate : public QWidget {
+class AuditPlate : public QWidget {
 public:
     using QWidget::QWidget;
 
@@ -61,19 +61,20 @@ QWidget* makeLeanCommitRow(const qevkit::AuditCommit& commit) {
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(8);
     layout->setAlignment(Qt::AlignTop);
-    auto* hash = text(commit.shortHash, qevkitui::kitFont(Theme::monoSmall), Theme::beacon);
+    auto* hash = auditText(commit.shortHash, qevkitui::kitFont(Theme::monoSmall), Theme::beacon);
     hash->setFixedWidth(54);
     layout->addWidget(hash, 0, Qt::AlignTop);
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
-    auto* subject = text(commit.subject, qevkitui::kitFont(11), qevkit::SystemColor::label);
+    auto* subject = auditText(commit.subject, qevkitui::kitFont(11), qevkit::SystemColor::label);
     subject->setMaxLines(2);
     words->addWidget(subject);
     auto* byline = new QHBoxLayout;
     byline->setSpacing(6);
-    byline->addWidget(text(commit.author, qevkitui::kitFont(Theme::monoSmall), qevkit::SystemColor::secondaryLabel));
-    byline->addWidget(text("·", qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted));
-    byline->addWidget(text(commit.relTime, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted));
+    byline->addWidget(
+        auditText(commit.author, qevkitui::kitFont(Theme::monoSmall), qevkit::SystemColor::secondaryLabel));
+    byline->addWidget(auditText("·", qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted));
+    byline->addWidget(auditText(commit.relTime, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted));
     byline->addStretch(1);
     words->addLayout(byline);
     layout->addLayout(words, 1);
@@ -87,13 +88,13 @@ QWidget* makeLeanRepoSection(const qevkit::AuditRepo& repo) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new Plate;
+    auto* header = new AuditPlate;
     header->setObjectName("audit-repo-header");
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(12, 7, 12, 7);
     headerRow->setSpacing(6);
     headerRow->addWidget(new qevkitui::SymbolView("shippingbox", Theme::signal, 14));
-    auto* name = text(repo.name, qevkitui::kitFont(12, qevkit::FontWeight::semibold), qevkit::SystemColor::label);
+    auto* name = auditText(repo.name, qevkitui::kitFont(12, qevkit::FontWeight::semibold), qevkit::SystemColor::label);
     name->setObjectName("audit-repo-name");
     headerRow->addWidget(name);
     auto* branch = new qevkitui::Badge(qevkitui::qtext(repo.branch), qevkit::SystemColor::purple);
@@ -101,7 +102,7 @@ QWidget* makeLeanRepoSection(const qevkit::AuditRepo& repo) {
     headerRow->addWidget(branch);
     headerRow->addStretch(1);
     if (!repo.commits.empty()) {
-        auto* when = text(repo.commits.front().relTime, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted);
+        auto* when = auditText(repo.commits.front().relTime, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted);
         when->setObjectName("audit-repo-when");
         headerRow->addWidget(when);
     }
@@ -118,8 +119,8 @@ QWidget* makeLeanRepoSection(const qevkit::AuditRepo& repo) {
             auto* rowLayout = new QHBoxLayout(row);
             rowLayout->setContentsMargins(0, 0, 0, 0);
             rowLayout->setSpacing(6);
-            auto* count = text(std::to_string(repo.recentFiles[i].touches) + "×", qevkitui::kitFont(Theme::monoSmall),
-                               Theme::beacon);
+            auto* count = auditText(std::to_string(repo.recentFiles[i].touches) + "×",
+                                    qevkitui::kitFont(Theme::monoSmall), Theme::beacon);
             count->setFixedWidth(26);
             count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             rowLayout->addWidget(count);
@@ -176,7 +177,8 @@ void AuditView::rebuild() {
         auto* blockColumn = new QVBoxLayout(block);
         blockColumn->setContentsMargins(12, 8, 12, glance.more ? 4 : 0);
         blockColumn->setSpacing(4);
-        blockColumn->addWidget(text(l10n.t("vl.menubar.collisions"), qevkitui::kitFont(Theme::label), Theme::beacon));
+        blockColumn->addWidget(
+            auditText(l10n.t("vl.menubar.collisions"), qevkitui::kitFont(Theme::label), Theme::beacon));
         for (const auto& note : glance.notes) {
             auto* view = new qevkitui::StatusNote(qevkitui::qtext(note.icon), qevkitui::qtext(note.text),
                                                   note.hard ? Theme::alert : Theme::beacon);
@@ -184,7 +186,7 @@ void AuditView::rebuild() {
             blockColumn->addWidget(view);
         }
         if (glance.more) {
-            auto* more = text(*glance.more, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted);
+            auto* more = auditText(*glance.more, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted);
             more->setObjectName("audit-more");
             blockColumn->addWidget(more);
         }

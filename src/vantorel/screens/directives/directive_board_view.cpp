@@ -7,6 +7,7 @@
 
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/symbol_view.h"
 #include "qevkit-ui/kit/vantor_button.h"
@@ -27,17 +28,17 @@ using qevkit::DirectiveBoard::Row;
 namespace Face = qevkit::DirectiveBoardFace;
 namespace Board = qevkit::DirectiveBoard;
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+using qevkitui::qtext;
 
 // Paths and refusals come from agents' files: a tooltip shows them as text,
 // never as markup.
 QString plainTip(const std::string& text) {
-    return QStringLiteral("<span style=\"white-space:pre\">") + q(text).toHtmlEscaped() + QStringLiteral("</span>");
+    return QStringLiteral("<span style=\"white-space:pre\">") + qtext(text).toHtmlEscaped() + QStringLiteral("</span>");
 }
 std::string t(const char* key) { return qevkit::L10n::shared().t(key); }
 
-qevkitui::KitText* text(const std::string& value, double size, FontWeight weight, ColorToken color, int maxLines) {
-    auto* label = new qevkitui::KitText(q(value));
+qevkitui::KitText* boardText(const std::string& value, double size, FontWeight weight, ColorToken color, int maxLines) {
+    auto* label = new qevkitui::KitText(qtext(value));
     label->setFont(qevkitui::kitFont(size, weight));
     label->setColor(color);
     label->setMaxLines(maxLines);
@@ -48,7 +49,7 @@ qevkitui::KitText* text(const std::string& value, double size, FontWeight weight
 }
 
 // A rounded plate and outline behind its children.
-class Plate : public QWidget {
+class BoardPlate : public QWidget {
 public:
     struct Look {
         ColorToken fill;
@@ -60,7 +61,7 @@ public:
         bool dashed = false;
         bool filled = true;
     };
-    explicit Plate(Look look, QWidget* parent = nullptr) : QWidget(parent), look_(look) {}
+    explicit BoardPlate(Look look, QWidget* parent = nullptr) : QWidget(parent), look_(look) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -86,7 +87,7 @@ public:
     Capsule(const std::string& value, ColorToken ink, bool filled) : ink_(ink), filled_(filled) {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(filled ? 6 : 7, 2, filled ? 6 : 7, 2);
-        row->addWidget(text(value, 10, FontWeight::semibold, ink, 1));
+        row->addWidget(boardText(value, 10, FontWeight::semibold, ink, 1));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
@@ -123,12 +124,12 @@ QWidget* iconLine(const char* symbol, double iconSize, ColorToken iconInk, qevki
     return line;
 }
 
-QWidget* note(const std::string& value, ColorToken ink) {
-    auto* plate = new Plate({qevkit::IvuColor::card, 1, 8, qevkit::IvuColor::line, 1, 1, true, false});
+QWidget* boardNote(const std::string& value, ColorToken ink) {
+    auto* plate = new BoardPlate({qevkit::IvuColor::card, 1, 8, qevkit::IvuColor::line, 1, 1, true, false});
     plate->setObjectName("autonomous-directive-note");
     auto* column = new QVBoxLayout(plate);
     column->setContentsMargins(10, 10, 10, 10);
-    column->addWidget(text(value, 12, FontWeight::regular, ink, 0));
+    column->addWidget(boardText(value, 12, FontWeight::regular, ink, 0));
     return plate;
 }
 
@@ -188,8 +189,8 @@ DirectiveBoardView::DirectiveBoardView(qevkit::CopyPasteboard& pasteboard, std::
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(8);
-    auto* title =
-        text(qevkit::L10n::shared().t("qev.autonomous.title"), 10, FontWeight::semibold, qevkit::VantorColor::muted, 1);
+    auto* title = boardText(qevkit::L10n::shared().t("qev.autonomous.title"), 10, FontWeight::semibold,
+                            qevkit::VantorColor::muted, 1);
     title->setText(title->text().toUpper());
     title->setTracking(1.1);
     headerRow->addWidget(title, 0, Qt::AlignVCenter);
@@ -200,22 +201,23 @@ DirectiveBoardView::DirectiveBoardView(qevkit::CopyPasteboard& pasteboard, std::
     column_->addWidget(header);
 
     auto* mode = iconLine("bolt.horizontal.circle.fill", 18, qevkit::IvuColor::core,
-                          text(t("qev.autonomous.on"), 12, FontWeight::regular, qevkit::VantorColor::ink, 0), 12);
+                          boardText(t("qev.autonomous.on"), 12, FontWeight::regular, qevkit::VantorColor::ink, 0), 12);
     mode->setObjectName("autonomous-directive-mode");
-    mode->setAccessibleName(q(t("qev.autonomous.on")));
+    mode->setAccessibleName(qtext(t("qev.autonomous.on")));
     column_->addWidget(mode);
 
-    refusal_ =
-        iconLine("exclamationmark.triangle.fill", 12, qevkit::StateColor::attention,
-                 text(t("qev.autonomous.board.refused"), 11, FontWeight::medium, qevkit::StateColor::attention, 0), 6);
+    refusal_ = iconLine(
+        "exclamationmark.triangle.fill", 12, qevkit::StateColor::attention,
+        boardText(t("qev.autonomous.board.refused"), 11, FontWeight::medium, qevkit::StateColor::attention, 0), 6);
     refusal_->setObjectName("autonomous-directive-refused");
     refusal_->hide();
     column_->addWidget(refusal_);
 
-    auto* divider = new Plate({qevkit::IvuColor::line, 0.5, 0, qevkit::IvuColor::line, 0, 0, false, true});
+    auto* divider = new BoardPlate({qevkit::IvuColor::line, 0.5, 0, qevkit::IvuColor::line, 0, 0, false, true});
     divider->setFixedHeight(1);
     column_->addWidget(divider);
-    column_->addWidget(text(t("qev.autonomous.board.title"), 13, FontWeight::semibold, qevkit::VantorColor::ink, 1));
+    column_->addWidget(
+        boardText(t("qev.autonomous.board.title"), 13, FontWeight::semibold, qevkit::VantorColor::ink, 1));
 }
 
 void DirectiveBoardView::show(const qevkit::DirectiveBoardSnapshot& snapshot) {
@@ -237,11 +239,11 @@ void DirectiveBoardView::show(const qevkit::DirectiveBoardSnapshot& snapshot) {
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(10);
     if (std::holds_alternative<Board::Unreadable>(snapshot.reading)) {
-        rows->addWidget(note(t("qev.autonomous.board.unreadable"), qevkit::StateColor::attention));
+        rows->addWidget(boardNote(t("qev.autonomous.board.unreadable"), qevkit::StateColor::attention));
     } else if (const auto* list = std::get_if<Board::Rows>(&snapshot.reading); list && !list->rows.empty()) {
         for (const Row& row : list->rows) rows->addWidget(rowCard(row, snapshot.at));
     } else {
-        rows->addWidget(note(t("qev.autonomous.board.nothingIssued"), qevkit::VantorColor::muted));
+        rows->addWidget(boardNote(t("qev.autonomous.board.nothingIssued"), qevkit::VantorColor::muted));
     }
     column_->addWidget(content_);
     // Added to a board already on screen, the new rows must be shown too.
@@ -251,9 +253,9 @@ void DirectiveBoardView::show(const qevkit::DirectiveBoardSnapshot& snapshot) {
 QWidget* DirectiveBoardView::rowCard(const Row& row, qevkit::TimePoint now) {
     const ColorToken ink = Face::ink(row);
     const bool loud = row.loud.has_value();
-    auto* card = new Plate({qevkit::IvuColor::cardRaised, 0.55, 10, loud ? ink : qevkit::IvuColor::line,
-                            loud ? 0.7 : 1.0, loud ? 1.5 : 1.0, false, true});
-    card->setObjectName(q("autonomous-directive-" + row.id));
+    auto* card = new BoardPlate({qevkit::IvuColor::cardRaised, 0.55, 10, loud ? ink : qevkit::IvuColor::line,
+                                 loud ? 0.7 : 1.0, loud ? 1.5 : 1.0, false, true});
+    card->setObjectName(qtext("autonomous-directive-" + row.id));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(7);
@@ -266,12 +268,12 @@ QWidget* DirectiveBoardView::rowCard(const Row& row, qevkit::TimePoint now) {
     auto* chip = new Capsule(Face::severityWord(row, l10n), ink, true);
     chip->setObjectName("autonomous-directive-chip");
     headRow->addWidget(chip, 0, Qt::AlignTop);
-    auto* title = text(Face::title(row, l10n), 13, FontWeight::semibold, qevkit::VantorColor::ink, 2);
+    auto* title = boardText(Face::title(row, l10n), 13, FontWeight::semibold, qevkit::VantorColor::ink, 2);
     title->setObjectName("autonomous-directive-title");
     title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     headRow->addWidget(title, 1, Qt::AlignTop);
     headRow->addSpacing(4);
-    auto* issued = text(Face::issuedLine(row, now, l10n), 11, FontWeight::regular, qevkit::VantorColor::muted, 1);
+    auto* issued = boardText(Face::issuedLine(row, now, l10n), 11, FontWeight::regular, qevkit::VantorColor::muted, 1);
     issued->setObjectName("autonomous-directive-issued");
     issued->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     issued->setMinimumWidth(issued->sizeHint().width());
@@ -280,18 +282,18 @@ QWidget* DirectiveBoardView::rowCard(const Row& row, qevkit::TimePoint now) {
 
     column->addWidget(new StageTrack(row.stage));
 
-    auto* who = text(Face::whoLine(row, home_, l10n), 11, FontWeight::regular, qevkit::VantorColor::muted, 3);
+    auto* who = boardText(Face::whoLine(row, home_, l10n), 11, FontWeight::regular, qevkit::VantorColor::muted, 3);
     who->setObjectName("autonomous-directive-who");
     column->addWidget(who);
 
     if (const auto line = Face::loudLine(row, now, l10n)) {
         auto* loudLine =
-            iconLine("exclamationmark.triangle.fill", 12, ink, text(*line, 11, FontWeight::semibold, ink, 0), 6);
+            iconLine("exclamationmark.triangle.fill", 12, ink, boardText(*line, 11, FontWeight::semibold, ink, 0), 6);
         loudLine->setObjectName("autonomous-directive-loud");
         column->addWidget(loudLine);
     }
     if (const auto answer = Face::answerLine(row, l10n)) {
-        auto* answerLine = text(*answer, 11, FontWeight::regular, qevkit::VantorColor::ink, 0);
+        auto* answerLine = boardText(*answer, 11, FontWeight::regular, qevkit::VantorColor::ink, 0);
         answerLine->setObjectName("autonomous-directive-answer");
         column->addWidget(answerLine);
     }
@@ -304,7 +306,7 @@ QWidget* DirectiveBoardView::actions(const Row& row) {
     box->setObjectName("autonomous-directive-actions");
     auto* agent = new qevkitui::VantorButton(qevkitui::VantorTintedButtonStyle{qevkit::IconHue::indigo});
     agent->setObjectName("autonomous-directive-copy");
-    agent->setToolTip(q(t("qev.copy.forYourAgentHelp")));
+    agent->setToolTip(qtext(t("qev.copy.forYourAgentHelp")));
     const std::string agentMarker = row.id + "#agent";
     connect(agent, &QAbstractButton::clicked, this, [this, body = row.body, agentMarker] { copy(body, agentMarker); });
     buttons_[agentMarker] = {agent, "qev.copy.forYourAgent"};
@@ -336,8 +338,8 @@ void DirectiveBoardView::label(const std::string& marker) {
     const bool done = copied_ == marker;
     const std::string title = qevkit::L10n::shared().t(done ? "qev.copy.copied" : entry.titleKey);
     entry.button->setContent(new qevkitui::VantorLabel(
-        q(title), done ? qevkit::VantorIcon::selected : qevkit::VantorIcon::copy, qevkit::IconHue::indigo));
-    entry.button->setAccessibleText(q(title));
+        qtext(title), done ? qevkit::VantorIcon::selected : qevkit::VantorIcon::copy, qevkit::IconHue::indigo));
+    entry.button->setAccessibleText(qtext(title));
     // The row of buttons may now fit side by side, or no longer.
     if (QWidget* row = entry.button->parentWidget()) row->updateGeometry();
 }

@@ -14,13 +14,12 @@ namespace vantorel {
 namespace {
 
 using qevkit::DirectiveBoard::Stage;
-using qevkit::DirectiveBoardFace::Dot;
 namespace Face = qevkit::DirectiveBoardFace;
 
 constexpr double kDot = 8;
 constexpr double kLine = 10;
 
-QString label(Stage s) {
+QString stageLabel(Stage s) {
     const auto& l10n = qevkit::L10n::shared();
     return QString::fromStdString(s == Stage::verified ? l10n.t("qev.autonomous.board.verifiedNotMeasured")
                                                        : Face::word(s, l10n));
@@ -30,20 +29,20 @@ QFont labelFont(bool bold) {
     return qevkitui::kitFont(10, bold ? qevkit::FontWeight::semibold : qevkit::FontWeight::regular);
 }
 
-void drawDot(QPainter& p, QPointF centre, Dot dot) {
+void drawDot(QPainter& p, QPointF centre, Face::Dot dot) {
     const QRectF box(centre.x() - kDot / 2 + 0.5, centre.y() - kDot / 2 + 0.5, kDot - 1, kDot - 1);
     switch (dot) {
-        case Dot::reached:
+        case Face::Dot::reached:
             p.setPen(Qt::NoPen);
             p.setBrush(qevkitui::tokenColor(qevkit::IvuColor::core));
             p.drawEllipse(box);
             break;
-        case Dot::pending:
+        case Face::Dot::pending:
             p.setPen(QPen(qevkitui::tokenColor(qevkit::VantorColor::muted), 1.2));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(box);
             break;
-        case Dot::notMeasured: {
+        case Face::Dot::notMeasured: {
             QPen pen(qevkitui::tokenColor(qevkit::VantorColor::muted), 1.2);
             pen.setDashPattern({1.5, 1.5});
             p.setPen(pen);
@@ -71,7 +70,7 @@ StageTrack::StageTrack(Stage stage, QWidget* parent) : QWidget(parent), stage_(s
 int StageTrack::wideWidth() const {
     double width = 0;
     for (const Stage s : qevkit::DirectiveBoard::kStages) {
-        width += kDot + 4 + QFontMetricsF(labelFont(s == stage_)).horizontalAdvance(label(s));
+        width += kDot + 4 + QFontMetricsF(labelFont(s == stage_)).horizontalAdvance(stageLabel(s));
         if (s != Stage::verified) width += 4 + kLine + 4;
     }
     return static_cast<int>(std::ceil(width));
@@ -89,14 +88,15 @@ void StageTrack::paintEvent(QPaintEvent*) {
     double x = 0;
     if (!isCompact()) {
         for (const Stage s : qevkit::DirectiveBoard::kStages) {
-            const Dot dot = Face::dot(stage_, s);
+            const Face::Dot dot = Face::dot(stage_, s);
             drawDot(p, {x + kDot / 2, mid}, dot);
             x += kDot + 4;
             const QFont font = labelFont(s == stage_);
             p.setFont(font);
-            p.setPen(qevkitui::tokenColor(dot == Dot::reached ? qevkit::VantorColor::ink : qevkit::VantorColor::muted));
-            const double w = QFontMetricsF(font).horizontalAdvance(label(s));
-            p.drawText(QRectF(x, 0, w + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, label(s));
+            p.setPen(qevkitui::tokenColor(dot == Face::Dot::reached ? qevkit::VantorColor::ink
+                                                                    : qevkit::VantorColor::muted));
+            const double w = QFontMetricsF(font).horizontalAdvance(stageLabel(s));
+            p.drawText(QRectF(x, 0, w + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, stageLabel(s));
             x += w;
             if (s != Stage::verified) {
                 drawConnector(p, {x + 4, mid}, Face::connectorLit(stage_, s));
@@ -118,14 +118,14 @@ void StageTrack::paintEvent(QPaintEvent*) {
     const QFont bold = labelFont(true);
     p.setFont(bold);
     p.setPen(qevkitui::tokenColor(qevkit::VantorColor::ink));
-    const QString own = label(stage_);
+    const QString own = stageLabel(stage_);
     const double ownWidth = QFontMetricsF(bold).horizontalAdvance(own);
     p.drawText(QRectF(x, 0, ownWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, own);
     x += ownWidth + 6;
     const QFont regular = labelFont(false);
     p.setFont(regular);
     p.setPen(qevkitui::tokenColor(qevkit::VantorColor::muted));
-    const QString rest = QStringLiteral("· ") + label(Stage::verified);
+    const QString rest = QStringLiteral("· ") + stageLabel(Stage::verified);
     const double room = std::max(0.0, width() - x);
     p.drawText(QRectF(x, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft,
                QFontMetricsF(regular).elidedText(rest, Qt::ElideRight, room));

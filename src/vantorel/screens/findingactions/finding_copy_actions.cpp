@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "qevkit-ui/kit/adaptive_action_bar.h"
+#include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit-ui/kit/vantor_icon_button.h"
 #include "qevkit-ui/kit/vantor_icon_view.h"
@@ -22,7 +23,7 @@ using qevkit::IconHue;
 using qevkit::VantorIcon;
 using qevkitui::VantorButton;
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+using qevkitui::qtext;
 
 const char* nameOf(FindingCopied key) {
     switch (key) {
@@ -74,17 +75,17 @@ QWidget* FindingCopyActions::buildForm(bool compact) {
         VantorButton* widget = nullptr;
         if (compact) {
             widget = new qevkitui::VantorIconButton(
-                q(button.title), button.icon, IconHue::indigo, false, [this, key] { press(key); }, form);
+                qtext(button.title), button.icon, IconHue::indigo, false, [this, key] { press(key); }, form);
         } else {
             widget = new VantorButton(button.tinted ? qevkitui::VantorButtonKind::tinted(IconHue::indigo)
                                                     : qevkitui::VantorButtonKind::quiet(),
                                       form);
-            widget->setContent(new qevkitui::VantorLabel(q(button.title), button.icon, IconHue::indigo));
-            widget->setAccessibleText(q(button.title));
+            widget->setContent(new qevkitui::VantorLabel(qtext(button.title), button.icon, IconHue::indigo));
+            widget->setAccessibleText(qtext(button.title));
             connect(widget, &QAbstractButton::clicked, this, [this, key] { press(key); });
         }
         widget->setObjectName(nameOf(key));
-        widget->setToolTip(q(button.help));
+        widget->setToolTip(qtext(button.help));
         layout->addWidget(widget);
     }
 
@@ -94,9 +95,9 @@ QWidget* FindingCopyActions::buildForm(bool compact) {
         if (compact)
             button->setContent(new qevkitui::VantorIconView(VantorIcon::open, IconHue::indigo, 16));
         else
-            button->setContent(new qevkitui::VantorLabel(q(menuFace->title), VantorIcon::open, IconHue::indigo));
-        button->setAccessibleText(q(menuFace->title));
-        button->setToolTip(q(menuFace->title));
+            button->setContent(new qevkitui::VantorLabel(qtext(menuFace->title), VantorIcon::open, IconHue::indigo));
+        button->setAccessibleText(qtext(menuFace->title));
+        button->setToolTip(qtext(menuFace->title));
         auto* menu = new QMenu(button);
         menu->setObjectName("finding-open-menu");
         // A file the gate refuses opens in no editor: the menu says why
@@ -104,14 +105,14 @@ QWidget* FindingCopyActions::buildForm(bool compact) {
         const qevkit::FindingOpenPlan plan = row_.planFor(menuFace->editors.front());
         const bool refused = std::holds_alternative<qevkit::FindingOpenPlan::Refused>(plan.step);
         if (refused) {
-            QAction* why = menu->addAction(q(plan.help(QGuiApplication::applicationDisplayName().toStdString())));
+            QAction* why = menu->addAction(qtext(plan.help(QGuiApplication::applicationDisplayName().toStdString())));
             why->setObjectName("finding-open-refused");
             why->setEnabled(false);
             menu->addSeparator();
         }
         for (qevkit::FindingEditor editor : menuFace->editors) {
-            QAction* action = menu->addAction(q(std::string(qevkit::displayName(editor))));
-            action->setObjectName(q("finding-open-" + std::string(qevkit::rawValue(editor))));
+            QAction* action = menu->addAction(qtext(std::string(qevkit::displayName(editor))));
+            action->setObjectName(qtext("finding-open-" + std::string(qevkit::rawValue(editor))));
             action->setEnabled(!refused);
             connect(action, &QAction::triggered, this, [this, editor] {
                 if (open_) open_(row_.planFor(editor));

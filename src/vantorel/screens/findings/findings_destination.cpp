@@ -9,16 +9,17 @@
 
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/foundation/l10n/l10n_format.h"
 #include "qevkit/review/ledger/findings_ledger.h"
 #include "qevkit/review/ledger/ledger_view_model.h"
+#include "vantorel/hub/app_state.h"
 #include "vantorel/screens/findings/fleet_lead_view.h"
 #include "vantorel/screens/findings/missed_drops_view.h"
 #include "vantorel/services/workers/worker_pool.h"
-#include "vantorel/hub/app_state.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
@@ -30,11 +31,11 @@ using qevkit::Theme;
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+using qevkitui::qtext;
 
-qevkitui::KitText* text(const std::string& value, const QFont& font, qevkit::ColorToken color, const char* name,
-                        int maxLines = 1) {
-    auto* label = new qevkitui::KitText(q(value));
+qevkitui::KitText* destinationText(const std::string& value, const QFont& font, qevkit::ColorToken color,
+                                   const char* name, int maxLines = 1) {
+    auto* label = new qevkitui::KitText(qtext(value));
     label->setObjectName(name);
     label->setFont(font);
     label->setColor(color);
@@ -68,9 +69,10 @@ QWidget* notBuilt(FindingsPane pane) {
     auto* holder = new QWidget;
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(24, 24, 24, 24);
-    column->addWidget(text(paneTitle(pane), qevkitui::kitFont(Theme::title), Theme::vantorInk, "findings-pane-title"));
-    column->addWidget(text(L10n::shared().t("vl.findings.pane.notBuilt"), qevkitui::kitFont(13), Theme::vantorMuted,
-                           "findings-pane-not-built", 0));
+    column->addWidget(
+        destinationText(paneTitle(pane), qevkitui::kitFont(Theme::title), Theme::vantorInk, "findings-pane-title"));
+    column->addWidget(destinationText(L10n::shared().t("vl.findings.pane.notBuilt"), qevkitui::kitFont(13),
+                                      Theme::vantorMuted, "findings-pane-not-built", 0));
     column->addStretch(1);
     return holder;
 }
@@ -107,7 +109,7 @@ FindingsDestinationView::FindingsDestinationView(AppState& state, FindingsDestin
     // The pinned pane bar.
     auto* bar = new Fill(Theme::vantorPanelElevated, 0, true);
     bar->setObjectName("findings-pane-bar");
-    bar->setAccessibleName(q(L10n::shared().t("vl.findings.panesLabel")));
+    bar->setAccessibleName(qtext(L10n::shared().t("vl.findings.panesLabel")));
     // Never squeezed by the pane below; as tall as its reading needs at this width.
     QSizePolicy barPolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     barPolicy.setHeightForWidth(true);
@@ -119,9 +121,10 @@ FindingsDestinationView::FindingsDestinationView(AppState& state, FindingsDestin
     top->setSpacing(12);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(text(L10n::shared().t("vl.route.findings"), qevkitui::kitFont(22, qevkit::FontWeight::semibold),
-                           Theme::vantorInk, "findings-route-title"));
-    subtitle_ = text("", qevkitui::kitFont(13), Theme::vantorMuted, "findings-route-subtitle");
+    titles->addWidget(destinationText(L10n::shared().t("vl.route.findings"),
+                                      qevkitui::kitFont(22, qevkit::FontWeight::semibold), Theme::vantorInk,
+                                      "findings-route-title"));
+    subtitle_ = destinationText("", qevkitui::kitFont(13), Theme::vantorMuted, "findings-route-subtitle");
     titles->addWidget(subtitle_);
     top->addLayout(titles, 1);
     top->addSpacing(8);
@@ -131,7 +134,7 @@ FindingsDestinationView::FindingsDestinationView(AppState& state, FindingsDestin
     top->addWidget(missed_);
     auto* picker = new QWidget;
     picker->setObjectName("findings-pane-picker");
-    picker->setAccessibleName(q(L10n::shared().t("vl.findings.paneLabel")));
+    picker->setAccessibleName(qtext(L10n::shared().t("vl.findings.paneLabel")));
     auto* segments = new QHBoxLayout(picker);
     segments->setContentsMargins(0, 0, 0, 0);
     segments->setSpacing(0);
@@ -145,10 +148,10 @@ FindingsDestinationView::FindingsDestinationView(AppState& state, FindingsDestin
                               .arg(css(Theme::vantorBorder), css(Theme::vantorInk), css(Theme::vantorPanel),
                                    css(Theme::vantorInk), css(Theme::vantorPanelElevated)));
     for (FindingsPane pane : kPickedPanes) {
-        auto* segment = new QPushButton(q(paneTitle(pane)));
-        segment->setObjectName(q("findings-pane-" + std::string(qevkit::rawValue(pane))));
+        auto* segment = new QPushButton(qtext(paneTitle(pane)));
+        segment->setObjectName(qtext("findings-pane-" + std::string(qevkit::rawValue(pane))));
         segment->setCheckable(true);
-        segment->setAccessibleDescription(q(paneSubtitle(pane)));
+        segment->setAccessibleDescription(qtext(paneSubtitle(pane)));
         segment->setFont(qevkitui::kitFont(12, qevkit::FontWeight::medium));
         picker_->addButton(segment, static_cast<int>(pane));
         segments->addWidget(segment);
@@ -169,13 +172,14 @@ FindingsDestinationView::FindingsDestinationView(AppState& state, FindingsDestin
     auto* readingColumn = new QVBoxLayout;
     readingColumn->setContentsMargins(0, 10, 0, 10);
     readingColumn->setSpacing(4);
-    readingOverline_ =
-        text("", qevkitui::kitFont(10, qevkit::FontWeight::semibold), Theme::vantorMuted, "findings-reading-overline");
-    readingSentence_ = text("", qevkitui::kitFont(13), Theme::vantorInk, "findings-reading-sentence", 0);
+    readingOverline_ = destinationText("", qevkitui::kitFont(10, qevkit::FontWeight::semibold), Theme::vantorMuted,
+                                       "findings-reading-overline");
+    readingSentence_ = destinationText("", qevkitui::kitFont(13), Theme::vantorInk, "findings-reading-sentence", 0);
     readingColumn->addWidget(readingOverline_);
     readingColumn->addWidget(readingSentence_);
     readingRow->addLayout(readingColumn, 1);
-    readingAsOf_ = text("", qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "findings-reading-as-of");
+    readingAsOf_ =
+        destinationText("", qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "findings-reading-as-of");
     readingRow->addWidget(readingAsOf_, 0, Qt::AlignVCenter);
     barColumn->addWidget(reading_);
     outer->addWidget(bar);
@@ -224,9 +228,9 @@ void FindingsDestinationView::showPane(FindingsPane pane) {
         QWidget* widget = make ? make(stack_) : nullptr;
         if (!widget) widget = notBuilt(pane);
         widget->setObjectName(widget->objectName().isEmpty()
-                                  ? q("findings-pane-content-" + std::string(qevkit::rawValue(pane)))
+                                  ? qtext("findings-pane-content-" + std::string(qevkit::rawValue(pane)))
                                   : widget->objectName());
-        widget->setProperty("findingsPane", q(std::string(qevkit::rawValue(pane))));
+        widget->setProperty("findingsPane", qtext(std::string(qevkit::rawValue(pane))));
         stack_->addWidget(widget);
         found = paneWidgets_.emplace(pane, widget).first;
     }
@@ -234,8 +238,8 @@ void FindingsDestinationView::showPane(FindingsPane pane) {
     // While the evidence pane shows, no segment is selected.
     for (QAbstractButton* button : picker_->buttons())
         button->setChecked(picker_->id(button) == static_cast<int>(pane));
-    subtitle_->setText(q(L10n::shared().t(pane == FindingsPane::radar ? "vl.findings.pane.radarSubtitle"
-                                                                      : "vl.route.findingsSubtitle")));
+    subtitle_->setText(qtext(L10n::shared().t(pane == FindingsPane::radar ? "vl.findings.pane.radarSubtitle"
+                                                                          : "vl.route.findingsSubtitle")));
     reading_->setVisible(pane == FindingsPane::review);
     refreshBar();
 }
@@ -264,18 +268,18 @@ void FindingsDestinationView::showBar(const qevkit::LedgerBarFigures& figures) {
     if (shown_ != FindingsPane::review) return;
     const qevkit::LedgerReading& reading = figures.reading;
     readingBar_->setTone(qevkit::LedgerViewModel::tone(reading.state));
-    readingOverline_->setText(q(reading.overline));
+    readingOverline_->setText(qtext(reading.overline));
     readingOverline_->setColor(qevkit::LedgerViewModel::tone(reading.state));
-    readingSentence_->setText(q(reading.sentence));
+    readingSentence_->setText(qtext(reading.sentence));
     showAsOf();
-    reading_->setAccessibleName(q(reading.overline + " " + reading.sentence));
+    reading_->setAccessibleName(qtext(reading.overline + " " + reading.sentence));
 }
 
 // As of the end of the last scan that read the records: a refresh under way,
 // or one that could read nothing, leaves the time it stood at.
 void FindingsDestinationView::showAsOf() {
     const auto& readAt = state_.reviews().qevReadAt();
-    readingAsOf_->setText(readAt ? q(qevkit::FindingsLedger::asOfLabel(*readAt, "")) : QString());
+    readingAsOf_->setText(readAt ? qtext(qevkit::FindingsLedger::asOfLabel(*readAt, "")) : QString());
 }
 
 void FindingsDestinationView::measureMissedDrops() {

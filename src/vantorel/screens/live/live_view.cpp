@@ -12,6 +12,7 @@
 #include "qevkit-ui/kit/dot.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/middle_cut_text.h"
 #include "qevkit-ui/kit/status_note.h"
@@ -26,12 +27,12 @@ using qevkit::ColorToken;
 using qevkit::FontWeight;
 using qevkit::Theme;
 
-constexpr ColorToken kTertiary = qevkit::SystemColor::tertiaryLabel;
+constexpr ColorToken kLiveTertiary = qevkit::SystemColor::tertiaryLabel;
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+using qevkitui::qtext;
 
-qevkitui::KitText* text(const std::string& value, QFont font, ColorToken color, const char* name) {
-    auto* label = new qevkitui::KitText(q(value));
+qevkitui::KitText* liveText(const std::string& value, QFont font, ColorToken color, const char* name) {
+    auto* label = new qevkitui::KitText(qtext(value));
     label->setObjectName(name);
     label->setFont(font);
     label->setColor(color);
@@ -49,14 +50,14 @@ QWidget* symbolLabel(const char* symbol, const std::string& value, ColorToken co
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(3);
     row->addWidget(new qevkitui::SymbolView(symbol, color, 10));
-    auto* label = text(value, qevkitui::kitFont(Theme::monoSmall), color, "text");
+    auto* label = liveText(value, qevkitui::kitFont(Theme::monoSmall), color, "text");
     row->addWidget(label);
-    box->setAccessibleName(q(value));
+    box->setAccessibleName(qtext(value));
     return box;
 }
 
-QWidget* note(const qevkit::LiveBoardModel::Note& n, const char* name) {
-    auto* widget = new qevkitui::StatusNote(q(n.icon), q(n.text), n.tint);
+QWidget* liveNote(const qevkit::LiveBoardModel::Note& n, const char* name) {
+    auto* widget = new qevkitui::StatusNote(qtext(n.icon), qtext(n.text), n.tint);
     widget->setObjectName(name);
     return widget;
 }
@@ -84,16 +85,17 @@ LiveRow::LiveRow(const qevkit::LiveBoardRow& row, QWidget* parent) : QWidget(par
     auto* first = new QHBoxLayout;
     first->setSpacing(6);
     first->addWidget(
-        text(row.project, qevkitui::kitFont(12, FontWeight::semibold), qevkit::SystemColor::label, "project"));
-    auto* badge = new qevkitui::Badge(q(row.surface), row.surfaceColor);
+        liveText(row.project, qevkitui::kitFont(12, FontWeight::semibold), qevkit::SystemColor::label, "project"));
+    auto* badge = new qevkitui::Badge(qtext(row.surface), row.surfaceColor);
     badge->setObjectName("surface");
     first->addWidget(badge);
     if (row.branch)
         first->addWidget(
-            text(*row.branch, qevkitui::kitFont(Theme::monoSmall), qevkit::SystemColor::secondaryLabel, "branch"));
+            liveText(*row.branch, qevkitui::kitFont(Theme::monoSmall), qevkit::SystemColor::secondaryLabel, "branch"));
     first->addStretch(1);
-    first->addWidget(text(row.age, qevkitui::kitFont(Theme::monoSmall),
-                          row.agePrimary ? qevkit::SystemColor::label : qevkit::SystemColor::secondaryLabel, "age"));
+    first->addWidget(liveText(row.age, qevkitui::kitFont(Theme::monoSmall),
+                              row.agePrimary ? qevkit::SystemColor::label : qevkit::SystemColor::secondaryLabel,
+                              "age"));
     lines->addLayout(first);
 
     auto* second = new QHBoxLayout;
@@ -101,12 +103,12 @@ LiveRow::LiveRow(const qevkit::LiveBoardRow& row, QWidget* parent) : QWidget(par
     second->addWidget(symbolLabel("number", row.sessionShort, qevkit::SystemColor::secondaryLabel, "session-short"));
     if (row.dirtyWord && row.dirtyColor)
         second->addWidget(symbolLabel("doc.badge.gearshape", *row.dirtyWord, *row.dirtyColor, "dirty"));
-    auto* cwd = new MiddleCutText(q(row.cwd), qevkitui::kitFont(Theme::monoSmall), kTertiary);
+    auto* cwd = new MiddleCutText(qtext(row.cwd), qevkitui::kitFont(Theme::monoSmall), kLiveTertiary);
     cwd->setObjectName("cwd");
     second->addWidget(cwd, 1);
     lines->addLayout(second);
 
-    setAccessibleName(q(row.project + ", " + row.surface));
+    setAccessibleName(qtext(row.project + ", " + row.surface));
 }
 
 LiveView::LiveView(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this)) {
@@ -132,15 +134,16 @@ void LiveView::setModel(const qevkit::LiveBoardModel& model) {
     auto* line = new QHBoxLayout(summary);
     line->setContentsMargins(12, 8, 12, 8);
     line->setSpacing(6);
-    line->addWidget(text(model.activePhrase, qevkitui::kitFont(11, FontWeight::semibold), qevkit::SystemColor::label,
-                         "live-active"));
-    line->addWidget(text("·", qevkitui::kitFont(11), kTertiary, "separator"));
-    line->addWidget(text(model.modelsText, qevkitui::kitFont(11), qevkit::SystemColor::secondaryLabel, "live-models"));
+    line->addWidget(liveText(model.activePhrase, qevkitui::kitFont(11, FontWeight::semibold),
+                             qevkit::SystemColor::label, "live-active"));
+    line->addWidget(liveText("·", qevkitui::kitFont(11), kLiveTertiary, "separator"));
+    line->addWidget(
+        liveText(model.modelsText, qevkitui::kitFont(11), qevkit::SystemColor::secondaryLabel, "live-models"));
     line->addStretch(1);
-    line->addWidget(text(model.scopeWord, qevkitui::kitFont(Theme::monoSmall), kTertiary, "live-scope"));
+    line->addWidget(liveText(model.scopeWord, qevkitui::kitFont(Theme::monoSmall), kLiveTertiary, "live-scope"));
     column->addWidget(summary);
 
-    if (model.unreadableNote) column->addWidget(note(*model.unreadableNote, "live-unreadable-note"));
+    if (model.unreadableNote) column->addWidget(liveNote(*model.unreadableNote, "live-unreadable-note"));
 
     using Content = qevkit::LiveBoardModel::Content;
     if (model.content == Content::sessions) {
@@ -168,7 +171,7 @@ void LiveView::setModel(const qevkit::LiveBoardModel& model) {
         column->addWidget(scroll, 1);
     } else if (model.placeholder) {
         column->addWidget(
-            note(*model.placeholder, model.content == Content::scanning ? "live-scanning" : "live-empty"));
+            liveNote(*model.placeholder, model.content == Content::scanning ? "live-scanning" : "live-empty"));
         column->addStretch(1);
     }
     layout_->addWidget(body_);

@@ -35,11 +35,11 @@
 #include "qevkit/foundation/userconfig/config.h"
 #include "qevkit/live/board/live_board_model.h"
 #include "qevkit/review/judgement/seat_judgement.h"
+#include "vantorel/hub/app_state.h"
+#include "vantorel/screens/audit/audit_view.h"
 #include "vantorel/screens/live/live_view.h"
 #include "vantorel/screens/menubar/project_rows.h"
 #include "vantorel/screens/menubar/tab_segment.h"
-#include "vantorel/hub/app_state.h"
-#include "vantorel/screens/audit/audit_view.h"
 #include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/live/live_state.h"
@@ -69,8 +69,8 @@ protected:
 
 QWidget* divider(QWidget* parent) { return new Hairline(parent); }
 
-qevkitui::KitText* text(const QString& value, double points, qevkit::FontWeight weight, qevkit::ColorToken colour,
-                        QWidget* parent, double opacity = 1) {
+qevkitui::KitText* popoverText(const QString& value, double points, qevkit::FontWeight weight,
+                               qevkit::ColorToken colour, QWidget* parent, double opacity = 1) {
     auto* label = new qevkitui::KitText(value, parent);
     label->setFont(qevkitui::kitFont(points, weight));
     label->setColor(colour, opacity);
@@ -200,8 +200,8 @@ MenubarPopover::MenubarPopover(AppState& state, Actions actions, QWidget* parent
     live_ = new LiveView(content_);
     live_->setObjectName("menubar-live");
     content_->addWidget(live_);
-    auto* history = text(localized("vl.menubar.kestruneNotAvailable"), 12, qevkit::FontWeight::regular,
-                         StateColor::unverified, content_);
+    auto* history = popoverText(localized("vl.menubar.kestruneNotAvailable"), 12, qevkit::FontWeight::regular,
+                                StateColor::unverified, content_);
     history->setObjectName("menubar-kestrune");
     history->setWordWrap(true);
     history->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -269,7 +269,8 @@ void MenubarPopover::buildHeader(QVBoxLayout* layout) {
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(8);
     row->addWidget(new qevkitui::SymbolView("square.stack.3d.up.fill", Theme::signal, 16, header));
-    auto* title = text(localized("vl.menubar.vantorel"), 13, qevkit::FontWeight::semibold, Theme::vantorInk, header);
+    auto* title =
+        popoverText(localized("vl.menubar.vantorel"), 13, qevkit::FontWeight::semibold, Theme::vantorInk, header);
     row->addWidget(title);
     row->addStretch();
 
@@ -538,8 +539,8 @@ void MenubarPopover::showOverview(ProjectRows::Reading reading) {
 
     switch (model_.list) {
         case PopoverModel::List::notReadYet: {
-            auto* note = text(localized("vl.menubar.notReadYetLookingFor"), 12, qevkit::FontWeight::regular,
-                              StateColor::unverified, overview_);
+            auto* note = popoverText(localized("vl.menubar.notReadYetLookingFor"), 12, qevkit::FontWeight::regular,
+                                     StateColor::unverified, overview_);
             note->setObjectName("menubar-projects-not-read");
             note->setWordWrap(true);
             overviewLayout_->addWidget(note);
@@ -547,7 +548,7 @@ void MenubarPopover::showOverview(ProjectRows::Reading reading) {
         }
         case PopoverModel::List::sentence: {
             auto* note =
-                text(qtext(model_.sentence), 12, qevkit::FontWeight::regular, StateColor::unverified, overview_);
+                popoverText(qtext(model_.sentence), 12, qevkit::FontWeight::regular, StateColor::unverified, overview_);
             note->setObjectName("menubar-projects-reading");
             note->setWordWrap(true);
             overviewLayout_->addWidget(note);
@@ -571,11 +572,12 @@ void MenubarPopover::showOverview(ProjectRows::Reading reading) {
                 auto* glyph =
                     new qevkitui::SymbolView(face.dashed ? "circle.dashed" : "circle.fill", face.tone, 14, label);
                 line->addWidget(glyph);
-                auto* name = text(qtext(face.row.name), 11, qevkit::FontWeight::regular, Theme::vantorInk, label);
+                auto* name =
+                    popoverText(qtext(face.row.name), 11, qevkit::FontWeight::regular, Theme::vantorInk, label);
                 name->setFont(qevkitui::kitFont(Theme::mono));
                 name->setObjectName("name");
                 line->addWidget(name);
-                auto* word = text(qtext(face.word), 12, qevkit::FontWeight::regular, face.tone, label);
+                auto* word = popoverText(qtext(face.word), 12, qevkit::FontWeight::regular, face.tone, label);
                 word->setObjectName("word");
                 line->addWidget(word);
                 line->addStretch();
@@ -608,10 +610,11 @@ void MenubarPopover::showOverview(ProjectRows::Reading reading) {
         auto* line = new QHBoxLayout(inner);
         line->setContentsMargins(12, 0, 12, 0);
         line->setSpacing(8);
+        line->addWidget(popoverText(localized("vl.menubar.noReviewSetUp"), 12, qevkit::FontWeight::semibold,
+                                    StateColor::blocked, inner));
         line->addWidget(
-            text(localized("vl.menubar.noReviewSetUp"), 12, qevkit::FontWeight::semibold, StateColor::blocked, inner));
-        line->addWidget(text(qtext(qevkit::L10n::shared().plural("vl.menubar.reposOnThisMac", model_.noReviewCount)),
-                             12, qevkit::FontWeight::regular, Theme::vantorInk, inner));
+            popoverText(qtext(qevkit::L10n::shared().plural("vl.menubar.reposOnThisMac", model_.noReviewCount)), 12,
+                        qevkit::FontWeight::regular, Theme::vantorInk, inner));
         line->addStretch();
         line->addWidget(new qevkitui::SymbolView("chevron.right", Theme::vantorMuted, 9, inner));
         auto* item = plainButton(inner, overview_);
@@ -644,7 +647,7 @@ void MenubarPopover::rebuildFooter() {
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(3);
         line->addWidget(new qevkitui::SymbolView(qtext(face.symbol), face.colour, 9, inner));
-        auto* label = text(qtext(face.text), 10, qevkit::FontWeight::regular, face.colour, inner, face.opacity);
+        auto* label = popoverText(qtext(face.text), 10, qevkit::FontWeight::regular, face.colour, inner, face.opacity);
         label->setFont(qevkitui::kitFont(Theme::monoSmall));
         label->setObjectName("text");
         line->addWidget(label);

@@ -17,7 +17,6 @@ namespace vantorel {
 using qevkit::DeeperRow;
 using qevkit::L10n;
 using qevkit::Theme;
-using namespace console;
 
 namespace {
 
@@ -41,14 +40,16 @@ public:
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(16, 12, 16, 12);
         line->setSpacing(8);
-        line->addWidget(kitText(title, qevkitui::kitFont(12, qevkit::FontWeight::semibold), Theme::vantorInk, "title"));
-        auto* gist = kitText(summary, qevkitui::kitFont(12), Theme::vantorMuted, "summary");
+        line->addWidget(
+            console::kitText(title, qevkitui::kitFont(12, qevkit::FontWeight::semibold), Theme::vantorInk, "title"));
+        auto* gist = console::kitText(summary, qevkitui::kitFont(12), Theme::vantorMuted, "summary");
         gist->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(gist, 1);
         const std::string word = L10n::shared().t(open ? "vl.findingsReview.hide" : "vl.findingsReview.show");
-        line->addWidget(kitText(word, qevkitui::kitFont(12, qevkit::FontWeight::semibold), Theme::vantorInk, "toggle"));
-        setAccessibleName(qtext(title + ", " + summary));
-        setAccessibleDescription(qtext(word));
+        line->addWidget(
+            console::kitText(word, qevkitui::kitFont(12, qevkit::FontWeight::semibold), Theme::vantorInk, "toggle"));
+        setAccessibleName(console::qtext(title + ", " + summary));
+        setAccessibleDescription(console::qtext(word));
         setMinimumHeight(line->sizeHint().height());
     }
     QSize sizeHint() const override { return layout()->sizeHint(); }
@@ -61,8 +62,8 @@ DeeperSection::DeeperSection(ReviewConsoleState& console, QWidget* parent) : QWi
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(new qevkitui::SectionOverline(qtext(L10n::shared().t("vl.findingsReview.goDeeper"))));
-    card_ = new Panel({.fill = Theme::vantorPanelElevated, .radius = 10, .outline = Theme::vantorBorder});
+    column->addWidget(new qevkitui::SectionOverline(console::qtext(L10n::shared().t("vl.findingsReview.goDeeper"))));
+    card_ = new console::Panel({.fill = Theme::vantorPanelElevated, .radius = 10, .outline = Theme::vantorBorder});
     rows_ = new QVBoxLayout(card_);
     rows_->setContentsMargins(1, 1, 1, 1);
     rows_->setSpacing(0);
@@ -89,14 +90,14 @@ void DeeperSection::show(const std::map<DeeperRow, Row>& rows) {
         auto it = rows.find(which);
         if (it == rows.end() || !it->second.present) continue;
         const bool open = console_.deeperOpen.contains(which);
-        auto* row =
-            new Panel({.fill = Theme::vantorPanelElevated, .fillOpacity = 0, .bottomLine = Theme::vantorBorder});
-        row->setObjectName(qtext("findings-deeper-row-" + std::string(rawValue(which))));
+        auto* row = new console::Panel(
+            {.fill = Theme::vantorPanelElevated, .fillOpacity = 0, .bottomLine = Theme::vantorBorder});
+        row->setObjectName(console::qtext("findings-deeper-row-" + std::string(rawValue(which))));
         auto* column = new QVBoxLayout(row);
         column->setContentsMargins(0, 0, 0, 1);
         column->setSpacing(0);
         auto* header = new RowHeader(rowTitle(which), it->second.summary, open);
-        header->setObjectName(qtext("findings-deeper-" + std::string(rawValue(which))));
+        header->setObjectName(console::qtext("findings-deeper-" + std::string(rawValue(which))));
         connect(header, &QPushButton::clicked, this, [this, which] {
             if (!console_.deeperOpen.erase(which)) console_.deeperOpen.insert(which);
             show(last_);
@@ -104,7 +105,7 @@ void DeeperSection::show(const std::map<DeeperRow, Row>& rows) {
         column->addWidget(header);
         if (open && it->second.content) {
             auto* holder = new QWidget;
-            holder->setObjectName(qtext("findings-deeper-content-" + std::string(rawValue(which))));
+            holder->setObjectName(console::qtext("findings-deeper-content-" + std::string(rawValue(which))));
             auto* inner = new QVBoxLayout(holder);
             inner->setContentsMargins(8, 0, 8, 12);
             QWidget* content = nullptr;

@@ -21,7 +21,6 @@ namespace vantorel {
 
 using qevkit::L10n;
 using qevkit::Theme;
-using namespace console;
 
 namespace {
 
@@ -47,7 +46,7 @@ std::string GuidePane::guideText() {
 void GuidePane::copyGuide() {
     // A fresh MIME object: every other type the clipboard held goes too.
     auto* data = new QMimeData;
-    data->setText(qtext(guideText()));
+    data->setText(console::qtext(guideText()));
     QApplication::clipboard()->setMimeData(data);
 }
 
@@ -62,13 +61,13 @@ GuidePane::GuidePane(std::function<void(qevkit::ConsolePane)> openPane, QWidget*
         QWidget* inside = column(8);
         auto* layout = static_cast<QVBoxLayout*>(inside->layout());
         auto* overline = new qevkitui::SectionOverline(
-            qtext(l10n.t(entry.id == "independent" ? "vl.qev.independence" : "vl.qev.review")));
+            console::qtext(l10n.t(entry.id == "independent" ? "vl.qev.independence" : "vl.qev.review")));
         overline->setObjectName("overline");
         layout->addWidget(overline);
         layout->addWidget(
-            kitText(std::string(entry.title), qevkitui::kitFont(Theme::title), Theme::vantorInk, "title"));
+            console::kitText(std::string(entry.title), qevkitui::kitFont(Theme::title), Theme::vantorInk, "title"));
         // A plain label: the scopes entry breaks its own lines, and every one must show.
-        auto* body = new QLabel(qtext(std::string(entry.body)));
+        auto* body = new QLabel(console::qtext(std::string(entry.body)));
         body->setObjectName("body");
         body->setWordWrap(true);
         body->setTextFormat(Qt::PlainText);
@@ -79,17 +78,17 @@ GuidePane::GuidePane(std::function<void(qevkit::ConsolePane)> openPane, QWidget*
         bodies_.push_back(body);
         layout->addWidget(body);
         auto* card = new qevkitui::VantorCard(12, inside);
-        card->setObjectName(qtext("qev-guide-entry-" + std::string(entry.id)));
+        card->setObjectName(console::qtext("qev-guide-entry-" + std::string(entry.id)));
         page->addWidget(card);
     }
 
     QWidget* quick = column(10);
     auto* quickLayout = static_cast<QVBoxLayout*>(quick->layout());
-    quickLayout->addWidget(new qevkitui::SectionOverline(qtext(l10n.t("vl.qev.quickActions"))));
+    quickLayout->addWidget(new qevkitui::SectionOverline(console::qtext(l10n.t("vl.qev.quickActions"))));
     quickLayout->addWidget(
-        kitText(l10n.t("vl.qev.configureBehaviour"), qevkitui::kitFont(Theme::label), Theme::vantorInk));
-    quickLayout->addWidget(
-        kitText(l10n.t("vl.qev.pipelineKillSwitchScopesHeartbeat"), qevkitui::kitFont(12), Theme::vantorMuted, "", 0));
+        console::kitText(l10n.t("vl.qev.configureBehaviour"), qevkitui::kitFont(Theme::label), Theme::vantorInk));
+    quickLayout->addWidget(console::kitText(l10n.t("vl.qev.pipelineKillSwitchScopesHeartbeat"), qevkitui::kitFont(12),
+                                            Theme::vantorMuted, "", 0));
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     auto open = [openPane](qevkit::ConsolePane pane) {
@@ -97,27 +96,27 @@ GuidePane::GuidePane(std::function<void(qevkit::ConsolePane)> openPane, QWidget*
             if (openPane) openPane(pane);
         };
     };
-    buttons->addWidget(labelButton(l10n.t("vl.qev.openPipeline"), qevkit::VantorIcon::continue_,
-                                   qevkit::IconHue::violet, qevkitui::VantorPrimaryButtonStyle{},
-                                   "qev-guide-open-pipeline", open(qevkit::ConsolePane::pipeline)));
-    buttons->addWidget(labelButton(l10n.t("vl.qev.openQueue"), qevkit::VantorIcon::continue_, qevkit::IconHue::indigo,
-                                   qevkitui::VantorQuietButtonStyle{}, "qev-guide-open-queue",
-                                   open(qevkit::ConsolePane::queue)));
-    buttons->addWidget(labelButton(l10n.t("vl.qev.openLlm"), qevkit::VantorIcon::continue_, qevkit::IconHue::indigo,
-                                   qevkitui::VantorQuietButtonStyle{}, "qev-guide-open-llm",
-                                   open(qevkit::ConsolePane::llm)));
+    buttons->addWidget(console::labelButton(l10n.t("vl.qev.openPipeline"), qevkit::VantorIcon::continue_,
+                                            qevkit::IconHue::violet, qevkitui::VantorPrimaryButtonStyle{},
+                                            "qev-guide-open-pipeline", open(qevkit::ConsolePane::pipeline)));
+    buttons->addWidget(console::labelButton(l10n.t("vl.qev.openQueue"), qevkit::VantorIcon::continue_,
+                                            qevkit::IconHue::indigo, qevkitui::VantorQuietButtonStyle{},
+                                            "qev-guide-open-queue", open(qevkit::ConsolePane::queue)));
+    buttons->addWidget(console::labelButton(l10n.t("vl.qev.openLlm"), qevkit::VantorIcon::continue_,
+                                            qevkit::IconHue::indigo, qevkitui::VantorQuietButtonStyle{},
+                                            "qev-guide-open-llm", open(qevkit::ConsolePane::llm)));
     buttons->addStretch(1);
     quickLayout->addLayout(buttons);
     page->addWidget(new qevkitui::VantorCard(12, quick));
 
     auto* copyRow = new QHBoxLayout;
-    copyRow->addWidget(labelButton(l10n.t("vl.qev.copyGuideTextToClipboard"), qevkit::VantorIcon::copy,
-                                   qevkit::IconHue::indigo, qevkitui::VantorQuietButtonStyle{}, "qev-copy-guide",
-                                   [] { copyGuide(); }));
+    copyRow->addWidget(console::labelButton(l10n.t("vl.qev.copyGuideTextToClipboard"), qevkit::VantorIcon::copy,
+                                            qevkit::IconHue::indigo, qevkitui::VantorQuietButtonStyle{},
+                                            "qev-copy-guide", [] { copyGuide(); }));
     copyRow->addStretch(1);
     page->addLayout(copyRow);
-    page->addWidget(
-        kitText(l10n.t("vl.findingsReview.guideDocs"), qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "", 0));
+    page->addWidget(console::kitText(l10n.t("vl.findingsReview.guideDocs"), qevkitui::kitFont(Theme::monoSmall),
+                                     Theme::vantorMuted, "", 0));
     page->addStretch(1);
 }
 

@@ -19,7 +19,6 @@ namespace vantorel {
 
 using qevkit::L10n;
 using qevkit::Theme;
-using namespace console;
 
 std::optional<std::string> LaneBusStrip::openRefusal(const std::string& path, const std::string& home) {
     const std::string root = qevkit::laneBusRoot(home);
@@ -39,7 +38,7 @@ LaneBusStrip::LaneBusStrip(const Content& content, Actions actions, QWidget* par
     outer->setContentsMargins(0, 0, 0, 0);
     const auto& messages = content.messages;
     if (messages.empty()) return;
-    auto* strip = new Panel(
+    auto* strip = new console::Panel(
         {.fill = Theme::signal, .fillOpacity = 0.06, .bottomLine = Theme::vantorBorder, .bottomLineOpacity = 0.5});
     strip->setObjectName("findings-lanebus-strip");
     outer->addWidget(strip);
@@ -51,10 +50,10 @@ LaneBusStrip::LaneBusStrip(const Content& content, Actions actions, QWidget* par
     header->setContentsMargins(20, 6, 20, 2);
     header->setSpacing(8);
     header->addWidget(new qevkitui::SymbolView("antenna.radiowaves.left.and.right", Theme::signal, 11));
-    header->addWidget(kitText(L10n::shared().t("vl.qev.laneMessages"),
-                              qevkitui::kitFont(11, qevkit::FontWeight::semibold), Theme::vantorInk));
-    header->addWidget(kitText("(" + std::to_string(messages.size()) + ")", qevkitui::kitFont(Theme::monoSmall),
-                              qevkit::SystemColor::secondaryLabel, "findings-lanebus-count"));
+    header->addWidget(console::kitText(L10n::shared().t("vl.qev.laneMessages"),
+                                       qevkitui::kitFont(11, qevkit::FontWeight::semibold), Theme::vantorInk));
+    header->addWidget(console::kitText("(" + std::to_string(messages.size()) + ")", qevkitui::kitFont(Theme::monoSmall),
+                                       qevkit::SystemColor::secondaryLabel, "findings-lanebus-count"));
     header->addStretch(1);
     column->addLayout(header);
 
@@ -65,63 +64,66 @@ LaneBusStrip::LaneBusStrip(const Content& content, Actions actions, QWidget* par
         const qevkit::LaneMessage& message = messages[i];
         auto* row = new QWidget;
         row->setObjectName("lanebus-row");
-        row->setProperty("messageId", qtext(message.id));
+        row->setProperty("messageId", console::qtext(message.id));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(20, 4, 20, 4);
         line->setSpacing(8);
-        line->addWidget(new Dot(Theme::signal, 6), 0, Qt::AlignVCenter);
+        line->addWidget(new console::Dot(Theme::signal, 6), 0, Qt::AlignVCenter);
         auto* words = new QVBoxLayout;
         words->setSpacing(1);
         auto* who = new QHBoxLayout;
         who->setSpacing(4);
-        who->addWidget(kitText(message.sender, qevkitui::kitFont(11, qevkit::FontWeight::semibold), Theme::signal,
-                               "lanebus-sender"));
-        who->addWidget(kitText("→", qevkitui::kitFont(10), qevkit::SystemColor::secondaryLabel));
-        who->addWidget(kitText(message.lane, qevkitui::kitFont(11), Theme::vantorInk, "lanebus-lane"));
+        who->addWidget(console::kitText(message.sender, qevkitui::kitFont(11, qevkit::FontWeight::semibold),
+                                        Theme::signal, "lanebus-sender"));
+        who->addWidget(console::kitText("→", qevkitui::kitFont(10), qevkit::SystemColor::secondaryLabel));
+        who->addWidget(console::kitText(message.lane, qevkitui::kitFont(11), Theme::vantorInk, "lanebus-lane"));
         who->addStretch(1);
         words->addLayout(who);
-        words->addWidget(kitText(message.subject, qevkitui::kitFont(11), Theme::vantorInk, "lanebus-subject", 2));
+        words->addWidget(
+            console::kitText(message.subject, qevkitui::kitFont(11), Theme::vantorInk, "lanebus-subject", 2));
         auto* where = new QHBoxLayout;
         where->setSpacing(6);
-        where->addWidget(kitText(qevkit::L10nFormat::date(message.sentAt, qevkit::L10nFormat::DateStyle::abbreviated,
-                                                          qevkit::L10nFormat::TimeStyle::shortened, locale),
-                                 qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "lanebus-sent"));
-        auto* path = kitText(message.path, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "lanebus-path");
+        where->addWidget(
+            console::kitText(qevkit::L10nFormat::date(message.sentAt, qevkit::L10nFormat::DateStyle::abbreviated,
+                                                      qevkit::L10nFormat::TimeStyle::shortened, locale),
+                             qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "lanebus-sent"));
+        auto* path =
+            console::kitText(message.path, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "lanebus-path");
         path->setColor(Theme::vantorMuted, 0.7);
-        path->setToolTip(qtext(message.path));
+        path->setToolTip(console::qtext(message.path));
         path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         where->addWidget(path, 1);
         words->addLayout(where);
         line->addLayout(words, 1);
 
         const auto refusal = openRefusal(message.path, content.home);
-        auto* open = new qevkitui::VantorIconButton(qtext(refusal ? *refusal : L10n::shared().t("vl.qev.open")),
-                                                    qevkit::VantorIcon::open, qevkit::IconHue::indigo, false,
-                                                    [open = actions.open, message] {
-                                                        if (open) open(message);
-                                                    });
-        open->setObjectName(qtext("lanebus-open-" + message.id));
+        auto* open = new qevkitui::VantorIconButton(
+            console::qtext(refusal ? *refusal : L10n::shared().t("vl.qev.open")), qevkit::VantorIcon::open,
+            qevkit::IconHue::indigo, false, [open = actions.open, message] {
+                if (open) open(message);
+            });
+        open->setObjectName(console::qtext("lanebus-open-" + message.id));
         open->setEnabled(!refusal);
         line->addWidget(open);
-        line->addWidget(labelButton(L10n::shared().t("vl.qev.done"), qevkit::VantorIcon::selected,
-                                    qevkit::IconHue::indigo, qevkitui::VantorQuietButtonStyle{},
-                                    ("lanebus-done-" + message.id).c_str(), [done = actions.done, message] {
-                                        if (done) done(message);
-                                    }));
+        line->addWidget(console::labelButton(L10n::shared().t("vl.qev.done"), qevkit::VantorIcon::selected,
+                                             qevkit::IconHue::indigo, qevkitui::VantorQuietButtonStyle{},
+                                             ("lanebus-done-" + message.id).c_str(), [done = actions.done, message] {
+                                                 if (done) done(message);
+                                             }));
         column->addWidget(row);
     }
     if (content.doneNotSaved) {
         auto* note = new QWidget;
         note->setObjectName("lanebus-done-not-saved");
-        note->setAccessibleName(qtext(*content.doneNotSaved));
+        note->setAccessibleName(console::qtext(*content.doneNotSaved));
         auto* line = new QHBoxLayout(note);
         line->setContentsMargins(20, 4, 20, 4);
         line->setSpacing(6);
         line->addWidget(new qevkitui::SymbolView("exclamationmark.triangle.fill", Theme::beacon, 11));
-        line->addWidget(kitText(*content.doneNotSaved, qevkitui::kitFont(10, qevkit::FontWeight::medium),
-                                Theme::vantorInk, "lanebus-note-text", 2),
+        line->addWidget(console::kitText(*content.doneNotSaved, qevkitui::kitFont(10, qevkit::FontWeight::medium),
+                                         Theme::vantorInk, "lanebus-note-text", 2),
                         1);
-        auto* dismiss = new qevkitui::VantorIconButton(qtext(L10n::shared().t("vl.window.dismissLaneBusNote")),
+        auto* dismiss = new qevkitui::VantorIconButton(console::qtext(L10n::shared().t("vl.window.dismissLaneBusNote")),
                                                        qevkit::VantorIcon::dismiss, qevkit::IconHue::indigo, false,
                                                        actions.dismissNote);
         dismiss->setObjectName("lanebus-dismiss-note");
@@ -131,9 +133,9 @@ LaneBusStrip::LaneBusStrip(const Content& content, Actions actions, QWidget* par
     if (messages.size() > qevkit::kCollapsedRows) {
         auto* holder = new QHBoxLayout;
         holder->setContentsMargins(20, 0, 20, 0);
-        holder->addWidget(textButton(qevkit::showAllMessagesText(messages.size(), content.showAll),
-                                     qevkitui::kitFont(10, qevkit::FontWeight::medium), Theme::signal,
-                                     "findings-lanebus-show-all", actions.toggleShowAll));
+        holder->addWidget(console::textButton(qevkit::showAllMessagesText(messages.size(), content.showAll),
+                                              qevkitui::kitFont(10, qevkit::FontWeight::medium), Theme::signal,
+                                              "findings-lanebus-show-all", actions.toggleShowAll));
         holder->addStretch(1);
         column->addLayout(holder);
     }

@@ -18,13 +18,12 @@ namespace vantorel {
 
 using qevkit::L10n;
 using qevkit::Theme;
-using namespace console;
 
 LaneComposeSheet::LaneComposeSheet(const Content& content, QWidget* parent)
     : QDialog(parent), available_(!content.unavailable), lane_(content.lane) {
     setObjectName("lanebus-compose-sheet");
     setWindowModality(Qt::WindowModal);
-    setWindowTitle(qtext(L10n::shared().t("vl.qev.sendTo", {{"lane", content.lane}})));
+    setWindowTitle(console::qtext(L10n::shared().t("vl.qev.sendTo", {{"lane", content.lane}})));
     setMinimumWidth(360);
     resize(440, 340);
     auto* column = new QVBoxLayout(this);
@@ -33,12 +32,12 @@ LaneComposeSheet::LaneComposeSheet(const Content& content, QWidget* parent)
 
     auto* header = new QHBoxLayout;
     header->addWidget(new qevkitui::SymbolView("antenna.radiowaves.left.and.right", Theme::signal, 16));
-    header->addWidget(kitText(L10n::shared().t("vl.qev.sendTo", {{"lane", content.lane}}),
-                              qevkitui::kitFont(Theme::title), Theme::vantorInk, "lanebus-title", 0),
+    header->addWidget(console::kitText(L10n::shared().t("vl.qev.sendTo", {{"lane", content.lane}}),
+                                       qevkitui::kitFont(Theme::title), Theme::vantorInk, "lanebus-title", 0),
                       1);
-    header->addWidget(labelButton(L10n::shared().t("vl.qev.cancel"), qevkit::VantorIcon::dismiss,
-                                  qevkit::IconHue::indigo, qevkitui::VantorQuietButtonStyle{}, "lanebus-cancel",
-                                  [this] { emit cancelRequested(); }));
+    header->addWidget(console::labelButton(L10n::shared().t("vl.qev.cancel"), qevkit::VantorIcon::dismiss,
+                                           qevkit::IconHue::indigo, qevkitui::VantorQuietButtonStyle{},
+                                           "lanebus-cancel", [this] { emit cancelRequested(); }));
     column->addLayout(header);
     // A lane the bus would refuse is never offered as if it could be sent
     // to: the user picks one of the bus's lanes first.
@@ -47,31 +46,31 @@ LaneComposeSheet::LaneComposeSheet(const Content& content, QWidget* parent)
     if (unknown) {
         lanePicker_ = new QComboBox;
         lanePicker_->setObjectName("lanebus-lane-picker");
-        lanePicker_->addItem(qtext(L10n::shared().t("vl.qev.chooseLane")), QString());
-        for (const auto& lane : *content.lanes) lanePicker_->addItem(qtext(lane), qtext(lane));
+        lanePicker_->addItem(console::qtext(L10n::shared().t("vl.qev.chooseLane")), QString());
+        for (const auto& lane : *content.lanes) lanePicker_->addItem(console::qtext(lane), console::qtext(lane));
         connect(lanePicker_, &QComboBox::currentIndexChanged, this, [this] { syncSend(); });
         column->addWidget(lanePicker_);
     }
 
-    subject_ = new QLineEdit(qtext(content.subject));
+    subject_ = new QLineEdit(console::qtext(content.subject));
     subject_->setObjectName("lanebus-subject");
-    subject_->setPlaceholderText(qtext(L10n::shared().t("vl.qev.subject")));
+    subject_->setPlaceholderText(console::qtext(L10n::shared().t("vl.qev.subject")));
     column->addWidget(subject_);
-    body_ = new QPlainTextEdit(qtext(content.body));
+    body_ = new QPlainTextEdit(console::qtext(content.body));
     body_->setObjectName("lanebus-body");
     body_->setFont(qevkitui::kitFont(Theme::monoSmall));
     body_->setMinimumHeight(120);
     body_->setMaximumHeight(200);
     column->addWidget(body_);
 
-    note_ = kitText("", qevkitui::kitFont(Theme::monoSmall), Theme::beacon, "lanebus-note", 0);
+    note_ = console::kitText("", qevkitui::kitFont(Theme::monoSmall), Theme::beacon, "lanebus-note", 0);
     column->addWidget(note_);
     auto* footer = new QHBoxLayout;
     footer->addStretch(1);
-    send_ = labelButton(L10n::shared().t("vl.qev.send"), qevkit::VantorIcon::export_, qevkit::IconHue::violet,
-                        qevkitui::VantorPrimaryButtonStyle{}, "lanebus-send", [this] {
-                            if (canSend()) emit sendRequested();
-                        });
+    send_ = console::labelButton(L10n::shared().t("vl.qev.send"), qevkit::VantorIcon::export_, qevkit::IconHue::violet,
+                                 qevkitui::VantorPrimaryButtonStyle{}, "lanebus-send", [this] {
+                                     if (canSend()) emit sendRequested();
+                                 });
     footer->addWidget(send_);
     column->addLayout(footer);
 
@@ -91,7 +90,7 @@ LaneComposeSheet::LaneComposeSheet(const Content& content, QWidget* parent)
 
 void LaneComposeSheet::setOutcome(const std::optional<std::string>& note, bool sent) {
     note_->setVisible(note.has_value());
-    note_->setText(note ? qtext(*note) : QString());
+    note_->setText(note ? console::qtext(*note) : QString());
     note_->setColor(sent ? Theme::signal : Theme::beacon);
 }
 

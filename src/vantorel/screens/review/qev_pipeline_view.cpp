@@ -25,6 +25,7 @@
 #include "qevkit/review/seatviews/seat_chips.h"
 #include "qevkit/review/seatviews/seat_empty_copy.h"
 #include "qevkit/review/seatviews/seat_state_line.h"
+#include "vantorel/hub/app_state.h"
 #include "vantorel/screens/review/alerts_strip.h"
 #include "vantorel/screens/review/console_widgets.h"
 #include "vantorel/screens/review/deeper_section.h"
@@ -46,7 +47,6 @@
 #include "vantorel/services/reviews/seat_verdict_service.h"
 #include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/alerts/alerts_state.h"
-#include "vantorel/hub/app_state.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/harness/harness_state.h"
 #include "vantorel/state/lanes/lane_bus_state.h"
@@ -60,7 +60,6 @@ using qevkit::ConsolePane;
 using qevkit::DeeperRow;
 using qevkit::L10n;
 using qevkit::Theme;
-using namespace console;
 
 namespace {
 
@@ -79,10 +78,10 @@ void clearLayout(QVBoxLayout* layout, std::initializer_list<QWidget*> keep) {
 }
 
 QStringList pickWithDialog(QWidget* parent, const QString& start) {
-    QFileDialog dialog(parent, qtext(L10n::shared().t("vl.qev.chooseOneOrMoreGit")), start);
+    QFileDialog dialog(parent, console::qtext(L10n::shared().t("vl.qev.chooseOneOrMoreGit")), start);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog | QFileDialog::ReadOnly);
-    dialog.setLabelText(QFileDialog::Accept, qtext(L10n::shared().t("vl.qev.addRepo")));
+    dialog.setLabelText(QFileDialog::Accept, console::qtext(L10n::shared().t("vl.qev.addRepo")));
     // Several folders at once: the dialog's own lists allow it when asked.
     for (auto* view : dialog.findChildren<QAbstractItemView*>())
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -90,7 +89,7 @@ QStringList pickWithDialog(QWidget* parent, const QString& start) {
     return dialog.selectedFiles();
 }
 
-std::string lastComponent(std::string path) {
+std::string lastPathComponent(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -130,7 +129,7 @@ QevPipelineView::QevPipelineView(AppState& state, ReviewConsoleSlots parts, Revi
     toolsMenu_ = new ReviewToolsMenu(std::move(handlers), this);
     connect(toolsMenu_, &QMenu::aboutToShow, this, &QevPipelineView::rebuildToolsMenu);
 
-    auto* queue = new Panel({.fill = Theme::vantorPanel});
+    auto* queue = new console::Panel({.fill = Theme::vantorPanel});
     auto* queueColumn = new QVBoxLayout(queue);
     queueColumn->setContentsMargins(0, 0, 0, 0);
     queueColumn->setSpacing(0);
@@ -140,7 +139,7 @@ QevPipelineView::QevPipelineView(AppState& state, ReviewConsoleSlots parts, Revi
     recordScroll_->setObjectName("findings-review-page");
     recordScroll_->setWidgetResizable(true);
     recordScroll_->setFrameShape(QFrame::NoFrame);
-    auto* record = new Panel({.fill = Theme::vantorPanel});
+    auto* record = new console::Panel({.fill = Theme::vantorPanel});
     record->setObjectName("qev-record");
     recordColumn_ = new QVBoxLayout(record);
     recordColumn_->setContentsMargins(28, 20, 28, 20);
@@ -153,7 +152,7 @@ QevPipelineView::QevPipelineView(AppState& state, ReviewConsoleSlots parts, Revi
     if (slots_.directiveBoard) recordColumn_->addWidget(slots_.directiveBoard(*console_, record));
     deeper_ = new DeeperSection(*console_);
     recordColumn_->addWidget(deeper_);
-    recordColumn_->addWidget(kitText(
+    recordColumn_->addWidget(console::kitText(
         L10n::shared().t("qev.honest.authorCannotAudit") + " " + L10n::shared().t("vl.ledger.reviewRunsOutside"),
         qevkitui::kitFont(12), Theme::vantorMuted, "findings-review-law", 0));
     recordColumn_->addStretch(1);
@@ -239,11 +238,12 @@ std::optional<std::string> QevPipelineView::runBlocked() const {
 }
 
 QWidget* QevPipelineView::buildSubPane(ConsolePane pane) {
-    auto* page = new Panel({.fill = Theme::vantorPanel});
+    auto* page = new console::Panel({.fill = Theme::vantorPanel});
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* bar = new Panel({.fill = Theme::vantorPanel, .bottomLine = Theme::vantorBorder, .bottomLineOpacity = 0.6});
+    auto* bar =
+        new console::Panel({.fill = Theme::vantorPanel, .bottomLine = Theme::vantorBorder, .bottomLineOpacity = 0.6});
     bar->setObjectName("qev-sub-pane-bar");
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(28, 12, 28, 12);
@@ -251,8 +251,8 @@ QWidget* QevPipelineView::buildSubPane(ConsolePane pane) {
     row->addWidget(labelButton(L10n::shared().t("vl.findingsReview.backToRecord"), qevkit::VantorIcon::back,
                                qevkit::IconHue::sky, qevkitui::VantorTintedButtonStyle{qevkit::IconHue::sky},
                                "findings-review-back", [this] { console_->setPane(ConsolePane::queue); }));
-    row->addWidget(kitText(qevkit::title(pane), qevkitui::kitFont(13, qevkit::FontWeight::semibold), Theme::vantorInk,
-                           "qev-pane-title"));
+    row->addWidget(console::kitText(qevkit::title(pane), qevkitui::kitFont(13, qevkit::FontWeight::semibold),
+                                    Theme::vantorInk, "qev-pane-title"));
     row->addStretch(1);
     auto* chip = new StatusChipView;
     chips_.push_back(chip);
@@ -399,9 +399,9 @@ QWidget* QevPipelineView::buildRecordBody() {
         case Body::filteredEmpty: {
             qevkitui::EmptyStateContent content;
             content.icon = "shield.lefthalf.filled";
-            content.title = qtext(L10n::shared().t("vl.qev.noMatches"));
-            content.bodyText = qtext(record_.empty->body);
-            content.cta = qtext(record_.empty->cta);
+            content.title = console::qtext(L10n::shared().t("vl.qev.noMatches"));
+            content.bodyText = console::qtext(record_.empty->body);
+            content.cta = console::qtext(record_.empty->cta);
             const bool showRead = record_.empty->action == qevkit::FilteredEmptyCopy::Action::showRead;
             content.action = [this, showRead] {
                 console_->editFilters([showRead](qevkit::ConsoleFilters& f) {
@@ -428,13 +428,14 @@ QWidget* QevPipelineView::buildSeatFindings() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     if (record_.readHidden) {
-        auto* banner = new Panel({.fill = Theme::beacon, .fillOpacity = 0.12, .radius = 10});
+        auto* banner = new console::Panel({.fill = Theme::beacon, .fillOpacity = 0.12, .radius = 10});
         banner->setObjectName("qev-read-hidden-banner");
         auto* row = new QHBoxLayout(banner);
         row->setContentsMargins(12, 12, 12, 12);
         row->setSpacing(10);
-        row->addWidget(kitText(*record_.readHidden, qevkitui::kitFont(12), Theme::vantorMuted, "qev-read-hidden-text"),
-                       1);
+        row->addWidget(
+            console::kitText(*record_.readHidden, qevkitui::kitFont(12), Theme::vantorMuted, "qev-read-hidden-text"),
+            1);
         row->addWidget(
             labelButton(L10n::shared().t("vl.qev.showRead"), qevkit::VantorIcon::reveal, qevkit::IconHue::violet,
                         qevkitui::VantorPrimaryButtonStyle{}, "qev-show-read-banner",
@@ -532,18 +533,19 @@ std::vector<qevkit::LaneMessage> QevPipelineView::laneMessages() const {
 void QevPipelineView::refreshDeeper() {
     std::map<DeeperRow, DeeperSection::Row> rows;
     const bool hasReviews = !state_.reviews().qevReviews().empty();
-    rows[DeeperRow::seats] = {hasReviews, L10n::shared().t("vl.findingsReview.seatsSummary"), [this]() -> QWidget* {
-                                  auto shown = board();
-                                  auto* box = new QWidget;
-                                  auto* column = new QVBoxLayout(box);
-                                  column->setContentsMargins(8, 0, 8, 0);
-                                  column->setSpacing(8);
-                                  for (qevkit::ReviewSeat seat : qevkit::kAllReviewSeats)
-                                      column->addWidget(kitText(qevkit::seatTallyLine(seat, shown->tally(seat)),
-                                                                qevkitui::kitFont(12), Theme::vantorInk, "seat-tally"));
-                                  column->addWidget(seatsRow());
-                                  return box;
-                              }};
+    rows[DeeperRow::seats] = {
+        hasReviews, L10n::shared().t("vl.findingsReview.seatsSummary"), [this]() -> QWidget* {
+            auto shown = board();
+            auto* box = new QWidget;
+            auto* column = new QVBoxLayout(box);
+            column->setContentsMargins(8, 0, 8, 0);
+            column->setSpacing(8);
+            for (qevkit::ReviewSeat seat : qevkit::kAllReviewSeats)
+                column->addWidget(console::kitText(qevkit::seatTallyLine(seat, shown->tally(seat)),
+                                                   qevkitui::kitFont(12), Theme::vantorInk, "seat-tally"));
+            column->addWidget(seatsRow());
+            return box;
+        }};
     const auto& alerts = state_.alerts().alerts();
     rows[DeeperRow::alerts] = {true, qevkit::alertsSummary(alerts), [this]() -> QWidget* {
                                    AlertsStrip::Actions actions;
@@ -561,8 +563,8 @@ void QevPipelineView::refreshDeeper() {
     rows[DeeperRow::laneBus] = {
         true, qevkit::laneBusSummary(laneMessages(), laneBus), [this, laneBus]() -> QWidget* {
             if (!laneBus)
-                return kitText(L10n::shared().t("vl.qev.laneBusNotAvailable"), qevkitui::kitFont(12),
-                               Theme::vantorMuted, "lanebus-unavailable", 0);
+                return console::kitText(L10n::shared().t("vl.qev.laneBusNotAvailable"), qevkitui::kitFont(12),
+                                        Theme::vantorMuted, "lanebus-unavailable", 0);
             LaneBusStrip::Actions actions;
             // Through the finding file gate under the lane bus folder, in the
             // editor the desktop would pick for it.
@@ -659,12 +661,12 @@ std::vector<qevkit::FindingsRepoRow> QevPipelineView::discoveredRepos() const {
 
 void QevPipelineView::pickWatchRootFolders() {
     const auto repos = discoveredRepos();
-    const QString start = qtext(repos.empty() ? state_.context().paths.home : repos.front().path);
+    const QString start = console::qtext(repos.empty() ? state_.context().paths.home : repos.front().path);
     const QStringList chosen = services_.pickFolders ? services_.pickFolders(this, start) : pickWithDialog(this, start);
     if (chosen.isEmpty()) return;
     for (const QString& folder : chosen) state_.addQevWatchRoot(folder.toStdString());
     console_->setFirstRunNote(
-        qevkit::FindingsFirstRun::watchAddedNote(lastComponent(chosen.front().toStdString()), chosen.size() - 1));
+        qevkit::FindingsFirstRun::watchAddedNote(lastPathComponent(chosen.front().toStdString()), chosen.size() - 1));
     state_.refreshQev();
 }
 

@@ -25,16 +25,15 @@
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/review/records/qev_attribution_claims.h"
 #include "qevkit/review/seats/seat_run.h"
+#include "vantorel/hub/app_state.h"
 #include "vantorel/screens/reviewcards/card_parts.h"
 #include "vantorel/screens/reviewcards/review_card_detail_view.h"
 #include "vantorel/screens/seats/finding_badges_view.h"
 #include "vantorel/screens/seats/seat_run_strip.h"
 #include "vantorel/services/opening/file_manager_reveal.h"
-#include "vantorel/hub/app_state.h"
 
 namespace vantorel {
 
-using namespace cards;
 using qevkit::ReviewCardAction;
 using qevkit::Theme;
 
@@ -64,8 +63,8 @@ protected:
 
 qevkitui::VantorButton* rowButton(const std::string& title, qevkit::VantorIcon icon, const char* name) {
     auto* button = new qevkitui::VantorButton(qevkitui::VantorQuietButtonStyle{});
-    button->setContent(new qevkitui::VantorLabel(qtext(title), icon, qevkit::IconHue::indigo));
-    button->setAccessibleName(qtext(title));
+    button->setContent(new qevkitui::VantorLabel(cards::qtext(title), icon, qevkit::IconHue::indigo));
+    button->setAccessibleName(cards::qtext(title));
     button->setObjectName(name);
     return button;
 }
@@ -84,8 +83,8 @@ QevReviewCard::QevReviewCard(AppState& state, const qevkit::QevReview& review, R
     expanded_ = qevkit::ReviewCardRules::startsExpanded(*review_);
     setObjectName("qev-review-card");
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    setProperty("reviewId", qtext(review_->id));
-    setAccessibleName(qtext(face_.spokenLabel));
+    setProperty("reviewId", cards::qtext(review_->id));
+    setAccessibleName(cards::qtext(face_.spokenLabel));
 
     // The severity border runs down the card's left edge, rounded with it.
     auto* border = new SeverityBorder(face_.severity.text,
@@ -118,29 +117,30 @@ QevReviewCard::QevReviewCard(AppState& state, const qevkit::QevReview& review, R
     lines->setSpacing(4);
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(6);
-    titleLine->addWidget(new qevkitui::SymbolView(qtext(face_.severitySymbol), face_.headColor, 14), 0, Qt::AlignTop);
-    title_ = kitText(face_.title, qevkitui::kitFont(Theme::label), Theme::vantorInk, "review-card-title", 2);
+    titleLine->addWidget(new qevkitui::SymbolView(cards::qtext(face_.severitySymbol), face_.headColor, 14), 0,
+                         Qt::AlignTop);
+    title_ = cards::kitText(face_.title, qevkitui::kitFont(Theme::label), Theme::vantorInk, "review-card-title", 2);
     titleLine->addWidget(title_, 1);
     lines->addLayout(titleLine);
     auto* origin = new QHBoxLayout;
     origin->setSpacing(4);
-    auto* project = new QPushButton(qtext(face_.projectName));
+    auto* project = new QPushButton(cards::qtext(face_.projectName));
     project->setObjectName("review-card-project");
     project->setFlat(true);
     project->setCursor(Qt::PointingHandCursor);
     QFont linkFont = qevkitui::kitFont(Theme::monoSmall);
     linkFont.setUnderline(true);
     project->setFont(linkFont);
-    followAppearance(project, [project] {
+    cards::followAppearance(project, [project] {
         project->setStyleSheet(QString("QPushButton { border: none; padding: 0; color: %1; }")
                                    .arg(qevkitui::tokenColor(Theme::signal).name()));
     });
-    project->setToolTip(qtext(face_.filterTooltip));
-    project->setAccessibleName(qtext(face_.menu.front().title));
+    project->setToolTip(cards::qtext(face_.filterTooltip));
+    project->setAccessibleName(cards::qtext(face_.menu.front().title));
     connect(project, &QPushButton::clicked, this, [this] { perform(ReviewCardAction::filterProject); });
     origin->addWidget(project);
-    origin->addWidget(kitText(face_.origin, qevkitui::kitFont(Theme::monoSmall), qevkit::SystemColor::secondaryLabel,
-                              "review-card-origin"));
+    origin->addWidget(cards::kitText(face_.origin, qevkitui::kitFont(Theme::monoSmall),
+                                     qevkit::SystemColor::secondaryLabel, "review-card-origin"));
     origin->addStretch(1);
     origin->addWidget(new AgeIndicator(review_->createdAt, face_.stale, state_.context().clock->now()));
     lines->addLayout(origin);
@@ -158,7 +158,7 @@ QevReviewCard::QevReviewCard(AppState& state, const qevkit::QevReview& review, R
     first->addWidget(makeLifecycleBadge(review_->lifecycle.value_or(qevkit::FindingLifecycle::created)), 0,
                      Qt::AlignVCenter);
     if (face_.domain) first->addWidget(makeDomainBadge(*face_.domain), 0, Qt::AlignVCenter);
-    auto* severity = new qevkitui::Badge(qtext(face_.severity.text), face_.headColor);
+    auto* severity = new qevkitui::Badge(cards::qtext(face_.severity.text), face_.headColor);
     severity->setObjectName("review-card-severity");
     first->addWidget(severity);
     badgeLines->addLayout(first);
@@ -167,8 +167,8 @@ QevReviewCard::QevReviewCard(AppState& state, const qevkit::QevReview& review, R
         second->setSpacing(4);
         second->addStretch(1);
         for (const auto& badge : face_.badges) {
-            auto* b = new qevkitui::Badge(qtext(badge.text), badge.color);
-            b->setObjectName(qtext("review-card-badge-" + badge.text));
+            auto* b = new qevkitui::Badge(cards::qtext(badge.text), badge.color);
+            b->setObjectName(cards::qtext("review-card-badge-" + badge.text));
             second->addWidget(b);
         }
         badgeLines->addLayout(second);
@@ -187,7 +187,7 @@ QevReviewCard::QevReviewCard(AppState& state, const qevkit::QevReview& review, R
     const QFont noteFont = qevkitui::kitFont(11, qevkit::FontWeight::medium);
     auto note = [&](const std::optional<std::string>& value, qevkit::ColorToken color, const char* name, int lines) {
         if (!value) return;
-        auto* label = kitText(*value, noteFont, color, name, lines);
+        auto* label = cards::kitText(*value, noteFont, color, name, lines);
         column_->addWidget(label);
     };
     note(face_.seedNote, Theme::beacon, "qev-seed-honesty", 2);
@@ -196,7 +196,7 @@ QevReviewCard::QevReviewCard(AppState& state, const qevkit::QevReview& review, R
     note(face_.partialNote, Theme::alert, "qev-partial-target", 2);
     detailIndex_ = column_->count();
 
-    auto* divider = new Rule(Theme::vantorBorder, 0.4);
+    auto* divider = new cards::Rule(Theme::vantorBorder, 0.4);
     divider->setObjectName("review-card-divider");
     column_->addWidget(divider);
 
@@ -217,7 +217,7 @@ QevReviewCard::QevReviewCard(AppState& state, const qevkit::QevReview& review, R
                 // Left out until something can word the findings for an agent.
                 if (!hooks_.allFindingsText) continue;
                 button = rowButton(item.title, qevkit::VantorIcon::copy, "review-card-copy-all");
-                button->setToolTip(qtext(qevkit::L10n::shared().t("qev.copy.allFindingsHelp")));
+                button->setToolTip(cards::qtext(qevkit::L10n::shared().t("qev.copy.allFindingsHelp")));
                 copyAll_ = button;
                 break;
             default: button = rowButton(item.title, qevkit::VantorIcon::open, "review-card-open"); break;
@@ -242,9 +242,9 @@ void QevReviewCard::syncExpanded(bool animate) {
     chevrons[0]->setVisible(!expanded_);
     chevrons[1]->setVisible(expanded_);
     title_->setMaxLines(expanded_ ? 4 : 2);
-    head_->setAccessibleName(qtext(face_.headLabel(expanded_)));
-    head_->setAccessibleDescription(qtext(face_.headHint(expanded_)));
-    head_->setToolTip(qtext(face_.headHint(expanded_)));
+    head_->setAccessibleName(cards::qtext(face_.headLabel(expanded_)));
+    head_->setAccessibleDescription(cards::qtext(face_.headHint(expanded_)));
+    head_->setToolTip(cards::qtext(face_.headHint(expanded_)));
     mini_->setVisible(!expanded_);
     if (!expanded_) {
         if (detail_) {
@@ -275,7 +275,7 @@ QMenu* QevReviewCard::buildMenu(QWidget* parent) {
         // Run and reveal-folder form one group, between filter and the record.
         if (item.action == ReviewCardAction::runLastWork || item.action == ReviewCardAction::revealRecord)
             menu->addSeparator();
-        QAction* action = menu->addAction(qtext(item.title));
+        QAction* action = menu->addAction(cards::qtext(item.title));
         action->setObjectName(QString("review-card-menu-%1").arg(i));
         action->setData(static_cast<int>(item.action));
         connect(action, &QAction::triggered, this, [this, a = item.action] { perform(a); });
@@ -308,7 +308,7 @@ void QevReviewCard::perform(ReviewCardAction action) {
             if (hooks_.copyText)
                 hooks_.copyText(all);
             else
-                QApplication::clipboard()->setText(qtext(all));
+                QApplication::clipboard()->setText(cards::qtext(all));
             // The kit's mark, as a finding's own copy shows it.
             if (copyAll_) qevkitui::markCopied(*copyAll_, qevkit::IconHue::indigo);
             break;

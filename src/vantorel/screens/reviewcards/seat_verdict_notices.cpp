@@ -17,20 +17,19 @@
 
 namespace vantorel {
 
-using namespace cards;
 using qevkit::Theme;
 
 namespace {
 
 // A sentence that wraps onto every line it needs and can be selected and copied.
 QLabel* selectable(const std::string& value, qevkit::ColorToken color, const char* name) {
-    auto* label = new QLabel(qtext(value));
+    auto* label = new QLabel(cards::qtext(value));
     label->setObjectName(name);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     label->setFont(qevkitui::kitFont(11));
-    followAppearance(label, [label, color] {
+    cards::followAppearance(label, [label, color] {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, qevkitui::tokenColor(color));
         label->setPalette(palette);
@@ -56,12 +55,12 @@ QevSeatVerdictUnavailableNotice::QevSeatVerdictUnavailableNotice(const std::stri
     column->setSpacing(3);
     const std::string title = qevkit::L10n::shared().t("vl.qev.yourVerdictsCouldNotBe");
     const std::string body = qevkit::QevSeatVerdictNoticeCopy::unavailableBody(reason);
-    column->addWidget(kitText(title, qevkitui::kitFont(Theme::label), Theme::vantorInk, "verdicts-title"));
+    column->addWidget(cards::kitText(title, qevkitui::kitFont(Theme::label), Theme::vantorInk, "verdicts-title"));
     column->addWidget(selectable(body, Theme::vantorMuted, "verdicts-body"));
     column->addStretch(1);
     line->addLayout(column, 1);
     outer->addWidget(plate);
-    setAccessibleName(qtext(title + ". " + body));
+    setAccessibleName(cards::qtext(title + ". " + body));
 }
 
 QevSeatVerdictPartialNotice::QevSeatVerdictPartialNotice(const std::string& reason, QWidget* parent) : QWidget(parent) {
@@ -76,7 +75,7 @@ QevSeatVerdictPartialNotice::QevSeatVerdictPartialNotice(const std::string& reas
     line->addWidget(new qevkitui::SymbolView("exclamationmark.circle", Theme::beacon, 13), 0, Qt::AlignTop);
     line->addWidget(selectable(reason, Theme::vantorMuted, "verdicts-partial-text"), 1);
     outer->addWidget(plate);
-    setAccessibleName(qtext(reason));
+    setAccessibleName(cards::qtext(reason));
 }
 
 QWidget* seatVerdictsBlock(const std::vector<qevkit::QevSeatScore>& scores,

@@ -14,7 +14,6 @@
 
 namespace vantorel {
 
-using namespace panes;
 using qevkit::Theme;
 
 EventBusHealthStrip::EventBusHealthStrip(QWidget* parent) : QWidget(parent) {
@@ -39,9 +38,9 @@ void EventBusHealthStrip::setHealth(const EventBusHealth& health, qevkit::TimePo
     auto* stateLine = new QHBoxLayout(state);
     stateLine->setContentsMargins(0, 0, 0, 0);
     stateLine->setSpacing(4);
-    stateLine->addWidget(new Dot(face_.statusColor, 6));
-    stateLine->addWidget(text(face_.statusText, font, face_.statusColor, "connected-text"));
-    state->setAccessibleName(q(face_.statusLabel));
+    stateLine->addWidget(new panes::Dot(face_.statusColor, 6));
+    stateLine->addWidget(panes::text(face_.statusText, font, face_.statusColor, "connected-text"));
+    state->setAccessibleName(panes::q(face_.statusLabel));
     row->addWidget(state);
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::VLine);
@@ -49,14 +48,14 @@ void EventBusHealthStrip::setHealth(const EventBusHealth& health, qevkit::TimePo
     row->addWidget(divider);
     for (const auto& cell : face_.cells) {
         auto* box = new QWidget;
-        box->setObjectName(q(cell.name));
+        box->setObjectName(panes::q(cell.name));
         auto* line = new QHBoxLayout(box);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(2);
-        line->addWidget(new qevkitui::SymbolView(q(cell.symbol), cell.color, 11));
-        line->addWidget(text(cell.value, font, cell.color, "value"));
-        box->setToolTip(q(cell.tooltip));
-        box->setAccessibleName(q(cell.tooltip + ": " + cell.value));
+        line->addWidget(new qevkitui::SymbolView(panes::q(cell.symbol), cell.color, 11));
+        line->addWidget(panes::text(cell.value, font, cell.color, "value"));
+        box->setToolTip(panes::q(cell.tooltip));
+        box->setAccessibleName(panes::q(cell.tooltip + ": " + cell.value));
         row->addWidget(box);
     }
     row->addStretch(1);
@@ -70,20 +69,20 @@ void EventBusHealthStrip::setHealth(const EventBusHealth& health, qevkit::TimePo
         line->setSpacing(12);
         for (const auto& scope : face_.scopes) {
             auto* entry = new QWidget;
-            entry->setObjectName(q("scope-" + scope.name));
+            entry->setObjectName(panes::q("scope-" + scope.name));
             auto* pair = new QHBoxLayout(entry);
             pair->setContentsMargins(0, 0, 0, 0);
             pair->setSpacing(3);
-            pair->addWidget(text(scope.name,
-                                 qevkitui::kitFont(10, qevkit::FontWeight::medium, qevkit::FontDesign::monospaced),
-                                 Theme::signal, "scope-name"));
-            pair->addWidget(text(scope.age, font, Theme::vantorMuted, "scope-age"));
+            pair->addWidget(panes::text(
+                scope.name, qevkitui::kitFont(10, qevkit::FontWeight::medium, qevkit::FontDesign::monospaced),
+                Theme::signal, "scope-name"));
+            pair->addWidget(panes::text(scope.age, font, Theme::vantorMuted, "scope-age"));
             line->addWidget(entry);
         }
         line->addStretch(1);
         column->addWidget(scopes);
     }
-    body_->setAccessibleName(q(face_.label));
+    body_->setAccessibleName(panes::q(face_.label));
     static_cast<QVBoxLayout*>(layout())->addWidget(body_);
     update();
 }

@@ -21,7 +21,6 @@
 
 namespace vantorel {
 
-using namespace panes;
 using qevkit::IconHue;
 using qevkit::Theme;
 using qevkit::VantorIcon;
@@ -36,19 +35,22 @@ QWidget* headline(const qevkit::FindingsFirstRun& state, bool runInFlight, const
     column->setSpacing(8);
     column->addWidget(new qevkitui::SectionOverline(localized("vl.qev.findings")));
     column->addWidget(
-        text(state.title, qevkitui::kitFont(Theme::title), Theme::vantorInk, "findings-first-run-title", 0));
-    column->addWidget(text(state.bodyText, qevkitui::kitFont(12.5), Theme::vantorMuted, "findings-first-run-body", 0));
+        panes::text(state.title, qevkitui::kitFont(Theme::title), Theme::vantorInk, "findings-first-run-title", 0));
+    column->addWidget(
+        panes::text(state.bodyText, qevkitui::kitFont(12.5), Theme::vantorMuted, "findings-first-run-body", 0));
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     const bool watching = state.kind == qevkit::FindingsFirstRun::Kind::watchingNoReviews;
-    auto* primary = labelButton(
-        qevkitui::VantorPrimaryButtonStyle{}, q(state.primaryTitle), watching ? VantorIcon::review : VantorIcon::add,
-        IconHue::violet, "findings-first-run-primary", watching ? actions.runFirstReview : actions.pickWatchRootFolder);
+    auto* primary = panes::labelButton(qevkitui::VantorPrimaryButtonStyle{}, panes::q(state.primaryTitle),
+                                       watching ? VantorIcon::review : VantorIcon::add, IconHue::violet,
+                                       "findings-first-run-primary",
+                                       watching ? actions.runFirstReview : actions.pickWatchRootFolder);
     primary->setEnabled(!(watching && runInFlight));
     row->addWidget(primary);
     if (state.secondaryTitle)
-        row->addWidget(labelButton(qevkitui::VantorQuietButtonStyle{}, q(*state.secondaryTitle), VantorIcon::info,
-                                   IconHue::indigo, "findings-first-run-secondary", actions.showGuide));
+        row->addWidget(panes::labelButton(qevkitui::VantorQuietButtonStyle{}, panes::q(*state.secondaryTitle),
+                                          VantorIcon::info, IconHue::indigo, "findings-first-run-secondary",
+                                          actions.showGuide));
     row->addStretch(1);
     column->addLayout(row);
     return box;
@@ -63,14 +65,14 @@ QWidget* runtimeRow(const RuntimeRowInput& runtime) {
                                             runtime.inSync ? Theme::signal : Theme::beacon, 13));
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
-    lines->addWidget(text(localized("vl.qev.kestruneRuntime").toStdString(),
-                          qevkitui::kitFont(11, qevkit::FontWeight::medium), Theme::vantorMuted));
-    lines->addWidget(text(runtime.summaryText, qevkitui::kitFont(12), Theme::vantorInk, "summary", 0));
+    lines->addWidget(panes::text(localized("vl.qev.kestruneRuntime").toStdString(),
+                                 qevkitui::kitFont(11, qevkit::FontWeight::medium), Theme::vantorMuted));
+    lines->addWidget(panes::text(runtime.summaryText, qevkitui::kitFont(12), Theme::vantorInk, "summary", 0));
     row->addLayout(lines, 1);
     if (runtime.schemaVersion)
-        row->addWidget(text("v" + std::to_string(*runtime.schemaVersion),
-                            qevkitui::kitFont(10, qevkit::FontWeight::medium, qevkit::FontDesign::monospaced),
-                            Theme::vantorMuted, "schema"));
+        row->addWidget(panes::text("v" + std::to_string(*runtime.schemaVersion),
+                                   qevkitui::kitFont(10, qevkit::FontWeight::medium, qevkit::FontDesign::monospaced),
+                                   Theme::vantorMuted, "schema"));
     auto* card = new qevkitui::VantorCard(12, content);
     card->setObjectName("findings-kestrune-runtime");
     card->setAccessibleName(localized("vl.qev.kestruneRuntime2", {{"summaryText", runtime.summaryText}}));
@@ -79,32 +81,33 @@ QWidget* runtimeRow(const RuntimeRowInput& runtime) {
 
 QWidget* repoRow(const qevkit::FindingsRepoRow& repo, const FirstRunActions& actions) {
     auto* widget = new QWidget;
-    widget->setObjectName(q("findings-repo-row-" + repo.name));
+    widget->setObjectName(panes::q("findings-repo-row-" + repo.name));
     auto* row = new QHBoxLayout(widget);
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(8);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(1);
-    lines->addWidget(text(repo.name, qevkitui::kitFont(Theme::label), Theme::vantorInk, "name"));
-    auto* path = new MiddleCutText(
-        q(repo.path), qevkitui::kitFont(9, qevkit::FontWeight::regular, qevkit::FontDesign::monospaced), kTertiary);
+    lines->addWidget(panes::text(repo.name, qevkitui::kitFont(Theme::label), Theme::vantorInk, "name"));
+    auto* path = new panes::MiddleCutText(
+        panes::q(repo.path), qevkitui::kitFont(9, qevkit::FontWeight::regular, qevkit::FontDesign::monospaced),
+        panes::kTertiary);
     path->setObjectName("path");
     lines->addWidget(path);
     row->addLayout(lines, 1);
     row->addSpacing(4);
     const std::string state =
         localized(repo.isWatched ? "vl.qev.repoWatching" : "vl.qev.reviewNotYetRun").toStdString();
-    row->addWidget(
-        text(state, qevkitui::kitFont(Theme::monoSmall), repo.isWatched ? Theme::signal : Theme::vantorMuted, "state"));
+    row->addWidget(panes::text(state, qevkitui::kitFont(Theme::monoSmall),
+                               repo.isWatched ? Theme::signal : Theme::vantorMuted, "state"));
     if (!repo.isWatched) {
         auto* watch = new qevkitui::VantorIconButton(localized("vl.qev.watchThisRepo"), VantorIcon::reveal,
                                                      IconHue::indigo, false, [repo, act = actions.watchRepo] {
                                                          if (act) act(repo);
                                                      });
-        watch->setObjectName(q("findings-repo-watch-" + repo.name));
+        watch->setObjectName(panes::q("findings-repo-watch-" + repo.name));
         row->addWidget(watch);
     }
-    widget->setAccessibleName(q(repo.name + ", " + state + ", " + repo.path));
+    widget->setAccessibleName(panes::q(repo.name + ", " + state + ", " + repo.path));
     return widget;
 }
 
@@ -117,14 +120,15 @@ QWidget* reposCard(const std::vector<qevkit::FindingsRepoRow>& repos, bool showA
     const auto shown = qevkit::shownRepoRows(repos, showAll);
     for (const auto& repo : shown.rows) column->addWidget(repoRow(repo, actions));
     if (shown.showAllCount) {
-        auto* more = labelButton(qevkitui::VantorQuietButtonStyle{},
-                                 localized("vl.qev.showAllRepos", {{"count", std::to_string(*shown.showAllCount)}}),
-                                 VantorIcon::reveal, IconHue::indigo, "findings-repos-show-all", actions.showAllRepos);
+        auto* more =
+            panes::labelButton(qevkitui::VantorQuietButtonStyle{},
+                               localized("vl.qev.showAllRepos", {{"count", std::to_string(*shown.showAllCount)}}),
+                               VantorIcon::reveal, IconHue::indigo, "findings-repos-show-all", actions.showAllRepos);
         column->addWidget(more, 0, Qt::AlignLeft);
     }
     if (repos.empty())
-        column->addWidget(text(localized("vl.qev.noGitReposFoundUnder").toStdString(), qevkitui::kitFont(12),
-                               Theme::vantorMuted, "findings-repos-none", 0));
+        column->addWidget(panes::text(localized("vl.qev.noGitReposFoundUnder").toStdString(), qevkitui::kitFont(12),
+                                      Theme::vantorMuted, "findings-repos-none", 0));
     auto* card = new qevkitui::VantorCard(12, content);
     card->setObjectName("findings-discovered-repos");
     return card;
@@ -152,7 +156,8 @@ void FirstRunEvidenceView::setEvidence(const FirstRunEvidence& evidence) {
     if (evidence.runtime) column->addWidget(runtimeRow(*evidence.runtime));
     column->addWidget(reposCard(evidence.repos, evidence.showAllRepos, actions_));
     if (evidence.note)
-        column->addWidget(text(*evidence.note, qevkitui::kitFont(11.5), Theme::signal, "findings-first-run-note", 0));
+        column->addWidget(
+            panes::text(*evidence.note, qevkitui::kitFont(11.5), Theme::signal, "findings-first-run-note", 0));
     static_cast<QVBoxLayout*>(layout())->addWidget(body_);
 }
 
@@ -163,21 +168,22 @@ SuggestedRootsBanner::SuggestedRootsBanner(const std::vector<std::string>& roots
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
-    column->addWidget(text(localized("vl.qev.suggestedRootsHaveQevNot").toStdString(), qevkitui::kitFont(Theme::label),
-                           qevkit::SystemColor::label, "title"));
+    column->addWidget(panes::text(localized("vl.qev.suggestedRootsHaveQevNot").toStdString(),
+                                  qevkitui::kitFont(Theme::label), qevkit::SystemColor::label, "title"));
     for (std::size_t i = 0; i < roots.size() && i < qevkit::kSuggestedRootsShown; ++i) {
         auto* rowWidget = new QWidget;
-        rowWidget->setObjectName(q("qev-suggested-root-" + std::to_string(i)));
+        rowWidget->setObjectName(panes::q("qev-suggested-root-" + std::to_string(i)));
         auto* row = new QHBoxLayout(rowWidget);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
-        auto* path = new MiddleCutText(q(roots[i]), qevkitui::kitFont(Theme::monoSmall), qevkit::SystemColor::label);
+        auto* path = new panes::MiddleCutText(panes::q(roots[i]), qevkitui::kitFont(Theme::monoSmall),
+                                              qevkit::SystemColor::label);
         path->setObjectName("path");
         row->addWidget(path, 1);
-        row->addWidget(labelButton(qevkitui::VantorTintedButtonStyle{IconHue::indigo}, localized("vl.qev.add"),
-                                   VantorIcon::add, IconHue::indigo, "add", [root = roots[i], onAdd] {
-                                       if (onAdd) onAdd(root);
-                                   }));
+        row->addWidget(panes::labelButton(qevkitui::VantorTintedButtonStyle{IconHue::indigo}, localized("vl.qev.add"),
+                                          VantorIcon::add, IconHue::indigo, "add", [root = roots[i], onAdd] {
+                                              if (onAdd) onAdd(root);
+                                          }));
         column->addWidget(rowWidget);
     }
 }

@@ -16,27 +16,26 @@
 
 namespace vantorel {
 
-using namespace panes;
 using qevkit::Theme;
-namespace Copy = qevkit::FindingsInventoryCopy;
+namespace InventoryCopy = qevkit::FindingsInventoryCopy;
 
 namespace {
 
 QWidget* harnessRow(const qevkit::HarnessPresence& h) {
     auto* row = new QWidget;
-    row->setObjectName(q("findings-inventory-row-" + h.id));
+    row->setObjectName(panes::q("findings-inventory-row-" + h.id));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 2, 0, 2);
     line->setSpacing(8);
     const bool present = h.isPresent();
-    line->addWidget(text(present ? "\u25cf" : "\u25cb", qevkitui::kitFont(11),
-                         present ? Theme::signal : Theme::vantorMuted, "glyph"));
-    auto* label = text(h.label, qevkitui::kitFont(Theme::label), qevkit::SystemColor::label, "label");
+    line->addWidget(panes::text(present ? "\u25cf" : "\u25cb", qevkitui::kitFont(11),
+                                present ? Theme::signal : Theme::vantorMuted, "glyph"));
+    auto* label = panes::text(h.label, qevkitui::kitFont(Theme::label), qevkit::SystemColor::label, "label");
     label->setMinimumScale(0.9);
     line->addWidget(label);
-    auto* root =
-        new MiddleCutText(q(h.displayRoot()),
-                          qevkitui::kitFont(9, qevkit::FontWeight::regular, qevkit::FontDesign::monospaced), kTertiary);
+    auto* root = new panes::MiddleCutText(
+        panes::q(h.displayRoot()), qevkitui::kitFont(9, qevkit::FontWeight::regular, qevkit::FontDesign::monospaced),
+        panes::kTertiary);
     root->setObjectName("root");
     line->addWidget(root, 1);
     line->addSpacing(4);
@@ -44,8 +43,8 @@ QWidget* harnessRow(const qevkit::HarnessPresence& h) {
                                       present ? Theme::signal : Theme::vantorMuted);
     badge->setObjectName("badge");
     line->addWidget(badge);
-    row->setToolTip(q(Copy::rootTooltip(h)));
-    row->setAccessibleName(q(Copy::rowAccessibilityLabel(h)));
+    row->setToolTip(panes::q(InventoryCopy::rootTooltip(h)));
+    row->setAccessibleName(panes::q(InventoryCopy::rowAccessibilityLabel(h)));
     return row;
 }
 
@@ -65,20 +64,20 @@ HarnessInventoryStrip::HarnessInventoryStrip(qevkit::HarnessInventory inventory,
         auto* head = new QHBoxLayout;
         head->setSpacing(8);
         head->addWidget(new qevkitui::SectionOverline(qevkitui::localized("vl.qev.agentToolsOnThisMac")), 1);
-        head->addWidget(text(Copy::ageText(inventory_, now), qevkitui::kitFont(Theme::monoSmall), kTertiary,
-                             "findings-inventory-age"));
+        head->addWidget(panes::text(InventoryCopy::ageText(inventory_, now), qevkitui::kitFont(Theme::monoSmall),
+                                    panes::kTertiary, "findings-inventory-age"));
         auto* recheck = new qevkitui::VantorIconButton(qevkitui::localized("vl.findingsReview.recheck"),
                                                        qevkit::VantorIcon::refresh, qevkit::IconHue::indigo, false,
                                                        std::move(onRecheck));
         recheck->setObjectName("findings-inventory-recheck");
         head->addWidget(recheck);
         column->addLayout(head);
-        column->addWidget(text(inventory_.summaryLine(), qevkitui::kitFont(Theme::label), Theme::vantorInk,
-                               "findings-inventory-summary"));
-        column->addWidget(text(qevkitui::localized("vl.qev.rootPresentOnThisMac").toStdString(), qevkitui::kitFont(10),
-                               Theme::vantorMuted, "findings-inventory-legend", 0));
+        column->addWidget(panes::text(inventory_.summaryLine(), qevkitui::kitFont(Theme::label), Theme::vantorInk,
+                                      "findings-inventory-summary"));
+        column->addWidget(panes::text(qevkitui::localized("vl.qev.rootPresentOnThisMac").toStdString(),
+                                      qevkitui::kitFont(10), Theme::vantorMuted, "findings-inventory-legend", 0));
     }
-    for (const auto& h : Copy::orderedRows(inventory_)) column->addWidget(harnessRow(h));
+    for (const auto& h : InventoryCopy::orderedRows(inventory_)) column->addWidget(harnessRow(h));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -22,7 +22,6 @@
 
 namespace vantorel {
 
-using namespace panes;
 using qevkit::IconHue;
 using qevkit::QevConfig;
 using qevkit::Theme;
@@ -35,10 +34,10 @@ namespace {
 void addRows(QVBoxLayout* column, const std::vector<qevkit::LabelledRow>& rows) {
     for (const auto& row : rows) {
         const bool error = row.style == qevkit::LabelledRow::Style::readError;
-        auto* value = text(row.value, error ? qevkitui::kitFont(Theme::monoSmall) : qevkitui::kitFont(12),
-                           error ? Theme::beacon : qevkit::SystemColor::secondaryLabel,
-                           row.accessibilityId.empty() ? "value" : row.accessibilityId.c_str(), error ? 0 : 1);
-        column->addWidget(labelledRow(row.label, value));
+        auto* value = panes::text(row.value, error ? qevkitui::kitFont(Theme::monoSmall) : qevkitui::kitFont(12),
+                                  error ? Theme::beacon : qevkit::SystemColor::secondaryLabel,
+                                  row.accessibilityId.empty() ? "value" : row.accessibilityId.c_str(), error ? 0 : 1);
+        column->addWidget(panes::labelledRow(row.label, value));
     }
 }
 
@@ -49,7 +48,7 @@ QWidget* dotLine(qevkit::ColorToken color, QWidget* text) {
     line->setSpacing(8);
     auto* dotColumn = new QVBoxLayout;
     dotColumn->setContentsMargins(0, 4, 0, 0);
-    dotColumn->addWidget(new Dot(color));
+    dotColumn->addWidget(new panes::Dot(color));
     dotColumn->addStretch(1);
     line->addLayout(dotColumn);
     line->addWidget(text, 1);
@@ -64,13 +63,13 @@ HeartbeatPane::HeartbeatPane(ReviewSettingsSession& session, HeartbeatPaneAction
     auto* column = new QVBoxLayout(this);
     column->setSpacing(12);
 
-    auto s1 = section("");
-    s1.column->addWidget(note(localizedText("vl.qev.heartbeatIsHowOftenVantorel")));
+    auto s1 = panes::section("");
+    s1.column->addWidget(panes::note(panes::localizedText("vl.qev.heartbeatIsHowOftenVantorel")));
     column->addWidget(s1.box);
 
-    auto s2 = section(localizedText("vl.qev.desktopPollFindingsScan"));
+    auto s2 = panes::section(panes::localizedText("vl.qev.desktopPollFindingsScan"));
     auto* sliderRow = new QHBoxLayout;
-    heartbeatLabel_ = text("", qevkitui::kitFont(12), qevkit::SystemColor::label, "qev-heartbeat-label");
+    heartbeatLabel_ = panes::text("", qevkitui::kitFont(12), qevkit::SystemColor::label, "qev-heartbeat-label");
     heartbeat_ = new QSlider(Qt::Horizontal);
     heartbeat_->setObjectName("qev-heartbeat-slider");
     // Positions are fifths of the stored seconds: 5 to 120 in steps of 5.
@@ -82,23 +81,23 @@ HeartbeatPane::HeartbeatPane(ReviewSettingsSession& session, HeartbeatPaneAction
     sliderRow->addWidget(heartbeatLabel_);
     sliderRow->addWidget(heartbeat_, 1);
     s2.column->addLayout(sliderRow);
-    autoPush_ = toggleBox(localized("vl.qev.autoPushHighFindingsTo"), "qev-auto-push-high");
+    autoPush_ = panes::toggleBox(localized("vl.qev.autoPushHighFindingsTo"), "qev-auto-push-high");
     connect(autoPush_, &QCheckBox::toggled, this,
             [this](bool on) { edit([on](QevConfig& c) { c.autoPushHighToAlerts = on; }); });
     s2.column->addWidget(autoPush_);
-    s2.column->addWidget(footnote(localizedText("vl.qev.whenThisIsOnHigh")));
+    s2.column->addWidget(panes::footnote(panes::localizedText("vl.qev.whenThisIsOnHigh")));
     column->addWidget(s2.box);
 
-    auto s3 = section(localizedText("vl.qev.realTimeSurfaceDocs45"));
-    notifications_ = toggleBox(localized("vl.qev.macosNotificationsOnNewFindings"), "qev-desktop-notifications");
+    auto s3 = panes::section(panes::localizedText("vl.qev.realTimeSurfaceDocs45"));
+    notifications_ = panes::toggleBox(localized("vl.qev.macosNotificationsOnNewFindings"), "qev-desktop-notifications");
     connect(notifications_, &QCheckBox::toggled, this,
             [this](bool on) { edit([on](QevConfig& c) { c.desktopNotifications = on; }); });
-    includeClean_ = toggleBox(localized("vl.qev.notifyOnCleanPanelsToo"), "qev-notify-include-clean");
+    includeClean_ = panes::toggleBox(localized("vl.qev.notifyOnCleanPanelsToo"), "qev-notify-include-clean");
     includeClean_->setToolTip(localized("vl.qev.postABannerEvenWhen"));
     // Once chosen, the switch is stored either way; absent reads as on.
     connect(includeClean_, &QCheckBox::toggled, this,
             [this](bool on) { edit([on](QevConfig& c) { c.notifyIncludeClean = on; }); });
-    inject_ = toggleBox(localized("vl.qev.sessionInjectQevInboxFor"), "qev-session-inject");
+    inject_ = panes::toggleBox(localized("vl.qev.sessionInjectQevInboxFor"), "qev-session-inject");
     connect(inject_, &QCheckBox::toggled, this,
             [this](bool on) { edit([on](QevConfig& c) { c.sessionInjectEnabled = on; }); });
     s3.column->addWidget(notifications_);
@@ -107,11 +106,11 @@ HeartbeatPane::HeartbeatPane(ReviewSettingsSession& session, HeartbeatPaneAction
     auto* severityRow = new QHBoxLayout;
     severityRow->setSpacing(0);
     severityRow->addWidget(
-        text(localizedText("vl.qev.minimumSeverity"), qevkitui::kitFont(12), qevkit::SystemColor::label));
+        panes::text(panes::localizedText("vl.qev.minimumSeverity"), qevkitui::kitFont(12), qevkit::SystemColor::label));
     severityRow->addSpacing(8);
     severity_ = new QButtonGroup(this);
     for (const auto& choice : E::severityChoices()) {
-        auto* segment = new QPushButton(q(choice.label));
+        auto* segment = new QPushButton(panes::q(choice.label));
         segment->setObjectName(QString("qev-min-severity-") + choice.value);
         segment->setCheckable(true);
         segment->setProperty("value", QString(choice.value));
@@ -124,16 +123,16 @@ HeartbeatPane::HeartbeatPane(ReviewSettingsSession& session, HeartbeatPaneAction
         edit([&](QevConfig& c) { c.notifyMinSeverity = value; });
     });
     s3.column->addLayout(severityRow);
-    s3.column->addWidget(footnote(localizedText("vl.qev.whenZizevEchoOrZen")));
-    s3.column->addWidget(text(localizedText("vl.qev.hookScriptsQevSessionInject"), qevkitui::kitFont(Theme::monoSmall),
-                              kTertiary, nullptr, 0));
+    s3.column->addWidget(panes::footnote(panes::localizedText("vl.qev.whenZizevEchoOrZen")));
+    s3.column->addWidget(panes::text(panes::localizedText("vl.qev.hookScriptsQevSessionInject"),
+                                     qevkitui::kitFont(Theme::monoSmall), panes::kTertiary, nullptr, 0));
     column->addWidget(s3.box);
 
     statusHost_ = new QVBoxLayout;
     statusHost_->setContentsMargins(0, 0, 0, 0);
     column->addLayout(statusHost_);
 
-    auto s7 = section(localizedText("vl.qev.toolRoot"));
+    auto s7 = panes::section(panes::localizedText("vl.qev.toolRoot"));
     toolRoot_ = new QLineEdit;
     toolRoot_->setObjectName("qev-tool-root");
     toolRoot_->setPlaceholderText(QString::fromUtf8("…/tools/qev-auto"));
@@ -142,16 +141,18 @@ HeartbeatPane::HeartbeatPane(ReviewSettingsSession& session, HeartbeatPaneAction
     connect(toolRoot_, &QLineEdit::textEdited, this,
             [this](const QString& typed) { edit([&](QevConfig& c) { c.toolRoot = typed.toStdString(); }); });
     s7.column->addWidget(toolRoot_);
-    s7.column->addWidget(footnote(localizedText("vl.qev.containsQevMjsQevHook")));
+    s7.column->addWidget(panes::footnote(panes::localizedText("vl.qev.containsQevMjsQevHook")));
     column->addWidget(s7.box);
 
-    auto s8 = section("");
+    auto s8 = panes::section("");
     s8.column->addWidget(new SaveBlock(session, qevkit::ReviewSettingsPane::heartbeat));
     column->addWidget(s8.box);
     column->addStretch(1);
 }
 
-void HeartbeatPane::edit(const std::function<void(QevConfig&)>& change) { editConfig(config_, change, actions_.edit); }
+void HeartbeatPane::edit(const std::function<void(QevConfig&)>& change) {
+    panes::editConfig(config_, change, actions_.edit);
+}
 
 void HeartbeatPane::setValues(const HeartbeatPaneValues& values) {
     config_ = values.config;
@@ -162,18 +163,18 @@ void HeartbeatPane::setValues(const HeartbeatPaneValues& values) {
         QSignalBlocker block(heartbeat_);
         heartbeat_->setValue(static_cast<int>(E::heartbeatSliderValue(c.heartbeatSeconds) / E::kHeartbeatStep));
     }
-    heartbeatLabel_->setText(q(E::heartbeatLabel(c.heartbeatSeconds)));
-    showChecked(autoPush_, c.autoPushHighToAlerts);
-    showChecked(notifications_, c.desktopNotifications);
-    showChecked(includeClean_, c.notifyIncludeCleanEffective());
-    showChecked(inject_, c.sessionInjectEnabled);
+    heartbeatLabel_->setText(panes::q(E::heartbeatLabel(c.heartbeatSeconds)));
+    panes::showChecked(autoPush_, c.autoPushHighToAlerts);
+    panes::showChecked(notifications_, c.desktopNotifications);
+    panes::showChecked(includeClean_, c.notifyIncludeCleanEffective());
+    panes::showChecked(inject_, c.sessionInjectEnabled);
     severity_->setExclusive(false);
     for (auto* segment : severity_->buttons()) {
         QSignalBlocker block(segment);
         segment->setChecked(segment->property("value").toString().toStdString() == c.notifyMinSeverity);
     }
     severity_->setExclusive(true);
-    showText(toolRoot_, c.toolRoot);
+    panes::showText(toolRoot_, c.toolRoot);
     delete status_;
     status_ = statusSections(values);
     statusHost_->addWidget(status_);
@@ -185,39 +186,42 @@ QWidget* HeartbeatPane::statusSections(const HeartbeatPaneValues& values) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    auto s4 = section(localizedText("vl.qev.status"), "qev-status-rows");
+    auto s4 = panes::section(panes::localizedText("vl.qev.status"), "qev-status-rows");
     addRows(s4.column, qevkit::pipelineStatusRows(values.status, values.now));
     column->addWidget(s4.box);
 
-    auto s5 = section(localizedText("vl.qev.doctorSurfaceInjectNotify"), "qev-surface-doctor");
-    s5.column->addWidget(footnote(localizedText("vl.qev.checksEveryChannelThatCarries")));
+    auto s5 = panes::section(panes::localizedText("vl.qev.doctorSurfaceInjectNotify"), "qev-surface-doctor");
+    s5.column->addWidget(panes::footnote(panes::localizedText("vl.qev.checksEveryChannelThatCarries")));
     auto refreshButton = [this](const char* name) {
-        return keyButton(qevkitui::VantorQuietButtonStyle{}, "vl.qev.refreshDoctor", VantorIcon::refresh, name,
-                         actions_.refreshDoctor);
+        return panes::keyButton(qevkitui::VantorQuietButtonStyle{}, "vl.qev.refreshDoctor", VantorIcon::refresh, name,
+                                actions_.refreshDoctor);
     };
     if (!values.doctor) {
-        s5.column->addWidget(dotLine(
-            Theme::beacon, text(localizedText("vl.qev.doctorNotCheckedYet"), qevkitui::kitFont(Theme::monoSmall),
+        s5.column->addWidget(
+            dotLine(Theme::beacon,
+                    panes::text(panes::localizedText("vl.qev.doctorNotCheckedYet"), qevkitui::kitFont(Theme::monoSmall),
                                 qevkit::SystemColor::label, "qev-surface-doctor-unchecked", 0)));
         s5.column->addWidget(refreshButton("qev-refresh-doctor"), 0, Qt::AlignLeft);
     } else {
         const auto& d = *values.doctor;
-        s5.column->addWidget(
-            dotLine(toneColor(d.tone), text(d.summaryLine, qevkitui::kitFont(Theme::monoSmall),
-                                            qevkit::SystemColor::label, "qev-surface-doctor-summary", 0)));
+        s5.column->addWidget(dotLine(panes::toneColor(d.tone),
+                                     panes::text(d.summaryLine, qevkitui::kitFont(Theme::monoSmall),
+                                                 qevkit::SystemColor::label, "qev-surface-doctor-summary", 0)));
         const auto rows = qevkit::surfaceDoctorRows(d);
         addRows(s5.column, rows.beforeNote);
         if (rows.note)
-            s5.column->addWidget(text(*rows.note, qevkitui::kitFont(10), Theme::beacon, "qev-review-hook-note", 0));
+            s5.column->addWidget(
+                panes::text(*rows.note, qevkitui::kitFont(10), Theme::beacon, "qev-review-hook-note", 0));
         addRows(s5.column, rows.afterNote);
-        auto* path =
-            text(d.injectHookPath, qevkitui::kitFont(9, qevkit::FontWeight::regular, qevkit::FontDesign::monospaced),
-                 kTertiary, "qev-inject-hook-path", 2);
+        auto* path = panes::text(d.injectHookPath,
+                                 qevkitui::kitFont(9, qevkit::FontWeight::regular, qevkit::FontDesign::monospaced),
+                                 panes::kTertiary, "qev-inject-hook-path", 2);
         s5.column->addWidget(path);
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(8);
-        auto* install = keyButton(qevkitui::VantorTintedButtonStyle{IconHue::indigo}, "vl.qev.installGrokLiveRule",
-                                  VantorIcon::add, "qev-install-grok-rule", actions_.installGrokRule);
+        auto* install =
+            panes::keyButton(qevkitui::VantorTintedButtonStyle{IconHue::indigo}, "vl.qev.installGrokLiveRule",
+                             VantorIcon::add, "qev-install-grok-rule", actions_.installGrokRule);
         install->setToolTip(localized("vl.qev.writesGrokRules00Qev"));
         install->setEnabled(!d.grokRulePresent && actions_.installGrokRule);
         buttons->addWidget(install);
@@ -227,31 +231,33 @@ QWidget* HeartbeatPane::statusSections(const HeartbeatPaneValues& values) {
     }
     column->addWidget(s5.box);
 
-    auto s6 = section(localizedText("vl.qev.doctorPerRepoHealth"), "qev-root-health");
-    s6.column->addWidget(footnote(localizedText("vl.qev.independentOfLiveSurfaceHealth")));
+    auto s6 = panes::section(panes::localizedText("vl.qev.doctorPerRepoHealth"), "qev-root-health");
+    s6.column->addWidget(panes::footnote(panes::localizedText("vl.qev.independentOfLiveSurfaceHealth")));
     const auto rows = qevkit::rootHealthRows(values.rootHealth);
     if (rows.empty())
-        s6.column->addWidget(text(localizedText("vl.qev.noWatchRootsConfiguredOpen"),
-                                  qevkitui::kitFont(Theme::monoSmall), Theme::beacon, "qev-no-watch-roots-configured",
-                                  0));
+        s6.column->addWidget(panes::text(panes::localizedText("vl.qev.noWatchRootsConfiguredOpen"),
+                                         qevkitui::kitFont(Theme::monoSmall), Theme::beacon,
+                                         "qev-no-watch-roots-configured", 0));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[i];
         auto* lines = new QWidget;
         auto* linesColumn = new QVBoxLayout(lines);
         linesColumn->setContentsMargins(0, 0, 0, 0);
         linesColumn->setSpacing(2);
-        auto* root = new MiddleCutText(q(row.root), qevkitui::kitFont(Theme::monoSmall), qevkit::SystemColor::label);
+        auto* root = new panes::MiddleCutText(panes::q(row.root), qevkitui::kitFont(Theme::monoSmall),
+                                              qevkit::SystemColor::label);
         root->setObjectName("root");
         linesColumn->addWidget(root);
-        linesColumn->addWidget(text(row.label, qevkitui::kitFont(10), qevkit::SystemColor::secondaryLabel, "label"));
-        if (row.note) linesColumn->addWidget(text(*row.note, qevkitui::kitFont(10), Theme::beacon, "note", 2));
-        auto* line = dotLine(toneColor(row.tone), lines);
-        line->setObjectName(q("qev-root-health-row-" + std::to_string(i)));
+        linesColumn->addWidget(
+            panes::text(row.label, qevkitui::kitFont(10), qevkit::SystemColor::secondaryLabel, "label"));
+        if (row.note) linesColumn->addWidget(panes::text(*row.note, qevkitui::kitFont(10), Theme::beacon, "note", 2));
+        auto* line = dotLine(panes::toneColor(row.tone), lines);
+        line->setObjectName(panes::q("qev-root-health-row-" + std::to_string(i)));
         if (row.runOffered) {
-            auto* run = keyButton(qevkitui::VantorTintedButtonStyle{IconHue::indigo}, "vl.qev.run2", VantorIcon::review,
-                                  row.accessibilityId.c_str(), [this, root = row.root] {
-                                      if (actions_.runRootLastWork) actions_.runRootLastWork(root);
-                                  });
+            auto* run = panes::keyButton(qevkitui::VantorTintedButtonStyle{IconHue::indigo}, "vl.qev.run2",
+                                         VantorIcon::review, row.accessibilityId.c_str(), [this, root = row.root] {
+                                             if (actions_.runRootLastWork) actions_.runRootLastWork(root);
+                                         });
             run->setToolTip(localized("vl.qev.runLastWorkOnThis"));
             run->setAccessibleName(localized("vl.qev.runLatestWorkLabel"));
             run->setEnabled(!values.runInFlight && actions_.runRootLastWork);
@@ -260,8 +266,8 @@ QWidget* HeartbeatPane::statusSections(const HeartbeatPaneValues& values) {
         s6.column->addWidget(line);
     }
     if (values.runStatus && !values.runStatus->empty())
-        s6.column->addWidget(text(*values.runStatus, qevkitui::kitFont(Theme::monoSmall),
-                                  values.runInFlight ? Theme::beacon : Theme::signal, "qev-run-status", 0));
+        s6.column->addWidget(panes::text(*values.runStatus, qevkitui::kitFont(Theme::monoSmall),
+                                         values.runInFlight ? Theme::beacon : Theme::signal, "qev-run-status", 0));
     s6.column->addWidget(refreshButton("qev-doctor-refresh"), 0, Qt::AlignLeft);
     column->addWidget(s6.box);
     return host;

@@ -23,7 +23,6 @@
 
 namespace vantorel {
 
-using namespace panes;
 using qevkit::IconHue;
 using qevkit::QevConfig;
 using qevkit::Theme;
@@ -55,30 +54,31 @@ PipelinePane::PipelinePane(ReviewSettingsSession& session, PipelinePaneActions a
     bus_ = new EventBusHealthStrip;
     column->addWidget(bus_);
 
-    auto s1 = section(localizedText("vl.qev.independentOfLiveAuditTeam"));
-    s1.column->addWidget(note(localizedText("vl.qev.theseSettingsOnlyChangeHow")));
+    auto s1 = panes::section(panes::localizedText("vl.qev.independentOfLiveAuditTeam"));
+    s1.column->addWidget(panes::note(panes::localizedText("vl.qev.theseSettingsOnlyChangeHow")));
     column->addWidget(s1.box);
 
-    auto s2 = section(localizedText("vl.qev.killSwitchReviewOnly"));
-    enabled_ = toggleBox(localized("vl.qev.independentReviewOn"), "qev-pipeline-enabled");
+    auto s2 = panes::section(panes::localizedText("vl.qev.killSwitchReviewOnly"));
+    enabled_ = panes::toggleBox(localized("vl.qev.independentReviewOn"), "qev-pipeline-enabled");
     connect(enabled_, &QCheckBox::toggled, this, [this](bool on) { edit([on](QevConfig& c) { c.enabled = on; }); });
     s2.column->addWidget(enabled_);
-    s2.column->addWidget(footnote(localizedText("vl.qev.saveWritesEnabledOptionalQev")));
+    s2.column->addWidget(panes::footnote(panes::localizedText("vl.qev.saveWritesEnabledOptionalQev")));
     column->addWidget(s2.box);
 
-    auto s3 = section(localizedText("vl.qev.multiProjectAlways"));
-    s3.column->addWidget(note(localizedText("vl.qev.independentReviewCoversEveryWatched")));
-    rootCount_ = text("", qevkitui::kitFont(Theme::monoSmall), Theme::signal, "qev-root-count");
+    auto s3 = panes::section(panes::localizedText("vl.qev.multiProjectAlways"));
+    s3.column->addWidget(panes::note(panes::localizedText("vl.qev.independentReviewCoversEveryWatched")));
+    rootCount_ = panes::text("", qevkitui::kitFont(Theme::monoSmall), Theme::signal, "qev-root-count");
     s3.column->addWidget(rootCount_);
-    s3.column->addWidget(keyButton(qevkitui::VantorTintedButtonStyle{IconHue::indigo}, "vl.qev.absorbLiveQevRootsNow",
-                                   VantorIcon::refresh, "qev-pipeline-absorb-now", actions_.absorbLiveRoots),
-                         0, Qt::AlignLeft);
+    s3.column->addWidget(
+        panes::keyButton(qevkitui::VantorTintedButtonStyle{IconHue::indigo}, "vl.qev.absorbLiveQevRootsNow",
+                         VantorIcon::refresh, "qev-pipeline-absorb-now", actions_.absorbLiveRoots),
+        0, Qt::AlignLeft);
     column->addWidget(s3.box);
 
-    auto s4 = section(localizedText("vl.qev.scopesEachConfiguresIndependently"));
-    scopes_[0] = toggleBox(localized("vl.qev.lastWorkStopSubagentstop"), "qev-scope-last-work");
-    scopes_[1] = toggleBox("last-commit", "qev-scope-last-commit");
-    scopes_[2] = toggleBox(localized("vl.qev.lastWaveDeepPass"), "qev-scope-last-wave");
+    auto s4 = panes::section(panes::localizedText("vl.qev.scopesEachConfiguresIndependently"));
+    scopes_[0] = panes::toggleBox(localized("vl.qev.lastWorkStopSubagentstop"), "qev-scope-last-work");
+    scopes_[1] = panes::toggleBox("last-commit", "qev-scope-last-commit");
+    scopes_[2] = panes::toggleBox(localized("vl.qev.lastWaveDeepPass"), "qev-scope-last-wave");
     bool QevConfig::*scopeFields[] = {&QevConfig::scopeLastWork, &QevConfig::scopeLastCommit,
                                       &QevConfig::scopeLastWave};
     for (int i = 0; i < 3; ++i) {
@@ -86,11 +86,11 @@ PipelinePane::PipelinePane(ReviewSettingsSession& session, PipelinePaneActions a
                 [this, field = scopeFields[i]](bool on) { edit([&](QevConfig& c) { c.*field = on; }); });
         s4.column->addWidget(scopes_[i]);
     }
-    s4.column->addWidget(footnote(localizedText("vl.qev.disableOneScopeWithoutTouching")));
+    s4.column->addWidget(panes::footnote(panes::localizedText("vl.qev.disableOneScopeWithoutTouching")));
     auto addStepper = [&](qevkitui::KitText*& label, QSpinBox*& spin, E::Range range, const char* name,
                           std::int64_t QevConfig::*field) {
         auto* row = new QHBoxLayout;
-        label = text("", qevkitui::kitFont(12), qevkit::SystemColor::label, nullptr);
+        label = panes::text("", qevkitui::kitFont(12), qevkit::SystemColor::label, nullptr);
         spin = stepper(range, name);
         row->addWidget(label, 1);
         row->addWidget(spin);
@@ -105,31 +105,31 @@ PipelinePane::PipelinePane(ReviewSettingsSession& session, PipelinePaneActions a
                &QevConfig::minMinutesBetweenCommits);
     column->addWidget(s4.box);
 
-    auto s5 = section(localizedText("vl.qev.researchMode"));
-    research_ = toggleBox(localized("vl.qev.researchMode"), "qev-research-mode");
+    auto s5 = panes::section(panes::localizedText("vl.qev.researchMode"));
+    research_ = panes::toggleBox(localized("vl.qev.researchMode"), "qev-research-mode");
     connect(research_, &QCheckBox::toggled, this,
             [this](bool on) { edit([on](QevConfig& c) { c.researchMode = on; }); });
     s5.column->addWidget(research_);
-    s5.column->addWidget(footnote(localizedText("vl.qev.raisesEffortToHighAnd")));
+    s5.column->addWidget(panes::footnote(panes::localizedText("vl.qev.raisesEffortToHighAnd")));
     column->addWidget(s5.box);
 
-    auto s6 = section(localizedText("vl.qev.watchRootsReposWithQev"));
-    s6.column->addWidget(footnote(localizedText("vl.qev.eachRootKeepsItsOwn")));
+    auto s6 = panes::section(panes::localizedText("vl.qev.watchRootsReposWithQev"));
+    s6.column->addWidget(panes::footnote(panes::localizedText("vl.qev.eachRootKeepsItsOwn")));
     rootRows_ = new QVBoxLayout;
     rootRows_->setSpacing(6);
     s6.column->addLayout(rootRows_);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(keyButton(qevkitui::VantorTintedButtonStyle{IconHue::indigo}, "vl.qev.addFolder",
-                                 VantorIcon::add, "qev-pipeline-add-root", actions_.pickWatchRootFolder));
-    auto* absorb = keyButton(qevkitui::VantorQuietButtonStyle{}, "vl.qev.absorbLiveQevRoots", VantorIcon::refresh,
-                             "qev-pipeline-absorb", actions_.absorbLiveRoots);
+    buttons->addWidget(panes::keyButton(qevkitui::VantorTintedButtonStyle{IconHue::indigo}, "vl.qev.addFolder",
+                                        VantorIcon::add, "qev-pipeline-add-root", actions_.pickWatchRootFolder));
+    auto* absorb = panes::keyButton(qevkitui::VantorQuietButtonStyle{}, "vl.qev.absorbLiveQevRoots",
+                                    VantorIcon::refresh, "qev-pipeline-absorb", actions_.absorbLiveRoots);
     absorb->setToolTip(localized("vl.qev.autoAddGitRootsFrom"));
     buttons->addWidget(absorb);
     buttons->addStretch(1);
     s6.column->addLayout(buttons);
     column->addWidget(s6.box);
 
-    auto s7 = section("");
+    auto s7 = panes::section("");
     s7.column->addWidget(new SaveBlock(session_, qevkit::ReviewSettingsPane::pipeline));
     column->addWidget(s7.box);
     column->addStretch(1);
@@ -140,18 +140,20 @@ void PipelinePane::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-void PipelinePane::edit(const std::function<void(QevConfig&)>& change) { editConfig(config_, change, actions_.edit); }
+void PipelinePane::edit(const std::function<void(QevConfig&)>& change) {
+    panes::editConfig(config_, change, actions_.edit);
+}
 
 void PipelinePane::setValues(const PipelinePaneValues& values) {
     const bool rootsResized = values.config.watchRoots.size() != rootFields_.size();
     config_ = values.config;
     bus_->setHealth(values.bus, values.now);
     const QevConfig& c = config_;
-    showChecked(enabled_, c.enabled);
-    showChecked(scopes_[0], c.scopeLastWork);
-    showChecked(scopes_[1], c.scopeLastCommit);
-    showChecked(scopes_[2], c.scopeLastWave);
-    showChecked(research_, c.researchMode);
+    panes::showChecked(enabled_, c.enabled);
+    panes::showChecked(scopes_[0], c.scopeLastWork);
+    panes::showChecked(scopes_[1], c.scopeLastCommit);
+    panes::showChecked(scopes_[2], c.scopeLastWave);
+    panes::showChecked(research_, c.researchMode);
     auto setSpin = [](QSpinBox* spin, std::int64_t v) {
         QSignalBlocker block(spin);
         spin->setValue(static_cast<int>(v));
@@ -163,11 +165,11 @@ void PipelinePane::setValues(const PipelinePaneValues& values) {
     everyNCommitsLabel_->setText(localized("vl.findingsReview.everyNCommits", {{"count", grouped(c.everyNCommits)}}));
     minMinutesLabel_->setText(localized("vl.qev.minMinutesBetweenCommitReviews",
                                         {{"minMinutesBetweenCommits", std::to_string(c.minMinutesBetweenCommits)}}));
-    rootCount_->setText(q(E::rootsWithQevLine(c, values.health)));
+    rootCount_->setText(panes::q(E::rootsWithQevLine(c, values.health)));
     if (rootsResized) {
         rebuildRootRows();
     } else {
-        for (std::size_t i = 0; i < rootFields_.size(); ++i) showText(rootFields_[i], c.watchRoots[i]);
+        for (std::size_t i = 0; i < rootFields_.size(); ++i) panes::showText(rootFields_[i], c.watchRoots[i]);
     }
 }
 
@@ -181,8 +183,8 @@ void PipelinePane::rebuildRootRows() {
         auto* row = new QWidget;
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        auto* field = new QLineEdit(q(config_.watchRoots[i]));
-        field->setObjectName(q("qev-pipeline-root-" + std::to_string(i)));
+        auto* field = new QLineEdit(panes::q(config_.watchRoots[i]));
+        field->setObjectName(panes::q("qev-pipeline-root-" + std::to_string(i)));
         field->setPlaceholderText(localized("vl.qev.repoPath"));
         field->setAccessibleName(localized("vl.qev.repoPath"));
         field->setFont(qevkitui::kitFont(Theme::mono));
@@ -191,7 +193,7 @@ void PipelinePane::rebuildRootRows() {
             edit([&](QevConfig& c) { c = E::withWatchRoot(c, index, typed.toStdString()); });
         });
         auto* remove = new QToolButton;
-        remove->setObjectName(q("qev-pipeline-remove-root-" + std::to_string(i)));
+        remove->setObjectName(panes::q("qev-pipeline-remove-root-" + std::to_string(i)));
         remove->setText(QString::fromUtf8("\u2296"));
         remove->setAutoRaise(true);
         remove->setToolTip(localized("vl.qev.removeRoot"));

@@ -13,7 +13,6 @@
 
 namespace vantorel {
 
-using namespace panes;
 using qevkit::Theme;
 using qevkitui::localized;
 
@@ -30,10 +29,11 @@ SaveBlock::SaveBlock(ReviewSettingsSession& session, qevkit::ReviewSettingsPane 
     button_->setObjectName("qev-save-config");
     connect(button_, &QAbstractButton::clicked, this, [this, pane] { session_.save(pane); });
     column->addWidget(button_, 0, Qt::AlignLeft);
-    column->addWidget(footnote(localized("vl.qev.mergeIsControlledDesktopOwned").toStdString(), "qev-save-footnote"));
-    progress_ = text("", qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "qev-save-progress");
-    note_ = text("", qevkitui::kitFont(Theme::monoSmall), Theme::signal, "qev-save-note", 0);
-    error_ = text("", qevkitui::kitFont(Theme::monoSmall), Theme::alert, "qev-save-error", 0);
+    column->addWidget(
+        panes::footnote(localized("vl.qev.mergeIsControlledDesktopOwned").toStdString(), "qev-save-footnote"));
+    progress_ = panes::text("", qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "qev-save-progress");
+    note_ = panes::text("", qevkitui::kitFont(Theme::monoSmall), Theme::signal, "qev-save-note", 0);
+    error_ = panes::text("", qevkitui::kitFont(Theme::monoSmall), Theme::alert, "qev-save-error", 0);
     column->addWidget(progress_);
     column->addWidget(note_);
     column->addWidget(error_);
@@ -49,9 +49,9 @@ void SaveBlock::refresh() {
         saving ? localized("vl.qev.savingRepos", {{"done", std::to_string(done)}, {"total", std::to_string(total)}})
                : QString());
     progress_->setVisible(saving);
-    note_->setText(q(session_.saveNote().value_or("")));
+    note_->setText(panes::q(session_.saveNote().value_or("")));
     note_->setVisible(session_.saveNote().has_value());
-    error_->setText(q(session_.saveError().value_or("")));
+    error_->setText(panes::q(session_.saveError().value_or("")));
     error_->setVisible(session_.saveError().has_value());
 }
 

@@ -19,7 +19,6 @@
 
 namespace vantorel {
 
-using namespace panes;
 using qevkit::IconHue;
 using qevkit::Theme;
 using qevkit::VantorIcon;
@@ -38,21 +37,22 @@ QFont pathFont() { return qevkitui::kitFont(9, qevkit::FontWeight::regular, qevk
 
 WatchRootChipButton::WatchRootChipButton(qevkit::WatchRootChip chip, QWidget* parent)
     : QAbstractButton(parent), chip_(std::move(chip)) {
-    setObjectName(q(chip_.accessibilityId));
-    setToolTip(q(chip_.help));
-    setAccessibleName(q(chip_.title + ", " + chip_.subtitle));
+    setObjectName(panes::q(chip_.accessibilityId));
+    setToolTip(panes::q(chip_.help));
+    setAccessibleName(panes::q(chip_.title + ", " + chip_.subtitle));
     setCheckable(false);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 QSize WatchRootChipButton::sizeHint() const {
-    const int title = QFontMetrics(titleFont(), this).horizontalAdvance(q(chip_.title));
-    const int subtitle = QFontMetrics(subtitleFont(), this).horizontalAdvance(q(chip_.subtitle));
+    const int title = QFontMetrics(titleFont(), this).horizontalAdvance(panes::q(chip_.title));
+    const int subtitle = QFontMetrics(subtitleFont(), this).horizontalAdvance(panes::q(chip_.subtitle));
     int width = std::max(title, subtitle);
     int height = QFontMetrics(titleFont(), this).height() + 2 + QFontMetrics(subtitleFont(), this).height();
     if (!chip_.path.empty()) {
-        width = std::max(width, std::min(kPathWidth, QFontMetrics(pathFont(), this).horizontalAdvance(q(chip_.path))));
+        width = std::max(width,
+                         std::min(kPathWidth, QFontMetrics(pathFont(), this).horizontalAdvance(panes::q(chip_.path))));
         height += 2 + QFontMetrics(pathFont(), this).height();
     }
     return {width + 2 * kPad + 2, height + 2 * kPad};
@@ -90,9 +90,10 @@ void WatchRootChipButton::paintEvent(QPaintEvent*) {
                    m.elidedText(s, Qt::ElideMiddle, maxWidth));
         y += m.height() + 2;
     };
-    line(q(chip_.title), titleFont(), qevkitui::tokenColor(qevkit::SystemColor::label), w);
-    line(q(chip_.subtitle), subtitleFont(), qevkitui::tokenColor(qevkit::SystemColor::secondaryLabel), w);
-    if (!chip_.path.empty()) line(q(chip_.path), pathFont(), qevkitui::tokenColor(kTertiary), std::min(w, kPathWidth));
+    line(panes::q(chip_.title), titleFont(), qevkitui::tokenColor(qevkit::SystemColor::label), w);
+    line(panes::q(chip_.subtitle), subtitleFont(), qevkitui::tokenColor(qevkit::SystemColor::secondaryLabel), w);
+    if (!chip_.path.empty())
+        line(panes::q(chip_.path), pathFont(), qevkitui::tokenColor(panes::kTertiary), std::min(w, kPathWidth));
 }
 
 WatchRootsStrip::WatchRootsStrip(WatchRootsActions actions, QWidget* parent)
@@ -139,20 +140,21 @@ void WatchRootsStrip::setChips(const std::vector<qevkit::WatchRootChip>& chips, 
     head->setSpacing(8);
     head->addWidget(new qevkitui::SectionOverline(localized("vl.qev.projectsClickToFilter")), 1);
     if (filterSet)
-        head->addWidget(keyButton(qevkitui::VantorQuietButtonStyle{}, "vl.qev.showAll", VantorIcon::findings,
-                                  "qev-project-show-all", [this] {
-                                      if (actions_.setProjectFilter) actions_.setProjectFilter("");
-                                  }));
-    head->addWidget(keyButton(qevkitui::VantorTintedButtonStyle{IconHue::indigo}, "vl.qev.addFolder", VantorIcon::add,
-                              "qev-add-root-folder", actions_.pickWatchRootFolder));
-    head->addWidget(keyButton(qevkitui::VantorQuietButtonStyle{}, "vl.findingsReview.settingsSelfTrack",
-                              VantorIcon::settings, "qev-open-settings-self-track", actions_.openSelfTrackSettings));
+        head->addWidget(panes::keyButton(qevkitui::VantorQuietButtonStyle{}, "vl.qev.showAll", VantorIcon::findings,
+                                         "qev-project-show-all", [this] {
+                                             if (actions_.setProjectFilter) actions_.setProjectFilter("");
+                                         }));
+    head->addWidget(panes::keyButton(qevkitui::VantorTintedButtonStyle{IconHue::indigo}, "vl.qev.addFolder",
+                                     VantorIcon::add, "qev-add-root-folder", actions_.pickWatchRootFolder));
+    head->addWidget(panes::keyButton(qevkitui::VantorQuietButtonStyle{}, "vl.findingsReview.settingsSelfTrack",
+                                     VantorIcon::settings, "qev-open-settings-self-track",
+                                     actions_.openSelfTrackSettings));
     column->addLayout(head);
 
     // The all-projects chip alone means no watch root.
     if (chips.size() <= 1) {
-        column->addWidget(text(localized("vl.qev.noReposAreBeingWatched").toStdString(),
-                               qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "qev-no-watch-roots"));
+        column->addWidget(panes::text(localized("vl.qev.noReposAreBeingWatched").toStdString(),
+                                      qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "qev-no-watch-roots"));
     } else {
         auto* row = new QWidget;
         auto* line = new QHBoxLayout(row);

@@ -22,11 +22,11 @@ using qevkit::ColorToken;
 using qevkit::L10n;
 using qevkit::Theme;
 
-constexpr ColorToken kTertiary = qevkit::SystemColor::tertiaryLabel;
+constexpr ColorToken kSheetTertiary = qevkit::SystemColor::tertiaryLabel;
 
 QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
-qevkitui::KitText* text(const QString& value, const QFont& font, ColorToken color, const char* name, int lines) {
+qevkitui::KitText* sheetText(const QString& value, const QFont& font, ColorToken color, const char* name, int lines) {
     auto* label = new qevkitui::KitText(value);
     label->setObjectName(name);
     label->setFont(font);
@@ -47,9 +47,9 @@ SurfaceHealthRowView::SurfaceHealthRowView(const SurfaceHealthRow& row, QWidget*
 
     auto* line = new QHBoxLayout;
     line->setSpacing(8);
-    line->addWidget(text(q(glyph(row.status)), qevkitui::kitFont(Theme::label), color, "surface-health-glyph", 1));
+    line->addWidget(sheetText(q(glyph(row.status)), qevkitui::kitFont(Theme::label), color, "surface-health-glyph", 1));
     auto* label =
-        text(q(row.label), qevkitui::kitFont(Theme::label), qevkit::SystemColor::label, "surface-health-label", 1);
+        sheetText(q(row.label), qevkitui::kitFont(Theme::label), qevkit::SystemColor::label, "surface-health-label", 1);
     label->setMinimumScale(0.9);
     line->addWidget(label, 1);
     line->addSpacing(4);
@@ -60,7 +60,7 @@ SurfaceHealthRowView::SurfaceHealthRowView(const SurfaceHealthRow& row, QWidget*
 
     if (row.refusalReason)
         column->addWidget(
-            text(q(*row.refusalReason), qevkitui::kitFont(10.5), Theme::beacon, "surface-health-reason", 2));
+            sheetText(q(*row.refusalReason), qevkitui::kitFont(10.5), Theme::beacon, "surface-health-reason", 2));
 
     QStringList roots;
     for (std::size_t i = 0; i < row.roots.size() && i < 3; ++i) roots << q(row.roots[i]);
@@ -69,7 +69,7 @@ SurfaceHealthRowView::SurfaceHealthRowView(const SurfaceHealthRow& row, QWidget*
     folders->setObjectName("surface-health-roots");
     folders->setFont(qevkitui::kitFont(Theme::monoSmall));
     QPalette palette = folders->palette();
-    palette.setColor(QPalette::WindowText, qevkitui::tokenColor(kTertiary));
+    palette.setColor(QPalette::WindowText, qevkitui::tokenColor(kSheetTertiary));
     folders->setPalette(palette);
     folders->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(folders);
@@ -93,8 +93,8 @@ SurfaceHealthSheet::SurfaceHealthSheet(QWidget* parent) : QDialog(parent) {
     auto* overline = new qevkitui::SectionOverline(q(L10n::shared().t("vl.app.radarInventory")));
     overline->setObjectName("surface-health-overline");
     titles->addWidget(overline);
-    auto* title = text(q(L10n::shared().t("vl.app.surfaceHealth2")), qevkitui::kitFont(Theme::display),
-                       qevkit::SystemColor::label, "surface-health-title", 1);
+    auto* title = sheetText(q(L10n::shared().t("vl.app.surfaceHealth2")), qevkitui::kitFont(Theme::display),
+                            qevkit::SystemColor::label, "surface-health-title", 1);
     title->setMinimumScale(0.9);
     titles->addWidget(title);
     header->addLayout(titles, 1);
@@ -105,10 +105,10 @@ SurfaceHealthSheet::SurfaceHealthSheet(QWidget* parent) : QDialog(parent) {
     header->addWidget(done, 0, Qt::AlignTop);
     column->addLayout(header);
 
-    column->addWidget(text(q(L10n::shared().t("vl.app.presentOnThisMacThere")), qevkitui::kitFont(11.5),
-                           Theme::vantorMuted, "surface-health-legend", 0));
+    column->addWidget(sheetText(q(L10n::shared().t("vl.app.presentOnThisMacThere")), qevkitui::kitFont(11.5),
+                                Theme::vantorMuted, "surface-health-legend", 0));
 
-    note_ = text({}, qevkitui::kitFont(11.5), Theme::beacon, "surface-health-unreadable-note", 0);
+    note_ = sheetText({}, qevkitui::kitFont(11.5), Theme::beacon, "surface-health-unreadable-note", 0);
     note_->hide();
     column->addWidget(note_);
 

@@ -1,5 +1,8 @@
 vantorel_area(QT DEPS vantorel_screens_findings vantorel_shell_window vantorel_shell_routes vantorel_shell_bridge vantorel_state_navigation vantorel_state_continuity vantorel_hub vantorel_state_activity vantorel_state_alerts vantorel_state_live vantorel_state_reviews vantorel_services_scheduling vantorel_services_notifications vantorel_services_surfaces vantorel_screens_surfacehealth qevkit_notifications_desk qevkit_foundation_core qevkit_foundation_defaults qevkit_foundation_design qevkit_foundation_settings qevkit_shared_settings qevkit_providers_catalog qevkit_foundation_l10n qevkit_foundation_toolpaths qevkit_review_config qevkit_runtime_buildprobe vantorel_screens_menubar vantorel_services_export vantorel_services_continuity vantorel_state_exports qevkit_ui_kit vantorel_services_directives vantorel_services_neighbours LIBS Qt6::DBus)
-target_compile_definitions(vantorel_shell_app PRIVATE VANTOREL_VERSION="${PROJECT_VERSION}")
+# Only the start-up reads the version; the area's other sources share their
+# feature's unity batches.
+set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/vantorel_app.cpp" PROPERTIES
+  COMPILE_DEFINITIONS VANTOREL_VERSION="${PROJECT_VERSION}")
 # The version facts from git, in one generated source: refreshed on every
 # build but rewritten only when they changed, and on no compile line, so the
 # other sources compile alike in every clone and at every commit.
