@@ -5,16 +5,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/continuity/continuity_test_paths.h"
+
 using qevkit::ContinuityManifest;
 using qevkit::ContinuityProject;
 using qevkit::LiveSession;
 using qevkit::TimePoint;
+using continuitytest::kApp;
 using namespace std::chrono_literals;
 
 namespace {
 
-const TimePoint kNow = TimePoint{std::chrono::seconds{1'772'355'900}} + 420ms;
-const ContinuityProject kApp{"0123456789abcdef", "app", "/w/app/.git"};
+const TimePoint kManifestNow = TimePoint{std::chrono::seconds{1'772'355'900}} + 420ms;
 
 LiveSession session(std::string lane, std::optional<std::string> root, std::vector<std::string> dirty,
                     std::vector<std::string> claimed, std::string branch = "main") {
@@ -28,7 +30,7 @@ LiveSession session(std::string lane, std::optional<std::string> root, std::vect
     s.attributedDirtyPaths = std::move(claimed);
     s.branch = std::move(branch);
     s.surface = "claude";
-    s.lastActivity = kNow - 5s;
+    s.lastActivity = kManifestNow - 5s;
     return s;
 }
 
@@ -44,7 +46,7 @@ TEST(ContinuityManifest, GathersWorktreesAndUnclaimedFiles) {
     const auto m = ContinuityManifest::make(kApp,
                                             {session("a", "/w/app", {"a", "b"}, {"a"}),
                                              session("b", "/w/app", {"b", "c"}, {}, "feature"), loose, unmeasured},
-                                            "1.2.3", kNow, briefs);
+                                            "1.2.3", kManifestNow, briefs);
 
     ASSERT_EQ(m.worktrees.size(), 2u);
     EXPECT_EQ(m.worktrees[0], (ContinuityManifest::Worktree{"/w/app", "main", {"a", "b", "c"}, std::nullopt}));
@@ -66,25 +68,25 @@ TEST(ContinuityManifest, GathersWorktreesAndUnclaimedFiles) {
 }
 
 TEST(ContinuityManifest, NoSessionsGiveThreeEmptyLists) {
-    const auto json = nlohmann::json::parse(ContinuityManifest::make(kApp, {}, "1", kNow, {}).encode());
+    const auto json = nlohmann::json::parse(ContinuityManifest::make(kApp, {}, "1", kManifestNow, {}).encode());
     for (const char* key : {"worktrees", "lanes", "unattributed"}) EXPECT_EQ(json[key], nlohmann::json::array());
     EXPECT_EQ(json["schema"], "vl-continuity/1");
 }
 
 TEST(ContinuityManifest, ReadsBackWhatItWroteButForFractionsOfSeconds) {
-    const auto m = ContinuityManifest::make(kApp, {session("a", "/w/app", {"a"}, {"a"})}, "1", kNow, {});
+    const auto m = ContinuityManifest::make(kApp, {session("a", "/w/app", {"a"}, {"a"})}, "1", kManifestNow, {});
     auto back = ContinuityManifest::decode(m.encode());
     ASSERT_TRUE(back);
     EXPECT_NE(*back, m);
     auto whole = m;
-    whole.generatedAt = std::chrono::floor<std::chrono::seconds>(kNow);
-    whole.lanes[0].lastActivity = std::chrono::floor<std::chrono::seconds>(kNow - 5s);
+    whole.generatedAt = std::chrono::floor<std::chrono::seconds>(kManifestNow);
+    whole.lanes[0].lastActivity = std::chrono::floor<std::chrono::seconds>(kManifestNow - 5s);
     EXPECT_EQ(*back, whole);
 }
 
 TEST(ContinuityManifest, RefusesMissingKeysAndOtherDateForms) {
     const auto good = nlohmann::json::parse(
-        ContinuityManifest::make(kApp, {session("a", "/w/app", {"a"}, {"a"})}, "1", kNow, {}).encode());
+        ContinuityManifest::make(kApp, {session("a", "/w/app", {"a"}, {"a"})}, "1", kManifestNow, {}).encode());
     ASSERT_TRUE(ContinuityManifest::decode(good.dump()));
     auto without = [&](const char* key) {
         auto j = good;
