@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "qevkit/directives/directive_refusal_print.h"
 #include "qevkit/directives/record/directive_identity.h"
 #include "qevkit/directives/record/directive_time.h"
 #include "qevkit/foundation/core/internet_date_time.h"
@@ -15,10 +16,6 @@ using namespace qevkit;
 namespace fs = std::filesystem;
 using testsupport::readFile;
 using testsupport::writeFile;
-
-namespace qevkit {
-inline void PrintTo(const DirectiveRefusal& refusal, std::ostream* out) { *out << refusal.description(); }
-}  // namespace qevkit
 
 namespace {
 

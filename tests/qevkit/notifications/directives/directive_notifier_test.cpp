@@ -9,13 +9,14 @@
 #include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "support/test_env.h"
+#include "support/test_clock.h"
 
 using namespace qevkit;
 using nlohmann::json;
 
 namespace {
 
-const TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+using testsupport::kNow;
 
 struct Bus {
     std::string root = testsupport::TestEnv::current().home + "/.tessary/lane-bus";

@@ -23,6 +23,7 @@
 #include "vantorel/screens/directives/stage_track.h"
 #include "vantorel/services/pasteboard/system_pasteboard.h"
 #include "vantorel/services/workers/worker_pool.h"
+#include "support/test_clock.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ using namespace qevkit::DirectiveBoard;
 using qevkit::DirectiveBoardSnapshot;
 using vantorel::DirectiveBoardView;
 
-const qevkit::TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+using testsupport::kNow;
 constexpr const char* kHome = "/home/ada";
 
 std::string t(const char* key) { return qevkit::L10n::shared().t(key); }

@@ -13,6 +13,7 @@
 #include "qevkit/foundation/design/theme.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/live/live_view.h"
+#include "support/test_clock.h"
 
 using qevkit::LiveBoardModel;
 using qevkit::LiveLoadState;
@@ -23,7 +24,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const qevkit::TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+using testsupport::kNow;
 
 LiveSession session(std::string id, std::string surface, bool active, bool unmeasured, std::int64_t touched,
                     std::string branch) {

@@ -20,6 +20,7 @@
 #include "vantorel/screens/seats/seat_finding_card.h"
 #include "vantorel/services/reviews/seat_verdict_service.h"
 #include "vantorel/state/reviews/reviews_state.h"
+#include "support/test_clock.h"
 
 using qevkit::QevReview;
 using qevkit::ReviewCardAction;
@@ -28,7 +29,7 @@ using vantorel::QevReviewCard;
 
 namespace {
 
-const qevkit::TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+using testsupport::kNow;
 
 qevkit::QevFindingItem finding(std::string severity, std::string title, std::optional<std::string> file = {}) {
     qevkit::QevFindingItem f;

@@ -20,6 +20,7 @@
 #include "vantorel/state/harness/harness_state.h"
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
+#include "support/test_clock.h"
 
 using namespace vantorel;
 using qevkit::HarnessInventory;
@@ -27,7 +28,7 @@ using qevkit::HarnessPresence;
 
 namespace {
 
-const qevkit::TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+using testsupport::kNow;
 
 QString evidenceText(QWidget* root, const char* name) {
     auto* label = root->findChild<QLabel*>(name);

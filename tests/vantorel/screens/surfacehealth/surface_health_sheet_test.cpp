@@ -12,6 +12,7 @@
 #include "support/widget_render.h"
 #include "vantorel/screens/surfacehealth/surface_health_model.h"
 #include "vantorel/screens/surfacehealth/surface_health_sheet.h"
+#include "support/test_clock.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ using vantorel::SurfaceHealthRow;
 using vantorel::SurfaceHealthStatus;
 
 constexpr const char* kHome = "/home/ada";
-const qevkit::TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+using testsupport::kNow;
 
 HarnessInventory inventory(std::vector<HarnessPresence> harnesses) { return {std::move(harnesses), kNow}; }
 

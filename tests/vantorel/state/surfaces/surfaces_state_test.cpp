@@ -5,10 +5,11 @@
 #include <QSignalSpy>
 
 #include "vantorel/state/surfaces/surface_doctor_reading.h"
+#include "support/test_clock.h"
 
 namespace {
 
-const qevkit::TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+using testsupport::kNow;
 
 TEST(SurfacesState, PublishesOnlyAChangedSnapshot) {
     vantorel::SurfacesState state;
