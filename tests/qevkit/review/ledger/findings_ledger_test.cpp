@@ -14,7 +14,7 @@ namespace FindingsLedger = qevkit::FindingsLedger;
 
 namespace {
 
-const std::string kHome = "/home/dev";
+const std::string kDevHome = "/home/dev";
 
 QevReview review(std::string id, std::string root, int hoursAgo, bool complete, bool withFinding) {
     QevReview r;
@@ -52,7 +52,7 @@ TEST(FindingsLedger, UnreviewedWatchRootsComeFirstThenWorstStandingNewestFirst) 
     };
     // The reviewed root written with "~" and a trailing slash still counts as reviewed.
     const std::vector<std::string> roots = {"~/found/", "/home/dev/quiet", "/home/dev/quiet/.", ""};
-    const auto entries = FindingsLedger::entries(reviews, roots, {}, kHome);
+    const auto entries = FindingsLedger::entries(reviews, roots, {}, kDevHome);
     EXPECT_EQ(ids(entries),
               (std::vector<std::string>{"root:/home/dev/quiet", "partial", "found-new", "found-old", "clean-new"}));
     EXPECT_EQ(entries[0].standing, HonestState::Kind::neverOpened);
@@ -79,12 +79,12 @@ TEST(FindingsLedger, PrimaryActionFollowsTheFirstEntry) {
         {{}, {}, {LedgerPrimary::Kind::exportRecord, "", "", "", "Export the Findings record"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FindingsLedger::primary(FindingsLedger::entries(c.reviews, c.roots, {}, kHome)), c.expected);
+        EXPECT_EQ(FindingsLedger::primary(FindingsLedger::entries(c.reviews, c.roots, {}, kDevHome)), c.expected);
 }
 
 TEST(FindingsLedger, JudgedCountsShowInTheSentence) {
     const auto entries = FindingsLedger::entries(
-        {review("f", "/r/f", 1, true, true)}, {}, [](const std::string& id) { return id == "f" ? 2 : 0; }, kHome);
+        {review("f", "/r/f", 1, true, true)}, {}, [](const std::string& id) { return id == "f" ? 2 : 0; }, kDevHome);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].sentence,
               "Complete panel over the whole change. 1 finding on record, 1 HIGH · 2 of 1 judged.");
@@ -176,9 +176,9 @@ TEST(FindingsLedger, ASeedLineSaysWhatItsCardSays) {
 
 TEST(FindingsLedger, OrderBreaksTiesByDateThenRepoThenId) {
     // Equal standing, no dates: repo in case-sensitive order, then id.
-    std::vector<qevkit::LedgerEntry> entries = {qevkit::LedgerEntry::neverOpened("/r/zeta", kHome),
-                                                qevkit::LedgerEntry::neverOpened("/r/Alpha", kHome),
-                                                qevkit::LedgerEntry::neverOpened("/r/alpha", kHome)};
+    std::vector<qevkit::LedgerEntry> entries = {qevkit::LedgerEntry::neverOpened("/r/zeta", kDevHome),
+                                                qevkit::LedgerEntry::neverOpened("/r/Alpha", kDevHome),
+                                                qevkit::LedgerEntry::neverOpened("/r/alpha", kDevHome)};
     FindingsLedger::sort(entries);
     EXPECT_EQ(ids(entries), (std::vector<std::string>{"root:/r/Alpha", "root:/r/alpha", "root:/r/zeta"}));
 
@@ -187,7 +187,7 @@ TEST(FindingsLedger, OrderBreaksTiesByDateThenRepoThenId) {
     for (auto& m : dark.members) m.ran = false;
     const auto mixed = FindingsLedger::entries(
         {dark, review("found", "/r/found", 1, true, true), review("clean", "/r/clean", 0, true, false)}, {"/r/unseen"},
-        {}, kHome);
+        {}, kDevHome);
     EXPECT_EQ(ids(mixed), (std::vector<std::string>{"dark", "root:/r/unseen", "found", "clean"}));
     EXPECT_EQ(mixed[0].sentence, "A review was started here and no seat finished. We did not look.");
     EXPECT_EQ(mixed[1].target, "no record");
@@ -196,7 +196,7 @@ TEST(FindingsLedger, OrderBreaksTiesByDateThenRepoThenId) {
     // Two records of one project: two lines, the newer first; an empty root shows the project's name.
     QevReview nameless = review("nameless", "", 3, true, false);
     const auto two = FindingsLedger::entries(
-        {review("old", "/r/p", 5, true, false), review("new", "/r/p", 1, true, false), nameless}, {}, {}, kHome);
+        {review("old", "/r/p", 5, true, false), review("new", "/r/p", 1, true, false), nameless}, {}, {}, kDevHome);
     EXPECT_EQ(ids(two), (std::vector<std::string>{"new", "nameless", "old"}));
     EXPECT_EQ(two[1].repo, "Project");
     EXPECT_EQ(two[1].root, "");
@@ -256,31 +256,31 @@ TEST(LedgerMemo, MakesOnlyTheChangedLineAgain) {
     for (int i = 0; i < 50; ++i)
         reviews.push_back(review("r" + std::to_string(i), "/r/p" + std::to_string(i % 5), i, i % 3 != 0, i % 2 == 0));
     qevkit::LedgerMemo memo;
-    const auto cold = memo.entries(reviews, {"/r/unseen"}, {}, kHome);
+    const auto cold = memo.entries(reviews, {"/r/unseen"}, {}, kDevHome);
     EXPECT_EQ(memo.lastMade(), 50);
-    EXPECT_EQ(cold, FindingsLedger::entries(reviews, {"/r/unseen"}, {}, kHome));
-    EXPECT_EQ(memo.entries(reviews, {"/r/unseen"}, {}, kHome), cold);
+    EXPECT_EQ(cold, FindingsLedger::entries(reviews, {"/r/unseen"}, {}, kDevHome));
+    EXPECT_EQ(memo.entries(reviews, {"/r/unseen"}, {}, kDevHome), cold);
     EXPECT_EQ(memo.lastMade(), 0);
     reviews[7].members[1].findings.push_back({.severity = "CRITICAL", .title = "New"});
-    const auto warm = memo.entries(reviews, {"/r/unseen"}, {}, kHome);
+    const auto warm = memo.entries(reviews, {"/r/unseen"}, {}, kDevHome);
     EXPECT_EQ(memo.lastMade(), 1);
-    EXPECT_EQ(warm, FindingsLedger::entries(reviews, {"/r/unseen"}, {}, kHome));
+    EXPECT_EQ(warm, FindingsLedger::entries(reviews, {"/r/unseen"}, {}, kDevHome));
     // A verdict changes the judged tail of that review's line only.
     memo.entries(
-        reviews, {}, [](const std::string& id) { return id == "r8" ? 1 : 0; }, kHome);
+        reviews, {}, [](const std::string& id) { return id == "r8" ? 1 : 0; }, kDevHome);
     EXPECT_EQ(memo.lastMade(), 1);
 }
 
 TEST(FindingsLedger, AnUnreadableRecordStandsInItsRootsPlaceWithItsReason) {
     using Reason = qevkit::QevUnreadableRecord::Reason;
     auto entries =
-        FindingsLedger::entries({review("r1", "/w/alpha", 5, true, false)}, {"/w/alpha", "/w/beta"}, {}, kHome);
+        FindingsLedger::entries({review("r1", "/w/alpha", 5, true, false)}, {"/w/alpha", "/w/beta"}, {}, kDevHome);
     ASSERT_EQ(ids(entries), (std::vector<std::string>{"root:/w/beta", "r1"}));
     const qevkit::TimePoint old{std::chrono::hours(1)};
     FindingsLedger::addUnreadable(entries,
                                   {{"/w/beta/.qev/findings/qev_x.json", Reason::unreadable, EACCES, old},
                                    {"/w/alpha/.qev/findings/qev_y.json", Reason::notARegularFile, 0, std::nullopt}},
-                                  kHome);
+                                  kDevHome);
     // Beta has a record now, unread but there: no longer never opened.
     ASSERT_EQ(ids(entries), (std::vector<std::string>{"unreadable:/w/beta/.qev/findings/qev_x.json",
                                                       "unreadable:/w/alpha/.qev/findings/qev_y.json", "r1"}));

@@ -16,12 +16,12 @@ namespace FindingsFleetLead = qevkit::FindingsFleetLead;
 
 namespace {
 
-const TimePoint kNow{std::chrono::hours(500'000)};
+const TimePoint kLedgerNow{std::chrono::hours(500'000)};
 
 QevReview record(std::chrono::seconds age, bool complete, bool seed = false) {
     QevReview r;
     r.id = "r" + std::to_string(age.count());
-    r.createdAt = kNow - age;
+    r.createdAt = kLedgerNow - age;
     r.panelComplete = complete;
     if (seed) r.triggerSource = "seed";
     return r;
@@ -122,7 +122,7 @@ TEST(FleetLead, SaysHowCurrentTheRecordsAre) {
          true},
     };
     for (const auto& c : cases) {
-        const auto state = FindingsFleetLead::state(c.reviews, kNow);
+        const auto state = FindingsFleetLead::state(c.reviews, kLedgerNow);
         EXPECT_EQ(FindingsFleetLead::line(state), c.line);
         EXPECT_EQ(FindingsFleetLead::icon(state), c.icon);
         EXPECT_EQ(FindingsFleetLead::isStale(state), c.stale);
@@ -131,5 +131,5 @@ TEST(FleetLead, SaysHowCurrentTheRecordsAre) {
     // Same time, one complete and one not: the plain last-complete sentence.
     QevReview a = record(hours(1), true);
     QevReview b = record(hours(1), false);
-    EXPECT_EQ(FindingsFleetLead::icon(FindingsFleetLead::state({a, b}, kNow)), "checkmark.circle");
+    EXPECT_EQ(FindingsFleetLead::icon(FindingsFleetLead::state({a, b}, kLedgerNow)), "checkmark.circle");
 }

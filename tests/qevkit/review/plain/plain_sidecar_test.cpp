@@ -25,7 +25,7 @@ struct Repo {
     std::string sidecar;
 };
 
-Repo makeRepo(const std::string& name) {
+Repo repoWithRecord(const std::string& name) {
     Repo repo;
     repo.root = testsupport::TestEnv::current().root + "/repos/" + name;
     repo.record = repo.root + "/.qev/findings/qev_X.json";
@@ -65,11 +65,11 @@ Reason::Kind kindOf(const Rendering& r) { return r.reason()->kind; }
 }  // namespace
 
 TEST(PlainSidecar, EveryDefectIsAStateWithItsPath) {
-    const Repo none = makeRepo("none");
+    const Repo none = repoWithRecord("none");
     EXPECT_EQ(loadOf(none), Loaded{});
     EXPECT_EQ(kindOf(rendering(finding(), loadOf(none), nullptr)), Reason::Kind::noSidecar);
 
-    const Repo linked = makeRepo("linked");
+    const Repo linked = repoWithRecord("linked");
     const std::string elsewhere = testsupport::TestEnv::current().root + "/elsewhere";
     writeFile(elsewhere + "/qev_X.plain.json", json{{"schema", "ivu.plain/1"}, {"status", "complete"}}.dump());
     fs::create_directory_symlink(elsewhere, linked.root + "/.qev/plain");
@@ -77,12 +77,12 @@ TEST(PlainSidecar, EveryDefectIsAStateWithItsPath) {
     EXPECT_EQ(refused.reason(), Reason::refusedSymlink(linked.root + "/.qev/plain"));
     EXPECT_EQ(refused.words(), "Plain explanation not measured — technical details below");
 
-    const Repo fileLink = makeRepo("file-link");
+    const Repo fileLink = repoWithRecord("file-link");
     fs::create_directories(fileLink.root + "/.qev/plain");
     fs::create_symlink(elsewhere + "/qev_X.plain.json", fileLink.sidecar);
     EXPECT_EQ(rendering(finding(), loadOf(fileLink), nullptr).reason(), Reason::refusedSymlink(fileLink.sidecar));
 
-    const Repo folder = makeRepo("folder");
+    const Repo folder = repoWithRecord("folder");
     fs::create_directories(folder.sidecar);
     EXPECT_EQ(rendering(finding(), loadOf(folder), nullptr).reason(), Reason::unreadable(folder.sidecar));
 
@@ -100,14 +100,14 @@ TEST(PlainSidecar, EveryDefectIsAStateWithItsPath) {
         "{not json",
     };
     for (std::size_t i = 0; i < unreadable.size(); ++i) {
-        const Repo repo = makeRepo("bad-" + std::to_string(i));
+        const Repo repo = repoWithRecord("bad-" + std::to_string(i));
         writeFile(repo.sidecar, unreadable[i]);
         EXPECT_EQ(rendering(finding(), loadOf(repo), nullptr).reason(), Reason::unreadable(repo.sidecar)) << i;
     }
 }
 
 TEST(PlainSidecar, LoadsEntriesAndCarriesTheCounts) {
-    const Repo repo = makeRepo("read");
+    const Repo repo = repoWithRecord("read");
     const auto item = finding();
     json bad = entryFor(item);
     bad["why"] = 7;
