@@ -42,7 +42,7 @@ LiveSession session(std::string id, std::string surface, bool active, bool unmea
     return s;
 }
 
-QString textOf(QWidget* parent, const char* name) {
+QString labelTextOf(QWidget* parent, const char* name) {
     auto* label = parent->findChild<QLabel*>(name);
     return label ? label->text() : QString("<none>");
 }
@@ -61,9 +61,9 @@ TEST(LiveView, DrawsItsModel) {
     board.setModel(LiveBoardModel::make(sessions, unreadable, LiveLoadState::ready, kNow));
     board.resize(420, 360);
 
-    EXPECT_EQ(textOf(&board, "live-active"), "at least 2 active");
-    EXPECT_EQ(textOf(&board, "live-models"), "2 models");
-    EXPECT_EQ(textOf(&board, "live-scope"), "partial view");
+    EXPECT_EQ(labelTextOf(&board, "live-active"), "at least 2 active");
+    EXPECT_EQ(labelTextOf(&board, "live-models"), "2 models");
+    EXPECT_EQ(labelTextOf(&board, "live-scope"), "partial view");
     auto* note = board.findChild<qevkitui::StatusNote*>("live-unreadable-note");
     ASSERT_TRUE(note);
     EXPECT_EQ(note->accessibleName(),
@@ -82,9 +82,9 @@ TEST(LiveView, DrawsItsModel) {
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         LiveRow* row = rows[i];
-        EXPECT_EQ(textOf(row, "project"), "my app");
-        EXPECT_EQ(textOf(row, "branch"), expected[i].branch);
-        EXPECT_EQ(textOf(row, "age"), expected[i].age);
+        EXPECT_EQ(labelTextOf(row, "project"), "my app");
+        EXPECT_EQ(labelTextOf(row, "branch"), expected[i].branch);
+        EXPECT_EQ(labelTextOf(row, "age"), expected[i].age);
         auto* dirty = row->findChild<QWidget*>("dirty");
         EXPECT_EQ(dirty ? dirty->accessibleName() : QString("<none>"), expected[i].dirty);
         EXPECT_EQ(row->findChild<qevkitui::Badge*>("surface")->color(),
@@ -130,7 +130,7 @@ TEST(LiveView, PlaceholdersBeforeAndWithoutSessions) {
         EXPECT_TRUE(note->iconView()->hasGlyph());
         EXPECT_EQ(note->accessibleName(), c.text);
         EXPECT_FALSE(board.findChild<QScrollArea*>("live-sessions"));
-        EXPECT_EQ(textOf(&board, "live-models"), "0 models");
+        EXPECT_EQ(labelTextOf(&board, "live-models"), "0 models");
         EXPECT_EQ(board.findChildren<qevkitui::StatusNote*>().size(), c.unreadable.empty() ? 1 : 2);
     }
 }

@@ -7,15 +7,15 @@
 
 using namespace vantorel;
 using HonestKind = qevkit::HonestState::Kind;
-using Kind = OverviewStanding::Kind;
+using StandingKind = OverviewStanding::Kind;
 
 namespace {
 
 OverviewRow row(std::string name, OverviewStanding standing, std::optional<std::string> review = std::nullopt) {
-    return {"/home/a/" + name, name, "~/" + name, standing.kind != Kind::notWatched, standing, std::move(review)};
+    return {"/home/a/" + name, name, "~/" + name, standing.kind != StandingKind::notWatched, standing, std::move(review)};
 }
 
-OverviewStanding reviewed(HonestKind kind) { return {Kind::review, kind}; }
+OverviewStanding reviewed(HonestKind kind) { return {StandingKind::review, kind}; }
 
 PopoverModel::Inputs ran(std::vector<OverviewRow> rows) {
     PopoverModel::Inputs in;
@@ -27,8 +27,8 @@ PopoverModel::Inputs ran(std::vector<OverviewRow> rows) {
 TEST(PopoverModel, ShowsFiveReviewedRowsAndCountsTheRest) {
     std::vector<OverviewRow> rows;
     for (int i = 0; i < 7; ++i) rows.push_back(row("p" + std::to_string(i), reviewed(HonestKind::completeClean)));
-    rows.push_back(row("bare1", {Kind::noReviewSetUp}));
-    rows.push_back(row("bare2", {Kind::noReviewSetUp}));
+    rows.push_back(row("bare1", {StandingKind::noReviewSetUp}));
+    rows.push_back(row("bare2", {StandingKind::noReviewSetUp}));
     const PopoverModel m = PopoverModel::make(ran(rows));
     EXPECT_EQ(m.list, PopoverModel::List::rows);
     ASSERT_EQ(m.shown.size(), 5u);
@@ -65,7 +65,7 @@ TEST(PopoverModel, ReadingsWhenNothingIsListed) {
          "No project was found on this computer yet."},
         {"no review set up anywhere",
          true,
-         {row("a", {Kind::noReviewSetUp}), row("b", {Kind::noReviewSetUp})},
+         {row("a", {StandingKind::noReviewSetUp}), row("b", {StandingKind::noReviewSetUp})},
          PopoverModel::List::sentence,
          "worst: no review set up",
          qevkit::StateColor::blocked,
@@ -89,7 +89,7 @@ TEST(PopoverModel, RowWordsTonesAndOutlines) {
         row("found", reviewed(HonestKind::completeWithFindings), "r1"),
         row("judged", reviewed(HonestKind::completeWithFindings), "r2"),
         row("partial", reviewed(HonestKind::partiallyReviewed)),
-        row("stray", {Kind::notWatched}),
+        row("stray", {StandingKind::notWatched}),
     };
     PopoverModel::Inputs in = ran(rows);
     in.hasUnjudgedFinding = [](const std::string& id) { return id == "r1"; };

@@ -29,6 +29,7 @@
 #include "qevkit/notifications/policy/notification_preferences.h"
 #include "qevkit/notifications/queue/notify_queue.h"
 #include "support/test_env.h"
+#include "vantorel/services/session_bus_standin.h"
 #include "vantorel/services/neighbours/hub_neighbours.h"
 #include "vantorel/services/notifications/lane_bus_banners.h"
 #include "vantorel/services/notifications/notification_response.h"
@@ -39,10 +40,10 @@
 namespace {
 
 constexpr const char* kInnerFlag = "VANTOREL_ON_SESSION_BUS";
-constexpr const char* kRecordFlag = "VANTOREL_STANDIN_RECORD";
 constexpr const char* kDelayFlag = "VANTOREL_STANDIN_DELAY_MS";
 
-std::string selfPath() { return std::filesystem::read_symlink("/proc/self/exe"); }
+using standintest::kRecordFlag;
+using standintest::selfPath;
 
 // --- The stand-in server (runs in the child) ------------------------------
 
