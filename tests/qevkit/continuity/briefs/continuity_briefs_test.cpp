@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "qevkit/foundation/core/sha256_hex.h"
 #include "qevkit/continuity/continuity_test_paths.h"
+#include "qevkit/foundation/core/sha256_hex.h"
 #include "support/test_env.h"
 
 namespace fs = std::filesystem;

@@ -13,10 +13,10 @@
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using qevkit::ContinuityProject;
-using qevkit::TimePoint;
 using continuitytest::kApp;
 using continuitytest::supportFolder;
+using qevkit::ContinuityProject;
+using qevkit::TimePoint;
 using testsupport::modeOf;
 namespace AHS = qevkit::AutoHandoffService;
 

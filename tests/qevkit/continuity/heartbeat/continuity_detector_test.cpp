@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "qevkit/foundation/core/defaults.h"
 #include "qevkit/continuity/continuity_test_paths.h"
+#include "qevkit/foundation/core/defaults.h"
 #include "support/test_env.h"
 
 using qevkit::ContinuityDetector;

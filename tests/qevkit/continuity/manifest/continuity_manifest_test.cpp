@@ -7,11 +7,11 @@
 
 #include "qevkit/continuity/continuity_test_paths.h"
 
+using continuitytest::kApp;
 using qevkit::ContinuityManifest;
 using qevkit::ContinuityProject;
 using qevkit::LiveSession;
 using qevkit::TimePoint;
-using continuitytest::kApp;
 using namespace std::chrono_literals;
 
 namespace {

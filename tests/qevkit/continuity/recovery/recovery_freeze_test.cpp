@@ -9,12 +9,12 @@
 #include <atomic>
 #include <filesystem>
 
+#include "qevkit/continuity/continuity_test_paths.h"
 #include "qevkit/continuity/handoff/auto_handoff_service.h"
 #include "qevkit/foundation/process/process_runner.h"
 #include "qevkit/live/git/git_workspace_cache.h"
-#include "support/live/hostile_repository.h"
-#include "qevkit/continuity/continuity_test_paths.h"
 #include "support/file_mode.h"
+#include "support/live/hostile_repository.h"
 #include "support/test_env.h"
 
 namespace fs = std::filesystem;
@@ -124,7 +124,8 @@ TEST(RecoveryFreeze, WhichBatonCountsAsTheOneBeforeTheCrash) {
     const TimePoint beat = TimePoint{std::chrono::seconds{1'772'355'600}};  // 10:00:00
     auto chosen = [&](std::vector<TimePoint> stamps, ContinuityVerdict verdict) -> std::optional<std::string> {
         fs::remove_all(continuityRoot());
-        for (TimePoint at : stamps) EXPECT_TRUE(AHS::appendBaton(p, AHS::batonStamp(at), std::nullopt, at, continuityRoot()));
+        for (TimePoint at : stamps)
+            EXPECT_TRUE(AHS::appendBaton(p, AHS::batonStamp(at), std::nullopt, at, continuityRoot()));
         auto frozen = Recovery::freeze(verdict, continuityRoot(), {});
         if (frozen.empty()) return std::nullopt;
         return testsupport::readFile(frozen[0].directory + "/pre-crash-baton.md");

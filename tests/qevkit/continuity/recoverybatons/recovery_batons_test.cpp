@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
+#include "qevkit/continuity/continuity_test_paths.h"
 #include "qevkit/continuity/handoff/auto_handoff_service.h"
 #include "qevkit/continuity/stamps/continuity_time.h"
-#include "qevkit/continuity/continuity_test_paths.h"
 #include "support/file_mode.h"
 #include "support/test_env.h"
 
@@ -46,7 +46,8 @@ TEST(RecoveryBatons, WritesOpensCopiesAndCloses) {
     testsupport::writeFile(continuityRoot() + "/cccccccccccccccc/batons", "a file where the folder goes");
     testsupport::writeFile(inject() + "/live-findings.md", "not ours");
 
-    const auto written = Recovery::writeRecoveryBatons(verdict, {a, broken, b}, continuityRoot(), inject(), kRecoveryNow, "dev");
+    const auto written =
+        Recovery::writeRecoveryBatons(verdict, {a, broken, b}, continuityRoot(), inject(), kRecoveryNow, "dev");
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(written[0], continuityRoot() + "/aaaaaaaaaaaaaaaa/batons/latest-recovery.md");
     EXPECT_EQ(modeOf(written[0]), 0600u);
@@ -75,7 +76,9 @@ TEST(RecoveryBatons, WritesOpensCopiesAndCloses) {
     EXPECT_TRUE(fs::exists(written[0]));
 
     // A verdict of none writes nothing.
-    EXPECT_TRUE(Recovery::writeRecoveryBatons(ContinuityVerdict::none(), {a}, continuityRoot(), inject(), kRecoveryNow, "dev").empty());
+    EXPECT_TRUE(
+        Recovery::writeRecoveryBatons(ContinuityVerdict::none(), {a}, continuityRoot(), inject(), kRecoveryNow, "dev")
+            .empty());
     EXPECT_FALSE(fs::exists(a.directory + "/OPEN"));
 }
 

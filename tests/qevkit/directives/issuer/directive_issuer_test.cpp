@@ -9,8 +9,8 @@
 #include "qevkit/directives/directive_refusal_print.h"
 #include "qevkit/directives/record/directive_time.h"
 #include "qevkit/foundation/core/internet_date_time.h"
-#include "support/test_env.h"
 #include "support/test_clock.h"
+#include "support/test_env.h"
 
 using namespace qevkit;
 namespace fs = std::filesystem;
@@ -220,7 +220,7 @@ TEST(DirectiveIssuer, StaleTemporariesOfItsOwnWritesAreSwept) {
         {bus.autonomous() + "/directives/." + other + ".md." + uuid, true, true},
         {bus.autonomous() + "/directives/.vld-bbbbbbbbbbbbbbbb.md." + uuid, false, false},  // in progress
         {bus.autonomous() + "/directives/.notes.md." + uuid, true, false},                  // not the issuer's
-        {bus.autonomous() + "/directives/" + other + ".md", true, false},                    // a directive
+        {bus.autonomous() + "/directives/" + other + ".md", true, false},                   // a directive
         {bus.autonomous() + "/state/." + other + ".json." + uuid, true, true},
         {bus.root + "/repo-app/.20260101-0900-qev-" + other + ".md." + uuid, true, true},
         {bus.root + "/repo-app/.20260101-0900-agent-status.md." + uuid, true, false},  // an agent's own

@@ -59,8 +59,8 @@ TEST(FindingCopy, NobodyReadGivesNotReviewedAndListsNothingEvenExtras) {
 
 TEST(FindingCopy, SeatsThatRaisedNothingSayHowMuchWasRead) {
     EXPECT_EQ(all(reviewOf({seat("zizev", true)})), "# QEV review · app · 0 findings\n\n" + kBanner +
-                                                      "- Review: rev-1 · the change · full panel (zizev)\n\n"
-                                                      "The seats that read this change raised nothing.\n");
+                                                        "- Review: rev-1 · the change · full panel (zizev)\n\n"
+                                                        "The seats that read this change raised nothing.\n");
     QevReview partial = reviewOf({seat("Zen", true), seat("echo", true), seat("obs", false)}, false);
     EXPECT_EQ(all(partial), "# QEV review · app · 0 findings\n\n" + kBanner +
                                 "- Review: rev-1 · the change · partial panel — read by echo, zen; obs did not read\n\n"
@@ -88,10 +88,10 @@ TEST(FindingCopy, OneFindingIsListedWholeAndClosed) {
 }
 
 TEST(FindingCopy, SortsBySeverityRankKeepingCollectedOrderAndCapsAtForty) {
-    const QevReview r =
-        reviewOf({seat("a", true,
-                     {findingItem("weird", "W"), findingItem("INFO", "I"), findingItem("HIGH", "H1"), findingItem("medium", "M"),
-                      findingItem("CRITICAL", "C"), findingItem("", "E"), findingItem("low", "L")})});
+    const QevReview r = reviewOf({seat(
+        "a", true,
+        {findingItem("weird", "W"), findingItem("INFO", "I"), findingItem("HIGH", "H1"), findingItem("medium", "M"),
+         findingItem("CRITICAL", "C"), findingItem("", "E"), findingItem("low", "L")})});
     const std::string text = all(r);
     std::vector<std::size_t> at;
     for (const char* heading : {"· H1 —", "· C —", "· M —", "· L —", "· I —", "· W —", "· E —"})

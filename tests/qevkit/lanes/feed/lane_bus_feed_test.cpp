@@ -44,7 +44,8 @@ TEST(LaneBusFeed, FourNewMessagesAnnounceTheThreeNewestAndTheFourthNever) {
     feed.finishRead(feed.startRead(), messages({1}));
     auto applied = feed.finishRead(feed.startRead(), messages({9, 8, 7, 6, 1}));
     ASSERT_TRUE(applied);
-    EXPECT_EQ(messageIds(applied->announce), (std::vector<std::string>{"repo-app/m9.md", "repo-app/m8.md", "repo-app/m7.md"}));
+    EXPECT_EQ(messageIds(applied->announce),
+              (std::vector<std::string>{"repo-app/m9.md", "repo-app/m8.md", "repo-app/m7.md"}));
     EXPECT_TRUE(feed.wasNotified("repo-app/m6.md"));
     // Still unread on the next read, it is not announced then either.
     applied = feed.finishRead(feed.startRead(), messages({9, 8, 7, 6, 1}));

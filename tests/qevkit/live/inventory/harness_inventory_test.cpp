@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "qevkit/live/inventory/harness_inventory.h"
-#include "support/test_env.h"
 #include "support/test_clock.h"
+#include "support/test_env.h"
 
 using qevkit::HarnessInventory;
 using qevkit::HarnessPresence;

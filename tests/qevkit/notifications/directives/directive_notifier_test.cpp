@@ -8,8 +8,8 @@
 #include "qevkit/directives/record/directive_time.h"
 #include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/l10n/l10n.h"
-#include "support/test_env.h"
 #include "support/test_clock.h"
+#include "support/test_env.h"
 
 using namespace qevkit;
 using nlohmann::json;

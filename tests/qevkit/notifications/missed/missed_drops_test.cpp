@@ -19,7 +19,7 @@ namespace FindingsMissedDrops = qevkit::FindingsMissedDrops;
 namespace {
 
 const TimePoint kDropsNow{std::chrono::sys_days{std::chrono::year{2026} / 3 / 10}.time_since_epoch() +
-                     std::chrono::hours(12)};
+                          std::chrono::hours(12)};
 
 std::string iso(TimePoint when) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::system_clock::time_point(

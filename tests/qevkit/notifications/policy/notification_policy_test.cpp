@@ -48,7 +48,8 @@ TEST_F(PolicyTest, HighEpisodeAsATable) {
         NotificationRoute expected;
     };
     const Step steps[] = {
-        {"fresh high", 0s, high("shop-api", "HIGH", {"loc1.HIGH.a"}), NotificationRoute::post(true, true, "notify-high-shopapi")},
+        {"fresh high", 0s, high("shop-api", "HIGH", {"loc1.HIGH.a"}),
+         NotificationRoute::post(true, true, "notify-high-shopapi")},
         {"same high", 600s, high("shop-api", "HIGH", {"loc1.HIGH.a"}), NotificationRoute::holdForDigest()},
         {"new print", 610s, high("shop-api", "HIGH", {"loc1.HIGH.b"}),
          NotificationRoute::post(false, false, "notify-high-shopapi")},

@@ -81,8 +81,9 @@ TEST_F(SeatBoardTest, AnEmptyBoardStillHoldsEverySeat) {
 
 TEST_F(SeatBoardTest, HidesReadRecordsButStillCountsThem) {
     QevReview deep = review("r3", web, {boardMember("obsidian", true)}, "read");
-    auto in = inputs({review("r1", web, {boardMember("zen", false)}), review("r2", web, {boardMember("zen", true)}, "read"), deep,
-                      review("r4", api, {boardMember("zen", true)})});
+    auto in =
+        inputs({review("r1", web, {boardMember("zen", false)}), review("r2", web, {boardMember("zen", true)}, "read"),
+                deep, review("r4", api, {boardMember("zen", true)})});
     in.projectKey = web + "/";
     in.showRead = false;
     const SeatBoard hidden = build(in);
@@ -142,8 +143,8 @@ TEST_F(SeatBoardTest, ListsEachSeatsFindingsWorstFirstAndJoinsThemInSeatOrder) {
     auto in = inputs({
         review("r1", web,
                {boardMember("zen", true,
-                       {boardFinding("CRITICAL", "c"), boardFinding(" ", "blank"), boardFinding("LOW", "l"),
-                        boardFinding("severe", "off ladder")}),
+                            {boardFinding("CRITICAL", "c"), boardFinding(" ", "blank"), boardFinding("LOW", "l"),
+                             boardFinding("severe", "off ladder")}),
                 failedEcho}),
         review("r2", web, {boardMember("zizev", true, {boardFinding("INFO", "i")})}),
         review("r1", api, {boardMember("obsidian", true)}),  // a second record with the same id
@@ -187,8 +188,8 @@ TEST_F(SeatBoardTest, ListsEachSeatsFindingsWorstFirstAndJoinsThemInSeatOrder) {
 
 TEST_F(SeatBoardTest, CacheRebuildsExactlyWhenAnInputChanges) {
     SeatBoardCache cache(roots);
-    auto in = inputs(
-        {review("r1", web, {boardMember("zen", true, {boardFinding("HIGH", "h")})}), review("r2", api, {boardMember("echo", true)})});
+    auto in = inputs({review("r1", web, {boardMember("zen", true, {boardFinding("HIGH", "h")})}),
+                      review("r2", api, {boardMember("echo", true)})});
     const auto first = cache.board(in);
     EXPECT_EQ(cache.board(in), first);  // the same board, not a copy
     EXPECT_EQ(cache.builds(), 1);

@@ -29,16 +29,18 @@ TEST(QevSeatVerdictLedger, TheVerdictOfHighestPrecedenceIsCurrent) {
         {"retracted beats confirmed by word", v(Kind::confirmed, ledgerStart), v(Kind::retracted, ledgerStart), 1},
         {"a note beats none", v(Kind::refuted, ledgerStart, "why"), v(Kind::refuted, ledgerStart), 0},
         {"note b beats note a", v(Kind::refuted, ledgerStart, "b"), v(Kind::refuted, ledgerStart, "a"), 0},
-        {"no note ties an empty note: first stays", v(Kind::refuted, ledgerStart), v(Kind::refuted, ledgerStart, ""), 0},
+        {"no note ties an empty note: first stays", v(Kind::refuted, ledgerStart), v(Kind::refuted, ledgerStart, ""),
+         0},
         {"empty note ties no note: first stays", v(Kind::refuted, ledgerStart, ""), v(Kind::refuted, ledgerStart), 0},
-        {"seats differ only in case: one identity", v(Kind::confirmed, ledgerStart, {}, "Zen"), v(Kind::refuted, t1), 1},
+        {"seats differ only in case: one identity", v(Kind::confirmed, ledgerStart, {}, "Zen"), v(Kind::refuted, t1),
+         1},
         // A composed and a decomposed "café" are one text: one identity.
         {"review ids canonically equivalent", v(Kind::confirmed, ledgerStart, {}, "zen", "caf\u00e9"),
          v(Kind::refuted, t1, {}, "zen", "cafe\u0301"), 1},
         {"finding keys canonically equivalent", v(Kind::refuted, t1, {}, "zen", "r1", "k-\u00e9"),
          v(Kind::confirmed, ledgerStart, {}, "zen", "r1", "k-e\u0301"), 0},
-        {"seats canonically equivalent", v(Kind::confirmed, ledgerStart, {}, "z\u00e9n"), v(Kind::refuted, t1, {}, "Ze\u0301n"),
-         1},
+        {"seats canonically equivalent", v(Kind::confirmed, ledgerStart, {}, "z\u00e9n"),
+         v(Kind::refuted, t1, {}, "Ze\u0301n"), 1},
     };
     for (const auto& c : cases) {
         const std::vector<QevSeatVerdict> trail{c.first, c.second};

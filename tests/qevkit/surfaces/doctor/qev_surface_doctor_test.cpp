@@ -8,8 +8,8 @@
 
 #include <filesystem>
 
-#include "support/test_env.h"
 #include "support/test_clock.h"
+#include "support/test_env.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "qevkit/live/agents/agent_platform_registry.h"
 #include "qevkit/surfaces/inbox/session_inject_payload.h"
-#include "support/test_env.h"
 #include "support/test_clock.h"
+#include "support/test_env.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "support/test_env.h"
 #include "support/test_clock.h"
+#include "support/test_env.h"
 
 namespace {
 

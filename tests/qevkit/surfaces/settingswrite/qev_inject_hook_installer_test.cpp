@@ -98,7 +98,8 @@ TEST(QevInjectHookInstaller, LinksOnTheWayOrAtTheTargetAreRefused) {
     const std::string other = filetest::root() + "/other";
     fs::create_directories(other + "/real");
     userLink(other + "/real", other + "/.claude");
-    auto through = commitSettingsWrite("{}\n", other + "/.claude/settings.json", other, std::nullopt, s.backups, kWriteTime);
+    auto through =
+        commitSettingsWrite("{}\n", other + "/.claude/settings.json", other, std::nullopt, s.backups, kWriteTime);
     ASSERT_FALSE(through);
     EXPECT_EQ(through.error().kind, Refusal::Kind::writeFailed);
     EXPECT_TRUE(fs::is_empty(other + "/real"));

@@ -16,6 +16,7 @@
 #include "qevkit-ui/kit/vantor_label.h"
 #include "qevkit/directives/issuer/directive_issuer.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "support/test_clock.h"
 #include "support/test_env.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/directives/directive_board_view.h"
@@ -23,7 +24,6 @@
 #include "vantorel/screens/directives/stage_track.h"
 #include "vantorel/services/pasteboard/system_pasteboard.h"
 #include "vantorel/services/workers/worker_pool.h"
-#include "support/test_clock.h"
 
 namespace {
 

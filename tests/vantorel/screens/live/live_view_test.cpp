@@ -11,9 +11,9 @@
 #include "qevkit-ui/kit/symbol_view.h"
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/design/theme.h"
+#include "support/test_clock.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/live/live_view.h"
-#include "support/test_clock.h"
 
 using qevkit::LiveBoardModel;
 using qevkit::LiveLoadState;

@@ -12,7 +12,8 @@ using StandingKind = OverviewStanding::Kind;
 namespace {
 
 OverviewRow row(std::string name, OverviewStanding standing, std::optional<std::string> review = std::nullopt) {
-    return {"/home/a/" + name, name, "~/" + name, standing.kind != StandingKind::notWatched, standing, std::move(review)};
+    return {"/home/a/" + name, name, "~/" + name, standing.kind != StandingKind::notWatched, standing,
+            std::move(review)};
 }
 
 OverviewStanding reviewed(HonestKind kind) { return {StandingKind::review, kind}; }

@@ -15,12 +15,12 @@
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit/foundation/design/theme.h"
 #include "support/hub/hub_test_support.h"
+#include "support/test_clock.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/reviewcards/review_card.h"
 #include "vantorel/screens/seats/seat_finding_card.h"
 #include "vantorel/services/reviews/seat_verdict_service.h"
 #include "vantorel/state/reviews/reviews_state.h"
-#include "support/test_clock.h"
 
 using qevkit::QevReview;
 using qevkit::ReviewCardAction;

@@ -11,6 +11,7 @@
 #include "qevkit-ui/kit/badge.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "support/hub/hub_test_support.h"
+#include "support/test_clock.h"
 #include "vantorel/screens/reviewpanes/first_run_evidence_view.h"
 #include "vantorel/screens/reviewpanes/harness_inventory_strip.h"
 #include "vantorel/screens/reviewpanes/pane_render.h"
@@ -20,7 +21,6 @@
 #include "vantorel/state/harness/harness_state.h"
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
-#include "support/test_clock.h"
 
 using namespace vantorel;
 using qevkit::HarnessInventory;

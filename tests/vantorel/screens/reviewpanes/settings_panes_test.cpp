@@ -43,7 +43,7 @@ struct PanesRig {
     std::unique_ptr<ReviewPanes> panes;
 
     explicit PanesRig(const std::function<void(qevkit::QevConfig&)>& configure = {},
-                     const std::function<void(HubContext&)>& adjust = {}) {
+                      const std::function<void(HubContext&)>& adjust = {}) {
         if (configure) hub.configure(configure);
         state = &hub.make(adjust);
         panes = std::make_unique<ReviewPanes>(*state, ReviewPanesHooks{});
@@ -147,12 +147,12 @@ TEST(PipelinePane, EveryControlEditsTheHubsConfigurationAndATypedRootKeepsItsFie
 
 TEST(ModelPane, AKeyCountsOnlyFromTheKeyFilesAndAForeignProviderStaysStored) {
     PanesRig console([](qevkit::QevConfig& c) { c.providerDefault = "someone-else"; },
-                    [](HubContext& c) {
-                        c.environment = [](const std::string& name) -> std::optional<std::string> {
-                            if (name == "OPENROUTER_API_KEY") return "sk-in-the-process-only";
-                            return std::nullopt;
-                        };
-                    });
+                     [](HubContext& c) {
+                         c.environment = [](const std::string& name) -> std::optional<std::string> {
+                             if (name == "OPENROUTER_API_KEY") return "sk-in-the-process-only";
+                             return std::nullopt;
+                         };
+                     });
     std::unique_ptr<QWidget> pane(console.panes->makeModelPane(nullptr));
     auto* status = pane->findChild<QWidget*>("qev-operator-key-status");
     EXPECT_EQ(paneText(status, "text"),

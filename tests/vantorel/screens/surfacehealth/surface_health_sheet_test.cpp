@@ -9,10 +9,10 @@
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/badge.h"
 #include "qevkit-ui/kit/kit_text.h"
+#include "support/test_clock.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/surfacehealth/surface_health_model.h"
 #include "vantorel/screens/surfacehealth/surface_health_sheet.h"
-#include "support/test_clock.h"
 
 namespace {
 

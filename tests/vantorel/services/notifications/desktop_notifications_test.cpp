@@ -29,11 +29,11 @@
 #include "qevkit/notifications/policy/notification_preferences.h"
 #include "qevkit/notifications/queue/notify_queue.h"
 #include "support/test_env.h"
-#include "vantorel/services/session_bus_standin.h"
 #include "vantorel/services/neighbours/hub_neighbours.h"
 #include "vantorel/services/notifications/lane_bus_banners.h"
 #include "vantorel/services/notifications/notification_response.h"
 #include "vantorel/services/notifications/review_notify_drain.h"
+#include "vantorel/services/session_bus_standin.h"
 #include "vantorel/shell/routes/vantorel_url.h"
 #include "vantorel/state/navigation/navigation_state.h"
 

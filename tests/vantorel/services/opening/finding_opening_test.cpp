@@ -24,8 +24,8 @@
 #include "qevkit/findings/opening/finding_open_plan.h"
 #include "qevkit/review/records/qev_review.h"
 #include "support/test_env.h"
-#include "vantorel/services/session_bus_standin.h"
 #include "vantorel/services/opening/file_manager_reveal.h"
+#include "vantorel/services/session_bus_standin.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <QSignalSpy>
 
-#include "vantorel/state/surfaces/surface_doctor_reading.h"
 #include "support/test_clock.h"
+#include "vantorel/state/surfaces/surface_doctor_reading.h"
 
 namespace {
 
