@@ -18,8 +18,8 @@ namespace {
 
 const TimePoint kManifestNow = TimePoint{std::chrono::seconds{1'772'355'900}} + 420ms;
 
-LiveSession session(std::string lane, std::optional<std::string> root, std::vector<std::string> dirty,
-                    std::vector<std::string> claimed, std::string branch = "main") {
+LiveSession laneSession(std::string lane, std::optional<std::string> root, std::vector<std::string> dirty,
+                        std::vector<std::string> claimed, std::string branch = "main") {
     LiveSession s;
     s.id = "id-" + lane;
     s.sessionShort = "short-" + lane;
@@ -37,15 +37,15 @@ LiveSession session(std::string lane, std::optional<std::string> root, std::vect
 }  // namespace
 
 TEST(ContinuityManifest, GathersWorktreesAndUnclaimedFiles) {
-    LiveSession loose = session("", std::nullopt, {"x"}, {});
-    LiveSession unmeasured = session("u", "/w/other", {}, {}, "-");
+    LiveSession loose = laneSession("", std::nullopt, {"x"}, {});
+    LiveSession unmeasured = laneSession("u", "/w/other", {}, {}, "-");
     unmeasured.dirtyUnmeasured = true;
     const std::map<std::string, qevkit::ContinuityBrief> briefs{
         {"short-",
          {"short-", "toolu_1", "/p.jsonl", std::string(64, 'a'), 10, std::nullopt, std::nullopt, std::nullopt, true}}};
     const auto m = ContinuityManifest::make(kApp,
-                                            {session("a", "/w/app", {"a", "b"}, {"a"}),
-                                             session("b", "/w/app", {"b", "c"}, {}, "feature"), loose, unmeasured},
+                                            {laneSession("a", "/w/app", {"a", "b"}, {"a"}),
+                                             laneSession("b", "/w/app", {"b", "c"}, {}, "feature"), loose, unmeasured},
                                             "1.2.3", kManifestNow, briefs);
 
     ASSERT_EQ(m.worktrees.size(), 2u);
@@ -74,7 +74,7 @@ TEST(ContinuityManifest, NoSessionsGiveThreeEmptyLists) {
 }
 
 TEST(ContinuityManifest, ReadsBackWhatItWroteButForFractionsOfSeconds) {
-    const auto m = ContinuityManifest::make(kApp, {session("a", "/w/app", {"a"}, {"a"})}, "1", kManifestNow, {});
+    const auto m = ContinuityManifest::make(kApp, {laneSession("a", "/w/app", {"a"}, {"a"})}, "1", kManifestNow, {});
     auto back = ContinuityManifest::decode(m.encode());
     ASSERT_TRUE(back);
     EXPECT_NE(*back, m);
@@ -86,7 +86,7 @@ TEST(ContinuityManifest, ReadsBackWhatItWroteButForFractionsOfSeconds) {
 
 TEST(ContinuityManifest, RefusesMissingKeysAndOtherDateForms) {
     const auto good = nlohmann::json::parse(
-        ContinuityManifest::make(kApp, {session("a", "/w/app", {"a"}, {"a"})}, "1", kManifestNow, {}).encode());
+        ContinuityManifest::make(kApp, {laneSession("a", "/w/app", {"a"}, {"a"})}, "1", kManifestNow, {}).encode());
     ASSERT_TRUE(ContinuityManifest::decode(good.dump()));
     auto without = [&](const char* key) {
         auto j = good;

@@ -11,7 +11,7 @@ using StandingKind = OverviewStanding::Kind;
 
 namespace {
 
-OverviewRow row(std::string name, OverviewStanding standing, std::optional<std::string> review = std::nullopt) {
+OverviewRow overviewRow(std::string name, OverviewStanding standing, std::optional<std::string> review = std::nullopt) {
     return {"/home/a/" + name, name, "~/" + name, standing.kind != StandingKind::notWatched, standing,
             std::move(review)};
 }
@@ -27,9 +27,10 @@ PopoverModel::Inputs ran(std::vector<OverviewRow> rows) {
 
 TEST(PopoverModel, ShowsFiveReviewedRowsAndCountsTheRest) {
     std::vector<OverviewRow> rows;
-    for (int i = 0; i < 7; ++i) rows.push_back(row("p" + std::to_string(i), reviewed(HonestKind::completeClean)));
-    rows.push_back(row("bare1", {StandingKind::noReviewSetUp}));
-    rows.push_back(row("bare2", {StandingKind::noReviewSetUp}));
+    for (int i = 0; i < 7; ++i)
+        rows.push_back(overviewRow("p" + std::to_string(i), reviewed(HonestKind::completeClean)));
+    rows.push_back(overviewRow("bare1", {StandingKind::noReviewSetUp}));
+    rows.push_back(overviewRow("bare2", {StandingKind::noReviewSetUp}));
     const PopoverModel m = PopoverModel::make(ran(rows));
     EXPECT_EQ(m.list, PopoverModel::List::rows);
     ASSERT_EQ(m.shown.size(), 5u);
@@ -52,7 +53,7 @@ TEST(PopoverModel, ReadingsWhenNothingIsListed) {
     const Case cases[] = {
         {"before discovery",
          false,
-         {row("web", reviewed(HonestKind::completeClean))},
+         {overviewRow("web", reviewed(HonestKind::completeClean))},
          PopoverModel::List::notReadYet,
          "worst: not read yet",
          qevkit::StateColor::unverified,
@@ -66,7 +67,7 @@ TEST(PopoverModel, ReadingsWhenNothingIsListed) {
          "No project was found on this computer yet."},
         {"no review set up anywhere",
          true,
-         {row("a", {StandingKind::noReviewSetUp}), row("b", {StandingKind::noReviewSetUp})},
+         {overviewRow("a", {StandingKind::noReviewSetUp}), overviewRow("b", {StandingKind::noReviewSetUp})},
          PopoverModel::List::sentence,
          "worst: no review set up",
          qevkit::StateColor::blocked,
@@ -86,11 +87,11 @@ TEST(PopoverModel, ReadingsWhenNothingIsListed) {
 
 TEST(PopoverModel, RowWordsTonesAndOutlines) {
     std::vector<OverviewRow> rows = {
-        row("open", reviewed(HonestKind::neverOpened)),
-        row("found", reviewed(HonestKind::completeWithFindings), "r1"),
-        row("judged", reviewed(HonestKind::completeWithFindings), "r2"),
-        row("partial", reviewed(HonestKind::partiallyReviewed)),
-        row("stray", {StandingKind::notWatched}),
+        overviewRow("open", reviewed(HonestKind::neverOpened)),
+        overviewRow("found", reviewed(HonestKind::completeWithFindings), "r1"),
+        overviewRow("judged", reviewed(HonestKind::completeWithFindings), "r2"),
+        overviewRow("partial", reviewed(HonestKind::partiallyReviewed)),
+        overviewRow("stray", {StandingKind::notWatched}),
     };
     PopoverModel::Inputs in = ran(rows);
     in.hasUnjudgedFinding = [](const std::string& id) { return id == "r1"; };
