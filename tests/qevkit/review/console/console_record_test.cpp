@@ -108,7 +108,7 @@ TEST(ConsoleRecord, FilteredEmptyStateSaysWhyAndUndoesExactlyThat) {
     auto b = f.board();
     ASSERT_EQ(b->hiddenReadCount(), 3);
     const auto copy = filteredEmptyCopy(*b, f.filters);
-    EXPECT_EQ(copy.body, "3 read consoleReview(s) for this filter — turn on Show read, or Run this project.");
+    EXPECT_EQ(copy.body, "3 read review(s) for this filter — turn on Show read, or Run this project.");
     EXPECT_EQ(copy.cta, "Show read (3)");
     EXPECT_EQ(copy.action, FilteredEmptyCopy::Action::showRead);
 
