@@ -7,10 +7,11 @@
 
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/process/process_runner.h"
+#include "support/test_clock.h"
 
 namespace livescantest {
 
-inline const qevkit::TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+using testsupport::kNow;
 
 // The real runner, with every request it was handed kept for the test.
 class RecordingRunner final : public qevkit::ProcessRunning {

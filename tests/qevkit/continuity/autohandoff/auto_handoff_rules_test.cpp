@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit/foundation/core/defaults.h"
+#include "support/test_clock.h"
 
 using qevkit::AutoHandoffConfig;
 using qevkit::LiveSession;
@@ -14,7 +15,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const qevkit::TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+using testsupport::kNow;
 
 LiveSession session(std::string id, std::string cwd, bool isActive = true) {
     LiveSession s;

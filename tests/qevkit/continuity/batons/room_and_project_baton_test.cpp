@@ -10,7 +10,7 @@ namespace Writer = qevkit::ContinuityBatonWriter;
 
 namespace {
 
-const qevkit::TimePoint kNow = *qevkit::ContinuityTime::parseInternet("2026-03-01T09:05:00Z");
+const qevkit::TimePoint kBatonNow = *qevkit::ContinuityTime::parseInternet("2026-03-01T09:05:00Z");
 
 LiveSession active(std::string lane, std::string shortId, std::optional<qevkit::ContinuityProject> project,
                    std::string projectName = "app") {
@@ -36,7 +36,7 @@ std::size_t count(const std::string& text, const std::string& what) {
 }  // namespace
 
 TEST(RoomBaton, NoSessionAtAll) {
-    const std::string text = Writer::roomBaton({}, {}, 0, "1.0", std::string(), kNow, std::nullopt);
+    const std::string text = Writer::roomBaton({}, {}, 0, "1.0", std::string(), kBatonNow, std::nullopt);
     EXPECT_NE(
         text.find("## Projects (0)\n- _No active sessions in the current Live window._\n\n## Active agents (0)\n\n"
                   "## Collisions\n- none detected\n\n## Recently idle (context)\n- _none in window_\n"),
@@ -60,7 +60,7 @@ TEST(RoomBaton, GroupsSortsAndCaps) {
     idle.isActive = false;
     sessions.push_back(idle);
     const std::string text =
-        Writer::roomBaton(sessions, {}, 3, "1.0", std::string("- Project: p"), kNow,
+        Writer::roomBaton(sessions, {}, 3, "1.0", std::string("- Project: p"), kBatonNow,
                           qevkit::BylawFingerprints{"0123456789abcdefXYZ", std::nullopt, "short", std::nullopt, {}});
     EXPECT_NE(text.find("## Projects (2)\n- **app** · 1 active\n- **app** · project `bbbb000000000000` · 26 active\n"),
               std::string::npos)
@@ -80,7 +80,7 @@ TEST(RoomBaton, GroupsSortsAndCaps) {
 TEST(ProjectBaton, WordsTheManifest) {
     ContinuityManifest m;
     m.project = {"0123456789abcdef", "app", std::nullopt};
-    m.generatedAt = kNow;
+    m.generatedAt = kBatonNow;
     m.version = "2.0";
     m.worktrees = {{"/w/app", std::nullopt, {"a", "b"}, true}, {"/w/b", "main", {"c"}, std::nullopt}};
     ContinuityManifest::Lane lane;
@@ -88,7 +88,7 @@ TEST(ProjectBaton, WordsTheManifest) {
     lane.surface = "codex";
     lane.cwd = "/w/app";
     lane.branch = "-";
-    lane.lastActivity = kNow;
+    lane.lastActivity = kBatonNow;
     lane.brief = qevkit::ContinuityBrief{"L1", "toolu_1", "/p.jsonl", std::string(64, 'c'), 9, {}, {}, {}, false};
     m.lanes = {lane};
     m.unattributed = {{"/w/b", "c"}};

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "qevkit/continuity/continuity_test_paths.h"
 #include "qevkit/foundation/core/sha256_hex.h"
 #include "support/test_env.h"
 
@@ -14,11 +15,11 @@ namespace fs = std::filesystem;
 using qevkit::ContinuityBrief;
 using qevkit::ContinuityProject;
 namespace Briefs = qevkit::ContinuityBriefs;
+using continuitytest::continuityRoot;
 
 namespace {
 
 std::string projects() { return testsupport::TestEnv::current().home + "/.claude/projects/-w-app"; }
-std::string root() { return testsupport::TestEnv::current().paths.supportFolder + "/continuity"; }
 
 // A parent session "s1" that started agent "worker" with `prompt`.
 std::string layOut(const std::string& prompt, const std::string& parentLines, const nlohmann::json& meta,
@@ -116,27 +117,27 @@ TEST(ContinuityBriefs, NoBriefWithoutItsPieces) {
 TEST(ContinuityBriefs, RecordsAndLoadsPrivately) {
     const ContinuityProject app{"0123456789abcdef", "app", std::nullopt};
     ContinuityBrief brief{"worker", "toolu_7", "/p/s1.jsonl", std::string(64, 'a'), 3, "d", std::nullopt, "m", false};
-    ASSERT_TRUE(Briefs::record(brief, app, root()));
-    ASSERT_TRUE(Briefs::record(brief, app, root()));  // twice: one file, same content
-    const std::string file = Briefs::briefPath("worker", app, root());
+    ASSERT_TRUE(Briefs::record(brief, app, continuityRoot()));
+    ASSERT_TRUE(Briefs::record(brief, app, continuityRoot()));  // twice: one file, same content
+    const std::string file = Briefs::briefPath("worker", app, continuityRoot());
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
     EXPECT_NE(testsupport::readFile(file).find(R"("\/p\/s1.jsonl")"), std::string::npos);
-    EXPECT_EQ(Briefs::load("worker", app, root()), brief);
+    EXPECT_EQ(Briefs::load("worker", app, continuityRoot()), brief);
 
     auto stored = nlohmann::json::parse(testsupport::readFile(file));
     stored.erase("model");
     testsupport::writeFile(file, stored.dump());
-    auto loaded = Briefs::load("worker", app, root());
+    auto loaded = Briefs::load("worker", app, continuityRoot());
     ASSERT_TRUE(loaded);
     EXPECT_FALSE(loaded->model);
     stored.erase("firstRecordMatches");
     testsupport::writeFile(file, stored.dump());
-    EXPECT_FALSE(Briefs::load("worker", app, root()));
+    EXPECT_FALSE(Briefs::load("worker", app, continuityRoot()));
 
     brief.laneID = "../escape";
-    ASSERT_TRUE(Briefs::record(brief, app, root()));  // refused quietly
-    EXPECT_FALSE(fs::exists(root() + "/" + app.id + "/escape"));
-    EXPECT_FALSE(Briefs::load("../escape", app, root()));
+    ASSERT_TRUE(Briefs::record(brief, app, continuityRoot()));  // refused quietly
+    EXPECT_FALSE(fs::exists(continuityRoot() + "/" + app.id + "/escape"));
+    EXPECT_FALSE(Briefs::load("../escape", app, continuityRoot()));
 }

@@ -7,33 +7,31 @@
 
 #include <filesystem>
 
+#include "qevkit/continuity/continuity_test_paths.h"
+#include "support/file_mode.h"
 #include "support/test_env.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using continuitytest::kApp;
+using continuitytest::supportFolder;
 using qevkit::ContinuityProject;
 using qevkit::TimePoint;
+using testsupport::modeOf;
 namespace AHS = qevkit::AutoHandoffService;
 
 namespace {
 
 const TimePoint kAt = TimePoint{std::chrono::seconds{1'772'355'900}} + 42ms;  // 2026-03-01T09:05:00.042Z
 
-std::string support() { return testsupport::TestEnv::current().paths.supportFolder; }
-std::string handoffs() { return AHS::handoffsDirectory(support()); }
-std::string continuity() { return AHS::continuityDirectory(support()); }
+std::string handoffs() { return AHS::handoffsDirectory(supportFolder()); }
+std::string continuity() { return AHS::continuityDirectory(supportFolder()); }
 std::string read(const std::string& path) { return testsupport::readFile(path); }
-unsigned modeOf(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
 std::vector<std::string> names(const std::vector<std::string>& paths) {
     std::vector<std::string> out;
     for (const auto& p : paths) out.push_back(fs::path(p).filename());
     return out;
 }
-
-const ContinuityProject kApp{"0123456789abcdef", "app", "/w/app/.git"};
 
 }  // namespace
 
@@ -132,7 +130,7 @@ TEST(AutoHandoffFiles, PruningRemovesBatonsOlderThanNinetyDays) {
     EXPECT_FALSE(fs::exists(folder + older + ".json"));
     for (const char* kept : {"p/batons/notes.md", "p/latest.md", "p/project.json"})
         EXPECT_TRUE(fs::exists(continuity() + "/" + kept)) << kept;
-    EXPECT_EQ(AHS::pruneBatons(support() + "/nowhere", now), 0u);
+    EXPECT_EQ(AHS::pruneBatons(supportFolder() + "/nowhere", now), 0u);
 }
 
 TEST(AutoHandoffFiles, HistoryListsRoomBriefsProjectBatonsAndLooseBriefs) {

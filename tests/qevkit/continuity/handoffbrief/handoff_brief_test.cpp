@@ -8,7 +8,7 @@ namespace Brief = qevkit::HandoffBrief;
 
 namespace {
 
-LiveSession active(std::string cwd, std::vector<std::string> dirty, bool unmeasured = false) {
+LiveSession activeIn(std::string cwd, std::vector<std::string> dirty, bool unmeasured = false) {
     LiveSession s;
     s.project = "app";
     s.cwd = std::move(cwd);
@@ -53,7 +53,7 @@ TEST(HandoffBrief, NoActiveSessionReadsNoGit) {
 TEST(HandoffBrief, PathsAreUniqueSortedAndCapped) {
     std::vector<std::string> many;
     for (int i = 0; i < 31; ++i) many.push_back("f" + std::to_string(100 + i));
-    auto in = inputs({active("/w/a", {"b", "a"}), active("/w/b", many)});
+    auto in = inputs({activeIn("/w/a", {"b", "a"}), activeIn("/w/b", many)});
     in.sessions[1].dirtyPaths.push_back("a");
     in.unreadCount = 3;
     const std::string text = Brief::text(in);
@@ -64,7 +64,7 @@ TEST(HandoffBrief, PathsAreUniqueSortedAndCapped) {
 }
 
 TEST(HandoffBrief, GitFallbackAndPartialMeasurement) {
-    auto in = inputs({active("/w/a", {})});
+    auto in = inputs({activeIn("/w/a", {})});
     in.dirtyPaths = [](const std::string&) {
         return std::optional<std::vector<std::string>>(std::vector<std::string>{});
     };
@@ -72,14 +72,14 @@ TEST(HandoffBrief, GitFallbackAndPartialMeasurement) {
     EXPECT_TRUE(has(text, "- Dirty paths: none captured\n"));
     EXPECT_TRUE(has(text, "_No dirty paths captured for active sessions on this project._"));
 
-    in = inputs({active("/w/a", {"x"}), active("/w/b", {}, true)});
+    in = inputs({activeIn("/w/a", {"x"}), activeIn("/w/b", {}, true)});
     text = Brief::text(in);
     EXPECT_TRUE(has(text, "- Dirty paths: 1 captured — not measured for every session, so the list may be short.\n"));
     EXPECT_TRUE(has(text, "· dirty: not measured · `/w/b`"));
 }
 
 TEST(HandoffBrief, CollisionAndBody) {
-    auto in = inputs({active("/w/a", {"x"})});
+    auto in = inputs({activeIn("/w/a", {"x"})});
     in.collisionFor = [](const LiveSession&) {
         qevkit::Collision c;
         c.sessionCount = 2;

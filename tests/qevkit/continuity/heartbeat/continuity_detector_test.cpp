@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "qevkit/continuity/continuity_test_paths.h"
 #include "qevkit/foundation/core/defaults.h"
 #include "support/test_env.h"
 
@@ -18,13 +19,12 @@ using qevkit::ContinuityVerdict;
 using qevkit::LaunchProbes;
 using qevkit::TimePoint;
 using namespace std::chrono_literals;
+using continuitytest::continuityRoot;
 
 namespace {
 
 const TimePoint kBoot{std::chrono::seconds{1'700'000'000}};
-const TimePoint kNow = kBoot + 10h;
-
-std::string root() { return testsupport::TestEnv::current().paths.supportFolder + "/continuity"; }
+const TimePoint kDetectorNow = kBoot + 10h;
 
 // A machine that booted at kBoot with boot id "boot-a", where pid 4242 runs
 // and started at tick 777.
@@ -54,7 +54,7 @@ ContinuityHeartbeat beat(TimePoint written, std::int32_t pid = 4242, bool clean 
     return {kBoot, pid, written, clean, std::uint64_t{777}, std::string("boot-a")};
 }
 
-ContinuityVerdict settleWith(const ContinuityHeartbeat& h, const Machine& m = {}, TimePoint now = kNow) {
+ContinuityVerdict settleWith(const ContinuityHeartbeat& h, const Machine& m = {}, TimePoint now = kDetectorNow) {
     ContinuityDetector::HeartbeatRead read{ContinuityDetector::HeartbeatReadKind::heartbeat, h};
     return ContinuityDetector::settle(false, read, m.boot, now, m.probes());
 }
@@ -62,7 +62,7 @@ ContinuityVerdict settleWith(const ContinuityHeartbeat& h, const Machine& m = {}
 }  // namespace
 
 TEST(ContinuityDetector, VerdictsFromTheBeatAndTheMachine) {
-    const TimePoint recent = kNow - 60s;
+    const TimePoint recent = kDetectorNow - 60s;
     Machine reused;  // pid 4242 alive again, but another process
     reused.ticks[4242] = 9999;
     Machine rebooted;  // boot times agree, the boot id does not
@@ -95,8 +95,8 @@ TEST(ContinuityDetector, VerdictsFromTheBeatAndTheMachine) {
         {"boot 301 s away", bootFar, {}, ContinuityVerdict::reboot(kBoot, recent)},
         {"boot 300 s away", bootNear, {}, ContinuityVerdict::none()},
         {"boot later than the beat", beat(kBoot - 1s), {}, ContinuityVerdict::reboot(kBoot, kBoot - 1s)},
-        {"beat 90 s old", beat(kNow - 90s), {}, ContinuityVerdict::none()},
-        {"beat 91 s old", beat(kNow - 91s), {}, ContinuityVerdict::vantorelDied(kNow - 91s)},
+        {"beat 90 s old", beat(kDetectorNow - 90s), {}, ContinuityVerdict::none()},
+        {"beat 91 s old", beat(kDetectorNow - 91s), {}, ContinuityVerdict::vantorelDied(kDetectorNow - 91s)},
         {"pid 0", beat(recent, 0), {}, ContinuityVerdict::vantorelDied(recent)},
         {"no boot time", beat(recent), noBootTime, ContinuityVerdict::vantorelDied(recent)},
         {"start ticks unreadable", beat(recent), noTicks, ContinuityVerdict::none()},
@@ -107,27 +107,27 @@ TEST(ContinuityDetector, VerdictsFromTheBeatAndTheMachine) {
 
 TEST(ContinuityDetector, FilesThatCannotBeReadGiveUnmeasured) {
     namespace fs = std::filesystem;
-    const std::string file = root() + "/heartbeat.json";
+    const std::string file = continuityRoot() + "/heartbeat.json";
     auto verdictOf = [&](auto prepare) {
-        fs::remove_all(root());
-        fs::create_directories(root());
+        fs::remove_all(continuityRoot());
+        fs::create_directories(continuityRoot());
         prepare();
         qevkit::InMemoryDefaults defaults;
-        qevkit::ManualClock clock(kNow);
-        ContinuityDetector detector(root(), defaults, clock, Machine{}.probes());
+        qevkit::ManualClock clock(kDetectorNow);
+        ContinuityDetector detector(continuityRoot(), defaults, clock, Machine{}.probes());
         return detector.launch();
     };
     EXPECT_EQ(verdictOf([] {}), ContinuityVerdict::none());
     EXPECT_EQ(verdictOf([&] { testsupport::writeFile(file, std::string(4097, ' ')); }),
               ContinuityVerdict::unmeasured());
     EXPECT_EQ(verdictOf([&] {
-                  testsupport::writeFile(root() + "/elsewhere.json", beat(kNow, 4242, true).encode());
-                  fs::create_symlink(root() + "/elsewhere.json", file);
+                  testsupport::writeFile(continuityRoot() + "/elsewhere.json", beat(kDetectorNow, 4242, true).encode());
+                  fs::create_symlink(continuityRoot() + "/elsewhere.json", file);
               }),
               ContinuityVerdict::unmeasured());
     EXPECT_EQ(verdictOf([&] { fs::create_directories(file); }), ContinuityVerdict::unmeasured());
     EXPECT_EQ(verdictOf([&] {
-                  auto j = nlohmann::json::parse(beat(kNow).encode());
+                  auto j = nlohmann::json::parse(beat(kDetectorNow).encode());
                   j.erase("vl_pid");
                   testsupport::writeFile(file, j.dump());
               }),
@@ -137,19 +137,19 @@ TEST(ContinuityDetector, FilesThatCannotBeReadGiveUnmeasured) {
 
 TEST(ContinuityDetector, LaunchWritesTheFirstBeatAndQuitMarksItClean) {
     qevkit::InMemoryDefaults defaults;
-    qevkit::ManualClock clock(kNow);
-    ContinuityDetector detector(root(), defaults, clock, Machine{}.probes());
+    qevkit::ManualClock clock(kDetectorNow);
+    ContinuityDetector detector(continuityRoot(), defaults, clock, Machine{}.probes());
     EXPECT_EQ(detector.launch(), ContinuityVerdict::none());
 
-    const std::string file = root() + "/heartbeat.json";
+    const std::string file = continuityRoot() + "/heartbeat.json";
     const std::string text = testsupport::readFile(file);
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_LT(text.find("\"boot_id\""), text.find("\"clean_quit\""));  // keys sorted
-    auto first = ContinuityDetector::readHeartbeatOutcome(root());
+    auto first = ContinuityDetector::readHeartbeatOutcome(continuityRoot());
     ASSERT_EQ(first.kind, ContinuityDetector::HeartbeatReadKind::heartbeat);
     EXPECT_EQ(first.beat->vlPid, 99);
     EXPECT_FALSE(first.beat->cleanQuit);
-    EXPECT_EQ(first.beat->writtenAt, kNow);
+    EXPECT_EQ(first.beat->writtenAt, kDetectorNow);
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
@@ -157,37 +157,37 @@ TEST(ContinuityDetector, LaunchWritesTheFirstBeatAndQuitMarksItClean) {
 
     clock.advance(30s);
     detector.beat();
-    EXPECT_EQ(ContinuityDetector::readHeartbeatOutcome(root()).beat->writtenAt, kNow + 30s);
+    EXPECT_EQ(ContinuityDetector::readHeartbeatOutcome(continuityRoot()).beat->writtenAt, kDetectorNow + 30s);
     detector.markCleanQuit();
-    EXPECT_TRUE(ContinuityDetector::readHeartbeatOutcome(root()).beat->cleanQuit);
+    EXPECT_TRUE(ContinuityDetector::readHeartbeatOutcome(continuityRoot()).beat->cleanQuit);
 
     // The next launch finds a clean quit.
-    ContinuityDetector next(root(), defaults, clock, Machine{}.probes());
+    ContinuityDetector next(continuityRoot(), defaults, clock, Machine{}.probes());
     EXPECT_EQ(next.launch(), ContinuityVerdict::none());
 }
 
 TEST(ContinuityDetector, NoBootTimeWritesNothingAndTheNextLaunchCannotTell) {
     qevkit::InMemoryDefaults defaults;
-    qevkit::ManualClock clock(kNow);
+    qevkit::ManualClock clock(kDetectorNow);
     Machine blind;
     blind.boot = std::nullopt;
-    ContinuityDetector detector(root(), defaults, clock, blind.probes());
+    ContinuityDetector detector(continuityRoot(), defaults, clock, blind.probes());
     EXPECT_EQ(detector.launch(), ContinuityVerdict::none());
-    EXPECT_FALSE(std::filesystem::exists(root() + "/heartbeat.json"));
+    EXPECT_FALSE(std::filesystem::exists(continuityRoot() + "/heartbeat.json"));
     EXPECT_EQ(defaults.boolean(ContinuityDetector::BeatLedger::kKey), true);
 
     // Even a clean-quit file does not count while the flag says a beat was lost.
-    ASSERT_TRUE(ContinuityDetector::writeHeartbeat(beat(kNow, 4242, true), root()));
-    ContinuityDetector next(root(), defaults, clock, Machine{}.probes());
+    ASSERT_TRUE(ContinuityDetector::writeHeartbeat(beat(kDetectorNow, 4242, true), continuityRoot()));
+    ContinuityDetector next(continuityRoot(), defaults, clock, Machine{}.probes());
     EXPECT_EQ(next.launch(), ContinuityVerdict::unmeasured());
     EXPECT_EQ(defaults.boolean(ContinuityDetector::BeatLedger::kKey), false);  // this launch's beat was saved
 }
 
 TEST(ContinuityDetector, AFolderInPlaceOfTheRootRecordsTheLostBeat) {
-    testsupport::writeFile(root(), "a file where the folder goes");
+    testsupport::writeFile(continuityRoot(), "a file where the folder goes");
     qevkit::InMemoryDefaults defaults;
-    qevkit::ManualClock clock(kNow);
-    ContinuityDetector detector(root(), defaults, clock, Machine{}.probes());
+    qevkit::ManualClock clock(kDetectorNow);
+    ContinuityDetector detector(continuityRoot(), defaults, clock, Machine{}.probes());
     detector.launch();
     EXPECT_EQ(defaults.boolean(ContinuityDetector::BeatLedger::kKey), true);
 }

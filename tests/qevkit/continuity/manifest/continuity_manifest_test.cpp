@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/continuity/continuity_test_paths.h"
+
+using continuitytest::kApp;
 using qevkit::ContinuityManifest;
 using qevkit::ContinuityProject;
 using qevkit::LiveSession;
@@ -13,11 +16,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const TimePoint kNow = TimePoint{std::chrono::seconds{1'772'355'900}} + 420ms;
-const ContinuityProject kApp{"0123456789abcdef", "app", "/w/app/.git"};
+const TimePoint kManifestNow = TimePoint{std::chrono::seconds{1'772'355'900}} + 420ms;
 
-LiveSession session(std::string lane, std::optional<std::string> root, std::vector<std::string> dirty,
-                    std::vector<std::string> claimed, std::string branch = "main") {
+LiveSession laneSession(std::string lane, std::optional<std::string> root, std::vector<std::string> dirty,
+                        std::vector<std::string> claimed, std::string branch = "main") {
     LiveSession s;
     s.id = "id-" + lane;
     s.sessionShort = "short-" + lane;
@@ -28,23 +30,23 @@ LiveSession session(std::string lane, std::optional<std::string> root, std::vect
     s.attributedDirtyPaths = std::move(claimed);
     s.branch = std::move(branch);
     s.surface = "claude";
-    s.lastActivity = kNow - 5s;
+    s.lastActivity = kManifestNow - 5s;
     return s;
 }
 
 }  // namespace
 
 TEST(ContinuityManifest, GathersWorktreesAndUnclaimedFiles) {
-    LiveSession loose = session("", std::nullopt, {"x"}, {});
-    LiveSession unmeasured = session("u", "/w/other", {}, {}, "-");
+    LiveSession loose = laneSession("", std::nullopt, {"x"}, {});
+    LiveSession unmeasured = laneSession("u", "/w/other", {}, {}, "-");
     unmeasured.dirtyUnmeasured = true;
     const std::map<std::string, qevkit::ContinuityBrief> briefs{
         {"short-",
          {"short-", "toolu_1", "/p.jsonl", std::string(64, 'a'), 10, std::nullopt, std::nullopt, std::nullopt, true}}};
     const auto m = ContinuityManifest::make(kApp,
-                                            {session("a", "/w/app", {"a", "b"}, {"a"}),
-                                             session("b", "/w/app", {"b", "c"}, {}, "feature"), loose, unmeasured},
-                                            "1.2.3", kNow, briefs);
+                                            {laneSession("a", "/w/app", {"a", "b"}, {"a"}),
+                                             laneSession("b", "/w/app", {"b", "c"}, {}, "feature"), loose, unmeasured},
+                                            "1.2.3", kManifestNow, briefs);
 
     ASSERT_EQ(m.worktrees.size(), 2u);
     EXPECT_EQ(m.worktrees[0], (ContinuityManifest::Worktree{"/w/app", "main", {"a", "b", "c"}, std::nullopt}));
@@ -66,25 +68,25 @@ TEST(ContinuityManifest, GathersWorktreesAndUnclaimedFiles) {
 }
 
 TEST(ContinuityManifest, NoSessionsGiveThreeEmptyLists) {
-    const auto json = nlohmann::json::parse(ContinuityManifest::make(kApp, {}, "1", kNow, {}).encode());
+    const auto json = nlohmann::json::parse(ContinuityManifest::make(kApp, {}, "1", kManifestNow, {}).encode());
     for (const char* key : {"worktrees", "lanes", "unattributed"}) EXPECT_EQ(json[key], nlohmann::json::array());
     EXPECT_EQ(json["schema"], "vl-continuity/1");
 }
 
 TEST(ContinuityManifest, ReadsBackWhatItWroteButForFractionsOfSeconds) {
-    const auto m = ContinuityManifest::make(kApp, {session("a", "/w/app", {"a"}, {"a"})}, "1", kNow, {});
+    const auto m = ContinuityManifest::make(kApp, {laneSession("a", "/w/app", {"a"}, {"a"})}, "1", kManifestNow, {});
     auto back = ContinuityManifest::decode(m.encode());
     ASSERT_TRUE(back);
     EXPECT_NE(*back, m);
     auto whole = m;
-    whole.generatedAt = std::chrono::floor<std::chrono::seconds>(kNow);
-    whole.lanes[0].lastActivity = std::chrono::floor<std::chrono::seconds>(kNow - 5s);
+    whole.generatedAt = std::chrono::floor<std::chrono::seconds>(kManifestNow);
+    whole.lanes[0].lastActivity = std::chrono::floor<std::chrono::seconds>(kManifestNow - 5s);
     EXPECT_EQ(*back, whole);
 }
 
 TEST(ContinuityManifest, RefusesMissingKeysAndOtherDateForms) {
     const auto good = nlohmann::json::parse(
-        ContinuityManifest::make(kApp, {session("a", "/w/app", {"a"}, {"a"})}, "1", kNow, {}).encode());
+        ContinuityManifest::make(kApp, {laneSession("a", "/w/app", {"a"}, {"a"})}, "1", kManifestNow, {}).encode());
     ASSERT_TRUE(ContinuityManifest::decode(good.dump()));
     auto without = [&](const char* key) {
         auto j = good;

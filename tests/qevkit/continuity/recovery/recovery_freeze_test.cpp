@@ -9,9 +9,11 @@
 #include <atomic>
 #include <filesystem>
 
+#include "qevkit/continuity/continuity_test_paths.h"
 #include "qevkit/continuity/handoff/auto_handoff_service.h"
 #include "qevkit/foundation/process/process_runner.h"
 #include "qevkit/live/git/git_workspace_cache.h"
+#include "support/file_mode.h"
 #include "support/live/hostile_repository.h"
 #include "support/test_env.h"
 
@@ -23,15 +25,12 @@ using qevkit::ContinuityVerdict;
 using qevkit::TimePoint;
 namespace Recovery = qevkit::ContinuityRecovery;
 namespace AHS = qevkit::AutoHandoffService;
+using continuitytest::continuityRoot;
+using testsupport::modeOf;
 
 namespace {
 
 void sh(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
-unsigned modeOf(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
-std::string root() { return testsupport::TestEnv::current().paths.supportFolder + "/continuity"; }
 
 qevkit::ProcessRunner runner(std::vector<std::string> extra = {}) {
     return qevkit::ProcessRunner({testsupport::TestEnv::current().home, {}, std::move(extra)});
@@ -77,8 +76,8 @@ TEST(RecoveryFreeze, TwoWorktreesShareAProjectAndFreezeIntoOneFolder) {
     manifest.worktrees = {{repo.linked, "feature", {}, std::nullopt},
                           {repo.main, "main", {"a.txt"}, std::nullopt},
                           {"/gone/worktree", "x", {}, std::nullopt}};
-    ASSERT_TRUE(AHS::appendBaton(project, "# baton\n", manifest, batonAt, root()));
-    ASSERT_TRUE(AHS::appendBaton({"room", "room", std::nullopt}, "room", std::nullopt, batonAt, root()));
+    ASSERT_TRUE(AHS::appendBaton(project, "# baton\n", manifest, batonAt, continuityRoot()));
+    ASSERT_TRUE(AHS::appendBaton({"room", "room", std::nullopt}, "room", std::nullopt, batonAt, continuityRoot()));
 
     std::atomic<int> runs{0};
     const auto real = qevkit::RecoveryGit::through(git);
@@ -87,13 +86,13 @@ TEST(RecoveryFreeze, TwoWorktreesShareAProjectAndFreezeIntoOneFolder) {
         return real(c, w);
     };
     const auto verdict = ContinuityVerdict::vantorelDied(batonAt + 30min);
-    const auto frozen = Recovery::freeze(verdict, root(), counting);
+    const auto frozen = Recovery::freeze(verdict, continuityRoot(), counting);
     ASSERT_EQ(frozen.size(), 1u);  // the room is never frozen
     EXPECT_EQ(runs.load(), 6);     // three commands in each of the two existing worktrees
 
-    const std::string folder = root() + "/" + project.id + "/recovery/" + AHS::batonStamp(batonAt + 30min);
+    const std::string folder = continuityRoot() + "/" + project.id + "/recovery/" + AHS::batonStamp(batonAt + 30min);
     EXPECT_EQ(frozen[0].directory, folder);
-    EXPECT_EQ(modeOf(root() + "/" + project.id + "/recovery"), 0700u);
+    EXPECT_EQ(modeOf(continuityRoot() + "/" + project.id + "/recovery"), 0700u);
     EXPECT_EQ(modeOf(folder), 0700u);
     EXPECT_EQ(testsupport::readFile(folder + "/pre-crash-baton.md"), "# baton\n");
     EXPECT_EQ(modeOf(folder + "/pre-crash-baton.md"), 0600u);
@@ -116,7 +115,7 @@ TEST(RecoveryFreeze, TwoWorktreesShareAProjectAndFreezeIntoOneFolder) {
     EXPECT_EQ(Recovery::statusPaths(folder), (std::vector<std::string>{"a.txt", "b.txt"}));
 
     // The same crash again reads the folder back and runs no git.
-    EXPECT_EQ(Recovery::freeze(verdict, root(), counting), frozen);
+    EXPECT_EQ(Recovery::freeze(verdict, continuityRoot(), counting), frozen);
     EXPECT_EQ(runs.load(), 6);
 }
 
@@ -124,9 +123,10 @@ TEST(RecoveryFreeze, WhichBatonCountsAsTheOneBeforeTheCrash) {
     const ContinuityProject p{"00000000000000aa", "p", std::nullopt};
     const TimePoint beat = TimePoint{std::chrono::seconds{1'772'355'600}};  // 10:00:00
     auto chosen = [&](std::vector<TimePoint> stamps, ContinuityVerdict verdict) -> std::optional<std::string> {
-        fs::remove_all(root());
-        for (TimePoint at : stamps) EXPECT_TRUE(AHS::appendBaton(p, AHS::batonStamp(at), std::nullopt, at, root()));
-        auto frozen = Recovery::freeze(verdict, root(), {});
+        fs::remove_all(continuityRoot());
+        for (TimePoint at : stamps)
+            EXPECT_TRUE(AHS::appendBaton(p, AHS::batonStamp(at), std::nullopt, at, continuityRoot()));
+        auto frozen = Recovery::freeze(verdict, continuityRoot(), {});
         if (frozen.empty()) return std::nullopt;
         return testsupport::readFile(frozen[0].directory + "/pre-crash-baton.md");
     };
@@ -137,12 +137,12 @@ TEST(RecoveryFreeze, WhichBatonCountsAsTheOneBeforeTheCrash) {
     EXPECT_EQ(chosen({beat - 7200s - 500ms}, died), std::nullopt);
     EXPECT_EQ(chosen({beat}, ContinuityVerdict::none()), std::nullopt);
     EXPECT_EQ(chosen({beat}, ContinuityVerdict::unmeasured()), std::nullopt);
-    EXPECT_FALSE(fs::exists(root() + "/" + p.id + "/recovery"));
+    EXPECT_FALSE(fs::exists(continuityRoot() + "/" + p.id + "/recovery"));
 
     // A reboot names the folder after the boot; no manifest, no snapshot.
-    fs::remove_all(root());
-    ASSERT_TRUE(AHS::appendBaton(p, "b", std::nullopt, beat, root()));
-    auto frozen = Recovery::freeze(ContinuityVerdict::reboot(beat + 1h, beat), root(), {});
+    fs::remove_all(continuityRoot());
+    ASSERT_TRUE(AHS::appendBaton(p, "b", std::nullopt, beat, continuityRoot()));
+    auto frozen = Recovery::freeze(ContinuityVerdict::reboot(beat + 1h, beat), continuityRoot(), {});
     ASSERT_EQ(frozen.size(), 1u);
     EXPECT_EQ(fs::path(frozen[0].directory).filename(), AHS::batonStamp(beat + 1h));
     EXPECT_FALSE(fs::exists(frozen[0].directory + "/HEAD.txt"));

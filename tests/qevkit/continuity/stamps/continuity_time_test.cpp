@@ -10,14 +10,14 @@ namespace {
 namespace time = qevkit::ContinuityTime;
 using std::chrono::seconds;
 
-qevkit::TimePoint at(long long secondsSince1970) { return qevkit::TimePoint{seconds{secondsSince1970}}; }
+qevkit::TimePoint atSeconds(long long secondsSince1970) { return qevkit::TimePoint{seconds{secondsSince1970}}; }
 
 }  // namespace
 
 TEST(ContinuityTime, ReadsTheFormsItWrites) {
-    const auto moment = at(1'772'355'900) + std::chrono::milliseconds{42};
+    const auto moment = atSeconds(1'772'355'900) + std::chrono::milliseconds{42};
     EXPECT_EQ(time::internetSeconds(moment), "2026-03-01T09:05:00Z");
-    EXPECT_EQ(time::parseInternetSeconds("2026-03-01T09:05:00Z"), at(1'772'355'900));
+    EXPECT_EQ(time::parseInternetSeconds("2026-03-01T09:05:00Z"), atSeconds(1'772'355'900));
     EXPECT_EQ(time::parseInternet("2026-03-01T09:05:00.042Z"), moment);
     EXPECT_EQ(time::parseInternet("2026-03-01T10:05:00.042+01:00"), moment);
     EXPECT_EQ(time::batonStamp(moment), "20260301T090500.042Z");
@@ -28,8 +28,8 @@ TEST(ContinuityTime, ReadsTheFormsItWrites) {
 // counts nanoseconds in 64 bits, about 1678 to 2262) is no time, not one
 // wrapped round into another century.
 TEST(ContinuityTime, YearsTheClockCannotHoldAreRefused) {
-    for (const char* text : {"9999-12-31T23:59:59Z", "2263-01-01T00:00:00Z", "0001-01-01T00:00:00Z",
-                             "1677-01-01T00:00:00Z"}) {
+    for (const char* text :
+         {"9999-12-31T23:59:59Z", "2263-01-01T00:00:00Z", "0001-01-01T00:00:00Z", "1677-01-01T00:00:00Z"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(time::parseInternetSeconds(text), std::nullopt);
         EXPECT_EQ(time::parseInternet(text), std::nullopt);
@@ -52,7 +52,7 @@ TEST(ContinuityTime, YearsTheClockCannotHoldAreRefused) {
 }
 
 TEST(ContinuityTime, EpochSecondsOutsideTheClockGiveItsStart) {
-    EXPECT_EQ(time::fromEpochSeconds(1'772'355'900.5), at(1'772'355'900) + std::chrono::milliseconds{500});
+    EXPECT_EQ(time::fromEpochSeconds(1'772'355'900.5), atSeconds(1'772'355'900) + std::chrono::milliseconds{500});
     for (const double far : {1e300, -1e300, 1e19, std::numeric_limits<double>::infinity(), std::nan("")})
         EXPECT_EQ(time::fromEpochSeconds(far), qevkit::TimePoint{}) << far;
 }

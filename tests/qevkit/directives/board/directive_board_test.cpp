@@ -8,6 +8,7 @@
 #include "qevkit/directives/record/directive_time.h"
 #include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/core/iso_timestamp.h"
+#include "support/test_clock.h"
 #include "support/test_env.h"
 
 using namespace qevkit;
@@ -18,7 +19,7 @@ using testsupport::writeFile;
 
 namespace {
 
-const TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+using testsupport::kNow;
 
 std::string idOf(int n) {
     char buffer[32];
@@ -26,7 +27,7 @@ std::string idOf(int n) {
     return buffer;
 }
 
-struct Bus {
+struct BoardBus {
     std::string root = testsupport::TestEnv::current().home + "/.tessary/lane-bus";
     std::string folder() const { return root + "/.autonomous/directives"; }
     void directive(const std::string& id, json front, const std::string& body = "body\n") const {
@@ -49,7 +50,7 @@ std::string ago(std::chrono::seconds s) { return InternetDateTime::utcSeconds(kN
 }  // namespace
 
 TEST(DirectiveBoard, FoldersDecideNothingIssuedEmptyOrUnreadable) {
-    Bus bus;
+    BoardBus bus;
     EXPECT_EQ(bus.read(), Reading{NothingIssued{}});
     fs::create_directories(bus.root + "/.autonomous");
     EXPECT_EQ(bus.read(), Reading{NothingIssued{}});
@@ -64,7 +65,7 @@ TEST(DirectiveBoard, FoldersDecideNothingIssuedEmptyOrUnreadable) {
 }
 
 TEST(DirectiveBoard, OneBadDirectiveFileMakesTheWholeReadingUnreadable) {
-    Bus bus;
+    BoardBus bus;
     bus.directive(idOf(1), {{"title", "sound"}});
     // A link named like a directive.
     writeFile(testsupport::TestEnv::current().root + "/x.md", "---\n{\"schema\":\"vl.directive/1\"}\n---\n");
@@ -86,7 +87,7 @@ TEST(DirectiveBoard, OneBadDirectiveFileMakesTheWholeReadingUnreadable) {
 }
 
 TEST(DirectiveBoard, NamesThatAreNotDirectiveIdsAreSkipped) {
-    Bus bus;
+    BoardBus bus;
     for (const std::string name : {"vld-0123456789ABCDEF.md", "vld-0123456789abcde.md", "vld-0123456789abcdef0.md",
                                    "vld-0123456789abcdef.json", "0123456789abcdef.md", "notes.txt"})
         writeFile(bus.folder() + "/" + name, "garbage");
@@ -123,7 +124,7 @@ TEST(DirectiveBoard, StagesAndLoudConditionsTable) {
         {"state not an object", "fix", json::array({1}), Stage::issued, std::nullopt},
     };
     for (const Case& c : cases) {
-        Bus bus;
+        BoardBus bus;
         fs::remove_all(bus.root);
         bus.directive(idOf(1), {{"kind", c.kind}});
         if (c.state) bus.state(idOf(1), *c.state);
@@ -135,7 +136,7 @@ TEST(DirectiveBoard, StagesAndLoudConditionsTable) {
 }
 
 TEST(DirectiveBoard, RowFieldsDefaultsDatesAndAcknowledgement) {
-    Bus bus;
+    BoardBus bus;
     bus.directive(idOf(1),
                   {{"title", "a\nb\tc"},
                    {"raised_by", {"duz", 3}},
@@ -166,7 +167,7 @@ TEST(DirectiveBoard, RowFieldsDefaultsDatesAndAcknowledgement) {
 }
 
 TEST(DirectiveBoard, RowsAreOrderedLoudThenOpenThenSeverityThenNewestThenId) {
-    Bus bus;
+    BoardBus bus;
     bus.directive(idOf(1), {{"severity", "MED"}});
     bus.directive(idOf(2), {{"severity", "HIGH"}});
     bus.directive(idOf(3), {{"severity", "LOW"}});

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "qevkit/directives/directive_refusal_print.h"
 #include "qevkit/directives/record/directive_identity.h"
 #include "qevkit/directives/record/directive_time.h"
 #include "qevkit/foundation/core/internet_date_time.h"
@@ -16,15 +17,11 @@ namespace fs = std::filesystem;
 using testsupport::readFile;
 using testsupport::writeFile;
 
-namespace qevkit {
-inline void PrintTo(const DirectiveRefusal& refusal, std::ostream* out) { *out << refusal.description(); }
-}  // namespace qevkit
-
 namespace {
 
 const TimePoint kStart{std::chrono::seconds{1'800'000'000}};
 
-QevReview review(std::string id, TimePoint createdAt, std::string root = "/work/app") {
+QevReview reviewAt(std::string id, TimePoint createdAt, std::string root = "/work/app") {
     QevReview r;
     r.id = std::move(id);
     r.createdAt = createdAt;
@@ -68,7 +65,7 @@ TEST(AutonomousDirector, FirstRunStartsTheRecordAndSkipsEveryOlderReview) {
     Home home;
     std::vector<QevReview> reviews;
     for (int i = 0; i < 40; ++i)
-        reviews.push_back(review("r" + std::to_string(i), kStart - std::chrono::minutes(i + 1)));
+        reviews.push_back(reviewAt("r" + std::to_string(i), kStart - std::chrono::minutes(i + 1)));
     const auto outcome = home.direct(reviews, kStart);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(*outcome, (AutonomousDirector::Report{40, {}, {}}));
@@ -82,7 +79,7 @@ TEST(AutonomousDirector, DirectsNewReviewsOnceWithEveryFileInPlace) {
     Home home;
     ASSERT_TRUE(home.direct({}, kStart));
 
-    QevReview worked = review("r-worked", kStart + std::chrono::minutes(2));
+    QevReview worked = reviewAt("r-worked", kStart + std::chrono::minutes(2));
     worked.triggerSessionId = "sess-9";
     worked.triggerSessionCwd = "/work/app";
     QevFindingItem med;
@@ -90,10 +87,10 @@ TEST(AutonomousDirector, DirectsNewReviewsOnceWithEveryFileInPlace) {
     med.title = "Unbounded read";
     med.issueFingerprint = "fp-med";
     worked.members[0].findings.push_back(med);
-    QevReview unread = review("r-unread", kStart + std::chrono::minutes(1), "/work/svc");
+    QevReview unread = reviewAt("r-unread", kStart + std::chrono::minutes(1), "/work/svc");
     unread.members[0].ran = false;
     unread.members[0].findings.clear();
-    QevReview seed = review("r-seed", kStart + std::chrono::minutes(3), "/work/demo");
+    QevReview seed = reviewAt("r-seed", kStart + std::chrono::minutes(3), "/work/demo");
     seed.triggerSource = "seed";
 
     const TimePoint now = kStart + std::chrono::minutes(5);
@@ -133,7 +130,7 @@ TEST(AutonomousDirector, DirectsNewReviewsOnceWithEveryFileInPlace) {
 TEST(AutonomousDirector, ReviewAtTheStartInstantIsDirectedAndDirectedOnesNotAgain) {
     Home home;
     ASSERT_TRUE(home.direct({}, kStart));
-    QevReview exact = review("r-exact", kStart);
+    QevReview exact = reviewAt("r-exact", kStart);
     auto outcome = home.direct({exact}, kStart + std::chrono::seconds(10));
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->directedReviews, std::vector<std::string>{"r-exact"});
@@ -146,7 +143,7 @@ TEST(AutonomousDirector, LenientRecordKeepsItsStartAndAnUnreadableOneIsSetAside)
     Home home;
     const std::string since = stamp(kStart - std::chrono::hours(1));
     writeFile(home.record(), R"({"since":")" + since + R"(","reviews":7})");
-    auto outcome = home.direct({review("r1", kStart - std::chrono::minutes(30))}, kStart);
+    auto outcome = home.direct({reviewAt("r1", kStart - std::chrono::minutes(30))}, kStart);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->skippedAtStart, std::nullopt);
     EXPECT_EQ(outcome->directedReviews, std::vector<std::string>{"r1"});
@@ -172,13 +169,14 @@ TEST(AutonomousDirector, LenientRecordKeepsItsStartAndAnUnreadableOneIsSetAside)
 TEST(AutonomousDirector, RecordPathThatIsNoFileIsRefusedAndNothingWritten) {
     Home home;
     fs::create_directories(home.record());
-    EXPECT_EQ(home.direct({review("r1", kStart)}, kStart).error(),
+    EXPECT_EQ(home.direct({reviewAt("r1", kStart)}, kStart).error(),
               (DirectiveRefusal{DirectiveRefusal::Kind::linkOrNotARegularFile, home.record()}));
     fs::remove(home.record());
     const std::string elsewhere = testsupport::TestEnv::current().root + "/record";
     writeFile(elsewhere, "{}");
     fs::create_symlink(elsewhere, home.record());
-    EXPECT_EQ(home.direct({review("r1", kStart)}, kStart).error().kind, DirectiveRefusal::Kind::linkOrNotARegularFile);
+    EXPECT_EQ(home.direct({reviewAt("r1", kStart)}, kStart).error().kind,
+              DirectiveRefusal::Kind::linkOrNotARegularFile);
     EXPECT_EQ(readFile(elsewhere), "{}");
     EXPECT_FALSE(fs::exists(home.root + "/.autonomous/directives"));
 }
@@ -189,7 +187,7 @@ TEST(AutonomousDirector, ARefusalMidwayKeepsThePreviousListForTheNextRun) {
     std::vector<QevReview> five;
     for (int i = 0; i < 5; ++i)
         five.push_back(
-            review("r" + std::to_string(i), kStart + std::chrono::minutes(i + 1), "/work/p" + std::to_string(i)));
+            reviewAt("r" + std::to_string(i), kStart + std::chrono::minutes(i + 1), "/work/p" + std::to_string(i)));
     writeFile(home.root + "/repo-p2", "a file where the third lane's folder goes");
     const auto refused = home.direct(five, kStart + std::chrono::hours(1));
     ASSERT_FALSE(refused);
@@ -211,7 +209,7 @@ TEST(AutonomousDirector, RecordKeepsTheNewestFiveThousandIds) {
     writeFile(home.record(), nlohmann::json{{"since", stamp(kStart)}, {"reviews", ids}}.dump());
     std::vector<QevReview> reviews;
     for (int i = 0; i < 3; ++i) {
-        reviews.push_back(review("new-" + std::to_string(i), kStart + std::chrono::minutes(i)));
+        reviews.push_back(reviewAt("new-" + std::to_string(i), kStart + std::chrono::minutes(i)));
         reviews.back().triggerSource = "seed";  // directed, though nothing is issued
     }
     const auto outcome = home.direct(reviews, kStart + std::chrono::hours(1));
@@ -233,7 +231,7 @@ TEST(AutonomousAfterScan, KeepsTheLastOutcome) {
 
 TEST(AutonomousAfterScan, PlainSidecarComesFromTheRecordsRoot) {
     const std::string root = testsupport::TestEnv::current().root + "/repo";
-    QevReview r = review("r1", kStart, root);
+    QevReview r = reviewAt("r1", kStart, root);
     r.path = root + "/.qev/findings/x/.qev/findings/r1.json";
     writeFile(root + "/.qev/findings/x/.qev/plain/r1.plain.json",
               R"({"schema":"ivu.plain/1","status":"complete","findings":[]})");

@@ -5,6 +5,7 @@
 #include "qevkit/directives/face/directive_board_snapshot.h"
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "support/test_clock.h"
 
 using namespace qevkit;
 using namespace qevkit::DirectiveBoard;
@@ -12,7 +13,7 @@ namespace Face = qevkit::DirectiveBoardFace;
 
 namespace {
 
-const TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+using testsupport::kNow;
 
 const L10n& english() { return L10n::shared(); }
 

@@ -6,8 +6,10 @@
 
 #include <filesystem>
 
+#include "qevkit/directives/directive_refusal_print.h"
 #include "qevkit/directives/record/directive_time.h"
 #include "qevkit/foundation/core/internet_date_time.h"
+#include "support/test_clock.h"
 #include "support/test_env.h"
 
 using namespace qevkit;
@@ -17,7 +19,7 @@ using testsupport::writeFile;
 
 namespace {
 
-const TimePoint kNow{std::chrono::seconds{1'800'000'000}};  // 2027-01-15T08:00:00Z
+using testsupport::kNow;
 
 AutonomousDirective directive(std::string id = "vld-0123456789abcdef", std::string lane = "repo-app") {
     AutonomousDirective d;
@@ -35,7 +37,7 @@ AutonomousDirective directive(std::string id = "vld-0123456789abcdef", std::stri
     return d;
 }
 
-struct Bus {
+struct IssuerBus {
     std::string root = testsupport::TestEnv::current().home + "/.tessary/lane-bus";
     DirectiveIssuer issuer{root};
     std::string autonomous() const { return root + "/.autonomous"; }
@@ -63,10 +65,6 @@ mode_t modeOf(const std::string& path) {
 
 }  // namespace
 
-namespace qevkit {
-inline void PrintTo(const DirectiveRefusal& refusal, std::ostream* out) { *out << refusal.description(); }
-}  // namespace qevkit
-
 namespace {
 
 DirectiveRefusal refusalOf(const DirectiveIssuer::Outcome& outcome) {
@@ -77,7 +75,7 @@ DirectiveRefusal refusalOf(const DirectiveIssuer::Outcome& outcome) {
 }  // namespace
 
 TEST(DirectiveIssuer, IssuesFilesOnceAndRewritesTheDirectiveAfter) {
-    Bus bus;
+    IssuerBus bus;
     const AutonomousDirective d = directive();
     EXPECT_EQ(bus.issuer.issue({d}, kNow), (DirectiveIssuer::Issued{{d.id}, {}}));
     EXPECT_EQ(readFile(bus.directiveFile(d.id)), d.fileText());
@@ -105,7 +103,7 @@ TEST(DirectiveIssuer, IssuesFilesOnceAndRewritesTheDirectiveAfter) {
 }
 
 TEST(DirectiveIssuer, ACopyMovedToDoneIsNotCopiedAgain) {
-    Bus bus;
+    IssuerBus bus;
     const AutonomousDirective d = directive();
     ASSERT_TRUE(bus.issuer.issue({d}, kNow));
     const std::string copy = bus.laneFiles("repo-app").at(0);
@@ -116,7 +114,7 @@ TEST(DirectiveIssuer, ACopyMovedToDoneIsNotCopiedAgain) {
 }
 
 TEST(DirectiveIssuer, AcknowledgedStateGetsNoNewMarkerButKeepsTheOldOne) {
-    Bus bus;
+    IssuerBus bus;
     AutonomousDirective d = directive();
     ASSERT_TRUE(bus.issuer.issue({d}, kNow));
     writeFile(bus.stateFile(d.id), R"({"status":"acknowledged-fixed"})");
@@ -135,7 +133,7 @@ TEST(DirectiveIssuer, AcknowledgedStateGetsNoNewMarkerButKeepsTheOldOne) {
 TEST(DirectiveIssuer, SessionKeysThatCannotNameAFolderGetNoMarker) {
     const std::optional<std::string> keys[] = {std::nullopt, "a/b", "a_b", "..", std::string(129, 'a')};
     for (const auto& key : keys) {
-        Bus bus;
+        IssuerBus bus;
         AutonomousDirective d = directive();
         d.target.reset();
         d.orchestratorSessionId = key;
@@ -148,7 +146,7 @@ TEST(DirectiveIssuer, SessionKeysThatCannotNameAFolderGetNoMarker) {
 TEST(DirectiveIssuer, BadLaneIsRefusedAfterDirectiveAndStateAreWritten) {
     for (const std::string& lane :
          std::vector<std::string>{"Repo-App", "-app", std::string(82, 'a'), "../x", ".autonomous"}) {
-        Bus bus;
+        IssuerBus bus;
         const AutonomousDirective d = directive("vld-0123456789abcdef", lane);
         EXPECT_EQ(refusalOf(bus.issuer.issue({d}, kNow)),
                   (DirectiveRefusal{DirectiveRefusal::Kind::notALaneName, lane}));
@@ -156,13 +154,13 @@ TEST(DirectiveIssuer, BadLaneIsRefusedAfterDirectiveAndStateAreWritten) {
         EXPECT_TRUE(fs::exists(bus.stateFile(d.id)));
         fs::remove_all(bus.root);
     }
-    Bus bus;
+    IssuerBus bus;
     EXPECT_TRUE(bus.issuer.issue({directive("vld-0123456789abcdef", std::string(81, 'a'))}, kNow));
 }
 
 TEST(DirectiveIssuer, LinksAndWrongKindsAreRefusedNotFollowed) {
     {
-        Bus bus;
+        IssuerBus bus;
         fs::remove_all(bus.root);
         const std::string elsewhere = testsupport::TestEnv::current().root + "/elsewhere";
         fs::create_directories(elsewhere);
@@ -173,7 +171,7 @@ TEST(DirectiveIssuer, LinksAndWrongKindsAreRefusedNotFollowed) {
         EXPECT_TRUE(fs::is_empty(elsewhere));
     }
     {
-        Bus bus;
+        IssuerBus bus;
         fs::remove_all(bus.root);
         const std::string elsewhere = testsupport::TestEnv::current().root + "/elsewhere2";
         fs::create_directories(elsewhere);
@@ -183,7 +181,7 @@ TEST(DirectiveIssuer, LinksAndWrongKindsAreRefusedNotFollowed) {
         EXPECT_TRUE(fs::is_empty(elsewhere));
     }
     {
-        Bus bus;
+        IssuerBus bus;
         fs::remove_all(bus.root);
         const AutonomousDirective d = directive();
         fs::create_directories(bus.stateFile(d.id));
@@ -192,7 +190,7 @@ TEST(DirectiveIssuer, LinksAndWrongKindsAreRefusedNotFollowed) {
     }
     {
         // A link at the directive file is refused, never written through.
-        Bus bus;
+        IssuerBus bus;
         fs::remove_all(bus.root);
         const AutonomousDirective d = directive();
         const std::string target = testsupport::TestEnv::current().root + "/victim";
@@ -210,7 +208,7 @@ TEST(DirectiveIssuer, LinksAndWrongKindsAreRefusedNotFollowed) {
 // issuer sweeps its own stale ones from every folder it writes into, and
 // leaves fresh ones (a write in progress) and everyone else's alone.
 TEST(DirectiveIssuer, StaleTemporariesOfItsOwnWritesAreSwept) {
-    Bus bus;
+    IssuerBus bus;
     const std::string uuid = "123e4567-e89b-42d3-a456-426614174000";
     const std::string other = "vld-aaaaaaaaaaaaaaaa";
     struct Planted {
@@ -222,7 +220,7 @@ TEST(DirectiveIssuer, StaleTemporariesOfItsOwnWritesAreSwept) {
         {bus.autonomous() + "/directives/." + other + ".md." + uuid, true, true},
         {bus.autonomous() + "/directives/.vld-bbbbbbbbbbbbbbbb.md." + uuid, false, false},  // in progress
         {bus.autonomous() + "/directives/.notes.md." + uuid, true, false},                  // not the issuer's
-        {bus.autonomous() + "/directives/" + other + ".md", true, false},                    // a directive
+        {bus.autonomous() + "/directives/" + other + ".md", true, false},                   // a directive
         {bus.autonomous() + "/state/." + other + ".json." + uuid, true, true},
         {bus.root + "/repo-app/.20260101-0900-qev-" + other + ".md." + uuid, true, true},
         {bus.root + "/repo-app/.20260101-0900-agent-status.md." + uuid, true, false},  // an agent's own
@@ -237,7 +235,7 @@ TEST(DirectiveIssuer, StaleTemporariesOfItsOwnWritesAreSwept) {
 }
 
 TEST(DirectiveIssuer, BadIdStopsAfterTheDirectivesBeforeIt) {
-    Bus bus;
+    IssuerBus bus;
     const AutonomousDirective good = directive();
     EXPECT_EQ(refusalOf(bus.issuer.issue({good, directive("vld-1")}, kNow)),
               (DirectiveRefusal{DirectiveRefusal::Kind::notADirectiveId, "vld-1"}));
@@ -246,7 +244,7 @@ TEST(DirectiveIssuer, BadIdStopsAfterTheDirectivesBeforeIt) {
 }
 
 TEST(DirectiveIssuer, EmptyListMakesTheFoldersOnly) {
-    Bus bus;
+    IssuerBus bus;
     EXPECT_EQ(bus.issuer.issue({}, kNow), (DirectiveIssuer::Issued{}));
     EXPECT_TRUE(fs::is_directory(bus.autonomous() + "/directives"));
     EXPECT_TRUE(fs::is_directory(bus.autonomous() + "/state"));
@@ -254,7 +252,7 @@ TEST(DirectiveIssuer, EmptyListMakesTheFoldersOnly) {
 }
 
 TEST(DirectiveIssuer, FoldersOutsideTheRootAreRefused) {
-    Bus bus;
+    IssuerBus bus;
     const auto refusedKind = [&](const std::string& path) {
         try {
             bus.issuer.realDirectory(path);

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "qevkit/review/records/qev_review.h"
+#include "support/test_clock.h"
 
 namespace cardtest {
 
-inline const qevkit::TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+using testsupport::kNow;
 
 inline qevkit::QevFindingItem finding(std::string severity, std::string title,
                                       std::optional<std::string> file = std::nullopt,

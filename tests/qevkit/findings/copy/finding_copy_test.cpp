@@ -6,7 +6,7 @@ using namespace qevkit;
 
 namespace {
 
-QevFindingItem finding(std::string severity, std::string title) {
+QevFindingItem findingItem(std::string severity, std::string title) {
     QevFindingItem item;
     item.severity = std::move(severity);
     item.title = std::move(title);
@@ -21,7 +21,7 @@ QevMemberResult seat(std::string name, bool ran, std::vector<QevFindingItem> fin
     return member;
 }
 
-QevReview review(std::vector<QevMemberResult> members, bool complete = true) {
+QevReview reviewOf(std::vector<QevMemberResult> members, bool complete = true) {
     QevReview r;
     r.id = "rev-1";
     r.projectName = "app";
@@ -50,7 +50,7 @@ struct RecordingPasteboard : CopyPasteboard {
 }  // namespace
 
 TEST(FindingCopy, NobodyReadGivesNotReviewedAndListsNothingEvenExtras) {
-    const std::string text = all(review({seat("zizev", false)}), {SeatItem{"x", finding("HIGH", "extra")}});
+    const std::string text = all(reviewOf({seat("zizev", false)}), {SeatItem{"x", findingItem("HIGH", "extra")}});
     EXPECT_EQ(text, "# QEV review · app · not reviewed\n\n" + kBanner +
                         "- Review: rev-1 · the change · no reviewer read it\n\n"
                         "No reviewer read this change, so there is nothing to list. That is not an all-clear — "
@@ -58,10 +58,10 @@ TEST(FindingCopy, NobodyReadGivesNotReviewedAndListsNothingEvenExtras) {
 }
 
 TEST(FindingCopy, SeatsThatRaisedNothingSayHowMuchWasRead) {
-    EXPECT_EQ(all(review({seat("zizev", true)})), "# QEV review · app · 0 findings\n\n" + kBanner +
-                                                      "- Review: rev-1 · the change · full panel (zizev)\n\n"
-                                                      "The seats that read this change raised nothing.\n");
-    QevReview partial = review({seat("Zen", true), seat("echo", true), seat("obs", false)}, false);
+    EXPECT_EQ(all(reviewOf({seat("zizev", true)})), "# QEV review · app · 0 findings\n\n" + kBanner +
+                                                        "- Review: rev-1 · the change · full panel (zizev)\n\n"
+                                                        "The seats that read this change raised nothing.\n");
+    QevReview partial = reviewOf({seat("Zen", true), seat("echo", true), seat("obs", false)}, false);
     EXPECT_EQ(all(partial), "# QEV review · app · 0 findings\n\n" + kBanner +
                                 "- Review: rev-1 · the change · partial panel — read by echo, zen; obs did not read\n\n"
                                 "The seats that read this change raised nothing in what they read — the seats that "
@@ -71,13 +71,13 @@ TEST(FindingCopy, SeatsThatRaisedNothingSayHowMuchWasRead) {
 }
 
 TEST(FindingCopy, OneFindingIsListedWholeAndClosed) {
-    QevFindingItem item = finding("high", "Null\tderef");
+    QevFindingItem item = findingItem("high", "Null\tderef");
     item.file = "src/a.c";
     item.line = 3;
     item.detail = "detail with ```fence```";
     item.evidence = "";
     item.fix = "check it";
-    EXPECT_EQ(all(review({seat("zizev", true, {item})})),
+    EXPECT_EQ(all(reviewOf({seat("zizev", true, {item})})),
               "# QEV review · app · 1 finding\n\n" + kBanner +
                   "- Review: rev-1 · the change · full panel (zizev)\n\n"
                   "## 1 · HIGH · Null deref — Zizev\n"
@@ -88,10 +88,10 @@ TEST(FindingCopy, OneFindingIsListedWholeAndClosed) {
 }
 
 TEST(FindingCopy, SortsBySeverityRankKeepingCollectedOrderAndCapsAtForty) {
-    const QevReview r =
-        review({seat("a", true,
-                     {finding("weird", "W"), finding("INFO", "I"), finding("HIGH", "H1"), finding("medium", "M"),
-                      finding("CRITICAL", "C"), finding("", "E"), finding("low", "L")})});
+    const QevReview r = reviewOf({seat(
+        "a", true,
+        {findingItem("weird", "W"), findingItem("INFO", "I"), findingItem("HIGH", "H1"), findingItem("medium", "M"),
+         findingItem("CRITICAL", "C"), findingItem("", "E"), findingItem("low", "L")})});
     const std::string text = all(r);
     std::vector<std::size_t> at;
     for (const char* heading : {"· H1 —", "· C —", "· M —", "· L —", "· I —", "· W —", "· E —"})
@@ -100,8 +100,8 @@ TEST(FindingCopy, SortsBySeverityRankKeepingCollectedOrderAndCapsAtForty) {
     EXPECT_TRUE(contains(text, "## 3 · MEDIUM · M — A\n"));
 
     std::vector<QevFindingItem> many;
-    for (int i = 1; i <= 45; ++i) many.push_back(finding("LOW", "F" + std::to_string(i)));
-    const std::string capped = all(review({seat("a", true, many)}));
+    for (int i = 1; i <= 45; ++i) many.push_back(findingItem("LOW", "F" + std::to_string(i)));
+    const std::string capped = all(reviewOf({seat("a", true, many)}));
     EXPECT_TRUE(contains(capped, "· 45 findings\n"));
     EXPECT_TRUE(contains(capped, "## 40 · LOW · F40 — A\n"));
     EXPECT_FALSE(contains(capped, "F41"));
@@ -124,7 +124,7 @@ TEST(FindingCopy, FileLineTable) {
         {"src/\na.c\xE2\x80\xAE", 1, "src/ a.c:1"},
     };
     for (const Case& c : cases) {
-        QevFindingItem item = finding("HIGH", "T");
+        QevFindingItem item = findingItem("HIGH", "T");
         item.file = c.file;
         item.line = c.line;
         EXPECT_EQ(FindingCopy::fileLine(item), c.text) << c.file.value_or("<none>");
@@ -132,7 +132,7 @@ TEST(FindingCopy, FileLineTable) {
 }
 
 TEST(FindingCopy, ReadRootCutsAtTheLastFindingsSegment) {
-    QevReview r = review({});
+    QevReview r = reviewOf({});
     r.path = "/w/a/.qev/findings/x/.qev/findings/r.json";
     EXPECT_EQ(FindingCopy::readRoot(r), "/w/a/.qev/findings/x");
     r.path = "/elsewhere/r.json";
@@ -140,19 +140,19 @@ TEST(FindingCopy, ReadRootCutsAtTheLastFindingsSegment) {
 }
 
 TEST(FindingCopy, ForYourAgentUsesTheIssuedDirectiveBodyWhenOneCoversTheFinding) {
-    QevFindingItem high = finding("HIGH", "Directed");
+    QevFindingItem high = findingItem("HIGH", "Directed");
     high.issueFingerprint = "fp-h";
-    const QevReview r = review({seat("zizev", true, {high})});
+    const QevReview r = reviewOf({seat("zizev", true, {high})});
     const auto directives = DirectiveComposer::directives(r, FindingCopy::noSidecar(), nullptr);
     ASSERT_EQ(directives.size(), 1u);
     EXPECT_EQ(FindingCopy::forYourAgent(high, r, FindingCopy::noSidecar(), nullptr), directives[0].body);
 }
 
 TEST(FindingCopy, ForYourAgentBelowTheBarIsAFindingForTheLaneOrSession) {
-    QevFindingItem low = finding("low", "Naming");
+    QevFindingItem low = findingItem("low", "Naming");
     low.file = "src/b.c";
     low.fix = "rename";
-    QevReview r = review({seat("zizev", true, {low})});
+    QevReview r = reviewOf({seat("zizev", true, {low})});
     std::string text = FindingCopy::forYourAgent(low, r, FindingCopy::noSidecar(), nullptr);
     EXPECT_TRUE(text.starts_with("# QEV finding · LOW · app\n\n")) << text;
     EXPECT_FALSE(contains(text, "- Directive:"));
@@ -169,7 +169,7 @@ TEST(FindingCopy, ForYourAgentBelowTheBarIsAFindingForTheLaneOrSession) {
     EXPECT_TRUE(contains(text, "- For: the session s-1 working in /work/app, whose work"));
 
     // A finding no member holds is quoted from "a reviewer".
-    text = FindingCopy::forYourAgent(finding("INFO", "Loose"), r, FindingCopy::noSidecar(), nullptr);
+    text = FindingCopy::forYourAgent(findingItem("INFO", "Loose"), r, FindingCopy::noSidecar(), nullptr);
     EXPECT_TRUE(contains(text, "quoted from Reviewer\n")) << text;
 }
 

@@ -17,7 +17,7 @@ using IvuRedaction::redactSecrets;
 
 namespace {
 
-struct Case {
+struct RedactionCase {
     const char* name;
     std::string input;
     std::string expected;
@@ -81,7 +81,7 @@ bool finishesWithin(std::chrono::seconds limit, const std::function<void()>& wor
 }  // namespace
 
 TEST(IvuRedaction, ReplacesEachKindOfSecret) {
-    const Case cases[] = {
+    const RedactionCase cases[] = {
         {"private key block between sentences",
          "Before.\n-----BEGIN RSA PRIVATE KEY-----\n" + kKeyBody + "-----END RSA PRIVATE KEY-----\nAfter.",
          "Before.\n[REDACTED:private_key]\nAfter."},
@@ -270,7 +270,7 @@ TEST(IvuRedaction, AdversarialTextsGiveWhatTheWholeTextScanGives) {
 // expression engine must not give up half way on a long run.
 TEST(IvuRedaction, LongSecretsAreTakenWhole) {
     const std::string run = repeated("Ab3dEf6hIj", 1 << 20);
-    const Case cases[] = {
+    const RedactionCase cases[] = {
         {"long value", "DB_PASSWORD=" + run + " end", "DB_PASSWORD=[REDACTED:secret_value] end"},
         {"long quoted value", "DB_PASSWORD=\"" + run + " x\" end", "DB_PASSWORD=[REDACTED:secret_value] end"},
         {"long base64 run", "blob " + run + " end", "blob [REDACTED:base64] end"},

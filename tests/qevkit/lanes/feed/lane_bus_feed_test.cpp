@@ -19,7 +19,7 @@ std::vector<LaneMessage> messages(std::initializer_list<int> minutes) {
     return out;
 }
 
-std::vector<std::string> ids(const std::vector<LaneMessage>& list) {
+std::vector<std::string> messageIds(const std::vector<LaneMessage>& list) {
     std::vector<std::string> out;
     for (const auto& m : list) out.push_back(m.id);
     return out;
@@ -44,7 +44,8 @@ TEST(LaneBusFeed, FourNewMessagesAnnounceTheThreeNewestAndTheFourthNever) {
     feed.finishRead(feed.startRead(), messages({1}));
     auto applied = feed.finishRead(feed.startRead(), messages({9, 8, 7, 6, 1}));
     ASSERT_TRUE(applied);
-    EXPECT_EQ(ids(applied->announce), (std::vector<std::string>{"repo-app/m9.md", "repo-app/m8.md", "repo-app/m7.md"}));
+    EXPECT_EQ(messageIds(applied->announce),
+              (std::vector<std::string>{"repo-app/m9.md", "repo-app/m8.md", "repo-app/m7.md"}));
     EXPECT_TRUE(feed.wasNotified("repo-app/m6.md"));
     // Still unread on the next read, it is not announced then either.
     applied = feed.finishRead(feed.startRead(), messages({9, 8, 7, 6, 1}));
@@ -63,7 +64,7 @@ TEST(LaneBusFeed, AReadOvertakenByALaterOneIsDropped) {
     EXPECT_TRUE(feed.messages().empty());
     auto applied = feed.finishRead(newer, messages({2}));
     ASSERT_TRUE(applied);
-    EXPECT_EQ(ids(feed.messages()), std::vector<std::string>{"repo-app/m2.md"});
+    EXPECT_EQ(messageIds(feed.messages()), std::vector<std::string>{"repo-app/m2.md"});
     EXPECT_EQ(applied->announce.size(), 1u);
 }
 
@@ -72,7 +73,7 @@ TEST(LaneBusFeed, ADoneMarkDropsTheReadInFlightSoTheMessageStaysGone) {
     feed.finishRead(feed.startRead(), messages({3, 2, 1}));
     const auto inFlight = feed.startRead();
     EXPECT_TRUE(feed.markedDone("repo-app/m2.md"));
-    EXPECT_EQ(ids(feed.messages()), (std::vector<std::string>{"repo-app/m3.md", "repo-app/m1.md"}));
+    EXPECT_EQ(messageIds(feed.messages()), (std::vector<std::string>{"repo-app/m3.md", "repo-app/m1.md"}));
     EXPECT_EQ(feed.unreadCount(), 2u);
     EXPECT_FALSE(feed.finishRead(inFlight, messages({3, 2, 1})));
     EXPECT_EQ(feed.unreadCount(), 2u);

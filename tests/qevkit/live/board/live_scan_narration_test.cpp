@@ -25,8 +25,8 @@ Roots roots(std::initializer_list<const char*> surfaces) {
     return out;
 }
 
-LiveSession session(std::string surface, bool active, bool unmeasured = false, std::int64_t touched = 0,
-                    std::string branch = "main") {
+LiveSession surfaceSession(std::string surface, bool active, bool unmeasured = false, std::int64_t touched = 0,
+                           std::string branch = "main") {
     LiveSession s;
     s.id = surface + (active ? "-on" : "-off");
     s.surface = std::move(surface);
@@ -89,7 +89,7 @@ TEST(LiveBoardModel, SummaryAndContent) {
          LiveBoardModel::Content::scanning,
          "hourglass"},
         {"a later scan keeps the list",
-         {session("Codex", true)},
+         {surfaceSession("Codex", true)},
          {},
          LiveLoadState::loading,
          "1 active|1 model|local surfaces",
@@ -117,14 +117,14 @@ TEST(LiveBoardModel, SummaryAndContent) {
          LiveBoardModel::Content::empty,
          "questionmark.folder"},
         {"models are distinct surfaces of active sessions",
-         {session("Codex", true), session("Codex", true), session("Cursor", false)},
+         {surfaceSession("Codex", true), surfaceSession("Codex", true), surfaceSession("Cursor", false)},
          {},
          LiveLoadState::ready,
          "2 active|1 model|local surfaces",
          LiveBoardModel::Content::sessions,
          ""},
         {"two models",
-         {session("Codex", true), session("Gemini", true)},
+         {surfaceSession("Codex", true), surfaceSession("Gemini", true)},
          {},
          LiveLoadState::ready,
          "2 active|2 models|local surfaces",
@@ -152,10 +152,10 @@ TEST(LiveBoardModel, Rows) {
         std::optional<std::string> branch, dirtyWord;
         std::optional<qevkit::ColorToken> dirtyColor;
     } cases[] = {
-        {session("Codex", true, true), "main", "dirty: not measured", qevkit::StateColor::unverified},
-        {session("Codex", true, false, 0), "main", "0 dirty", qevkit::SystemColor::secondaryLabel},
-        {session("Codex", true, false, 3, "-"), std::nullopt, "3 dirty", Theme::beacon},
-        {session("Codex", false, true, 0, ""), std::nullopt, std::nullopt, std::nullopt},
+        {surfaceSession("Codex", true, true), "main", "dirty: not measured", qevkit::StateColor::unverified},
+        {surfaceSession("Codex", true, false, 0), "main", "0 dirty", qevkit::SystemColor::secondaryLabel},
+        {surfaceSession("Codex", true, false, 3, "-"), std::nullopt, "3 dirty", Theme::beacon},
+        {surfaceSession("Codex", false, true, 0, ""), std::nullopt, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         auto r = LiveBoardModel::row(c.session, kNow);

@@ -9,8 +9,8 @@ using qevkit::CollisionEngine::detect;
 
 namespace {
 
-LiveSession session(std::string id, std::optional<std::string> root, std::vector<std::string> attributed,
-                    bool active = true, std::vector<std::string> dirty = {}) {
+LiveSession rootedSession(std::string id, std::optional<std::string> root, std::vector<std::string> attributed,
+                          bool active = true, std::vector<std::string> dirty = {}) {
     LiveSession s;
     s.id = std::move(id);
     s.gitRoot = std::move(root);
@@ -37,40 +37,42 @@ TEST(CollisionEngine, GroupsSeverityAndDetail) {
         std::vector<std::string> overlap;
         std::string detail;
     } cases[] = {
-        {"alone", {session("a", "/work/app", {"x", "y"})}, std::nullopt, {}, ""},
+        {"alone", {rootedSession("a", "/work/app", {"x", "y"})}, std::nullopt, {}, ""},
         {"shared root",
-         {session("a", "/work/app", {"x"}), session("b", "/work/app", {"y"})},
+         {rootedSession("a", "/work/app", {"x"}), rootedSession("b", "/work/app", {"y"})},
          CollisionSeverity::soft,
          {},
          soft},
         {"same file",
-         {session("a", "/work/app", {"src/a.c", "z"}), session("b", "/work/app", {"src/a.c", "src/a.c"})},
+         {rootedSession("a", "/work/app", {"src/a.c", "z"}), rootedSession("b", "/work/app", {"src/a.c", "src/a.c"})},
          CollisionSeverity::hard,
          {"src/a.c"},
          "2 active sessions share git root /work/app. Transcript-attributed dirty path overlap: src/a.c"},
         {"inactive or rootless never join",
-         {session("a", "/work/app", {"x"}), session("b", "/work/app", {"x"}, false), session("c", std::nullopt, {"x"})},
+         {rootedSession("a", "/work/app", {"x"}), rootedSession("b", "/work/app", {"x"}, false),
+          rootedSession("c", std::nullopt, {"x"})},
          std::nullopt,
          {},
          ""},
         {"full dirty lists prove nothing",
-         {session("a", "/work/app", {"x"}, true, {"x", "y"}), session("b", "/work/app", {"y"}, true, {"x", "y"})},
+         {rootedSession("a", "/work/app", {"x"}, true, {"x", "y"}),
+          rootedSession("b", "/work/app", {"y"}, true, {"x", "y"})},
          CollisionSeverity::soft,
          {},
          soft},
         {"one session listing a path twice",
-         {session("a", "/work/app", {"x", "x"}), session("b", "/work/app", {})},
+         {rootedSession("a", "/work/app", {"x", "x"}), rootedSession("b", "/work/app", {})},
          CollisionSeverity::soft,
          {},
          soft},
         {"five overlapping",
-         {session("a", "/work/app", paths(5)), session("b", "/work/app", paths(5))},
+         {rootedSession("a", "/work/app", paths(5)), rootedSession("b", "/work/app", paths(5))},
          CollisionSeverity::hard,
          paths(5),
          "2 active sessions share git root /work/app. Transcript-attributed dirty path overlap: f00, f01, f02, f03 +1 "
          "more"},
         {"twenty overlapping: twelve kept",
-         {session("a", "/work/app", paths(20)), session("b", "/work/app", paths(20))},
+         {rootedSession("a", "/work/app", paths(20)), rootedSession("b", "/work/app", paths(20))},
          CollisionSeverity::hard,
          paths(12),
          "2 active sessions share git root /work/app. Transcript-attributed dirty path overlap: f00, f01, f02, f03 +8 "
@@ -92,9 +94,9 @@ TEST(CollisionEngine, GroupsSeverityAndDetail) {
 }
 
 TEST(CollisionEngine, LargestGroupsFirstWithSortedIds) {
-    auto got =
-        detect({session("b2", "/B", {}), session("a3", "/A", {}), session("b1", "/B", {}), session("a1", "/A", {}),
-                session("a2", "/A", {}), session("r1", "/", {}), session("r2", "/", {})});
+    auto got = detect({rootedSession("b2", "/B", {}), rootedSession("a3", "/A", {}), rootedSession("b1", "/B", {}),
+                       rootedSession("a1", "/A", {}), rootedSession("a2", "/A", {}), rootedSession("r1", "/", {}),
+                       rootedSession("r2", "/", {})});
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].gitRoot, "/A");
     EXPECT_EQ(got[0].sessionIds, (std::vector<std::string>{"a1", "a2", "a3"}));
@@ -105,7 +107,7 @@ TEST(CollisionEngine, LargestGroupsFirstWithSortedIds) {
     EXPECT_EQ(qevkit::fromRawValue<qevkit::CollisionSeverity>("hard"), CollisionSeverity::hard);
     EXPECT_EQ(qevkit::fromRawValue<qevkit::CollisionSeverity>("Hard"), std::nullopt);
     // Field-by-field equality is what keeps an unchanged result from being republished.
-    EXPECT_EQ(detect({session("a", "/A", {}), session("b", "/A", {})}),
-              detect({session("b", "/A", {}), session("a", "/A", {})}));
+    EXPECT_EQ(detect({rootedSession("a", "/A", {}), rootedSession("b", "/A", {})}),
+              detect({rootedSession("b", "/A", {}), rootedSession("a", "/A", {})}));
     EXPECT_EQ(std::hash<Collision>{}(got[0]), std::hash<Collision>{}(Collision(got[0])));
 }

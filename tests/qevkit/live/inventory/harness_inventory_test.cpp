@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "qevkit/live/inventory/harness_inventory.h"
+#include "support/test_clock.h"
 #include "support/test_env.h"
 
 using qevkit::HarnessInventory;
@@ -12,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const qevkit::TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+using testsupport::kNow;
 
 const HarnessPresence& row(const HarnessInventory& inventory, const std::string& id) {
     for (const auto& h : inventory.harnesses)

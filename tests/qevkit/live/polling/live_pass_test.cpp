@@ -10,7 +10,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace pass = qevkit::LivePass;
 
-qevkit::LiveSession session(std::string id, std::string project, std::string surface = "Codex") {
+qevkit::LiveSession projectSession(std::string id, std::string project, std::string surface = "Codex") {
     qevkit::LiveSession s;
     s.id = std::move(id);
     s.project = std::move(project);
@@ -34,7 +34,7 @@ TEST(LivePassTest, FiltersThatNoSessionMatchesAreCleared) {
     board.filterProject = "gone";
     board.filterSurface = "Codex";
     qevkit::LiveScanReport report;
-    report.sessions = {session("a", "kept")};
+    report.sessions = {projectSession("a", "kept")};
     auto changes = pass::apply(board, report, {}, false, true);
     EXPECT_TRUE(changes.filterProject);
     EXPECT_EQ(board.filterProject, "");

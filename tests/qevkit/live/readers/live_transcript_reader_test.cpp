@@ -14,40 +14,40 @@ using qevkit::LiveTranscriptReader;
 
 namespace {
 
-std::string pathOf(const std::string& name) { return testsupport::TestEnv::current().root + "/" + name; }
+std::string testFile(const std::string& name) { return testsupport::TestEnv::current().root + "/" + name; }
 
 }  // namespace
 
 TEST(LiveTranscriptReader, ReadsBoundedRangesOfRegularFilesOnly) {
     LiveTranscriptReader reader;
-    testsupport::writeFile(pathOf("f"), "0123456789");
-    testsupport::writeFile(pathOf("empty"), "");
-    std::filesystem::create_directories(pathOf("folder"));
-    ASSERT_EQ(::mkfifo(pathOf("fifo").c_str(), 0600), 0);
-    std::filesystem::create_symlink(pathOf("f"), pathOf("link"));
+    testsupport::writeFile(testFile("f"), "0123456789");
+    testsupport::writeFile(testFile("empty"), "");
+    std::filesystem::create_directories(testFile("folder"));
+    ASSERT_EQ(::mkfifo(testFile("fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink(testFile("f"), testFile("link"));
 
-    EXPECT_EQ(reader.readAll(pathOf("f")), "0123456789");
-    EXPECT_EQ(reader.readAll(pathOf("f"), 4), "0123");
-    EXPECT_EQ(reader.readAll(pathOf("empty")), "");
-    EXPECT_EQ(reader.readAll(pathOf("link")), "0123456789");  // links are followed
+    EXPECT_EQ(reader.readAll(testFile("f")), "0123456789");
+    EXPECT_EQ(reader.readAll(testFile("f"), 4), "0123");
+    EXPECT_EQ(reader.readAll(testFile("empty")), "");
+    EXPECT_EQ(reader.readAll(testFile("link")), "0123456789");  // links are followed
     for (const char* refused : {"folder", "fifo", "missing"})
-        EXPECT_EQ(reader.readAll(pathOf(refused)), std::nullopt) << refused;
+        EXPECT_EQ(reader.readAll(testFile(refused)), std::nullopt) << refused;
 
-    EXPECT_EQ(reader.read(pathOf("f"), 7), "789");
-    EXPECT_EQ(reader.read(pathOf("f"), 2, 3), "234");
-    EXPECT_EQ(reader.read(pathOf("f"), 10), std::nullopt);
-    EXPECT_EQ(reader.read(pathOf("f"), 99), std::nullopt);
+    EXPECT_EQ(reader.read(testFile("f"), 7), "789");
+    EXPECT_EQ(reader.read(testFile("f"), 2, 3), "234");
+    EXPECT_EQ(reader.read(testFile("f"), 10), std::nullopt);
+    EXPECT_EQ(reader.read(testFile("f"), 99), std::nullopt);
 
-    auto tail = reader.readTail(pathOf("f"), 4);
+    auto tail = reader.readTail(testFile("f"), 4);
     ASSERT_TRUE(tail);
     EXPECT_EQ(tail->data, "6789");
     EXPECT_EQ(tail->start, 6u);
     EXPECT_EQ(tail->size, 10u);
-    tail = reader.readTail(pathOf("f"), 64);
+    tail = reader.readTail(testFile("f"), 64);
     ASSERT_TRUE(tail);
     EXPECT_EQ(tail->data, "0123456789");
     EXPECT_EQ(tail->start, 0u);
-    EXPECT_EQ(reader.readTail(pathOf("empty"), 64), std::nullopt);
+    EXPECT_EQ(reader.readTail(testFile("empty"), 64), std::nullopt);
 
     auto c = reader.counters();
     EXPECT_EQ(c.opens, 14);
@@ -56,7 +56,7 @@ TEST(LiveTranscriptReader, ReadsBoundedRangesOfRegularFilesOnly) {
 
 TEST(LiveTranscriptReader, MemoHoldsWhileSizeAndTimeHold) {
     LiveTranscriptReader reader;
-    const std::string f = pathOf("session.jsonl");
+    const std::string f = testFile("session.jsonl");
     testsupport::writeFile(f, "abc");
     auto fixed = qevkit::TimePoint{std::chrono::seconds{1'700'000'000}};
     livetest::setMtime(f, fixed);
@@ -111,7 +111,7 @@ TEST(LiveTranscriptReader, MemoHoldsWhileSizeAndTimeHold) {
 
 TEST(LiveTranscriptReader, TheMemoIsTrimmedToTheMostRecentlyUsed) {
     LiveTranscriptReader reader;  // capacity 512, trimmed to 256
-    const std::string f = pathOf("x");
+    const std::string f = testFile("x");
     testsupport::writeFile(f, "x");
     for (int i = 0; i < 512; ++i) reader.memoized("k" + std::to_string(i), f, [] { return 1; });
     EXPECT_EQ(reader.memoCount(), 512u);
@@ -135,19 +135,19 @@ TEST(LiveTranscriptReader, TheMemoIsTrimmedToTheMostRecentlyUsed) {
 
 TEST(LiveTranscriptReader, ReadsAWholeFileOnlyWithinItsLimit) {
     LiveTranscriptReader reader;
-    testsupport::writeFile(pathOf("f"), "0123456789");
-    testsupport::writeFile(pathOf("empty"), "");
-    std::filesystem::create_directories(pathOf("folder"));
+    testsupport::writeFile(testFile("f"), "0123456789");
+    testsupport::writeFile(testFile("empty"), "");
+    std::filesystem::create_directories(testFile("folder"));
 
-    EXPECT_EQ(reader.readAllWithin(pathOf("f"), 10), "0123456789");
-    EXPECT_EQ(reader.readAllWithin(pathOf("empty"), 0), "");
+    EXPECT_EQ(reader.readAllWithin(testFile("f"), 10), "0123456789");
+    EXPECT_EQ(reader.readAllWithin(testFile("empty"), 0), "");
     auto before = reader.counters().bytesRead;
-    EXPECT_EQ(reader.readAllWithin(pathOf("f"), 9), std::nullopt);  // not a prefix: nothing
-    EXPECT_EQ(reader.counters().bytesRead, before);                 // its size showed it: nothing read
-    EXPECT_EQ(reader.readAllWithin(pathOf("folder"), 10), std::nullopt);
+    EXPECT_EQ(reader.readAllWithin(testFile("f"), 9), std::nullopt);  // not a prefix: nothing
+    EXPECT_EQ(reader.counters().bytesRead, before);                   // its size showed it: nothing read
+    EXPECT_EQ(reader.readAllWithin(testFile("folder"), 10), std::nullopt);
 
     // A huge (sparse) file is refused without being read.
-    const std::string huge = pathOf("huge.json");
+    const std::string huge = testFile("huge.json");
     testsupport::writeFile(huge, R"({"directory":"/huge"})");
     ASSERT_EQ(::truncate(huge.c_str(), 1ll << 40), 0);
     before = reader.counters().bytesRead;

@@ -8,6 +8,7 @@
 #include "qevkit/directives/record/directive_time.h"
 #include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "support/test_clock.h"
 #include "support/test_env.h"
 
 using namespace qevkit;
@@ -15,7 +16,7 @@ using nlohmann::json;
 
 namespace {
 
-const TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+using testsupport::kNow;
 
 struct Bus {
     std::string root = testsupport::TestEnv::current().home + "/.tessary/lane-bus";
@@ -32,7 +33,7 @@ std::string idOf(int n) {
     return buffer;
 }
 
-struct Recorder {
+struct NoticeRecorder {
     std::vector<NotificationEvent> routed;
     std::vector<std::pair<DirectiveNotice, bool>> posted;
     NotificationRoute answer = NotificationRoute::post(true, false, "x");
@@ -54,7 +55,7 @@ TEST(DirectiveNotifier, AnnouncesEachLoudDirectiveOncePerCondition) {
     bus.directive(idOf(2), {{"lane", "repo-app"}, {"title", "Other"}}, json{{"issued_at", old}});
     bus.directive(idOf(3), {{"lane", "repo-svc"}, {"kind", "panel-down"}});
     bus.directive(idOf(4), {{"lane", "repo-app"}, {"title", "Quiet"}});
-    Recorder recorder;
+    NoticeRecorder recorder;
     DirectiveNotifier notifier(recorder.collaborators());
     notifier.postDue(bus.root, kNow);
     ASSERT_EQ(recorder.posted.size(), 3u);
@@ -81,7 +82,7 @@ TEST(DirectiveNotifier, AnnouncesEachLoudDirectiveOncePerCondition) {
 TEST(DirectiveNotifier, HeldOrDroppedNoticesAreNotOfferedAgain) {
     Bus bus;
     bus.directive(idOf(1), {{"kind", "panel-down"}});
-    Recorder recorder;
+    NoticeRecorder recorder;
     recorder.answer = NotificationRoute::holdForDigest();
     DirectiveNotifier notifier(recorder.collaborators());
     notifier.postDue(bus.root, kNow);
@@ -93,7 +94,7 @@ TEST(DirectiveNotifier, HeldOrDroppedNoticesAreNotOfferedAgain) {
 
 TEST(DirectiveNotifier, UnreadableOrEmptyBoardsAnnounceNothing) {
     Bus bus;
-    Recorder recorder;
+    NoticeRecorder recorder;
     DirectiveNotifier notifier(recorder.collaborators());
     notifier.postDue(bus.root, kNow);
     testsupport::writeFile(bus.root + "/.autonomous/directives", "a file, not a folder");

@@ -18,8 +18,8 @@ namespace FindingsMissedDrops = qevkit::FindingsMissedDrops;
 
 namespace {
 
-const TimePoint kNow{std::chrono::sys_days{std::chrono::year{2026} / 3 / 10}.time_since_epoch() +
-                     std::chrono::hours(12)};
+const TimePoint kDropsNow{std::chrono::sys_days{std::chrono::year{2026} / 3 / 10}.time_since_epoch() +
+                          std::chrono::hours(12)};
 
 std::string iso(TimePoint when) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::system_clock::time_point(
@@ -58,57 +58,57 @@ struct MissedFolder : ::testing::Test {
         if (!created) {
             // Without a time of its own the file's time stands in: ten minutes ago.
             const auto seconds =
-                std::chrono::duration_cast<std::chrono::seconds>(kNow.time_since_epoch()).count() - 600;
+                std::chrono::duration_cast<std::chrono::seconds>(kDropsNow.time_since_epoch()).count() - 600;
             struct timeval times[2] = {{seconds, 0}, {seconds, 0}};
             ::utimes((missed + "/" + name).c_str(), times);
         }
     }
-    MissedDropsSummary load() { return FindingsMissedDrops::load(support, kNow, memo, counting); }
+    MissedDropsSummary load() { return FindingsMissedDrops::load(support, kDropsNow, memo, counting); }
 };
 
 }  // namespace
 
 TEST_F(MissedFolder, ThreeDropsTheOldestTwoDaysOld) {
-    drop("a.json", kNow - std::chrono::hours(48));
-    drop("b.json", kNow - std::chrono::hours(5));
-    drop("c.json", kNow - std::chrono::minutes(3));
+    drop("a.json", kDropsNow - std::chrono::hours(48));
+    drop("b.json", kDropsNow - std::chrono::hours(5));
+    drop("c.json", kDropsNow - std::chrono::minutes(3));
     const auto summary = load();
     EXPECT_EQ(summary.count, 3);
     EXPECT_EQ(FindingsMissedDrops::line(summary), "3 notifications never shown · oldest 2d ago");
     EXPECT_EQ(fullReads, 1);
 
     // Unchanged: no file is read, the same count with the new time.
-    const auto again = FindingsMissedDrops::load(support, kNow + std::chrono::hours(1), memo, counting);
+    const auto again = FindingsMissedDrops::load(support, kDropsNow + std::chrono::hours(1), memo, counting);
     EXPECT_EQ(fullReads, 1);
     EXPECT_EQ(namedReads, 0);
     EXPECT_EQ(again.count, 3);
     EXPECT_EQ(again.oldest, summary.oldest);
-    EXPECT_EQ(again.now, kNow + std::chrono::hours(1));
+    EXPECT_EQ(again.now, kDropsNow + std::chrono::hours(1));
 }
 
 TEST_F(MissedFolder, AddedDropsAreReadAloneARemovedOneMeasuresAgain) {
-    drop("a.json", kNow - std::chrono::hours(3));
+    drop("a.json", kDropsNow - std::chrono::hours(3));
     EXPECT_EQ(FindingsMissedDrops::line(load()), "1 notification never shown · oldest 3h ago");
-    drop("b.json", kNow - std::chrono::hours(30));
-    drop("c.json", kNow - std::chrono::hours(1));
+    drop("b.json", kDropsNow - std::chrono::hours(30));
+    drop("c.json", kDropsNow - std::chrono::hours(1));
     // A drop rewritten under its old name is not read again.
-    drop("a.json", kNow - std::chrono::hours(100));
+    drop("a.json", kDropsNow - std::chrono::hours(100));
     const auto grown = load();
     EXPECT_EQ(namedReads, 2);
     EXPECT_EQ(fullReads, 1);
     EXPECT_EQ(grown.count, 3);
-    EXPECT_EQ(grown.oldest, kNow - std::chrono::hours(30));
+    EXPECT_EQ(grown.oldest, kDropsNow - std::chrono::hours(30));
 
     std::filesystem::remove(missed + "/b.json");
-    drop("d.json", kNow - std::chrono::hours(2));
+    drop("d.json", kDropsNow - std::chrono::hours(2));
     const auto measured = load();
     EXPECT_EQ(fullReads, 2);
     EXPECT_EQ(measured.count, 3);
-    EXPECT_EQ(measured.oldest, kNow - std::chrono::hours(100));
+    EXPECT_EQ(measured.oldest, kDropsNow - std::chrono::hours(100));
 }
 
 TEST_F(MissedFolder, WhatIsNotADropIsNotCountedNorReadAgain) {
-    EXPECT_EQ(load(), (MissedDropsSummary{0, std::nullopt, kNow}));  // no folder at all
+    EXPECT_EQ(load(), (MissedDropsSummary{0, std::nullopt, kDropsNow}));  // no folder at all
     EXPECT_EQ(FindingsMissedDrops::line(load()), std::nullopt);
     testsupport::writeFile(missed + "/junk.json", "not json");
     testsupport::writeFile(missed + "/other.json", R"({"schema":"someone.else"})");

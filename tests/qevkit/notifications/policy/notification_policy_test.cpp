@@ -6,7 +6,6 @@ namespace {
 
 using namespace qevkit;
 using namespace std::chrono_literals;
-using Route = NotificationRoute;
 
 // 10:00 in a zone where the minute of the day is read from UTC.
 const TimePoint kTen = TimePoint{std::chrono::sys_days{std::chrono::year{2027} / 1 / 4}} + 10h;
@@ -35,7 +34,7 @@ NotificationEvent ofKind(NotificationKind kind, std::optional<std::string> proje
 struct PolicyTest : ::testing::Test {
     NotificationPreferences prefs = NotificationPreferences::calm();
     NotificationMemory memory;
-    Route route(const NotificationEvent& e, TimePoint t) {
+    NotificationRoute route(const NotificationEvent& e, TimePoint t) {
         return NotificationPolicy::route(e, prefs, memory, t, utcMinute);
     }
 };
@@ -46,16 +45,17 @@ TEST_F(PolicyTest, HighEpisodeAsATable) {
         const char* what;
         std::chrono::seconds at;
         NotificationEvent event;
-        Route expected;
+        NotificationRoute expected;
     };
     const Step steps[] = {
-        {"fresh high", 0s, high("shop-api", "HIGH", {"loc1.HIGH.a"}), Route::post(true, true, "notify-high-shopapi")},
-        {"same high", 600s, high("shop-api", "HIGH", {"loc1.HIGH.a"}), Route::holdForDigest()},
+        {"fresh high", 0s, high("shop-api", "HIGH", {"loc1.HIGH.a"}),
+         NotificationRoute::post(true, true, "notify-high-shopapi")},
+        {"same high", 600s, high("shop-api", "HIGH", {"loc1.HIGH.a"}), NotificationRoute::holdForDigest()},
         {"new print", 610s, high("shop-api", "HIGH", {"loc1.HIGH.b"}),
-         Route::post(false, false, "notify-high-shopapi")},
-        {"critical", 620s, high("shop-api", "CRITICAL"), Route::post(false, false, "notify-high-shopapi")},
-        {"critical again", 630s, high("shop-api", "CRITICAL"), Route::holdForDigest()},
-        {"episode over", 900s, high("shop-api"), Route::post(true, true, "notify-high-shopapi")},
+         NotificationRoute::post(false, false, "notify-high-shopapi")},
+        {"critical", 620s, high("shop-api", "CRITICAL"), NotificationRoute::post(false, false, "notify-high-shopapi")},
+        {"critical again", 630s, high("shop-api", "CRITICAL"), NotificationRoute::holdForDigest()},
+        {"episode over", 900s, high("shop-api"), NotificationRoute::post(true, true, "notify-high-shopapi")},
     };
     for (const auto& s : steps) EXPECT_EQ(route(s.event, kTen + s.at), s.expected) << s.what;
     EXPECT_EQ(memory.unseenAlerts, 2);
@@ -66,9 +66,9 @@ TEST_F(PolicyTest, HighEpisodeAsATable) {
 TEST_F(PolicyTest, APartialFreshHighLeavesRoomForTheCompleteOne) {
     auto partial = high("p");
     partial.partial = true;
-    EXPECT_EQ(route(partial, kTen).kind, Route::Kind::post);
+    EXPECT_EQ(route(partial, kTen).kind, NotificationRoute::Kind::post);
     EXPECT_FALSE(memory.completeBanner);
-    EXPECT_EQ(route(high("p"), kTen + 300s), Route::post(false, false, "notify-high-p"));
+    EXPECT_EQ(route(high("p"), kTen + 300s), NotificationRoute::post(false, false, "notify-high-p"));
     EXPECT_EQ(memory.completeBanner->at("p"), "HIGH");
     // A partial within the episode is held, its prints remembered.
     EXPECT_EQ(route(
@@ -78,21 +78,21 @@ TEST_F(PolicyTest, APartialFreshHighLeavesRoomForTheCompleteOne) {
                       return e;
                   }(),
                   kTen + 400s),
-              Route::holdForDigest());
+              NotificationRoute::holdForDigest());
     EXPECT_TRUE(memory.seenHighFingerprints->at("p").contains("loc1.HIGH.z"));
 }
 
 TEST_F(PolicyTest, QuietHoursHoldUnlessHighIsLetThrough) {
     prefs.quietHours = {true, 9 * 60, 17 * 60, false};
-    EXPECT_EQ(route(high("p"), kTen), Route::holdForDigest());
+    EXPECT_EQ(route(high("p"), kTen), NotificationRoute::holdForDigest());
     EXPECT_TRUE(memory.digest.contains("findings|findingHigh|p"));
     prefs.quietHours.letHighThrough = true;
     auto partial = high("q");
     partial.partial = true;
-    EXPECT_EQ(route(partial, kTen).kind, Route::Kind::post);
-    EXPECT_EQ(route(ofKind(NotificationKind::bylawDrift), kTen), Route::holdForDigest());
+    EXPECT_EQ(route(partial, kTen).kind, NotificationRoute::Kind::post);
+    EXPECT_EQ(route(ofKind(NotificationKind::bylawDrift), kTen), NotificationRoute::holdForDigest());
     EXPECT_EQ(route(ofKind(NotificationKind::bylawDrift), kTen + 8h),
-              Route::post(false, false, "notify-bylawDrift-none"));
+              NotificationRoute::post(false, false, "notify-bylawDrift-none"));
 }
 
 TEST_F(PolicyTest, TheRecentLimitHoldsAllButBylawDrift) {
@@ -100,10 +100,10 @@ TEST_F(PolicyTest, TheRecentLimitHoldsAllButBylawDrift) {
     memory.recentAlerts = {kTen - 500s, kTen - 400s, kTen - 300s, kTen - 200s};
     auto lane = ofKind(NotificationKind::laneBus);
     lane.detail = "Alice";
-    EXPECT_EQ(route(lane, kTen), Route::holdForDigest());
-    EXPECT_EQ(route(ofKind(NotificationKind::bylawDrift), kTen).kind, Route::Kind::post);
+    EXPECT_EQ(route(lane, kTen), NotificationRoute::holdForDigest());
+    EXPECT_EQ(route(ofKind(NotificationKind::bylawDrift), kTen).kind, NotificationRoute::Kind::post);
     memory.recentAlerts = {kTen - 100s};
-    EXPECT_EQ(route(lane, kTen), Route::post(false, false, "notify-laneBus-alice"));
+    EXPECT_EQ(route(lane, kTen), NotificationRoute::post(false, false, "notify-laneBus-alice"));
 }
 
 TEST_F(PolicyTest, PruneDropsOldAndFarFutureTimes) {
@@ -118,12 +118,12 @@ TEST_F(PolicyTest, PruneDropsOldAndFarFutureTimes) {
 TEST_F(PolicyTest, AStandingIncompleteReviewIsToldOnceAndItsEndOnce) {
     auto stuck = ofKind(NotificationKind::reviewIncomplete, "p");
     stuck.reason = IncompleteReason::keyLimit;
-    EXPECT_EQ(route(stuck, kTen), Route::holdForDigest());
-    for (int i = 1; i <= 4; ++i) EXPECT_EQ(route(stuck, kTen + i * 10s), Route::drop());
+    EXPECT_EQ(route(stuck, kTen), NotificationRoute::holdForDigest());
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(route(stuck, kTen + i * 10s), NotificationRoute::drop());
     EXPECT_EQ(memory.standing.at("p").count, 5);
     auto med = ofKind(NotificationKind::findingMed, "p");
     med.examined = true;
-    EXPECT_EQ(route(med, kTen + 100s), Route::holdForDigest());
+    EXPECT_EQ(route(med, kTen + 100s), NotificationRoute::holdForDigest());
     EXPECT_FALSE(memory.standing.contains("p"));
     EXPECT_EQ(memory.digest.at("reviewResumed|reviewIncomplete|p").reason, IncompleteReason::keyLimit);
     EXPECT_EQ(memory.digest.at("reviewIncompleteBegan|reviewIncomplete|p").count, 1);
@@ -132,10 +132,10 @@ TEST_F(PolicyTest, AStandingIncompleteReviewIsToldOnceAndItsEndOnce) {
 TEST_F(PolicyTest, AMutedProjectStillTracksItsConditionButRecordsNothing) {
     prefs.projects["p"] = ProjectOverride::muted;
     auto stuck = ofKind(NotificationKind::reviewIncomplete, "p");
-    EXPECT_EQ(route(stuck, kTen), Route::drop());
-    EXPECT_EQ(route(stuck, kTen), Route::drop());
+    EXPECT_EQ(route(stuck, kTen), NotificationRoute::drop());
+    EXPECT_EQ(route(stuck, kTen), NotificationRoute::drop());
     EXPECT_EQ(memory.standing.at("p").count, 2);
-    EXPECT_EQ(route(high("p"), kTen), Route::drop());
+    EXPECT_EQ(route(high("p"), kTen), NotificationRoute::drop());
     EXPECT_TRUE(memory.digest.empty());
     EXPECT_FALSE(memory.standing.contains("p"));
 }
@@ -147,7 +147,7 @@ TEST_F(PolicyTest, DeadSeatsMergeIntoOneLine) {
     route(dead, kTen);
     route(dead, kTen);
     dead.reason.reset();
-    EXPECT_EQ(route(dead, kTen), Route::holdForDigest());
+    EXPECT_EQ(route(dead, kTen), NotificationRoute::holdForDigest());
     const auto& line = memory.digest.at("seatDied|reviewIncomplete|p");
     EXPECT_EQ(line.count, 3);
     EXPECT_EQ(line.reason, IncompleteReason::keyLimit);

@@ -13,14 +13,14 @@ using namespace notifytest;
 using namespace qevkit::QevNotifyQueue;
 
 // Records what the system would have shown; refuses everything when asked.
-struct Recorder {
+struct BannerRecorder {
     std::vector<FindingBanner> banners;
     std::vector<std::string> handedOver;
     bool accepting = true;
 };
 
 struct QueueDrainTest : ::testing::Test, QueueFixture {
-    Recorder recorder;
+    BannerRecorder recorder;
     std::set<std::string> posted;
 
     DrainCollaborators direct() {

@@ -51,7 +51,7 @@ qevkit::Collision collision(std::string root, qevkit::CollisionSeverity severity
     return c;
 }
 
-std::vector<std::string> ids(const std::vector<qevkit::AlertItem>& rows) {
+std::vector<std::string> alertIds(const std::vector<qevkit::AlertItem>& rows) {
     std::vector<std::string> out;
     for (const auto& row : rows) out.push_back(row.id);
     return out;
@@ -69,7 +69,8 @@ TEST(AlertLedgerTest, StateRowsComeInBuildOrderAndKeepTheirFirstSeenTime) {
     sources.auditState = qevkit::LoadState::error("git failed");
     sources.collisions = {collision("/r", qevkit::CollisionSeverity::hard)};
     EXPECT_TRUE(l.ledger.rebuild(sources, false, nullptr, at(0)));
-    EXPECT_EQ(ids(l.ledger.published()), (std::vector<std::string>{"env.problem", "audit.error", "collision.root./r"}));
+    EXPECT_EQ(alertIds(l.ledger.published()),
+              (std::vector<std::string>{"env.problem", "audit.error", "collision.root./r"}));
     EXPECT_EQ(l.ledger.published()[2].severity, qevkit::AlertSeverity::critical);
     EXPECT_EQ(l.ledger.published()[2].title, "2 agents on app");
     // Same rows again: nothing published.
@@ -99,7 +100,7 @@ TEST(AlertLedgerTest, ReviewRowsCarryTheSeatsWhoFailedOrRaisedHighFindings) {
                            review("r2", {}, /*panelComplete=*/false)});
     l.ledger.pushReviewRows(reviews, at(0));
     auto rows = l.ledger.published();
-    ASSERT_EQ(ids(rows), (std::vector<std::string>{"qev-high-r1", "qev-panel-r2"}));
+    ASSERT_EQ(alertIds(rows), (std::vector<std::string>{"qev-high-r1", "qev-panel-r2"}));
     EXPECT_NE(rows[0].detail.find(" from Zizev, Duz"), std::string::npos) << rows[0].detail;
     EXPECT_NE(rows[1].detail.find("not every seat"), std::string::npos) << rows[1].detail;
     EXPECT_TRUE(l.alerted.contains("qev-panel-r2"));
@@ -129,9 +130,9 @@ TEST(AlertLedgerTest, ARebuildWithoutAutoPushDropsTheReviewRowsAndWithItKeepsThe
     qevkit::AlertLedger::StateSources sources;
     sources.collisions = {collision("/r", qevkit::CollisionSeverity::soft)};
     l.ledger.rebuild(sources, true, reviews, at(0));
-    EXPECT_EQ(ids(l.ledger.published()), (std::vector<std::string>{"collision.root./r", "qev-high-r1"}));
+    EXPECT_EQ(alertIds(l.ledger.published()), (std::vector<std::string>{"collision.root./r", "qev-high-r1"}));
     l.ledger.rebuild(sources, false, reviews, at(1));
-    EXPECT_EQ(ids(l.ledger.published()), std::vector<std::string>{"collision.root./r"});
+    EXPECT_EQ(alertIds(l.ledger.published()), std::vector<std::string>{"collision.root./r"});
 }
 
 TEST(AlertLedgerTest, AnUnchangedRebuildPublishesNothingButAnyChangeOfItsSourcesDoes) {
@@ -143,16 +144,16 @@ TEST(AlertLedgerTest, AnUnchangedRebuildPublishesNothingButAnyChangeOfItsSources
     EXPECT_FALSE(l.ledger.rebuild(sources, true, reviews, at(1)));
     // The review rows were pushed away in between: the same rebuild brings them back.
     l.ledger.pushReviewRows(shared({}), at(2));
-    EXPECT_EQ(ids(l.ledger.published()), std::vector<std::string>{"collision.root./r"});
+    EXPECT_EQ(alertIds(l.ledger.published()), std::vector<std::string>{"collision.root./r"});
     EXPECT_TRUE(l.ledger.rebuild(sources, true, reviews, at(3)));
-    EXPECT_EQ(ids(l.ledger.published()), (std::vector<std::string>{"collision.root./r", "qev-high-r1"}));
+    EXPECT_EQ(alertIds(l.ledger.published()), (std::vector<std::string>{"collision.root./r", "qev-high-r1"}));
     // Rows written from outside are replaced by the next rebuild.
     l.ledger.write({});
     EXPECT_TRUE(l.ledger.rebuild(sources, true, reviews, at(4)));
     EXPECT_EQ(l.ledger.published().size(), 2u);
     sources.collisions.clear();
     EXPECT_TRUE(l.ledger.rebuild(sources, true, reviews, at(5)));
-    EXPECT_EQ(ids(l.ledger.published()), std::vector<std::string>{"qev-high-r1"});
+    EXPECT_EQ(alertIds(l.ledger.published()), std::vector<std::string>{"qev-high-r1"});
 }
 
 TEST(AlertLedgerTest, NewerRowsComeFirst) {
@@ -161,7 +162,7 @@ TEST(AlertLedgerTest, NewerRowsComeFirst) {
     sources.envCheck = qevkit::EnvCheckState::problem("x");
     l.ledger.rebuild(sources, true, shared({}), at(0));
     l.ledger.pushReviewRows(shared({review("r1", {{"zizev", "HIGH"}})}), at(30));
-    EXPECT_EQ(ids(l.ledger.published()), (std::vector<std::string>{"qev-high-r1", "env.problem"}));
+    EXPECT_EQ(alertIds(l.ledger.published()), (std::vector<std::string>{"qev-high-r1", "env.problem"}));
 }
 
 // Rows built on a worker from a basis and adopted whole are what a push on

@@ -68,7 +68,7 @@ TEST(QevConfigService, AnUnreadableSharedFileIsRefusedButLoadsStillWork) {
     EXPECT_EQ(testsupport::readFile(folder + "/shared-settings.json"), "{ not json");  // never overwritten
 }
 
-void setModified(const std::string& path, int secondsAfterEpoch) {
+void setModifiedSeconds(const std::string& path, int secondsAfterEpoch) {
     const timespec times[2] = {{secondsAfterEpoch, 0}, {secondsAfterEpoch, 0}};
     ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
@@ -76,7 +76,7 @@ void setModified(const std::string& path, int secondsAfterEpoch) {
 std::string repoWithConfig(const std::string& name, const std::string& json, int modified) {
     const std::string root = testsupport::TestEnv::current().root + "/repos/" + name;
     testsupport::writeFile(root + "/.qev/config.json", json);
-    setModified(root + "/.qev/config.json", modified);
+    setModifiedSeconds(root + "/.qev/config.json", modified);
     return root;
 }
 

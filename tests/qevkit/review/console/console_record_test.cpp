@@ -14,7 +14,8 @@ namespace {
 
 const std::string kHome = "/home/dev";
 
-QevReview review(std::string id, std::string root, bool read, std::vector<std::pair<std::string, std::string>> found) {
+QevReview consoleReview(std::string id, std::string root, bool read,
+                        std::vector<std::pair<std::string, std::string>> found) {
     QevReview r;
     r.id = std::move(id);
     r.repoRoot = root;
@@ -71,8 +72,8 @@ TEST(ConsoleRecord, NoReviewsGiveTheFirstRunWhateverTheFilters) {
 
 TEST(ConsoleRecord, ProjectFilterIsComparedInStandardForm) {
     Fixture f;
-    f.reviews = std::make_shared<const std::vector<QevReview>>(
-        std::vector<QevReview>{review("a1", "/home/dev/alpha", false, {}), review("b1", "/home/dev/beta", false, {})});
+    f.reviews = std::make_shared<const std::vector<QevReview>>(std::vector<QevReview>{
+        consoleReview("a1", "/home/dev/alpha", false, {}), consoleReview("b1", "/home/dev/beta", false, {})});
     for (std::string key : {"~/alpha/", "/home/dev/beta/../alpha", "/home/dev//alpha"}) {
         f.filters.projectFilter = key;
         const auto record = f.record();
@@ -85,9 +86,9 @@ TEST(ConsoleRecord, ProjectFilterIsComparedInStandardForm) {
 
 TEST(ConsoleRecord, FilteredEmptyStateSaysWhyAndUndoesExactlyThat) {
     Fixture f;
-    f.reviews = std::make_shared<const std::vector<QevReview>>(
-        std::vector<QevReview>{review("r1", "/home/dev/alpha", true, {}), review("r2", "/home/dev/alpha", true, {}),
-                               review("r3", "/home/dev/alpha", true, {}), review("u1", "/home/dev/beta", false, {})});
+    f.reviews = std::make_shared<const std::vector<QevReview>>(std::vector<QevReview>{
+        consoleReview("r1", "/home/dev/alpha", true, {}), consoleReview("r2", "/home/dev/alpha", true, {}),
+        consoleReview("r3", "/home/dev/alpha", true, {}), consoleReview("u1", "/home/dev/beta", false, {})});
 
     // A project without records leaves the ledger empty.
     f.filters.projectFilter = "/home/dev/gamma";
@@ -120,11 +121,11 @@ TEST(ConsoleRecord, FilteredEmptyStateSaysWhyAndUndoesExactlyThat) {
 
 TEST(ConsoleRecord, SearchSeverityAndShowReadNarrowTheLedgerLines) {
     Fixture f;
-    auto found = review("found", "/home/dev/tidewater", false, {{"zen", "HIGH"}});
+    auto found = consoleReview("found", "/home/dev/tidewater", false, {{"zen", "HIGH"}});
     found.members[2].findings[0].file = "src/auth/token.ts";
     f.reviews = std::make_shared<const std::vector<QevReview>>(
-        std::vector<QevReview>{found, review("clean", "/home/dev/quillpress", false, {}),
-                               review("acked", "/home/dev/quillpress", true, {{"echo", "LOW"}})});
+        std::vector<QevReview>{found, consoleReview("clean", "/home/dev/quillpress", false, {}),
+                               consoleReview("acked", "/home/dev/quillpress", true, {{"echo", "LOW"}})});
     f.roots = {"/home/dev/tidewater", "/home/dev/quillpress", "/home/dev/harbor"};
     auto ids = [&] {
         std::vector<std::string> out;
@@ -159,7 +160,7 @@ TEST(ConsoleRecord, SearchSeverityAndShowReadNarrowTheLedgerLines) {
 
 TEST(ConsoleRecord, HiddenReadCountsAreGroupedInTheBannerOnly) {
     std::vector<QevReview> many;
-    for (int i = 0; i < 1234; ++i) many.push_back(review("r" + std::to_string(i), "/home/dev/alpha", true, {}));
+    for (int i = 0; i < 1234; ++i) many.push_back(consoleReview("r" + std::to_string(i), "/home/dev/alpha", true, {}));
     Fixture f;
     f.reviews = std::make_shared<const std::vector<QevReview>>(std::move(many));
     auto b = f.board();
@@ -172,8 +173,9 @@ TEST(ConsoleRecord, HiddenReadCountsAreGroupedInTheBannerOnly) {
 TEST(ConsoleRecord, AckTargetsFollowTheSeat) {
     Fixture f;
     f.reviews = std::make_shared<const std::vector<QevReview>>(std::vector<QevReview>{
-        review("a", "/home/dev/alpha", false, {{"zen", "HIGH"}, {"zen", "LOW"}, {"echo", "MED"}}),
-        review("b", "/home/dev/alpha", false, {{"echo", "LOW"}}), review("c", "/home/dev/alpha", true, {})});
+        consoleReview("a", "/home/dev/alpha", false, {{"zen", "HIGH"}, {"zen", "LOW"}, {"echo", "MED"}}),
+        consoleReview("b", "/home/dev/alpha", false, {{"echo", "LOW"}}),
+        consoleReview("c", "/home/dev/alpha", true, {})});
     auto b = f.board();
     EXPECT_EQ(ackTargets(*b, std::nullopt), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(ackTargets(*b, ReviewSeat::zen), (std::vector<std::string>{"a"}));
@@ -204,7 +206,7 @@ TEST(ConsoleFilters, KeptFiltersRoundTripThroughTheDefaults) {
 TEST(ToolsMenuModel, OffersTheProjectRunOnlyForARootKey) {
     Fixture f;
     f.reviews = std::make_shared<const std::vector<QevReview>>(
-        std::vector<QevReview>{review("a", "/home/dev/alpha", false, {{"zen", "HIGH"}})});
+        std::vector<QevReview>{consoleReview("a", "/home/dev/alpha", false, {{"zen", "HIGH"}})});
     struct Case {
         std::string key;
         std::optional<std::string> title;

@@ -14,9 +14,9 @@ namespace FindingsLedger = qevkit::FindingsLedger;
 
 namespace {
 
-const std::string kHome = "/home/dev";
+const std::string kDevHome = "/home/dev";
 
-QevReview review(std::string id, std::string root, int hoursAgo, bool complete, bool withFinding) {
+QevReview ledgerReview(std::string id, std::string root, int hoursAgo, bool complete, bool withFinding) {
     QevReview r;
     r.id = std::move(id);
     r.repoRoot = std::move(root);
@@ -35,7 +35,7 @@ QevReview review(std::string id, std::string root, int hoursAgo, bool complete, 
     return r;
 }
 
-std::vector<std::string> ids(const std::vector<qevkit::LedgerEntry>& entries) {
+std::vector<std::string> entryIds(const std::vector<qevkit::LedgerEntry>& entries) {
     std::vector<std::string> out;
     for (const auto& e : entries) out.push_back(e.id);
     return out;
@@ -45,15 +45,15 @@ std::vector<std::string> ids(const std::vector<qevkit::LedgerEntry>& entries) {
 
 TEST(FindingsLedger, UnreviewedWatchRootsComeFirstThenWorstStandingNewestFirst) {
     const std::vector<QevReview> reviews = {
-        review("clean-new", "/home/dev/clean", 1, true, false),
-        review("found-old", "/home/dev/found", 9, true, true),
-        review("partial", "/home/dev/partial/", 5, false, false),
-        review("found-new", "/home/dev/found", 2, true, true),
+        ledgerReview("clean-new", "/home/dev/clean", 1, true, false),
+        ledgerReview("found-old", "/home/dev/found", 9, true, true),
+        ledgerReview("partial", "/home/dev/partial/", 5, false, false),
+        ledgerReview("found-new", "/home/dev/found", 2, true, true),
     };
     // The reviewed root written with "~" and a trailing slash still counts as reviewed.
     const std::vector<std::string> roots = {"~/found/", "/home/dev/quiet", "/home/dev/quiet/.", ""};
-    const auto entries = FindingsLedger::entries(reviews, roots, {}, kHome);
-    EXPECT_EQ(ids(entries),
+    const auto entries = FindingsLedger::entries(reviews, roots, {}, kDevHome);
+    EXPECT_EQ(entryIds(entries),
               (std::vector<std::string>{"root:/home/dev/quiet", "partial", "found-new", "found-old", "clean-new"}));
     EXPECT_EQ(entries[0].standing, HonestState::Kind::neverOpened);
     EXPECT_EQ(entries[0].repo, "quiet");
@@ -69,22 +69,23 @@ TEST(FindingsLedger, PrimaryActionFollowsTheFirstEntry) {
         LedgerPrimary expected;
     } cases[] = {
         {{}, {"/r/a"}, {LedgerPrimary::Kind::run, "last-work", "/r/a", "", "Run last-work on a"}},
-        {{review("p", "/r/p", 1, false, false)},
+        {{ledgerReview("p", "/r/p", 1, false, false)},
          {},
          {LedgerPrimary::Kind::run, "last-commit", "/r/p", "", "Run last-commit on p"}},
-        {{review("f", "/r/f", 1, true, true)}, {}, {LedgerPrimary::Kind::judge, "", "", "f", ""}},
-        {{review("c", "/r/c", 1, true, false)},
+        {{ledgerReview("f", "/r/f", 1, true, true)}, {}, {LedgerPrimary::Kind::judge, "", "", "f", ""}},
+        {{ledgerReview("c", "/r/c", 1, true, false)},
          {},
          {LedgerPrimary::Kind::exportRecord, "", "", "", "Export the Findings record"}},
         {{}, {}, {LedgerPrimary::Kind::exportRecord, "", "", "", "Export the Findings record"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FindingsLedger::primary(FindingsLedger::entries(c.reviews, c.roots, {}, kHome)), c.expected);
+        EXPECT_EQ(FindingsLedger::primary(FindingsLedger::entries(c.reviews, c.roots, {}, kDevHome)), c.expected);
 }
 
 TEST(FindingsLedger, JudgedCountsShowInTheSentence) {
     const auto entries = FindingsLedger::entries(
-        {review("f", "/r/f", 1, true, true)}, {}, [](const std::string& id) { return id == "f" ? 2 : 0; }, kHome);
+        {ledgerReview("f", "/r/f", 1, true, true)}, {}, [](const std::string& id) { return id == "f" ? 2 : 0; },
+        kDevHome);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].sentence,
               "Complete panel over the whole change. 1 finding on record, 1 HIGH · 2 of 1 judged.");
@@ -93,7 +94,7 @@ TEST(FindingsLedger, JudgedCountsShowInTheSentence) {
 namespace {
 
 QevReview withFindings(std::vector<std::string> severities) {
-    QevReview r = review("sev", "/r/sev", 1, true, false);
+    QevReview r = ledgerReview("sev", "/r/sev", 1, true, false);
     for (std::size_t i = 0; i < severities.size(); ++i)
         r.members[i % 4].findings.push_back({.severity = severities[i], .title = "F" + std::to_string(i)});
     return r;
@@ -124,28 +125,28 @@ TEST(FindingsLedger, FindingsSentenceCountsCriticalAndHighUpperCased) {
 }
 
 TEST(FindingsLedger, PartialSentencesFollowWhatWasCut) {
-    QevReview truncated = review("t", "/r/t", 1, true, false);
+    QevReview truncated = ledgerReview("t", "/r/t", 1, true, false);
     truncated.target = qevkit::QevReviewTarget{.kind = "commit", .commitShort = "abc1234", .diffTruncated = true};
     const std::string sentence = FindingsLedger::standingSentence(truncated, 0);
     EXPECT_FALSE(sentence.starts_with("\u26A0"));
     EXPECT_TRUE(sentence.starts_with("Partial target")) << sentence;
 
     // A complete panel whose seats all came back silent.
-    QevReview silent = review("s", "/r/s", 1, true, false);
+    QevReview silent = ledgerReview("s", "/r/s", 1, true, false);
     for (auto& m : silent.members) m.summary.clear();
     EXPECT_EQ(HonestState::of(silent).kind(), HonestState::Kind::partiallyReviewed);
     EXPECT_EQ(FindingsLedger::standingSentence(silent, 0),
               "Every seat that ran returned a verdict with no finding and no reasoning. Nothing on the record can be "
               "read.");
-    EXPECT_EQ(FindingsLedger::standingSentence(review("p", "/r/p", 1, false, false), 0),
+    EXPECT_EQ(FindingsLedger::standingSentence(ledgerReview("p", "/r/p", 1, false, false), 0),
               "Panel incomplete — not every seat finished. Absence of findings is not proof of correctness.");
-    EXPECT_EQ(FindingsLedger::standingSentence(review("c", "/r/c", 1, true, false), 0),
+    EXPECT_EQ(FindingsLedger::standingSentence(ledgerReview("c", "/r/c", 1, true, false), 0),
               "Complete panel over the whole change; it raised nothing. Absence of findings says nothing about the "
               "rest.");
 }
 
 TEST(FindingsLedger, APartlySeenChangeSaysWhatFindingsItHolds) {
-    QevReview partial = review("p", "/r/p", 1, false, false);
+    QevReview partial = ledgerReview("p", "/r/p", 1, false, false);
     partial.members[1].findings = {{.severity = "MED", .title = "a"}, {.severity = "med", .title = "b"}};
     EXPECT_EQ(FindingsLedger::standingSentence(partial, 0),
               "Panel incomplete — not every seat finished. Absence of findings is not proof of correctness. 2 "
@@ -161,14 +162,14 @@ TEST(FindingsLedger, APartlySeenChangeSaysWhatFindingsItHolds) {
 }
 
 TEST(FindingsLedger, ASeedLineSaysWhatItsCardSays) {
-    QevReview seed = review("qev_seed_1", "/r/s", 1, true, true);
+    QevReview seed = ledgerReview("qev_seed_1", "/r/s", 1, true, true);
     seed.triggerSource = "seed";
     ASSERT_EQ(HonestState::of(seed).kind(), HonestState::Kind::neverOpened);
     EXPECT_EQ(FindingsLedger::standingSentence(seed, 0),
               "Board-proof seed — not a live Zizev/Zovo/Duz run. Do not treat as independent panel green. 1 finding "
               "on record so far, 1 HIGH.");
     // A record on which no seat finished keeps the dark sentence.
-    QevReview dark = review("d", "/r/d", 1, false, false);
+    QevReview dark = ledgerReview("d", "/r/d", 1, false, false);
     for (auto& m : dark.members) m.ran = false;
     EXPECT_EQ(FindingsLedger::standingSentence(dark, 0),
               "A review was started here and no seat finished. We did not look.");
@@ -176,28 +177,29 @@ TEST(FindingsLedger, ASeedLineSaysWhatItsCardSays) {
 
 TEST(FindingsLedger, OrderBreaksTiesByDateThenRepoThenId) {
     // Equal standing, no dates: repo in case-sensitive order, then id.
-    std::vector<qevkit::LedgerEntry> entries = {qevkit::LedgerEntry::neverOpened("/r/zeta", kHome),
-                                                qevkit::LedgerEntry::neverOpened("/r/Alpha", kHome),
-                                                qevkit::LedgerEntry::neverOpened("/r/alpha", kHome)};
+    std::vector<qevkit::LedgerEntry> entries = {qevkit::LedgerEntry::neverOpened("/r/zeta", kDevHome),
+                                                qevkit::LedgerEntry::neverOpened("/r/Alpha", kDevHome),
+                                                qevkit::LedgerEntry::neverOpened("/r/alpha", kDevHome)};
     FindingsLedger::sort(entries);
-    EXPECT_EQ(ids(entries), (std::vector<std::string>{"root:/r/Alpha", "root:/r/alpha", "root:/r/zeta"}));
+    EXPECT_EQ(entryIds(entries), (std::vector<std::string>{"root:/r/Alpha", "root:/r/alpha", "root:/r/zeta"}));
 
     // A dated never-opened record comes before an undated watched root.
-    QevReview dark = review("dark", "/r/dark", 3, false, false);
+    QevReview dark = ledgerReview("dark", "/r/dark", 3, false, false);
     for (auto& m : dark.members) m.ran = false;
     const auto mixed = FindingsLedger::entries(
-        {dark, review("found", "/r/found", 1, true, true), review("clean", "/r/clean", 0, true, false)}, {"/r/unseen"},
-        {}, kHome);
-    EXPECT_EQ(ids(mixed), (std::vector<std::string>{"dark", "root:/r/unseen", "found", "clean"}));
+        {dark, ledgerReview("found", "/r/found", 1, true, true), ledgerReview("clean", "/r/clean", 0, true, false)},
+        {"/r/unseen"}, {}, kDevHome);
+    EXPECT_EQ(entryIds(mixed), (std::vector<std::string>{"dark", "root:/r/unseen", "found", "clean"}));
     EXPECT_EQ(mixed[0].sentence, "A review was started here and no seat finished. We did not look.");
     EXPECT_EQ(mixed[1].target, "no record");
     EXPECT_EQ(mixed[1].sentence, "Watched, and no review has ever been recorded here. We did not look.");
 
     // Two records of one project: two lines, the newer first; an empty root shows the project's name.
-    QevReview nameless = review("nameless", "", 3, true, false);
+    QevReview nameless = ledgerReview("nameless", "", 3, true, false);
     const auto two = FindingsLedger::entries(
-        {review("old", "/r/p", 5, true, false), review("new", "/r/p", 1, true, false), nameless}, {}, {}, kHome);
-    EXPECT_EQ(ids(two), (std::vector<std::string>{"new", "nameless", "old"}));
+        {ledgerReview("old", "/r/p", 5, true, false), ledgerReview("new", "/r/p", 1, true, false), nameless}, {}, {},
+        kDevHome);
+    EXPECT_EQ(entryIds(two), (std::vector<std::string>{"new", "nameless", "old"}));
     EXPECT_EQ(two[1].repo, "Project");
     EXPECT_EQ(two[1].root, "");
 }
@@ -254,36 +256,37 @@ TEST(FindingsLedger, AsOfLabelNamesTheZone) {
 TEST(LedgerMemo, MakesOnlyTheChangedLineAgain) {
     std::vector<QevReview> reviews;
     for (int i = 0; i < 50; ++i)
-        reviews.push_back(review("r" + std::to_string(i), "/r/p" + std::to_string(i % 5), i, i % 3 != 0, i % 2 == 0));
+        reviews.push_back(
+            ledgerReview("r" + std::to_string(i), "/r/p" + std::to_string(i % 5), i, i % 3 != 0, i % 2 == 0));
     qevkit::LedgerMemo memo;
-    const auto cold = memo.entries(reviews, {"/r/unseen"}, {}, kHome);
+    const auto cold = memo.entries(reviews, {"/r/unseen"}, {}, kDevHome);
     EXPECT_EQ(memo.lastMade(), 50);
-    EXPECT_EQ(cold, FindingsLedger::entries(reviews, {"/r/unseen"}, {}, kHome));
-    EXPECT_EQ(memo.entries(reviews, {"/r/unseen"}, {}, kHome), cold);
+    EXPECT_EQ(cold, FindingsLedger::entries(reviews, {"/r/unseen"}, {}, kDevHome));
+    EXPECT_EQ(memo.entries(reviews, {"/r/unseen"}, {}, kDevHome), cold);
     EXPECT_EQ(memo.lastMade(), 0);
     reviews[7].members[1].findings.push_back({.severity = "CRITICAL", .title = "New"});
-    const auto warm = memo.entries(reviews, {"/r/unseen"}, {}, kHome);
+    const auto warm = memo.entries(reviews, {"/r/unseen"}, {}, kDevHome);
     EXPECT_EQ(memo.lastMade(), 1);
-    EXPECT_EQ(warm, FindingsLedger::entries(reviews, {"/r/unseen"}, {}, kHome));
+    EXPECT_EQ(warm, FindingsLedger::entries(reviews, {"/r/unseen"}, {}, kDevHome));
     // A verdict changes the judged tail of that review's line only.
     memo.entries(
-        reviews, {}, [](const std::string& id) { return id == "r8" ? 1 : 0; }, kHome);
+        reviews, {}, [](const std::string& id) { return id == "r8" ? 1 : 0; }, kDevHome);
     EXPECT_EQ(memo.lastMade(), 1);
 }
 
 TEST(FindingsLedger, AnUnreadableRecordStandsInItsRootsPlaceWithItsReason) {
     using Reason = qevkit::QevUnreadableRecord::Reason;
-    auto entries =
-        FindingsLedger::entries({review("r1", "/w/alpha", 5, true, false)}, {"/w/alpha", "/w/beta"}, {}, kHome);
-    ASSERT_EQ(ids(entries), (std::vector<std::string>{"root:/w/beta", "r1"}));
+    auto entries = FindingsLedger::entries({ledgerReview("r1", "/w/alpha", 5, true, false)}, {"/w/alpha", "/w/beta"},
+                                           {}, kDevHome);
+    ASSERT_EQ(entryIds(entries), (std::vector<std::string>{"root:/w/beta", "r1"}));
     const qevkit::TimePoint old{std::chrono::hours(1)};
     FindingsLedger::addUnreadable(entries,
                                   {{"/w/beta/.qev/findings/qev_x.json", Reason::unreadable, EACCES, old},
                                    {"/w/alpha/.qev/findings/qev_y.json", Reason::notARegularFile, 0, std::nullopt}},
-                                  kHome);
+                                  kDevHome);
     // Beta has a record now, unread but there: no longer never opened.
-    ASSERT_EQ(ids(entries), (std::vector<std::string>{"unreadable:/w/beta/.qev/findings/qev_x.json",
-                                                      "unreadable:/w/alpha/.qev/findings/qev_y.json", "r1"}));
+    ASSERT_EQ(entryIds(entries), (std::vector<std::string>{"unreadable:/w/beta/.qev/findings/qev_x.json",
+                                                           "unreadable:/w/alpha/.qev/findings/qev_y.json", "r1"}));
     const auto& beta = entries[0];
     EXPECT_EQ(beta.standing, HonestState::Kind::partiallyReviewed);
     EXPECT_EQ(beta.repo, "beta");

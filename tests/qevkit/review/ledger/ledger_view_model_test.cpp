@@ -16,12 +16,12 @@ namespace FindingsFleetLead = qevkit::FindingsFleetLead;
 
 namespace {
 
-const TimePoint kNow{std::chrono::hours(500'000)};
+const TimePoint kLedgerNow{std::chrono::hours(500'000)};
 
-QevReview record(std::chrono::seconds age, bool complete, bool seed = false) {
+QevReview agedRecord(std::chrono::seconds age, bool complete, bool seed = false) {
     QevReview r;
     r.id = "r" + std::to_string(age.count());
-    r.createdAt = kNow - age;
+    r.createdAt = kLedgerNow - age;
     r.panelComplete = complete;
     if (seed) r.triggerSource = "seed";
     return r;
@@ -101,35 +101,35 @@ TEST(FleetLead, SaysHowCurrentTheRecordsAre) {
         bool stale;
     } cases[] = {
         {{}, std::nullopt, "clock", false},
-        {{record(hours(3), false), record(minutes(20), false)},
+        {{agedRecord(hours(3), false), agedRecord(minutes(20), false)},
          "No panel has ever finished · newest record 20m ago",
          "clock",
          false},
-        {{record(hours(48), false), record(minutes(20), false)},
+        {{agedRecord(hours(48), false), agedRecord(minutes(20), false)},
          "No panel has ever finished · newest record 20m ago",
          "exclamationmark.circle",
          true},
-        {{record(hours(2), true), record(minutes(10), false)},
+        {{agedRecord(hours(2), true), agedRecord(minutes(10), false)},
          "Last complete review 2h ago · newest record 10m ago, and no panel in it finished",
          "clock",
          false},
-        {{record(seconds(30), true)}, "Last complete review 30s ago", "checkmark.circle", false},
-        {{record(hours(1), true, true)}, "No panel has ever finished · newest record 1h ago", "clock", false},
-        {{record(seconds(86'400), true)}, "Last complete review 1d ago", "checkmark.circle", false},
-        {{record(seconds(86'401), true), record(seconds(5), false)},
+        {{agedRecord(seconds(30), true)}, "Last complete review 30s ago", "checkmark.circle", false},
+        {{agedRecord(hours(1), true, true)}, "No panel has ever finished · newest record 1h ago", "clock", false},
+        {{agedRecord(seconds(86'400), true)}, "Last complete review 1d ago", "checkmark.circle", false},
+        {{agedRecord(seconds(86'401), true), agedRecord(seconds(5), false)},
          "Last complete review 1d ago · newest record 5s ago, and no panel in it finished",
          "exclamationmark.circle",
          true},
     };
     for (const auto& c : cases) {
-        const auto state = FindingsFleetLead::state(c.reviews, kNow);
+        const auto state = FindingsFleetLead::state(c.reviews, kLedgerNow);
         EXPECT_EQ(FindingsFleetLead::line(state), c.line);
         EXPECT_EQ(FindingsFleetLead::icon(state), c.icon);
         EXPECT_EQ(FindingsFleetLead::isStale(state), c.stale);
         EXPECT_EQ(FindingsFleetLead::color(state), c.stale ? qevkit::Theme::beacon : qevkit::Theme::vantorMuted);
     }
     // Same time, one complete and one not: the plain last-complete sentence.
-    QevReview a = record(hours(1), true);
-    QevReview b = record(hours(1), false);
-    EXPECT_EQ(FindingsFleetLead::icon(FindingsFleetLead::state({a, b}, kNow)), "checkmark.circle");
+    QevReview a = agedRecord(hours(1), true);
+    QevReview b = agedRecord(hours(1), false);
+    EXPECT_EQ(FindingsFleetLead::icon(FindingsFleetLead::state({a, b}, kLedgerNow)), "checkmark.circle");
 }

@@ -24,7 +24,7 @@ std::string makeToolRoot(const std::string& name, const std::string& text) {
     return root;
 }
 
-void setModified(const std::string& path, long seconds) {
+void setModifiedAfter(const std::string& path, long seconds) {
     const timespec times[2] = {{seconds, 0}, {seconds, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
@@ -113,7 +113,7 @@ TEST(ReaderLexicon, CacheFollowsTheFileStampAndTheNamedRoot) {
         R"({"_schema":"qev.reader-lexicon/1","languages":{"de":{"scripts":["Latin"],"severity":{"HIGH":"HOHE"}}}})";
     const std::string named = makeToolRoot("named", one);
     const std::string file = named + "/lib/reader-lexicon.json";
-    setModified(file, 1'700'000'000);
+    setModifiedAfter(file, 1'700'000'000);
 
     QevReaderLexiconCache cache(home);
     // Nothing named yet: the default configuration's tool root.
@@ -123,10 +123,10 @@ TEST(ReaderLexicon, CacheFollowsTheFileStampAndTheNamedRoot) {
     EXPECT_EQ(cache.installed(named)->language("de")->severity.at("HIGH"), "HOCH");
     // Same size, same time: served from the cache without a read.
     writeFile(file, two);
-    setModified(file, 1'700'000'000);
+    setModifiedAfter(file, 1'700'000'000);
     EXPECT_EQ(cache.installed(std::nullopt)->language("de")->severity.at("HIGH"), "HOCH");
     // Touched: read again, and a call without a root still means the named one.
-    setModified(file, 1'700'000'100);
+    setModifiedAfter(file, 1'700'000'100);
     EXPECT_EQ(cache.installed(std::nullopt)->language("de")->severity.at("HIGH"), "HOHE");
 
     // An empty root gives nothing and is not remembered.

@@ -2,13 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "qevkit/review/panes/first_run.h"
+#include "support/test_clock.h"
 
 using namespace qevkit;
 using Kind = FindingsFirstRun::Kind;
 
 namespace {
 
-const TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+using testsupport::kNow;
 
 HarnessPresence harness(std::string id, std::string label, std::vector<std::string> roots,
                         std::vector<std::string> present = {}) {

@@ -10,8 +10,8 @@ namespace E = ReviewSettingsEdits;
 
 namespace {
 
-QevRootHealth health(std::string root, bool exists, bool qev, std::optional<std::int64_t> count,
-                     bool disabled = false) {
+QevRootHealth rootHealth(std::string root, bool exists, bool qev, std::optional<std::int64_t> count,
+                         bool disabled = false) {
     QevRootHealth h;
     h.root = std::move(root);
     h.rootExists = exists;
@@ -36,7 +36,7 @@ TEST(ReviewSettingsEdits, RootRowsEditOnlyTheirOwnIndexAndIgnoreRowsThatAreGone)
     EXPECT_EQ(E::withoutWatchRoot(config, 0).watchRoots, (std::vector<std::string>{"/b", "/c"}));
     EXPECT_EQ(E::withoutWatchRoot(config, 3), config);
 
-    EXPECT_EQ(E::rootsWithQevLine(config, {health("/a", true, true, 0), health("/b", true, false, 0)}),
+    EXPECT_EQ(E::rootsWithQevLine(config, {rootHealth("/a", true, true, 0), rootHealth("/b", true, false, 0)}),
               "3 root(s) · 1 with .qev");
     EXPECT_EQ(E::rootsWithQevLine(QevConfig{.watchRoots = {}}, {}), "0 root(s) · 0 with .qev");
 }
@@ -61,8 +61,9 @@ TEST(OperatorKey, EitherProviderKeyCountsAndNothingElseDoes) {
 }
 
 TEST(WatchRootChips, TheFilterSelectsOneChipByItsStandardPathAndBordersFollowTheFirstRule) {
-    const std::vector<QevRootHealth> roots{health("~/work/app", true, true, 2), health("/gone/app", false, false, {}),
-                                           health("/src/vantorel", true, true, 0)};
+    const std::vector<QevRootHealth> roots{rootHealth("~/work/app", true, true, 2),
+                                           rootHealth("/gone/app", false, false, {}),
+                                           rootHealth("/src/vantorel", true, true, 0)};
     auto chips = watchRootChips(roots, 3, "", "/home/ana");
     ASSERT_EQ(chips.size(), 4u);
     EXPECT_EQ(chips[0].title, "All");
@@ -133,8 +134,8 @@ TEST(HeartbeatStatus, DoctorRowsSayNotMeasuredForNoHookRootsAndCountTheCoveredOn
 }
 
 TEST(HeartbeatStatus, AMissingOrSwitchedOffRootOffersNoRun) {
-    const auto rows = rootHealthRows(
-        {health("/w/app", true, true, 1), health("/w/gone", false, false, {}), health("/w/off", true, true, 0, true)});
+    const auto rows = rootHealthRows({rootHealth("/w/app", true, true, 1), rootHealth("/w/gone", false, false, {}),
+                                      rootHealth("/w/off", true, true, 0, true)});
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_TRUE(rows[0].runOffered);
     EXPECT_EQ(rows[0].accessibilityId, "qev-run-root-app");

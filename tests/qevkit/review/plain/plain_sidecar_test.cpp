@@ -25,7 +25,7 @@ struct Repo {
     std::string sidecar;
 };
 
-Repo makeRepo(const std::string& name) {
+Repo repoWithRecord(const std::string& name) {
     Repo repo;
     repo.root = testsupport::TestEnv::current().root + "/repos/" + name;
     repo.record = repo.root + "/.qev/findings/qev_X.json";
@@ -34,7 +34,7 @@ Repo makeRepo(const std::string& name) {
     return repo;
 }
 
-QevFindingItem finding() {
+QevFindingItem plainFinding() {
     QevFindingItem item;
     item.severity = "HIGH";
     item.title = "Unchecked index";
@@ -65,26 +65,26 @@ Reason::Kind kindOf(const Rendering& r) { return r.reason()->kind; }
 }  // namespace
 
 TEST(PlainSidecar, EveryDefectIsAStateWithItsPath) {
-    const Repo none = makeRepo("none");
+    const Repo none = repoWithRecord("none");
     EXPECT_EQ(loadOf(none), Loaded{});
-    EXPECT_EQ(kindOf(rendering(finding(), loadOf(none), nullptr)), Reason::Kind::noSidecar);
+    EXPECT_EQ(kindOf(rendering(plainFinding(), loadOf(none), nullptr)), Reason::Kind::noSidecar);
 
-    const Repo linked = makeRepo("linked");
+    const Repo linked = repoWithRecord("linked");
     const std::string elsewhere = testsupport::TestEnv::current().root + "/elsewhere";
     writeFile(elsewhere + "/qev_X.plain.json", json{{"schema", "ivu.plain/1"}, {"status", "complete"}}.dump());
     fs::create_directory_symlink(elsewhere, linked.root + "/.qev/plain");
-    const auto refused = rendering(finding(), loadOf(linked), nullptr);
+    const auto refused = rendering(plainFinding(), loadOf(linked), nullptr);
     EXPECT_EQ(refused.reason(), Reason::refusedSymlink(linked.root + "/.qev/plain"));
     EXPECT_EQ(refused.words(), "Plain explanation not measured — technical details below");
 
-    const Repo fileLink = makeRepo("file-link");
+    const Repo fileLink = repoWithRecord("file-link");
     fs::create_directories(fileLink.root + "/.qev/plain");
     fs::create_symlink(elsewhere + "/qev_X.plain.json", fileLink.sidecar);
-    EXPECT_EQ(rendering(finding(), loadOf(fileLink), nullptr).reason(), Reason::refusedSymlink(fileLink.sidecar));
+    EXPECT_EQ(rendering(plainFinding(), loadOf(fileLink), nullptr).reason(), Reason::refusedSymlink(fileLink.sidecar));
 
-    const Repo folder = makeRepo("folder");
+    const Repo folder = repoWithRecord("folder");
     fs::create_directories(folder.sidecar);
-    EXPECT_EQ(rendering(finding(), loadOf(folder), nullptr).reason(), Reason::unreadable(folder.sidecar));
+    EXPECT_EQ(rendering(plainFinding(), loadOf(folder), nullptr).reason(), Reason::unreadable(folder.sidecar));
 
     std::string oversized = R"({"schema":"ivu.plain/1","status":"complete","pad":")";
     oversized += std::string(maxSidecarBytes + 1 - oversized.size() - 2, 'x') + "\"}";
@@ -100,15 +100,15 @@ TEST(PlainSidecar, EveryDefectIsAStateWithItsPath) {
         "{not json",
     };
     for (std::size_t i = 0; i < unreadable.size(); ++i) {
-        const Repo repo = makeRepo("bad-" + std::to_string(i));
+        const Repo repo = repoWithRecord("bad-" + std::to_string(i));
         writeFile(repo.sidecar, unreadable[i]);
-        EXPECT_EQ(rendering(finding(), loadOf(repo), nullptr).reason(), Reason::unreadable(repo.sidecar)) << i;
+        EXPECT_EQ(rendering(plainFinding(), loadOf(repo), nullptr).reason(), Reason::unreadable(repo.sidecar)) << i;
     }
 }
 
 TEST(PlainSidecar, LoadsEntriesAndCarriesTheCounts) {
-    const Repo repo = makeRepo("read");
-    const auto item = finding();
+    const Repo repo = repoWithRecord("read");
+    const auto item = plainFinding();
     json bad = entryFor(item);
     bad["why"] = 7;
     writeFile(repo.sidecar, json{{"schema", "ivu.plain/1"},
@@ -144,7 +144,7 @@ TEST(PlainSidecar, LoadsEntriesAndCarriesTheCounts) {
 }
 
 TEST(PlainSidecar, AnExplanationMustStillBelongToTheFinding) {
-    const auto item = finding();
+    const auto item = plainFinding();
     auto sidecarWith = [](std::vector<json> entries, std::optional<std::string> language = std::nullopt) {
         Loaded loaded;
         loaded.state = Loaded::Read{};
@@ -207,7 +207,7 @@ TEST(PlainSidecar, AnExplanationMustStillBelongToTheFinding) {
 }
 
 TEST(PlainSidecar, CanonicalSourceAndPaths) {
-    auto item = finding();
+    auto item = plainFinding();
     item.evidence = "buf[i]";
     EXPECT_EQ(canonicalSource(item),
               "HIGH\x1FUnchecked index\x1Findex may run past the end\x1F"

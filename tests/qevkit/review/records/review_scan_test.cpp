@@ -18,12 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string record(const std::string& id, const std::string& createdAt, const std::string& extra = "") {
+std::string recordJson(const std::string& id, const std::string& createdAt, const std::string& extra = "") {
     return R"({"id": ")" + id + R"(", "created_at": ")" + createdAt + R"(", "project": {"id": "p-)" + id +
            R"("}, "members": {"zen": {"findings": [{"severity": "HIGH", "title": "x"}]}})" + extra + "}";
 }
 
-std::vector<std::string> ids(const std::vector<QevReview>& reviews) {
+std::vector<std::string> reviewIds(const std::vector<QevReview>& reviews) {
     std::vector<std::string> out;
     for (const auto& r : reviews) out.push_back(r.id);
     return out;
@@ -43,16 +43,16 @@ TEST(ReviewScan, NewestFirstWithTiesInRootThenNameOrder) {
     Scan s;
     std::string a = reviewtest::makeRoot("a");
     std::string b = reviewtest::makeRoot("b");
-    reviewtest::writeRecord(a, "qev_2.json", record("a2", "2025-03-01T10:00:00Z"));
-    reviewtest::writeRecord(a, "qev_1.json", record("a1", "2025-03-01T10:00:00Z"));
-    reviewtest::writeRecord(b, "qev_1.json", record("b1", "2025-03-01T10:00:00Z"));
-    reviewtest::writeRecord(b, "qev_0.json", record("b0", "2025-03-02T10:00:00Z"));
+    reviewtest::writeRecord(a, "qev_2.json", recordJson("a2", "2025-03-01T10:00:00Z"));
+    reviewtest::writeRecord(a, "qev_1.json", recordJson("a1", "2025-03-01T10:00:00Z"));
+    reviewtest::writeRecord(b, "qev_1.json", recordJson("b1", "2025-03-01T10:00:00Z"));
+    reviewtest::writeRecord(b, "qev_0.json", recordJson("b0", "2025-03-02T10:00:00Z"));
     reviewtest::placeRecord(b, "qev_junk.json", "binary_garbage.json");
 
     QevConfig config;
     config.watchRoots = {b, a, testsupport::TestEnv::current().home + "/missing"};
     auto reviews = QevService::scanReviews(config, s.context);
-    EXPECT_EQ(ids(reviews), (std::vector<std::string>{"b0", "b1", "a1", "a2"}));
+    EXPECT_EQ(reviewIds(reviews), (std::vector<std::string>{"b0", "b1", "a1", "a2"}));
 
     QevReviewCache cache;
     auto cached = QevService::scanReviews(config, cache, s.context);
@@ -66,8 +66,8 @@ TEST(ReviewScan, NewestFirstWithTiesInRootThenNameOrder) {
 TEST(ReviewScan, AcknowledgementMarksRecordsRead) {
     Scan s;
     std::string a = reviewtest::makeRoot("a");
-    reviewtest::writeRecord(a, "qev_1.json", record("one", "2025-03-01T10:00:00Z"));
-    reviewtest::writeRecord(a, "qev_2.json", record("two", "2025-03-02T10:00:00Z"));
+    reviewtest::writeRecord(a, "qev_1.json", recordJson("one", "2025-03-01T10:00:00Z"));
+    reviewtest::writeRecord(a, "qev_2.json", recordJson("two", "2025-03-02T10:00:00Z"));
     QevConfig config;
     config.watchRoots = {a};
 
@@ -91,8 +91,8 @@ TEST(ReviewScan, AcknowledgementMarksRecordsRead) {
 TEST(ReviewCache, ReparsesOnlyFilesWhoseStampChanged) {
     Scan s;
     std::string a = reviewtest::makeRoot("a");
-    std::string one = reviewtest::writeRecord(a, "qev_1.json", record("one", "2025-03-01T10:00:00Z"));
-    std::string two = reviewtest::writeRecord(a, "qev_2.json", record("two", "2025-03-02T10:00:00Z"));
+    std::string one = reviewtest::writeRecord(a, "qev_1.json", recordJson("one", "2025-03-01T10:00:00Z"));
+    std::string two = reviewtest::writeRecord(a, "qev_2.json", recordJson("two", "2025-03-02T10:00:00Z"));
     std::string bad = reviewtest::placeRecord(a, "qev_3.json", "truncated.json");
     QevConfig config;
     config.watchRoots = {a};
@@ -100,7 +100,7 @@ TEST(ReviewCache, ReparsesOnlyFilesWhoseStampChanged) {
 
     auto first = QevService::scanReviews(config, cache, s.context);
     EXPECT_EQ(first.parses, 3);
-    EXPECT_EQ(ids(*first.reviews), (std::vector<std::string>{"two", "one"}));
+    EXPECT_EQ(reviewIds(*first.reviews), (std::vector<std::string>{"two", "one"}));
     EXPECT_EQ(cache.entryCount(), 2u);
     EXPECT_EQ(first.signature->at(0), one + "|" + QevReviewCache::Stamp::of(one)->words());
 
@@ -114,7 +114,7 @@ TEST(ReviewCache, ReparsesOnlyFilesWhoseStampChanged) {
     EXPECT_EQ(QevService::scanReviews(config, cache, s.context).parses, 2);
     // Rewritten with the same size and time: the status-change time moves.
     auto before = *QevReviewCache::Stamp::of(two);
-    testsupport::writeFile(two, record("twx", "2025-03-02T10:00:00Z"));
+    testsupport::writeFile(two, recordJson("twx", "2025-03-02T10:00:00Z"));
     reviewtest::setModificationTime(
         two, TimePoint{std::chrono::seconds{before.sec} + std::chrono::nanoseconds{before.nsec}});
     auto rewritten = QevService::scanReviews(config, cache, s.context);
@@ -131,7 +131,7 @@ TEST(ReviewCache, ReparsesOnlyFilesWhoseStampChanged) {
     // A deleted record disappears and its entry is forgotten.
     fs::remove(one);
     auto afterDelete = QevService::scanReviews(config, cache, s.context);
-    EXPECT_EQ(ids(*afterDelete.reviews), std::vector<std::string>{"twx"});
+    EXPECT_EQ(reviewIds(*afterDelete.reviews), std::vector<std::string>{"twx"});
     EXPECT_EQ(cache.entryCount(), 1u);
 
     // A root whose folder is no longer listed forgets its entries, also
@@ -147,15 +147,15 @@ TEST(ReviewCache, UnchangedPassHandsBackTheSameListsAndHoldersKeepTheirs) {
     Scan s;
     std::string a = reviewtest::makeRoot("a");
     std::string b = reviewtest::makeRoot("b");
-    std::string one = reviewtest::writeRecord(a, "qev_1.json", record("one", "2025-03-01T10:00:00Z"));
-    reviewtest::writeRecord(b, "qev_2.json", record("two", "2025-03-02T10:00:00Z"));
+    std::string one = reviewtest::writeRecord(a, "qev_1.json", recordJson("one", "2025-03-01T10:00:00Z"));
+    reviewtest::writeRecord(b, "qev_2.json", recordJson("two", "2025-03-02T10:00:00Z"));
     std::string bad = reviewtest::placeRecord(b, "qev_3.json", "truncated.json");
     QevConfig config;
     config.watchRoots = {a, b, testsupport::TestEnv::current().home + "/missing"};
     QevReviewCache cache;
 
     auto first = QevService::scanReviews(config, cache, s.context);
-    ASSERT_EQ(ids(*first.reviews), (std::vector<std::string>{"two", "one"}));
+    ASSERT_EQ(reviewIds(*first.reviews), (std::vector<std::string>{"two", "one"}));
 
     // Nothing changed: the very same lists, nothing copied; only the record
     // that does not parse is read again.
@@ -173,19 +173,19 @@ TEST(ReviewCache, UnchangedPassHandsBackTheSameListsAndHoldersKeepTheirs) {
 
     // A rewritten record makes a new list; the list handed out before keeps
     // what it held.
-    testsupport::writeFile(one, record("uno", "2025-03-03T10:00:00Z"));
+    testsupport::writeFile(one, recordJson("uno", "2025-03-03T10:00:00Z"));
     auto rewritten = QevService::scanReviews(config, cache, s.context);
     EXPECT_EQ(rewritten.parses, 2);
     EXPECT_NE(rewritten.reviews, first.reviews);
-    EXPECT_EQ(ids(*rewritten.reviews), (std::vector<std::string>{"uno", "two"}));
-    EXPECT_EQ(ids(*first.reviews), (std::vector<std::string>{"two", "one"}));
+    EXPECT_EQ(reviewIds(*rewritten.reviews), (std::vector<std::string>{"uno", "two"}));
+    EXPECT_EQ(reviewIds(*first.reviews), (std::vector<std::string>{"two", "one"}));
     EXPECT_EQ(QevService::scanReviews(config, cache, s.context).reviews, rewritten.reviews);
 
     // An acknowledgement is a new list with the read state applied.
     QevService::ack(s.defaults, "two");
     auto acked = QevService::scanReviews(config, cache, s.context);
     EXPECT_EQ(acked.parses, 3);
-    ASSERT_EQ(ids(*acked.reviews), (std::vector<std::string>{"uno", "two"}));
+    ASSERT_EQ(reviewIds(*acked.reviews), (std::vector<std::string>{"uno", "two"}));
     EXPECT_TRUE(acked.reviews->at(0).isUnread());
     EXPECT_EQ(acked.reviews->at(1).status, "read");
     EXPECT_EQ(rewritten.reviews->at(1).status, "unread");
@@ -194,16 +194,16 @@ TEST(ReviewCache, UnchangedPassHandsBackTheSameListsAndHoldersKeepTheirs) {
 TEST(ReviewCache, LinksAndOversizedRecordsAreNotReviews) {
     Scan s;
     std::string a = reviewtest::makeRoot("a");
-    std::string good = reviewtest::writeRecord(a, "qev_1.json", record("one", "2025-03-01T10:00:00Z"));
+    std::string good = reviewtest::writeRecord(a, "qev_1.json", recordJson("one", "2025-03-01T10:00:00Z"));
     ASSERT_EQ(::symlink(good.c_str(), (reviewtest::findingsFolder(a) + "/qev_link.json").c_str()), 0);
-    reviewtest::writeRecord(
-        a, "qev_big.json",
-        record("big", "2025-03-01T10:00:00Z", R"(, "pad": ")" + std::string(QevService::kRecordByteCap, ' ') + "\""));
+    reviewtest::writeRecord(a, "qev_big.json",
+                            recordJson("big", "2025-03-01T10:00:00Z",
+                                       R"(, "pad": ")" + std::string(QevService::kRecordByteCap, ' ') + "\""));
     QevConfig config;
     config.watchRoots = {a};
     QevReviewCache cache;
     auto pass = QevService::scanReviews(config, cache, s.context);
-    EXPECT_EQ(ids(*pass.reviews), std::vector<std::string>{"one"});
+    EXPECT_EQ(reviewIds(*pass.reviews), std::vector<std::string>{"one"});
     EXPECT_EQ(pass.parses, 2);  // the link is never listed; the big file is refused
     EXPECT_EQ(QevService::scanReviews(config, cache, s.context).parses, 1);
 }
@@ -216,10 +216,10 @@ TEST(ReviewCache, EachRootsRecordsAreReadFromTheirOwnFolder) {
     std::string a = reviewtest::makeRoot("a");
     std::string b = reviewtest::makeRoot("b");
     std::string hidden = reviewtest::makeRoot("hidden");
-    reviewtest::writeRecord(a, "qev_1.json", record("a1", "2025-03-01T10:00:00Z"));
-    reviewtest::writeRecord(a, "qev_2.json", record("a2", "2025-03-01T11:00:00Z"));
-    reviewtest::writeRecord(hidden, "qev_1.json", record("h1", "2025-03-01T12:00:00Z"));
-    reviewtest::writeRecord(b, "qev_1.json", record("b1", "2025-03-01T13:00:00Z"));
+    reviewtest::writeRecord(a, "qev_1.json", recordJson("a1", "2025-03-01T10:00:00Z"));
+    reviewtest::writeRecord(a, "qev_2.json", recordJson("a2", "2025-03-01T11:00:00Z"));
+    reviewtest::writeRecord(hidden, "qev_1.json", recordJson("h1", "2025-03-01T12:00:00Z"));
+    reviewtest::writeRecord(b, "qev_1.json", recordJson("b1", "2025-03-01T13:00:00Z"));
     const std::string link = testsupport::TestEnv::current().home + "/hidden-link";
     ASSERT_EQ(::symlink(hidden.c_str(), link.c_str()), 0);
     // As root, the link is handed to "nobody": root's own links in a folder
@@ -231,7 +231,7 @@ TEST(ReviewCache, EachRootsRecordsAreReadFromTheirOwnFolder) {
     config.watchRoots = {a, link, b, a};
     QevReviewCache cache;
     auto pass = QevService::scanReviews(config, cache, s.context);
-    EXPECT_EQ(ids(*pass.reviews), (std::vector<std::string>{"b1", "a2", "a2", "a1", "a1"}));
+    EXPECT_EQ(reviewIds(*pass.reviews), (std::vector<std::string>{"b1", "a2", "a2", "a1", "a1"}));
     EXPECT_EQ(pass.parses, 4);  // the linked root's record is tried and refused
 }
 
@@ -270,7 +270,7 @@ TEST(ReviewScan, FilterByProjectAndSearch) {
         {b, "parser", {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ids(QevService::filterReviews(reviews, c.key, c.search, s.roots)), c.expected)
+        EXPECT_EQ(reviewIds(QevService::filterReviews(reviews, c.key, c.search, s.roots)), c.expected)
             << "[" << c.key << "] [" << c.search << "]";
 
     auto entries = QevService::projectPickerEntries(
@@ -320,7 +320,7 @@ TEST(AttributionClaims, ClaimsAnotherRootOnlyAndLogsEachRecordOnce) {
 // one record listed twice must still come out whole both times.
 TEST(ReviewCache, ARecordListedTwiceIsReadOnceAndShownWholeTwice) {
     std::string a = reviewtest::makeRoot("twice");
-    std::string one = reviewtest::writeRecord(a, "qev_1.json", record("one", "2025-03-01T10:00:00Z"));
+    std::string one = reviewtest::writeRecord(a, "qev_1.json", recordJson("one", "2025-03-01T10:00:00Z"));
     ManualClock clock;
     const QevReviewCache::Parse parse = [&](std::string_view bytes, const std::string& path) {
         return QevService::parseReview(bytes, path, {}, clock);
@@ -341,16 +341,16 @@ TEST(ReviewCache, ARecordListedTwiceIsReadOnceAndShownWholeTwice) {
 TEST(ReviewCache, AnAbandonedCacheReadsNoMoreAndKeepsItsLastWholePass) {
     Scan s;
     std::string a = reviewtest::makeRoot("a");
-    reviewtest::writeRecord(a, "qev_1.json", record("one", "2025-03-01T10:00:00Z"));
+    reviewtest::writeRecord(a, "qev_1.json", recordJson("one", "2025-03-01T10:00:00Z"));
     QevConfig config;
     config.watchRoots = {a};
     QevReviewCache cache;
     auto first = QevService::scanReviews(config, cache, s.context);
-    ASSERT_EQ(ids(*first.reviews), (std::vector<std::string>{"one"}));
+    ASSERT_EQ(reviewIds(*first.reviews), (std::vector<std::string>{"one"}));
 
     // A process quitting abandons the cache: a pass stops before its next
     // record, hands back empty (never null) lists and forgets nothing.
-    reviewtest::writeRecord(a, "qev_2.json", record("two", "2025-03-02T10:00:00Z"));
+    reviewtest::writeRecord(a, "qev_2.json", recordJson("two", "2025-03-02T10:00:00Z"));
     cache.abandon();
     auto abandoned = QevService::scanReviews(config, cache, s.context);
     ASSERT_TRUE(abandoned.reviews);
@@ -358,7 +358,7 @@ TEST(ReviewCache, AnAbandonedCacheReadsNoMoreAndKeepsItsLastWholePass) {
     EXPECT_TRUE(abandoned.reviews->empty());
     EXPECT_EQ(abandoned.parses, 0);
     EXPECT_EQ(cache.entryCount(), 1u);
-    EXPECT_EQ(ids(*first.reviews), (std::vector<std::string>{"one"}));
+    EXPECT_EQ(reviewIds(*first.reviews), (std::vector<std::string>{"one"}));
 }
 
 // A listed record that gives no review is named with why, in every pass (an
@@ -366,19 +366,20 @@ TEST(ReviewCache, AnAbandonedCacheReadsNoMoreAndKeepsItsLastWholePass) {
 TEST(ReviewCache, RecordsThatGiveNoReviewAreNamedWithWhy) {
     Scan s;
     std::string a = reviewtest::makeRoot("a");
-    reviewtest::writeRecord(a, "qev_1.json", record("one", "2025-03-01T10:00:00Z"));
+    reviewtest::writeRecord(a, "qev_1.json", recordJson("one", "2025-03-01T10:00:00Z"));
     std::string bad = reviewtest::placeRecord(a, "qev_2.json", "truncated.json");
     std::string array = reviewtest::writeRecord(a, "qev_3.json", "[1, 2]");
-    std::string big = reviewtest::writeRecord(
-        a, "qev_4.json",
-        record("big", "2025-03-01T10:00:00Z", R"(, "pad": ")" + std::string(QevService::kRecordByteCap, ' ') + "\""));
+    std::string big =
+        reviewtest::writeRecord(a, "qev_4.json",
+                                recordJson("big", "2025-03-01T10:00:00Z",
+                                           R"(, "pad": ")" + std::string(QevService::kRecordByteCap, ' ') + "\""));
     QevConfig config;
     config.watchRoots = {a};
     QevReviewCache cache;
     using Reason = QevUnreadableRecord::Reason;
     for (int pass = 0; pass < 2; ++pass) {
         auto scanned = QevService::scanReviews(config, cache, s.context);
-        EXPECT_EQ(ids(*scanned.reviews), std::vector<std::string>{"one"});
+        EXPECT_EQ(reviewIds(*scanned.reviews), std::vector<std::string>{"one"});
         ASSERT_EQ(scanned.unreadable.size(), 3u) << "pass " << pass;
         EXPECT_EQ(scanned.unreadable[0].path, bad);
         EXPECT_EQ(scanned.unreadable[0].reason, Reason::notAJsonObject);

@@ -10,14 +10,15 @@ using namespace qevkit;
 
 namespace {
 
-QevFindingItem finding(std::string severity) {
+QevFindingItem findingOf(std::string severity) {
     QevFindingItem f;
     f.severity = std::move(severity);
     f.title = "t";
     return f;
 }
 
-QevReview review(std::vector<std::string> severities, bool ran = true, std::optional<QevReviewTarget> target = {}) {
+QevReview wordedReview(std::vector<std::string> severities, bool ran = true,
+                       std::optional<QevReviewTarget> target = {}) {
     QevReview r;
     r.id = "qev_1";
     r.scope = "last-commit";
@@ -26,7 +27,7 @@ QevReview review(std::vector<std::string> severities, bool ran = true, std::opti
     QevMemberResult m;
     m.name = "zen";
     m.ran = ran;
-    for (auto& s : severities) m.findings.push_back(finding(std::move(s)));
+    for (auto& s : severities) m.findings.push_back(findingOf(std::move(s)));
     r.members.push_back(std::move(m));
     r.target = std::move(target);
     return r;
@@ -47,8 +48,8 @@ TEST(ReviewWording, TitleCountsSeveritiesAndSaysWhatWasNotSeen) {
         QevReview review;
         std::string title;
     };
-    QevReview notRun = review({"HIGH", "HIGH", "MED"}, false, commit());
-    QevReview incomplete = review({}, true, commit());
+    QevReview notRun = wordedReview({"HIGH", "HIGH", "MED"}, false, commit());
+    QevReview incomplete = wordedReview({}, true, commit());
     incomplete.panelComplete = false;
     QevReviewTarget cut = commit();
     cut.filesTruncated = true;
@@ -68,32 +69,32 @@ TEST(ReviewWording, TitleCountsSeveritiesAndSaysWhatWasNotSeen) {
     QevReviewTarget other;
     other.kind = "rebase";
     other.commitShort = "abc";
-    QevReview stripped = review({}, true);
+    QevReview stripped = wordedReview({}, true);
     stripped.headline = "  QEV · 3 HIGH\n";
 
     const std::vector<Case> cases = {
-        {"counts", review({"HIGH", "MED", "HIGH"}, true, commit()), "commit 1a2b3c4 — 2 HIGH · 1 MED"},
+        {"counts", wordedReview({"HIGH", "MED", "HIGH"}, true, commit()), "commit 1a2b3c4 — 2 HIGH · 1 MED"},
         {"notRun", notRun, "commit 1a2b3c4 — 2 HIGH · 1 MED · not reviewed — no seat finished"},
-        {"clean", review({"INFO"}, true, commit()), "commit 1a2b3c4 — nothing above INFO"},
+        {"clean", wordedReview({"INFO"}, true, commit()), "commit 1a2b3c4 — nothing above INFO"},
         {"incomplete", incomplete, "commit 1a2b3c4 — panel incomplete"},
-        {"medium", review({"MEDIUM", "MED", "urgent"}, true, commit()), "commit 1a2b3c4 — 1 UNKNOWN · 2 MED"},
-        {"spaced", review({"critical "}, true, commit()), "commit 1a2b3c4 — nothing above INFO"},
-        {"cut", review({}, true, cut), "commit 1a2b3c4 — reviewed 12 of 40 files"},
-        {"diffCut", review({"LOW"}, true, diffCut), "commit 1a2b3c4 — 1 LOW · truncated diff"},
-        {"wave", review({}, true, wave), "commits to main — nothing above INFO"},
-        {"waveNoShort", review({}, true, waveNoShort), "last-commit review"},
-        {"tree", review({}, true, tree), "uncommitted work (1 file) — nothing above INFO"},
-        {"otherKind", review({}, true, other), "commit abc — nothing above INFO"},
+        {"medium", wordedReview({"MEDIUM", "MED", "urgent"}, true, commit()), "commit 1a2b3c4 — 1 UNKNOWN · 2 MED"},
+        {"spaced", wordedReview({"critical "}, true, commit()), "commit 1a2b3c4 — nothing above INFO"},
+        {"cut", wordedReview({}, true, cut), "commit 1a2b3c4 — reviewed 12 of 40 files"},
+        {"diffCut", wordedReview({"LOW"}, true, diffCut), "commit 1a2b3c4 — 1 LOW · truncated diff"},
+        {"wave", wordedReview({}, true, wave), "commits to main — nothing above INFO"},
+        {"waveNoShort", wordedReview({}, true, waveNoShort), "last-commit review"},
+        {"tree", wordedReview({}, true, tree), "uncommitted work (1 file) — nothing above INFO"},
+        {"otherKind", wordedReview({}, true, other), "commit abc — nothing above INFO"},
         {"headline", stripped, "3 HIGH"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.review.displayTitle(), c.title) << c.name;
 }
 
 TEST(ReviewWording, SpacedCriticalRanksButIsNotCountedHigh) {
-    QevReview r = review({"critical ", "LOW"});
+    QevReview r = wordedReview({"critical ", "LOW"});
     EXPECT_EQ(r.maxSeverity(), "critical ");
     EXPECT_EQ(r.highCount(), 0);
-    QevReview none = review({}, false);
+    QevReview none = wordedReview({}, false);
     EXPECT_EQ(none.maxSeverity(), "INFO");
     EXPECT_EQ(none.publishedSeverity(), "UNKNOWN");
     EXPECT_FALSE(none.publishedHighCount());
@@ -170,13 +171,13 @@ TEST(ReviewWording, CoverageAndPartialTargetLines) {
         t.filesShown = c.filesShown;
         t.filesTruncated = c.filesTruncated;
         t.diffTruncated = c.diffTruncated;
-        QevReview r = review({}, true, t);
+        QevReview r = wordedReview({}, true, t);
         EXPECT_EQ(r.coverageLabel(), c.coverage);
         EXPECT_EQ(r.partialTargetCoverage(), c.partialCoverage);
         EXPECT_EQ(r.partialTargetLine(), c.line);
         EXPECT_EQ(r.reviewComplete(), !c.filesTruncated && !c.diffTruncated);
     }
-    QevReview bare = review({});
+    QevReview bare = wordedReview({});
     EXPECT_FALSE(bare.targetLabel());
     EXPECT_FALSE(bare.coverageLabel());
     EXPECT_FALSE(bare.partialTargetLine());
@@ -207,14 +208,14 @@ TEST(ReviewWording, SeedsAndIdentity) {
         {"x", "m", "qev_seed_1", true}, {"x", "m", "qev_SEED_1", false}, {"seeds", "m", "qev_1", false},
     };
     for (const auto& c : cases) {
-        QevReview r = review({});
+        QevReview r = wordedReview({});
         r.triggerSource = c.triggerSource;
         r.model = c.model;
         r.id = c.id;
         EXPECT_EQ(r.isSeed(), c.seed) << c.triggerSource << " " << c.model << " " << c.id;
     }
 
-    QevReview a = review({"HIGH"});
+    QevReview a = wordedReview({"HIGH"});
     QevReview b = a;
     b.status = "read";
     EXPECT_NE(a, b);
@@ -222,7 +223,7 @@ TEST(ReviewWording, SeedsAndIdentity) {
     EXPECT_TRUE(a.isUnread());
     EXPECT_EQ(a.effectiveLifecycle(), FindingLifecycle::created);
 
-    QevFindingItem f = finding("HIGH");
+    QevFindingItem f = findingOf("HIGH");
     EXPECT_EQ(f.id(), "HIGH-t--0");
     f.file = "a.c";
     f.line = 9;

@@ -4,7 +4,7 @@
 
 namespace {
 
-qevkit::QevReview review(std::string id, std::string severity = "LOW") {
+qevkit::QevReview newReview(std::string id, std::string severity = "LOW") {
     qevkit::QevReview r;
     r.id = std::move(id);
     r.status = "unread";
@@ -21,7 +21,7 @@ qevkit::QevReview review(std::string id, std::string severity = "LOW") {
     return r;
 }
 
-std::vector<std::string> ids(const std::vector<const qevkit::QevReview*>& reviews) {
+std::vector<std::string> newIds(const std::vector<const qevkit::QevReview*>& reviews) {
     std::vector<std::string> out;
     for (const auto* r : reviews) out.push_back(r->id);
     return out;
@@ -29,7 +29,7 @@ std::vector<std::string> ids(const std::vector<const qevkit::QevReview*>& review
 
 TEST(NewReviewsTest, TheFirstScanOnlyMarksWhatExists) {
     std::vector<qevkit::QevReview> scanned;
-    for (int i = 0; i < 10; ++i) scanned.push_back(review("r" + std::to_string(i), "HIGH"));
+    for (int i = 0; i < 10; ++i) scanned.push_back(newReview("r" + std::to_string(i), "HIGH"));
     std::set<std::string> alerted;
     EXPECT_TRUE(qevkit::NewReviews::surface(scanned, {}, "MED", alerted).empty());
     EXPECT_EQ(alerted.size(), 10u);
@@ -52,19 +52,19 @@ TEST(NewReviewsTest, FirstScanKeysBuiltApartMarkTheSame) {
 }
 
 TEST(NewReviewsTest, WhichArrivalsAreAnnouncedMarkedOrLeftQuiet) {
-    auto read = review("read", "HIGH");
+    auto read = newReview("read", "HIGH");
     read.status = "read";
-    auto seed = review("x_seed", "HIGH");
-    auto quiet = review("quiet", "LOW");
-    auto truncated = review("truncated", "LOW");
+    auto seed = newReview("x_seed", "HIGH");
+    auto quiet = newReview("quiet", "LOW");
+    auto truncated = newReview("truncated", "LOW");
     truncated.target = qevkit::QevReviewTarget{};
     truncated.target->diffTruncated = true;
-    auto unknown = review("unknown", "WEIRD");
-    auto high = review("high", "HIGH");
-    std::vector<qevkit::QevReview> scanned = {read, seed, quiet, truncated, unknown, high, review("old", "HIGH")};
+    auto unknown = newReview("unknown", "WEIRD");
+    auto high = newReview("high", "HIGH");
+    std::vector<qevkit::QevReview> scanned = {read, seed, quiet, truncated, unknown, high, newReview("old", "HIGH")};
     std::set<std::string> alerted;
     auto announced = qevkit::NewReviews::surface(scanned, {"old"}, "MED", alerted);
-    EXPECT_EQ(ids(announced), (std::vector<std::string>{"truncated", "unknown", "high"}));
+    EXPECT_EQ(newIds(announced), (std::vector<std::string>{"truncated", "unknown", "high"}));
     EXPECT_TRUE(alerted.contains("qev-surfaced-x_seed"));
     EXPECT_FALSE(alerted.contains("qev-surfaced-quiet"));
     EXPECT_FALSE(alerted.contains("qev-surfaced-read"));

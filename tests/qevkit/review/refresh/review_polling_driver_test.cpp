@@ -7,7 +7,7 @@ namespace {
 using namespace std::chrono_literals;
 using qevkit::QevEventType;
 
-struct Rig {
+struct PollingRig {
     std::shared_ptr<qevkit::ManualClock> clock = std::make_shared<qevkit::ManualClock>();
     qevkit::ManualScheduler scheduler{clock};
     int refreshes = 0;
@@ -20,7 +20,7 @@ struct Rig {
 };
 
 TEST(ReviewPollingDriverTest, TenRecordFileSignalsWithinTheDelayGiveExactlyOneRefresh) {
-    Rig rig;
+    PollingRig rig;
     rig.driver.start();
     rig.scheduler.runDue();
     ASSERT_EQ(rig.refreshes, 1);  // the immediate one
@@ -38,7 +38,7 @@ TEST(ReviewPollingDriverTest, TenRecordFileSignalsWithinTheDelayGiveExactlyOneRe
 }
 
 TEST(ReviewPollingDriverTest, ASignalAfterTheFoldedRefreshSchedulesTheNext) {
-    Rig rig;
+    PollingRig rig;
     rig.driver.start();
     rig.scheduler.runDue();
     rig.driver.fileSignal();
@@ -49,7 +49,7 @@ TEST(ReviewPollingDriverTest, ASignalAfterTheFoldedRefreshSchedulesTheNext) {
 }
 
 TEST(ReviewPollingDriverTest, AFileSignalBeforeTheLoopStartedDoesNothing) {
-    Rig rig;
+    PollingRig rig;
     rig.driver.fileSignal();
     EXPECT_FALSE(rig.driver.fileSignalPending());
     rig.scheduler.advance(2s);
@@ -57,7 +57,7 @@ TEST(ReviewPollingDriverTest, AFileSignalBeforeTheLoopStartedDoesNothing) {
 }
 
 TEST(ReviewPollingDriverTest, TheSlowLoopRefreshesOnlyAfterASilentPeriod) {
-    Rig rig;
+    PollingRig rig;
     rig.driver.start();
     rig.scheduler.runDue();
     ASSERT_EQ(rig.refreshes, 1);
@@ -71,7 +71,7 @@ TEST(ReviewPollingDriverTest, TheSlowLoopRefreshesOnlyAfterASilentPeriod) {
 }
 
 TEST(ReviewPollingDriverTest, ASecondStartStartsNothing) {
-    Rig rig;
+    PollingRig rig;
     EXPECT_TRUE(rig.driver.start());
     EXPECT_FALSE(rig.driver.start());
     rig.scheduler.runDue();
@@ -81,7 +81,7 @@ TEST(ReviewPollingDriverTest, ASecondStartStartsNothing) {
 }
 
 TEST(ReviewPollingDriverTest, EventsOtherThanFileSignalsRefreshAtOnceAndLifecyclesAreRecordedWhenBothStatesParse) {
-    Rig rig;
+    PollingRig rig;
     rig.driver.handle(QevEventType::findingCreated("F1", "HIGH", "p"));
     rig.driver.handle(QevEventType::postureChanged(100, 90, std::nullopt));
     rig.driver.handle(QevEventType::projectAdded("p"));

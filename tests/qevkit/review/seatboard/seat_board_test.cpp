@@ -13,14 +13,14 @@ namespace {
 
 using Kind = QevSeatVerdictKind;
 
-QevFindingItem finding(std::string severity, std::string title) {
+QevFindingItem boardFinding(std::string severity, std::string title) {
     QevFindingItem f;
     f.severity = std::move(severity);
     f.title = std::move(title);
     return f;
 }
 
-QevMemberResult member(std::string name, bool ran, std::vector<QevFindingItem> findings = {}) {
+QevMemberResult boardMember(std::string name, bool ran, std::vector<QevFindingItem> findings = {}) {
     QevMemberResult m;
     m.name = std::move(name);
     m.ran = ran;
@@ -80,9 +80,10 @@ TEST_F(SeatBoardTest, AnEmptyBoardStillHoldsEverySeat) {
 }
 
 TEST_F(SeatBoardTest, HidesReadRecordsButStillCountsThem) {
-    QevReview deep = review("r3", web, {member("obsidian", true)}, "read");
-    auto in = inputs({review("r1", web, {member("zen", false)}), review("r2", web, {member("zen", true)}, "read"), deep,
-                      review("r4", api, {member("zen", true)})});
+    QevReview deep = review("r3", web, {boardMember("obsidian", true)}, "read");
+    auto in =
+        inputs({review("r1", web, {boardMember("zen", false)}), review("r2", web, {boardMember("zen", true)}, "read"),
+                deep, review("r4", api, {boardMember("zen", true)})});
     in.projectKey = web + "/";
     in.showRead = false;
     const SeatBoard hidden = build(in);
@@ -118,8 +119,8 @@ TEST_F(SeatBoardTest, HidesReadRecordsButStillCountsThem) {
 
 TEST_F(SeatBoardTest, FiltersRecordsByHeadlineButFindingsByWord) {
     auto in = inputs({
-        review("high", web, {member("zen", true, {finding("HIGH", "h"), finding("low", "l")})}),
-        review("crit", web, {member("zen", true, {finding("HIGH", "h2"), finding("CRITICAL", "c")})}),
+        review("high", web, {boardMember("zen", true, {boardFinding("HIGH", "h"), boardFinding("low", "l")})}),
+        review("crit", web, {boardMember("zen", true, {boardFinding("HIGH", "h2"), boardFinding("CRITICAL", "c")})}),
     });
     in.severity = " HIGH\t";
     const SeatBoard board = build(in);
@@ -137,16 +138,16 @@ TEST_F(SeatBoardTest, FiltersRecordsByHeadlineButFindingsByWord) {
 }
 
 TEST_F(SeatBoardTest, ListsEachSeatsFindingsWorstFirstAndJoinsThemInSeatOrder) {
-    QevMemberResult failedEcho = member("echo", false, {finding("MED", "still listed")});
+    QevMemberResult failedEcho = boardMember("echo", false, {boardFinding("MED", "still listed")});
     failedEcho.error = "timed out";
     auto in = inputs({
         review("r1", web,
-               {member("zen", true,
-                       {finding("CRITICAL", "c"), finding(" ", "blank"), finding("LOW", "l"),
-                        finding("severe", "off ladder")}),
+               {boardMember("zen", true,
+                            {boardFinding("CRITICAL", "c"), boardFinding(" ", "blank"), boardFinding("LOW", "l"),
+                             boardFinding("severe", "off ladder")}),
                 failedEcho}),
-        review("r2", web, {member("zizev", true, {finding("INFO", "i")})}),
-        review("r1", api, {member("obsidian", true)}),  // a second record with the same id
+        review("r2", web, {boardMember("zizev", true, {boardFinding("INFO", "i")})}),
+        review("r1", api, {boardMember("obsidian", true)}),  // a second record with the same id
     });
     auto verdicts = std::make_shared<std::vector<QevSeatVerdict>>();
     verdicts->push_back(QevSeatVerdict{"r1", "ZEN", "LOW-l--0", Kind::refuted, {}, std::nullopt});
@@ -187,8 +188,8 @@ TEST_F(SeatBoardTest, ListsEachSeatsFindingsWorstFirstAndJoinsThemInSeatOrder) {
 
 TEST_F(SeatBoardTest, CacheRebuildsExactlyWhenAnInputChanges) {
     SeatBoardCache cache(roots);
-    auto in = inputs(
-        {review("r1", web, {member("zen", true, {finding("HIGH", "h")})}), review("r2", api, {member("echo", true)})});
+    auto in = inputs({review("r1", web, {boardMember("zen", true, {boardFinding("HIGH", "h")})}),
+                      review("r2", api, {boardMember("echo", true)})});
     const auto first = cache.board(in);
     EXPECT_EQ(cache.board(in), first);  // the same board, not a copy
     EXPECT_EQ(cache.builds(), 1);

@@ -28,7 +28,7 @@ QevMemberResult member(std::string name, bool ran, std::vector<QevFindingItem> f
     return m;
 }
 
-QevReview review(std::string id, std::vector<QevMemberResult> members) {
+QevReview scoredReview(std::string id, std::vector<QevMemberResult> members) {
     QevReview r;
     r.id = std::move(id);
     r.projectName = "shop";
@@ -49,7 +49,8 @@ TEST(QevSeatScorecard, KeysFindingsByFingerprintOrTheirId) {
 // the scorecard must count such a verdict against its finding too.
 TEST(QevSeatScorecard, CanonicallyEquivalentIdentitiesMeet) {
     const std::vector<QevReview> reviews{
-        review("caf\u00e9", {member("Z\u00e9n", true, {finding("HIGH", "a", "f-\u00e9"), finding("LOW", "b", "g")})}),
+        scoredReview("caf\u00e9",
+                     {member("Z\u00e9n", true, {finding("HIGH", "a", "f-\u00e9"), finding("LOW", "b", "g")})}),
     };
     const std::vector<QevSeatVerdict> verdicts{
         QevSeatVerdict::make("cafe\u0301", "ze\u0301n", "f-e\u0301", Kind::confirmed, t0),
@@ -64,12 +65,12 @@ TEST(QevSeatScorecard, CanonicallyEquivalentIdentitiesMeet) {
 
 TEST(QevSeatScorecard, CountsEachRaisedFindingOnceWithItsCurrentVerdict) {
     const std::vector<QevReview> reviews{
-        review("r1",
-               {member("Zen ", false, {finding("HIGH", "a", "fa"), finding("HIGH", "a", "fa"), finding("LOW", "b")}),
-                member("echo", true, {finding("MED", "c")}), member("  ", true, {finding("LOW", "ignored")})}),
-        review("r2", {member("zen", true, {finding("LOW", "b")}), member("zizev", true, {finding("LOW", "z")}),
-                      member("obsidian", true, {finding("INFO", "o")})}),
-        review("r1", {member("zen", true, {finding("HIGH", "a", "fa")})}),  // the same record again
+        scoredReview(
+            "r1", {member("Zen ", false, {finding("HIGH", "a", "fa"), finding("HIGH", "a", "fa"), finding("LOW", "b")}),
+                   member("echo", true, {finding("MED", "c")}), member("  ", true, {finding("LOW", "ignored")})}),
+        scoredReview("r2", {member("zen", true, {finding("LOW", "b")}), member("zizev", true, {finding("LOW", "z")}),
+                            member("obsidian", true, {finding("INFO", "o")})}),
+        scoredReview("r1", {member("zen", true, {finding("HIGH", "a", "fa")})}),  // the same record again
     };
     const std::vector<QevSeatVerdict> verdicts{
         QevSeatVerdict::make("r1", "ZEN", "fa", Kind::refuted, t0),
@@ -89,20 +90,20 @@ TEST(QevSeatScorecard, CountsEachRaisedFindingOnceWithItsCurrentVerdict) {
     EXPECT_EQ(scores[2].refutedRate(), 0.5);
 
     EXPECT_TRUE(QevSeatScorecard::score(std::vector<QevReview>{}, verdicts).empty());
-    EXPECT_TRUE(
-        QevSeatScorecard::score(std::vector<QevReview>{review("r", {member("zen", true, {})})}, verdicts).empty());
+    EXPECT_TRUE(QevSeatScorecard::score(std::vector<QevReview>{scoredReview("r", {member("zen", true, {})})}, verdicts)
+                    .empty());
 }
 
 TEST(QevReviewCardCopy, ShowsNoSeverityForARecordNoSeatRead) {
-    const QevReview unread = review("r", {member("zen", false, {finding("HIGH", "a")})});
+    const QevReview unread = scoredReview("r", {member("zen", false, {finding("HIGH", "a")})});
     EXPECT_EQ(QevReviewCardCopy::severityBadge(unread), (QevReviewCardCopy::SeverityFace{"not reviewed", false}));
-    EXPECT_EQ(QevReviewCardCopy::severityBadge(review("r", {})),
+    EXPECT_EQ(QevReviewCardCopy::severityBadge(scoredReview("r", {})),
               (QevReviewCardCopy::SeverityFace{"not reviewed", false}));
     EXPECT_EQ(QevReviewCardCopy::spokenLabel(unread), "not reviewed, shop");
 
-    const QevReview quiet = review("r", {member("zen", true, {})});
+    const QevReview quiet = scoredReview("r", {member("zen", true, {})});
     EXPECT_EQ(QevReviewCardCopy::severityBadge(quiet), (QevReviewCardCopy::SeverityFace{"INFO", true}));
-    const QevReview high = review("r", {member("zen", true, {finding("LOW", "a"), finding("HIGH", "b")})});
+    const QevReview high = scoredReview("r", {member("zen", true, {finding("LOW", "a"), finding("HIGH", "b")})});
     EXPECT_EQ(QevReviewCardCopy::spokenLabel(high), "HIGH review, shop");
     EXPECT_EQ(QevReviewCardCopy::unmeasuredGlyph, "circle.slash");
 }

@@ -6,7 +6,7 @@
 namespace qevkit {
 namespace {
 
-QevMemberResult member(std::string name, bool ran, std::optional<std::string> error = std::nullopt) {
+QevMemberResult memberResult(std::string name, bool ran, std::optional<std::string> error = std::nullopt) {
     QevMemberResult m;
     m.name = std::move(name);
     m.ran = ran;
@@ -50,18 +50,18 @@ TEST(SeatRuns, AMissingSeatIsAFailureWithItsReasonNeverQuietlyAbsent) {
     const Case cases[] = {
         {"expected 3, two members", with([](QevReview& r) {
              r.panelExpected = 3;
-             r.members = {member("zizev", true), member("zen", true)};
+             r.members = {memberResult("zizev", true), memberResult("zen", true)};
          }),
          ReviewSeat::echo, S::failed("missing from the record — the panel expected 3 seats")},
         {"expected 3, two members, reason listed", with([](QevReview& r) {
              r.panelExpected = 3;
-             r.members = {member("zizev", true), member("zen", true)};
+             r.members = {memberResult("zizev", true), memberResult("zen", true)};
              r.panelFailReasons = {"no colon here", "Echo : HTTP 429 slow down"};
          }),
          ReviewSeat::echo, S::failed("HTTP 429 slow down")},
         {"expected 3, three members", with([](QevReview& r) {
              r.panelExpected = 3;
-             r.members = {member("zizev", true), member("zen", true), member("obsidian", true)};
+             r.members = {memberResult("zizev", true), memberResult("zen", true), memberResult("obsidian", true)};
          }),
          ReviewSeat::echo, S::didNotRun(SeatAbsence::notScheduled("last-commit"))},
         {"listed failed, first reason blank", with([](QevReview& r) {
@@ -81,15 +81,15 @@ TEST(SeatRuns, AMissingSeatIsAFailureWithItsReasonNeverQuietlyAbsent) {
              r.panelExpected = 2;
          }),
          ReviewSeat::echo, S::didNotRun(SeatAbsence::notScheduled("last-commit"))},
-        {"blank error, no reason", with([](QevReview& r) { r.members = {member("zen", false, " \n")}; }),
+        {"blank error, no reason", with([](QevReview& r) { r.members = {memberResult("zen", false, " \n")}; }),
          ReviewSeat::zen, S::failed("did not finish")},
         {"error wins over the listed reason", with([](QevReview& r) {
-             r.members = {member("zen", false, " quota gone ")};
+             r.members = {memberResult("zen", false, " quota gone ")};
              r.panelFailReasons = {"zen: other"};
          }),
          ReviewSeat::zen, S::failed("quota gone")},
         {"refused member without words", with([](QevReview& r) {
-             auto m = member("zen", false);
+             auto m = memberResult("zen", false);
              m.refused = true;
              r.members = {m};
          }),
@@ -113,12 +113,12 @@ TEST(SeatRuns, AMissingSeatIsAFailureWithItsReasonNeverQuietlyAbsent) {
          ReviewSeat::obsidian, S::failed("did not run")},
         {"deep seat refused by status, member silent", with([](QevReview& r) {
              r.obsidianPanel = ObsidianPanelStatus{true, false, true, std::nullopt, std::nullopt};
-             r.members = {member("obsidian", false)};
+             r.members = {memberResult("obsidian", false)};
          }),
          ReviewSeat::obsidian, S::failed("did not finish")},
         {"deep seat refused by status, its error given", with([](QevReview& r) {
              r.obsidianPanel = ObsidianPanelStatus{true, false, true, std::string("scope off"), std::nullopt};
-             r.members = {member("obsidian", false)};
+             r.members = {memberResult("obsidian", false)};
          }),
          ReviewSeat::obsidian, S::refused("scope off")},
         {"deep seat listed as failed", with([](QevReview& r) { r.panelFailed = std::vector<std::string>{"obsidian"}; }),
@@ -135,7 +135,7 @@ TEST(SeatRuns, AMissingSeatIsAFailureWithItsReasonNeverQuietlyAbsent) {
 
 TEST(SeatRuns, TakesTheFirstMemberAndTrimsWhatItReported) {
     QevReview r = record();
-    QevMemberResult zen = member(" ZEN", true);
+    QevMemberResult zen = memberResult(" ZEN", true);
     zen.verdict = "  PASS ";
     zen.model = " openrouter/deepseek ";
     zen.provider = "  ";
@@ -144,7 +144,7 @@ TEST(SeatRuns, TakesTheFirstMemberAndTrimsWhatItReported) {
     zen.costSource = "NONE";
     zen.durationMs = 1200;
     zen.findings = {QevFindingItem{"HIGH", "t", "", {}, {}}};
-    QevMemberResult second = member("zen", false, "ignored");
+    QevMemberResult second = memberResult("zen", false, "ignored");
     r.members = {zen, second};
     const auto run = seatRun(r, ReviewSeat::zen);
     EXPECT_TRUE(run.state.didRun());

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string makeRepo(const std::string& name) {
+std::string makeProjectFolder(const std::string& name) {
     const std::string root = testsupport::TestEnv::current().root + "/" + name;
     fs::create_directories(root);
     return root;
@@ -34,10 +34,10 @@ ReviewSettingsSaveOutcome save(const ReviewSettingsSaveRequest& request, Saved& 
 }  // namespace
 
 TEST(ReviewSettingsSave, WritesEveryRepositoryItCanAndNamesEachOneItCannot) {
-    const std::string plain = makeRepo("plain");
-    const std::string linked = makeRepo("linked");
-    const std::string blocked = makeRepo("blocked");
-    const std::string second = makeRepo("second");
+    const std::string plain = makeProjectFolder("plain");
+    const std::string linked = makeProjectFolder("linked");
+    const std::string blocked = makeProjectFolder("blocked");
+    const std::string second = makeProjectFolder("second");
     fs::create_directories(testsupport::TestEnv::current().root + "/elsewhere");
     fs::create_directory_symlink(testsupport::TestEnv::current().root + "/elsewhere", linked + "/.qev");
     // A file where the .qev folder belongs: that repository cannot be written at all.
@@ -94,7 +94,7 @@ TEST(ReviewSettingsSave, APaneChoosesHowEnabledAndRoutingAreWritten) {
 }
 
 TEST(ReviewSettingsSave, OnlyTheModelPaneReplacesARepositorysModels) {
-    const std::string repo = makeRepo("app");
+    const std::string repo = makeProjectFolder("app");
     testsupport::writeFile(repo + "/.qev/config.json",
                            R"({"routing":{"byScope":{"last-work":{"provider":"ollama","model":"mine"}}},"keep":1})");
     ReviewSettingsSaveRequest request;
@@ -115,7 +115,7 @@ TEST(ReviewSettingsSave, OnlyTheModelPaneReplacesARepositorysModels) {
 }
 
 TEST(ReviewSettingsSave, OnlyAPipelineSaveWithTheSwitchChangedTurnsARepositoryBackOn) {
-    const std::string root = makeRepo("app");
+    const std::string root = makeProjectFolder("app");
     const std::string stamp = root + "/.qev/DISABLED";
     auto enabledOnDisk = [&] {
         return nlohmann::json::parse(testsupport::readFile(root + "/.qev/config.json"))["enabled"].get<bool>();

@@ -59,8 +59,8 @@ TEST(PipelinePosture, EveryPostureHasItsFlagsWordsAndCoding) {
     EXPECT_THROW(nlohmann::json(1).get<QevPipelinePosture>(), nlohmann::json::exception);
 }
 
-qevkit::QevRootHealth health(bool exists, bool qevDir, bool disabled, std::optional<std::int64_t> count,
-                             std::optional<bool> newestComplete) {
+qevkit::QevRootHealth postureHealth(bool exists, bool qevDir, bool disabled, std::optional<std::int64_t> count,
+                                    std::optional<bool> newestComplete) {
     qevkit::QevRootHealth h;
     h.root = "/p";
     h.rootExists = exists;
@@ -79,18 +79,19 @@ TEST(RootHealth, LabelAndToneFollowTheFirstMatchingState) {
         const char* tone;
     };
     const Case cases[] = {
-        {"missing", health(false, false, false, std::nullopt, std::nullopt), "missing", "alert"},
-        {"missing beats the kill switch", health(false, true, true, 3, true), "missing", "alert"},
-        {"kill switch", health(true, true, true, 3, true), "disabled", "alert"},
-        {"no .qev", health(true, false, false, 0, std::nullopt), "no .qev", "beacon"},
-        {"listing not measured", health(true, true, false, std::nullopt, true), "findings not measured", "beacon"},
-        {"no records", health(true, true, false, 0, std::nullopt), "ready · no review yet", "beacon"},
-        {"one complete", health(true, true, false, 1, true), "ready · 1 review", "signal"},
-        {"one, newest not measured", health(true, true, false, 1, std::nullopt),
-         "ready · 1 review · newest not measured", "beacon"},
-        {"three, newest incomplete", health(true, true, false, 3, false), "ready · 3 reviews · newest not read in full",
+        {"missing", postureHealth(false, false, false, std::nullopt, std::nullopt), "missing", "alert"},
+        {"missing beats the kill switch", postureHealth(false, true, true, 3, true), "missing", "alert"},
+        {"kill switch", postureHealth(true, true, true, 3, true), "disabled", "alert"},
+        {"no .qev", postureHealth(true, false, false, 0, std::nullopt), "no .qev", "beacon"},
+        {"listing not measured", postureHealth(true, true, false, std::nullopt, true), "findings not measured",
          "beacon"},
-        {"three, newest not measured", health(true, true, false, 3, std::nullopt),
+        {"no records", postureHealth(true, true, false, 0, std::nullopt), "ready · no review yet", "beacon"},
+        {"one complete", postureHealth(true, true, false, 1, true), "ready · 1 review", "signal"},
+        {"one, newest not measured", postureHealth(true, true, false, 1, std::nullopt),
+         "ready · 1 review · newest not measured", "beacon"},
+        {"three, newest incomplete", postureHealth(true, true, false, 3, false),
+         "ready · 3 reviews · newest not read in full", "beacon"},
+        {"three, newest not measured", postureHealth(true, true, false, 3, std::nullopt),
          "ready · 3 reviews · newest not measured", "beacon"},
     };
     for (const auto& c : cases) {

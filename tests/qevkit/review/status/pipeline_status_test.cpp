@@ -18,10 +18,10 @@ namespace QevService = qevkit::QevService;
 
 namespace {
 
-std::string home() { return testsupport::TestEnv::current().home; }
+std::string testHome() { return testsupport::TestEnv::current().home; }
 
 std::string makeRoot(const std::string& name) {
-    const std::string root = home() + "/" + name;
+    const std::string root = testHome() + "/" + name;
     std::filesystem::create_directories(root);
     return root;
 }
@@ -93,7 +93,7 @@ TEST(PostureResolution, StampThenConfigThenDesktopDefault) {
 TEST(PipelineStatus, SnapshotReadsTheFirstRootAsWrittenAndCountsWhatExists) {
     qevkit::ManualClock clock;
     qevkit::QevConfig config;
-    config.toolRoot = home() + "/tool";
+    config.toolRoot = testHome() + "/tool";
     config.enabled = false;
 
     // No roots: default posture, nothing present.
@@ -108,7 +108,7 @@ TEST(PipelineStatus, SnapshotReadsTheFirstRootAsWrittenAndCountsWhatExists) {
     const std::string third = makeRoot("third");
     writeFile(third + "/.qev/config.json", "[]");
     writeFile(config.toolRoot + "/qev.mjs", "// worker\n");
-    config.watchRoots = {home() + "/missing", second, third};
+    config.watchRoots = {testHome() + "/missing", second, third};
 
     std::vector<qevkit::QevReview> reviews(3);
     reviews[0].status = "read";
@@ -161,11 +161,11 @@ TEST(PipelineStatus, RootHealthRowPerConfiguredRoot) {
     // linked: the findings folder is a link.
     const std::string linked = makeRoot("linked");
     std::filesystem::create_directories(linked + "/.qev");
-    std::filesystem::create_directories(home() + "/other");
-    ::symlink((home() + "/other").c_str(), (linked + "/.qev/findings").c_str());
+    std::filesystem::create_directories(testHome() + "/other");
+    ::symlink((testHome() + "/other").c_str(), (linked + "/.qev/findings").c_str());
 
     qevkit::QevConfig config;
-    config.watchRoots = {"~/full/", bare, home() + "/gone", nostore, killed, linked, full};
+    config.watchRoots = {"~/full/", bare, testHome() + "/gone", nostore, killed, linked, full};
 
     qevkit::InMemoryDefaults defaults;
     QevService::ackAll(defaults, {"a", "b"});
@@ -175,7 +175,7 @@ TEST(PipelineStatus, RootHealthRowPerConfiguredRoot) {
         reviewIn(linked, "d", 5, "read", false),  // acknowledged? no
         reviewIn(linked, "e", 5, "read", true),   // ties with d: d wins
     };
-    qevkit::QevService::CanonicalRootCache roots(home());
+    qevkit::QevService::CanonicalRootCache roots(testHome());
     const auto rows = QevService::rootHealth(config, reviews, defaults, roots);
     ASSERT_EQ(rows.size(), 7u);
 
@@ -185,7 +185,7 @@ TEST(PipelineStatus, RootHealthRowPerConfiguredRoot) {
     EXPECT_EQ(rows[0].label(), "ready · 2 reviews");
     EXPECT_EQ(rows[1], (qevkit::QevRootHealth{bare, true, false, false, false, 0, 0, std::nullopt, std::nullopt}));
     EXPECT_EQ(rows[1].label(), "no .qev");
-    EXPECT_EQ(rows[2].root, home() + "/gone");
+    EXPECT_EQ(rows[2].root, testHome() + "/gone");
     EXPECT_FALSE(rows[2].rootExists);
     EXPECT_EQ(rows[2].label(), "missing");
     EXPECT_EQ(rows[3], (qevkit::QevRootHealth{nostore, true, true, false, false, 0, 0, std::nullopt, std::nullopt}));

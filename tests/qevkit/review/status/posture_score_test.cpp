@@ -9,7 +9,8 @@ namespace QevPosture = qevkit::QevPosture;
 
 namespace {
 
-QevReview review(std::vector<std::string> severities, std::optional<FindingLifecycle> lifecycle, bool ran = true) {
+QevReview postureReview(std::vector<std::string> severities, std::optional<FindingLifecycle> lifecycle,
+                        bool ran = true) {
     QevReview r;
     r.id = "r";
     r.lifecycle = lifecycle;
@@ -45,30 +46,31 @@ TEST(PostureScore, OnlyOpenReviewsLowerTheScoreWithinItsBounds) {
     const Case cases[] = {
         {"empty", {}, 100},
         {"six criticals clamp at 0",
-         {review({"CRITICAL", "CRITICAL", "CRITICAL"}, std::nullopt),
-          review({"CRITICAL", "CRITICAL", "CRITICAL"}, FindingLifecycle::created)},
+         {postureReview({"CRITICAL", "CRITICAL", "CRITICAL"}, std::nullopt),
+          postureReview({"CRITICAL", "CRITICAL", "CRITICAL"}, FindingLifecycle::created)},
          0},
-        {"resolved does not count", {review({"CRITICAL"}, FindingLifecycle::resolved)}, 100},
-        {"no lifecycle counts", {review({"CRITICAL"}, std::nullopt)}, 80},
+        {"resolved does not count", {postureReview({"CRITICAL"}, FindingLifecycle::resolved)}, 100},
+        {"no lifecycle counts", {postureReview({"CRITICAL"}, std::nullopt)}, 80},
         {"acknowledged counts, seat that did not run too",
-         {review({"HIGH", "LOW"}, FindingLifecycle::acknowledged, false)},
+         {postureReview({"HIGH", "LOW"}, FindingLifecycle::acknowledged, false)},
          84},
         {"dismissed, verified and archived do not count",
-         {review({"HIGH"}, FindingLifecycle::dismissed), review({"HIGH"}, FindingLifecycle::verified),
-          review({"HIGH"}, FindingLifecycle::archived), review({"med"}, FindingLifecycle::created)},
+         {postureReview({"HIGH"}, FindingLifecycle::dismissed), postureReview({"HIGH"}, FindingLifecycle::verified),
+          postureReview({"HIGH"}, FindingLifecycle::archived), postureReview({"med"}, FindingLifecycle::created)},
          95},
     };
     for (const auto& c : cases) EXPECT_EQ(QevPosture::calculatePostureScore(c.reviews), c.score) << c.name;
 }
 
 TEST(PostureScore, NoScoreForReviewsNoSeatMeasured) {
-    const std::vector<QevReview> unmeasured = {review({}, std::nullopt, false), review({}, std::nullopt, false)};
-    const std::vector<QevReview> findings = {review({"HIGH"}, std::nullopt, false)};
+    const std::vector<QevReview> unmeasured = {postureReview({}, std::nullopt, false),
+                                               postureReview({}, std::nullopt, false)};
+    const std::vector<QevReview> findings = {postureReview({"HIGH"}, std::nullopt, false)};
     EXPECT_EQ(QevPosture::measuredPostureScore(findings, unmeasured), std::nullopt);
     EXPECT_EQ(QevPosture::measuredPostureScore(findings, {}), std::nullopt);
 
     std::vector<QevReview> mixed = unmeasured;
-    mixed.push_back(review({}, std::nullopt, true));
+    mixed.push_back(postureReview({}, std::nullopt, true));
     EXPECT_EQ(QevPosture::measuredPostureScore(findings, mixed), 85);
     EXPECT_EQ(QevPosture::postureCoverage(mixed), (qevkit::QevPostureCoverage{1, 3}));
     EXPECT_EQ(QevPosture::postureCoverage({}), (qevkit::QevPostureCoverage{0, 0}));

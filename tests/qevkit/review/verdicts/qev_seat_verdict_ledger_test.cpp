@@ -6,8 +6,8 @@ namespace qevkit {
 namespace {
 
 using Kind = QevSeatVerdictKind;
-const TimePoint t0{std::chrono::seconds{1'780'000'000}};
-const TimePoint t1 = t0 + std::chrono::seconds{5};
+const TimePoint ledgerStart{std::chrono::seconds{1'780'000'000}};
+const TimePoint t1 = ledgerStart + std::chrono::seconds{5};
 
 QevSeatVerdict v(Kind kind, TimePoint at, std::optional<std::string> note = std::nullopt, std::string seat = "zen",
                  std::string review = "r1", std::string key = "k1") {
@@ -22,23 +22,25 @@ TEST(QevSeatVerdictLedger, TheVerdictOfHighestPrecedenceIsCurrent) {
         int winner;  // 0 first, 1 second
     };
     const Case cases[] = {
-        {"later wins, listed first", v(Kind::confirmed, t1), v(Kind::refuted, t0), 0},
-        {"later wins, listed second", v(Kind::refuted, t0), v(Kind::confirmed, t1), 1},
-        {"refuted beats confirmed at one instant", v(Kind::confirmed, t0), v(Kind::refuted, t0), 1},
-        {"confirmed beats artifact by word", v(Kind::artifact, t0), v(Kind::confirmed, t0), 1},
-        {"retracted beats confirmed by word", v(Kind::confirmed, t0), v(Kind::retracted, t0), 1},
-        {"a note beats none", v(Kind::refuted, t0, "why"), v(Kind::refuted, t0), 0},
-        {"note b beats note a", v(Kind::refuted, t0, "b"), v(Kind::refuted, t0, "a"), 0},
-        {"no note ties an empty note: first stays", v(Kind::refuted, t0), v(Kind::refuted, t0, ""), 0},
-        {"empty note ties no note: first stays", v(Kind::refuted, t0, ""), v(Kind::refuted, t0), 0},
-        {"seats differ only in case: one identity", v(Kind::confirmed, t0, {}, "Zen"), v(Kind::refuted, t1), 1},
+        {"later wins, listed first", v(Kind::confirmed, t1), v(Kind::refuted, ledgerStart), 0},
+        {"later wins, listed second", v(Kind::refuted, ledgerStart), v(Kind::confirmed, t1), 1},
+        {"refuted beats confirmed at one instant", v(Kind::confirmed, ledgerStart), v(Kind::refuted, ledgerStart), 1},
+        {"confirmed beats artifact by word", v(Kind::artifact, ledgerStart), v(Kind::confirmed, ledgerStart), 1},
+        {"retracted beats confirmed by word", v(Kind::confirmed, ledgerStart), v(Kind::retracted, ledgerStart), 1},
+        {"a note beats none", v(Kind::refuted, ledgerStart, "why"), v(Kind::refuted, ledgerStart), 0},
+        {"note b beats note a", v(Kind::refuted, ledgerStart, "b"), v(Kind::refuted, ledgerStart, "a"), 0},
+        {"no note ties an empty note: first stays", v(Kind::refuted, ledgerStart), v(Kind::refuted, ledgerStart, ""),
+         0},
+        {"empty note ties no note: first stays", v(Kind::refuted, ledgerStart, ""), v(Kind::refuted, ledgerStart), 0},
+        {"seats differ only in case: one identity", v(Kind::confirmed, ledgerStart, {}, "Zen"), v(Kind::refuted, t1),
+         1},
         // A composed and a decomposed "café" are one text: one identity.
-        {"review ids canonically equivalent", v(Kind::confirmed, t0, {}, "zen", "caf\u00e9"),
+        {"review ids canonically equivalent", v(Kind::confirmed, ledgerStart, {}, "zen", "caf\u00e9"),
          v(Kind::refuted, t1, {}, "zen", "cafe\u0301"), 1},
         {"finding keys canonically equivalent", v(Kind::refuted, t1, {}, "zen", "r1", "k-\u00e9"),
-         v(Kind::confirmed, t0, {}, "zen", "r1", "k-e\u0301"), 0},
-        {"seats canonically equivalent", v(Kind::confirmed, t0, {}, "z\u00e9n"), v(Kind::refuted, t1, {}, "Ze\u0301n"),
-         1},
+         v(Kind::confirmed, ledgerStart, {}, "zen", "r1", "k-e\u0301"), 0},
+        {"seats canonically equivalent", v(Kind::confirmed, ledgerStart, {}, "z\u00e9n"),
+         v(Kind::refuted, t1, {}, "Ze\u0301n"), 1},
     };
     for (const auto& c : cases) {
         const std::vector<QevSeatVerdict> trail{c.first, c.second};
@@ -51,13 +53,13 @@ TEST(QevSeatVerdictLedger, TheVerdictOfHighestPrecedenceIsCurrent) {
 
 TEST(QevSeatVerdictLedger, OrdersBySeatReviewKeyThenPrecedence) {
     const std::vector<QevSeatVerdict> verdicts{
-        v(Kind::confirmed, t0, {}, "zen"),
-        v(Kind::confirmed, t0, {}, "obsidian"),
+        v(Kind::confirmed, ledgerStart, {}, "zen"),
+        v(Kind::confirmed, ledgerStart, {}, "obsidian"),
         v(Kind::refuted, t1, {}, "echo", "r2"),
-        v(Kind::confirmed, t0, {}, "zizev"),
-        v(Kind::confirmed, t0, {}, "echo", "r1"),
-        v(Kind::refuted, t0, {}, "echo", "r2"),
-        v(Kind::confirmed, t0, {}, "echo", "r1", "k0"),
+        v(Kind::confirmed, ledgerStart, {}, "zizev"),
+        v(Kind::confirmed, ledgerStart, {}, "echo", "r1"),
+        v(Kind::refuted, ledgerStart, {}, "echo", "r2"),
+        v(Kind::confirmed, ledgerStart, {}, "echo", "r1", "k0"),
     };
     const auto ordered = QevSeatVerdictLedger::deterministicOrder(verdicts);
     std::vector<std::string> seen;

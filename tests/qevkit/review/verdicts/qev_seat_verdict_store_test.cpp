@@ -27,10 +27,10 @@ QevSeatVerdict verdict(Kind kind, TimePoint at = kStoredAt, std::string key = "f
     return QevSeatVerdict::make(std::move(review), "zen", std::move(key), kind, at);
 }
 
-std::string folder() { return testsupport::TestEnv::current().root + "/verdicts"; }
+std::string verdictsFolder() { return testsupport::TestEnv::current().root + "/verdicts"; }
 
 std::unique_ptr<QevSeatVerdictStore> openStore() {
-    auto store = QevSeatVerdictStore::open(folder());
+    auto store = QevSeatVerdictStore::open(verdictsFolder());
     EXPECT_TRUE(store);
     return std::move(*store);
 }
@@ -43,7 +43,7 @@ std::vector<std::string> entries(const std::string& dir) {
 }
 
 // Sets a file's (or a link's own) modification time.
-void setModified(const std::string& path, TimePoint when) {
+void setVerdictModified(const std::string& path, TimePoint when) {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
     const timespec times[2] = {{ns / 1'000'000'000, ns % 1'000'000'000}, {ns / 1'000'000'000, ns % 1'000'000'000}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
@@ -51,7 +51,7 @@ void setModified(const std::string& path, TimePoint when) {
 
 TEST(QevSeatVerdictStore, StoresEachRecordOnceUnderItsDigestName) {
     auto store = openStore();
-    EXPECT_EQ(store->directory(), folder());
+    EXPECT_EQ(store->directory(), verdictsFolder());
     EXPECT_EQ(QevSeatVerdictStore::defaultDirectory(testsupport::TestEnv::current().paths),
               testsupport::TestEnv::current().paths.supportFolder + "/qev-seat-verdicts-v1");
 
@@ -70,7 +70,7 @@ TEST(QevSeatVerdictStore, StoresEachRecordOnceUnderItsDigestName) {
 
     // The same record again is recognised; nothing is written.
     EXPECT_EQ(*store->record(first), QevSeatVerdictWriteResult::duplicate());
-    EXPECT_EQ(entries(folder()), std::vector<std::string>{name});
+    EXPECT_EQ(entries(verdictsFolder()), std::vector<std::string>{name});
 
     // A changed mind is another file of the same stem, and the ledger's
     // winner is reported: the latest judgement, whichever was written last.
@@ -80,7 +80,7 @@ TEST(QevSeatVerdictStore, StoresEachRecordOnceUnderItsDigestName) {
     EXPECT_EQ(*store->record(olderConfirmation), QevSeatVerdictWriteResult::amended(refuted));
     EXPECT_EQ(*store->record(verdict(Kind::confirmed, kStoredAt, "fp-2")), QevSeatVerdictWriteResult::recorded());
 
-    auto names = entries(folder());
+    auto names = entries(verdictsFolder());
     EXPECT_EQ(names.size(), 4u);
     EXPECT_EQ(std::count_if(names.begin(), names.end(),
                             [&](const std::string& n) { return n.starts_with(name.substr(0, name.size() - 21)); }),
@@ -113,7 +113,7 @@ TEST(QevSeatVerdictStore, RefusesUnattributableVerdictsBeforeTouchingAnything) {
         EXPECT_EQ(result.error().kind, QevSeatVerdictStoreError::Kind::invalidVerdict);
         EXPECT_EQ(result.error().errorDescription(), c.description);
     }
-    EXPECT_TRUE(entries(folder()).empty());
+    EXPECT_TRUE(entries(verdictsFolder()).empty());
     // Any seat word is accepted: the seat need not be one of the four.
     EXPECT_TRUE(store->record(QevSeatVerdict::make("r", "Guest Seat", "k", Kind::confirmed, kStoredAt)));
 }
@@ -153,24 +153,24 @@ TEST(QevSeatVerdictStore, SetsUnreadableRecordsAsideAfterTheGrace) {
         {"verdict-truncated.json",
          [](const std::string& p) { writeFile(p, readFile(fixturePath("verdicts/truncated.json"))); }},
     };
-    for (const auto& b : bad) b.make(folder() + "/" + b.name);
+    for (const auto& b : bad) b.make(verdictsFolder() + "/" + b.name);
     // A copy of a good record under another name is read twice and reduced
     // to one current verdict by the ledger.
-    fs::copy_file(goodPath, folder() + "/verdict-copy.json");
+    fs::copy_file(goodPath, verdictsFolder() + "/verdict-copy.json");
     // Entries that are no records are ignored by every load.
-    writeFile(folder() + "/.DS_Store", "x");
-    writeFile(folder() + "/notes.txt", "x");
-    writeFile(folder() + "/other.json", "{}");
-    writeFile(folder() + "/.verdict-ABC.tmp", "{");
+    writeFile(verdictsFolder() + "/.DS_Store", "x");
+    writeFile(verdictsFolder() + "/notes.txt", "x");
+    writeFile(verdictsFolder() + "/other.json", "{}");
+    writeFile(verdictsFolder() + "/.verdict-ABC.tmp", "{");
 
     const TimePoint now = std::chrono::system_clock::now();
-    for (const auto& b : bad) setModified(folder() + "/" + b.name, now - std::chrono::seconds(10));
+    for (const auto& b : bad) setVerdictModified(verdictsFolder() + "/" + b.name, now - std::chrono::seconds(10));
 
     auto strict = store->allVerdicts();
     ASSERT_FALSE(strict);
     EXPECT_EQ(strict.error().kind, QevSeatVerdictStoreError::Kind::corruptVerdict);
-    EXPECT_EQ(strict.error().path, folder() + "/verdict-corrupt.json");
-    EXPECT_TRUE(strict.error().errorDescription().starts_with("Corrupt seat verdict at " + folder() +
+    EXPECT_EQ(strict.error().path, verdictsFolder() + "/verdict-corrupt.json");
+    EXPECT_TRUE(strict.error().errorDescription().starts_with("Corrupt seat verdict at " + verdictsFolder() +
                                                               "/verdict-corrupt.json: "));
     EXPECT_FALSE(store->currentVerdicts());
 
@@ -180,21 +180,22 @@ TEST(QevSeatVerdictStore, SetsUnreadableRecordsAsideAfterTheGrace) {
     ASSERT_EQ(fresh->unreadable.size(), 4u);
     EXPECT_FALSE(fresh->isComplete());
     for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(fresh->unreadable[i].path, folder() + "/" + bad[i].name);
+        EXPECT_EQ(fresh->unreadable[i].path, verdictsFolder() + "/" + bad[i].name);
         EXPECT_FALSE(fresh->unreadable[i].quarantined) << bad[i].name;
         EXPECT_FALSE(fresh->unreadable[i].reason.empty());
-        EXPECT_TRUE(fs::exists(fs::symlink_status(folder() + "/" + bad[i].name)));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(verdictsFolder() + "/" + bad[i].name)));
     }
 
     auto later = store->load(now + std::chrono::seconds(111));  // 121 s after the change
     ASSERT_TRUE(later);
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_TRUE(later->unreadable[i].quarantined) << bad[i].name;
-        EXPECT_TRUE(fs::exists(fs::symlink_status(folder() + "/corrupt/" + bad[i].name))) << bad[i].name;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(verdictsFolder() + "/corrupt/" + bad[i].name))) << bad[i].name;
     }
-    EXPECT_TRUE(fs::is_symlink(folder() + "/corrupt/verdict-link.json"));  // the link moved, not its target
+    EXPECT_TRUE(fs::is_symlink(verdictsFolder() + "/corrupt/verdict-link.json"));  // the link moved, not its target
     EXPECT_EQ(readFile(outside), readFile(fixturePath("verdicts/valid.json")));
-    EXPECT_EQ(readFile(folder() + "/corrupt/verdict-truncated.json"), readFile(fixturePath("verdicts/truncated.json")));
+    EXPECT_EQ(readFile(verdictsFolder() + "/corrupt/verdict-truncated.json"),
+              readFile(fixturePath("verdicts/truncated.json")));
 
     auto settled = store->load(now + std::chrono::hours(1));
     ASSERT_TRUE(settled);
@@ -207,25 +208,25 @@ TEST(QevSeatVerdictStore, SetsUnreadableRecordsAsideAfterTheGrace) {
 
 TEST(QevSeatVerdictStore, DoesNotReplaceAnEarlierQuarantinedFileOfTheSameName) {
     auto store = openStore();
-    writeFile(folder() + "/corrupt/verdict-x.json", "first");
-    writeFile(folder() + "/verdict-x.json", "second");
+    writeFile(verdictsFolder() + "/corrupt/verdict-x.json", "first");
+    writeFile(verdictsFolder() + "/verdict-x.json", "second");
     const TimePoint now = std::chrono::system_clock::now() + std::chrono::hours(1);
     auto load = store->load(now);
     ASSERT_TRUE(load);
     ASSERT_EQ(load->unreadable.size(), 1u);
     EXPECT_FALSE(load->unreadable[0].quarantined);
-    EXPECT_EQ(readFile(folder() + "/corrupt/verdict-x.json"), "first");
-    EXPECT_EQ(readFile(folder() + "/verdict-x.json"), "second");
+    EXPECT_EQ(readFile(verdictsFolder() + "/corrupt/verdict-x.json"), "first");
+    EXPECT_EQ(readFile(verdictsFolder() + "/verdict-x.json"), "second");
 }
 
 TEST(QevSeatVerdictStore, ReportsAFolderThatWentAway) {
     auto store = openStore();
-    fs::remove_all(folder());
+    fs::remove_all(verdictsFolder());
     auto load = store->load(std::chrono::system_clock::now());
     ASSERT_FALSE(load);
     EXPECT_EQ(load.error().kind, QevSeatVerdictStoreError::Kind::directoryUnavailable);
     EXPECT_EQ(load.error().errorDescription(),
-              "Cannot open seat verdict directory " + folder() + ": No such file or directory");
+              "Cannot open seat verdict directory " + verdictsFolder() + ": No such file or directory");
     auto write = store->record(verdict(Kind::confirmed));
     ASSERT_FALSE(write);
     EXPECT_EQ(write.error().kind, QevSeatVerdictStoreError::Kind::writeFailed);
@@ -234,11 +235,11 @@ TEST(QevSeatVerdictStore, ReportsAFolderThatWentAway) {
 TEST(QevSeatVerdictStore, RefusesAVerdictFolderReachedThroughALink) {
     const std::string real = testsupport::TestEnv::current().root + "/real";
     fs::create_directories(real);
-    fs::create_symlink(real, folder());
+    fs::create_symlink(real, verdictsFolder());
     // Tests run as root, and a root-owned link in a root-owned folder counts
     // as the system's own; a link a user made is owned by that user.
-    ASSERT_EQ(::lchown(folder().c_str(), 1000, 1000), 0);
-    auto store = QevSeatVerdictStore::open(folder());
+    ASSERT_EQ(::lchown(verdictsFolder().c_str(), 1000, 1000), 0);
+    auto store = QevSeatVerdictStore::open(verdictsFolder());
     ASSERT_FALSE(store);
     EXPECT_EQ(store.error().kind, QevSeatVerdictStoreError::Kind::directoryUnavailable);
 }
@@ -262,7 +263,7 @@ TEST(QevSeatVerdictStore, WritersRacingOnOneRecordStoreItOnce) {
             EXPECT_EQ(*r, QevSeatVerdictWriteResult::duplicate());
     }
     EXPECT_EQ(recorded, 1);
-    EXPECT_EQ(entries(folder()).size(), 1u);  // no temporary file is left behind
+    EXPECT_EQ(entries(verdictsFolder()).size(), 1u);  // no temporary file is left behind
 }
 
 TEST(QevSeatVerdictStore, SlugsKeepSafeCharactersAndStayShort) {
@@ -299,17 +300,17 @@ namespace {
 // Opening the store sweeps the temporary files of records killed before
 // their move, once past the grace period; nothing else is touched.
 TEST(QevSeatVerdictStore, OpeningSweepsStaleTemporaryRecords) {
-    fs::create_directories(folder());
-    const std::string stale = folder() + "/.verdict-0A1B2C3D-4E5F-4A6B-8C7D-8E9F0A1B2C3D.tmp";
-    const std::string fresh = folder() + "/.verdict-1A1B2C3D-4E5F-4A6B-8C7D-8E9F0A1B2C3D.tmp";
-    const std::string other = folder() + "/.verdict-notes.tmp";
+    fs::create_directories(verdictsFolder());
+    const std::string stale = verdictsFolder() + "/.verdict-0A1B2C3D-4E5F-4A6B-8C7D-8E9F0A1B2C3D.tmp";
+    const std::string fresh = verdictsFolder() + "/.verdict-1A1B2C3D-4E5F-4A6B-8C7D-8E9F0A1B2C3D.tmp";
+    const std::string other = verdictsFolder() + "/.verdict-notes.tmp";
     for (const auto& path : {stale, fresh, other}) writeFile(path, "{");
     const timespec hourAgo{::time(nullptr) - 3600, 0};
     const timespec times[2] = {hourAgo, hourAgo};
     for (const auto& path : {stale, other}) ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 
     openStore();
-    EXPECT_EQ(entries(folder()),
+    EXPECT_EQ(entries(verdictsFolder()),
               (std::vector<std::string>{".verdict-1A1B2C3D-4E5F-4A6B-8C7D-8E9F0A1B2C3D.tmp", ".verdict-notes.tmp"}));
 }
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "support/test_clock.h"
 #include "support/test_env.h"
 
 namespace {
@@ -18,7 +19,7 @@ using Tone = QevSurfaceDoctor::Tone;
 using qevkit::QevInjectHook::Registration;
 using qevkit::QevInjectHook::Scope;
 
-const qevkit::TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+using testsupport::kNow;
 
 Registration registration(Scope scope, std::string command, bool exists = true) {
     return {scope, "/settings.json", std::move(command), "/hook.sh", exists};

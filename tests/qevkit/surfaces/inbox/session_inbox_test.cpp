@@ -8,6 +8,7 @@
 
 #include "qevkit/live/agents/agent_platform_registry.h"
 #include "qevkit/surfaces/inbox/session_inject_payload.h"
+#include "support/test_clock.h"
 #include "support/test_env.h"
 
 namespace {
@@ -18,7 +19,7 @@ namespace inject = qevkit::QevSessionInject;
 using testsupport::readFile;
 using testsupport::writeFile;
 
-const qevkit::TimePoint kNow{std::chrono::seconds{1'800'000'000}};  // 2027-01-15T08:00:00Z
+using testsupport::kNow;
 
 struct SessionInboxTest : ::testing::Test {
     const qevkit::AppPaths& paths = testsupport::TestEnv::current().paths;

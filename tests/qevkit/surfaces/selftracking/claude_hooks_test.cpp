@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "support/test_clock.h"
 #include "support/test_env.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace track = qevkit::ProjectSelfTrack;
 using testsupport::readFile;
 using testsupport::writeFile;
 
-const qevkit::TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+using testsupport::kNow;
 
 struct ClaudeHooksTest : ::testing::Test {
     const qevkit::AppPaths& paths = testsupport::TestEnv::current().paths;

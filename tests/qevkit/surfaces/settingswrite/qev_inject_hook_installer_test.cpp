@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // 2025-01-02 03:04:05 UTC.
-const Clock::time_point kNow = Clock::from_time_t(1735787045);
+const QevInjectHookInstaller::Clock::time_point kWriteTime = QevInjectHookInstaller::Clock::from_time_t(1735787045);
 
 struct Settings {
     std::string repo = filetest::root() + "/repo";
@@ -26,7 +26,7 @@ struct Settings {
     Settings() { testsupport::writeFile(target, original); }
 
     std::expected<void, Refusal> commit(const std::string& bytes, const std::optional<std::string>& before) const {
-        return commitSettingsWrite(bytes, target, repo, before, backups, kNow);
+        return commitSettingsWrite(bytes, target, repo, before, backups, kWriteTime);
     }
     std::vector<std::string> temporaries() const {
         std::vector<std::string> out;
@@ -50,15 +50,15 @@ TEST(QevInjectHookInstaller, CommitsWithAByteIdenticalBackupAndKeepsTheMode) {
     EXPECT_EQ(modeOf(s.backups + "/settings.20250102T030405Z.json"), 0600u);
     EXPECT_EQ(modeOf(s.backups), 0700u);
     EXPECT_TRUE(s.temporaries().empty());
-    EXPECT_EQ(backupStamp(kNow), "20250102T030405Z");
+    EXPECT_EQ(backupStamp(kWriteTime), "20250102T030405Z");
 
     // A new file gets 0644 and no backup.
     const std::string local = s.repo + "/.claude/settings.local.json";
     ::umask(077);
-    ASSERT_TRUE(commitSettingsWrite("{}\n", local, s.repo, std::nullopt, s.backups, kNow));
+    ASSERT_TRUE(commitSettingsWrite("{}\n", local, s.repo, std::nullopt, s.backups, kWriteTime));
     ::umask(022);
     EXPECT_EQ(modeOf(local), 0644u);
-    ASSERT_TRUE(commitSettingsWrite("{\"a\": 1}\n", local, s.repo, std::string("{}\n"), s.backups, kNow));
+    ASSERT_TRUE(commitSettingsWrite("{\"a\": 1}\n", local, s.repo, std::string("{}\n"), s.backups, kWriteTime));
     EXPECT_EQ(testsupport::readFile(s.backups + "/settings.local.20250102T030405Z.json"), "{}\n");
 }
 
@@ -77,7 +77,7 @@ TEST(QevInjectHookInstaller, ATargetChangedSinceItWasReadIsRefusedAndUntouched) 
     // Expected nothing, but a file appeared: refused, no backup written.
     const std::string local = s.repo + "/.claude/settings.local.json";
     testsupport::writeFile(local, "{}\n");
-    auto appeared = commitSettingsWrite("{\"x\": 1}\n", local, s.repo, std::nullopt, s.backups, kNow);
+    auto appeared = commitSettingsWrite("{\"x\": 1}\n", local, s.repo, std::nullopt, s.backups, kWriteTime);
     ASSERT_FALSE(appeared);
     EXPECT_EQ(appeared.error().kind, Refusal::Kind::changedDuringWrite);
     EXPECT_EQ(testsupport::readFile(local), "{}\n");
@@ -98,7 +98,8 @@ TEST(QevInjectHookInstaller, LinksOnTheWayOrAtTheTargetAreRefused) {
     const std::string other = filetest::root() + "/other";
     fs::create_directories(other + "/real");
     userLink(other + "/real", other + "/.claude");
-    auto through = commitSettingsWrite("{}\n", other + "/.claude/settings.json", other, std::nullopt, s.backups, kNow);
+    auto through =
+        commitSettingsWrite("{}\n", other + "/.claude/settings.json", other, std::nullopt, s.backups, kWriteTime);
     ASSERT_FALSE(through);
     EXPECT_EQ(through.error().kind, Refusal::Kind::writeFailed);
     EXPECT_TRUE(fs::is_empty(other + "/real"));
@@ -107,12 +108,12 @@ TEST(QevInjectHookInstaller, LinksOnTheWayOrAtTheTargetAreRefused) {
 
 TEST(QevInjectHookInstaller, BackupsOfOneSecondTakeTheNextSuffixUpTo63) {
     Settings s;
-    auto first = writeBackup("a", s.target, s.backups, kNow);
-    auto second = writeBackup("b", s.target, s.backups, kNow);
+    auto first = writeBackup("a", s.target, s.backups, kWriteTime);
+    auto second = writeBackup("b", s.target, s.backups, kWriteTime);
     EXPECT_EQ(first, s.backups + "/settings.20250102T030405Z.json");
     EXPECT_EQ(second, s.backups + "/settings.20250102T030405Z~1.json");
-    for (int i = 2; i <= 63; ++i) ASSERT_TRUE(writeBackup("x", s.target, s.backups, kNow)) << i;
-    auto full = writeBackup("y", s.target, s.backups, kNow);
+    for (int i = 2; i <= 63; ++i) ASSERT_TRUE(writeBackup("x", s.target, s.backups, kWriteTime)) << i;
+    auto full = writeBackup("y", s.target, s.backups, kWriteTime);
     ASSERT_FALSE(full);
     EXPECT_EQ(full.error(),
               (Refusal{Refusal::Kind::backupFailed, "cannot place backup in " + s.backups + ": File exists"}));
@@ -123,7 +124,7 @@ TEST(QevInjectHookInstaller, BackupsOfOneSecondTakeTheNextSuffixUpTo63) {
     // A file where the backups folder should be.
     const std::string blocked = filetest::root() + "/blocked";
     testsupport::writeFile(blocked, "");
-    EXPECT_EQ(writeBackup("a", s.target, blocked, kNow).error(),
+    EXPECT_EQ(writeBackup("a", s.target, blocked, kWriteTime).error(),
               (Refusal{Refusal::Kind::backupFailed, blocked + " is not a directory"}));
 }
 

@@ -16,6 +16,7 @@
 #include "qevkit-ui/kit/vantor_label.h"
 #include "qevkit/directives/issuer/directive_issuer.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "support/test_clock.h"
 #include "support/test_env.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/directives/directive_board_view.h"
@@ -30,7 +31,7 @@ using namespace qevkit::DirectiveBoard;
 using qevkit::DirectiveBoardSnapshot;
 using vantorel::DirectiveBoardView;
 
-const qevkit::TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+using testsupport::kNow;
 constexpr const char* kHome = "/home/ada";
 
 std::string t(const char* key) { return qevkit::L10n::shared().t(key); }

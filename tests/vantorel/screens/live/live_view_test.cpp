@@ -11,6 +11,7 @@
 #include "qevkit-ui/kit/symbol_view.h"
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/design/theme.h"
+#include "support/test_clock.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/live/live_view.h"
 
@@ -23,7 +24,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const qevkit::TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+using testsupport::kNow;
 
 LiveSession session(std::string id, std::string surface, bool active, bool unmeasured, std::int64_t touched,
                     std::string branch) {
@@ -41,7 +42,7 @@ LiveSession session(std::string id, std::string surface, bool active, bool unmea
     return s;
 }
 
-QString textOf(QWidget* parent, const char* name) {
+QString labelTextOf(QWidget* parent, const char* name) {
     auto* label = parent->findChild<QLabel*>(name);
     return label ? label->text() : QString("<none>");
 }
@@ -60,9 +61,9 @@ TEST(LiveView, DrawsItsModel) {
     board.setModel(LiveBoardModel::make(sessions, unreadable, LiveLoadState::ready, kNow));
     board.resize(420, 360);
 
-    EXPECT_EQ(textOf(&board, "live-active"), "at least 2 active");
-    EXPECT_EQ(textOf(&board, "live-models"), "2 models");
-    EXPECT_EQ(textOf(&board, "live-scope"), "partial view");
+    EXPECT_EQ(labelTextOf(&board, "live-active"), "at least 2 active");
+    EXPECT_EQ(labelTextOf(&board, "live-models"), "2 models");
+    EXPECT_EQ(labelTextOf(&board, "live-scope"), "partial view");
     auto* note = board.findChild<qevkitui::StatusNote*>("live-unreadable-note");
     ASSERT_TRUE(note);
     EXPECT_EQ(note->accessibleName(),
@@ -81,9 +82,9 @@ TEST(LiveView, DrawsItsModel) {
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         LiveRow* row = rows[i];
-        EXPECT_EQ(textOf(row, "project"), "my app");
-        EXPECT_EQ(textOf(row, "branch"), expected[i].branch);
-        EXPECT_EQ(textOf(row, "age"), expected[i].age);
+        EXPECT_EQ(labelTextOf(row, "project"), "my app");
+        EXPECT_EQ(labelTextOf(row, "branch"), expected[i].branch);
+        EXPECT_EQ(labelTextOf(row, "age"), expected[i].age);
         auto* dirty = row->findChild<QWidget*>("dirty");
         EXPECT_EQ(dirty ? dirty->accessibleName() : QString("<none>"), expected[i].dirty);
         EXPECT_EQ(row->findChild<qevkitui::Badge*>("surface")->color(),
@@ -129,7 +130,7 @@ TEST(LiveView, PlaceholdersBeforeAndWithoutSessions) {
         EXPECT_TRUE(note->iconView()->hasGlyph());
         EXPECT_EQ(note->accessibleName(), c.text);
         EXPECT_FALSE(board.findChild<QScrollArea*>("live-sessions"));
-        EXPECT_EQ(textOf(&board, "live-models"), "0 models");
+        EXPECT_EQ(labelTextOf(&board, "live-models"), "0 models");
         EXPECT_EQ(board.findChildren<qevkitui::StatusNote*>().size(), c.unreadable.empty() ? 1 : 2);
     }
 }

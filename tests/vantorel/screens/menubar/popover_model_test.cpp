@@ -7,15 +7,16 @@
 
 using namespace vantorel;
 using HonestKind = qevkit::HonestState::Kind;
-using Kind = OverviewStanding::Kind;
+using StandingKind = OverviewStanding::Kind;
 
 namespace {
 
-OverviewRow row(std::string name, OverviewStanding standing, std::optional<std::string> review = std::nullopt) {
-    return {"/home/a/" + name, name, "~/" + name, standing.kind != Kind::notWatched, standing, std::move(review)};
+OverviewRow overviewRow(std::string name, OverviewStanding standing, std::optional<std::string> review = std::nullopt) {
+    return {"/home/a/" + name, name, "~/" + name, standing.kind != StandingKind::notWatched, standing,
+            std::move(review)};
 }
 
-OverviewStanding reviewed(HonestKind kind) { return {Kind::review, kind}; }
+OverviewStanding reviewed(HonestKind kind) { return {StandingKind::review, kind}; }
 
 PopoverModel::Inputs ran(std::vector<OverviewRow> rows) {
     PopoverModel::Inputs in;
@@ -26,9 +27,10 @@ PopoverModel::Inputs ran(std::vector<OverviewRow> rows) {
 
 TEST(PopoverModel, ShowsFiveReviewedRowsAndCountsTheRest) {
     std::vector<OverviewRow> rows;
-    for (int i = 0; i < 7; ++i) rows.push_back(row("p" + std::to_string(i), reviewed(HonestKind::completeClean)));
-    rows.push_back(row("bare1", {Kind::noReviewSetUp}));
-    rows.push_back(row("bare2", {Kind::noReviewSetUp}));
+    for (int i = 0; i < 7; ++i)
+        rows.push_back(overviewRow("p" + std::to_string(i), reviewed(HonestKind::completeClean)));
+    rows.push_back(overviewRow("bare1", {StandingKind::noReviewSetUp}));
+    rows.push_back(overviewRow("bare2", {StandingKind::noReviewSetUp}));
     const PopoverModel m = PopoverModel::make(ran(rows));
     EXPECT_EQ(m.list, PopoverModel::List::rows);
     ASSERT_EQ(m.shown.size(), 5u);
@@ -51,7 +53,7 @@ TEST(PopoverModel, ReadingsWhenNothingIsListed) {
     const Case cases[] = {
         {"before discovery",
          false,
-         {row("web", reviewed(HonestKind::completeClean))},
+         {overviewRow("web", reviewed(HonestKind::completeClean))},
          PopoverModel::List::notReadYet,
          "worst: not read yet",
          qevkit::StateColor::unverified,
@@ -65,7 +67,7 @@ TEST(PopoverModel, ReadingsWhenNothingIsListed) {
          "No project was found on this computer yet."},
         {"no review set up anywhere",
          true,
-         {row("a", {Kind::noReviewSetUp}), row("b", {Kind::noReviewSetUp})},
+         {overviewRow("a", {StandingKind::noReviewSetUp}), overviewRow("b", {StandingKind::noReviewSetUp})},
          PopoverModel::List::sentence,
          "worst: no review set up",
          qevkit::StateColor::blocked,
@@ -85,11 +87,11 @@ TEST(PopoverModel, ReadingsWhenNothingIsListed) {
 
 TEST(PopoverModel, RowWordsTonesAndOutlines) {
     std::vector<OverviewRow> rows = {
-        row("open", reviewed(HonestKind::neverOpened)),
-        row("found", reviewed(HonestKind::completeWithFindings), "r1"),
-        row("judged", reviewed(HonestKind::completeWithFindings), "r2"),
-        row("partial", reviewed(HonestKind::partiallyReviewed)),
-        row("stray", {Kind::notWatched}),
+        overviewRow("open", reviewed(HonestKind::neverOpened)),
+        overviewRow("found", reviewed(HonestKind::completeWithFindings), "r1"),
+        overviewRow("judged", reviewed(HonestKind::completeWithFindings), "r2"),
+        overviewRow("partial", reviewed(HonestKind::partiallyReviewed)),
+        overviewRow("stray", {StandingKind::notWatched}),
     };
     PopoverModel::Inputs in = ran(rows);
     in.hasUnjudgedFinding = [](const std::string& id) { return id == "r1"; };

@@ -15,6 +15,7 @@
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit/foundation/design/theme.h"
 #include "support/hub/hub_test_support.h"
+#include "support/test_clock.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/reviewcards/review_card.h"
 #include "vantorel/screens/seats/seat_finding_card.h"
@@ -28,7 +29,7 @@ using vantorel::QevReviewCard;
 
 namespace {
 
-const qevkit::TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+using testsupport::kNow;
 
 qevkit::QevFindingItem finding(std::string severity, std::string title, std::optional<std::string> file = {}) {
     qevkit::QevFindingItem f;

@@ -11,6 +11,7 @@
 #include "qevkit-ui/kit/badge.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "support/hub/hub_test_support.h"
+#include "support/test_clock.h"
 #include "vantorel/screens/reviewpanes/first_run_evidence_view.h"
 #include "vantorel/screens/reviewpanes/harness_inventory_strip.h"
 #include "vantorel/screens/reviewpanes/pane_render.h"
@@ -27,7 +28,7 @@ using qevkit::HarnessPresence;
 
 namespace {
 
-const qevkit::TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+using testsupport::kNow;
 
 QString evidenceText(QWidget* root, const char* name) {
     auto* label = root->findChild<QLabel*>(name);

@@ -37,13 +37,13 @@ std::string repo(const std::string& name) {
     return root;
 }
 
-struct Console {
+struct PanesRig {
     hubtest::Hub hub;
     AppState* state = nullptr;
     std::unique_ptr<ReviewPanes> panes;
 
-    explicit Console(const std::function<void(qevkit::QevConfig&)>& configure = {},
-                     const std::function<void(HubContext&)>& adjust = {}) {
+    explicit PanesRig(const std::function<void(qevkit::QevConfig&)>& configure = {},
+                      const std::function<void(HubContext&)>& adjust = {}) {
         if (configure) hub.configure(configure);
         state = &hub.make(adjust);
         panes = std::make_unique<ReviewPanes>(*state, ReviewPanesHooks{});
@@ -63,7 +63,7 @@ TEST(ConsoleSave, ThreeReposOneLinkedWritesTwoAndNamesTheLinkAndStillStoresTheCo
     const std::string a = repo("alpha"), b = repo("beta"), linked = repo("linked");
     fs::create_directories(testsupport::TestEnv::current().root + "/elsewhere");
     fs::create_directory_symlink(testsupport::TestEnv::current().root + "/elsewhere", linked + "/.qev");
-    Console console([&](qevkit::QevConfig& c) { c.watchRoots = {a, linked, b}; });
+    PanesRig console([&](qevkit::QevConfig& c) { c.watchRoots = {a, linked, b}; });
     std::unique_ptr<QWidget> pane(console.panes->makeHeartbeatPane(nullptr));
 
     // An edit not yet stored: the save stores it even though one repository was refused.
@@ -91,7 +91,7 @@ TEST(ConsoleSave, ThreeReposOneLinkedWritesTwoAndNamesTheLinkAndStillStoresTheCo
 TEST(ConsoleSave, TheWindowKeepsTurningWhileTwoHundredRepositoriesAreSaved) {
     std::vector<std::string> roots;
     for (int i = 0; i < 200; ++i) roots.push_back(repo("r" + std::to_string(i)));
-    Console console([&](qevkit::QevConfig& c) { c.watchRoots = roots; });
+    PanesRig console([&](qevkit::QevConfig& c) { c.watchRoots = roots; });
     std::unique_ptr<QWidget> pane(console.panes->makeModelPane(nullptr));
 
     int ticksWhileSaving = 0;
@@ -111,7 +111,7 @@ TEST(ConsoleSave, TheWindowKeepsTurningWhileTwoHundredRepositoriesAreSaved) {
 }
 
 TEST(PipelinePane, EveryControlEditsTheHubsConfigurationAndATypedRootKeepsItsField) {
-    Console console([](qevkit::QevConfig& c) { c.watchRoots = {"/w/a", "/w/b", "/w/c"}; });
+    PanesRig console([](qevkit::QevConfig& c) { c.watchRoots = {"/w/a", "/w/b", "/w/c"}; });
     std::unique_ptr<QWidget> scroll(console.panes->makePipelinePane(nullptr));
     scroll->show();
     EXPECT_EQ(console.panes->session().pipelineEnabledAtOpen(), std::optional<bool>(true));
@@ -146,13 +146,13 @@ TEST(PipelinePane, EveryControlEditsTheHubsConfigurationAndATypedRootKeepsItsFie
 }
 
 TEST(ModelPane, AKeyCountsOnlyFromTheKeyFilesAndAForeignProviderStaysStored) {
-    Console console([](qevkit::QevConfig& c) { c.providerDefault = "someone-else"; },
-                    [](HubContext& c) {
-                        c.environment = [](const std::string& name) -> std::optional<std::string> {
-                            if (name == "OPENROUTER_API_KEY") return "sk-in-the-process-only";
-                            return std::nullopt;
-                        };
-                    });
+    PanesRig console([](qevkit::QevConfig& c) { c.providerDefault = "someone-else"; },
+                     [](HubContext& c) {
+                         c.environment = [](const std::string& name) -> std::optional<std::string> {
+                             if (name == "OPENROUTER_API_KEY") return "sk-in-the-process-only";
+                             return std::nullopt;
+                         };
+                     });
     std::unique_ptr<QWidget> pane(console.panes->makeModelPane(nullptr));
     auto* status = pane->findChild<QWidget*>("qev-operator-key-status");
     EXPECT_EQ(paneText(status, "text"),
@@ -241,7 +241,7 @@ TEST(HeartbeatPane, SettingsStatusDoctorAndRootRows) {
 TEST(ReviewPanes, EachSettingsPaneRendersInBothAppearances) {
     const std::string a = repo("app");
     fs::create_directories(a + "/.qev");
-    Console console([&](qevkit::QevConfig& c) { c.watchRoots = {a, "/w/missing"}; });
+    PanesRig console([&](qevkit::QevConfig& c) { c.watchRoots = {a, "/w/missing"}; });
     bool refreshed = false;
     console.state->refreshQev([&] { refreshed = true; });
     ASSERT_TRUE(hubtest::waitUntil([&] { return refreshed; }));

@@ -9,6 +9,7 @@
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/badge.h"
 #include "qevkit-ui/kit/kit_text.h"
+#include "support/test_clock.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/surfacehealth/surface_health_model.h"
 #include "vantorel/screens/surfacehealth/surface_health_sheet.h"
@@ -22,8 +23,8 @@ using Unreadable = qevkit::LiveScanReport::UnreadableRoot;
 using vantorel::SurfaceHealthRow;
 using vantorel::SurfaceHealthStatus;
 
-constexpr const char* kHome = "/home/ada";
-const qevkit::TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+constexpr const char* kUserHome = "/home/ada";
+using testsupport::kNow;
 
 HarnessInventory inventory(std::vector<HarnessPresence> harnesses) { return {std::move(harnesses), kNow}; }
 
@@ -46,7 +47,7 @@ TEST(SurfaceHealthRows, RefusalsFallUnderTheRootsThatHoldThem) {
         {"/home/ada/.codex/sessions/2026", "Codex", "Not a directory"},      // inside the root
         {"/home/ada/.codexxy", "?", "Input/output error"},                   // only a name prefix of .codexx
     };
-    const auto rows = vantorel::surfaceHealthRows(inv, unreadable, {}, kHome);
+    const auto rows = vantorel::surfaceHealthRows(inv, unreadable, {}, kUserHome);
     EXPECT_EQ(statuses(rows),
               (std::vector<SurfaceHealthStatus>{SurfaceHealthStatus::unreadable, SurfaceHealthStatus::unreadable,
                                                 SurfaceHealthStatus::notInstalled, SurfaceHealthStatus::unreadable,
@@ -66,13 +67,13 @@ TEST(SurfaceHealthRows, RefusalsFallUnderTheRootsThatHoldThem) {
 TEST(SurfaceHealthRows, BeforeTheFirstCaptureTheCatalogIsNotCheckedYet) {
     const std::vector<AgentSurfaceSpec> catalog{{"grok", "Grok", qevkit::AgentSurfaceKind::grokSessions, {"/g"}, {}},
                                                 {"codex", "Codex", qevkit::AgentSurfaceKind::codexRollout, {"/c"}, {}}};
-    auto rows = vantorel::surfaceHealthRows(HarnessInventory::empty(), {{"/c/x", "Codex", "gone"}}, catalog, kHome);
+    auto rows = vantorel::surfaceHealthRows(HarnessInventory::empty(), {{"/c/x", "Codex", "gone"}}, catalog, kUserHome);
     EXPECT_EQ(statuses(rows),
               (std::vector<SurfaceHealthStatus>{SurfaceHealthStatus::notChecked, SurfaceHealthStatus::unreadable}));
     EXPECT_EQ(rows[0].accessibilityPhrase(), "Grok, not checked yet");
-    EXPECT_TRUE(vantorel::surfaceHealthRows(inventory({}), {}, catalog, kHome).empty());
-    EXPECT_EQ(vantorel::normalizedSurfacePath("///", kHome), "/");
-    EXPECT_EQ(vantorel::normalizedSurfacePath("~/a//b/", kHome), "/home/ada/a/b");
+    EXPECT_TRUE(vantorel::surfaceHealthRows(inventory({}), {}, catalog, kUserHome).empty());
+    EXPECT_EQ(vantorel::normalizedSurfacePath("///", kUserHome), "/");
+    EXPECT_EQ(vantorel::normalizedSurfacePath("~/a//b/", kUserHome), "/home/ada/a/b");
 }
 
 class SurfaceHealthSheetView : public ::testing::TestWithParam<qevkit::Appearance> {};
@@ -87,7 +88,7 @@ TEST_P(SurfaceHealthSheetView, DrawsItsModelInBothAppearances) {
             {"cursor", "Cursor", {"/a", "/b", "/c", "/d", "/e"}, {"/a"}},
             {"gemini", "Gemini", {"/home/ada/.gemini/tmp"}, {"/home/ada/.gemini/tmp"}},
         }),
-        {{"/home/ada/.gemini/tmp/x", "Gemini", "Permission denied"}}, {}, kHome);
+        {{"/home/ada/.gemini/tmp/x", "Gemini", "Permission denied"}}, {}, kUserHome);
     model.unreadableNote =
         "Could not read 1 location — Gemini. What runs there is unknown, so these counts are a floor.";
     vantorel::SurfaceHealthSheet sheet;

@@ -33,16 +33,17 @@
 #include "vantorel/services/notifications/lane_bus_banners.h"
 #include "vantorel/services/notifications/notification_response.h"
 #include "vantorel/services/notifications/review_notify_drain.h"
+#include "vantorel/services/session_bus_standin.h"
 #include "vantorel/shell/routes/vantorel_url.h"
 #include "vantorel/state/navigation/navigation_state.h"
 
 namespace {
 
 constexpr const char* kInnerFlag = "VANTOREL_ON_SESSION_BUS";
-constexpr const char* kRecordFlag = "VANTOREL_STANDIN_RECORD";
 constexpr const char* kDelayFlag = "VANTOREL_STANDIN_DELAY_MS";
 
-std::string selfPath() { return std::filesystem::read_symlink("/proc/self/exe"); }
+using standintest::kRecordFlag;
+using standintest::selfPath;
 
 // --- The stand-in server (runs in the child) ------------------------------
 

@@ -25,15 +25,16 @@
 #include "qevkit/review/records/qev_review.h"
 #include "support/test_env.h"
 #include "vantorel/services/opening/file_manager_reveal.h"
+#include "vantorel/services/session_bus_standin.h"
 
 namespace {
 
 constexpr const char* kOnBusFlag = "VANTOREL_ON_SESSION_BUS";
-constexpr const char* kRecordFlag = "VANTOREL_STANDIN_RECORD";
 constexpr const char* kService = "org.freedesktop.FileManager1";
 constexpr const char* kPath = "/org/freedesktop/FileManager1";
 
-std::string selfPath() { return std::filesystem::read_symlink("/proc/self/exe"); }
+using standintest::kRecordFlag;
+using standintest::selfPath;
 
 // --- The stand-in file manager (runs in the child) ------------------------
 

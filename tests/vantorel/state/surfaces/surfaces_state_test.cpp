@@ -4,11 +4,12 @@
 
 #include <QSignalSpy>
 
+#include "support/test_clock.h"
 #include "vantorel/state/surfaces/surface_doctor_reading.h"
 
 namespace {
 
-const qevkit::TimePoint kNow{std::chrono::seconds{1'800'000'000}};
+using testsupport::kNow;
 
 TEST(SurfacesState, PublishesOnlyAChangedSnapshot) {
     vantorel::SurfacesState state;
