@@ -26,7 +26,7 @@ void sortByText(std::vector<std::string>& paths) {
     for (auto& [key, path] : keyed) paths.push_back(std::move(path));
 }
 
-std::string joined(const std::string& folder, const std::string& name) {
+std::string childPath(const std::string& folder, const std::string& name) {
     return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
@@ -115,7 +115,7 @@ DiscoveryResult ProjectDiscovery::discoverWithReport(const std::string& home,
         DiscoveredProject project;
         project.name = LexicalPath::lastComponentOrRoot(root);
         project.watched = watched.contains(root);
-        project.hasQevStore = kind_(joined(root, ".qev")) == EntryKind::directory;
+        project.hasQevStore = kind_(childPath(root, ".qev")) == EntryKind::directory;
         project.root = std::move(root);
         result.projects.push_back(std::move(project));
     }
@@ -137,7 +137,7 @@ void ProjectDiscovery::walk(const std::string& folder, int depth, std::set<std::
     for (const std::string& name : names) {
         if (name.empty() || name.starts_with('.') || skippedNames().contains(name)) continue;
         if (depth == 0 && privacyProtectedUnderHome().contains(name)) continue;
-        const std::string child = joined(folder, name);
+        const std::string child = childPath(folder, name);
         // Links are neither taken nor entered: the walk stays inside home.
         if (kind_(child) != EntryKind::directory) continue;
         if (!isAgentWorktree(child) &&
