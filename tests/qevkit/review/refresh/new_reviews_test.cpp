@@ -39,7 +39,7 @@ TEST(NewReviewsTest, TheFirstScanOnlyMarksWhatExists) {
 // own marking, whichever set is the larger.
 TEST(NewReviewsTest, FirstScanKeysBuiltApartMarkTheSame) {
     std::vector<qevkit::QevReview> scanned;
-    for (int i = 0; i < 6; ++i) scanned.push_back(review("r" + std::to_string(i), "HIGH"));
+    for (int i = 0; i < 6; ++i) scanned.push_back(newReview("r" + std::to_string(i), "HIGH"));
     const auto unseen = qevkit::NewReviews::unseen(scanned, {});
     for (std::set<std::string> before : {std::set<std::string>{}, std::set<std::string>{"qev-panel-r1"},
                                          std::set<std::string>{"a", "b", "c", "d", "e", "f", "g", "h",
