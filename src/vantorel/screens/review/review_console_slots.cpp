@@ -18,8 +18,8 @@ QWidget* buildSlot(const ReviewConsoleSlots::Factory& factory, ReviewConsoleStat
     holder->setObjectName(objectName);
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 4, 0, 4);
-    column->addWidget(kitText(qevkit::L10n::shared().t("vl.findingsReview.slotNotBuilt"), qevkitui::kitFont(12),
-                              qevkit::Theme::vantorMuted, "slot-placeholder", 0));
+    column->addWidget(qevkitui::kitText(qevkit::L10n::shared().t("vl.findingsReview.slotNotBuilt"),
+                                        qevkitui::kitFont(12), qevkit::Theme::vantorMuted, "slot-placeholder", 0));
     holder->setProperty("placeholder", true);
     return holder;
 }
