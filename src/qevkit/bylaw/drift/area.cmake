@@ -1,0 +1,2 @@
+vantorel_area(DEPS foundation/core foundation/l10n notifications/policy notifications/queue bylaw/document
+              bylaw/install bylaw/reach)
