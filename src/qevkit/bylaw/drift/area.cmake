@@ -1,2 +1,1 @@
-vantorel_area(DEPS foundation/core foundation/l10n notifications/policy notifications/queue bylaw/document
-              bylaw/install bylaw/reach)
+vantorel_area(DEPS foundation/core foundation/l10n notifications/policy notifications/queue bylaw/reach)
