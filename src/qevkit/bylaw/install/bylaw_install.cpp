@@ -136,7 +136,9 @@ std::vector<BylawInstallStatus> status(const BylawDocument& doc, const BylawPlac
             } else {
                 const std::string& text = read.bytes;
                 s.present = true;
-                const std::string recorded = extractHash(text).value_or(hash(text));
+                // The whole text is hashed only when it names no hash.
+                const std::optional<std::string> named = extractHash(text);
+                const std::string recorded = named ? *named : hash(text);
                 const bool current = recorded == compose.effectiveHash ||
                                      text.find(compose.effectiveHash) != std::string::npos ||
                                      recorded == deviceBodyHash || text.find(deviceBodyHash) != std::string::npos;
