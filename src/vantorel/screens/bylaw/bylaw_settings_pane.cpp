@@ -41,8 +41,10 @@ QWidget* settingsPaneRow(const QString& title, const QString& detail, QWidget* t
     line->setSpacing(8);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(settingsPaneText(title, qevkitui::kitFont(13, qevkit::FontWeight::semibold), Theme::vantorInk, 1));
-    texts->addWidget(settingsPaneText(detail, qevkitui::kitFont(Theme::body), Theme::vantorMuted, 2));
+    KitText* heading = settingsPaneText(title, qevkitui::kitFont(13, qevkit::FontWeight::semibold), Theme::vantorInk, 1);
+    heading->setMinimumWidth(150);
+    texts->addWidget(heading);
+    texts->addWidget(settingsPaneText(detail, qevkitui::kitFont(Theme::body), Theme::vantorMuted));
     if (extra) texts->addWidget(extra);
     line->addLayout(texts, 1);
     if (trailing) line->addWidget(trailing, 0, Qt::AlignTop);

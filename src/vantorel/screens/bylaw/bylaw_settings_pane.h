@@ -15,6 +15,7 @@ class BylawSettingsPane : public QWidget {
 public:
     BylawSettingsPane(BylawSettingsModel& model, bool wide, QWidget* parent = nullptr);
     void sync();
+    QSize sizeHint() const override { return {wide_ ? 860 : 480, QWidget::sizeHint().height()}; }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -36,6 +36,8 @@ public:
 
     // Draws the model again (the model calls it after every change).
     void sync();
+    // A destination of the main window: about the room it has there.
+    QSize sizeHint() const override { return {980, 720}; }
 
 protected:
     void showEvent(QShowEvent* event) override;
