@@ -73,8 +73,9 @@ void BM_MarkerMergeInto5MBClaudeFile(benchmark::State& state) {
         auto written = qevkit::BylawService::install(h.doc, BylawInstallTarget::claudeGlobal, h.places, {});
         benchmark::DoNotOptimize(written);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(fs::file_size(h.places.resolvedPath(BylawInstallTarget::claudeGlobal))));
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations()) *
+        static_cast<std::int64_t>(fs::file_size(h.places.resolvedPath(BylawInstallTarget::claudeGlobal))));
 }
 BENCHMARK(BM_MarkerMergeInto5MBClaudeFile)->Unit(benchmark::kMillisecond);
 

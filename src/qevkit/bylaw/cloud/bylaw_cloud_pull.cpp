@@ -62,7 +62,8 @@ BylawLayerSnapshot layerFrom(const TeamBylawLayerDTO& dto) {
     layer.bodyMarkdown = dto.body;
     layer.enforced = dto.enforced;
     layer.source = "cloud";
-    layer.updatedAt = TimePoint{std::chrono::duration_cast<TimePoint::duration>(std::chrono::milliseconds(dto.updatedAt))};
+    layer.updatedAt =
+        TimePoint{std::chrono::duration_cast<TimePoint::duration>(std::chrono::milliseconds(dto.updatedAt))};
     return layer;
 }
 
@@ -108,16 +109,17 @@ Result run(const Inputs& in) {
     out.refreshVaultSummary = true;
     out.lastPullTeamShort = pullPrefix(credentials.teamId, 10);
     std::string detail;
-    if (response.orgId) detail += l.t("vl.bylaw.surface.pullOrg", {{"org", pullPrefix(*response.orgId, 8)}}) + " \u00B7 ";
+    if (response.orgId)
+        detail += l.t("vl.bylaw.surface.pullOrg", {{"org", pullPrefix(*response.orgId, 8)}}) + " \u00B7 ";
     detail += l.t("vl.bylaw.surface.pullDetail", {{"enterprise", response.enterpriseHashShort()},
-                                                   {"group", response.groupHashShort()},
-                                                   {"effective", pullPrefix(compose.effectiveHash, 12)}});
+                                                  {"group", response.groupHashShort()},
+                                                  {"effective", pullPrefix(compose.effectiveHash, 12)}});
     if (!response.enterprise) detail += l.t("vl.bylaw.noEnterpriseLayerPublished");
     if (!response.group) detail += l.t("vl.bylaw.noGroupLayerPublished");
     out.lastPullDetail = detail;
     const bool neither = !response.enterprise && !response.group;
-    out.feedback = {BylawFeedback::Kind::success, neither ? l.t("vl.bylaw.yourTeamHasNotPublished")
-                                                          : l.t("vl.bylaw.pulledTheCurrentEnterpriseAnd")};
+    out.feedback = {BylawFeedback::Kind::success,
+                    neither ? l.t("vl.bylaw.yourTeamHasNotPublished") : l.t("vl.bylaw.pulledTheCurrentEnterpriseAnd")};
     return out;
 }
 

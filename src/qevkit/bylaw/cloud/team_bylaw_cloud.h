@@ -73,8 +73,8 @@ struct TeamCloudError {
         other,
     };
     Kind kind = Kind::other;
-    int status = 0;  // http
-    int code = 0;    // other
+    int status = 0;      // http
+    int code = 0;        // other
     std::string detail;  // never shown
     bool operator==(const TeamCloudError&) const = default;
 };

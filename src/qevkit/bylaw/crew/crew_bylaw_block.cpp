@@ -28,8 +28,8 @@ constexpr std::array<std::string_view, 6> kHeadingTemplate{
 };
 
 // Provider names beyond the assistant's model list that no crew line may carry.
-constexpr std::array<std::string_view, 9> kExtraProviderNames{"google", "cohere",  "groq", "deepl", "libretranslate",
-                                                              "moonshot", "kimi", "xai",  "grok"};
+constexpr std::array<std::string_view, 9> kExtraProviderNames{"google",   "cohere", "groq", "deepl", "libretranslate",
+                                                              "moonshot", "kimi",   "xai",  "grok"};
 
 bool crewIsInvisibleBreaker(UChar32 c) {
     return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029;
@@ -97,7 +97,8 @@ std::optional<Refusal> refusal(std::string_view text) {
     const icu::UnicodeString unicodeText = IcuUtf8::unicode(text);
     for (int32_t i = 0; i < unicodeText.length();) {
         const UChar32 c = unicodeText.char32At(i);
-        if (u_charType(c) == U_CONTROL_CHAR || crewIsInvisibleBreaker(c)) return Refusal{Refusal::Kind::notPlainText, {}};
+        if (u_charType(c) == U_CONTROL_CHAR || crewIsInvisibleBreaker(c))
+            return Refusal{Refusal::Kind::notPlainText, {}};
         i += U16_LENGTH(c);
     }
     if (text.find("<!--") != std::string_view::npos || text.find("-->") != std::string_view::npos)

@@ -51,8 +51,8 @@ std::optional<BylawLayerSnapshot> decodedLayer(const nlohmann::json& value) {
     const std::optional<bool> enforced = documentBoolMember(value, "enforced");
     const std::optional<double> updatedAt = documentNumberMember(value, "updatedAt");
     if (!version || !title || !body || !source || !enforced || !updatedAt) return std::nullopt;
-    return BylawLayerSnapshot{*version, *title, *body, *enforced, *source,
-                              BylawDocumentJson::fromReferenceSeconds(*updatedAt)};
+    return BylawLayerSnapshot{*version,  *title,  *body,
+                              *enforced, *source, BylawDocumentJson::fromReferenceSeconds(*updatedAt)};
 }
 
 // An optional layer: absent (or null) is none; anything else must decode.

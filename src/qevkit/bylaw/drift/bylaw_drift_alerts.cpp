@@ -43,7 +43,7 @@ Evaluation evaluate(const Memory& previous, const std::vector<BylawReachRow>& ro
             continue;
         const Seen now = row.reach == BylawReachRow::Reach::notReached ? Seen::missing
                          : row.match == BylawReachRow::Match::drifted  ? Seen::drifted
-                                                                        : Seen::written;
+                                                                       : Seen::written;
         const std::string key(rawValue(row.target));
         auto prior = previous.find(key);
         const bool wasDrifted = prior != previous.end() && prior->second == Seen::drifted;
@@ -143,12 +143,11 @@ void BylawDriftWatcher::startWatching(std::chrono::seconds interval) {
 
 void BylawDriftWatcher::schedule() {
     std::weak_ptr<bool> alive = alive_;
-    timer_ = c_.scheduler.postAfter(std::chrono::duration_cast<std::chrono::milliseconds>(*interval_),
-                                    [this, alive] {
-                                        if (alive.expired() || !*alive.lock()) return;
-                                        sweep();
-                                        schedule();
-                                    });
+    timer_ = c_.scheduler.postAfter(std::chrono::duration_cast<std::chrono::milliseconds>(*interval_), [this, alive] {
+        if (alive.expired() || !*alive.lock()) return;
+        sweep();
+        schedule();
+    });
 }
 
 void BylawDriftWatcher::sweep() {

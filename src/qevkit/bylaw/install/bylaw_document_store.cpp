@@ -90,8 +90,7 @@ std::expected<std::vector<std::string>, InstallFailure> installAll(const BylawDo
     return storeInstallEach(doc, crew, store, targets);
 }
 
-std::expected<std::vector<std::string>, InstallFailure> repairDrift(const BylawCrew& crew,
-                                                                    const DocumentStore& store) {
+std::expected<std::vector<std::string>, InstallFailure> repairDrift(const BylawCrew& crew, const DocumentStore& store) {
     const BylawDocument doc = loadDocument(store);
     std::vector<std::pair<BylawInstallTarget, std::string>> targets;
     for (const BylawInstallStatus& s : status(doc, store.places, &crew)) {
@@ -105,8 +104,7 @@ CrewFileReport crewReport(const BylawDocument& doc, const BylawCrew& crew, bool 
     CrewFileReport report;
     const std::optional<std::string> block = crew.blockFor(doc);
     for (BylawInstallTarget target : kAllBylawInstallTargets) {
-        if (target == BylawInstallTarget::vlMirror || !doc.isEnabled(target) || !agentPresent(target, places))
-            continue;
+        if (target == BylawInstallTarget::vlMirror || !doc.isEnabled(target) || !agentPresent(target, places)) continue;
         CrewFileReport::Entry entry{target, places.resolvedPath(target), CrewFileReport::Outcome::withoutLaw, {}};
         auto transform = [&](const std::string& text) -> std::optional<std::string> {
             if (!firstBlock(text)) {

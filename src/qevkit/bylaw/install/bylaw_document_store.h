@@ -44,8 +44,7 @@ std::expected<std::vector<std::string>, InstallFailure> installAll(const BylawDo
                                                                    const DocumentStore& store);
 // The targets that are neither skipped nor current, reinstalled from the
 // stored document, then the document saved.
-std::expected<std::vector<std::string>, InstallFailure> repairDrift(const BylawCrew& crew,
-                                                                    const DocumentStore& store);
+std::expected<std::vector<std::string>, InstallFailure> repairDrift(const BylawCrew& crew, const DocumentStore& store);
 
 // The crew state of the agent files, optionally writing the crew block.
 struct CrewFileReport {

@@ -39,9 +39,9 @@ BylawFirstRun BylawFirstRun::resolve(const BylawReachSnapshot& reach) {
     } else if (reach.notReachedCount() >= 1 && reach.ok() == 0) {
         out.kind = Kind::neverInstalled;
         out.title = l.t("vl.bylaw.yourLawIsWrittenBut");
-        out.bodyText = l.t("vl.bylaw.firstRun.neverInstalledBody",
-                           {{"need", std::to_string(reach.need())}, {"total", "5"}}) +
-                       " " + l.t("vl.bylaw.installingWritesOneMarkedBlock");
+        out.bodyText =
+            l.t("vl.bylaw.firstRun.neverInstalledBody", {{"need", std::to_string(reach.need())}, {"total", "5"}}) +
+            " " + l.t("vl.bylaw.installingWritesOneMarkedBlock");
     } else if (reach.notReachedCount() >= 1) {
         out.kind = Kind::neverInstalled;
         out.title = l.plural("vl.bylaw.firstRun.notReachedTitle", reach.notReachedCount());

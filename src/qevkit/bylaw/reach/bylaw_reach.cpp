@@ -88,9 +88,9 @@ std::string BylawReachRow::accessibilityLabel(const std::string& verified) const
     const char* reachedWord = reach == Reach::reached ? "yes" : reach == Reach::notReached ? "no" : "\u2014";
     const char* matchWord = match == Match::current ? "current" : match == Match::drifted ? "drifted" : "\u2014";
     return L10n::shared().t("vl.bylaw.surface.rowA11y", {{"tool", BylawReachCopy::toolLabel(target)},
-                                                          {"reached", reachedWord},
-                                                          {"matches", matchWord},
-                                                          {"verified", verified}});
+                                                         {"reached", reachedWord},
+                                                         {"matches", matchWord},
+                                                         {"verified", verified}});
 }
 
 BylawReachSnapshot BylawReachSnapshot::capture(const BylawDocument& doc, const BylawPlaces& places, TimePoint now,
@@ -114,8 +114,8 @@ BylawReachSnapshot BylawReachSnapshot::capture(const BylawDocument& doc, const B
         } else {
             row.reach = BylawReachRow::Reach::reached;
             auto it = matches.find(target);
-            row.match = it != matches.end() && it->second ? BylawReachRow::Match::current
-                                                          : BylawReachRow::Match::drifted;
+            row.match =
+                it != matches.end() && it->second ? BylawReachRow::Match::current : BylawReachRow::Match::drifted;
         }
         row.vendorPresent = !toolAbsent;
         snapshot.rows.push_back(std::move(row));
@@ -125,7 +125,8 @@ BylawReachSnapshot BylawReachSnapshot::capture(const BylawDocument& doc, const B
 }
 
 int BylawReachSnapshot::driftedCount() const {
-    return static_cast<int>(std::ranges::count_if(rows, [](const auto& r) { return r.match == BylawReachRow::Match::drifted; }));
+    return static_cast<int>(
+        std::ranges::count_if(rows, [](const auto& r) { return r.match == BylawReachRow::Match::drifted; }));
 }
 int BylawReachSnapshot::notReachedCount() const {
     return static_cast<int>(

@@ -16,9 +16,9 @@ namespace qevkit::IvuHonestyGate {
 namespace {
 
 constexpr std::array<std::string_view, 22> kModelNames{
-    "gemma",    "gemma4", "qwen",       "llama",  "ollama", "openai",         "gpt", "chatgpt",
-    "claude",   "anthropic", "gemini",  "mistral", "deepseek", "openrouter",  "kokoro", "fable",
-    "opus",     "sonnet", "haiku",      "language model", "llm", "ai model"};
+    "gemma",  "gemma4",    "qwen",   "llama",          "ollama",   "openai",     "gpt",    "chatgpt",
+    "claude", "anthropic", "gemini", "mistral",        "deepseek", "openrouter", "kokoro", "fable",
+    "opus",   "sonnet",    "haiku",  "language model", "llm",      "ai model"};
 
 // Model names that are ordinary words in a language.
 bool honestyIsCommonWordIn(std::string_view locale, std::string_view lowerName) {
@@ -54,8 +54,12 @@ std::string honestyJoinedPieces(std::string_view phrase) {
     return joined;
 }
 
-constexpr std::u16string_view kEdgeWithStop = u" '`()[]{}<>,;:!?.\"\u201E\u201C\u201D\u00AB\u00BB\u201A\u2018\u2019\u3002\u3001\u300C\u300D\u300E\u300F\uFF08\uFF09\uFF01\uFF1F";
-constexpr std::u16string_view kEdgeWithoutStop = u" '`()[]{}<>,;:!?\"\u201E\u201C\u201D\u00AB\u00BB\u201A\u2018\u2019\u3002\u3001\u300C\u300D\u300E\u300F\uFF08\uFF09\uFF01\uFF1F";
+constexpr std::u16string_view kEdgeWithStop =
+    u" '`()[]{}<>,;:!?."
+    u"\"\u201E\u201C\u201D\u00AB\u00BB\u201A\u2018\u2019\u3002\u3001\u300C\u300D\u300E\u300F\uFF08\uFF09\uFF01\uFF1F";
+constexpr std::u16string_view kEdgeWithoutStop =
+    u" '`()[]{}<>,;:!?"
+    u"\"\u201E\u201C\u201D\u00AB\u00BB\u201A\u2018\u2019\u3002\u3001\u300C\u300D\u300E\u300F\uFF08\uFF09\uFF01\uFF1F";
 
 icu::UnicodeString honestyTrimEdges(const icu::UnicodeString& token, std::u16string_view edges) {
     int32_t start = 0;

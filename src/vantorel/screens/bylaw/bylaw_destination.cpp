@@ -76,8 +76,9 @@ QWidget* makeBylawDestination(AppState& state) {
 }
 
 QWidget* makeBylawSettingsPane(AppState& state, bool wide) {
-    BylawSettingsModel::Parts parts{state.bylawStore(), state.context().defaults, destinationCrewOnDuty,
-                                    [&state](const qevkit::BylawReachSnapshot& reach) { state.publishBylawReach(reach); }};
+    BylawSettingsModel::Parts parts{
+        state.bylawStore(), state.context().defaults, destinationCrewOnDuty,
+        [&state](const qevkit::BylawReachSnapshot& reach) { state.publishBylawReach(reach); }};
     return new BylawSettingsHolder(std::move(parts), wide);
 }
 

@@ -69,7 +69,9 @@ void BylawScreenModel::adoptCommitted(qevkit::BylawDocument doc) {
     savedDoc_ = doc_;
 }
 
-void BylawScreenModel::commitEdits() { adoptCommitted(qevkit::BylawService::commitEdits(doc_, savedDoc_, parts_.store)); }
+void BylawScreenModel::commitEdits() {
+    adoptCommitted(qevkit::BylawService::commitEdits(doc_, savedDoc_, parts_.store));
+}
 
 void BylawScreenModel::persist() {
     commitEdits();
@@ -102,7 +104,9 @@ BylawInstallTarget BylawScreenModel::previewCandidate() const {
     return BylawInstallTarget::vlMirror;
 }
 
-qevkit::BylawPrimaryAction BylawScreenModel::primaryAction() const { return qevkit::BylawPrimaryAction::resolve(reach_); }
+qevkit::BylawPrimaryAction BylawScreenModel::primaryAction() const {
+    return qevkit::BylawPrimaryAction::resolve(reach_);
+}
 
 void BylawScreenModel::runPrimary() {
     switch (primaryAction().kind) {
@@ -151,10 +155,11 @@ std::optional<BylawScreenModel::Advisory> BylawScreenModel::advisory() const {
                         "bylaw-needs-repull-banner"};
     const std::int64_t teams = parts_.vaultTeamCount ? parts_.vaultTeamCount() : 0;
     if (teams >= 2)
-        return Advisory{L10n::shared().t("vl.bylaw.surface.multiTeam",
-                                         {{"count", qevkit::L10nFormat::number(teams, qevkit::L10nFormat::currentLocale())},
-                                          {"team", L10n::shared().t("vl.bylaw.teamNameNotSyncedTo")}}),
-                        qevkit::Theme::vantorMuted, "bylaw-multi-team-advisory"};
+        return Advisory{
+            L10n::shared().t("vl.bylaw.surface.multiTeam",
+                             {{"count", qevkit::L10nFormat::number(teams, qevkit::L10nFormat::currentLocale())},
+                              {"team", L10n::shared().t("vl.bylaw.teamNameNotSyncedTo")}}),
+            qevkit::Theme::vantorMuted, "bylaw-multi-team-advisory"};
     return std::nullopt;
 }
 
@@ -285,8 +290,12 @@ void BylawScreenModel::repair() {
 
 void BylawScreenModel::pullCloudLayers() {
     set(pullInFlight_, true);
-    qevkit::BylawCloudPull::Inputs in{parts_.endpoint ? parts_.endpoint() : std::string(), doc_, savedDoc_,
-                                      &parts_.store, parts_.credentials, parts_.client.get()};
+    qevkit::BylawCloudPull::Inputs in{parts_.endpoint ? parts_.endpoint() : std::string(),
+                                      doc_,
+                                      savedDoc_,
+                                      &parts_.store,
+                                      parts_.credentials,
+                                      parts_.client.get()};
     const qevkit::BylawCloudPull::Result result = qevkit::BylawCloudPull::run(in);
     if (result.completed) {
         if (result.committed) adoptCommitted(*result.committed);
@@ -334,10 +343,11 @@ void BylawScreenModel::applyBlueprint(const qevkit::BylawBlueprint& blueprint, B
         doc_.bodyMarkdown = blueprint.body;
         doc_.version = "1.0.0";
         editorExpanded_ = true;
-        return show(BylawFeedback::Kind::success, l.t("vl.bylaw.surface.loadedBlueprint", {{"title", blueprint.title}}));
+        return show(BylawFeedback::Kind::success,
+                    l.t("vl.bylaw.surface.loadedBlueprint", {{"title", blueprint.title}}));
     }
-    qevkit::BylawLayerSnapshot layer{"1.0.0", blueprint.title, blueprint.body, true, "blueprint",
-                                     parts_.store.clock->now()};
+    qevkit::BylawLayerSnapshot layer{"1.0.0", blueprint.title, blueprint.body,
+                                     true,    "blueprint",     parts_.store.clock->now()};
     const std::string draft = l.t("vl.bylaw.localDraftNotPublished");
     if (target == BlueprintTarget::enterprise) {
         doc_.enterprise = std::move(layer);
@@ -357,8 +367,7 @@ void BylawScreenModel::startFromTemplate() { set(doc_.bodyMarkdown, qevkit::embe
 
 std::string BylawScreenModel::vaultLine() const {
     const L10n& l = L10n::shared();
-    const qevkit::TeamEnrolmentReading reading =
-        parts_.enrolment ? parts_.enrolment() : qevkit::TeamEnrolmentReading{};
+    const qevkit::TeamEnrolmentReading reading = parts_.enrolment ? parts_.enrolment() : qevkit::TeamEnrolmentReading{};
     switch (reading.kind) {
         case qevkit::TeamEnrolmentReading::Kind::enrolled: {
             const std::string role = reading.role.empty() ? l.t("vl.bylaw.roleUnknown")

@@ -148,7 +148,8 @@ std::string tools(const std::vector<Entry>& entries) {
         if (U_SUCCESS(status)) return qevkit::IcuUtf8::utf8(joined);
     }
     std::string plain;
-    for (const Entry& entry : entries) plain += (plain.empty() ? "" : ", ") + qevkit::BylawReachCopy::toolLabel(entry.target);
+    for (const Entry& entry : entries)
+        plain += (plain.empty() ? "" : ", ") + qevkit::BylawReachCopy::toolLabel(entry.target);
     return plain;
 }
 
@@ -171,7 +172,8 @@ std::optional<std::string> text(const std::optional<qevkit::CrewBylawBlock::Outc
     const std::vector<Entry> law = settingsEntriesWhere(report, [](Outcome o) { return o != Outcome::withoutLaw; });
     if (law.empty()) return l.t("vl.prefs.bylaw.crew.noLawFile");
     const auto count = std::ranges::count_if(law, [](const Entry& e) { return e.outcome == Outcome::carried; });
-    std::string line = l.t("vl.prefs.bylaw.crew.count", {{"done", std::to_string(count)}, {"total", std::to_string(law.size())}});
+    std::string line =
+        l.t("vl.prefs.bylaw.crew.count", {{"done", std::to_string(count)}, {"total", std::to_string(law.size())}});
     const std::vector<Entry> unchanged =
         settingsEntriesWhere(report, [](Outcome o) { return o == Outcome::unbalanced || o == Outcome::refused; });
     if (!unchanged.empty()) line += " " + l.t("vl.prefs.bylaw.crew.leftUnchanged", {{"tools", tools(unchanged)}});

@@ -41,7 +41,8 @@ QWidget* settingsPaneRow(const QString& title, const QString& detail, QWidget* t
     line->setSpacing(8);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    KitText* heading = settingsPaneText(title, qevkitui::kitFont(13, qevkit::FontWeight::semibold), Theme::vantorInk, 1);
+    KitText* heading =
+        settingsPaneText(title, qevkitui::kitFont(13, qevkit::FontWeight::semibold), Theme::vantorInk, 1);
     heading->setMinimumWidth(150);
     texts->addWidget(heading);
     texts->addWidget(settingsPaneText(detail, qevkitui::kitFont(Theme::body), Theme::vantorMuted));
@@ -130,10 +131,11 @@ void BylawSettingsPane::sync() {
         model_.setDriftAlerts(on);
         redraw();
     });
-    QWidget* drift = settingsPaneCard(
-        localized("vl.prefs.bylaw.whenACopyDrifts"),
-        {settingsPaneRow(localized("vl.prefs.bylaw.autoRepair"), localized("vl.prefs.bylaw.autoRepairHelp"), autoRepair),
-         settingsPaneRow(localized("vl.prefs.bylaw.driftAlerts"), localized("vl.prefs.bylaw.driftAlertsHelp"), alerts)});
+    QWidget* drift = settingsPaneCard(localized("vl.prefs.bylaw.whenACopyDrifts"),
+                                      {settingsPaneRow(localized("vl.prefs.bylaw.autoRepair"),
+                                                       localized("vl.prefs.bylaw.autoRepairHelp"), autoRepair),
+                                       settingsPaneRow(localized("vl.prefs.bylaw.driftAlerts"),
+                                                       localized("vl.prefs.bylaw.driftAlertsHelp"), alerts)});
 
     std::vector<QWidget*> platformRows;
     for (const qevkit::BylawReachRow& row : model_.reach().rows) {

@@ -175,8 +175,8 @@ BylawView::BylawView(BylawScreenModel& model, QWidget* parent) : QWidget(parent)
          {"doctor", localized("vl.bylaw.surface.doctor")}},
         {[this] { return qtext(std::string(rawValue(model_.pane()))); },
          [this](const QString& id) {
-             for (auto pane : {BylawScreenModel::Pane::effective, BylawScreenModel::Pane::reach,
-                               BylawScreenModel::Pane::doctor})
+             for (auto pane :
+                  {BylawScreenModel::Pane::effective, BylawScreenModel::Pane::reach, BylawScreenModel::Pane::doctor})
                  if (id == qtext(std::string(rawValue(pane)))) model_.requestPane(pane);
          }});
     picker_->setObjectName("bylaw-pane-picker");
@@ -344,8 +344,8 @@ void BylawView::syncHeader() {
         case qevkit::BylawPrimaryAction::Kind::edit: icon = qevkit::VantorIcon::rename; break;
     }
     bylawViewClear(primaryHolder_->layout());
-    primary_ = bylawViewButton(qevkitui::VantorPrimaryButtonStyle{}, qtext(action.title), icon,
-                               qevkit::IconHue::violet, "bylaw-primary-action");
+    primary_ = bylawViewButton(qevkitui::VantorPrimaryButtonStyle{}, qtext(action.title), icon, qevkit::IconHue::violet,
+                               "bylaw-primary-action");
     connect(primary_, &QAbstractButton::clicked, this, [this] { model_.runPrimary(); });
     primaryHolder_->layout()->addWidget(primary_);
     secondary_->setVisible(action.secondaryTitle.has_value());
@@ -362,8 +362,8 @@ void BylawView::syncStrips() {
         line->setPalette(palette);
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(20, 6, 20, 6);
-        row->addWidget(bylawViewText(QString::fromUtf8("\u26A0 ") + qtext(advisory->text), qevkitui::kitFont(11),
-                                     advisory->tone));
+        row->addWidget(
+            bylawViewText(QString::fromUtf8("\u26A0 ") + qtext(advisory->text), qevkitui::kitFont(11), advisory->tone));
         advisoryHolder_->layout()->addWidget(line);
     }
 
@@ -482,8 +482,7 @@ void BylawView::syncReachPane() {
     tableHeader->setSpacing(8);
     auto heading = [&](const char* key, int width) {
         KitText* h = bylawViewText(localized(key).toUpper(), qevkitui::kitFont(Theme::overline), Theme::vantorMuted, 1);
-        if (width > 0)
-            h->setFixedWidth(width);
+        if (width > 0) h->setFixedWidth(width);
         tableHeader->addWidget(h, width > 0 ? 0 : 1);
     };
     heading("vl.bylaw.tool", 0);
@@ -495,14 +494,15 @@ void BylawView::syncReachPane() {
     column->addLayout(tableHeader);
     for (const BylawReachRow& row : reach.vendorRows()) addRow(row);
     if (reach.rows.empty())
-        column->addWidget(bylawViewText(localized("vl.bylaw.readingTheFiveTargets"), qevkitui::kitFont(Theme::monoSmall),
-                                        Theme::vantorMuted));
+        column->addWidget(bylawViewText(localized("vl.bylaw.readingTheFiveTargets"),
+                                        qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted));
     if (const auto mirror = reach.vantorelRow()) {
         column->addWidget(new qevkitui::SectionOverline(localized("vl.bylaw.vantorelSOwnCopy")));
         addRow(*mirror);
     }
 
-    QToolButton* configure = bylawViewDisclosure(localized("vl.bylaw.configureTargets"), "bylaw-configure-targets", false);
+    QToolButton* configure =
+        bylawViewDisclosure(localized("vl.bylaw.configureTargets"), "bylaw-configure-targets", false);
     column->addWidget(configure, 0, Qt::AlignLeft);
     auto* toggles = new QWidget;
     auto* toggleColumn = new QVBoxLayout(toggles);
@@ -529,14 +529,15 @@ QWidget* BylawView::makeDeviceCard() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     auto* heading = new QHBoxLayout;
-    heading->addWidget(bylawViewText(localized("vl.bylaw.device"), qevkitui::kitFont(Theme::label), Theme::vantorInk, 1));
+    heading->addWidget(
+        bylawViewText(localized("vl.bylaw.device"), qevkitui::kitFont(Theme::label), Theme::vantorInk, 1));
     deviceDirtyRow_ = new QWidget;
     auto* dirty = new QHBoxLayout(deviceDirtyRow_);
     dirty->setContentsMargins(0, 0, 0, 0);
     dirty->addWidget(new qevkitui::Badge(localized("vl.bylaw.surface.unsaved"), Theme::beacon));
-    auto* saveInline = bylawViewButton(qevkitui::VantorTintedButtonStyle{qevkit::IconHue::orchid},
-                                       localized("vl.bylaw.save"), qevkit::VantorIcon::selected,
-                                       qevkit::IconHue::orchid, "bylaw-save-inline");
+    auto* saveInline =
+        bylawViewButton(qevkitui::VantorTintedButtonStyle{qevkit::IconHue::orchid}, localized("vl.bylaw.save"),
+                        qevkit::VantorIcon::selected, qevkit::IconHue::orchid, "bylaw-save-inline");
     connect(saveInline, &QAbstractButton::clicked, this, [this] { model_.save(); });
     dirty->addWidget(saveInline);
     heading->addWidget(deviceDirtyRow_);
@@ -597,14 +598,14 @@ QWidget* BylawView::makeDeviceCard() {
     blueprints->setPopupMode(QToolButton::InstantPopup);
     auto* blueprintMenu = new QMenu(blueprints);
     for (const qevkit::BylawBlueprint& blueprint : qevkit::bylawBlueprints())
-        connect(blueprintMenu->addAction(qtext(blueprint.title)), &QAction::triggered, this, [this, blueprint] {
-            model_.applyBlueprint(blueprint, BylawScreenModel::BlueprintTarget::device);
-        });
+        connect(blueprintMenu->addAction(qtext(blueprint.title)), &QAction::triggered, this,
+                [this, blueprint] { model_.applyBlueprint(blueprint, BylawScreenModel::BlueprintTarget::device); });
     blueprints->setMenu(blueprintMenu);
     buttons->addWidget(blueprints);
     buttons->addStretch(1);
-    auto* reset = bylawViewButton(qevkitui::VantorDestructiveButtonStyle{}, localized("vl.bylaw.resetToDefaultTemplate"),
-                                  qevkit::VantorIcon::refresh, qevkit::IconHue::orchid, "bylaw-reset-device");
+    auto* reset =
+        bylawViewButton(qevkitui::VantorDestructiveButtonStyle{}, localized("vl.bylaw.resetToDefaultTemplate"),
+                        qevkit::VantorIcon::refresh, qevkit::IconHue::orchid, "bylaw-reset-device");
     connect(reset, &QAbstractButton::clicked, this, [this] { model_.askReset(); });
     buttons->addWidget(reset);
     editorColumn->addLayout(buttons);
@@ -621,16 +622,17 @@ QWidget* BylawView::makeDeviceCard() {
 void BylawView::syncDeviceCard() {
     const qevkit::BylawDocument& doc = model_.doc();
     deviceDirtyRow_->setVisible(model_.isDeviceDirty());
-    deviceLine_->setText(localized("vl.bylaw.surface.layerLine",
-                                   {{"version", doc.version},
-                                    {"source", qevkit::L10n::shared().t("vl.bylaw.surface.thisMac")},
-                                    {"state", qevkit::L10n::shared().t(doc.enforced ? "vl.bylaw.surface.on"
-                                                                                    : "vl.bylaw.surface.off")}}));
+    deviceLine_->setText(localized(
+        "vl.bylaw.surface.layerLine",
+        {{"version", doc.version},
+         {"source", qevkit::L10n::shared().t("vl.bylaw.surface.thisMac")},
+         {"state", qevkit::L10n::shared().t(doc.enforced ? "vl.bylaw.surface.on" : "vl.bylaw.surface.off")}}));
     deviceTitle_->setText(qtext(doc.title));
     auto* toggle = static_cast<QToolButton*>(editorToggle_);
     toggle->setChecked(model_.editorExpanded());
     toggle->setArrowType(model_.editorExpanded() ? Qt::DownArrow : Qt::RightArrow);
-    toggle->setText(localized(model_.editorExpanded() ? "vl.bylaw.editingYourDeviceLaw" : "vl.bylaw.editYourDeviceLaw"));
+    toggle->setText(
+        localized(model_.editorExpanded() ? "vl.bylaw.editingYourDeviceLaw" : "vl.bylaw.editYourDeviceLaw"));
     editor_->setVisible(model_.editorExpanded());
     if (titleEdit_->text().toStdString() != doc.title) titleEdit_->setText(qtext(doc.title));
     if (versionEdit_->text().toStdString() != doc.version) versionEdit_->setText(qtext(doc.version));
@@ -644,7 +646,8 @@ void BylawView::syncEffectivePane() {
     QLayout* layers = effectiveDynamic_->layout();
     bylawViewClear(layers);
     const qevkit::BylawDocument& doc = model_.doc();
-    auto layerCard = [&](const char* scope, const char* titleKey, const std::optional<qevkit::BylawLayerSnapshot>& layer,
+    auto layerCard = [&](const char* scope, const char* titleKey,
+                         const std::optional<qevkit::BylawLayerSnapshot>& layer,
                          BylawScreenModel::BlueprintTarget target) {
         auto* content = new QWidget;
         auto* column = new QVBoxLayout(content);
@@ -666,8 +669,8 @@ void BylawView::syncEffectivePane() {
         }
         column->addLayout(heading);
         if (!layer) {
-            column->addWidget(bylawViewText(localized("vl.bylaw.notSetThisIsNormal"), qevkitui::kitFont(11),
-                                            Theme::vantorMuted));
+            column->addWidget(
+                bylawViewText(localized("vl.bylaw.notSetThisIsNormal"), qevkitui::kitFont(11), Theme::vantorMuted));
         } else {
             column->addWidget(bylawViewText(qtext(layer->title), qevkitui::kitFont(12), Theme::vantorInk));
             column->addWidget(bylawViewText(
@@ -678,8 +681,8 @@ void BylawView::syncEffectivePane() {
                                                                               : "vl.bylaw.surface.off")}}),
                 qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 1));
             if (layer->source == "blueprint")
-                column->addWidget(bylawViewText(localized("vl.bylaw.localDraftNotPublished"), qevkitui::kitFont(10),
-                                                Theme::beacon));
+                column->addWidget(
+                    bylawViewText(localized("vl.bylaw.localDraftNotPublished"), qevkitui::kitFont(10), Theme::beacon));
             QToolButton* view = bylawViewDisclosure(localized("vl.bylaw.view"), "bylaw-layer-view", false);
             auto* body = bylawViewText(qtext(layer->bodyMarkdown), qevkitui::kitFont(Theme::mono), Theme::vantorInk);
             body->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -694,7 +697,8 @@ void BylawView::syncEffectivePane() {
         const std::string name = std::string("bylaw-layer-") + scope;
         layers->addWidget(bylawViewCard(content, name.c_str()));
     };
-    layerCard("enterprise", "vl.bylaw.surface.enterprise", doc.enterprise, BylawScreenModel::BlueprintTarget::enterprise);
+    layerCard("enterprise", "vl.bylaw.surface.enterprise", doc.enterprise,
+              BylawScreenModel::BlueprintTarget::enterprise);
     layerCard("group", "vl.bylaw.surface.group", doc.group, BylawScreenModel::BlueprintTarget::group);
     syncDeviceCard();
 
@@ -704,7 +708,8 @@ void BylawView::syncEffectivePane() {
     auto* row = new QHBoxLayout(lineRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    KitText* line = bylawViewText(qtext(model_.effectiveLine()), qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 1);
+    KitText* line =
+        bylawViewText(qtext(model_.effectiveLine()), qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 1);
     line->setObjectName("bylaw-effective-line");
     line->setMinimumScale(0.85);
     row->addWidget(line, 1);
@@ -735,9 +740,10 @@ void BylawView::syncDoctorPane() {
     const qevkit::L10n& l = qevkit::L10n::shared();
 
     auto* verifiedRow = new QHBoxLayout;
-    KitText* verified = bylawViewText(
-        localized("vl.bylaw.lastVerified3", {{"arg1", model_.reach().lastVerifiedText(std::chrono::system_clock::now())}}),
-        qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 1);
+    KitText* verified =
+        bylawViewText(localized("vl.bylaw.lastVerified3",
+                                {{"arg1", model_.reach().lastVerifiedText(std::chrono::system_clock::now())}}),
+                      qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 1);
     verified->setObjectName("bylaw-doctor-verified");
     verifiedRow->addWidget(verified, 1);
     auto* recheck = bylawViewButton(qevkitui::VantorQuietButtonStyle{}, localized("vl.bylaw.surface.reCheck"),
@@ -749,11 +755,13 @@ void BylawView::syncDoctorPane() {
     auto* hierarchy = new QWidget;
     auto* lines = new QVBoxLayout(hierarchy);
     lines->setContentsMargins(0, 0, 0, 0);
-    lines->addWidget(bylawViewText(localized("vl.bylaw.surface.hierarchy"), qevkitui::kitFont(Theme::title), Theme::vantorInk));
-    lines->addWidget(bylawViewText(localized("vl.bylaw.deviceDoesNotSupersedeGroup"), qevkitui::kitFont(Theme::monoSmall),
-                                   Theme::signal));
+    lines->addWidget(
+        bylawViewText(localized("vl.bylaw.surface.hierarchy"), qevkitui::kitFont(Theme::title), Theme::vantorInk));
+    lines->addWidget(bylawViewText(localized("vl.bylaw.deviceDoesNotSupersedeGroup"),
+                                   qevkitui::kitFont(Theme::monoSmall), Theme::signal));
     if (compose.enterpriseHash || compose.groupHash)
-        lines->addWidget(bylawViewText(localized("vl.bylaw.aHigherLayerIsPresent"), qevkitui::kitFont(11), Theme::vantorMuted));
+        lines->addWidget(
+            bylawViewText(localized("vl.bylaw.aHigherLayerIsPresent"), qevkitui::kitFont(11), Theme::vantorMuted));
     auto hashRow = [&](const std::string& label, const std::optional<std::string>& hash, bool signalWhenAbsent) {
         auto* rowWidget = new QWidget;
         auto* row = new QHBoxLayout(rowWidget);
@@ -769,7 +777,8 @@ void BylawView::syncDoctorPane() {
                            1);
             auto* copy = bylawViewButton(qevkitui::VantorQuietButtonStyle{}, localized("vl.bylaw.copy"),
                                          qevkit::VantorIcon::copy, qevkit::IconHue::orchid, nullptr);
-            connect(copy, &QAbstractButton::clicked, this, [this, label, full = *hash] { model_.copyHash(label, full); });
+            connect(copy, &QAbstractButton::clicked, this,
+                    [this, label, full = *hash] { model_.copyHash(label, full); });
             row->addWidget(copy);
             rowWidget->setAccessibleName(qtext(label + " hash " + hash->substr(0, 8)));
         } else {
@@ -786,11 +795,11 @@ void BylawView::syncDoctorPane() {
     hashRow(l.t("vl.bylaw.device"), compose.deviceHash, true);
     std::string ranks;
     for (const std::string& rank : compose.ranks) ranks += (ranks.empty() ? "" : " \u203A ") + rank;
-    lines->addWidget(bylawViewText(
-        localized("vl.bylaw.surface.ranksLine",
-                  {{"ranks", ranks.empty() ? l.t("vl.bylaw.surface.rankNone") : ranks},
-                   {"state", l.t(compose.enforced ? "vl.bylaw.surface.on" : "vl.bylaw.surface.off")}}),
-        qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted));
+    lines->addWidget(
+        bylawViewText(localized("vl.bylaw.surface.ranksLine",
+                                {{"ranks", ranks.empty() ? l.t("vl.bylaw.surface.rankNone") : ranks},
+                                 {"state", l.t(compose.enforced ? "vl.bylaw.surface.on" : "vl.bylaw.surface.off")}}),
+                      qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted));
     column->addWidget(bylawViewCard(hierarchy, "bylaw-doctor-hierarchy"));
 
     auto* team = new QWidget;
@@ -804,8 +813,9 @@ void BylawView::syncDoctorPane() {
         failed->setObjectName("bylaw-doctor-ack-failed");
         auto* row = new QHBoxLayout(failed);
         row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(bylawViewText(localized("vl.bylaw.theLastConfirmationToYour"), qevkitui::kitFont(Theme::monoSmall),
-                                     Theme::beacon), 1);
+        row->addWidget(bylawViewText(localized("vl.bylaw.theLastConfirmationToYour"),
+                                     qevkitui::kitFont(Theme::monoSmall), Theme::beacon),
+                       1);
         auto* retry = bylawViewButton(qevkitui::VantorQuietButtonStyle{}, localized("vl.bylaw.retry"),
                                       qevkit::VantorIcon::refresh, qevkit::IconHue::orchid, nullptr);
         connect(retry, &QAbstractButton::clicked, this, [this] { model_.pullCloudLayers(); });
@@ -819,15 +829,17 @@ void BylawView::syncDoctorPane() {
         teamLines->addWidget(detail);
     }
     if (!model_.lastPullTeamShort().empty()) {
-        KitText* pullTeam = bylawViewText(localized("vl.bylaw.lastPullTeam", {{"lastPullTeamShort", model_.lastPullTeamShort()}}),
-                                          qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted);
+        KitText* pullTeam =
+            bylawViewText(localized("vl.bylaw.lastPullTeam", {{"lastPullTeamShort", model_.lastPullTeamShort()}}),
+                          qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted);
         pullTeam->setObjectName("bylaw-last-pull-team");
         teamLines->addWidget(pullTeam);
     }
     column->addWidget(bylawViewCard(team, "bylaw-doctor-team"));
 
     QToolButton* skip = bylawViewDisclosure(localized("vl.bylaw.whyIsATargetSkipped"), "bylaw-skip-explainer", false);
-    KitText* skipBody = bylawViewText(localized("vl.bylaw.vantorelOnlyWritesInto"), qevkitui::kitFont(11), Theme::vantorMuted);
+    KitText* skipBody =
+        bylawViewText(localized("vl.bylaw.vantorelOnlyWritesInto"), qevkitui::kitFont(11), Theme::vantorMuted);
     skipBody->setVisible(false);
     connect(skip, &QToolButton::toggled, skipBody, [skip, skipBody](bool open) {
         skip->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
@@ -836,9 +848,9 @@ void BylawView::syncDoctorPane() {
     column->addWidget(skip, 0, Qt::AlignLeft);
     column->addWidget(skipBody);
 
-    auto* copyDiagnostics = bylawViewButton(qevkitui::VantorQuietButtonStyle{}, localized("vl.bylaw.copyDiagnostics"),
-                                            qevkit::VantorIcon::copy, qevkit::IconHue::orchid,
-                                            "bylaw-doctor-copy-diagnostics");
+    auto* copyDiagnostics =
+        bylawViewButton(qevkitui::VantorQuietButtonStyle{}, localized("vl.bylaw.copyDiagnostics"),
+                        qevkit::VantorIcon::copy, qevkit::IconHue::orchid, "bylaw-doctor-copy-diagnostics");
     connect(copyDiagnostics, &QAbstractButton::clicked, this, [this] { model_.copyDiagnostics(); });
     column->addWidget(copyDiagnostics, 0, Qt::AlignLeft);
     column->addStretch(1);
@@ -850,8 +862,8 @@ void BylawView::syncDialogs() {
         resetDialog_ = new QMessageBox(QMessageBox::Warning, localized("vl.bylaw.bylaw"),
                                        localized("vl.bylaw.replaceYourDeviceLawWith"), QMessageBox::NoButton, this);
         resetDialog_->setObjectName("bylaw-confirm-reset");
-        QPushButton* replace = resetDialog_->addButton(localized("vl.bylaw.replaceWithTheDefaultTemplate"),
-                                                       QMessageBox::DestructiveRole);
+        QPushButton* replace =
+            resetDialog_->addButton(localized("vl.bylaw.replaceWithTheDefaultTemplate"), QMessageBox::DestructiveRole);
         resetDialog_->addButton(localized("vl.bylaw.keepMyText"), QMessageBox::RejectRole);
         connect(resetDialog_, &QMessageBox::finished, this, [this, replace] {
             model_.answerReset(resetDialog_ && resetDialog_->clickedButton() == replace);
@@ -900,12 +912,12 @@ void BylawView::syncDialogs() {
         column->addWidget(bylawViewText(
             localized("vl.bylaw.whatGetsWrittenTo", {{"arg1", qevkit::BylawReachCopy::toolLabel(*preview)}}),
             qevkitui::kitFont(Theme::title), Theme::vantorInk, 1));
-        KitText* path = bylawViewText(qtext(model_.pathOf(*preview)),
-                                      qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 2);
+        KitText* path =
+            bylawViewText(qtext(model_.pathOf(*preview)), qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 2);
         path->setObjectName("bylaw-preview-path");
         column->addWidget(path);
-        column->addWidget(
-            bylawViewText(localized("vl.bylaw.installingWritesOneMarkedBlock"), qevkitui::kitFont(11), Theme::vantorMuted));
+        column->addWidget(bylawViewText(localized("vl.bylaw.installingWritesOneMarkedBlock"), qevkitui::kitFont(11),
+                                        Theme::vantorMuted));
         auto* block = new QPlainTextEdit(qtext(model_.previewBlock()));
         block->setObjectName("bylaw-preview-block");
         block->setReadOnly(true);

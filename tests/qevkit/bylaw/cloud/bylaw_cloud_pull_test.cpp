@@ -8,11 +8,11 @@
 
 namespace {
 
-using qevkit::BylawCloudPull::Result;
 using qevkit::BylawDocument;
 using qevkit::TeamBylawEffectiveResponse;
 using qevkit::TeamBylawLayerDTO;
 using qevkit::TeamCloudError;
+using qevkit::BylawCloudPull::Result;
 namespace BylawService = qevkit::BylawService;
 
 // The team cloud is the machine's edge: a stand-in that answers what the
@@ -52,8 +52,8 @@ struct Pull {
     Result run(std::string endpoint = "https://team.example") {
         const BylawDocument doc = BylawService::loadDocument(store);
         qevkit::BylawCloudPull::Inputs in{endpoint, doc, doc, &store, {}, &cloud};
-        in.credentials = [this](const std::string& e)
-            -> std::expected<std::optional<qevkit::TeamDeviceCredentials>, std::string> {
+        in.credentials =
+            [this](const std::string& e) -> std::expected<std::optional<qevkit::TeamDeviceCredentials>, std::string> {
             ++vaultReads;
             return qevkit::TeamDeviceCredentials{e, "team-0123456789abcdef", "token"};
         };
@@ -85,8 +85,8 @@ TEST(BylawCloudPull, LayersCommittedAndTheAcknowledgementCarriesTheFourHashes) {
     EXPECT_EQ(stored.group->title, "Team");
     const auto compose = BylawService::composeEffective(stored);
     ASSERT_EQ(p.cloud.acks.size(), 1u);
-    EXPECT_EQ(p.cloud.acks[0], (qevkit::BylawAckHashes{compose.effectiveHash, compose.enterpriseHash,
-                                                       compose.groupHash, compose.deviceHash}));
+    EXPECT_EQ(p.cloud.acks[0], (qevkit::BylawAckHashes{compose.effectiveHash, compose.enterpriseHash, compose.groupHash,
+                                                       compose.deviceHash}));
     EXPECT_TRUE(p.cloud.acks[0].enterpriseHash && p.cloud.acks[0].groupHash && p.cloud.acks[0].deviceHash);
     EXPECT_FALSE(r.ackFailed);
     EXPECT_EQ(r.lastPullTeamShort, "team-01234");
@@ -135,14 +135,16 @@ TEST(BylawCloudPull, NeitherLayerAndNotEnrolled) {
     const int reads = p.vaultReads;
     const Result blank = p.run("   ");
     EXPECT_EQ(p.vaultReads, reads);  // no vault read for a blank endpoint
-    EXPECT_EQ(blank.feedback, (qevkit::BylawFeedback{qevkit::BylawFeedback::Kind::failure,
-                                                     "This computer is not enrolled with a team. Enroll in settings."}));
+    EXPECT_EQ(blank.feedback,
+              (qevkit::BylawFeedback{qevkit::BylawFeedback::Kind::failure,
+                                     "This computer is not enrolled with a team. Enroll in settings."}));
     EXPECT_TRUE(blank.refreshVaultSummary);
 }
 
 TEST(BylawCloudCopy, PullFailureWords) {
     using K = TeamCloudError::Kind;
-    EXPECT_EQ(qevkit::BylawCloudCopy::pullFailure({K::http, 403, 0, {}}), "This computer is not authorised for that team.");
+    EXPECT_EQ(qevkit::BylawCloudCopy::pullFailure({K::http, 403, 0, {}}),
+              "This computer is not authorised for that team.");
     EXPECT_EQ(qevkit::BylawCloudCopy::pullFailure({K::http, 500, 0, {}}), "The team cloud returned an error (500).");
     EXPECT_EQ(qevkit::BylawCloudCopy::pullFailure({K::noNetwork, 0, 0, {}}), "No network connection.");
     EXPECT_EQ(qevkit::BylawCloudCopy::pullFailure({K::unreachable, 0, 0, {}}), "That cloud address did not respond.");

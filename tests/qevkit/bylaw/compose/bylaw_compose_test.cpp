@@ -110,7 +110,8 @@ TEST(BylawMarkerBlock, MergeCases) {
         {"blank lines and spaces", "\n  \n\t\n", block + "\n"},
         {"word and three newlines", "word\n\n\n", "word\n\n" + block + "\n"},
         {"leading newlines go, blanks stay", "\n\n  text  \n", "  text  \n\n" + block + "\n"},
-        {"block replaced in place", "top\n<!-- BEGIN VANTOREL_BYLAW hash=0 version=0 -->\nold\n<!-- END VANTOREL_BYLAW -->tail",
+        {"block replaced in place",
+         "top\n<!-- BEGIN VANTOREL_BYLAW hash=0 version=0 -->\nold\n<!-- END VANTOREL_BYLAW -->tail",
          "top\n" + block + "tail"},
         {"begin without end appends", "a\n<!-- BEGIN VANTOREL_BYLAW hash=0 version=0 -->\nold\n",
          "a\n<!-- BEGIN VANTOREL_BYLAW hash=0 version=0 -->\nold\n\n" + block + "\n"},
@@ -123,11 +124,10 @@ TEST(BylawMarkerBlock, MergeCases) {
         const std::string merged = BylawService::mergeMarkerBlock(c.existing, "B", "1", "h");
         EXPECT_EQ(merged, c.expected) << c.name;
         const std::string name = c.name;
-        const std::string again = name == "begin without end appends" ? "a\n" + block + "\n"
+        const std::string again = name == "begin without end appends"  ? "a\n" + block + "\n"
                                   : name == "end before begin appends" ? "<!-- END VANTOREL_BYLAW -->\n" + block + "\n"
                                                                        : merged;
-        EXPECT_EQ(BylawService::mergeMarkerBlock(merged, "B", "1", "h"), again)
-            << c.name << " (second merge)";
+        EXPECT_EQ(BylawService::mergeMarkerBlock(merged, "B", "1", "h"), again) << c.name << " (second merge)";
     }
 }
 

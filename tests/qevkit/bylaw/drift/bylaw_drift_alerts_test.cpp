@@ -49,9 +49,7 @@ struct DriftHome {
             },
             [this](const Drift::ShownBanner& b) { notifications.shown.push_back(b); }, clock);
     }
-    std::vector<Drift::Alert> sweep() {
-        return Drift::tick(defaults, measure(), post(), places.home, clock->now());
-    }
+    std::vector<Drift::Alert> sweep() { return Drift::tick(defaults, measure(), post(), places.home, clock->now()); }
     void editClaude() {
         testsupport::writeFile(places.resolvedPath(BylawInstallTarget::claudeGlobal),
                                BylawService::markerBlock("my own edit", "1", std::string(64, 'e')) + "\n");
@@ -62,10 +60,9 @@ TEST(BylawDriftAlerts, OneBannerPerDriftOnTheManualClock) {
     DriftHome h;
     ASSERT_TRUE(BylawService::installAll(BylawService::loadDocument(h.store), {}, h.store).has_value());
     EXPECT_TRUE(h.sweep().empty());
-    EXPECT_EQ(Drift::loadMemory(h.defaults),
-              (Drift::Memory{{"vlMirror", Drift::Seen::written},
-                             {"claudeGlobal", Drift::Seen::written},
-                             {"agentsMdHome", Drift::Seen::written}}));
+    EXPECT_EQ(Drift::loadMemory(h.defaults), (Drift::Memory{{"vlMirror", Drift::Seen::written},
+                                                            {"claudeGlobal", Drift::Seen::written},
+                                                            {"agentsMdHome", Drift::Seen::written}}));
 
     h.editClaude();
     h.clock->advance(std::chrono::seconds(300));
@@ -98,8 +95,12 @@ TEST(BylawDriftAlerts, OneBannerPerDriftOnTheManualClock) {
     const auto before = h.defaults.value(Drift::kMemoryKey);
     int measured = 0;
     const auto none = Drift::tick(
-        h.defaults, [&] { ++measured; return std::vector<qevkit::BylawReachRow>{}; }, h.post(), h.places.home,
-        h.clock->now());
+        h.defaults,
+        [&] {
+            ++measured;
+            return std::vector<qevkit::BylawReachRow>{};
+        },
+        h.post(), h.places.home, h.clock->now());
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(measured, 0);
     EXPECT_EQ(h.defaults.value(Drift::kMemoryKey), before);
@@ -116,8 +117,7 @@ TEST(BylawDriftAlerts, MissingAfterWrittenAlertsOnceAndNeverWrittenNever) {
     const auto alerts = h.sweep();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].seen, Drift::Seen::missing);
-    EXPECT_EQ(h.notifications.shown.back().body,
-              "AGENTS.md (shared): no Vantorel block could be read at ~/AGENTS.md.");
+    EXPECT_EQ(h.notifications.shown.back().body, "AGENTS.md (shared): no Vantorel block could be read at ~/AGENTS.md.");
     EXPECT_TRUE(h.sweep().empty());
 }
 
@@ -132,11 +132,11 @@ TEST(BylawDriftAlerts, EvaluateAndMemoryEdges) {
     };
     using R = qevkit::BylawReachRow::Reach;
     using M = qevkit::BylawReachRow::Match;
-    const auto judged = Drift::evaluate(
-        {{"claudeGlobal", Drift::Seen::written}, {"grokInstructionsHome", Drift::Seen::drifted}},
-        {r(BylawInstallTarget::claudeGlobal, R::reached, M::drifted),
-         r(BylawInstallTarget::cursorRulesHome, R::reached, M::drifted),
-         r(BylawInstallTarget::grokInstructionsHome, R::vendorAbsent, M::notApplicable)});
+    const auto judged =
+        Drift::evaluate({{"claudeGlobal", Drift::Seen::written}, {"grokInstructionsHome", Drift::Seen::drifted}},
+                        {r(BylawInstallTarget::claudeGlobal, R::reached, M::drifted),
+                         r(BylawInstallTarget::cursorRulesHome, R::reached, M::drifted),
+                         r(BylawInstallTarget::grokInstructionsHome, R::vendorAbsent, M::notApplicable)});
     ASSERT_EQ(judged.alerts.size(), 2u);
     EXPECT_FALSE(judged.next.contains("grokInstructionsHome"));  // skipped and forgotten
     const auto banner = Drift::banner(judged.alerts, "/home/u");
@@ -157,9 +157,10 @@ TEST(BylawDriftAlerts, LongBodiesAreClampedAndHeldEventsNotShown) {
     DriftHome h;
     auto clock = std::make_shared<qevkit::ManualClock>();
     std::vector<Drift::ShownBanner> shown;
-    auto post = Drift::postThroughPolicy(
-        [](const qevkit::NotificationEvent&, qevkit::TimePoint) { return qevkit::NotificationRoute::post(true, false, "x"); },
-        [&](const Drift::ShownBanner& b) { shown.push_back(b); }, clock);
+    auto post =
+        Drift::postThroughPolicy([](const qevkit::NotificationEvent&,
+                                    qevkit::TimePoint) { return qevkit::NotificationRoute::post(true, false, "x"); },
+                                 [&](const Drift::ShownBanner& b) { shown.push_back(b); }, clock);
     post("id", "Title", std::string(300, 'a'));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].body, std::string(239, 'a') + "\u2026");
@@ -175,8 +176,12 @@ TEST(BylawDriftWatcher, SweepsAtOnceThenOnTheIntervalAndStartsOnce) {
     DriftHome h;
     qevkit::ManualScheduler scheduler(h.clock);
     int sweeps = 0;
-    qevkit::BylawDriftWatcher watcher({scheduler, [&](std::function<void()> work) { ++sweeps; work(); }, h.defaults,
-                                       h.measure(), h.post(), h.places.home, h.clock});
+    qevkit::BylawDriftWatcher watcher({scheduler,
+                                       [&](std::function<void()> work) {
+                                           ++sweeps;
+                                           work();
+                                       },
+                                       h.defaults, h.measure(), h.post(), h.places.home, h.clock});
     watcher.startWatching(Drift::kInterval);
     watcher.startWatching(Drift::kInterval);
     EXPECT_EQ(sweeps, 1);

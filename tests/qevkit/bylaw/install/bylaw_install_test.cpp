@@ -62,9 +62,9 @@ TEST(BylawInstall, InstallAllOverTheFiveTargetsWithOnlyClaudePresent) {
 
     const auto written = BylawService::installAll(doc, h.crew, h.store);
     ASSERT_TRUE(written.has_value()) << written.error().description();
-    EXPECT_EQ(*written, (std::vector<std::string>{h.path(BylawInstallTarget::vlMirror),
-                                                  h.path(BylawInstallTarget::claudeGlobal),
-                                                  h.path(BylawInstallTarget::agentsMdHome)}));
+    EXPECT_EQ(*written,
+              (std::vector<std::string>{h.path(BylawInstallTarget::vlMirror), h.path(BylawInstallTarget::claudeGlobal),
+                                        h.path(BylawInstallTarget::agentsMdHome)}));
     const std::string block = h.block(doc);
     EXPECT_EQ(testsupport::readFile(h.path(BylawInstallTarget::vlMirror)), block + "\n");
     EXPECT_EQ(testsupport::readFile(h.path(BylawInstallTarget::claudeGlobal)),

@@ -131,20 +131,19 @@ TEST(BylawReach, AttentionOrder) {
                                      row(BylawInstallTarget::agentsMdHome, Reach::disabledByOperator)});
     std::vector<BylawInstallTarget> order;
     for (const auto& r : s.vendorRows()) order.push_back(r.target);
-    EXPECT_EQ(order, (std::vector<BylawInstallTarget>{BylawInstallTarget::claudeGlobal,
-                                                      BylawInstallTarget::grokInstructionsHome,
-                                                      BylawInstallTarget::cursorRulesHome,
-                                                      BylawInstallTarget::agentsMdHome}));
+    EXPECT_EQ(order, (std::vector<BylawInstallTarget>{
+                         BylawInstallTarget::claudeGlobal, BylawInstallTarget::grokInstructionsHome,
+                         BylawInstallTarget::cursorRulesHome, BylawInstallTarget::agentsMdHome}));
     // A date missing: by lower-cased label.
     s = snapshot({drifted(BylawInstallTarget::grokInstructionsHome, std::nullopt),
-                  drifted(BylawInstallTarget::cursorRulesHome, 5), drifted(BylawInstallTarget::claudeGlobal, std::nullopt),
+                  drifted(BylawInstallTarget::cursorRulesHome, 5),
+                  drifted(BylawInstallTarget::claudeGlobal, std::nullopt),
                   drifted(BylawInstallTarget::agentsMdHome, std::nullopt)});
     order.clear();
     for (const auto& r : s.vendorRows()) order.push_back(r.target);
-    EXPECT_EQ(order, (std::vector<BylawInstallTarget>{BylawInstallTarget::agentsMdHome,
-                                                      BylawInstallTarget::claudeGlobal,
-                                                      BylawInstallTarget::cursorRulesHome,
-                                                      BylawInstallTarget::grokInstructionsHome}));
+    EXPECT_EQ(order, (std::vector<BylawInstallTarget>{
+                         BylawInstallTarget::agentsMdHome, BylawInstallTarget::claudeGlobal,
+                         BylawInstallTarget::cursorRulesHome, BylawInstallTarget::grokInstructionsHome}));
 }
 
 TEST(BylawReach, FirstRunAndPrimaryActionTable) {
@@ -168,14 +167,14 @@ TEST(BylawReach, FirstRunAndPrimaryActionTable) {
                    row(BylawInstallTarget::agentsMdHome, Reach::notReached)}),
          BylawPrimaryAction::Kind::install, "Install to 2 tools", BylawFirstRun::Kind::neverInstalled,
          "Your law is written but not installed anywhere"},
-        {"one missing, others current",
-         snapshot({mirror, row(BylawInstallTarget::agentsMdHome, Reach::notReached)}),
+        {"one missing, others current", snapshot({mirror, row(BylawInstallTarget::agentsMdHome, Reach::notReached)}),
          BylawPrimaryAction::Kind::install, "Install to 1 tool", BylawFirstRun::Kind::neverInstalled,
          "1 tool has not received the law"},
         {"all switched off",
          snapshot({row(BylawInstallTarget::vlMirror, Reach::disabledByOperator),
                    row(BylawInstallTarget::agentsMdHome, Reach::disabledByOperator)}),
-         BylawPrimaryAction::Kind::edit, "Edit the law", BylawFirstRun::Kind::holding, "Every tool has the current law"},
+         BylawPrimaryAction::Kind::edit, "Edit the law", BylawFirstRun::Kind::holding,
+         "Every tool has the current law"},
         {"only the mirror", snapshot({mirror}), BylawPrimaryAction::Kind::verify, "Re-verify",
          BylawFirstRun::Kind::noVendors, "No agent tools to install into"},
     };

@@ -125,8 +125,8 @@ TEST(BylawScreenModel, TurningATargetOffRemovesEveryOccurrenceAndSavesPendingEdi
     s.m().setTargetEnabled(BylawInstallTarget::agentsMdHome, false);
     EXPECT_EQ(s.m().pendingDisable(), BylawInstallTarget::agentsMdHome);
     s.m().answerDisable(true);
-    const qevkit::BylawDocument stored = qevkit::BylawService::loadDocument(
-        qevkit::BylawService::DocumentStore::over(s.defaults, s.places, s.clock));
+    const qevkit::BylawDocument stored =
+        qevkit::BylawService::loadDocument(qevkit::BylawService::DocumentStore::over(s.defaults, s.places, s.clock));
     EXPECT_FALSE(stored.isEnabled(BylawInstallTarget::agentsMdHome));
     EXPECT_EQ(stored.bodyMarkdown, "Pending.");
     EXPECT_EQ(s.m().reach().rows[2].reach, qevkit::BylawReachRow::Reach::disabledByOperator);
@@ -181,7 +181,8 @@ TEST(BylawScreenModel, PreviewComposesTheWorkingDocument) {
     EXPECT_TRUE(s.m().previewTarget());
     s.m().installFromPreview();
     EXPECT_FALSE(s.m().previewTarget());
-    EXPECT_EQ(testsupport::readFile(s.places.resolvedPath(BylawInstallTarget::agentsMdHome)), s.m().previewBlock() + "\n");
+    EXPECT_EQ(testsupport::readFile(s.places.resolvedPath(BylawInstallTarget::agentsMdHome)),
+              s.m().previewBlock() + "\n");
 }
 
 TEST(BylawScreenModel, EffectivePaneBlueprintsAndCopies) {
@@ -202,12 +203,14 @@ TEST(BylawScreenModel, EffectivePaneBlueprintsAndCopies) {
 }
 
 TEST(BylawScreenModel, APullWithoutEnrolmentSaysSoAndChangesNothing) {
-    Screen s([](vantorel::BylawScreenParts& parts) { parts.endpoint = [] { return std::string("https://t.example"); }; });
+    Screen s(
+        [](vantorel::BylawScreenParts& parts) { parts.endpoint = [] { return std::string("https://t.example"); }; });
     s.m().appear();
     s.m().pullCloudLayers();
     EXPECT_FALSE(s.m().pullInFlight());
-    EXPECT_EQ(s.m().feedback(), (BylawScreenModel::Feedback{s.m().feedback()->id, BylawFeedback::Kind::failure,
-                                                             "This computer is not enrolled with a team. Enroll in settings."}));
+    EXPECT_EQ(s.m().feedback(),
+              (BylawScreenModel::Feedback{s.m().feedback()->id, BylawFeedback::Kind::failure,
+                                          "This computer is not enrolled with a team. Enroll in settings."}));
     EXPECT_TRUE(s.repull);  // only a completed pull clears it
     EXPECT_EQ(s.m().advisory()->objectName, "bylaw-needs-repull-banner");
 }

@@ -34,7 +34,9 @@ struct ViewHome {
     qevkit::InMemoryDefaults defaults;
     std::shared_ptr<qevkit::ManualClock> clock = std::make_shared<qevkit::ManualClock>();
     qevkit::ManualScheduler scheduler{clock};
-    qevkit::BylawService::DocumentStore store() { return qevkit::BylawService::DocumentStore::over(defaults, places, clock); }
+    qevkit::BylawService::DocumentStore store() {
+        return qevkit::BylawService::DocumentStore::over(defaults, places, clock);
+    }
 };
 
 template <class W>
@@ -71,8 +73,8 @@ TEST_P(BylawViewRender, HeaderBadgeRowsFeedbackAndPreviewByName) {
     named<QWidget>(view, "bylaw-reach-row-claudeGlobal");
     named<QWidget>(view, "bylaw-reach-row-vlMirror");
     named<QWidget>(view, "bylaw-reach-action-agentsMdHome");
-    EXPECT_EQ(view.findChild<QWidget*>("bylaw-reach-row-cursorRulesHome")->findChild<QWidget*>(
-                  "bylaw-reach-action-cursorRulesHome"),
+    EXPECT_EQ(view.findChild<QWidget*>("bylaw-reach-row-cursorRulesHome")
+                  ->findChild<QWidget*>("bylaw-reach-action-cursorRulesHome"),
               nullptr);  // Cursor is not on this computer: no button
     const std::string dark = GetParam() == qevkit::Appearance::dark ? "dark" : "light";
     EXPECT_FALSE(QImage(QString::fromStdString(testsupport::renderToPng(view, "bylaw_destination_" + dark))).isNull());
@@ -87,8 +89,8 @@ TEST_P(BylawViewRender, HeaderBadgeRowsFeedbackAndPreviewByName) {
     EXPECT_EQ(named<qevkitui::Badge>(view, "bylaw-reach-badge")->text(), "3/3 current");
     EXPECT_EQ(view.findChild<QWidget*>("bylaw-first-run-card"), nullptr);
     EXPECT_TRUE(fs::is_regular_file(h.places.resolvedPath(BylawInstallTarget::claudeGlobal)));
-    EXPECT_FALSE(QImage(QString::fromStdString(testsupport::renderToPng(view, "bylaw_destination_installed_" + dark)))
-                     .isNull());
+    EXPECT_FALSE(
+        QImage(QString::fromStdString(testsupport::renderToPng(view, "bylaw_destination_installed_" + dark))).isNull());
 
     // The preview sheet for a row's target.
     model.openPreview(BylawInstallTarget::claudeGlobal);

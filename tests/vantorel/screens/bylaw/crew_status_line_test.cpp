@@ -39,14 +39,15 @@ TEST(CrewBylawStatusLine, DecisionTable) {
          "Files that hold the bylaw and carry your Crew: 2\u00A0of\u00A03. Not there yet: Grok."},
         {"unbalanced and refused", block,
          report({{BylawInstallTarget::claudeGlobal, O::unbalanced}, {BylawInstallTarget::cursorRulesHome, O::refused}}),
-         "Files that hold the bylaw and carry your Crew: 0\u00A0of\u00A02. Left unchanged, because it could not be read "
+         "Files that hold the bylaw and carry your Crew: 0\u00A0of\u00A02. Left unchanged, because it could not be "
+         "read "
          "or changed safely: Claude Code and Cursor."},
         {"nobody on duty, one stale", Outcome{Outcome::NobodyOnDuty{}},
          report({{BylawInstallTarget::agentsMdHome, O::notYet}}),
          "Nobody on your Crew is on duty, so nothing is added. Still named in an older Crew block: AGENTS.md (shared). "
          "Repair removes it."},
-        {"heading refused", Outcome{Outcome::Refused{"", {qevkit::CrewBylawBlock::Refusal::Kind::providerName, "claude"}}},
-         std::nullopt,
+        {"heading refused",
+         Outcome{Outcome::Refused{"", {qevkit::CrewBylawBlock::Refusal::Kind::providerName, "claude"}}}, std::nullopt,
          "Not added: \u2014\u2019s name, title or charter holds a path, an address, a link, a provider name or a key."},
     };
     for (const Case& c : cases) EXPECT_EQ(Line::text(c.outcome, c.report, seatName), c.expected) << c.name;
