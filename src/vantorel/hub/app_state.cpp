@@ -42,6 +42,10 @@
 #include "vantorel/state/reviews/reviews_state.h"
 #include "vantorel/state/surfaces/surfaces_state.h"
 #include "vantorel/state/team/team_state.h"
+#include "vantorel/state/bylaw/bylaw_state.h"
+#include "qevkit/bylaw/install/bylaw_document_store.h"
+#include "qevkit/bylaw/reach/bylaw_reach.h"
+#include "qevkit/continuity/batons/bylaw_fingerprints.h"
 
 namespace vantorel {
 namespace {
@@ -81,6 +85,9 @@ AppState::AppState(HubContext context, QObject* parent)
     harness_ = std::make_unique<HarnessState>();
     surfaces_ = std::make_unique<SurfacesState>();
     laneBus_ = std::make_unique<LaneBusState>();
+    bylaw_ = std::make_unique<BylawState>();
+    bylawStore_ = std::make_unique<qevkit::BylawService::DocumentStore>(qevkit::BylawService::DocumentStore::over(
+        context_.defaults, {home, context_.paths.supportFolder}, context_.clock));
     pool_ = std::make_unique<WorkerPool>(context_.workerThreads);
     handoff_ = std::make_unique<HandoffState>(qevkit::AutoHandoffConfig::load(context_.defaults));
     autoHandoff_ =
@@ -93,7 +100,9 @@ AppState::AppState(HubContext context, QObject* parent)
                                                                      context_.paths.supportFolder,
                                                                      context_.build.shortVersion.value_or(""),
                                                                      {},
-                                                                     {}});
+                                                                     [this] {
+                                                                         return std::optional(bylawFingerprints());
+                                                                     }});
     // The live loop ends every pass with a handoff consideration.
     if (!context_.neighbours.considerAutoHandoff)
         context_.neighbours.considerAutoHandoff = [this](const std::string& reason) { maybeAutoHandoff(reason); };
@@ -287,6 +296,16 @@ void AppState::openAlert(const qevkit::AlertItem& row, NavigationState& navigati
             if (auto destination = resolvingKnownLegacy(opening.route)) navigation.setSidebarSelection(*destination);
             return;
     }
+}
+
+void AppState::publishBylawReach(const qevkit::BylawReachSnapshot& snapshot) {
+    bylaw_->setReach(BylawState::of(snapshot));
+}
+
+qevkit::BylawFingerprints AppState::bylawFingerprints() const {
+    const qevkit::BylawService::EffectiveCompose compose =
+        qevkit::BylawService::composeEffective(qevkit::BylawService::loadDocument(*bylawStore_));
+    return {compose.effectiveHash, compose.enterpriseHash, compose.groupHash, compose.deviceHash, compose.ranks};
 }
 
 }  // namespace vantorel

@@ -14,8 +14,13 @@
 #include "vantorel/hub/hub_context.h"
 
 namespace qevkit {
+struct BylawFingerprints;
+struct BylawReachSnapshot;
 struct QevFindingItem;
 struct QevReview;
+namespace BylawService {
+struct DocumentStore;
+}
 }  // namespace qevkit
 
 namespace vantorel {
@@ -25,6 +30,7 @@ class AlertsState;
 class AutoHandoffDriver;
 class HandoffState;
 class AuditRefreshService;
+class BylawState;
 class ConfigurationState;
 class CrashRecoveryState;
 class DataExportService;
@@ -76,6 +82,7 @@ public:
     SurfacesState& surfaces() { return *surfaces_; }
     HarnessState& harness() { return *harness_; }
     LaneBusState& laneBus() { return *laneBus_; }
+    BylawState& bylaw() { return *bylaw_; }
     const qevkit::Config& config() const { return config_; }
     const HubContext& context() const { return context_; }
 
@@ -155,6 +162,14 @@ public:
     // A fresh surface-doctor snapshot; each review refresh takes one too.
     void refreshSurfaceDoctor();
 
+    // --- Bylaw ---------------------------------------------------------------------
+    // The bylaw document in the user defaults; its mirror in the support folder.
+    const qevkit::BylawService::DocumentStore& bylawStore() const { return *bylawStore_; }
+    // Publishes a measured reach for the sidebar's badge and the tray.
+    void publishBylawReach(const qevkit::BylawReachSnapshot& snapshot);
+    // The effective bylaw of the stored document as the batons print it.
+    qevkit::BylawFingerprints bylawFingerprints() const;
+
     // --- Findings' files ----------------------------------------------------------
     // Opening findings' files on this desktop (editors, open plans, the file
     // manager); made on first use.
@@ -193,6 +208,8 @@ private:
     std::unique_ptr<SurfacesState> surfaces_;
     std::unique_ptr<HarnessState> harness_;
     std::unique_ptr<LaneBusState> laneBus_;
+    std::unique_ptr<BylawState> bylaw_;
+    std::unique_ptr<qevkit::BylawService::DocumentStore> bylawStore_;
     std::unique_ptr<WorkerPool> pool_;
     std::unique_ptr<WatchRootService> watchRoots_;
     std::unique_ptr<NotifyDrainService> notifyDrain_;

@@ -41,6 +41,7 @@
 #include "vantorel/screens/menubar/project_rows.h"
 #include "vantorel/screens/menubar/tab_segment.h"
 #include "vantorel/services/workers/worker_pool.h"
+#include "vantorel/state/bylaw/bylaw_state.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
@@ -240,7 +241,7 @@ MenubarPopover::MenubarPopover(AppState& state, Actions actions, QWidget* parent
     connect(&state_.reviews(), &ReviewsState::qevStatusChanged, this, rerender);
     connect(&state_.reviews(), &ReviewsState::qevSeatVerdictsChanged, this, rerender);
     connect(&state_.team(), &TeamState::vaultChanged, this, rerender);
-    connect(&state_.team(), &TeamState::bylawReachChanged, this, rerender);
+    connect(&state_.bylaw(), &BylawState::reachChanged, this, rerender);
     connect(&state_.live(), &LiveState::liveSessionsChanged, this, relive);
     connect(&state_.live(), &LiveState::liveStateChanged, this, relive);
     connect(&state_.live(), &LiveState::liveUnreadableRootsChanged, this, relive);
@@ -506,7 +507,7 @@ void MenubarPopover::showOverview(ProjectRows::Reading reading) {
     in.hasUnjudgedFinding = [unjudged = std::move(reading.unjudged)](const std::string& reviewID) {
         return unjudged.contains(reviewID);
     };
-    const TeamState::BylawReach& bylaw = state_.team().bylawReach();
+    const BylawState::Reach& bylaw = state_.bylaw().reach();
     in.bylawInstallOK = bylaw.installOK;
     in.bylawReachOk = bylaw.ok;
     in.bylawReachNeed = bylaw.need;

@@ -1,3 +1,4 @@
+#include "vantorel/state/bylaw/bylaw_state.h"
 #include "vantorel/shell/app/application_state_bridge.h"
 
 #include <algorithm>
@@ -29,6 +30,7 @@ ApplicationStateBridge::ApplicationStateBridge(AppState& state, QObject* parent)
     connect(&state_.reviews(), &ReviewsState::qevStatusChanged, this, &StateBridge::statusChanged);
     connect(&state_.alerts(), &AlertsState::alertsChanged, this, &StateBridge::statusChanged);
     connect(&state_.exports(), &ExportState::lastExportChanged, this, &StateBridge::exportNoteChanged);
+    connect(&state_.bylaw(), &BylawState::reachChanged, this, &StateBridge::statusChanged);
 }
 
 std::optional<std::string> ApplicationStateBridge::lastExportNote() const { return state_.exports().lastExportNote(); }
@@ -49,6 +51,9 @@ ShellStatus ApplicationStateBridge::status() const {
         static_cast<int>(std::count_if(sessions.begin(), sessions.end(), [](const auto& s) { return s.isActive; }));
     status.unreadFindings = static_cast<int>(state_.reviews().qevStatus().unreadCount);
     status.openAlerts = static_cast<int>(state_.alerts().alerts().size());
+    const BylawState::Reach& reach = state_.bylaw().reach();
+    if (reach.need)
+        status.bylaw = ShellStatus::BylawReach{static_cast<int>(reach.ok), static_cast<int>(*reach.need), reach.installOK};
     return status;
 }
 

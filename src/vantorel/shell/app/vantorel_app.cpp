@@ -24,10 +24,12 @@
 #include "qevkit/review/config/qev_config_service.h"
 #include "qevkit/runtime/buildprobe/running_build_probe.h"
 #include "qevkit/shared/settings/shared_settings.h"
+#include "vantorel/screens/bylaw/bylaw_destination.h"
 #include "vantorel/screens/findings/destination_assembly.h"
 #include "vantorel/screens/findings/findings_destination.h"
 #include "vantorel/screens/surfacehealth/surface_health_presenter.h"
 #include "vantorel/screens/surfacehealth/surface_health_sheet.h"
+#include "vantorel/services/bylaw/bylaw_drift_driver.h"
 #include "vantorel/services/continuity/continuity_launch.h"
 #include "vantorel/services/notifications/desktop_notifications.h"
 #include "vantorel/services/notifications/lane_bus_banners.h"
@@ -160,12 +162,18 @@ int runApplication(int argc, char** argv) {
     AppState appState(hub);
     selfTracked = &appState;
     appState.crashRecovery().setLaunchVerdict(CrashRecoveryState::fromContinuity(verdict));
+    // The bylaw's drift watcher, once the notification server is there: a
+    // sweep now, then every five minutes, each on the worker pool.
+    const std::unique_ptr<qevkit::BylawDriftWatcher> bylawDrift = makeBylawDriftWatcher(
+        {scheduler, appState.workers(), defaults, appState.bylawStore(), notifications, paths.supportFolder});
+    bylawDrift->startWatching(qevkit::BylawDriftAlerts::kInterval);
     NavigationState& navigation = appState.navigation();
     ApplicationStateBridge state(appState);
     TrayPresence* trayPresence = nullptr;
     ShellContext shellContext{navigation, state, appState.crashRecovery(), defaults};
     // The findings destination, with the review console as its review pane.
     shellContext.makeScreen = [&](SidebarItem destination) -> QWidget* {
+        if (destination == SidebarItem::bylaw) return makeBylawDestination(appState);
         if (destination != SidebarItem::findings) return nullptr;
         return makeFindingsDestination(appState);
     };

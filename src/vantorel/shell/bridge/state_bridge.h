@@ -24,6 +24,15 @@ struct ShellStatus {
         bool operator==(const Stats&) const = default;
     };
     std::optional<Stats> stats;  // the session-history tool's, once loaded
+    // The bylaw's reach as last measured: targets current of those that
+    // should carry it; none while it was never measured.
+    struct BylawReach {
+        int ok = 0;
+        int need = 0;
+        bool installOK = false;
+        bool operator==(const BylawReach&) const = default;
+    };
+    std::optional<BylawReach> bylaw;
     bool operator==(const ShellStatus&) const = default;
 };
 

@@ -102,6 +102,10 @@ RailItemButton::RailItemButton(WorkspaceRailItem item, QWidget* parent) : QAbstr
     label->setMinimumScale(0.86);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(label, 1);
+    badge_ = railText({}, qevkitui::kitFont(Theme::monoSmall), Theme::workspaceRailMuted);
+    badge_->setObjectName(qevkitui::qtext("sidebar-" + item.id() + "-badge"));
+    badge_->setVisible(false);
+    row->addWidget(badge_);
     row->addSpacing(4);
     for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -111,6 +115,12 @@ void RailItemButton::setSelected(bool selected) {
     setChecked(selected);
     setProperty("accessibleValue", selected ? qevkitui::qtext(L10n::shared().t("vl.rail.selected")) : QString());
     update();
+}
+
+void RailItemButton::setBadge(const QString& text, qevkit::ColorToken tone) {
+    badge_->setText(text);
+    badge_->setColor(tone);
+    badge_->setVisible(!text.isEmpty());
 }
 
 QSize RailItemButton::sizeHint() const { return layout()->sizeHint(); }
@@ -223,7 +233,14 @@ void SidebarView::syncSelection() {
 }
 
 void SidebarView::syncStatus() {
-    const qevkit::EnvCheckState env = state_.status().env;
+    const ShellStatus status = state_.status();
+    if (RailItemButton* bylaw = item(SidebarItem::bylaw)) {
+        // "?" until the reach was measured, then ok/need: current where all is.
+        const ShellStatus::BylawReach reach = status.bylaw.value_or(ShellStatus::BylawReach{});
+        bylaw->setBadge(qevkitui::qtext(BylawRailBadge::text(reach.ok, reach.need)),
+                        reach.installOK ? Theme::signal : Theme::beacon);
+    }
+    const qevkit::EnvCheckState env = status.env;
     const std::string line = WorkspaceStatusLine::text(env);
     status_->setText(qevkitui::qtext(line));
     status_->setColor(env.kind == qevkit::EnvCheckState::Kind::problem ? Theme::beacon : Theme::workspaceRailMuted);

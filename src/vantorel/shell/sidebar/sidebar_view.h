@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QWidget>
 
+#include "qevkit/foundation/design/color_tokens.h"
 #include "vantorel/shell/sidebar/rail_model.h"
 
 namespace qevkitui {
@@ -21,6 +22,8 @@ public:
     RailItemButton(WorkspaceRailItem item, QWidget* parent = nullptr);
     const WorkspaceRailItem& item() const { return item_; }
     void setSelected(bool selected);
+    // A short count at the trailing edge ("3/5"); empty: none.
+    void setBadge(const QString& text, qevkit::ColorToken tone);
     bool isSelected() const { return selected_; }
 
     QSize sizeHint() const override;
@@ -31,6 +34,7 @@ protected:
 private:
     WorkspaceRailItem item_;
     bool selected_ = false;
+    qevkitui::KitText* badge_ = nullptr;
 };
 
 // The dark rail at the left of the main window: the brand, the destinations,

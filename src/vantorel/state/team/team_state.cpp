@@ -9,11 +9,4 @@ bool TeamState::setVault(qevkit::TeamVaultSummary vault) {
     return true;
 }
 
-bool TeamState::setBylawReach(BylawReach reach) {
-    if (reach == bylaw_) return false;
-    bylaw_ = reach;
-    emit bylawReachChanged();
-    return true;
-}
-
 }  // namespace vantorel

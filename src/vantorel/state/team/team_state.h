@@ -9,8 +9,7 @@
 namespace vantorel {
 
 // This computer's team vault as the hub last read it (`vaultTeamCount`,
-// `activeVaultTeamShort`, `activeVaultRole`, the keyring's refusal) and the
-// bylaw's reach over the agents' files, which the bylaw screens publish.
+// `activeVaultTeamShort`, `activeVaultRole`, the keyring's refusal).
 class TeamState : public QObject {
     Q_OBJECT
 public:
@@ -24,22 +23,11 @@ public:
     qevkit::TeamEnrolmentReading enrolmentReading() const { return vault_.reading(); }
     bool setVault(qevkit::TeamVaultSummary vault);
 
-    struct BylawReach {
-        bool installOK = false;
-        std::int64_t ok = 0;
-        std::optional<std::int64_t> need;  // none while not measured
-        bool operator==(const BylawReach&) const = default;
-    };
-    const BylawReach& bylawReach() const { return bylaw_; }
-    bool setBylawReach(BylawReach reach);
-
 signals:
     void vaultChanged();
-    void bylawReachChanged();
 
 private:
     qevkit::TeamVaultSummary vault_;
-    BylawReach bylaw_;
 };
 
 }  // namespace vantorel

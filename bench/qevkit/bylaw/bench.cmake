@@ -1,0 +1,1 @@
+target_link_libraries(${bench_target} PRIVATE qevkit_bylaw_install qevkit_bylaw_reach qevkit_bylaw_drift)

@@ -1,0 +1,2 @@
+vantorel_area(DEPS foundation/core foundation/l10n foundation/redaction providers/honesty bylaw/compose
+              LIBS ICU::uc ICU::i18n)

@@ -1,0 +1,85 @@
+#include "vantorel/screens/bylaw/bylaw_destination.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QVBoxLayout>
+
+#include "qevkit/foundation/l10n/l10n.h"
+#include "vantorel/hub/app_state.h"
+#include "vantorel/screens/bylaw/bylaw_settings_pane.h"
+#include "vantorel/screens/bylaw/bylaw_view.h"
+#include "vantorel/services/opening/file_manager_reveal.h"
+#include "vantorel/state/bylaw/bylaw_state.h"
+#include "vantorel/state/navigation/navigation_state.h"
+#include "vantorel/state/team/team_state.h"
+
+namespace vantorel {
+
+namespace {
+
+// The crew on duty: the crew roster's store is not wired to the bylaw yet,
+// so its reading is absent and nobody is on duty.
+qevkit::BylawCrew destinationCrewOnDuty() {
+    qevkit::BylawCrew crew;
+    crew.seats = qevkit::CrewReading{}.seatsOnDuty();
+    crew.assistant = qevkit::L10n::shared().assistantName();
+    return crew;
+}
+
+// Owns the model for as long as the view shows it.
+class BylawDestination : public QWidget {
+public:
+    BylawDestination(BylawScreenParts parts, QWidget* parent = nullptr)
+        : QWidget(parent), model_(std::make_unique<BylawScreenModel>(std::move(parts))) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new BylawView(*model_));
+    }
+
+private:
+    std::unique_ptr<BylawScreenModel> model_;
+};
+
+class BylawSettingsHolder : public QWidget {
+public:
+    BylawSettingsHolder(BylawSettingsModel::Parts parts, bool wide, QWidget* parent = nullptr)
+        : QWidget(parent), model_(std::make_unique<BylawSettingsModel>(std::move(parts))) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new BylawSettingsPane(*model_, wide));
+    }
+
+private:
+    std::unique_ptr<BylawSettingsModel> model_;
+};
+
+}  // namespace
+
+QWidget* makeBylawDestination(AppState& state) {
+    BylawScreenParts parts{state.bylawStore(), state.context().scheduler};
+    parts.crew = destinationCrewOnDuty;
+    parts.publish = [&state](const qevkit::BylawReachSnapshot& reach) { state.publishBylawReach(reach); };
+    parts.copy = [](const std::string& text) { QApplication::clipboard()->setText(QString::fromStdString(text)); };
+    parts.reveal = [](const std::string& path) { revealInFileManager(path); };
+    parts.refreshVaultSummary = [&state] { state.refreshVaultSummary(); };
+    parts.diagnostics = [&state] { return state.diagnosticsReport(); };
+    parts.openTeamSettings = [&state] { state.navigation().setPendingSettingsWindow(true); };
+    parts.enrolment = [&state] { return state.team().enrolmentReading(); };
+    parts.vaultTeamCount = [&state] { return state.team().vaultTeamCount(); };
+    parts.activeTeamShort = [&state] { return state.team().activeVaultTeamShort(); };
+    parts.needsRepull = [&state] { return state.bylaw().needsRepullAfterTeamSwitch(); };
+    parts.clearRepull = [&state] { state.bylaw().setNeedsRepullAfterTeamSwitch(false); };
+    parts.endpoint = [&state] { return state.config().teamCloudEndpoint(); };
+    // No team cloud client and no device vault yet: every pull stops at
+    // "not enrolled" before anything is read or sent.
+    return new BylawDestination(std::move(parts));
+}
+
+QWidget* makeBylawSettingsPane(AppState& state, bool wide) {
+    BylawSettingsModel::Parts parts{
+        state.bylawStore(), state.context().defaults, destinationCrewOnDuty,
+        [&state](const qevkit::BylawReachSnapshot& reach) { state.publishBylawReach(reach); }};
+    return new BylawSettingsHolder(std::move(parts), wide);
+}
+
+}  // namespace vantorel

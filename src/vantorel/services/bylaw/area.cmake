@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS services/workers services/notifications qevkit_notifications_desk qevkit_bylaw_drift qevkit_bylaw_install qevkit_bylaw_reach)
