@@ -8,10 +8,10 @@
 # file alone, as an editor's tooling sees it.
 option(VANTOREL_UNITY_BUILD "Compile each target's sources in batches" ON)
 option(VANTOREL_PCH "Precompiled headers for the standard library, JSON, Qt and GoogleTest" ON)
-# Sources per batch of a test program or benchmark: few enough that an edit
-# recompiles little and an error's batch is easy to read, enough that
-# headers are parsed a few times per area.
-set(VANTOREL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch of a test program or benchmark")
+# Sources per batch of a benchmark program (test programs have their own,
+# VANTOREL_TEST_BATCH_SIZE in tests/CMakeLists.txt): few enough that an edit
+# recompiles little and an error's batch is easy to read.
+set(VANTOREL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch of a benchmark program")
 # The application's feature libraries: most areas hold a handful of small
 # files, so a batch spans several of them.
 set(VANTOREL_FEATURE_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of a feature folder's library (0: one batch per feature)")

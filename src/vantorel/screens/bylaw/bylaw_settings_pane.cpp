@@ -15,6 +15,7 @@
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "vantorel/screens/bylaw/bylaw_text.h"
 
 namespace vantorel {
 
@@ -25,14 +26,6 @@ using qevkitui::KitText;
 using qevkitui::localized;
 using qevkitui::qtext;
 
-KitText* settingsPaneText(const QString& text, QFont font, qevkit::ColorToken color, int maxLines = 0) {
-    auto* label = new KitText(text);
-    label->setFont(font);
-    label->setColor(color);
-    label->setMaxLines(maxLines);
-    return label;
-}
-
 // A row: a title over a muted line on the left, then what `trailing` holds.
 QWidget* settingsPaneRow(const QString& title, const QString& detail, QWidget* trailing, QWidget* extra = nullptr) {
     auto* row = new QWidget;
@@ -42,10 +35,10 @@ QWidget* settingsPaneRow(const QString& title, const QString& detail, QWidget* t
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     KitText* heading =
-        settingsPaneText(title, qevkitui::kitFont(13, qevkit::FontWeight::semibold), Theme::vantorInk, 1);
+        bylawText(title, qevkitui::kitFont(13, qevkit::FontWeight::semibold), Theme::vantorInk, 1);
     heading->setMinimumWidth(150);
     texts->addWidget(heading);
-    texts->addWidget(settingsPaneText(detail, qevkitui::kitFont(Theme::body), Theme::vantorMuted));
+    texts->addWidget(bylawText(detail, qevkitui::kitFont(Theme::body), Theme::vantorMuted));
     if (extra) texts->addWidget(extra);
     line->addLayout(texts, 1);
     if (trailing) line->addWidget(trailing, 0, Qt::AlignTop);
@@ -94,7 +87,7 @@ void BylawSettingsPane::sync() {
     }
     const qevkit::L10n& l = qevkit::L10n::shared();
     if (!model_.doc()) {
-        outer->addWidget(settingsPaneText(localized("vl.prefs.bylaw.notReadYet"), qevkitui::kitFont(Theme::body),
+        outer->addWidget(bylawText(localized("vl.prefs.bylaw.notReadYet"), qevkitui::kitFont(Theme::body),
                                           Theme::vantorMuted));
         outer->addStretch(1);
         return;
@@ -118,7 +111,7 @@ void BylawSettingsPane::sync() {
          layerRow("vl.prefs.bylaw.group", doc.group, "vl.prefs.bylaw.groupAbsent"),
          settingsPaneRow(localized("vl.prefs.bylaw.device"), qtext(model_.deviceLine()),
                          chip(localized("vl.prefs.bylaw.inForce"), qevkit::StateColor::observed)),
-         settingsPaneText(localized("vl.prefs.bylaw.hierarchy"), qevkitui::kitFont(Theme::body), Theme::vantorMuted)});
+         bylawText(localized("vl.prefs.bylaw.hierarchy"), qevkitui::kitFont(Theme::body), Theme::vantorMuted)});
 
     QCheckBox* autoRepair = settingsPaneSwitch(doc.enforced, "settings-bylaw-auto-repair");
     connect(autoRepair, &QCheckBox::toggled, this, [this, redraw](bool on) {
@@ -144,7 +137,7 @@ void BylawSettingsPane::sync() {
         line->setContentsMargins(0, 0, 0, 0);
         line->addWidget(chip(qtext(row.stateWord()), BylawSettingsModel::chipColor(row)));
         if (row.target == qevkit::BylawInstallTarget::vlMirror) {
-            line->addWidget(settingsPaneText(localized("vl.prefs.bylaw.always"), qevkitui::kitFont(Theme::body),
+            line->addWidget(bylawText(localized("vl.prefs.bylaw.always"), qevkitui::kitFont(Theme::body),
                                              Theme::vantorMuted, 1));
         } else {
             const std::string name = "settings-bylaw-target-" + row.id();
@@ -167,7 +160,7 @@ void BylawSettingsPane::sync() {
     });
     KitText* crewState = nullptr;
     if (const auto line = model_.crewLine()) {
-        crewState = settingsPaneText(qtext(*line), qevkitui::kitFont(Theme::body), Theme::vantorMuted);
+        crewState = bylawText(qtext(*line), qevkitui::kitFont(Theme::body), Theme::vantorMuted);
         crewState->setObjectName("settings-bylaw-include-crew-state");
     }
     platformRows.push_back(settingsPaneRow(localized("vl.prefs.bylaw.crew.include"),
@@ -183,9 +176,9 @@ void BylawSettingsPane::sync() {
         platformRows.push_back(repair);
     }
     platformRows.push_back(
-        settingsPaneText(localized("vl.prefs.bylaw.reachRule"), qevkitui::kitFont(Theme::body), Theme::vantorMuted));
+        bylawText(localized("vl.prefs.bylaw.reachRule"), qevkitui::kitFont(Theme::body), Theme::vantorMuted));
     if (const auto& note = model_.note()) {
-        KitText* noteLine = settingsPaneText(qtext(*note), qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted);
+        KitText* noteLine = bylawText(qtext(*note), qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted);
         noteLine->setObjectName("settings-bylaw-note");
         platformRows.push_back(noteLine);
     }

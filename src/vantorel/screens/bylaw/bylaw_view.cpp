@@ -28,6 +28,7 @@
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "vantorel/screens/bylaw/bylaw_text.h"
 
 namespace vantorel {
 
@@ -42,14 +43,6 @@ using qevkitui::qtext;
 
 // The action column of the reach table, kept where a row has no button.
 constexpr int kBylawViewActionWidth = 104;
-
-KitText* bylawViewText(const QString& text, QFont font, qevkit::ColorToken color, int maxLines = 0) {
-    auto* label = new KitText(text);
-    label->setFont(font);
-    label->setColor(color);
-    label->setMaxLines(maxLines);
-    return label;
-}
 
 qevkitui::VantorButton* bylawViewButton(qevkitui::VantorButtonKind kind, const QString& title, qevkit::VantorIcon icon,
                                         qevkit::IconHue hue, const char* name) {
@@ -152,7 +145,7 @@ BylawView::BylawView(BylawScreenModel& model, QWidget* parent) : QWidget(parent)
     whatLines->setContentsMargins(0, 0, 0, 0);
     whatLines->setSpacing(4);
     for (const char* key : {"vl.bylaw.explainLine.one", "vl.bylaw.explainLine.two", "vl.bylaw.explainLine.three"})
-        whatLines->addWidget(bylawViewText(localized(key), qevkitui::kitFont(11), Theme::vantorMuted));
+        whatLines->addWidget(bylawText(localized(key), qevkitui::kitFont(11), Theme::vantorMuted));
     whatIsThisBody_->setVisible(false);
     whatColumn->addWidget(whatIsThisBody_);
     connect(whatToggle, &QToolButton::toggled, this, [this, whatToggle](bool open) {
@@ -201,7 +194,7 @@ BylawView::BylawView(BylawScreenModel& model, QWidget* parent) : QWidget(parent)
     // The effective pane: the layer cards and the law are drawn anew, the
     // device editor's fields stay so typing keeps its place.
     QVBoxLayout* effective = bylawViewColumn(effectiveScroll_);
-    effective->addWidget(bylawViewText(localized("vl.bylaw.effectiveEnterpriseGroupDeviceInstalling"),
+    effective->addWidget(bylawText(localized("vl.bylaw.effectiveEnterpriseGroupDeviceInstalling"),
                                        qevkitui::kitFont(12), Theme::vantorMuted));
     effectiveDynamic_ = new QWidget;
     new QVBoxLayout(effectiveDynamic_);
@@ -261,12 +254,12 @@ QWidget* BylawView::makeHeader() {
     row->setSpacing(10);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    KitText* title = bylawViewText(localized("vl.bylaw.bylaw"), qevkitui::kitFont(Theme::display), Theme::vantorInk, 1);
+    KitText* title = bylawText(localized("vl.bylaw.bylaw"), qevkitui::kitFont(Theme::display), Theme::vantorInk, 1);
     title->setMinimumScale(0.88);
     title->setMinimumWidth(120);
     titles->addWidget(title);
     KitText* subtitle =
-        bylawViewText(localized("vl.bylaw.theLawYourAgentsLoad"), qevkitui::kitFont(11), Theme::signal, 2);
+        bylawText(localized("vl.bylaw.theLawYourAgentsLoad"), qevkitui::kitFont(11), Theme::signal, 2);
     subtitle->setMinimumScale(0.85);
     subtitle->setMinimumWidth(220);
     titles->addWidget(subtitle);
@@ -363,7 +356,7 @@ void BylawView::syncStrips() {
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(20, 6, 20, 6);
         row->addWidget(
-            bylawViewText(QString::fromUtf8("\u26A0 ") + qtext(advisory->text), qevkitui::kitFont(11), advisory->tone));
+            bylawText(QString::fromUtf8("\u26A0 ") + qtext(advisory->text), qevkitui::kitFont(11), advisory->tone));
         advisoryHolder_->layout()->addWidget(line);
     }
 
@@ -375,9 +368,9 @@ void BylawView::syncStrips() {
     const qevkit::ColorToken tone = failed ? Theme::alert : Theme::signal;
     auto* row = static_cast<QHBoxLayout*>(feedbackStrip_->layout());
     row->setSpacing(8);
-    row->addWidget(bylawViewText(failed ? QString::fromUtf8("\u24D8") : QString::fromUtf8("\u2713"),
+    row->addWidget(bylawText(failed ? QString::fromUtf8("\u24D8") : QString::fromUtf8("\u2713"),
                                  qevkitui::kitFont(11), tone, 1));
-    KitText* text = bylawViewText(qtext(feedback->text), qevkitui::kitFont(Theme::monoSmall), tone);
+    KitText* text = bylawText(qtext(feedback->text), qevkitui::kitFont(Theme::monoSmall), tone);
     text->setObjectName("bylaw-feedback-text");
     row->addWidget(text, 1);
     if (failed) {
@@ -395,16 +388,16 @@ void BylawView::syncReachPane() {
     const std::string verified = reach.lastVerifiedText(std::chrono::system_clock::now());
 
     auto* headerRow = new QHBoxLayout;
-    KitText* summary = bylawViewText(qtext(reach.summaryLine()), qevkitui::kitFont(Theme::title), Theme::vantorInk, 1);
+    KitText* summary = bylawText(qtext(reach.summaryLine()), qevkitui::kitFont(Theme::title), Theme::vantorInk, 1);
     summary->setObjectName("bylaw-reach-summary");
     headerRow->addWidget(summary, 1);
-    KitText* verifiedLine = bylawViewText(localized("vl.bylaw.lastVerified2", {{"arg1", verified}}),
+    KitText* verifiedLine = bylawText(localized("vl.bylaw.lastVerified2", {{"arg1", verified}}),
                                           qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 1);
     verifiedLine->setObjectName("bylaw-reach-verified");
     headerRow->addWidget(verifiedLine);
     column->addLayout(headerRow);
     column->addWidget(
-        bylawViewText(localized("vl.bylaw.installingWritesOneMarkedBlock"), qevkitui::kitFont(11), Theme::vantorMuted));
+        bylawText(localized("vl.bylaw.installingWritesOneMarkedBlock"), qevkitui::kitFont(11), Theme::vantorMuted));
 
     const qevkit::BylawFirstRun first = qevkit::BylawFirstRun::resolve(reach);
     if (first.kind == qevkit::BylawFirstRun::Kind::checking || first.kind == qevkit::BylawFirstRun::Kind::noVendors ||
@@ -412,8 +405,8 @@ void BylawView::syncReachPane() {
         auto* content = new QWidget;
         auto* lines = new QVBoxLayout(content);
         lines->setContentsMargins(0, 0, 0, 0);
-        lines->addWidget(bylawViewText(qtext(first.title), qevkitui::kitFont(Theme::label), Theme::vantorInk));
-        lines->addWidget(bylawViewText(qtext(first.bodyText), qevkitui::kitFont(11), Theme::vantorMuted));
+        lines->addWidget(bylawText(qtext(first.title), qevkitui::kitFont(Theme::label), Theme::vantorInk));
+        lines->addWidget(bylawText(qtext(first.bodyText), qevkitui::kitFont(11), Theme::vantorMuted));
         column->addWidget(bylawViewCard(content, "bylaw-first-run-card"));
     }
 
@@ -440,7 +433,7 @@ void BylawView::syncReachPane() {
         auto* cells = new QHBoxLayout;
         cells->setSpacing(8);
         const QFont mono = qevkitui::kitFont(Theme::mono);
-        KitText* tool = bylawViewText(
+        KitText* tool = bylawText(
             (row.needsAttention() ? QString("! ") : QString()) + qtext(qevkit::BylawReachCopy::toolLabel(row.target)),
             qevkitui::kitFont(Theme::label), row.needsAttention() ? Theme::beacon : Theme::vantorInk, 1);
         tool->setMinimumScale(0.85);
@@ -448,7 +441,7 @@ void BylawView::syncReachPane() {
         tool->setMinimumWidth(120);
         cells->addWidget(tool, 1);
         auto fixed = [&](const QString& text, qevkit::ColorToken color, int width) {
-            KitText* cell = bylawViewText(text, mono, color, 1);
+            KitText* cell = bylawText(text, mono, color, 1);
             cell->setFixedWidth(width);
             cells->addWidget(cell);
         };
@@ -473,7 +466,7 @@ void BylawView::syncReachPane() {
         }
         lines->addLayout(cells);
         if (const auto explanation = row.explanation())
-            lines->addWidget(bylawViewText(qtext(*explanation), qevkitui::kitFont(11),
+            lines->addWidget(bylawText(qtext(*explanation), qevkitui::kitFont(11),
                                            row.needsAttention() ? Theme::beacon : Theme::vantorMuted));
         column->addWidget(rowWidget);
     };
@@ -481,7 +474,7 @@ void BylawView::syncReachPane() {
     auto* tableHeader = new QHBoxLayout;
     tableHeader->setSpacing(8);
     auto heading = [&](const char* key, int width) {
-        KitText* h = bylawViewText(localized(key).toUpper(), qevkitui::kitFont(Theme::overline), Theme::vantorMuted, 1);
+        KitText* h = bylawText(localized(key).toUpper(), qevkitui::kitFont(Theme::overline), Theme::vantorMuted, 1);
         if (width > 0) h->setFixedWidth(width);
         tableHeader->addWidget(h, width > 0 ? 0 : 1);
     };
@@ -494,7 +487,7 @@ void BylawView::syncReachPane() {
     column->addLayout(tableHeader);
     for (const BylawReachRow& row : reach.vendorRows()) addRow(row);
     if (reach.rows.empty())
-        column->addWidget(bylawViewText(localized("vl.bylaw.readingTheFiveTargets"),
+        column->addWidget(bylawText(localized("vl.bylaw.readingTheFiveTargets"),
                                         qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted));
     if (const auto mirror = reach.vantorelRow()) {
         column->addWidget(new qevkitui::SectionOverline(localized("vl.bylaw.vantorelSOwnCopy")));
@@ -530,7 +523,7 @@ QWidget* BylawView::makeDeviceCard() {
     column->setSpacing(6);
     auto* heading = new QHBoxLayout;
     heading->addWidget(
-        bylawViewText(localized("vl.bylaw.device"), qevkitui::kitFont(Theme::label), Theme::vantorInk, 1));
+        bylawText(localized("vl.bylaw.device"), qevkitui::kitFont(Theme::label), Theme::vantorInk, 1));
     deviceDirtyRow_ = new QWidget;
     auto* dirty = new QHBoxLayout(deviceDirtyRow_);
     dirty->setContentsMargins(0, 0, 0, 0);
@@ -542,10 +535,10 @@ QWidget* BylawView::makeDeviceCard() {
     dirty->addWidget(saveInline);
     heading->addWidget(deviceDirtyRow_);
     heading->addStretch(1);
-    deviceLine_ = bylawViewText({}, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 1);
+    deviceLine_ = bylawText({}, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 1);
     heading->addWidget(deviceLine_);
     column->addLayout(heading);
-    deviceTitle_ = bylawViewText({}, qevkitui::kitFont(12), Theme::vantorInk, 1);
+    deviceTitle_ = bylawText({}, qevkitui::kitFont(12), Theme::vantorInk, 1);
     column->addWidget(deviceTitle_);
 
     auto* toggle = bylawViewDisclosure(localized("vl.bylaw.editYourDeviceLaw"), "bylaw-device-editor-toggle", false);
@@ -654,7 +647,7 @@ void BylawView::syncEffectivePane() {
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(6);
         auto* heading = new QHBoxLayout;
-        heading->addWidget(bylawViewText(localized(titleKey), qevkitui::kitFont(Theme::label), Theme::vantorInk, 1), 1);
+        heading->addWidget(bylawText(localized(titleKey), qevkitui::kitFont(Theme::label), Theme::vantorInk, 1), 1);
         if (!layer) {
             auto* seed = new QToolButton;
             seed->setText(localized("vl.bylaw.seedALocalDraft"));
@@ -670,10 +663,10 @@ void BylawView::syncEffectivePane() {
         column->addLayout(heading);
         if (!layer) {
             column->addWidget(
-                bylawViewText(localized("vl.bylaw.notSetThisIsNormal"), qevkitui::kitFont(11), Theme::vantorMuted));
+                bylawText(localized("vl.bylaw.notSetThisIsNormal"), qevkitui::kitFont(11), Theme::vantorMuted));
         } else {
-            column->addWidget(bylawViewText(qtext(layer->title), qevkitui::kitFont(12), Theme::vantorInk));
-            column->addWidget(bylawViewText(
+            column->addWidget(bylawText(qtext(layer->title), qevkitui::kitFont(12), Theme::vantorInk));
+            column->addWidget(bylawText(
                 localized("vl.bylaw.surface.layerLine",
                           {{"version", layer->version},
                            {"source", layer->source},
@@ -682,9 +675,9 @@ void BylawView::syncEffectivePane() {
                 qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 1));
             if (layer->source == "blueprint")
                 column->addWidget(
-                    bylawViewText(localized("vl.bylaw.localDraftNotPublished"), qevkitui::kitFont(10), Theme::beacon));
+                    bylawText(localized("vl.bylaw.localDraftNotPublished"), qevkitui::kitFont(10), Theme::beacon));
             QToolButton* view = bylawViewDisclosure(localized("vl.bylaw.view"), "bylaw-layer-view", false);
-            auto* body = bylawViewText(qtext(layer->bodyMarkdown), qevkitui::kitFont(Theme::mono), Theme::vantorInk);
+            auto* body = bylawText(qtext(layer->bodyMarkdown), qevkitui::kitFont(Theme::mono), Theme::vantorInk);
             body->setTextInteractionFlags(Qt::TextSelectableByMouse);
             body->setVisible(false);
             connect(view, &QToolButton::toggled, body, [view, body](bool open) {
@@ -709,7 +702,7 @@ void BylawView::syncEffectivePane() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     KitText* line =
-        bylawViewText(qtext(model_.effectiveLine()), qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 1);
+        bylawText(qtext(model_.effectiveLine()), qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 1);
     line->setObjectName("bylaw-effective-line");
     line->setMinimumScale(0.85);
     row->addWidget(line, 1);
@@ -722,7 +715,7 @@ void BylawView::syncEffectivePane() {
     connect(copyBody, &QAbstractButton::clicked, this, [this] { model_.copyEffectiveBody(); });
     row->addWidget(copyBody);
     tail->addWidget(lineRow);
-    KitText* body = bylawViewText(qtext(model_.compose().body), qevkitui::kitFont(Theme::mono), Theme::vantorInk);
+    KitText* body = bylawText(qtext(model_.compose().body), qevkitui::kitFont(Theme::mono), Theme::vantorInk);
     body->setObjectName("bylaw-effective-body");
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     body->setAutoFillBackground(true);
@@ -741,7 +734,7 @@ void BylawView::syncDoctorPane() {
 
     auto* verifiedRow = new QHBoxLayout;
     KitText* verified =
-        bylawViewText(localized("vl.bylaw.lastVerified3",
+        bylawText(localized("vl.bylaw.lastVerified3",
                                 {{"arg1", model_.reach().lastVerifiedText(std::chrono::system_clock::now())}}),
                       qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 1);
     verified->setObjectName("bylaw-doctor-verified");
@@ -756,23 +749,23 @@ void BylawView::syncDoctorPane() {
     auto* lines = new QVBoxLayout(hierarchy);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->addWidget(
-        bylawViewText(localized("vl.bylaw.surface.hierarchy"), qevkitui::kitFont(Theme::title), Theme::vantorInk));
-    lines->addWidget(bylawViewText(localized("vl.bylaw.deviceDoesNotSupersedeGroup"),
+        bylawText(localized("vl.bylaw.surface.hierarchy"), qevkitui::kitFont(Theme::title), Theme::vantorInk));
+    lines->addWidget(bylawText(localized("vl.bylaw.deviceDoesNotSupersedeGroup"),
                                    qevkitui::kitFont(Theme::monoSmall), Theme::signal));
     if (compose.enterpriseHash || compose.groupHash)
         lines->addWidget(
-            bylawViewText(localized("vl.bylaw.aHigherLayerIsPresent"), qevkitui::kitFont(11), Theme::vantorMuted));
+            bylawText(localized("vl.bylaw.aHigherLayerIsPresent"), qevkitui::kitFont(11), Theme::vantorMuted));
     auto hashRow = [&](const std::string& label, const std::optional<std::string>& hash, bool signalWhenAbsent) {
         auto* rowWidget = new QWidget;
         auto* row = new QHBoxLayout(rowWidget);
         row->setContentsMargins(0, 0, 0, 0);
         const qevkit::ColorToken tone = hash || signalWhenAbsent ? Theme::signal : Theme::vantorMuted;
-        row->addWidget(bylawViewText(QString::fromUtf8("\u25CF"), qevkitui::kitFont(8), tone, 1));
-        KitText* name = bylawViewText(qtext(label), qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 1);
+        row->addWidget(bylawText(QString::fromUtf8("\u25CF"), qevkitui::kitFont(8), tone, 1));
+        KitText* name = bylawText(qtext(label), qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 1);
         name->setFixedWidth(90);
         row->addWidget(name);
         if (hash) {
-            row->addWidget(bylawViewText(bylawViewFirst(*hash, 16) + QString::fromUtf8("\u2026"),
+            row->addWidget(bylawText(bylawViewFirst(*hash, 16) + QString::fromUtf8("\u2026"),
                                          qevkitui::kitFont(Theme::monoSmall), Theme::vantorInk, 1),
                            1);
             auto* copy = bylawViewButton(qevkitui::VantorQuietButtonStyle{}, localized("vl.bylaw.copy"),
@@ -782,7 +775,7 @@ void BylawView::syncDoctorPane() {
             row->addWidget(copy);
             rowWidget->setAccessibleName(qtext(label + " hash " + hash->substr(0, 8)));
         } else {
-            row->addWidget(bylawViewText(localized("vl.bylaw.surface.absent"), qevkitui::kitFont(Theme::monoSmall),
+            row->addWidget(bylawText(localized("vl.bylaw.surface.absent"), qevkitui::kitFont(Theme::monoSmall),
                                          Theme::vantorMuted, 1),
                            1);
             rowWidget->setAccessibleName(qtext(l.t("vl.bylaw.hashAbsent", {{"label", label}})));
@@ -796,7 +789,7 @@ void BylawView::syncDoctorPane() {
     std::string ranks;
     for (const std::string& rank : compose.ranks) ranks += (ranks.empty() ? "" : " \u203A ") + rank;
     lines->addWidget(
-        bylawViewText(localized("vl.bylaw.surface.ranksLine",
+        bylawText(localized("vl.bylaw.surface.ranksLine",
                                 {{"ranks", ranks.empty() ? l.t("vl.bylaw.surface.rankNone") : ranks},
                                  {"state", l.t(compose.enforced ? "vl.bylaw.surface.on" : "vl.bylaw.surface.off")}}),
                       qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted));
@@ -805,7 +798,7 @@ void BylawView::syncDoctorPane() {
     auto* team = new QWidget;
     auto* teamLines = new QVBoxLayout(team);
     teamLines->setContentsMargins(0, 0, 0, 0);
-    KitText* vault = bylawViewText(qtext(model_.vaultLine()), qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted);
+    KitText* vault = bylawText(qtext(model_.vaultLine()), qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted);
     vault->setObjectName("bylaw-doctor-vault-line");
     teamLines->addWidget(vault);
     if (model_.ackFailed()) {
@@ -813,7 +806,7 @@ void BylawView::syncDoctorPane() {
         failed->setObjectName("bylaw-doctor-ack-failed");
         auto* row = new QHBoxLayout(failed);
         row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(bylawViewText(localized("vl.bylaw.theLastConfirmationToYour"),
+        row->addWidget(bylawText(localized("vl.bylaw.theLastConfirmationToYour"),
                                      qevkitui::kitFont(Theme::monoSmall), Theme::beacon),
                        1);
         auto* retry = bylawViewButton(qevkitui::VantorQuietButtonStyle{}, localized("vl.bylaw.retry"),
@@ -824,13 +817,13 @@ void BylawView::syncDoctorPane() {
     }
     if (!model_.lastPullDetail().empty()) {
         KitText* detail =
-            bylawViewText(qtext(model_.lastPullDetail()), qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted);
+            bylawText(qtext(model_.lastPullDetail()), qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted);
         detail->setObjectName("bylaw-doctor-last-pull");
         teamLines->addWidget(detail);
     }
     if (!model_.lastPullTeamShort().empty()) {
         KitText* pullTeam =
-            bylawViewText(localized("vl.bylaw.lastPullTeam", {{"lastPullTeamShort", model_.lastPullTeamShort()}}),
+            bylawText(localized("vl.bylaw.lastPullTeam", {{"lastPullTeamShort", model_.lastPullTeamShort()}}),
                           qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted);
         pullTeam->setObjectName("bylaw-last-pull-team");
         teamLines->addWidget(pullTeam);
@@ -839,7 +832,7 @@ void BylawView::syncDoctorPane() {
 
     QToolButton* skip = bylawViewDisclosure(localized("vl.bylaw.whyIsATargetSkipped"), "bylaw-skip-explainer", false);
     KitText* skipBody =
-        bylawViewText(localized("vl.bylaw.vantorelOnlyWritesInto"), qevkitui::kitFont(11), Theme::vantorMuted);
+        bylawText(localized("vl.bylaw.vantorelOnlyWritesInto"), qevkitui::kitFont(11), Theme::vantorMuted);
     skipBody->setVisible(false);
     connect(skip, &QToolButton::toggled, skipBody, [skip, skipBody](bool open) {
         skip->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
@@ -909,14 +902,14 @@ void BylawView::syncDialogs() {
         auto* column = new QVBoxLayout(previewSheet_);
         column->setContentsMargins(20, 20, 20, 20);
         column->setSpacing(10);
-        column->addWidget(bylawViewText(
+        column->addWidget(bylawText(
             localized("vl.bylaw.whatGetsWrittenTo", {{"arg1", qevkit::BylawReachCopy::toolLabel(*preview)}}),
             qevkitui::kitFont(Theme::title), Theme::vantorInk, 1));
         KitText* path =
-            bylawViewText(qtext(model_.pathOf(*preview)), qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 2);
+            bylawText(qtext(model_.pathOf(*preview)), qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 2);
         path->setObjectName("bylaw-preview-path");
         column->addWidget(path);
-        column->addWidget(bylawViewText(localized("vl.bylaw.installingWritesOneMarkedBlock"), qevkitui::kitFont(11),
+        column->addWidget(bylawText(localized("vl.bylaw.installingWritesOneMarkedBlock"), qevkitui::kitFont(11),
                                         Theme::vantorMuted));
         auto* block = new QPlainTextEdit(qtext(model_.previewBlock()));
         block->setObjectName("bylaw-preview-block");

@@ -4,9 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "qevkit/bylaw/install/bylaw_document_store.h"
-#include "qevkit/foundation/core/defaults.h"
-#include "support/test_env.h"
+#include "qevkit/bylaw/install/bylaw_test_store.h"
 
 namespace {
 
@@ -15,13 +13,7 @@ using qevkit::BylawInstallTarget;
 using qevkit::BylawLayerSnapshot;
 namespace BylawService = qevkit::BylawService;
 
-struct Store {
-    qevkit::BylawPlaces places{testsupport::TestEnv::current().home,
-                               testsupport::TestEnv::current().paths.supportFolder};
-    qevkit::InMemoryDefaults defaults;
-    std::shared_ptr<qevkit::ManualClock> clock = std::make_shared<qevkit::ManualClock>();
-    BylawService::DocumentStore store = BylawService::DocumentStore::over(defaults, places, clock);
-};
+using Store = testsupport::BylawTestStore;
 
 BylawLayerSnapshot layer(const std::string& body) { return {"1", "T", body, true, "cloud", {}}; }
 

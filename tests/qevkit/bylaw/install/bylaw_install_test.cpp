@@ -5,9 +5,7 @@
 
 #include <filesystem>
 
-#include "qevkit/bylaw/install/bylaw_document_store.h"
-#include "qevkit/foundation/core/defaults.h"
-#include "support/test_env.h"
+#include "qevkit/bylaw/install/bylaw_test_store.h"
 
 namespace {
 
@@ -16,12 +14,7 @@ using qevkit::BylawDocument;
 using qevkit::BylawInstallTarget;
 namespace BylawService = qevkit::BylawService;
 
-struct Home {
-    qevkit::BylawPlaces places{testsupport::TestEnv::current().home,
-                               testsupport::TestEnv::current().paths.supportFolder};
-    qevkit::InMemoryDefaults defaults;
-    std::shared_ptr<qevkit::ManualClock> clock = std::make_shared<qevkit::ManualClock>();
-    BylawService::DocumentStore store = BylawService::DocumentStore::over(defaults, places, clock);
+struct Home : testsupport::BylawTestStore {
     qevkit::BylawCrew crew;
 
     std::string path(BylawInstallTarget t) const { return places.resolvedPath(t); }
