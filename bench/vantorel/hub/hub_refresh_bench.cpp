@@ -12,12 +12,12 @@
 
 #include "qevkit/foundation/core/defaults.h"
 #include "qevkit/live/scan/live_scan_corpus.h"  // the live scan bench's corpus
+#include "qevkit/review/config/qev_config_service.h"
 #include "support/bench_hub_home.h"
 #include "support/gui_stall.h"
 #include "support/review_records.h"
-#include "qevkit/review/config/qev_config_service.h"
-#include "vantorel/services/scheduling/qt_scheduler.h"
 #include "vantorel/hub/app_state.h"
+#include "vantorel/services/scheduling/qt_scheduler.h"
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
 
@@ -87,9 +87,9 @@ void BM_BaselineIdleHeartbeat(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        worst = std::max(worst, benchsupport::heartbeatWhile([&] { return clock.elapsed() < 1500; },
-                                                             QEventLoop::WaitForMoreEvents)
-                                    .maxGapMs);
+        worst = std::max(
+            worst, benchsupport::heartbeatWhile([&] { return clock.elapsed() < 1500; }, QEventLoop::WaitForMoreEvents)
+                       .maxGapMs);
     }
     state.counters["max_gap_ms"] = worst;
 }

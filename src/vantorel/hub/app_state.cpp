@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 
+#include "qevkit/bylaw/install/bylaw_document_store.h"
+#include "qevkit/bylaw/reach/bylaw_reach.h"
 #include "qevkit/continuity/autohandoff/auto_handoff_config.h"
+#include "qevkit/continuity/batons/bylaw_fingerprints.h"
 #include "qevkit/foundation/process/process_runner.h"
 #include "qevkit/lanes/bus/lane_mailbox.h"
 #include "qevkit/live/git/git_workspace_cache.h"
@@ -13,6 +16,7 @@
 #include "qevkit/surfaces/paths/surface_paths.h"
 #include "qevkit/team/enrolment/team_enrolment_reading.h"
 #include "qevkit/usage/spend/codexbar_spend_source.h"
+#include "vantorel/hub/hub_export_hooks.h"
 #include "vantorel/services/continuity/auto_handoff_driver.h"
 #include "vantorel/services/export/data_export_service.h"
 #include "vantorel/services/lanes/lane_bus_service.h"
@@ -30,7 +34,7 @@
 #include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/activity/activity_state.h"
 #include "vantorel/state/alerts/alerts_state.h"
-#include "vantorel/hub/hub_export_hooks.h"
+#include "vantorel/state/bylaw/bylaw_state.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/continuity/crash_recovery_state.h"
 #include "vantorel/state/continuity/handoff_state.h"
@@ -42,10 +46,6 @@
 #include "vantorel/state/reviews/reviews_state.h"
 #include "vantorel/state/surfaces/surfaces_state.h"
 #include "vantorel/state/team/team_state.h"
-#include "vantorel/state/bylaw/bylaw_state.h"
-#include "qevkit/bylaw/install/bylaw_document_store.h"
-#include "qevkit/bylaw/reach/bylaw_reach.h"
-#include "qevkit/continuity/batons/bylaw_fingerprints.h"
 
 namespace vantorel {
 namespace {
@@ -90,19 +90,17 @@ AppState::AppState(HubContext context, QObject* parent)
         context_.defaults, {home, context_.paths.supportFolder}, context_.clock));
     pool_ = std::make_unique<WorkerPool>(context_.workerThreads);
     handoff_ = std::make_unique<HandoffState>(qevkit::AutoHandoffConfig::load(context_.defaults));
-    autoHandoff_ =
-        std::make_unique<AutoHandoffDriver>(AutoHandoffDriver::Parts{*live_,
-                                                                     *reviews_,
-                                                                     *handoff_,
-                                                                     *pool_,
-                                                                     context_.defaults,
-                                                                     context_.clock,
-                                                                     context_.paths.supportFolder,
-                                                                     context_.build.shortVersion.value_or(""),
-                                                                     {},
-                                                                     [this] {
-                                                                         return std::optional(bylawFingerprints());
-                                                                     }});
+    autoHandoff_ = std::make_unique<AutoHandoffDriver>(
+        AutoHandoffDriver::Parts{*live_,
+                                 *reviews_,
+                                 *handoff_,
+                                 *pool_,
+                                 context_.defaults,
+                                 context_.clock,
+                                 context_.paths.supportFolder,
+                                 context_.build.shortVersion.value_or(""),
+                                 {},
+                                 [this] { return std::optional(bylawFingerprints()); }});
     // The live loop ends every pass with a handoff consideration.
     if (!context_.neighbours.considerAutoHandoff)
         context_.neighbours.considerAutoHandoff = [this](const std::string& reason) { maybeAutoHandoff(reason); };
@@ -141,10 +139,9 @@ AppState::AppState(HubContext context, QObject* parent)
         *live_, *activity_, *configuration_, *pool_, context_.scheduler, context_.clock, runner_, context_.neighbours,
         home, context_.liveScanner, [this] { rebuildAlerts(); }});
 
-    seatVerdicts_ = std::make_unique<SeatVerdictService>(
-        SeatVerdictService::Parts{*configuration_, *reviews_, *alerts_, context_.defaults, context_.clock,
-                                  context_.neighbours, qevkit::QevSeatVerdictStore::defaultDirectory(context_.paths),
-                                  pool_.get()});
+    seatVerdicts_ = std::make_unique<SeatVerdictService>(SeatVerdictService::Parts{
+        *configuration_, *reviews_, *alerts_, context_.defaults, context_.clock, context_.neighbours,
+        qevkit::QevSeatVerdictStore::defaultDirectory(context_.paths), pool_.get()});
 
     audit_ = std::make_unique<AuditRefreshService>(
         AuditRefreshService::Parts{*live_, *activity_, *configuration_, *pool_, context_.clock, runner_,

@@ -1,6 +1,6 @@
 // The hub's side of findings' files: one opener for the application.
-#include "vantorel/services/opening/finding_opening.h"
 #include "vantorel/hub/app_state.h"
+#include "vantorel/services/opening/finding_opening.h"
 
 namespace vantorel {
 

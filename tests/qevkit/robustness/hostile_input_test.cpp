@@ -16,7 +16,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "qevkit/live/project/continuity_project.h"
 #include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/defaults/file_defaults.h"
@@ -25,6 +24,7 @@
 #include "qevkit/foundation/settings/shared_language.h"
 #include "qevkit/foundation/settings/shared_tone.h"
 #include "qevkit/foundation/settings/shared_watch_list.h"
+#include "qevkit/live/project/continuity_project.h"
 #include "qevkit/live/readers/json_object_strings.h"
 #include "qevkit/live/readers/live_transcript_reader.h"
 #include "qevkit/live/readers/transcript_path_attributor.h"

@@ -13,8 +13,8 @@
 #include "qevkit/foundation/core/defaults.h"
 #include "qevkit/review/config/qev_config_service.h"
 #include "support/test_env.h"
-#include "vantorel/services/scheduling/qt_scheduler.h"
 #include "vantorel/hub/app_state.h"
+#include "vantorel/services/scheduling/qt_scheduler.h"
 
 namespace hubtest {
 

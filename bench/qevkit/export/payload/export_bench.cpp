@@ -104,7 +104,8 @@ void BM_ExportReviewsWithBodies(benchmark::State& state) {
         const auto d = Clock::now();
         // The whole export on one thread.
         {
-            const qevkit::ExportText one = qevkit::ExportPayload::textInPieces(qevkit::ExportKind::qev, snapshot, false, 1);
+            const qevkit::ExportText one =
+                qevkit::ExportPayload::textInPieces(qevkit::ExportKind::qev, snapshot, false, 1);
             if (!qevkit::ExportFile::write(one.views(), path)) state.SkipWithError("write failed");
         }
         const auto e = Clock::now();

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "live_scan_corpus.h"
-#include "support/review_records.h"
 #include "qevkit/foundation/settings/shared_watch_list.h"
+#include "support/review_records.h"
 
 namespace scalebench {
 
@@ -34,13 +34,12 @@ const ScaleHome& ScaleHome::of(int reviews) {
     for (int n = 0; n < reviews; ++n) {
         const int project = n % kProjects;
         const std::string& root = slot->roots[static_cast<std::size_t>(project)];
-        std::ofstream(root + "/.qev/findings/qev_scale_" + std::to_string(n) + ".json") << benchsupport::fullRecord(root, project, n);
+        std::ofstream(root + "/.qev/findings/qev_scale_" + std::to_string(n) + ".json")
+            << benchsupport::fullRecord(root, project, n);
     }
     return *slot;
 }
 
-void ScaleHome::publishWatchList() const {
-    (void)qevkit::SharedWatchList::inSupportFolder(support, home).save(roots);
-}
+void ScaleHome::publishWatchList() const { (void)qevkit::SharedWatchList::inSupportFolder(support, home).save(roots); }
 
 }  // namespace scalebench

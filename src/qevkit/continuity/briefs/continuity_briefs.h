@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "qevkit/continuity/briefs/continuity_brief.h"
-#include "qevkit/live/project/continuity_project.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
+#include "qevkit/live/project/continuity_project.h"
 
 namespace qevkit {
 

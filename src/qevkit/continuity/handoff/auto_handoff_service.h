@@ -6,8 +6,8 @@
 
 #include "qevkit/continuity/handoff/handoff_history_item.h"
 #include "qevkit/continuity/manifest/continuity_manifest.h"
-#include "qevkit/live/project/continuity_project.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
+#include "qevkit/live/project/continuity_project.h"
 
 namespace qevkit {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "qevkit/continuity/briefs/continuity_brief.h"
-#include "qevkit/live/project/continuity_project.h"
 #include "qevkit/foundation/core/clock.h"
+#include "qevkit/live/project/continuity_project.h"
 #include "qevkit/live/sessions/live_session.h"
 
 namespace qevkit {

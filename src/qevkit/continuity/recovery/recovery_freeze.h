@@ -5,8 +5,8 @@
 
 #include "qevkit/continuity/heartbeat/continuity_verdict.h"
 #include "qevkit/continuity/manifest/continuity_manifest.h"
-#include "qevkit/live/project/continuity_project.h"
 #include "qevkit/continuity/recovery/recovery_git.h"
+#include "qevkit/live/project/continuity_project.h"
 
 namespace qevkit::ContinuityRecovery {
 

@@ -6,9 +6,9 @@
 
 #include "qevkit/continuity/briefs/continuity_brief.h"
 #include "qevkit/continuity/heartbeat/continuity_verdict.h"
-#include "qevkit/live/project/continuity_project.h"
 #include "qevkit/continuity/recovery/lane_tail.h"
 #include "qevkit/continuity/recovery/recovery_freeze.h"
+#include "qevkit/live/project/continuity_project.h"
 
 namespace qevkit {
 

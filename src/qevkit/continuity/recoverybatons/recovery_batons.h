@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "qevkit/continuity/heartbeat/continuity_verdict.h"
-#include "qevkit/live/project/continuity_project.h"
 #include "qevkit/continuity/recovery/recovery_freeze.h"
 #include "qevkit/foundation/core/clock.h"
+#include "qevkit/live/project/continuity_project.h"
 
 namespace qevkit::ContinuityRecovery {
 

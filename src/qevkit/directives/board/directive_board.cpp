@@ -9,9 +9,9 @@
 
 #include "qevkit/directives/record/directive_text.h"
 #include "qevkit/foundation/core/bounded_json.h"
+#include "qevkit/foundation/core/iso_timestamp.h"
 #include "qevkit/foundation/core/json_members.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
-#include "qevkit/foundation/core/iso_timestamp.h"
 
 namespace qevkit::DirectiveBoard {
 

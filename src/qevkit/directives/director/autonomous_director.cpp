@@ -9,9 +9,9 @@
 #include "qevkit/directives/record/directive_time.h"
 #include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/internet_date_time.h"
+#include "qevkit/foundation/core/iso_timestamp.h"
 #include "qevkit/foundation/discovery/project_discovery.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
-#include "qevkit/foundation/core/iso_timestamp.h"
 
 namespace qevkit {
 

@@ -96,8 +96,7 @@ std::string serialise(const nlohmann::json& payload);
 ExportText textInPieces(ExportKind kind, const ExportSnapshot& snapshot, bool includeKestruneBodies,
                         unsigned parallelism = 1);
 // The same text joined.
-std::string text(ExportKind kind, const ExportSnapshot& snapshot, bool includeKestruneBodies,
-                 unsigned parallelism = 1);
+std::string text(ExportKind kind, const ExportSnapshot& snapshot, bool includeKestruneBodies, unsigned parallelism = 1);
 
 // "yyyyMMdd-HHmmss" in the local time zone.
 std::string fileStamp(TimePoint now);

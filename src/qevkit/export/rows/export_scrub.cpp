@@ -62,14 +62,10 @@ bool mayMatch(std::size_t index, std::string_view text) {
 // ICU's classes come down to these byte tests (\s: tab to carriage return
 // and space; \w: letters, digits and "_"), and case folding to ASCII's.
 bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isWord(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+bool isWord(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
 bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 bool isTokenChar(char c) { return isWord(c) || c == '-'; }
-bool isBearerChar(char c) {
-    return isAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '+' || c == '/';
-}
+bool isBearerChar(char c) { return isAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '+' || c == '/'; }
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool startsCaseless(std::string_view text, std::size_t at, std::string_view word) {

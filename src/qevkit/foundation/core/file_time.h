@@ -16,8 +16,8 @@ inline TimePoint timePointOf(const struct timespec& ts) {
     constexpr auto kMinSeconds = std::chrono::duration_cast<std::chrono::seconds>(Duration::min()).count() + 1;
     if (ts.tv_sec > kMaxSeconds) return TimePoint::max();
     if (ts.tv_sec < kMinSeconds) return TimePoint::min();
-    return TimePoint{std::chrono::duration_cast<Duration>(std::chrono::seconds{ts.tv_sec} +
-                                                          std::chrono::nanoseconds{ts.tv_nsec})};
+    return TimePoint{
+        std::chrono::duration_cast<Duration>(std::chrono::seconds{ts.tv_sec} + std::chrono::nanoseconds{ts.tv_nsec})};
 }
 
 }  // namespace qevkit

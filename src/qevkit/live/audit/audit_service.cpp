@@ -5,11 +5,11 @@
 #include <set>
 
 #include "qevkit/foundation/core/ascii_trim.h"
+#include "qevkit/foundation/core/iso_timestamp.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/process/git_command.h"
 #include "qevkit/live/git/git_workspace_cache.h"
-#include "qevkit/foundation/core/iso_timestamp.h"
 
 namespace qevkit {
 namespace {

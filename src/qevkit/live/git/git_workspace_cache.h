@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "qevkit/live/project/continuity_project.h"
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/process/process_result.h"
+#include "qevkit/live/project/continuity_project.h"
 
 namespace qevkit {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "qevkit/live/project/continuity_project.h"
 #include "qevkit/foundation/core/clock.h"
+#include "qevkit/live/project/continuity_project.h"
 
 namespace qevkit {
 

@@ -16,10 +16,10 @@
 #include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/file_time.h"
 #include "qevkit/foundation/core/icu_utf8.h"
+#include "qevkit/foundation/core/iso_timestamp.h"
 #include "qevkit/foundation/core/json_members.h"
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
-#include "qevkit/foundation/core/iso_timestamp.h"
 
 namespace qevkit::QevNotifyQueue {
 

@@ -25,8 +25,7 @@ struct QevReviewCache::Reading {
 
     // What a listed record that gave no review is noted as; one that
     // vanished since it was listed is simply gone.
-    static std::optional<QevUnreadableRecord> unreadableOf(const Listed& record,
-                                                           const QevSafeRead::Outcome& outcome) {
+    static std::optional<QevUnreadableRecord> unreadableOf(const Listed& record, const QevSafeRead::Outcome& outcome) {
         using Kind = QevSafeRead::Outcome::Kind;
         using Reason = QevUnreadableRecord::Reason;
         if (outcome.kind == Kind::absent) return std::nullopt;

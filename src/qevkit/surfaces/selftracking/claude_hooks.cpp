@@ -76,8 +76,7 @@ Failure leftUnchanged(const std::string& path, const QevSafeRead::Outcome& read)
     const L10n& l = L10n::shared();
     using Kind = QevSafeRead::Outcome::Kind;
     switch (read.kind) {
-        case Kind::notARegularFile:
-            return {l.t("vl.app.selfTrackSettingsNotRegular", {{"path", path}})};
+        case Kind::notARegularFile: return {l.t("vl.app.selfTrackSettingsNotRegular", {{"path", path}})};
         case Kind::tooLarge:
             return {l.t("vl.app.selfTrackSettingsTooLarge", {{"path", path}, {"cap", std::to_string(kSettingsCap)}})};
         case Kind::unreadable:

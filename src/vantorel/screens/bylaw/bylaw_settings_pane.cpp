@@ -34,8 +34,7 @@ QWidget* settingsPaneRow(const QString& title, const QString& detail, QWidget* t
     line->setSpacing(8);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    KitText* heading =
-        bylawText(title, qevkitui::kitFont(13, qevkit::FontWeight::semibold), Theme::vantorInk, 1);
+    KitText* heading = bylawText(title, qevkitui::kitFont(13, qevkit::FontWeight::semibold), Theme::vantorInk, 1);
     heading->setMinimumWidth(150);
     texts->addWidget(heading);
     texts->addWidget(bylawText(detail, qevkitui::kitFont(Theme::body), Theme::vantorMuted));
@@ -87,8 +86,8 @@ void BylawSettingsPane::sync() {
     }
     const qevkit::L10n& l = qevkit::L10n::shared();
     if (!model_.doc()) {
-        outer->addWidget(bylawText(localized("vl.prefs.bylaw.notReadYet"), qevkitui::kitFont(Theme::body),
-                                          Theme::vantorMuted));
+        outer->addWidget(
+            bylawText(localized("vl.prefs.bylaw.notReadYet"), qevkitui::kitFont(Theme::body), Theme::vantorMuted));
         outer->addStretch(1);
         return;
     }
@@ -137,8 +136,8 @@ void BylawSettingsPane::sync() {
         line->setContentsMargins(0, 0, 0, 0);
         line->addWidget(chip(qtext(row.stateWord()), BylawSettingsModel::chipColor(row)));
         if (row.target == qevkit::BylawInstallTarget::vlMirror) {
-            line->addWidget(bylawText(localized("vl.prefs.bylaw.always"), qevkitui::kitFont(Theme::body),
-                                             Theme::vantorMuted, 1));
+            line->addWidget(
+                bylawText(localized("vl.prefs.bylaw.always"), qevkitui::kitFont(Theme::body), Theme::vantorMuted, 1));
         } else {
             const std::string name = "settings-bylaw-target-" + row.id();
             QCheckBox* on = settingsPaneSwitch(doc.isEnabled(row.target), name.c_str());

@@ -195,7 +195,7 @@ BylawView::BylawView(BylawScreenModel& model, QWidget* parent) : QWidget(parent)
     // device editor's fields stay so typing keeps its place.
     QVBoxLayout* effective = bylawViewColumn(effectiveScroll_);
     effective->addWidget(bylawText(localized("vl.bylaw.effectiveEnterpriseGroupDeviceInstalling"),
-                                       qevkitui::kitFont(12), Theme::vantorMuted));
+                                   qevkitui::kitFont(12), Theme::vantorMuted));
     effectiveDynamic_ = new QWidget;
     new QVBoxLayout(effectiveDynamic_);
     effectiveDynamic_->layout()->setContentsMargins(0, 0, 0, 0);
@@ -258,8 +258,7 @@ QWidget* BylawView::makeHeader() {
     title->setMinimumScale(0.88);
     title->setMinimumWidth(120);
     titles->addWidget(title);
-    KitText* subtitle =
-        bylawText(localized("vl.bylaw.theLawYourAgentsLoad"), qevkitui::kitFont(11), Theme::signal, 2);
+    KitText* subtitle = bylawText(localized("vl.bylaw.theLawYourAgentsLoad"), qevkitui::kitFont(11), Theme::signal, 2);
     subtitle->setMinimumScale(0.85);
     subtitle->setMinimumWidth(220);
     titles->addWidget(subtitle);
@@ -368,8 +367,8 @@ void BylawView::syncStrips() {
     const qevkit::ColorToken tone = failed ? Theme::alert : Theme::signal;
     auto* row = static_cast<QHBoxLayout*>(feedbackStrip_->layout());
     row->setSpacing(8);
-    row->addWidget(bylawText(failed ? QString::fromUtf8("\u24D8") : QString::fromUtf8("\u2713"),
-                                 qevkitui::kitFont(11), tone, 1));
+    row->addWidget(
+        bylawText(failed ? QString::fromUtf8("\u24D8") : QString::fromUtf8("\u2713"), qevkitui::kitFont(11), tone, 1));
     KitText* text = bylawText(qtext(feedback->text), qevkitui::kitFont(Theme::monoSmall), tone);
     text->setObjectName("bylaw-feedback-text");
     row->addWidget(text, 1);
@@ -392,7 +391,7 @@ void BylawView::syncReachPane() {
     summary->setObjectName("bylaw-reach-summary");
     headerRow->addWidget(summary, 1);
     KitText* verifiedLine = bylawText(localized("vl.bylaw.lastVerified2", {{"arg1", verified}}),
-                                          qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 1);
+                                      qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 1);
     verifiedLine->setObjectName("bylaw-reach-verified");
     headerRow->addWidget(verifiedLine);
     column->addLayout(headerRow);
@@ -467,7 +466,7 @@ void BylawView::syncReachPane() {
         lines->addLayout(cells);
         if (const auto explanation = row.explanation())
             lines->addWidget(bylawText(qtext(*explanation), qevkitui::kitFont(11),
-                                           row.needsAttention() ? Theme::beacon : Theme::vantorMuted));
+                                       row.needsAttention() ? Theme::beacon : Theme::vantorMuted));
         column->addWidget(rowWidget);
     };
 
@@ -487,8 +486,8 @@ void BylawView::syncReachPane() {
     column->addLayout(tableHeader);
     for (const BylawReachRow& row : reach.vendorRows()) addRow(row);
     if (reach.rows.empty())
-        column->addWidget(bylawText(localized("vl.bylaw.readingTheFiveTargets"),
-                                        qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted));
+        column->addWidget(bylawText(localized("vl.bylaw.readingTheFiveTargets"), qevkitui::kitFont(Theme::monoSmall),
+                                    Theme::vantorMuted));
     if (const auto mirror = reach.vantorelRow()) {
         column->addWidget(new qevkitui::SectionOverline(localized("vl.bylaw.vantorelSOwnCopy")));
         addRow(*mirror);
@@ -522,8 +521,7 @@ QWidget* BylawView::makeDeviceCard() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     auto* heading = new QHBoxLayout;
-    heading->addWidget(
-        bylawText(localized("vl.bylaw.device"), qevkitui::kitFont(Theme::label), Theme::vantorInk, 1));
+    heading->addWidget(bylawText(localized("vl.bylaw.device"), qevkitui::kitFont(Theme::label), Theme::vantorInk, 1));
     deviceDirtyRow_ = new QWidget;
     auto* dirty = new QHBoxLayout(deviceDirtyRow_);
     dirty->setContentsMargins(0, 0, 0, 0);
@@ -666,13 +664,13 @@ void BylawView::syncEffectivePane() {
                 bylawText(localized("vl.bylaw.notSetThisIsNormal"), qevkitui::kitFont(11), Theme::vantorMuted));
         } else {
             column->addWidget(bylawText(qtext(layer->title), qevkitui::kitFont(12), Theme::vantorInk));
-            column->addWidget(bylawText(
-                localized("vl.bylaw.surface.layerLine",
-                          {{"version", layer->version},
-                           {"source", layer->source},
-                           {"state", qevkit::L10n::shared().t(layer->enforced ? "vl.bylaw.surface.on"
-                                                                              : "vl.bylaw.surface.off")}}),
-                qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 1));
+            column->addWidget(
+                bylawText(localized("vl.bylaw.surface.layerLine",
+                                    {{"version", layer->version},
+                                     {"source", layer->source},
+                                     {"state", qevkit::L10n::shared().t(layer->enforced ? "vl.bylaw.surface.on"
+                                                                                        : "vl.bylaw.surface.off")}}),
+                          qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 1));
             if (layer->source == "blueprint")
                 column->addWidget(
                     bylawText(localized("vl.bylaw.localDraftNotPublished"), qevkitui::kitFont(10), Theme::beacon));
@@ -735,8 +733,8 @@ void BylawView::syncDoctorPane() {
     auto* verifiedRow = new QHBoxLayout;
     KitText* verified =
         bylawText(localized("vl.bylaw.lastVerified3",
-                                {{"arg1", model_.reach().lastVerifiedText(std::chrono::system_clock::now())}}),
-                      qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 1);
+                            {{"arg1", model_.reach().lastVerifiedText(std::chrono::system_clock::now())}}),
+                  qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 1);
     verified->setObjectName("bylaw-doctor-verified");
     verifiedRow->addWidget(verified, 1);
     auto* recheck = bylawViewButton(qevkitui::VantorQuietButtonStyle{}, localized("vl.bylaw.surface.reCheck"),
@@ -750,8 +748,8 @@ void BylawView::syncDoctorPane() {
     lines->setContentsMargins(0, 0, 0, 0);
     lines->addWidget(
         bylawText(localized("vl.bylaw.surface.hierarchy"), qevkitui::kitFont(Theme::title), Theme::vantorInk));
-    lines->addWidget(bylawText(localized("vl.bylaw.deviceDoesNotSupersedeGroup"),
-                                   qevkitui::kitFont(Theme::monoSmall), Theme::signal));
+    lines->addWidget(bylawText(localized("vl.bylaw.deviceDoesNotSupersedeGroup"), qevkitui::kitFont(Theme::monoSmall),
+                               Theme::signal));
     if (compose.enterpriseHash || compose.groupHash)
         lines->addWidget(
             bylawText(localized("vl.bylaw.aHigherLayerIsPresent"), qevkitui::kitFont(11), Theme::vantorMuted));
@@ -766,7 +764,7 @@ void BylawView::syncDoctorPane() {
         row->addWidget(name);
         if (hash) {
             row->addWidget(bylawText(bylawViewFirst(*hash, 16) + QString::fromUtf8("\u2026"),
-                                         qevkitui::kitFont(Theme::monoSmall), Theme::vantorInk, 1),
+                                     qevkitui::kitFont(Theme::monoSmall), Theme::vantorInk, 1),
                            1);
             auto* copy = bylawViewButton(qevkitui::VantorQuietButtonStyle{}, localized("vl.bylaw.copy"),
                                          qevkit::VantorIcon::copy, qevkit::IconHue::orchid, nullptr);
@@ -776,7 +774,7 @@ void BylawView::syncDoctorPane() {
             rowWidget->setAccessibleName(qtext(label + " hash " + hash->substr(0, 8)));
         } else {
             row->addWidget(bylawText(localized("vl.bylaw.surface.absent"), qevkitui::kitFont(Theme::monoSmall),
-                                         Theme::vantorMuted, 1),
+                                     Theme::vantorMuted, 1),
                            1);
             rowWidget->setAccessibleName(qtext(l.t("vl.bylaw.hashAbsent", {{"label", label}})));
         }
@@ -790,9 +788,9 @@ void BylawView::syncDoctorPane() {
     for (const std::string& rank : compose.ranks) ranks += (ranks.empty() ? "" : " \u203A ") + rank;
     lines->addWidget(
         bylawText(localized("vl.bylaw.surface.ranksLine",
-                                {{"ranks", ranks.empty() ? l.t("vl.bylaw.surface.rankNone") : ranks},
-                                 {"state", l.t(compose.enforced ? "vl.bylaw.surface.on" : "vl.bylaw.surface.off")}}),
-                      qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted));
+                            {{"ranks", ranks.empty() ? l.t("vl.bylaw.surface.rankNone") : ranks},
+                             {"state", l.t(compose.enforced ? "vl.bylaw.surface.on" : "vl.bylaw.surface.off")}}),
+                  qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted));
     column->addWidget(bylawViewCard(hierarchy, "bylaw-doctor-hierarchy"));
 
     auto* team = new QWidget;
@@ -806,8 +804,8 @@ void BylawView::syncDoctorPane() {
         failed->setObjectName("bylaw-doctor-ack-failed");
         auto* row = new QHBoxLayout(failed);
         row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(bylawText(localized("vl.bylaw.theLastConfirmationToYour"),
-                                     qevkitui::kitFont(Theme::monoSmall), Theme::beacon),
+        row->addWidget(bylawText(localized("vl.bylaw.theLastConfirmationToYour"), qevkitui::kitFont(Theme::monoSmall),
+                                 Theme::beacon),
                        1);
         auto* retry = bylawViewButton(qevkitui::VantorQuietButtonStyle{}, localized("vl.bylaw.retry"),
                                       qevkit::VantorIcon::refresh, qevkit::IconHue::orchid, nullptr);
@@ -824,7 +822,7 @@ void BylawView::syncDoctorPane() {
     if (!model_.lastPullTeamShort().empty()) {
         KitText* pullTeam =
             bylawText(localized("vl.bylaw.lastPullTeam", {{"lastPullTeamShort", model_.lastPullTeamShort()}}),
-                          qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted);
+                      qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted);
         pullTeam->setObjectName("bylaw-last-pull-team");
         teamLines->addWidget(pullTeam);
     }
@@ -902,15 +900,15 @@ void BylawView::syncDialogs() {
         auto* column = new QVBoxLayout(previewSheet_);
         column->setContentsMargins(20, 20, 20, 20);
         column->setSpacing(10);
-        column->addWidget(bylawText(
-            localized("vl.bylaw.whatGetsWrittenTo", {{"arg1", qevkit::BylawReachCopy::toolLabel(*preview)}}),
-            qevkitui::kitFont(Theme::title), Theme::vantorInk, 1));
+        column->addWidget(
+            bylawText(localized("vl.bylaw.whatGetsWrittenTo", {{"arg1", qevkit::BylawReachCopy::toolLabel(*preview)}}),
+                      qevkitui::kitFont(Theme::title), Theme::vantorInk, 1));
         KitText* path =
             bylawText(qtext(model_.pathOf(*preview)), qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 2);
         path->setObjectName("bylaw-preview-path");
         column->addWidget(path);
-        column->addWidget(bylawText(localized("vl.bylaw.installingWritesOneMarkedBlock"), qevkitui::kitFont(11),
-                                        Theme::vantorMuted));
+        column->addWidget(
+            bylawText(localized("vl.bylaw.installingWritesOneMarkedBlock"), qevkitui::kitFont(11), Theme::vantorMuted));
         auto* block = new QPlainTextEdit(qtext(model_.previewBlock()));
         block->setObjectName("bylaw-preview-block");
         block->setReadOnly(true);

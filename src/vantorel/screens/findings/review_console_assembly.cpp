@@ -7,6 +7,7 @@
 #include "qevkit/findings/cardcopy/all_findings_text.h"
 #include "qevkit/review/seatboard/seat_board.h"
 #include "qevkit/surfaces/inbox/session_inbox.h"
+#include "vantorel/hub/app_state.h"
 #include "vantorel/screens/directives/live_directive_board.h"
 #include "vantorel/screens/findingactions/finding_actions_factory.h"
 #include "vantorel/screens/findingactions/finding_copy_actions.h"
@@ -14,7 +15,6 @@
 #include "vantorel/screens/review/review_console_state.h"
 #include "vantorel/screens/reviewpanes/review_panes.h"
 #include "vantorel/services/pasteboard/system_pasteboard.h"
-#include "vantorel/hub/app_state.h"
 #include "vantorel/state/surfaces/surface_doctor_reading.h"
 #include "vantorel/state/surfaces/surfaces_state.h"
 

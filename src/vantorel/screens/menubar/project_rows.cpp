@@ -100,8 +100,8 @@ Reading read(const std::vector<qevkit::DiscoveredProject>& discovered,
         if (auto it = byId.find(review.id); it != byId.end() && !it->second) it->second = &review;
     for (const auto& [id, review] : byId) {
         // The finding keeps the shared list alive, not a copy of its record.
-        if (review && qevkit::SeatJudgement::worstUnjudged(std::shared_ptr<const qevkit::QevReview>(reviews, review),
-                                                           verdicts))
+        if (review &&
+            qevkit::SeatJudgement::worstUnjudged(std::shared_ptr<const qevkit::QevReview>(reviews, review), verdicts))
             reading.unjudged.insert(std::string(id));
     }
     reading.madeOn = std::this_thread::get_id();

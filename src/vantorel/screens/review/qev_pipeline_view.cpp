@@ -249,8 +249,8 @@ QWidget* QevPipelineView::buildSubPane(ConsolePane pane) {
     row->setContentsMargins(28, 12, 28, 12);
     row->setSpacing(12);
     row->addWidget(console::labelButton(L10n::shared().t("vl.findingsReview.backToRecord"), qevkit::VantorIcon::back,
-                               qevkit::IconHue::sky, qevkitui::VantorTintedButtonStyle{qevkit::IconHue::sky},
-                               "findings-review-back", [this] { console_->setPane(ConsolePane::queue); }));
+                                        qevkit::IconHue::sky, qevkitui::VantorTintedButtonStyle{qevkit::IconHue::sky},
+                                        "findings-review-back", [this] { console_->setPane(ConsolePane::queue); }));
     row->addWidget(console::kitText(qevkit::title(pane), qevkitui::kitFont(13, qevkit::FontWeight::semibold),
                                     Theme::vantorInk, "qev-pane-title"));
     row->addStretch(1);
@@ -436,10 +436,10 @@ QWidget* QevPipelineView::buildSeatFindings() {
         row->addWidget(
             console::kitText(*record_.readHidden, qevkitui::kitFont(12), Theme::vantorMuted, "qev-read-hidden-text"),
             1);
-        row->addWidget(
-            console::labelButton(L10n::shared().t("vl.qev.showRead"), qevkit::VantorIcon::reveal, qevkit::IconHue::violet,
-                        qevkitui::VantorPrimaryButtonStyle{}, "qev-show-read-banner",
-                        [this] { console_->editFilters([](qevkit::ConsoleFilters& f) { f.showRead = true; }); }));
+        row->addWidget(console::labelButton(
+            L10n::shared().t("vl.qev.showRead"), qevkit::VantorIcon::reveal, qevkit::IconHue::violet,
+            qevkitui::VantorPrimaryButtonStyle{}, "qev-show-read-banner",
+            [this] { console_->editFilters([](qevkit::ConsoleFilters& f) { f.showRead = true; }); }));
         column->addWidget(banner);
     }
     auto shown = board();

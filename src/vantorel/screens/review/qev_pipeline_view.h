@@ -13,10 +13,10 @@
 
 #include "qevkit/lanes/bus/lane_message.h"
 #include "qevkit/review/console/console_record.h"
+#include "qevkit/review/console/record_maker.h"
 #include "qevkit/review/console/tools_menu_model.h"
 #include "qevkit/review/panes/first_run.h"
 #include "qevkit/review/records/qev_watch_roots.h"
-#include "qevkit/review/console/record_maker.h"
 #include "vantorel/screens/ledger/findings_ledger_view.h"
 #include "vantorel/screens/review/lane_compose_sheet.h"
 #include "vantorel/screens/review/review_console_slots.h"

@@ -13,11 +13,11 @@
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/review/records/qev_review.h"
+#include "vantorel/hub/app_state.h"
 #include "vantorel/screens/seats/seat_finding_card.h"
 #include "vantorel/screens/seats/seat_run_strip.h"
 #include "vantorel/services/opening/file_manager_reveal.h"
 #include "vantorel/services/reviews/seat_verdict_service.h"
-#include "vantorel/hub/app_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
 
 namespace vantorel {

@@ -8,8 +8,8 @@
 #include "qevkit/foundation/core/name_table.h"
 #include "qevkit/foundation/design/color_token.h"
 #include "qevkit/live/agents/agent_surface.h"
-#include "qevkit/live/readers/live_scan_report.h"
 #include "qevkit/live/inventory/harness_inventory.h"
+#include "qevkit/live/readers/live_scan_report.h"
 
 namespace vantorel {
 

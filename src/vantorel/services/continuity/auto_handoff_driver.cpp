@@ -98,8 +98,7 @@ std::optional<std::string> AutoHandoffDriver::appendBatons(const std::vector<qev
                                                            qevkit::TimePoint now, const std::string& continuity) {
     // The first that fails stops the rest; those appended stay.
     for (const qevkit::ContinuityBaton& baton : batons)
-        if (auto appended = AHS::appendBaton(baton.project, baton.markdown, baton.manifest, now, continuity);
-            !appended)
+        if (auto appended = AHS::appendBaton(baton.project, baton.markdown, baton.manifest, now, continuity); !appended)
             return qevkit::PrivateWriteReason::of(appended.error());
     return std::nullopt;
 }

@@ -13,11 +13,11 @@
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/foundation/toolpaths/path_resolver.h"
 #include "qevkit/foundation/userconfig/config.h"
-#include "qevkit/notifications/queue/notify_queue.h"
 #include "qevkit/live/collisions/collision_engine.h"
 #include "qevkit/live/sessions/alert_item.h"
 #include "qevkit/live/sessions/audit_repo.h"
 #include "qevkit/live/sessions/live_session.h"
+#include "qevkit/notifications/queue/notify_queue.h"
 #include "qevkit/review/config/qev_config.h"
 #include "qevkit/review/status/qev_root_health.h"
 #include "vantorel/services/export/export_chooser.h"
@@ -142,7 +142,8 @@ std::expected<ExportResult, std::string> written(ExportKind kind, const std::str
     if (auto done = qevkit::ExportFile::write(text.views(), path); !done)
         return std::unexpected(qevkit::PrivateWriteReason::of(done.error()));
     const auto bytes = static_cast<std::int64_t>(text.bytes());
-    return ExportResult{path, bytes, kind, L10n::shared().t("vl.services.wroteBytes", {{"count", std::to_string(bytes)}})};
+    return ExportResult{path, bytes, kind,
+                        L10n::shared().t("vl.services.wroteBytes", {{"count", std::to_string(bytes)}})};
 }
 
 }  // namespace

@@ -42,8 +42,7 @@ Marked marked(const std::vector<qevkit::QevReview>& basis, const std::set<std::s
     }
     ReviewsState::Reviews list = std::move(updated);
     if (alerts)
-        out.preparedRows =
-            qevkit::AlertLedger::prepare(*alerts, list, qevkit::ReviewAlertRows::draft(*list), now);
+        out.preparedRows = qevkit::AlertLedger::prepare(*alerts, list, qevkit::ReviewAlertRows::draft(*list), now);
     out.reviews = std::move(list);
     out.madeOn = std::this_thread::get_id();
     return out;
@@ -90,7 +89,8 @@ void SeatVerdictService::markRead() {
     std::optional<qevkit::AlertLedger::Basis> alerts;
     if (draftRows) alerts = parts_.alerts.alertBasis();
     parts_.pool->run(
-        this, [basis, acked = pending_, alerts, now = parts_.clock->now()] { return marked(*basis, acked, alerts, now); },
+        this,
+        [basis, acked = pending_, alerts, now = parts_.clock->now()] { return marked(*basis, acked, alerts, now); },
         [this, basis, asked, acked = pending_, apply](Marked m) {
             // A later acknowledgement carries these ids too.
             if (asked != ackAsked_) return;

@@ -1,14 +1,14 @@
-#include "vantorel/state/bylaw/bylaw_state.h"
 #include "vantorel/shell/app/application_state_bridge.h"
+#include "vantorel/state/bylaw/bylaw_state.h"
 
 #include <algorithm>
 
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/foundation/toolpaths/path_resolver.h"
+#include "vantorel/hub/app_state.h"
 #include "vantorel/services/export/data_export_service.h"
 #include "vantorel/state/activity/activity_state.h"
 #include "vantorel/state/alerts/alerts_state.h"
-#include "vantorel/hub/app_state.h"
 #include "vantorel/state/exports/export_state.h"
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
@@ -53,7 +53,8 @@ ShellStatus ApplicationStateBridge::status() const {
     status.openAlerts = static_cast<int>(state_.alerts().alerts().size());
     const BylawState::Reach& reach = state_.bylaw().reach();
     if (reach.need)
-        status.bylaw = ShellStatus::BylawReach{static_cast<int>(reach.ok), static_cast<int>(*reach.need), reach.installOK};
+        status.bylaw =
+            ShellStatus::BylawReach{static_cast<int>(reach.ok), static_cast<int>(*reach.need), reach.installOK};
     return status;
 }
 

@@ -40,10 +40,9 @@ Claimed claim(QDBusConnection bus, const QStringList& links, std::chrono::millis
         // Not there yet (still starting) or gone (quit meanwhile): nothing
         // was delivered, so asking again cannot open a link twice. No reply
         // in time is different: the call may still be read, so it is not sent again.
-        const bool notDelivered = error.type() == QDBusError::UnknownObject ||
-                                  error.type() == QDBusError::UnknownInterface ||
-                                  error.type() == QDBusError::UnknownMethod ||
-                                  error.type() == QDBusError::ServiceUnknown;
+        const bool notDelivered =
+            error.type() == QDBusError::UnknownObject || error.type() == QDBusError::UnknownInterface ||
+            error.type() == QDBusError::UnknownMethod || error.type() == QDBusError::ServiceUnknown;
         if (!notDelivered || deadline.hasExpired()) {
             qevkit::Log::application("shell").error("the running Vantorel did not answer: " +
                                                     answer.errorMessage().toStdString());
@@ -57,8 +56,7 @@ QString handOffFailure(const QStringList& links, std::chrono::milliseconds wait,
     const qevkit::L10n& l = qevkit::L10n::shared();
     const std::string seconds = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(wait).count());
     std::string text = l.t("vl.app.handOffUnanswered", {{"seconds", seconds}, {"reason", why.toStdString()}});
-    if (!links.isEmpty())
-        text += "\n" + l.t("vl.app.handOffLinksKept", {{"links", links.join(" ").toStdString()}});
+    if (!links.isEmpty()) text += "\n" + l.t("vl.app.handOffLinksKept", {{"links", links.join(" ").toStdString()}});
     return QString::fromStdString(text);
 }
 

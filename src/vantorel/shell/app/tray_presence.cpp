@@ -10,8 +10,8 @@
 #include "qevkit-ui/kit/symbol_icon.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
-#include "vantorel/state/alerts/alerts_state.h"
 #include "vantorel/hub/app_state.h"
+#include "vantorel/state/alerts/alerts_state.h"
 #include "vantorel/state/live/live_state.h"
 
 namespace vantorel {

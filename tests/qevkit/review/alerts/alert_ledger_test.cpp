@@ -169,8 +169,8 @@ TEST(AlertLedgerTest, NewerRowsComeFirst) {
 // the GUI thread gives: the same list, first-seen times and alerted ids.
 TEST(AlertLedgerTest, RowsPreparedFromABasisMatchAPushInEveryCase) {
     auto older = shared({review("r1", {{"zizev", "HIGH"}}), review("r2", {}, false)});
-    auto newer = shared({review("r1", {{"zizev", "HIGH"}}), review("r2", {}, false), review("r3", {{"zen", "CRITICAL"}}),
-                         review("r4", {}, false)});
+    auto newer = shared({review("r1", {{"zizev", "HIGH"}}), review("r2", {}, false),
+                         review("r3", {{"zen", "CRITICAL"}}), review("r4", {}, false)});
     struct Case {
         const char* name;
         std::function<void(Ledger&)> before;  // what happened before the basis
@@ -183,12 +183,13 @@ TEST(AlertLedgerTest, RowsPreparedFromABasisMatchAPushInEveryCase) {
     collided.collisions = {collision("/r", qevkit::CollisionSeverity::hard)};
     const std::vector<Case> cases = {
         {"empty ledger", [](Ledger&) {}, [](Ledger&) {}},
-        {"older rows and a state row", [&](Ledger& l) { l.ledger.rebuild(env, true, older, at(0)); },
-         [](Ledger&) {}},
-        {"a dismissed review row", [&](Ledger& l) {
+        {"older rows and a state row", [&](Ledger& l) { l.ledger.rebuild(env, true, older, at(0)); }, [](Ledger&) {}},
+        {"a dismissed review row",
+         [&](Ledger& l) {
              l.ledger.pushReviewRows(older, at(0));
              l.ledger.dismiss("qev-high-r1");
-         }, [](Ledger&) {}},
+         },
+         [](Ledger&) {}},
         {"state rows change meanwhile", [&](Ledger& l) { l.ledger.rebuild(env, true, older, at(0)); },
          [&](Ledger& l) { l.ledger.rebuild(collided, true, older, at(7)); }},
         {"a state row goes meanwhile", [&](Ledger& l) { l.ledger.rebuild(collided, true, older, at(0)); },
@@ -196,7 +197,10 @@ TEST(AlertLedgerTest, RowsPreparedFromABasisMatchAPushInEveryCase) {
         {"a dismissal meanwhile", [&](Ledger& l) { l.ledger.pushReviewRows(older, at(0)); },
          [&](Ledger& l) { l.ledger.dismiss("qev-panel-r2"); }, false},
         {"another push meanwhile", [&](Ledger& l) { l.ledger.pushReviewRows(older, at(0)); },
-         [&](Ledger& l) { l.ledger.pushReviewRows(shared({review("r9", {{"zizev", "HIGH"}})}), at(8)); }, false},
+         [&](Ledger& l) {
+             l.ledger.pushReviewRows(shared({review("r9", {{"zizev", "HIGH"}})}), at(8));
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,7 +244,8 @@ TEST(AlertLedgerTest, AnAdoptedListIsThePreparedOneAndTheReplacedOneIsHandedBack
     l.ledger.pushReviewRows(shared({review("r1", {{"zizev", "HIGH"}})}), at(0));
     const auto* before = &l.ledger.published();
     auto reviews = shared({review("r1", {{"zizev", "HIGH"}}), review("r2", {{"zizev", "HIGH"}})});
-    auto prepared = qevkit::AlertLedger::prepare(l.ledger.basis(), reviews, qevkit::ReviewAlertRows::draft(*reviews), at(5));
+    auto prepared =
+        qevkit::AlertLedger::prepare(l.ledger.basis(), reviews, qevkit::ReviewAlertRows::draft(*reviews), at(5));
     const auto* built = prepared.rows.get();
     qevkit::AlertLedger::Rows released;
     EXPECT_TRUE(l.ledger.adopt(std::move(prepared), at(5), &released));

@@ -41,9 +41,9 @@ TEST(NewReviewsTest, FirstScanKeysBuiltApartMarkTheSame) {
     std::vector<qevkit::QevReview> scanned;
     for (int i = 0; i < 6; ++i) scanned.push_back(newReview("r" + std::to_string(i), "HIGH"));
     const auto unseen = qevkit::NewReviews::unseen(scanned, {});
-    for (std::set<std::string> before : {std::set<std::string>{}, std::set<std::string>{"qev-panel-r1"},
-                                         std::set<std::string>{"a", "b", "c", "d", "e", "f", "g", "h",
-                                                               qevkit::NewReviews::surfacedKey("r2")}}) {
+    for (std::set<std::string> before :
+         {std::set<std::string>{}, std::set<std::string>{"qev-panel-r1"},
+          std::set<std::string>{"a", "b", "c", "d", "e", "f", "g", "h", qevkit::NewReviews::surfacedKey("r2")}}) {
         auto marked = before, joined = before;
         qevkit::NewReviews::surfaceUnseen(unseen, true, "MED", marked);
         qevkit::NewReviews::markFirstScan(qevkit::NewReviews::surfacedKeys(unseen), joined);

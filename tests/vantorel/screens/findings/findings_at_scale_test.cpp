@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <thread>
 #include <QTimer>
+#include <thread>
 
 #include "support/hub/hub_test_support.h"
 #include "vantorel/screens/findings/destination_assembly.h"
@@ -69,7 +69,8 @@ TEST(FindingsAtScale, RecordAndReadingAreMadeOffTheGuiThreadAcrossSwitches) {
         ASSERT_TRUE(hubtest::waitUntil([&] {
             return ledgerLines() > 0 && console->recordMadeOn() != std::thread::id() &&
                    destination->readingMadeOn() != std::thread::id();
-        })) << "switch " << i;
+        })) << "switch "
+            << i;
         EXPECT_NE(console->recordMadeOn(), guiId) << "switch " << i;
         EXPECT_NE(destination->readingMadeOn(), guiId) << "switch " << i;
     }

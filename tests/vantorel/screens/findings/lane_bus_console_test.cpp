@@ -11,8 +11,8 @@
 
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/vantor_button.h"
-#include "qevkit/lanes/bus/lane_bus.h"
 #include "qevkit/findings/laneopening/lane_bus_open.h"
+#include "qevkit/lanes/bus/lane_bus.h"
 #include "support/hub/hub_test_support.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/findings/review_console_assembly.h"

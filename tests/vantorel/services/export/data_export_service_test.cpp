@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <thread>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "qevkit/foundation/core/internet_date_time.h"
 #include "support/hub/hub_test_support.h"
@@ -258,8 +258,7 @@ TEST_F(ExportTest, StartedExportIsMadeOffTheGuiThreadAndReportedWhenItEnds) {
     EXPECT_EQ(doc["reviews"][699]["id"], "r699");
     EXPECT_EQ(testsupport::readFile(path).find("abcdefghijklmnopqrstuvwx"), std::string::npos);
     EXPECT_FALSE(state->exports().lastExportFailed());
-    EXPECT_EQ(state->exports().lastExportNote(),
-              "Exported Findings · " + std::to_string((*outcome)->bytes) + " bytes");
+    EXPECT_EQ(state->exports().lastExportNote(), "Exported Findings · " + std::to_string((*outcome)->bytes) + " bytes");
 }
 
 TEST_F(ExportTest, AStartedExportThatCannotBeWrittenReportsTheFailure) {

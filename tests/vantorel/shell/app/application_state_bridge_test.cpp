@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "support/hub/hub_test_support.h"
-#include "vantorel/state/activity/activity_state.h"
 #include "vantorel/hub/app_state.h"
+#include "vantorel/state/activity/activity_state.h"
 #include "vantorel/state/live/live_state.h"
 
 namespace {
