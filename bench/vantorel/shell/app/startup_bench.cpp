@@ -26,6 +26,7 @@
 
 #include "live_scan_corpus.h"
 #include "qevkit/foundation/settings/shared_watch_list.h"
+#include "support/built_program.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ void BM_StartupToMainWindowShown(benchmark::State& state) {
     double app = 0, bare = 0;
     int runs = 0;
     for (auto _ : state) {
-        const double a = secondsToShown(VANTOREL_BINARY, {}, env);
+        const double a = secondsToShown(testsupport::builtVantorel(), {}, env);
         const double b = secondsToShown(QString::fromStdString(selfPath()), {"--bare-window"}, env);
         if (a < 0 || b < 0) {
             state.SkipWithError("a child did not start and quit");
@@ -157,7 +158,7 @@ void BM_IdleCost(benchmark::State& state) {
         QProcess child;
         child.setProcessEnvironment(childEnvironment());
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(VANTOREL_BINARY, {});
+        child.start(testsupport::builtVantorel(), {});
         if (!child.waitForStarted(10'000)) {
             state.SkipWithError("vantorel did not start");
             return;

@@ -37,14 +37,15 @@
 #include "qevkit/review/config/qev_config_service.h"
 #include "qevkit/review/records/qev_review.h"
 #include "scale_home.h"
+#include "support/built_program.h"
 #include "support/gui_stall.h"
+#include "vantorel/hub/app_state.h"
 #include "vantorel/screens/findings/destination_assembly.h"
 #include "vantorel/screens/findings/findings_destination.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
 #include "vantorel/shell/app/application_state_bridge.h"
 #include "vantorel/shell/window/main_window.h"
 #include "vantorel/shell/window/shell_context.h"
-#include "vantorel/hub/app_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
 
@@ -54,7 +55,7 @@ using scalebench::ScaleHome;
 
 QString program() {
     const char* other = std::getenv("VANTOREL_BENCH_BINARY");
-    return other ? QString::fromLocal8Bit(other) : QString(VANTOREL_BINARY);
+    return other ? QString::fromLocal8Bit(other) : QString(testsupport::builtVantorel());
 }
 
 using benchsupport::Heartbeat;

@@ -17,6 +17,7 @@
 #include "qevkit/continuity/handoff/auto_handoff_service.h"
 #include "qevkit/continuity/heartbeat/continuity_detector.h"
 #include "qevkit/continuity/manifest/continuity_manifest.h"
+#include "support/built_program.h"
 #include "support/test_env.h"
 #include "vantorel/shell/app/single_instance.h"
 
@@ -48,7 +49,7 @@ std::string continuity() { return AHS::continuityDirectory(support()); }
 std::unique_ptr<QProcess> start() {
     auto program = std::make_unique<QProcess>();
     program->setProcessChannelMode(QProcess::ForwardedChannels);
-    program->start(VANTOREL_BINARY, {});
+    program->start(testsupport::builtVantorel(), {});
     return program;
 }
 

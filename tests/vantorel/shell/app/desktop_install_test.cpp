@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <filesystem>
 
+#include "support/built_program.h"
 #include "support/test_env.h"
 
 namespace fs = std::filesystem;
@@ -13,7 +14,7 @@ TEST(DesktopInstall, EntryAndIconInstallAndValidate) {
     const std::string prefix = testsupport::TestEnv::current().root + "/prefix";
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start("cmake", {"--install", VANTOREL_BUILD_DIR, "--prefix", QString::fromStdString(prefix)});
+    install.start("cmake", {"--install", testsupport::buildFolder(), "--prefix", QString::fromStdString(prefix)});
     ASSERT_TRUE(install.waitForFinished(120'000));
     ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
 

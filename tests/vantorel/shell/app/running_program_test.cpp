@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "support/built_program.h"
 #include "support/test_env.h"
 #include "vantorel/shell/app/single_instance.h"
 
@@ -73,7 +74,7 @@ std::unique_ptr<QProcess> startProgram(const QStringList& args = {}) {
     program->setProcessChannelMode(QProcess::ForwardedChannels);
     // As a desktop starts it, whatever this test runs under (nohup).
     program->setChildProcessModifier([] { ::signal(SIGHUP, SIG_DFL); });
-    program->start(VANTOREL_BINARY, args);
+    program->start(testsupport::builtVantorel(), args);
     return program;
 }
 
@@ -81,7 +82,7 @@ std::unique_ptr<QProcess> startProgram(const QStringList& args = {}) {
 int secondStart(const QStringList& args) {
     QProcess second;
     second.setProcessChannelMode(QProcess::ForwardedChannels);
-    second.start(VANTOREL_BINARY, args);
+    second.start(testsupport::builtVantorel(), args);
     if (!second.waitForFinished(20'000)) return -1;
     return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -2;
 }
@@ -195,7 +196,7 @@ TEST(OnSessionBus, ABusyFirstStillTakesTheSecondStartsLink) {
     ASSERT_EQ(::kill(firstPid, SIGSTOP), 0);
     QProcess second;
     second.setProcessChannelMode(QProcess::ForwardedChannels);
-    second.start(VANTOREL_BINARY, {"vantorel://findings"});
+    second.start(testsupport::builtVantorel(), {"vantorel://findings"});
     ASSERT_TRUE(second.waitForStarted(10'000));
     const bool endedWhileBusy = second.waitForFinished(12'000);
     ::kill(firstPid, SIGCONT);
@@ -218,10 +219,11 @@ struct FirstInstance {
     std::unique_ptr<vantorel::ApplicationService> service;
 
     FirstInstance() {
-        service = std::make_unique<vantorel::ApplicationService>([] {}, [this](const QStringList& links) {
-            std::lock_guard lock(mutex);
-            opened += links;
-        });
+        service = std::make_unique<vantorel::ApplicationService>([] {},
+                                                                 [this](const QStringList& links) {
+                                                                     std::lock_guard lock(mutex);
+                                                                     opened += links;
+                                                                 });
     }
     ~FirstInstance() {
         thread.quit();
@@ -261,8 +263,8 @@ TEST(OnSessionBus, AStartingFirstTakesTheLinkOnceItsServiceIsThere) {
         QThread::msleep(700);
         first.exportService();
     });
-    const auto claimed =
-        vantorel::SingleInstance::claim(QDBusConnection::sessionBus(), {"vantorel://findings"}, std::chrono::seconds(20));
+    const auto claimed = vantorel::SingleInstance::claim(QDBusConnection::sessionBus(), {"vantorel://findings"},
+                                                         std::chrono::seconds(20));
     later.join();
     EXPECT_EQ(claimed.claim, vantorel::SingleInstance::Claim::forwarded) << claimed.why.toStdString();
     EXPECT_EQ(first.openedLinks(), QStringList{"vantorel://findings"});
