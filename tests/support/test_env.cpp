@@ -1,5 +1,7 @@
 #include "support/test_env.h"
 
+#include "support/build_places.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -83,7 +85,7 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
-std::string fixturePath(const std::string& relative) { return std::string(VANTOREL_TEST_FIXTURES) + "/" + relative; }
+std::string fixturePath(const std::string& relative) { return std::string(fixturesFolder()) + "/" + relative; }
 
 void installTestEnv() {
     // Also before the first test, so code run at start-up sees a safe home.

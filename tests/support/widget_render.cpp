@@ -1,5 +1,7 @@
 #include "support/widget_render.h"
 
+#include "support/build_places.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,8 +12,8 @@
 namespace testsupport {
 
 QString renderPath(const std::string& name) {
-    QDir().mkpath(VANTOREL_RENDER_DIR);
-    return QString::fromUtf8(VANTOREL_RENDER_DIR) + "/" + QString::fromStdString(name) + ".png";
+    QDir().mkpath(rendersFolder());
+    return QString::fromUtf8(rendersFolder()) + "/" + QString::fromStdString(name) + ".png";
 }
 
 std::string renderToPng(QWidget& widget, const std::string& name) {

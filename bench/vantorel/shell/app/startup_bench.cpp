@@ -26,7 +26,7 @@
 
 #include "live_scan_corpus.h"
 #include "qevkit/foundation/settings/shared_watch_list.h"
-#include "support/built_program.h"
+#include "support/build_places.h"
 
 namespace {
 

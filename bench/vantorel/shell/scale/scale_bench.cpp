@@ -37,7 +37,7 @@
 #include "qevkit/review/config/qev_config_service.h"
 #include "qevkit/review/records/qev_review.h"
 #include "scale_home.h"
-#include "support/built_program.h"
+#include "support/build_places.h"
 #include "support/gui_stall.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/screens/findings/destination_assembly.h"

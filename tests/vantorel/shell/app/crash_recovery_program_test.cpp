@@ -17,7 +17,7 @@
 #include "qevkit/continuity/handoff/auto_handoff_service.h"
 #include "qevkit/continuity/heartbeat/continuity_detector.h"
 #include "qevkit/continuity/manifest/continuity_manifest.h"
-#include "support/built_program.h"
+#include "support/build_places.h"
 #include "support/test_env.h"
 #include "vantorel/shell/app/single_instance.h"
 

@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <filesystem>
 
-#include "support/built_program.h"
+#include "support/build_places.h"
 #include "support/test_env.h"
 
 namespace fs = std::filesystem;

@@ -18,7 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "support/built_program.h"
+#include "support/build_places.h"
 #include "support/test_env.h"
 #include "vantorel/shell/app/single_instance.h"
 
