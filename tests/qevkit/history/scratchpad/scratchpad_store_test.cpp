@@ -169,7 +169,7 @@ TEST(KestruneScratchpadStore, WrongKeysAndAMissingKeyringWriteNothing) {
     EXPECT_EQ(saved.error().description(), "The scratchpad keyring operation failed.");
     struct stat st {};
     EXPECT_NE(::stat(noKeyring.path.c_str(), &st), 0);
-    EXPECT_FALSE(noKeyring.store.load());  // no file: still nothing to say
+    EXPECT_EQ(noKeyring.store.load().value(), std::nullopt);  // no file: nothing to read, no key asked for
 }
 
 TEST(KestruneScratchpadStore, AFolderInThePlaceOfTheFile) {
