@@ -202,8 +202,9 @@ void AppState::buildSessionHistory() {
     historyService_ = std::make_unique<SessionHistoryService>(SessionHistoryService::Parts{
         *sessionHistory_, *activity_, *pool_, config_, runner_, context_.paths.home, context_.clock,
         [this] { rebuildAlerts(); }, [this] { journey_->setLoadedScopeKey(""); }});
-    journeyService_ = std::make_unique<JourneyService>(*journey_, *sessionHistory_, *historyService_, *activity_,
-                                                       *pool_, [clock = context_.clock] { return clock->now(); });
+    journeyService_ = std::make_unique<JourneyService>(
+        *journey_, *sessionHistory_, *historyService_, *activity_, *pool_,
+        [clock = context_.clock] { return clock->now(); }, context_.build.shortVersion.value_or(""));
     std::shared_ptr<qevkit::Keychain> keychain =
         context_.keychain ? context_.keychain : std::make_shared<qevkit::SecretServiceKeychain>();
     auto store = std::make_shared<qevkit::history::KestruneScratchpadStore>(

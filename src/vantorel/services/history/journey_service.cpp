@@ -32,14 +32,18 @@ struct JourneyService::Load {
 
 JourneyService::JourneyService(JourneyState& journey, SessionHistoryState& history, SessionHistoryService& service,
                                ActivityState& activity, WorkerPool& pool,
-                               std::function<std::chrono::system_clock::time_point()> now, QObject* parent)
+                               std::function<std::chrono::system_clock::time_point()> now, std::string version,
+                               QObject* parent)
     : QObject(parent),
       journey_(journey),
       history_(history),
       service_(service),
       activity_(activity),
       pool_(pool),
-      now_(std::move(now)) {}
+      now_(std::move(now)),
+      version_(std::move(version)) {}
+
+std::optional<std::string> JourneyService::briefMarkdown() const { return journey_.briefMarkdown(version_); }
 
 bool JourneyService::current(const Load& load) const { return load.generation == generation_; }
 

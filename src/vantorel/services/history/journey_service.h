@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace vantorel {
 
@@ -29,12 +31,15 @@ public:
 
     JourneyService(JourneyState& journey, SessionHistoryState& history, SessionHistoryService& service,
                    ActivityState& activity, WorkerPool& pool,
-                   std::function<std::chrono::system_clock::time_point()> now, QObject* parent = nullptr);
+                   std::function<std::chrono::system_clock::time_point()> now, std::string version = {},
+                   QObject* parent = nullptr);
 
     // Loads unless a load runs or the loaded scope is the current one.
     void ensureJourneyLoaded(std::function<void()> done = {});
     // Loads whatever was loaded before.
     void loadJourneySurface(std::function<void()> done = {});
+    // The brief to copy, stamped with this build's version.
+    std::optional<std::string> briefMarkdown() const;
 
 private:
     struct Load;
@@ -50,6 +55,7 @@ private:
     ActivityState& activity_;
     WorkerPool& pool_;
     std::function<std::chrono::system_clock::time_point()> now_;
+    std::string version_;
     std::uint64_t generation_ = 0;
 };
 

@@ -43,7 +43,8 @@ KestruneScratchpadConfig ScratchpadDriver::loadConfig(const qevkit::Defaults& de
 void ScratchpadDriver::setAutoCopyEnabled(bool enabled) {
     const KestruneScratchpadConfig config{1, enabled};
     parts_.state.setConfig(config);
-    parts_.defaults.set(KestruneScratchpadConfig::kDefaultsKey, nlohmann::json::parse(config.json()));
+    parts_.defaults.set(KestruneScratchpadConfig::kDefaultsKey,
+                        nlohmann::json{{"auto_copy_enabled", config.autoCopyEnabled}, {"version", config.version}});
     parts_.state.setStatus(scratchpadText(enabled ? "vl.app.autoCopyEnabledForKestrune" : "vl.app.autoCopyDisabled"),
                            ScratchpadStatusTone::neutral);
 }

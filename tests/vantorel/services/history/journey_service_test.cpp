@@ -19,6 +19,8 @@ TEST(JourneyService, AllProjectsAskNoResume) {
     for (const auto& call : rig.calls()) EXPECT_NE(call.at(0), "resume");
     EXPECT_EQ(rig.journey.briefActionTitle(), "Copy journey brief");
     EXPECT_TRUE(rig.journey.briefMarkdown("1.0")->starts_with("# Journey — all projects"));
+    EXPECT_TRUE(rig.journeyService->briefMarkdown()->ends_with(
+        "Vantorel 0.0.9 · read-only over the kestrune CLI · nothing here was written by Vantorel."));
 
     // The same scope again loads nothing.
     const auto before = rig.calls().size();
