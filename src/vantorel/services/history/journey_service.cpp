@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "vantorel/services/history/session_history_service.h"
@@ -75,40 +76,41 @@ void JourneyService::loadJourneySurface(std::function<void()> done) {
     loadDays(std::move(load));
 }
 
+// One list of the load: asked on the pool, published on arrival (empty and
+// a note when it failed), then `next`; nothing more once a newer load began.
+template <class Work, class Publish>
+void JourneyService::loadList(std::shared_ptr<Load> load, Work work, Publish publish,
+                              void (JourneyService::*next)(std::shared_ptr<Load>)) {
+    pool_.run(this, std::move(work), [this, load, publish, next](std::invoke_result_t<Work&> answer) {
+        if (!current(*load)) return load->done ? load->done() : void();
+        if (answer) {
+            publish(std::move(*answer));
+        } else {
+            publish({});
+            load->failed(answer.error());
+        }
+        (this->*next)(load);
+    });
+}
+
 void JourneyService::loadDays(std::shared_ptr<Load> load) {
-    pool_.run(
-        this,
+    loadList(
+        load,
         [tool = load->tool, project = load->project] {
             return tool->bridge.journey(project, std::nullopt, kJourneyTimeout);
         },
-        [this, load](qevkit::history::KestruneResult<std::vector<qevkit::history::KestruneJourneyEntry>> days) {
-            if (!current(*load)) return load->done ? load->done() : void();
-            if (days) {
-                journey_.setEntries(std::move(*days));
-            } else {
-                journey_.setEntries({});
-                load->failed(days.error());
-            }
-            loadInputs(load);
-        });
+        [this](std::vector<qevkit::history::KestruneJourneyEntry> days) { journey_.setEntries(std::move(days)); },
+        &JourneyService::loadInputs);
 }
 
 void JourneyService::loadInputs(std::shared_ptr<Load> load) {
-    pool_.run(
-        this,
+    loadList(
+        load,
         [tool = load->tool, project = load->project] {
             return tool->bridge.inputs(project, kInputsLimit, kJourneyTimeout);
         },
-        [this, load](qevkit::history::KestruneResult<std::vector<qevkit::history::KestruneInputRecord>> inputs) {
-            if (!current(*load)) return load->done ? load->done() : void();
-            if (inputs) {
-                journey_.setInputs(std::move(*inputs));
-            } else {
-                journey_.setInputs({});
-                load->failed(inputs.error());
-            }
-            loadResume(load);
-        });
+        [this](std::vector<qevkit::history::KestruneInputRecord> inputs) { journey_.setInputs(std::move(inputs)); },
+        &JourneyService::loadResume);
 }
 
 void JourneyService::loadResume(std::shared_ptr<Load> load) {

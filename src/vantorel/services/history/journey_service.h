@@ -43,6 +43,9 @@ public:
 
 private:
     struct Load;
+    template <class Work, class Publish>
+    void loadList(std::shared_ptr<Load> load, Work work, Publish publish,
+                  void (JourneyService::*next)(std::shared_ptr<Load>));
     void loadDays(std::shared_ptr<Load> load);
     void loadInputs(std::shared_ptr<Load> load);
     void loadResume(std::shared_ptr<Load> load);
