@@ -8,7 +8,8 @@
 
 namespace qevkit::history::PlainRows {
 
-// The row pattern of the plain answers (search, project): a time stamp in
+// The row pattern of the plain answers (search, project), as an ICU
+// expression matched from the line's start: a time stamp in
 // square brackets, a project token, a parenthesised role part, a colon and
 // the body.
 inline constexpr std::string_view kLinePattern = R"(^\s*\[([^\]]+)\]\s+(\S+)\s+\(([^)]*)\):\s?(.*)$)";

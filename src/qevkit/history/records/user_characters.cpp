@@ -50,10 +50,12 @@ std::pair<std::size_t, std::size_t> walk(std::string_view text, std::size_t limi
 
 }  // namespace
 
-std::string prefix(std::string_view text, std::size_t count) {
-    if (oneCharacterPerByte(text)) return std::string(text.substr(0, count));
-    return std::string(text.substr(0, walk(text, count).first));
+std::string_view prefixView(std::string_view text, std::size_t count) {
+    if (oneCharacterPerByte(text.substr(0, count + 1))) return text.substr(0, count);
+    return text.substr(0, walk(text, count).first);
 }
+
+std::string prefix(std::string_view text, std::size_t count) { return std::string(prefixView(text, count)); }
 
 std::size_t count(std::string_view text) {
     if (oneCharacterPerByte(text)) return text.size();

@@ -11,6 +11,8 @@ namespace qevkit::history::UserCharacters {
 
 // The first `count` characters, the whole text when it has no more.
 std::string prefix(std::string_view text, std::size_t count);
+// The same as a view into `text`.
+std::string_view prefixView(std::string_view text, std::size_t count);
 // How many characters the text holds.
 std::size_t count(std::string_view text);
 // Hands each character to `each` in order until it returns false.
