@@ -12,6 +12,7 @@
 #include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/core/iso_timestamp.h"
 #include "qevkit/foundation/core/json_members.h"
+#include "qevkit/foundation/files/no_replace_move.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/foundation/l10n/l10n.h"
@@ -263,9 +264,36 @@ KestruneScratchpadStore::Result<KestruneScratchpadPayload> KestruneScratchpadSto
     if (!key) return std::unexpected(key.error());
     const auto combined = seal(*key, payloadJson(stored));
     if (!combined) return storeFailure(Kind::encryptionFailed);
+    if (!setAsideUnreadable()) return storeFailure(Kind::fileWriteFailure);
     if (!OnboardingFileIO::writePrivately(envelopeJson(1, "AES-GCM", *combined), path_))
         return storeFailure(Kind::fileWriteFailure);
     return stored;
+}
+
+// An envelope the keyring's key cannot open (another key, a damaged file)
+// is not replaced: it moves to "<name>.unreadable-<stamp>" beside itself,
+// never over another file, and the save goes on. False when it had to move
+// and could not.
+bool KestruneScratchpadStore::setAsideUnreadable() const {
+    struct stat st {};
+    if (::lstat(path_.c_str(), &st) != 0) return errno == ENOENT;
+    if (!S_ISREG(st.st_mode)) return false;  // not ours to move
+    const auto current = load();
+    if (current || current.error().kind == Kind::keychainFailure) return true;
+    const auto slash = path_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+    auto fd = OnboardingFileIO::openFolderRefusingUserLinks(folder, false);
+    if (!fd) return false;
+    const std::string stamp = InternetDateTime::utcSeconds(clock_->now());
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const std::string aside =
+            name + ".unreadable-" + stamp + (attempt > 1 ? "-" + std::to_string(attempt) : std::string());
+        const int error = NoReplaceMove::move(fd->get(), name, fd->get(), aside);
+        if (error == 0) return true;
+        if (error != EEXIST) return false;
+    }
+    return false;
 }
 
 KestruneScratchpadStore::Result<void> KestruneScratchpadStore::clear() const {

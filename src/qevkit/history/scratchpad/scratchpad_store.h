@@ -69,7 +69,8 @@ public:
     // a reason to make one.
     Result<std::optional<KestruneScratchpadPayload>> load() const;
     // Stores version 1 with the normalised text and the given time, and
-    // returns what it stored. Never reads the old file.
+    // returns what it stored. An old envelope that the key cannot open is
+    // set aside beside it first, never overwritten.
     Result<KestruneScratchpadPayload> save(const KestruneScratchpadPayload& payload) const;
     // Removes the envelope; no file is success. The key stays.
     Result<void> clear() const;
@@ -88,6 +89,7 @@ public:
 private:
     Result<std::string> existingKey() const;
     Result<std::string> keyForSaving() const;
+    bool setAsideUnreadable() const;
 
     std::string path_;
     std::shared_ptr<Keychain> keychain_;

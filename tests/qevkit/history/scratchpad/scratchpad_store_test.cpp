@@ -23,7 +23,7 @@ struct StoreRig {
     std::string path = testsupport::TestEnv::current().paths.supportFolder + "/" + Store::kFileName;
     std::shared_ptr<qevkit::InMemoryKeychain> shared = std::make_shared<qevkit::InMemoryKeychain>();
     qevkit::InMemoryKeychain& keychain = *shared;
-    Store store{path, shared};
+    Store store{path, shared, std::make_shared<qevkit::ManualClock>()};
 
     void withKey(const std::string& key = kStoreKey) { ASSERT_TRUE(keychain.addNew(Store::kKeyName, "k", key)); }
     void writeEnvelope(const std::string& bytes) { testsupport::writeFile(path, bytes); }
@@ -124,12 +124,15 @@ TEST(KestruneScratchpadStore, KeysAndSaves) {
     StoreRig rig;
     EXPECT_EQ(rig.store.load().value(), std::nullopt);  // no file, no key
 
-    // A file without a key: load refuses, a save makes a key and replaces it.
-    rig.writeEnvelope(Store::envelopeJson(1, "AES-GCM", std::string(40, 'x')));
+    // A file without a key: load refuses, a save makes a key and sets the
+    // old file aside before it writes.
+    const std::string old = Store::envelopeJson(1, "AES-GCM", std::string(40, 'x'));
+    rig.writeEnvelope(old);
     EXPECT_EQ(rig.loadFailure(), Kind::keyUnavailable);
     const auto at = storeStamp("2026-03-01T09:30:00Z");
     auto saved = rig.store.save({1, "  typed secret\r\nline two ", at});
     ASSERT_TRUE(saved);
+    EXPECT_EQ(testsupport::readFile(rig.path + ".unreadable-2027-01-15T08:00:00Z"), old);
     EXPECT_EQ(saved->text, "typed secret\nline two");
     EXPECT_EQ(saved->updatedAt, at);
     EXPECT_EQ(rig.keychain.items(Store::kKeyName).size(), 1u);
