@@ -204,7 +204,17 @@ MenubarPopover::MenubarPopover(AppState& state, Actions actions, QWidget* parent
     live_ = new LiveView(content_);
     live_->setObjectName("menubar-live");
     content_->addWidget(live_);
-    auto* history = popoverText(QString(), 12, qevkit::FontWeight::regular, StateColor::unverified, content_);
+    // The tab's list is not part of this build: a sentence on how the
+    // archive was read stands at its top.
+    auto* historyTab = new QWidget(content_);
+    historyTab->setObjectName("menubar-kestrune-tab");
+    auto* historyColumn = new QVBoxLayout(historyTab);
+    historyColumn->setContentsMargins(12, 8, 12, 8);
+    auto* history = popoverText(QString(), 12, qevkit::FontWeight::regular, StateColor::unverified, historyTab);
+    history->setObjectName("menubar-kestrune");
+    history->setMaxLines(0);
+    historyColumn->addWidget(history);
+    historyColumn->addStretch(1);
     auto showHistory = [this, history] {
         history->setText(QString::fromStdString(
             historyTabText(state_.sessionHistory().loadState(), state_.sessionHistory().stats())));
@@ -212,11 +222,7 @@ MenubarPopover::MenubarPopover(AppState& state, Actions actions, QWidget* parent
     showHistory();
     connect(&state_.sessionHistory(), &SessionHistoryState::archiveChanged, history, showHistory);
     connect(&state_.sessionHistory(), &SessionHistoryState::listingChanged, history, showHistory);
-    history->setObjectName("menubar-kestrune");
-    history->setWordWrap(true);
-    history->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    history->setContentsMargins(12, 8, 12, 8);
-    content_->addWidget(history);
+    content_->addWidget(historyTab);
     auto* audit = new AuditView(
         state_.live(), [this] { state_.refreshAudit(); }, content_);
     content_->addWidget(audit);

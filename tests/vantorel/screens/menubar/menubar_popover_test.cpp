@@ -180,6 +180,14 @@ TEST_F(PopoverTest, TheSessionHistoryTabSaysWhatTheArchiveHolds) {
     EXPECT_EQ(shown(), "The session history was not read yet. Refresh to read it.");
     popover.findChild<QAbstractButton*>("menubar-tab-kestrune")->click();
     ASSERT_TRUE(hubtest::waitUntil([&] { return shown().contains("42 exchanges in 2 projects"); }));
+    popover.show();
+    for (auto appearance : {qevkit::Appearance::dark, qevkit::Appearance::light}) {
+        qevkitui::ActiveAppearance::shared().setForced(appearance);
+        QApplication::processEvents();
+        popover.grab().save(testsupport::renderPath(std::string("menubar_popover_history_") +
+                                                    (appearance == qevkit::Appearance::dark ? "dark" : "light")));
+    }
+    qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
 }
 
 // The chosen tab stands apart from the others in both appearances: on a
