@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -47,6 +50,32 @@ TEST(SecretServiceKeychain, WithoutASessionBusReportsNoKeyring) {
     EXPECT_FALSE(read.error().message.empty());
     ASSERT_FALSE(added);
     EXPECT_EQ(added.error().kind, qevkit::KeychainFailure::Kind::noKeyring);
+}
+
+// A session bus of the test's own with no keyring on it: the Secret Service
+// is not there to answer, which is again no keyring.
+TEST(SecretServiceKeychain, ABusWithoutAKeyringReportsNoKeyring) {
+    FILE* started = ::popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
+    ASSERT_TRUE(started);
+    char address[512] = {};
+    char pid[32] = {};
+    const bool read = std::fgets(address, sizeof address, started) && std::fgets(pid, sizeof pid, started);
+    ::pclose(started);
+    if (!read) GTEST_SKIP() << "dbus-daemon could not start a session bus here";
+    std::string bus(address);
+    bus.erase(bus.find_last_not_of("\n") + 1);
+    const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+    qevkit::SecretServiceKeychain keychain;
+    auto result = keychain.readEarliest(kKeychainTestName);
+    if (saved)
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", saved->c_str(), 1);
+    else
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ::kill(static_cast<pid_t>(std::atol(pid)), SIGTERM);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, qevkit::KeychainFailure::Kind::noKeyring) << result.error().message;
 }
 
 }  // namespace
