@@ -6,6 +6,10 @@
 #include "qevkit/bylaw/reach/bylaw_reach.h"
 #include "qevkit/continuity/autohandoff/auto_handoff_config.h"
 #include "qevkit/continuity/batons/bylaw_fingerprints.h"
+<<<<<<< HEAD
+=======
+#include "qevkit/foundation/keychain/keychain.h"
+>>>>>>> i36
 #include "qevkit/foundation/process/process_runner.h"
 #include "qevkit/lanes/bus/lane_mailbox.h"
 #include "qevkit/live/git/git_workspace_cache.h"
@@ -19,6 +23,10 @@
 #include "vantorel/hub/hub_export_hooks.h"
 #include "vantorel/services/continuity/auto_handoff_driver.h"
 #include "vantorel/services/export/data_export_service.h"
+#include "vantorel/services/history/journey_service.h"
+#include "vantorel/services/history/qt_scratchpad_clipboard.h"
+#include "vantorel/services/history/scratchpad_driver.h"
+#include "vantorel/services/history/session_history_service.h"
 #include "vantorel/services/lanes/lane_bus_service.h"
 #include "vantorel/services/live/audit_refresh_service.h"
 #include "vantorel/services/live/live_refresh_service.h"
@@ -40,6 +48,9 @@
 #include "vantorel/state/continuity/handoff_state.h"
 #include "vantorel/state/exports/export_state.h"
 #include "vantorel/state/harness/harness_state.h"
+#include "vantorel/state/history/journey_state.h"
+#include "vantorel/state/history/scratchpad_state.h"
+#include "vantorel/state/history/session_history_state.h"
 #include "vantorel/state/lanes/lane_bus_state.h"
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
@@ -89,8 +100,10 @@ AppState::AppState(HubContext context, QObject* parent)
     bylawStore_ = std::make_unique<qevkit::BylawService::DocumentStore>(qevkit::BylawService::DocumentStore::over(
         context_.defaults, {home, context_.paths.supportFolder}, context_.clock));
     pool_ = std::make_unique<WorkerPool>(context_.workerThreads);
+    buildSessionHistory();
     handoff_ = std::make_unique<HandoffState>(qevkit::AutoHandoffConfig::load(context_.defaults));
     autoHandoff_ = std::make_unique<AutoHandoffDriver>(
+<<<<<<< HEAD
         AutoHandoffDriver::Parts{*live_,
                                  *reviews_,
                                  *handoff_,
@@ -100,6 +113,15 @@ AppState::AppState(HubContext context, QObject* parent)
                                  context_.paths.supportFolder,
                                  context_.build.shortVersion.value_or(""),
                                  {},
+=======
+        AutoHandoffDriver::Parts{*live_, *reviews_, *handoff_, *pool_, context_.defaults, context_.clock,
+                                 context_.paths.supportFolder, context_.build.shortVersion.value_or(""),
+                                 [this]() -> std::optional<qevkit::HandoffExchange> {
+                                     auto e = sessionHistory_->selectedExchange();
+                                     if (!e) return std::nullopt;
+                                     return qevkit::HandoffExchange{e->ts, e->project, e->role, e->body};
+                                 },
+>>>>>>> i36
                                  [this] { return std::optional(bylawFingerprints()); }});
     // The live loop ends every pass with a handoff consideration.
     if (!context_.neighbours.considerAutoHandoff)
@@ -148,6 +170,8 @@ AppState::AppState(HubContext context, QObject* parent)
                                    liveRefresh_->gitCache(), home, context_.liveScanner, [this] { rebuildAlerts(); }});
 
     // What the export and the report say of the hub's own state comes from it.
+    if (!context_.neighbours.exports.sessionHistory)
+        context_.neighbours.exports.sessionHistory = [this] { return sessionHistoryFacts(); };
     HubExportHooks::fillMissing(context_.neighbours.exports, *surfaces_, *handoff_, home, context_.clock);
     dataExport_ = std::make_unique<DataExportService>(DataExportService::Parts{
         *configuration_, *reviews_, *live_, *alerts_, *activity_, *navigation_, *team_, *exports_, config_,
@@ -184,6 +208,44 @@ AppState::AppState(HubContext context, QObject* parent)
 
     watchRoots_->removeAgentWorktreesOnLoad();
     refreshSurfaceDoctor();
+}
+
+void AppState::buildSessionHistory() {
+    sessionHistory_ = std::make_unique<SessionHistoryState>();
+    journey_ = std::make_unique<JourneyState>();
+    scratchpad_ = std::make_unique<ScratchpadState>(ScratchpadDriver::loadConfig(context_.defaults));
+    historyService_ = std::make_unique<SessionHistoryService>(SessionHistoryService::Parts{
+        *sessionHistory_, *activity_, *pool_, config_, runner_, context_.paths.home, context_.clock,
+        [this] { rebuildAlerts(); }, [this] { journey_->setLoadedScopeKey(""); }});
+    journeyService_ = std::make_unique<JourneyService>(
+        *journey_, *sessionHistory_, *historyService_, *activity_, *pool_,
+        [clock = context_.clock] { return clock->now(); }, context_.build.shortVersion.value_or(""));
+    std::shared_ptr<qevkit::Keychain> keychain =
+        context_.keychain ? context_.keychain : std::make_shared<qevkit::SecretServiceKeychain>();
+    auto store = std::make_shared<qevkit::history::KestruneScratchpadStore>(
+        qevkit::history::KestruneScratchpadStore::defaultEnvelopePath(context_.paths.supportFolder),
+        std::move(keychain), context_.clock);
+    scratchpadDriver_ = std::make_unique<ScratchpadDriver>(ScratchpadDriver::Parts{
+        *scratchpad_, *pool_, context_.defaults, std::move(store),
+        context_.scratchpadClipboard ? context_.scratchpadClipboard : std::make_shared<QtScratchpadClipboard>(),
+        context_.clock});
+}
+
+SessionHistoryFacts AppState::sessionHistoryFacts() const {
+    SessionHistoryFacts facts;
+    facts.selectedProject = sessionHistory_->selectedProject();
+    facts.searchTerm = sessionHistory_->searchTerm();
+    facts.roleFilter = sessionHistory_->roleFilter();
+    for (const auto& e : sessionHistory_->exchanges())
+        facts.exchanges.push_back({e.id, e.ts, e.project, e.branch, e.role, e.body});
+    for (const auto& p : sessionHistory_->projects()) facts.projects.push_back({p.name, p.count, p.lastTs});
+    if (const auto& stats = sessionHistory_->stats())
+        facts.stats = qevkit::KestruneStats{stats->exchanges, stats->projects};
+    return facts;
+}
+
+void AppState::historyHandoffText(const qevkit::history::KestruneExchange& e, std::function<void(std::string)> done) {
+    handoffText(qevkit::HandoffBrief::Exchange{e.id, e.ts, e.project, e.branch, e.role, e.body}, std::move(done));
 }
 
 void AppState::maybeAutoHandoff(const std::string& reason, std::function<void()> done) {
@@ -269,10 +331,10 @@ void AppState::ensureSelfTracking(std::function<void(const qevkit::ProjectSelfTr
 void AppState::refreshSurfaceDoctor() { surfaceDoctor_->refresh(); }
 
 void AppState::rebuildAlerts() {
-    // The session-history tool and its key belong to another subsystem; until
-    // it publishes here their rows stay away.
     qevkit::AlertLedger::StateSources sources;
     sources.envCheck = activity_->envCheck();
+    sources.kestruneState = sessionHistory_->loadState();
+    sources.kestruneNote = sessionHistory_->note();
     sources.auditState = live_->auditState();
     sources.collisions = live_->collisions();
     alerts_->rebuild(sources, configuration_->qevConfig().autoPushHighToAlerts, reviews_->sharedReviews(),

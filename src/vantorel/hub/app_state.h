@@ -9,6 +9,7 @@
 #include "qevkit/continuity/handoffbrief/handoff_brief.h"
 #include "qevkit/export/payload/export_kind.h"
 #include "qevkit/foundation/userconfig/config.h"
+#include "qevkit/history/records/kestrune_exchange.h"
 #include "qevkit/live/sessions/alert_item.h"
 #include "qevkit/surfaces/selftracking/self_track_status.h"
 #include "vantorel/hub/hub_context.h"
@@ -38,6 +39,12 @@ class ExportState;
 struct ExportResult;
 class FindingOpening;
 class HarnessState;
+class JourneyService;
+class JourneyState;
+class ScratchpadDriver;
+class ScratchpadState;
+class SessionHistoryService;
+class SessionHistoryState;
 class LaneBusService;
 class LaneBusState;
 class LiveRefreshService;
@@ -83,6 +90,9 @@ public:
     HarnessState& harness() { return *harness_; }
     LaneBusState& laneBus() { return *laneBus_; }
     BylawState& bylaw() { return *bylaw_; }
+    SessionHistoryState& sessionHistory() { return *sessionHistory_; }
+    JourneyState& journey() { return *journey_; }
+    ScratchpadState& scratchpad() { return *scratchpad_; }
     const qevkit::Config& config() const { return config_; }
     const HubContext& context() const { return context_; }
 
@@ -130,6 +140,15 @@ public:
     // (git is asked when no session carries dirty paths); `done` gets it on
     // the GUI thread.
     void handoffText(const qevkit::HandoffBrief::Exchange& exchange, std::function<void(std::string)> done);
+    // The same for an exchange of the session-history archive.
+    void historyHandoffText(const qevkit::history::KestruneExchange& exchange, std::function<void(std::string)> done);
+
+    // --- Session history ---------------------------------------------------------
+    // The archive's driver (environment check, runtime, statistics, listings,
+    // searches), the journey surface and the scratchpad; screens drive them.
+    SessionHistoryService& historyService() { return *historyService_; }
+    JourneyService& journeyService() { return *journeyService_; }
+    ScratchpadDriver& scratchpadDriver() { return *scratchpadDriver_; }
 
     // --- Alerts -------------------------------------------------------------
     void rebuildAlerts();
@@ -191,6 +210,9 @@ public:
     WorkerPool& workers() { return *pool_; }
 
 private:
+    void buildSessionHistory();
+    SessionHistoryFacts sessionHistoryFacts() const;
+
     HubContext context_;
     std::shared_ptr<const qevkit::ProcessRunner> runner_;
     qevkit::Config config_;
@@ -224,6 +246,12 @@ private:
     std::unique_ptr<SelfTrackingService> selfTracking_;
     std::unique_ptr<FindingOpening> findingOpening_;
     std::unique_ptr<LaneBusService> laneBusService_;
+    std::unique_ptr<SessionHistoryState> sessionHistory_;
+    std::unique_ptr<JourneyState> journey_;
+    std::unique_ptr<ScratchpadState> scratchpad_;
+    std::unique_ptr<SessionHistoryService> historyService_;
+    std::unique_ptr<JourneyService> journeyService_;
+    std::unique_ptr<ScratchpadDriver> scratchpadDriver_;
 };
 
 }  // namespace vantorel

@@ -1,4 +1,4 @@
-vantorel_area(QT DEPS state/configuration state/reviews state/live state/alerts state/activity state/navigation state/continuity state/harness
+vantorel_area(QT DEPS state/history services/history qevkit_history_records qevkit_foundation_keychain state/configuration state/reviews state/live state/alerts state/activity state/navigation state/continuity state/harness
   services/workers services/neighbours services/opening services/reviews services/live services/export state/team state/exports
   qevkit_foundation_core qevkit_foundation_process qevkit_foundation_userconfig qevkit_live_readers
   services/surfaces services/continuity qevkit_continuity_autohandoff state/surfaces services/lanes state/lanes qevkit_lanes_bus qevkit_surfaces_paths qevkit_surfaces_selftracking qevkit_continuity_handoffbrief qevkit_live_git

@@ -15,6 +15,10 @@ class LaneBus;
 class FolderWatching;
 class ProcessRunner;
 class QevConfigService;
+class Keychain;
+namespace history {
+class KestruneScratchpadClipboard;
+}
 }  // namespace qevkit
 
 namespace vantorel {
@@ -39,6 +43,11 @@ struct HubContext {
     std::function<qevkit::LiveScanReport()> liveScanner;
     // The lane bus; none: the mailbox under paths.home.
     std::shared_ptr<qevkit::LaneBus> laneBus;
+    // The keyring that keeps the scratchpad's key; none: the desktop's
+    // Secret Service.
+    std::shared_ptr<qevkit::Keychain> keychain;
+    // Where scratchpad copies go; none: the desktop's clipboard.
+    std::shared_ptr<qevkit::history::KestruneScratchpadClipboard> scratchpadClipboard;
     HubNeighbours neighbours;
     // What this build says of itself, for exports and the diagnostics report.
     BuildStamp build;

@@ -38,11 +38,14 @@
 #include "vantorel/hub/app_state.h"
 #include "vantorel/screens/audit/audit_view.h"
 #include "vantorel/screens/live/live_view.h"
+#include "vantorel/screens/menubar/history_tab_text.h"
 #include "vantorel/screens/menubar/project_rows.h"
 #include "vantorel/screens/menubar/tab_segment.h"
+#include "vantorel/services/history/session_history_service.h"
 #include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/bylaw/bylaw_state.h"
 #include "vantorel/state/configuration/configuration_state.h"
+#include "vantorel/state/history/session_history_state.h"
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
@@ -201,13 +204,25 @@ MenubarPopover::MenubarPopover(AppState& state, Actions actions, QWidget* parent
     live_ = new LiveView(content_);
     live_->setObjectName("menubar-live");
     content_->addWidget(live_);
-    auto* history = popoverText(localized("vl.menubar.kestruneNotAvailable"), 12, qevkit::FontWeight::regular,
-                                StateColor::unverified, content_);
+    // The tab's list is not part of this build: a sentence on how the
+    // archive was read stands at its top.
+    auto* historyTab = new QWidget(content_);
+    historyTab->setObjectName("menubar-kestrune-tab");
+    auto* historyColumn = new QVBoxLayout(historyTab);
+    historyColumn->setContentsMargins(12, 8, 12, 8);
+    auto* history = popoverText(QString(), 12, qevkit::FontWeight::regular, StateColor::unverified, historyTab);
     history->setObjectName("menubar-kestrune");
-    history->setWordWrap(true);
-    history->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    history->setContentsMargins(12, 8, 12, 8);
-    content_->addWidget(history);
+    history->setMaxLines(0);
+    historyColumn->addWidget(history);
+    historyColumn->addStretch(1);
+    auto showHistory = [this, history] {
+        history->setText(QString::fromStdString(
+            historyTabText(state_.sessionHistory().loadState(), state_.sessionHistory().stats())));
+    };
+    showHistory();
+    connect(&state_.sessionHistory(), &SessionHistoryState::archiveChanged, history, showHistory);
+    connect(&state_.sessionHistory(), &SessionHistoryState::listingChanged, history, showHistory);
+    content_->addWidget(historyTab);
     auto* audit = new AuditView(
         state_.live(), [this] { state_.refreshAudit(); }, content_);
     content_->addWidget(audit);
@@ -452,7 +467,7 @@ void MenubarPopover::refresh() {
     switch (state_.navigation().tab()) {
         case PopupTab::live: state_.refreshLive(false, finish); return;
         case PopupTab::audit: state_.refreshAudit(finish); return;
-        case PopupTab::kestrune: break;  // the session history is not part of this build
+        case PopupTab::kestrune: state_.historyService().loadStatsAndProjects(finish); return;
     }
     finish();
 }
@@ -465,7 +480,9 @@ void MenubarPopover::onTabChange() {
         case PopupTab::audit:
             if (state_.live().auditRepos().empty()) state_.refreshAudit();
             break;
-        case PopupTab::kestrune: break;
+        case PopupTab::kestrune:
+            if (!state_.sessionHistory().stats()) state_.historyService().loadStatsAndProjects();
+            break;
     }
 }
 

@@ -1,4 +1,4 @@
-vantorel_area(QT DEPS qevkit_foundation_core qevkit_review_status services/workers services/reviews vantorel_hub state/configuration state/reviews state/live
+vantorel_area(QT DEPS state/history services/history qevkit_history_records qevkit_foundation_core qevkit_review_status services/workers services/reviews vantorel_hub state/configuration state/reviews state/live
   state/harness state/navigation state/surfaces qevkit_review_panes qevkit_review_settingssave qevkit_review_lexicon
   qevkit_review_config qevkit_review_eventbus qevkit_findings_cards qevkit_review_workerenv qevkit_foundation_l10n qevkit_live_inventory
   qevkit_foundation_design qevkit_ui_kit)

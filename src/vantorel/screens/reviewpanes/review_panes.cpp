@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
+#include "qevkit/history/records/runtime_status.h"
 #include "qevkit/review/config/qev_config_service.h"
 #include "qevkit/review/eventbus/qev_event_bus.h"
 #include "qevkit/review/panes/settings_panes.h"
@@ -20,9 +21,11 @@
 #include "vantorel/screens/reviewpanes/pipeline_pane.h"
 #include "vantorel/screens/reviewpanes/review_settings_session.h"
 #include "vantorel/screens/reviewpanes/watch_roots_strip.h"
+#include "vantorel/services/history/session_history_service.h"
 #include "vantorel/services/reviews/review_polling_service.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/harness/harness_state.h"
+#include "vantorel/state/history/session_history_state.h"
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
@@ -181,9 +184,16 @@ QWidget* ReviewPanes::makeFirstRunEvidence(QWidget* parent) {
         evidence.note = session_->firstRunNote();
         evidence.runInFlight = state_.reviews().qevRunInFlight();
         evidence.now = state_.context().clock->now();
+        if (const auto& runtime = state_.sessionHistory().runtime())
+            evidence.runtime =
+                RuntimeRowInput{std::holds_alternative<qevkit::history::KestruneRuntimeStatus::InSync>(runtime->state),
+                                runtime->summaryText(), runtime->schemaVersion};
         view->setEvidence(evidence);
     };
+    // The session-history tool's runtime is read once for its row.
+    if (!state_.sessionHistory().runtime()) state_.historyService().refreshRuntime();
     follow(view, redraw, std::pair{&state_.configuration(), &ConfigurationState::qevConfigChanged},
+           std::pair{&state_.sessionHistory(), &SessionHistoryState::runtimeChanged},
            std::pair{&state_.harness(), &HarnessState::harnessInventoryChanged},
            std::pair{&state_.live(), &LiveState::liveSessionsChanged},
            std::pair{&state_.reviews(), &ReviewsState::qevRunInFlightChanged},

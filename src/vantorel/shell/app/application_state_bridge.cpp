@@ -3,26 +3,18 @@
 
 #include <algorithm>
 
-#include "qevkit/foundation/l10n/l10n.h"
-#include "qevkit/foundation/toolpaths/path_resolver.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/services/export/data_export_service.h"
+#include "vantorel/services/history/journey_service.h"
+#include "vantorel/services/history/session_history_service.h"
 #include "vantorel/state/activity/activity_state.h"
 #include "vantorel/state/alerts/alerts_state.h"
 #include "vantorel/state/exports/export_state.h"
+#include "vantorel/state/history/session_history_state.h"
 #include "vantorel/state/live/live_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
 
 namespace vantorel {
-
-namespace {
-
-std::optional<std::string_view> overrideOf(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    return text;
-}
-
-}  // namespace
 
 ApplicationStateBridge::ApplicationStateBridge(AppState& state, QObject* parent) : StateBridge(parent), state_(state) {
     connect(&state_.activity(), &ActivityState::envCheckChanged, this, &StateBridge::statusChanged);
@@ -31,6 +23,7 @@ ApplicationStateBridge::ApplicationStateBridge(AppState& state, QObject* parent)
     connect(&state_.alerts(), &AlertsState::alertsChanged, this, &StateBridge::statusChanged);
     connect(&state_.exports(), &ExportState::lastExportChanged, this, &StateBridge::exportNoteChanged);
     connect(&state_.bylaw(), &BylawState::reachChanged, this, &StateBridge::statusChanged);
+    connect(&state_.sessionHistory(), &SessionHistoryState::archiveChanged, this, &StateBridge::statusChanged);
 }
 
 std::optional<std::string> ApplicationStateBridge::lastExportNote() const { return state_.exports().lastExportNote(); }
@@ -55,21 +48,14 @@ ShellStatus ApplicationStateBridge::status() const {
     if (reach.need)
         status.bylaw =
             ShellStatus::BylawReach{static_cast<int>(reach.ok), static_cast<int>(*reach.need), reach.installOK};
+    if (const auto& stats = state_.sessionHistory().stats())
+        status.stats = ShellStatus::Stats{stats->exchanges, stats->projects};
     return status;
 }
 
 // Node and the session-history tool, each by the user's override or where
 // they are usually installed; the alert rows follow the outcome.
-void ApplicationStateBridge::checkEnvironment() {
-    const std::string& home = state_.context().paths.home;
-    qevkit::EnvCheckState outcome = qevkit::EnvCheckState::ready();
-    if (!qevkit::PathResolver::resolveNode(overrideOf(state_.config().nodeOverride()), home))
-        outcome = qevkit::EnvCheckState::problem(qevkit::L10n::shared().t("vl.app.nodeNotFoundSetItsPath"));
-    else if (!qevkit::PathResolver::resolveKestrune(overrideOf(state_.config().kestruneOverride()), home))
-        outcome = qevkit::EnvCheckState::problem(qevkit::L10n::shared().t("vl.app.kestruneNotFoundSetItsPath"));
-    state_.activity().setEnvCheck(outcome);
-    state_.rebuildAlerts();
-}
+void ApplicationStateBridge::checkEnvironment() { state_.historyService().checkEnvironment(); }
 
 void ApplicationStateBridge::startLoops() {
     state_.startLivePolling();
@@ -87,11 +73,10 @@ void ApplicationStateBridge::perform(RefreshStep step, std::function<void()> don
         case RefreshStep::rebuildAlerts: state_.rebuildAlerts(); break;
         case RefreshStep::refreshLive: state_.refreshLive(false, std::move(done)); return;
         case RefreshStep::refreshAudit: state_.refreshAudit(std::move(done)); return;
-        // Not part of the state yet: decisions, the session-history tool,
-        // spend, crew and team boards.
+        case RefreshStep::loadStatsAndProjects: state_.historyService().loadStatsAndProjects(std::move(done)); return;
+        case RefreshStep::loadJourneySurface: state_.journeyService().loadJourneySurface(std::move(done)); return;
+        // Not part of the state yet: decisions, spend, crew and team boards.
         case RefreshStep::refreshDecisions:
-        case RefreshStep::loadStatsAndProjects:
-        case RefreshStep::loadJourneySurface:
         case RefreshStep::fetchSpend:
         case RefreshStep::reloadCrew:
         case RefreshStep::refreshTeamBoard: break;

@@ -15,6 +15,7 @@
 
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/symbol_glyphs.h"
+#include "support/history/kestrune_standin.h"
 #include "support/hub/hub_test_support.h"
 #include "support/widget_render.h"
 #include "vantorel/state/navigation/navigation_state.h"
@@ -164,6 +165,29 @@ TEST_F(PopoverTest, TabsFollowTheStateAndLoadOnlyWhatIsMissing) {
     EXPECT_TRUE(popover.findChild<QAbstractButton*>("menubar-tab-audit")->isChecked());
     state.navigation().setTab(PopupTab::kestrune);
     EXPECT_TRUE(popover.findChild<QAbstractButton*>("menubar-tab-kestrune")->isChecked());
+}
+
+// The session-history tab reads the archive when it comes on show and says
+// what it found; its list is not part of this build.
+TEST_F(PopoverTest, TheSessionHistoryTabSaysWhatTheArchiveHolds) {
+    hub.defaults.set("kestruneOverride",
+                     testsupport::kestrune::installStandin(testsupport::TestEnv::current().root + "/tool"));
+    AppState& state = hub.make();
+    MenubarPopover popover(state, actions());
+    QWidget* text = popover.findChild<QWidget*>("menubar-kestrune");
+    ASSERT_TRUE(text);
+    auto shown = [text] { return text->property("text").toString(); };
+    EXPECT_EQ(shown(), "The session history was not read yet. Refresh to read it.");
+    popover.findChild<QAbstractButton*>("menubar-tab-kestrune")->click();
+    ASSERT_TRUE(hubtest::waitUntil([&] { return shown().contains("42 exchanges in 2 projects"); }));
+    popover.show();
+    for (auto appearance : {qevkit::Appearance::dark, qevkit::Appearance::light}) {
+        qevkitui::ActiveAppearance::shared().setForced(appearance);
+        QApplication::processEvents();
+        popover.grab().save(testsupport::renderPath(std::string("menubar_popover_history_") +
+                                                    (appearance == qevkit::Appearance::dark ? "dark" : "light")));
+    }
+    qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
 }
 
 // The chosen tab stands apart from the others in both appearances: on a

@@ -1,0 +1,4 @@
+vantorel_area(DEPS foundation/files LIBS vantorel_libsecret)
+# GLib's headers stay out of the foundation's unity batches.
+set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/secret_service_keychain.cpp" PROPERTIES
+  SKIP_UNITY_BUILD_INCLUSION ON)

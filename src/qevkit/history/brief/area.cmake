@@ -1,0 +1,1 @@
+vantorel_area(DEPS history/records foundation/core foundation/l10n)

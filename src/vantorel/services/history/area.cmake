@@ -1,0 +1,3 @@
+vantorel_area(QT DEPS state/history state/activity services/workers qevkit_history_bridge
+  qevkit_history_scratchpad qevkit_foundation_core qevkit_foundation_l10n
+  qevkit_foundation_toolpaths qevkit_foundation_userconfig)

@@ -1,0 +1,2 @@
+vantorel_area(QT DEPS qevkit_history_records qevkit_history_brief qevkit_history_scratchpad qevkit_foundation_loadstate
+  qevkit_foundation_core qevkit_foundation_l10n)
