@@ -6,10 +6,7 @@
 #include "qevkit/bylaw/reach/bylaw_reach.h"
 #include "qevkit/continuity/autohandoff/auto_handoff_config.h"
 #include "qevkit/continuity/batons/bylaw_fingerprints.h"
-<<<<<<< HEAD
-=======
 #include "qevkit/foundation/keychain/keychain.h"
->>>>>>> i36
 #include "qevkit/foundation/process/process_runner.h"
 #include "qevkit/lanes/bus/lane_mailbox.h"
 #include "qevkit/live/git/git_workspace_cache.h"
@@ -103,17 +100,6 @@ AppState::AppState(HubContext context, QObject* parent)
     buildSessionHistory();
     handoff_ = std::make_unique<HandoffState>(qevkit::AutoHandoffConfig::load(context_.defaults));
     autoHandoff_ = std::make_unique<AutoHandoffDriver>(
-<<<<<<< HEAD
-        AutoHandoffDriver::Parts{*live_,
-                                 *reviews_,
-                                 *handoff_,
-                                 *pool_,
-                                 context_.defaults,
-                                 context_.clock,
-                                 context_.paths.supportFolder,
-                                 context_.build.shortVersion.value_or(""),
-                                 {},
-=======
         AutoHandoffDriver::Parts{*live_, *reviews_, *handoff_, *pool_, context_.defaults, context_.clock,
                                  context_.paths.supportFolder, context_.build.shortVersion.value_or(""),
                                  [this]() -> std::optional<qevkit::HandoffExchange> {
@@ -121,7 +107,6 @@ AppState::AppState(HubContext context, QObject* parent)
                                      if (!e) return std::nullopt;
                                      return qevkit::HandoffExchange{e->ts, e->project, e->role, e->body};
                                  },
->>>>>>> i36
                                  [this] { return std::optional(bylawFingerprints()); }});
     // The live loop ends every pass with a handoff consideration.
     if (!context_.neighbours.considerAutoHandoff)
