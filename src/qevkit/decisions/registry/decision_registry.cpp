@@ -187,6 +187,19 @@ bool DecisionRegistry::attach(const AcceptanceCheck& check, const std::string& i
     return true;
 }
 
+DecisionRecord DecisionRegistry::handRecord(const RecordDecisionForm& form, std::string_view uuid, TimePoint now,
+                                            std::string_view home) {
+    DecisionRecord record;
+    record.id = "op-" + UnicodeText::lowercased(uuid);
+    record.title = std::string(UnicodeText::trimmed(form.title));
+    record.repoRoot = standardDecisionPath(UnicodeText::trimmed(form.repoRoot), home);
+    record.origin = DecisionOrigin::operatorEntered;
+    record.decidedAt = form.decidedAt;
+    if (auto reference = DecisionSeeder::canonicalDocRef(form.docRef)) record.docRef = *reference;
+    record.history.push_back({now, "recorded by hand"});
+    return record;
+}
+
 std::string DecisionRegistry::normalisedTitle(std::string_view title) {
     std::string joined;
     std::string word;

@@ -12,6 +12,15 @@ namespace qevkit {
 
 struct DecisionLoadOutcome;
 
+// What the user typed to record a decision by hand.
+struct RecordDecisionForm {
+    std::string title;
+    std::string repoRoot;
+    TimePoint decidedAt{};
+    std::string docRef;
+    bool operator==(const RecordDecisionForm&) const = default;
+};
+
 // Every decision the application knows, for all repositories, and its file
 // decisions.json in the application's data folder. A plain value: the hub
 // changes a copy through one operation, publishes it and saves it. Nothing
@@ -67,6 +76,11 @@ struct DecisionRegistry {
     bool dismissSeed(const std::string& id, TimePoint now);
     // Refuses a check the record already has.
     bool attach(const AcceptanceCheck& check, const std::string& id, TimePoint now);
+
+    // The record a valid form makes: "op-" and the UUID, the title and
+    // folder trimmed (the folder standardised), one "recorded by hand" entry.
+    static DecisionRecord handRecord(const RecordDecisionForm& form, std::string_view uuid, TimePoint now,
+                                     std::string_view home = {});
 
     // Words split on white space, joined by one space, lower-cased.
     static std::string normalisedTitle(std::string_view title);

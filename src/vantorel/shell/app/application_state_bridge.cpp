@@ -86,9 +86,9 @@ void ApplicationStateBridge::perform(RefreshStep step, std::function<void()> don
         case RefreshStep::rebuildAlerts: state_.rebuildAlerts(); break;
         case RefreshStep::refreshLive: state_.refreshLive(false, std::move(done)); return;
         case RefreshStep::refreshAudit: state_.refreshAudit(std::move(done)); return;
-        // Not part of the state yet: decisions, the session-history tool,
-        // spend, crew and team boards.
-        case RefreshStep::refreshDecisions:
+        case RefreshStep::refreshDecisions: state_.refreshDecisions(false, std::move(done)); return;
+        // Not part of the state yet: the session-history tool, spend, crew
+        // and team boards.
         case RefreshStep::loadStatsAndProjects:
         case RefreshStep::loadJourneySurface:
         case RefreshStep::fetchSpend:
