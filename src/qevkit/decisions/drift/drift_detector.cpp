@@ -9,6 +9,7 @@
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/core/utf8_valid.h"
+#include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/foundation/process/git_command.h"
@@ -76,6 +77,37 @@ std::unique_ptr<DriftTextSearch> driftDeclarationSearch(std::string_view name) {
     return DriftTextSearch::compile(std::string(kBefore) + "(?:" + keywords + ")\\s+" + DriftTextSearch::escaped(name) +
                                     std::string(kAfter));
 }
+
+// Reads the files of one check below the repository: each folder is opened
+// once, walked from the repository without following a link, and its files
+// are read from it (regular files only, never more than the cap, never
+// blocking on a special file), into one buffer reused from file to file.
+class DriftFolderReader {
+public:
+    explicit DriftFolderReader(std::string repo) : repo_(std::move(repo)) {}
+
+    // The file's text when it is a regular UTF-8 file within the cap.
+    const std::string* read(const std::string& path) {
+        const auto split = LexicalPath::folderAndName(path);
+        if (split.name.empty()) return nullptr;
+        if (!folder_ || split.folder != folderPath_) {
+            folderPath_ = split.folder;
+            auto opened = OnboardingFileIO::openFolder(split.folder, repo_, false);
+            folder_ = opened ? std::optional<UniqueFd>(std::move(*opened)) : std::nullopt;
+        }
+        if (!folder_) return nullptr;
+        const auto outcome =
+            QevSafeRead::regularFileInFolderInto(folder_->get(), split.name, DriftDetector::kMaxFileBytes, buffer_);
+        if (!outcome.isData() || !isValidUtf8(buffer_)) return nullptr;
+        return &buffer_;
+    }
+
+private:
+    std::string repo_;
+    std::string folderPath_;
+    std::optional<UniqueFd> folder_;
+    std::string buffer_;
+};
 
 }  // namespace
 
@@ -185,6 +217,9 @@ DriftEvaluation DriftDetector::evaluate(const AcceptanceCheck& check, const std:
     std::unique_ptr<DriftTextSearch> declaration;
     if (check.kind == AcceptanceCheck::Kind::callSitePresent) declaration = driftDeclarationSearch(check.subject);
 
+    const std::string literal = check.kind == AcceptanceCheck::Kind::textMatch
+                                    ? std::string()
+                                    : std::string(UnicodeText::trimmed(check.subject));
     std::size_t filesRead = 0;
     std::size_t matches = 0;
     std::vector<std::string> locations;
@@ -194,11 +229,15 @@ DriftEvaluation DriftDetector::evaluate(const AcceptanceCheck& check, const std:
                                driftBudgetText(options_.checkBudget) + "s.",
                            now);
     };
+    DriftFolderReader reader(repo);
     for (const auto& file : files) {
         if (driftTimeIsUp(deadline)) return timedOut();
-        const auto text = readText(file, repo);
+        const std::string* text = reader.read(file);
         if (!text) continue;
         ++filesRead;
+        // A name that is not in the text cannot match: most files are
+        // passed over without running the expression.
+        if (!literal.empty() && text->find(literal) == std::string::npos) continue;
         const std::string shown = driftShownPath(file, repo);
         std::size_t counted = 0;  // line feeds before `counted`
         std::size_t lineFeeds = 0;
@@ -351,12 +390,6 @@ std::vector<std::string> DriftDetector::walk(const std::string& root) {
         it.increment(error);
     }
     return files;
-}
-
-std::optional<std::string> DriftDetector::readText(const std::string& path, const std::string& repo) {
-    auto read = QevSafeRead::regularFileOutcomeBelow(path, repo, kMaxFileBytes);
-    if (!read.isData() || !isValidUtf8(read.bytes)) return std::nullopt;
-    return std::move(read.bytes);
 }
 
 }  // namespace qevkit

@@ -67,7 +67,6 @@ private:
     std::vector<std::string> filesInScope(const std::string& scope, const std::string& repo);
     std::vector<std::string> gitTrackedFiles(const std::string& scope, const std::string& repo) const;
     static std::vector<std::string> walk(const std::string& root);
-    static std::optional<std::string> readText(const std::string& path, const std::string& repo);
 
     std::shared_ptr<const ProcessRunning> runner_;
     Options options_;

@@ -94,7 +94,7 @@ QWidget* DriftBoardView::firstRunPanel() {
     const auto firstRun = qevkit::DecisionsFirstRun::resolve(s.driftRows(), s.repoCount(), s.scanned(), s.unreadable(),
                                                              s.unreadableCheckedAt());
     qevkitui::EmptyStateContent content;
-    content.icon = firstRun.kind == qevkit::DecisionsFirstRun::Kind::unreadable ? "exclamationmark.triangle"
+    content.icon = firstRun.kind == qevkit::DecisionsFirstRun::Kind::unreadable ? "exclamationmark.triangle.fill"
                                                                                 : "arrow.triangle.branch";
     content.title = qtext(firstRun.title);
     content.bodyText = qtext(firstRun.bodyText);

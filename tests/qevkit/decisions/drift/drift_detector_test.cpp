@@ -164,6 +164,14 @@ TEST(DriftDetectorTest, SpecialFilesLinksSizesAndSecretsAreNeverRead) {
         detector.evaluate({Kind::symbolPresent, "N", "", true}, repo, std::nullopt, decisiontest::at(1));
     EXPECT_EQ(answer.verdict, DriftVerdict::holding);
     EXPECT_EQ(answer.locations, (std::vector<std::string>{"sub/exact.txt:1"}));
+    // The same files listed by git (the link tracked as a link) read alike.
+    fs::remove_all(repo + "/.git");
+    fs::remove(repo + "/pipe.txt");
+    decisiontest::sh("git -C '" + repo + "' init -q && git -C '" + repo + "' add -A && git -C '" + repo +
+                     "' -c user.email=t@t -c user.name=T commit -q -m files");
+    auto listed = makeDetector();
+    const auto tracked = listed.evaluate({Kind::symbolPresent, "N", "", true}, repo, std::nullopt, decisiontest::at(1));
+    EXPECT_EQ(tracked.locations, (std::vector<std::string>{"sub/exact.txt:1"}));
     for (const char* name : {"id_rsa.pub.txt", "Credentials.md", "prod.env", "server.pem", ".env.local"})
         EXPECT_FALSE(DriftDetector::isReadableTextPath(name)) << name;
     EXPECT_TRUE(DriftDetector::isReadableTextPath("/a/Main.SWIFT"));
