@@ -11,6 +11,7 @@
 
 #include "qevkit-ui/kit/badge.h"
 #include "qevkit-ui/kit/kit_color.h"
+#include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/section_overline.h"
 #include "qevkit/decisions/views/decisions_views.h"
@@ -138,7 +139,7 @@ void DecisionLedgerCard::mouseReleaseEvent(QMouseEvent* event) {
 void DecisionLedgerCard::contextMenuEvent(QContextMenuEvent* event) { emit contextMenuAsked(event->globalPos()); }
 
 DriftInspector::DriftInspector(const qevkit::DriftRow& row, std::function<void(const std::string&)> reveal,
-                               QWidget* parent)
+                               qevkit::TimePoint now, QWidget* parent)
     : QWidget(parent) {
     setObjectName("drift-inspector");
     auto* column = new QVBoxLayout(this);
@@ -155,37 +156,43 @@ DriftInspector::DriftInspector(const qevkit::DriftRow& row, std::function<void(c
     const auto& decision = row.decision;
 
     auto* first = section("vl.decisions.theDecision");
-    auto* verdictRow = new QHBoxLayout;
-    verdictRow->setSpacing(6);
-    verdictRow->addWidget(new qevkitui::Badge(qtext(qevkit::label(evaluation.verdict)), groupColor(row.group())));
-    if (evaluation.checkKind)
-        verdictRow->addWidget(
-            decisionsText(qtext(qevkit::label(*evaluation.checkKind)), Theme::monoSmall, Theme::vantorMuted, "", 1));
-    verdictRow->addStretch(1);
-    first->addLayout(verdictRow);
+    std::string origin = qevkit::decisionRepoName(decision.repoRoot);
+    if (decision.commitSha) origin += "  \u00B7 " + decision.commitSha->substr(0, 8);
+    first->addWidget(decisionsText(qtext(origin), Theme::monoSmall, Theme::vantorMuted, "drift-inspector-origin", 1));
     first->addWidget(decisionsText(qtext(qevkit::meaning(evaluation.verdict)), Theme::body, Theme::vantorMuted,
                                    "drift-inspector-meaning"));
 
+    const qevkit::FontStyle inspectorBody{11.5};
     auto* checks = section("vl.decisions.theCheck");
     if (decision.checks.empty()) {
-        checks->addWidget(decisionsText(localized("vl.decisions.noMechanicalCheckIsAttached2"), {11.5},
+        checks->addWidget(decisionsText(localized("vl.decisions.noMechanicalCheckIsAttached2"), inspectorBody,
                                         Theme::vantorMuted, "drift-inspector-no-check"));
     } else {
-        for (const auto& check : decision.checks)
-            checks->addWidget(decisionsText(qtext("\u2022 " + check.restatement()), Theme::body, Theme::vantorInk,
-                                            "drift-inspector-check"));
+        for (const auto& check : decision.checks) {
+            auto* line = decisionsText(qtext("\u2022 " + check.restatement()), inspectorBody, Theme::vantorInk,
+                                       "drift-inspector-check");
+            line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            checks->addWidget(line);
+        }
         if (decision.checks.size() >= 2)
             checks->addWidget(decisionsText(localized("vl.decisions.thisDecisionDriftsIfAny"), Theme::monoSmall,
                                             qevkit::SystemColor::tertiaryLabel, "drift-inspector-any"));
     }
 
     auto* found = section("vl.decisions.whatTheLastRunFound");
-    found->addWidget(
-        decisionsText(qtext(evaluation.summary), Theme::monoSmall, Theme::vantorInk, "drift-inspector-summary"));
+    const std::string summary =
+        evaluation.checkKind ? qevkit::label(*evaluation.checkKind) + ": " + evaluation.summary : evaluation.summary;
+    auto* summaryLine = decisionsText(qtext(summary), inspectorBody, Theme::vantorInk, "drift-inspector-summary");
+    summaryLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    found->addWidget(summaryLine);
     for (const auto& location : evaluation.locations) {
         auto* button = new QPushButton(qtext(location));
         button->setObjectName("drift-inspector-location");
         button->setFlat(true);
+        button->setFont(qevkitui::kitFont(Theme::monoSmall));
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, qevkitui::tokenColor(Theme::signal));
+        button->setPalette(palette);
         button->setCursor(Qt::PointingHandCursor);
         connect(button, &QPushButton::clicked, this, [reveal, location] { reveal(location); });
         found->addWidget(button, 0, Qt::AlignLeft);
@@ -202,10 +209,15 @@ DriftInspector::DriftInspector(const qevkit::DriftRow& row, std::function<void(c
     const std::size_t shown = std::min(decision.history.size(), kInspectorHistoryRows);
     for (std::size_t i = 0; i < shown; ++i) {
         const auto& entry = decision.history[decision.history.size() - 1 - i];
-        const std::string when =
-            qevkit::L10nFormat::weekdayDayMonthTime(entry.at, {}, qevkit::L10nFormat::currentLocale(), " \u00B7 ");
-        history->addWidget(decisionsText(qtext(when + "  " + entry.note), Theme::monoSmall, Theme::vantorMuted,
-                                         "drift-inspector-history"));
+        auto* line = new QHBoxLayout;
+        line->setSpacing(6);
+        auto* age = decisionsText(qtext(Theme::relative(entry.at, now)), Theme::monoSmall,
+                                  qevkit::SystemColor::tertiaryLabel, "drift-inspector-history-age", 1);
+        age->setFixedWidth(36);
+        line->addWidget(age, 0, Qt::AlignTop);
+        line->addWidget(
+            decisionsText(qtext(entry.note), Theme::monoSmall, Theme::vantorMuted, "drift-inspector-history"), 1);
+        history->addLayout(line);
     }
 }
 

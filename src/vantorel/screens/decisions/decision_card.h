@@ -38,7 +38,7 @@ class DriftInspector : public QWidget {
     Q_OBJECT
 public:
     DriftInspector(const qevkit::DriftRow& row, std::function<void(const std::string& location)> reveal,
-                   QWidget* parent = nullptr);
+                   qevkit::TimePoint now, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -132,14 +132,19 @@ CloseDecisionSheet::CloseDecisionSheet(const qevkit::DecisionRecord& decision, I
         days_->setRange(1, 365);
         days_->setSingleStep(7);
         days_->setValue(30);
-        auto refreshSuffix = [this] {
+        auto* stepper = new QHBoxLayout;
+        auto* label = decisionsText({}, {11.5}, Theme::vantorInk, "close-decision-days-label", 1);
+        auto follow = [this, label] {
             const QString text = localized("vl.decisions.returnInDays", {{"days", std::to_string(days_->value())}});
+            label->setText(text);
             days_->setAccessibleName(text);
-            days_->setToolTip(text);
         };
-        refreshSuffix();
-        connect(days_, &QSpinBox::valueChanged, this, refreshSuffix);
-        column->addWidget(days_);
+        follow();
+        connect(days_, &QSpinBox::valueChanged, this, follow);
+        stepper->addWidget(label);
+        stepper->addWidget(days_);
+        stepper->addStretch(1);
+        column->addLayout(stepper);
     }
     column->addWidget(decisionsText(localized("vl.decisions.aReasonIsRequiredA"), Theme::monoSmall,
                                     qevkit::SystemColor::tertiaryLabel, "close-decision-rule"));

@@ -175,7 +175,8 @@ QWidget* DriftBoardView::list() {
                 if (selected) {
                     const std::string repo = row.decision.repoRoot;
                     auto* inspector = new DriftInspector(
-                        row, [this, repo](const std::string& location) { revealLocation(location, repo); });
+                        row, [this, repo](const std::string& location) { revealLocation(location, repo); },
+                        state_.context().clock->now());
                     auto* inset = new QHBoxLayout;
                     inset->setContentsMargins(20, 8, 0, 0);
                     inset->addWidget(inspector);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSpinBox>
 #include <QTest>
 
 #include <filesystem>
@@ -92,6 +93,8 @@ TEST_P(DecisionsRender, TheBoardItsGroupsCardsAndInspectorByName) {
     auto* inspector = decisionsNamed(view, "drift-inspector");
     ASSERT_TRUE(inspector);
     EXPECT_FALSE(QImage(QString::fromStdString(testsupport::renderToPng(view, "decisions_board_" + dark))).isNull());
+    EXPECT_FALSE(
+        QImage(QString::fromStdString(testsupport::renderToPng(*inspector, "decisions_inspector_" + dark))).isNull());
 
     // A location pressed in the inspector is shown in the file manager.
     auto* location = decisionsNamed<QAbstractButton>(*inspector, "drift-inspector-location");
@@ -180,6 +183,11 @@ TEST(DecisionsSheetsTest, TheAttachPreviewRefusesACheckThatCannotRunAndTheCloseS
     QDialog* close = page.view->board().openCloseSheet(decision, true);
     ASSERT_EQ(close->objectName(), "close-decision-sheet");
     auto* closeSave = decisionsNamed<qevkitui::VantorButton>(*close, "close-decision-save");
+    auto* days = decisionsNamed<QSpinBox>(*close, "close-decision-days");
+    EXPECT_EQ(decisionsNamed<QLabel>(*close, "close-decision-days-label")->text(), "Return in 30 days");
+    days->stepUp();
+    EXPECT_EQ(days->value(), 37);
+    EXPECT_EQ(decisionsNamed<QLabel>(*close, "close-decision-days-label")->text(), "Return in 37 days");
     decisionsNamed<QLineEdit>(*close, "close-decision-reason")->setText("   ");
     EXPECT_FALSE(closeSave->isEnabled());
     decisionsNamed<QLineEdit>(*close, "close-decision-reason")->setText("waiting on the vendor");
