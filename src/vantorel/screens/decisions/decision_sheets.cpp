@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTimeZone>
@@ -14,6 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "qevkit-ui/kit/badge.h"
+#include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/section_overline.h"
 #include "qevkit-ui/kit/vantor_label.h"
@@ -34,15 +37,39 @@ namespace {
 
 constexpr int kPreviewDelayMs = 400;
 
+// The sheet's column, inside a scroll area so a short screen scrolls the
+// form rather than squeezing it.
 QVBoxLayout* sheetColumn(QDialog* sheet, const char* name, int minWidth, int idealWidth) {
     sheet->setObjectName(name);
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setMinimumWidth(minWidth);
-    sheet->resize(idealWidth, sheet->sizeHint().height());
-    auto* column = new QVBoxLayout(sheet);
+    sheet->resize(idealWidth, 0);
+    auto* outer = new QVBoxLayout(sheet);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName("sheet-scroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(10);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
     return column;
+}
+
+// The sheet as tall as its content needs at its width, also after the
+// content changed.
+void sheetFit(QDialog* sheet) {
+    auto* scroll = sheet->findChild<QScrollArea*>("sheet-scroll");
+    QLayout* layout = scroll->widget()->layout();
+    layout->activate();
+    const int width = sheet->width();
+    const int height =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+    sheet->resize(width, std::max(height, layout->totalMinimumSize().height()));
 }
 
 // Cancel, a flexible space, then the primary button (Return presses it).
@@ -159,6 +186,7 @@ CloseDecisionSheet::CloseDecisionSheet(const qevkit::DecisionRecord& decision, I
         onSave(reason_->text().toStdString(), days_ ? days_->value() : 30);
         accept();
     });
+    sheetFit(this);
 }
 
 AttachCheckSheet::AttachCheckSheet(const qevkit::DecisionRecord& decision, Preview preview,
@@ -195,12 +223,19 @@ AttachCheckSheet::AttachCheckSheet(const qevkit::DecisionRecord& decision, Previ
     polarity_->setObjectName("attach-check-polarity");
     polarity_->setChecked(true);
     column->addWidget(polarity_);
+    auto* previewRow = new QWidget;
+    previewRow->setObjectName("attach-check-preview");
+    previewRow->setMinimumHeight(34);
+    previewRow_ = new QHBoxLayout(previewRow);
+    previewRow_->setContentsMargins(0, 0, 0, 0);
+    previewRow_->setSpacing(6);
     previewLine_ = new QLabel;
-    previewLine_->setObjectName("attach-check-preview");
+    previewLine_->setObjectName("attach-check-preview-line");
     previewLine_->setWordWrap(true);
-    previewLine_->setMinimumHeight(34);
+    previewLine_->setFont(qevkitui::kitFont(Theme::monoSmall));
     previewLine_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    column->addWidget(previewLine_);
+    previewRow_->addWidget(previewLine_, 1, Qt::AlignTop);
+    column->addWidget(previewRow);
     auto* guidance = new QToolButton;
     guidance->setObjectName("attach-check-guidance");
     guidance->setText(localized("vl.services.whatMakesAGoodCheck"));
@@ -219,6 +254,7 @@ AttachCheckSheet::AttachCheckSheet(const qevkit::DecisionRecord& decision, Previ
     connect(guidance, &QToolButton::toggled, this, [guidance, guidanceLines](bool open) {
         guidance->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
         guidanceLines->setVisible(open);
+        sheetFit(static_cast<QDialog*>(guidance->window()));
     });
     save_ =
         sheetButtons(this, column, localized("vl.decisions.save"), qevkit::VantorIcon::selected, "attach-check-save");
@@ -236,6 +272,7 @@ AttachCheckSheet::AttachCheckSheet(const qevkit::DecisionRecord& decision, Previ
         accept();
     });
     inputsChanged();
+    sheetFit(this);
 }
 
 qevkit::AcceptanceCheck AttachCheckSheet::check() const {
@@ -272,13 +309,23 @@ void AttachCheckSheet::runPreview() {
 }
 
 void AttachCheckSheet::showPreview() {
+    if (badge_) {
+        badge_->hide();
+        badge_->setParent(nullptr);
+        badge_->deleteLater();
+        badge_ = nullptr;
+    }
     if (previewing_) {
         previewLine_->setText(localized("vl.decisions.checkingTheRepo"));
     } else if (!previewed_) {
         previewLine_->setText(localized("vl.decisions.typeACheckAndVantorel"));
     } else {
-        previewLine_->setText(qtext(qevkit::label(previewed_->verdict)).toUpper() + "  " +
-                              qtext(qevkit::AttachCheckCopy::previewLine(*previewed_)));
+        badge_ = new qevkitui::Badge(
+            qtext(qevkit::label(previewed_->verdict)),
+            previewed_->verdict == qevkit::DriftVerdict::drifted ? Theme::beacon : Theme::vantorMuted);
+        badge_->setObjectName("attach-check-preview-badge");
+        previewRow_->insertWidget(0, badge_, 0, Qt::AlignTop);
+        previewLine_->setText(qtext(qevkit::AttachCheckCopy::previewLine(*previewed_)));
     }
     save_->setEnabled(qevkit::AttachCheckCopy::canSave(subject_->text().toStdString(), previewed_));
 }
@@ -350,6 +397,7 @@ RecordDecisionSheet::RecordDecisionSheet(Hooks hooks, QWidget* parent) : QDialog
             if (self) self->setRoots(roots);
         });
     }
+    sheetFit(this);
 }
 
 void RecordDecisionSheet::setRoots(const std::vector<std::string>& roots) {
@@ -403,6 +451,7 @@ void RecordDecisionSheet::record() {
         layout->addWidget(
             decisionsText(localized("vl.decisions.vantorelCouldNotWrite"), Theme::body, Theme::vantorInk));
         sheetRelabel(save_, localized("vl.decisions.tryAgain"), qevkit::VantorIcon::refresh);
+        sheetFit(this);
     }
 }
 

@@ -16,6 +16,7 @@ class QCheckBox;
 class QDateEdit;
 class QTimer;
 class QVBoxLayout;
+class QHBoxLayout;
 
 namespace qevkitui {
 class KitText;
@@ -64,7 +65,9 @@ private:
     QWidget* scopeGroup_;
     QLineEdit* scope_;
     QCheckBox* polarity_;
+    QHBoxLayout* previewRow_;
     QLabel* previewLine_;
+    QWidget* badge_ = nullptr;
     qevkitui::VantorButton* save_;
     QTimer* debounce_;
     std::optional<qevkit::DriftEvaluation> previewed_;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
 
@@ -37,7 +38,10 @@ W* decisionsNamed(QWidget& root, const QString& name) {
 }
 
 void decisionsSettle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // A hub over one real repository with a seeded decision, and the page on it.
@@ -150,6 +154,9 @@ TEST(DecisionsSheetsTest, TheRecordSheetWaitsForAValidFormAndOffersTryAgainAfter
     decisionsSettle();
     EXPECT_EQ(save->text(), "Try again");
     decisionsNamed(*sheet, "record-decision-write-failed");
+    decisionsSettle();
+    testsupport::renderToPng(*sheet->findChild<QScrollArea*>("sheet-scroll")->widget(),
+                             "decisions_record_sheet_write_failed");
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(page.state().registry().decisions.size(), 1u);
 
@@ -174,10 +181,12 @@ TEST(DecisionsSheetsTest, TheAttachPreviewRefusesACheckThatCannotRunAndTheCloseS
     ASSERT_TRUE(hubtest::waitUntil([&] { return sheet->preview().has_value(); }));
     EXPECT_EQ(sheet->preview()->verdict, qevkit::DriftVerdict::checkFailed);
     EXPECT_FALSE(save->isEnabled());
-    EXPECT_TRUE(decisionsNamed<QLabel>(*attach, "attach-check-preview")->text().contains("cannot save yet"));
+    EXPECT_TRUE(decisionsNamed<QLabel>(*attach, "attach-check-preview-line")->text().contains("cannot save yet"));
     decisionsNamed<QLineEdit>(*attach, "attach-check-subject")->setText("open_store");
     ASSERT_TRUE(hubtest::waitUntil([&] { return sheet->preview().has_value(); }));
     EXPECT_TRUE(save->isEnabled());
+    decisionsNamed(*attach, "attach-check-preview-badge");
+    testsupport::renderToPng(*attach, "decisions_attach_sheet_preview");
     attach->reject();
 
     QDialog* close = page.view->board().openCloseSheet(decision, true);
