@@ -26,6 +26,9 @@
 #include "vantorel/services/history/session_history_service.h"
 #include "vantorel/services/lanes/lane_bus_service.h"
 #include "vantorel/services/live/audit_refresh_service.h"
+#include "vantorel/services/decisions/decisions_service.h"
+#include "vantorel/state/decisions/decisions_state.h"
+#include "qevkit/decisions/drift/drift_detector.h"
 #include "vantorel/services/live/live_refresh_service.h"
 #include "vantorel/services/opening/finding_opening.h"
 #include "vantorel/services/reviews/notify_drain_service.h"
@@ -94,6 +97,7 @@ AppState::AppState(HubContext context, QObject* parent)
     surfaces_ = std::make_unique<SurfacesState>();
     laneBus_ = std::make_unique<LaneBusState>();
     bylaw_ = std::make_unique<BylawState>();
+    decisions_ = std::make_unique<DecisionsState>();
     bylawStore_ = std::make_unique<qevkit::BylawService::DocumentStore>(qevkit::BylawService::DocumentStore::over(
         context_.defaults, {home, context_.paths.supportFolder}, context_.clock));
     pool_ = std::make_unique<WorkerPool>(context_.workerThreads);
@@ -153,6 +157,11 @@ AppState::AppState(HubContext context, QObject* parent)
     audit_ = std::make_unique<AuditRefreshService>(
         AuditRefreshService::Parts{*live_, *activity_, *configuration_, *pool_, context_.clock, runner_,
                                    liveRefresh_->gitCache(), home, context_.liveScanner, [this] { rebuildAlerts(); }});
+
+    decisionsService_ = std::make_unique<DecisionsService>(DecisionsService::Parts{
+        *decisions_, *live_, *configuration_, *activity_, *pool_, context_.clock, runner_, liveRefresh_->gitCache(),
+        home, qevkit::DecisionRegistry::filePath(context_.paths.supportFolder), context_.liveScanner,
+        std::make_shared<qevkit::DriftDetector>(runner_, qevkit::DriftDetector::Options{home})});
 
     // What the export and the report say of the hub's own state comes from it.
     if (!context_.neighbours.exports.sessionHistory)
@@ -306,6 +315,12 @@ void AppState::refreshLive(bool force, std::function<void()> done) {
 }
 void AppState::startLivePolling() { liveRefresh_->startLivePolling(); }
 void AppState::refreshAudit(std::function<void()> done) { audit_->refreshAudit(std::move(done)); }
+
+void AppState::loadDecisions() { decisionsService_->loadDecisions(); }
+
+void AppState::refreshDecisions(bool rescan, std::function<void()> done) {
+    decisionsService_->refreshDecisions(rescan, std::move(done));
+}
 
 qevkit::ProjectSelfTrack::Status AppState::checkSelfTracking() { return selfTracking_->checkSelfTracking(); }
 

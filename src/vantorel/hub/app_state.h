@@ -35,6 +35,8 @@ class BylawState;
 class ConfigurationState;
 class CrashRecoveryState;
 class DataExportService;
+class DecisionsService;
+class DecisionsState;
 class ExportState;
 struct ExportResult;
 class FindingOpening;
@@ -93,6 +95,7 @@ public:
     SessionHistoryState& sessionHistory() { return *sessionHistory_; }
     JourneyState& journey() { return *journey_; }
     ScratchpadState& scratchpad() { return *scratchpad_; }
+    DecisionsState& decisions() { return *decisions_; }
     const qevkit::Config& config() const { return config_; }
     const HubContext& context() const { return context_; }
 
@@ -122,6 +125,16 @@ public:
     void startLivePolling();
     // The git audit of the repositories the live sessions work in.
     void refreshAudit(std::function<void()> done = {});
+
+    // --- Decisions -------------------------------------------------------------
+    // decisions.json read afresh and published (the decisions screen, each
+    // time it is shown).
+    void loadDecisions();
+    // Finds the repositories, seeds from their history when asked to rescan
+    // or never seeded, sweeps every decision; a call while one runs returns
+    // at once.
+    void refreshDecisions(bool rescan, std::function<void()> done = {});
+    DecisionsService& decisionsService() { return *decisionsService_; }
 
     // --- Continuity ------------------------------------------------------------
     // One automatic handoff: "live-poll", "quit" or "manual".
@@ -231,6 +244,7 @@ private:
     std::unique_ptr<HarnessState> harness_;
     std::unique_ptr<LaneBusState> laneBus_;
     std::unique_ptr<BylawState> bylaw_;
+    std::unique_ptr<DecisionsState> decisions_;
     std::unique_ptr<qevkit::BylawService::DocumentStore> bylawStore_;
     std::unique_ptr<WorkerPool> pool_;
     std::unique_ptr<WatchRootService> watchRoots_;
@@ -241,6 +255,7 @@ private:
     std::unique_ptr<LiveRefreshService> liveRefresh_;
     std::unique_ptr<SeatVerdictService> seatVerdicts_;
     std::unique_ptr<AuditRefreshService> audit_;
+    std::unique_ptr<DecisionsService> decisionsService_;
     std::unique_ptr<DataExportService> dataExport_;
     std::unique_ptr<SurfaceDoctorService> surfaceDoctor_;
     std::unique_ptr<SelfTrackingService> selfTracking_;

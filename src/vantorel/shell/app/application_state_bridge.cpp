@@ -75,8 +75,8 @@ void ApplicationStateBridge::perform(RefreshStep step, std::function<void()> don
         case RefreshStep::refreshAudit: state_.refreshAudit(std::move(done)); return;
         case RefreshStep::loadStatsAndProjects: state_.historyService().loadStatsAndProjects(std::move(done)); return;
         case RefreshStep::loadJourneySurface: state_.journeyService().loadJourneySurface(std::move(done)); return;
-        // Not part of the state yet: decisions, spend, crew and team boards.
-        case RefreshStep::refreshDecisions:
+        case RefreshStep::refreshDecisions: state_.refreshDecisions(false, std::move(done)); return;
+        // Not part of the state yet: spend, crew and team boards.
         case RefreshStep::fetchSpend:
         case RefreshStep::reloadCrew:
         case RefreshStep::refreshTeamBoard: break;

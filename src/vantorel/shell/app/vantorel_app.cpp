@@ -26,6 +26,7 @@
 #include "qevkit/shared/settings/shared_settings.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/screens/bylaw/bylaw_destination.h"
+#include "vantorel/screens/decisions/decisions_view.h"
 #include "vantorel/screens/findings/destination_assembly.h"
 #include "vantorel/screens/findings/findings_destination.h"
 #include "vantorel/screens/surfacehealth/surface_health_presenter.h"
@@ -174,6 +175,7 @@ int runApplication(int argc, char** argv) {
     // The findings destination, with the review console as its review pane.
     shellContext.makeScreen = [&](SidebarItem destination) -> QWidget* {
         if (destination == SidebarItem::bylaw) return makeBylawDestination(appState);
+        if (destination == SidebarItem::decisions) return makeDecisionsDestination(appState);
         if (destination != SidebarItem::findings) return nullptr;
         return makeFindingsDestination(appState);
     };

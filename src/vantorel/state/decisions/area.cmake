@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS qevkit_foundation_core qevkit_decisions_board qevkit_decisions_registry)
