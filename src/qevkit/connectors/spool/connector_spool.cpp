@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <simdjson.h>
 #include <algorithm>
 #include <cerrno>
 #include <nlohmann/json.hpp>
 
 #include "qevkit/connectors/catalog/ide_connector_catalog.h"
-#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/iso_timestamp.h"
 #include "qevkit/foundation/core/sha256_hex.h"
 #include "qevkit/foundation/core/utf8_valid.h"
@@ -124,23 +124,27 @@ std::optional<std::string> ConnectorSpool::string(const nlohmann::json* value) {
 std::optional<ConnectorEvent> ConnectorSpool::parseLine(std::string_view line, std::string_view expectedIDE,
                                                         TimePoint now) {
     if (line.size() > maxLineBytes) return std::nullopt;
-    const nlohmann::json doc = BoundedJson::parse(line);
-    if (!doc.is_object()) return std::nullopt;
-    auto member = [&doc](const char* key) -> const nlohmann::json* {
-        auto it = doc.find(key);
-        return it == doc.end() ? nullptr : &*it;
+    // simdjson reads a line at memory speed; one parser per thread, reused.
+    thread_local simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(line.data(), line.size(), true).get(root) != simdjson::SUCCESS) return std::nullopt;
+    simdjson::dom::object object;
+    if (root.get_object().get(object) != simdjson::SUCCESS) return std::nullopt;
+    auto text = [&object](const char* key) -> std::optional<std::string_view> {
+        std::string_view value;
+        if (object.at_key(key).get_string().get(value) != simdjson::SUCCESS) return std::nullopt;
+        return value;
     };
-    auto text = [&](const char* key) -> const std::string* {
-        const nlohmann::json* v = member(key);
-        return v && v->is_string() ? &v->get_ref<const std::string&>() : nullptr;
+    auto optionalText = [&text](const char* key) -> std::optional<std::string> {
+        const std::optional<std::string_view> value = text(key);
+        if (!value || value->empty()) return std::nullopt;
+        return std::string(*value);
     };
-    const std::string* schemaText = text("schema");
-    if (!schemaText || *schemaText != schema) return std::nullopt;
-    const std::string* ideText = text("ide");
-    if (!ideText || *ideText != expectedIDE) return std::nullopt;
-    const std::string* eventText = text("event");
+    if (text("schema") != schema) return std::nullopt;
+    if (text("ide") != expectedIDE) return std::nullopt;
+    const std::optional<std::string_view> eventText = text("event");
     if (!eventText) return std::nullopt;
-    const std::string* atText = text("at");
+    const std::optional<std::string_view> atText = text("at");
     if (!atText) return std::nullopt;
     const std::optional<TimePoint> at = parseDate(*atText);
     if (!at || *at - now > maxFutureSkew) return std::nullopt;
@@ -148,12 +152,12 @@ std::optional<ConnectorEvent> ConnectorSpool::parseLine(std::string_view line, s
     ConnectorEvent event;
     event.ide = std::string(expectedIDE);
     event.kind = fromRawValue<ConnectorEventKind>(*eventText).value_or(ConnectorEventKind::other);
-    event.sourceEvent = string(member("source_event"));
+    event.sourceEvent = optionalText("source_event");
     event.at = *at;
-    event.session = string(member("session"));
-    event.cwd = string(member("cwd"));
-    event.tool = string(member("tool"));
-    event.path = string(member("path"));
+    event.session = optionalText("session");
+    event.cwd = optionalText("cwd");
+    event.tool = optionalText("tool");
+    event.path = optionalText("path");
     return event;
 }
 
