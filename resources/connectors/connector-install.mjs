@@ -28,6 +28,15 @@ import { fileURLToPath } from "node:url";
 const MARKER = "vl-connector-emit.sh";
 const EMITTER_NAME = "vl-connector-emit.sh";
 
+// Claude's hook names without the prompt event, as Codex and Qwen Code use them.
+const CLAUDE_SHAPED_NO_PROMPT = {
+  SessionStart: "session.start",
+  PostToolUse: "file.edit",
+  Stop: "turn.stop",
+  SubagentStop: "subagent.stop",
+  SessionEnd: "session.end",
+};
+
 // The agents whose hook maps the application wires, each with its one
 // settings file and the shape of its hook block. `verified`: the format was
 // checked against the agent's own documentation; only those are written.
@@ -50,26 +59,14 @@ const AGENTS = {
     file: ".codex/hooks.json",
     shape: "grouped",
     verified: false,
-    events: {
-      SessionStart: "session.start",
-      PostToolUse: "file.edit",
-      Stop: "turn.stop",
-      SubagentStop: "subagent.stop",
-      SessionEnd: "session.end",
-    },
+    events: CLAUDE_SHAPED_NO_PROMPT,
     matchers: {},
   },
   "qwen-code": {
     file: ".qwen/settings.json",
     shape: "grouped",
     verified: false,
-    events: {
-      SessionStart: "session.start",
-      PostToolUse: "file.edit",
-      Stop: "turn.stop",
-      SubagentStop: "subagent.stop",
-      SessionEnd: "session.end",
-    },
+    events: CLAUDE_SHAPED_NO_PROMPT,
     matchers: {},
   },
   gemini: {

@@ -16,6 +16,7 @@
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "vantorel/services/workers/worker_pool.h"
 
 namespace vantorel {
 
@@ -27,7 +28,19 @@ QString connectorL(std::string_view key, const std::map<std::string, std::string
     return connectorQ(qevkit::L10n::shared().t(key, args));
 }
 
-ConnectorSheet::ConnectorSheet(const char* name, QWidget* parent) : QDialog(parent) {
+void replaceConnectorContent(QVBoxLayout* outer, QWidget*& current, QWidget* fresh) {
+    if (current) {
+        current->hide();
+        current->setParent(nullptr);
+        current->deleteLater();
+    }
+    current = fresh;
+    outer->addWidget(current);
+    current->show();
+}
+
+ConnectorSheet::ConnectorSheet(const char* name, const ConnectorsContext& context, QWidget* parent)
+    : QDialog(parent), context_(context) {
     setObjectName(name);
     setWindowModality(Qt::WindowModal);
     setFixedWidth(560);
@@ -45,16 +58,7 @@ void ConnectorSheet::sync() {
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
     build(column);
-    // The old content may hold the button whose click is being handled: it
-    // leaves the tree now (so nothing finds it) and goes after the event.
-    if (content_) {
-        content_->hide();
-        content_->setParent(nullptr);
-        content_->deleteLater();
-    }
-    content_ = fresh;
-    outer_->addWidget(content_);
-    content_->show();
+    replaceConnectorContent(outer_, content_, fresh);
     resize(sizeHint());
 }
 
@@ -99,22 +103,25 @@ qevkitui::KitText* ConnectorSheet::titleText(const QString& text) {
     return t;
 }
 
-qevkitui::KitText* ConnectorSheet::leadText(const QString& text, const char* name) {
+qevkitui::KitText* ConnectorSheet::leadText(const QString& text, const char* name, bool note) {
     auto* t = new qevkitui::KitText(text);
     t->setObjectName(name);
-    t->setFont(qevkitui::kitFont(Theme::bodyDesktop));
+    t->setFont(qevkitui::kitFont(note ? Theme::body : Theme::bodyDesktop));
     t->setColor(Theme::vantorMuted);
     t->setMaxLines(0);
     return t;
 }
 
-qevkitui::KitText* ConnectorSheet::noteText(const QString& text, const char* name) {
-    auto* t = new qevkitui::KitText(text);
-    t->setObjectName(name);
-    t->setFont(qevkitui::kitFont(Theme::body));
-    t->setColor(Theme::vantorMuted);
-    t->setMaxLines(0);
-    return t;
+std::optional<qevkit::IDEInstallerLocation> ConnectorSheet::installer() const {
+    return qevkit::IDEInstallerLocation::resolve(context_.node, context_.home, context_.resourceFolder,
+                                                 *context_.runner);
+}
+
+void ConnectorSheet::runInstaller(const qevkit::IDEInstallerLocation& at, qevkit::IDEInstallerRun::Mode mode,
+                                  const std::string& id, std::function<void(const qevkit::ProcessResult&)> done) {
+    context_.pool->run(
+        this, [runner = context_.runner, at, mode, id] { return qevkit::IDEInstallerRun::run(*runner, mode, at, id); },
+        [done = std::move(done)](qevkit::ProcessResult result) { done(result); });
 }
 
 QLabel* ConnectorSheet::pathText(const QString& text, const char* name) {

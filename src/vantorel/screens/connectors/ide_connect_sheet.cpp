@@ -11,16 +11,11 @@ namespace vantorel {
 
 IDEConnectSheet::IDEConnectSheet(const ConnectorsContext& context, const qevkit::IDEConnectorRow& row,
                                  std::optional<std::string> fixedDryRun, QWidget* parent)
-    : ConnectorSheet("settings-ides-connect-sheet", parent), context_(context) {
+    : ConnectorSheet("settings-ides-connect-sheet", context, parent) {
     model_.row = row;
     model_.fixedDryRun = std::move(fixedDryRun);
     setWindowTitle(connectorL("vl.prefs.ides.connectTitle", {{"ide", row.name}}));
     sync();
-}
-
-std::optional<qevkit::IDEInstallerLocation> IDEConnectSheet::installer() const {
-    return qevkit::IDEInstallerLocation::resolve(context_.node, context_.home, context_.resourceFolder,
-                                                 *context_.runner);
 }
 
 void IDEConnectSheet::opened() {
@@ -38,15 +33,11 @@ void IDEConnectSheet::runDry() {
         sync();
         return;
     }
-    context_.pool->run(
-        this,
-        [runner = context_.runner, at = *at, id = model_.row.id] {
-            return qevkit::IDEInstallerRun::run(*runner, qevkit::IDEInstallerRun::Mode::connectDryRun, at, id);
-        },
-        [this](qevkit::ProcessResult result) {
-            model_.dryRunFinished(result);
-            sync();
-        });
+    runInstaller(*at, qevkit::IDEInstallerRun::Mode::connectDryRun, model_.row.id,
+                 [this](const qevkit::ProcessResult& result) {
+                     model_.dryRunFinished(result);
+                     sync();
+                 });
 }
 
 void IDEConnectSheet::apply() {
@@ -55,15 +46,11 @@ void IDEConnectSheet::apply() {
     if (!at) return;
     model_.applyStarted();
     sync();
-    context_.pool->run(
-        this,
-        [runner = context_.runner, at = *at, id = model_.row.id] {
-            return qevkit::IDEInstallerRun::run(*runner, qevkit::IDEInstallerRun::Mode::connect, at, id);
-        },
-        [this](qevkit::ProcessResult result) {
-            model_.applyFinished(result);
-            sync();
-        });
+    runInstaller(*at, qevkit::IDEInstallerRun::Mode::connect, model_.row.id,
+                 [this](const qevkit::ProcessResult& result) {
+                     model_.applyFinished(result);
+                     sync();
+                 });
 }
 
 void IDEConnectSheet::runTest() {

@@ -24,9 +24,6 @@ private:
     void runDry();
     void apply();
     void runTest();
-    std::optional<qevkit::IDEInstallerLocation> installer() const;
-
-    ConnectorsContext context_;
     IDEConnectSheetModel model_;
 };
 

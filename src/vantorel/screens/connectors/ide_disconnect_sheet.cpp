@@ -36,15 +36,10 @@ QHBoxLayout* disconnectStatusLine(ConnectorGlyph* glyph, const QString& text, co
 
 IDEDisconnectSheet::IDEDisconnectSheet(const ConnectorsContext& context, const qevkit::IDEConnectorRow& row,
                                        QWidget* parent)
-    : ConnectorSheet("settings-ides-disconnect-sheet", parent), context_(context) {
+    : ConnectorSheet("settings-ides-disconnect-sheet", context, parent) {
     model_.row = row;
     setWindowTitle(connectorL("vl.prefs.ides.disconnect.title", {{"ide", row.name}}));
     sync();
-}
-
-std::optional<qevkit::IDEInstallerLocation> IDEDisconnectSheet::installer() const {
-    return qevkit::IDEInstallerLocation::resolve(context_.node, context_.home, context_.resourceFolder,
-                                                 *context_.runner);
 }
 
 void IDEDisconnectSheet::opened() {
@@ -54,15 +49,11 @@ void IDEDisconnectSheet::opened() {
         sync();
         return;
     }
-    context_.pool->run(
-        this,
-        [runner = context_.runner, at = *at, id = model_.row.id] {
-            return DisconnectRun::run(*runner, DisconnectRun::Mode::disconnectDryRun, at, id);
-        },
-        [this](qevkit::ProcessResult result) {
-            model_.dryRunFinished(result);
-            sync();
-        });
+    runInstaller(*at, DisconnectRun::Mode::disconnectDryRun, model_.row.id,
+                 [this](const qevkit::ProcessResult& result) {
+                     model_.dryRunFinished(result);
+                     sync();
+                 });
 }
 
 void IDEDisconnectSheet::apply() {
@@ -71,15 +62,10 @@ void IDEDisconnectSheet::apply() {
     if (!at) return;
     model_.applyStarted();
     sync();
-    context_.pool->run(
-        this,
-        [runner = context_.runner, at = *at, id = model_.row.id] {
-            return DisconnectRun::run(*runner, DisconnectRun::Mode::disconnect, at, id);
-        },
-        [this](qevkit::ProcessResult result) {
-            model_.applyFinished(result);
-            sync();
-        });
+    runInstaller(*at, DisconnectRun::Mode::disconnect, model_.row.id, [this](const qevkit::ProcessResult& result) {
+        model_.applyFinished(result);
+        sync();
+    });
 }
 
 void IDEDisconnectSheet::reveal(const std::string& path) const {

@@ -25,9 +25,6 @@ protected:
 private:
     void apply();
     void reveal(const std::string& path) const;
-    std::optional<qevkit::IDEInstallerLocation> installer() const;
-
-    ConnectorsContext context_;
     IDEDisconnectSheetModel model_;
 };
 

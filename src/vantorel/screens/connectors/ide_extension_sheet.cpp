@@ -19,7 +19,7 @@ constexpr double kExtensionInstallSeconds = 120.0;
 
 IDEExtensionSheet::IDEExtensionSheet(const ConnectorsContext& context, const qevkit::IDEConnectorRow& row,
                                      QWidget* parent)
-    : ConnectorSheet("settings-ides-extension-sheet", parent), context_(context) {
+    : ConnectorSheet("settings-ides-extension-sheet", context, parent) {
     model_.row = row;
     setWindowTitle(connectorL(model_.isJetBrains() ? "vl.prefs.ides.extension.titleJetBrains"
                                                    : "vl.prefs.ides.extension.titleVSCode"));

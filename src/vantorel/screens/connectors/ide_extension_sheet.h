@@ -23,7 +23,6 @@ protected:
 private:
     void run();
 
-    ConnectorsContext context_;
     IDEExtensionSheetModel model_;
 };
 

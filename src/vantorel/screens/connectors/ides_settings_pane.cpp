@@ -18,6 +18,7 @@
 #include "qevkit-ui/kit/vantor_card.h"
 #include "qevkit/connectors/installer/ide_installer.h"
 #include "qevkit/foundation/design/theme.h"
+#include "vantorel/screens/connectors/connector_sheet_parts.h"
 #include "vantorel/screens/connectors/ide_connect_sheet.h"
 #include "vantorel/screens/connectors/ide_disconnect_sheet.h"
 #include "vantorel/screens/connectors/ide_extension_sheet.h"
@@ -264,16 +265,7 @@ void IDEsSettingsPane::sync() {
     column->addWidget(paneText(connectorL("vl.prefs.ides.rule"), qevkitui::kitFont(Theme::body), Theme::vantorMuted,
                                "settings-ides-rule"));
     column->addStretch(1);
-    // The old content may hold the button whose click is being handled: it
-    // leaves the tree now (so nothing finds it) and goes after the event.
-    if (content_) {
-        content_->hide();
-        content_->setParent(nullptr);
-        content_->deleteLater();
-    }
-    content_ = fresh;
-    outer_->addWidget(content_);
-    content_->show();
+    replaceConnectorContent(outer_, content_, fresh);
     emit updated();
 }
 
