@@ -157,14 +157,15 @@ function lstatOrNull(p) {
   }
 }
 
-// Every component of `target` below `base` (the two included) that exists
-// must be no link.
+// Every component of `target` below `base` that exists must be no link.
+// `base` itself (the home or the data folder) is the user's own choice and
+// may be one.
 function refuseLinksBelow(base, target) {
   const rel = path.relative(base, target);
   if (rel.startsWith("..") || path.isAbsolute(rel)) throw new Refusal(`${target} is outside ${base}`);
   let p = base;
-  for (const part of ["", ...rel.split(path.sep).filter(Boolean)]) {
-    p = part ? path.join(p, part) : p;
+  for (const part of rel.split(path.sep).filter(Boolean)) {
+    p = path.join(p, part);
     const st = lstatOrNull(p);
     if (st && st.isSymbolicLink()) throw new Refusal(`${p} is a link, and links are never followed; nothing was changed`);
   }
