@@ -37,8 +37,9 @@ std::string resourceFolderFor(const std::string& executableDir) {
     if (!executableDir.empty()) {
         std::error_code ec;
         const fs::path installed = fs::path(executableDir) / ".." / "share" / "vantorel";
-        // Either installed resource marks the installed layout.
-        if (fs::is_directory(installed / "i18n", ec) || fs::is_directory(installed / "hooks", ec))
+        // Any installed resource marks the installed layout.
+        if (fs::is_directory(installed / "i18n", ec) || fs::is_directory(installed / "hooks", ec) ||
+            fs::is_directory(installed / "connectors", ec))
             return fs::weakly_canonical(installed, ec).string();
     }
     return VANTOREL_SOURCE_RESOURCES;

@@ -13,6 +13,8 @@
 namespace vantorel {
 
 using qevkit::Theme;
+using qevkitui::kitText;
+using qevkitui::qtext;
 
 StatusChipView::StatusChipView(QWidget* parent) : QWidget(parent) {
     setObjectName("qev-status-chip");

@@ -1,0 +1,4 @@
+vantorel_area(QT DEPS services/workers services/opening
+  qevkit_connectors_catalog qevkit_connectors_connectortest qevkit_connectors_doctor qevkit_connectors_installer
+  qevkit_connectors_pane qevkit_connectors_spool qevkit_findings_opening
+  qevkit_foundation_core qevkit_foundation_design qevkit_foundation_l10n qevkit_foundation_process qevkit_ui_kit)

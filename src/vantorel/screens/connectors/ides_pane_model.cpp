@@ -1,0 +1,82 @@
+#include "vantorel/screens/connectors/ides_pane_model.h"
+
+#include "qevkit/connectors/pane/ide_row_actions.h"
+#include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/foundation/l10n/l10n_format.h"
+
+namespace vantorel {
+
+namespace {
+
+bool paneRowIsAbsent(const qevkit::IDEConnectorRow& row) {
+    return row.state.kind == qevkit::IDEConnectorState::Kind::notOnThisMac;
+}
+
+}  // namespace
+
+std::string IDEsPaneModel::Sheet::identity() const {
+    switch (kind) {
+        case Kind::connect: return "connect-" + row.id;
+        case Kind::disconnect: return "disconnect-" + row.id;
+        case Kind::installExtension: return "extension-" + row.id;
+    }
+    return {};
+}
+
+std::vector<qevkit::IDEConnectorRow> IDEsPaneModel::present() const {
+    std::vector<qevkit::IDEConnectorRow> out;
+    if (rows)
+        for (const auto& r : *rows)
+            if (!paneRowIsAbsent(r)) out.push_back(r);
+    return out;
+}
+
+std::vector<qevkit::IDEConnectorRow> IDEsPaneModel::absent() const {
+    std::vector<qevkit::IDEConnectorRow> out;
+    if (rows)
+        for (const auto& r : *rows)
+            if (paneRowIsAbsent(r)) out.push_back(r);
+    return out;
+}
+
+std::optional<std::string> IDEsPaneModel::statusLine() const {
+    if (!rows) return qevkit::L10n::shared().t("vl.prefs.ides.notReadYet");
+    if (present().empty()) return qevkit::L10n::shared().t("vl.prefs.ides.noneFound");
+    return std::nullopt;
+}
+
+std::string IDEsPaneModel::absentTitle() const {
+    return qevkit::L10n::shared().t("vl.prefs.ides.notOnThisMac",
+                                    {{"count", qevkit::L10nFormat::number(static_cast<std::int64_t>(absent().size()),
+                                                                          qevkit::L10nFormat::currentLocale())}});
+}
+
+IDEsPaneModel::RowButtons IDEsPaneModel::buttons(const qevkit::IDEConnectorRow& row) const {
+    const qevkit::L10n& l = qevkit::L10n::shared();
+    RowButtons b;
+    b.connect = qevkit::IDERowActions::offersConnect(row);
+    b.test = qevkit::IDERowActions::offersTest(row);
+    b.testEnabled = !testing.contains(row.id);
+    b.disconnect = qevkit::IDERowActions::offersDisconnect(row, installerIDs);
+    b.connectTitle = l.t("vl.prefs.ides.connect", {{"ide", row.name}});
+    b.testTitle = l.t(testing.contains(row.id) ? "vl.prefs.ides.test.running" : "vl.prefs.ides.test.button");
+    b.disconnectTitle = l.t("vl.prefs.ides.disconnect.button");
+    return b;
+}
+
+void IDEsPaneModel::connect(const qevkit::IDEConnectorRow& row) {
+    sheet = Sheet{
+        qevkit::IDERowActions::connectOpensExtensionSheet(row) ? Sheet::Kind::installExtension : Sheet::Kind::connect,
+        row};
+}
+
+void IDEsPaneModel::disconnect(const qevkit::IDEConnectorRow& row) { sheet = Sheet{Sheet::Kind::disconnect, row}; }
+
+bool IDEsPaneModel::testStarted(const std::string& id) { return testing.insert(id).second; }
+
+void IDEsPaneModel::testFinished(const std::string& id, qevkit::ConnectorTestOutcome outcome) {
+    tests.insert_or_assign(id, std::move(outcome));
+    testing.erase(id);
+}
+
+}  // namespace vantorel

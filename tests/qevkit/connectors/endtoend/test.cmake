@@ -1,0 +1,1 @@
+target_link_libraries(${test_target} PRIVATE qevkit_connectors_installer qevkit_connectors_connectortest qevkit_connectors_doctor)
