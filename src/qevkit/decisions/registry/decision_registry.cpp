@@ -135,7 +135,9 @@ std::vector<DecisionRegistry::RecordProblem> DecisionRegistry::recordProblems(st
             break;
         }
     }
-    const std::string_view reference = UnicodeText::trimmed(docRef.value_or(""));
+    // The view must not outlive the text it trims.
+    const std::string referenceText = docRef.value_or("");
+    const std::string_view reference = UnicodeText::trimmed(referenceText);
     if (!reference.empty() && !DecisionSeeder::canonicalDocRef(reference))
         problems.push_back({RecordProblem::Kind::malformedDocRef, std::nullopt});
     return problems;
