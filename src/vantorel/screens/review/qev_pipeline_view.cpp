@@ -177,7 +177,11 @@ QevPipelineView::QevPipelineView(AppState& state, ReviewConsoleSlots parts, Revi
     });
     connect(&state_.configuration(), &ConfigurationState::qevConfigChanged, this, &QevPipelineView::refreshRecord);
     connect(&state_.alerts(), &AlertsState::alertsChanged, this, &QevPipelineView::refreshDeeper);
-    connect(&state_.live(), &LiveState::liveSessionsChanged, this, &QevPipelineView::refreshRecord);
+    // A live pass changes the record only by bringing or taking away the
+    // suggested roots; the banner redraws its own rows.
+    connect(&state_.live(), &LiveState::liveSessionsChanged, this, [this] {
+        if (state_.suggestedQevWatchRoots().empty() == shownSuggestedRoots_) refreshRecord();
+    });
     connect(&state_.laneBus(), &LaneBusState::laneBusMessagesChanged, this, &QevPipelineView::refreshDeeper);
     connect(&state_.laneBus(), &LaneBusState::laneBusDoneNotSavedChanged, this, &QevPipelineView::refreshDeeper);
     connect(&state_.navigation(), &NavigationState::focusEvidenceSearchRequested, this, [this] {
@@ -371,7 +375,8 @@ void QevPipelineView::showRecord(qevkit::RecordAnswer answer) {
     toolbar_->setProjects(shown_->projects());
     if (ledgerView_) ledgerState_ = ledgerView_->viewState();
     clearLayout(bodyLayout_, {firstRun_, suggested_});
-    if (!state_.suggestedQevWatchRoots().empty() && slots_.suggestedRootsBanner) {
+    shownSuggestedRoots_ = !state_.suggestedQevWatchRoots().empty();
+    if (shownSuggestedRoots_ && slots_.suggestedRootsBanner) {
         if (!suggested_) suggested_ = slots_.suggestedRootsBanner(*console_, bodyHolder_);
         if (suggested_) {
             bodyLayout_->addWidget(suggested_);

@@ -154,6 +154,9 @@ private:
     std::vector<QPointer<StatusChipView>> chips_;
     int laneOpenings_ = 0;
     std::optional<std::string> shownRunBlocked_;
+    // Whether the record on show has the suggested-roots banner: the one
+    // part of it the live sessions change.
+    bool shownSuggestedRoots_ = false;
 };
 
 }  // namespace vantorel
