@@ -25,6 +25,8 @@ set(VANTOREL_FEATURE_ORDER
   qevkit/foundation qevkit/providers qevkit/shared qevkit/runtime qevkit/team qevkit/usage
   qevkit/lanes qevkit/live qevkit/continuity qevkit/review qevkit/directives qevkit/findings
   qevkit/notifications qevkit/bylaw qevkit/surfaces qevkit/export
+  # The updater's module: the https client below the updater that uses it.
+  appupdate/net appupdate/updater
   # The application's layers: the per-feature state objects, the services
   # that fill them, the hub that composes both, the screens, the shell.
   vantorel/state vantorel/services vantorel/hub vantorel/screens vantorel/shell)
