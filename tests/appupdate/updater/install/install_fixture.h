@@ -14,13 +14,18 @@ namespace installtest {
 // the test's key, and an installer over it.
 struct InstallHome {
     testsupport::Ed25519TestKey key;
-    std::string root = testsupport::TestEnv::current().root;
-    std::string home = testsupport::TestEnv::current().home;
-    std::string opt = home + "/.local/opt";
-    std::string app = opt + "/vantorel";
+    std::string root;
+    std::string home;
+    std::string opt;
+    std::string app;
     appupdate::ReleaseGate gate{key.publicKeyBase64()};
 
-    InstallHome() {
+    // `place` keeps several installs of one test apart.
+    explicit InstallHome(const std::string& place = {})
+        : root(testsupport::TestEnv::current().root + (place.empty() ? "" : "/" + place)),
+          home(place.empty() ? testsupport::TestEnv::current().home : root + "/home"),
+          opt(home + "/.local/opt"),
+          app(opt + "/vantorel") {
         std::filesystem::create_directories(opt);
         testsupport::TestRelease current;
         current.version = "1.0";
