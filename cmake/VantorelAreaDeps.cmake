@@ -22,11 +22,11 @@ set(VANTOREL_FOUNDATION qevkit/foundation)
 # the foundation), and a service the lower one needs from the upper one is an
 # interface that the upper one fills.
 set(VANTOREL_FEATURE_ORDER
-  qevkit/foundation qevkit/providers qevkit/shared qevkit/runtime qevkit/team qevkit/usage
+  qevkit/foundation qevkit/providers qevkit/shared qevkit/runtime qevkit/team qevkit/usage qevkit/signals
   qevkit/lanes qevkit/live qevkit/continuity qevkit/review qevkit/directives qevkit/findings
   qevkit/notifications qevkit/bylaw qevkit/surfaces qevkit/export
   # The updater's module: the https client below the updater that uses it.
-  appupdate/net appupdate/updater
+  appupdate/net appupdate/updater appupdate/signalpost
   # The application's layers: the per-feature state objects, the services
   # that fill them, the hub that composes both, the screens, the shell.
   vantorel/state vantorel/services vantorel/hub vantorel/screens vantorel/shell)
