@@ -11,6 +11,7 @@
 #include <openssl/evp.h>
 
 #include "appupdate/updater/trust/update_signature.h"
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/sha256_hex.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/foundation/files/unique_fd.h"
@@ -73,7 +74,7 @@ std::expected<ReadManifest, GateRefusal> readManifest(const std::string& appPath
     if (outcome.kind != K::data) {
         return std::unexpected(GateRefusal::unreadable(outcome.kind == K::unreadable ? outcome.error : -1));
     }
-    auto json = nlohmann::json::parse(outcome.bytes, nullptr, false);
+    auto json = qevkit::BoundedJson::parse(outcome.bytes);
     if (json.is_discarded() || !json.is_object() || !json.contains("manifest") || !json["manifest"].is_object() ||
         !json.contains("signature") || !json["signature"].is_string()) {
         return std::unexpected(GateRefusal::unreadable(-1));

@@ -5,8 +5,10 @@
 #include <regex>
 
 #include <unicode/locid.h>
+
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include "qevkit/foundation/core/bounded_json.h"
 
 namespace qevkit {
 
@@ -152,7 +154,7 @@ std::optional<nlohmann::json> sanitize(const nlohmann::json& value) {
 }
 
 std::optional<std::string> wireBytesFromJson(std::string_view json) {
-    const auto parsed = nlohmann::json::parse(json, nullptr, false);
+    const auto parsed = BoundedJson::parse(json);
     if (parsed.is_discarded() || !(parsed.is_object() || parsed.is_array())) return std::nullopt;
     const auto clean = sanitize(parsed);
     if (!clean) return std::nullopt;

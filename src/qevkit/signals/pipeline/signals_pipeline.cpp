@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/foundation/files/random_uuid.h"
@@ -50,7 +51,7 @@ SignalsState SignalsPipeline::stateLocked() {
     const auto outcome = QevSafeRead::regularFileOutcome(folder_ + "/state.json", stateCapBytes);
     SignalsState state{SignalsChoice::off, freshInstallId(), std::nullopt};
     if (outcome.kind == QevSafeRead::Outcome::Kind::data) {
-        const auto json = nlohmann::json::parse(outcome.bytes, nullptr, false);
+        const auto json = BoundedJson::parse(outcome.bytes);
         if (auto decoded = SignalsState::fromJson(json)) state = std::move(*decoded);
     } else if (outcome.kind == QevSafeRead::Outcome::Kind::absent) {
         state.choice.reset();
@@ -102,7 +103,7 @@ void SignalsPipeline::rotateInstallId() {
 std::optional<SignalBatch> SignalsPipeline::loadQueueLocked() const {
     const auto outcome = QevSafeRead::regularFileOutcome(folder_ + "/" + queueName(), queueCapBytes);
     if (outcome.kind != QevSafeRead::Outcome::Kind::data) return std::nullopt;
-    return SignalBatch::fromJson(nlohmann::json::parse(outcome.bytes, nullptr, false));
+    return SignalBatch::fromJson(BoundedJson::parse(outcome.bytes));
 }
 
 template <class Change>
