@@ -152,43 +152,47 @@ std::expected<void, std::string> writeEntry(archive* reader, archive_entry* entr
     return {};
 }
 
-}  // namespace
-
-std::expected<void, std::string> unpack(const std::string& archivePath, const std::string& destination, Limits limits) {
-    {
-        auto reader = openTarball(archivePath);
-        if (!reader) return std::unexpected(reader.error());
-        std::int64_t entries = 0;
-        std::int64_t total = 0;
-        archive_entry* entry = nullptr;
-        for (;;) {
-            const int status = archive_read_next_header(reader->get(), &entry);
-            if (status == ARCHIVE_EOF) break;
-            if (status != ARCHIVE_OK)
-                return std::unexpected(std::string("unreadable archive: ") + archive_error_string(reader->get()));
-            if (++entries > limits.maxEntries) return std::unexpected("more entries than an update may hold");
-            if (auto judged = judgeEntry(entry, total, limits); !judged) return judged;
-        }
-        if (entries == 0) return std::unexpected("an empty archive");
-    }
-    if (::mkdir(destination.c_str(), 0755) != 0)
-        return std::unexpected("cannot make " + destination + ": " + std::strerror(errno));
-    qevkit::UniqueFd root(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!root) return std::unexpected("cannot open " + destination + ": " + std::strerror(errno));
-    auto reader = openTarball(archivePath);
+// Reads the archive's entries in order, handing each to `visit`, with at
+// most `maxEntries` of them; the first failure ends the read.
+template <class Visit>
+std::expected<std::int64_t, std::string> eachEntry(const std::string& path, std::int64_t maxEntries, Visit visit) {
+    auto reader = openTarball(path);
     if (!reader) return std::unexpected(reader.error());
-    std::int64_t written = 0;
+    std::int64_t entries = 0;
     archive_entry* entry = nullptr;
     for (;;) {
         const int status = archive_read_next_header(reader->get(), &entry);
         if (status == ARCHIVE_EOF) break;
-        if (status != ARCHIVE_OK)
+        if (status != ARCHIVE_OK) {
             return std::unexpected(std::string("unreadable archive: ") + archive_error_string(reader->get()));
+        }
+        if (++entries > maxEntries) return std::unexpected("more entries than an update may hold");
+        if (auto visited = visit(reader->get(), entry); !visited) return std::unexpected(visited.error());
+    }
+    return entries;
+}
+
+}  // namespace
+
+std::expected<void, std::string> unpack(const std::string& archivePath, const std::string& destination, Limits limits) {
+    std::int64_t total = 0;
+    const auto judged = eachEntry(archivePath, limits.maxEntries,
+                                  [&](archive*, archive_entry* entry) { return judgeEntry(entry, total, limits); });
+    if (!judged) return std::unexpected(judged.error());
+    if (*judged == 0) return std::unexpected("an empty archive");
+    if (::mkdir(destination.c_str(), 0755) != 0) {
+        return std::unexpected("cannot make " + destination + ": " + std::strerror(errno));
+    }
+    qevkit::UniqueFd root(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!root) return std::unexpected("cannot open " + destination + ": " + std::strerror(errno));
+    std::int64_t written = 0;
+    const auto wrote = eachEntry(archivePath, limits.maxEntries, [&](archive* reader, archive_entry* entry) {
         // Judged again: the file may have changed between the two reads.
         std::int64_t ignored = 0;
-        if (auto judged = judgeEntry(entry, ignored, limits); !judged) return judged;
-        if (auto wrote = writeEntry(reader->get(), entry, root.get(), written, limits); !wrote) return wrote;
-    }
+        if (auto again = judgeEntry(entry, ignored, limits); !again) return again;
+        return writeEntry(reader, entry, root.get(), written, limits);
+    });
+    if (!wrote) return std::unexpected(wrote.error());
     return {};
 }
 

@@ -136,6 +136,9 @@ std::expected<void, InstallRefusal> UpdateInstaller::install(const StagedUpdate&
     const auto facts = ReleaseGate::factsOf(config_.installedApp);
     if (gate && facts && facts->version == staged.version) {
         removeQuietly(staged.appPath);
+        // The emptied staging folder goes too, so updates leave nothing beside the install.
+        std::error_code ec;
+        fs::remove(parentOfInstall(staged.appPath), ec);
         ::utimensat(AT_FDCWD, config_.installedApp.c_str(), nullptr, 0);
         return {};
     }

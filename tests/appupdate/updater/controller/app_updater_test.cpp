@@ -127,7 +127,7 @@ TEST(AppUpdater, ChecksStagesAndRestartsIntoTheUpdate) {
     EXPECT_EQ(h.downloads, 1);
     EXPECT_EQ(h.updater->restartToUpdate(), std::nullopt);
     EXPECT_EQ(h.install.program(), "#!/bin/sh\necho new\n");
-    EXPECT_EQ(h.install.strays(), 1);  // the emptied staging folder waits for the next stage
+    EXPECT_EQ(h.install.strays(), 0);
     EXPECT_EQ(h.defaults.string("AppUpdate.updatedFrom"), "1.0");
     EXPECT_EQ(h.defaults.string("AppUpdate.updatedTo"), "2.0");
     EXPECT_EQ(h.updater->restartToUpdate(), std::nullopt);  // nothing staged any more
