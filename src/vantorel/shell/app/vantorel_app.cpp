@@ -24,16 +24,18 @@
 #include "qevkit/review/config/qev_config_service.h"
 #include "qevkit/runtime/buildprobe/running_build_probe.h"
 #include "qevkit/shared/settings/shared_settings.h"
+#include "vantorel/hub/app_state.h"
 #include "vantorel/screens/bylaw/bylaw_destination.h"
 #include "vantorel/screens/findings/destination_assembly.h"
 #include "vantorel/screens/findings/findings_destination.h"
 #include "vantorel/screens/surfacehealth/surface_health_presenter.h"
 #include "vantorel/screens/surfacehealth/surface_health_sheet.h"
+#include "vantorel/services/appupdate/app_update_service.h"
 #include "vantorel/services/bylaw/bylaw_drift_driver.h"
 #include "vantorel/services/continuity/continuity_launch.h"
+#include "vantorel/services/directives/directive_hooks.h"
 #include "vantorel/services/notifications/desktop_notifications.h"
 #include "vantorel/services/notifications/lane_bus_banners.h"
-#include "vantorel/services/directives/directive_hooks.h"
 #include "vantorel/services/notifications/review_notify_drain.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
 #include "vantorel/services/surfaces/session_inbox_hooks.h"
@@ -46,7 +48,6 @@
 #include "vantorel/shell/routes/vantorel_url.h"
 #include "vantorel/shell/window/main_window.h"
 #include "vantorel/shell/window/placeholder_screens.h"
-#include "vantorel/hub/app_state.h"
 #include "vantorel/state/continuity/crash_recovery_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 
@@ -167,6 +168,13 @@ int runApplication(int argc, char** argv) {
     const std::unique_ptr<qevkit::BylawDriftWatcher> bylawDrift = makeBylawDriftWatcher(
         {scheduler, appState.workers(), defaults, appState.bylawStore(), notifications, paths.supportFolder});
     bylawDrift->startWatching(qevkit::BylawDriftAlerts::kInterval);
+    // The updater's due test a minute from now and hourly (this build's
+    // channel decides whether a check is ever made), and usage signals'
+    // daily step, which sends nothing without the user's yes.
+    AppUpdateService appUpdate(paths, defaults, clock, scheduler, QApplication::applicationFilePath().toStdString());
+    appUpdate.start();
+    UsageSignalsService usageSignals(paths, clock, scheduler);
+    usageSignals.startDaily();
     NavigationState& navigation = appState.navigation();
     ApplicationStateBridge state(appState);
     TrayPresence* trayPresence = nullptr;
