@@ -28,6 +28,7 @@
 #include "vantorel/screens/bylaw/bylaw_destination.h"
 #include "vantorel/screens/findings/destination_assembly.h"
 #include "vantorel/screens/findings/findings_destination.h"
+#include "vantorel/screens/signals/signals_views.h"
 #include "vantorel/screens/surfacehealth/surface_health_presenter.h"
 #include "vantorel/screens/surfacehealth/surface_health_sheet.h"
 #include "vantorel/services/appupdate/app_update_service.h"
@@ -194,6 +195,29 @@ int runApplication(int argc, char** argv) {
         return presentSurfaceHealthSheet(parent, appState.harness(), appState.live(), paths.home,
                                          [&] { appState.refreshHarnessInventory(); });
     };
+    // The usage-signals consent banner along the bottom of the window, shown
+    // until the user answers; its viewer shows the exact bytes that would go.
+    SignalsViewBinding signalsViews(usageSignals.model(), [&usageSignals](std::function<void()> work) {
+        usageSignals.workers().run(
+            &usageSignals,
+            [work = std::move(work)] {
+                work();
+                return 0;
+            },
+            [](int) {});
+    });
+    shellContext.bottomBanner = [&signalsViews]() -> QWidget* {
+        auto* banner = new SignalsConsentBanner;
+        signalsViews.bind(*banner);
+        QObject::connect(&signalsViews, &SignalsViewBinding::viewerRequested, banner, [&signalsViews, banner] {
+            auto* viewer = new SignalsBatchViewer(banner->window());
+            viewer->setAttribute(Qt::WA_DeleteOnClose);
+            signalsViews.bind(*viewer);
+            viewer->open();
+        });
+        return banner;
+    };
+    signalsViews.load();
     MainWindowView window(shellContext);
     // The main window's start sets the application's own repository up for review.
     QObject::connect(
