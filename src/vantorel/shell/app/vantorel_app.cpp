@@ -29,8 +29,10 @@
 #include "vantorel/screens/decisions/decisions_view.h"
 #include "vantorel/screens/findings/destination_assembly.h"
 #include "vantorel/screens/findings/findings_destination.h"
+#include "vantorel/screens/signals/signals_views.h"
 #include "vantorel/screens/surfacehealth/surface_health_presenter.h"
 #include "vantorel/screens/surfacehealth/surface_health_sheet.h"
+#include "vantorel/services/appupdate/app_update_service.h"
 #include "vantorel/services/bylaw/bylaw_drift_driver.h"
 #include "vantorel/services/continuity/continuity_launch.h"
 #include "vantorel/services/directives/directive_hooks.h"
@@ -168,6 +170,13 @@ int runApplication(int argc, char** argv) {
     const std::unique_ptr<qevkit::BylawDriftWatcher> bylawDrift = makeBylawDriftWatcher(
         {scheduler, appState.workers(), defaults, appState.bylawStore(), notifications, paths.supportFolder});
     bylawDrift->startWatching(qevkit::BylawDriftAlerts::kInterval);
+    // The updater's due test a minute from now and hourly (this build's
+    // channel decides whether a check is ever made), and usage signals'
+    // daily step, which sends nothing without the user's yes.
+    AppUpdateService appUpdate(paths, defaults, clock, scheduler, QApplication::applicationFilePath().toStdString());
+    appUpdate.start();
+    UsageSignalsService usageSignals(paths, clock, scheduler);
+    usageSignals.startDaily();
     NavigationState& navigation = appState.navigation();
     ApplicationStateBridge state(appState);
     TrayPresence* trayPresence = nullptr;
@@ -188,6 +197,29 @@ int runApplication(int argc, char** argv) {
         return presentSurfaceHealthSheet(parent, appState.harness(), appState.live(), paths.home,
                                          [&] { appState.refreshHarnessInventory(); });
     };
+    // The usage-signals consent banner along the bottom of the window, shown
+    // until the user answers; its viewer shows the exact bytes that would go.
+    SignalsViewBinding signalsViews(usageSignals.model(), [&usageSignals](std::function<void()> work) {
+        usageSignals.workers().run(
+            &usageSignals,
+            [work = std::move(work)] {
+                work();
+                return 0;
+            },
+            [](int) {});
+    });
+    shellContext.bottomBanner = [&signalsViews]() -> QWidget* {
+        auto* banner = new SignalsConsentBanner;
+        signalsViews.bind(*banner);
+        QObject::connect(&signalsViews, &SignalsViewBinding::viewerRequested, banner, [&signalsViews, banner] {
+            auto* viewer = new SignalsBatchViewer(banner->window());
+            viewer->setAttribute(Qt::WA_DeleteOnClose);
+            signalsViews.bind(*viewer);
+            viewer->open();
+        });
+        return banner;
+    };
+    signalsViews.load();
     MainWindowView window(shellContext);
     // The main window's start sets the application's own repository up for review.
     QObject::connect(

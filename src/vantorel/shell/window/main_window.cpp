@@ -95,6 +95,9 @@ MainWindowView::MainWindowView(ShellContext context, QWidget* parent) : QMainWin
     detail_ = new QStackedWidget;
     detail_->setObjectName("detail");
     columnLayout->addWidget(detail_, 1);
+    if (context_.bottomBanner) {
+        if (QWidget* banner = context_.bottomBanner()) columnLayout->addWidget(banner, 0, Qt::AlignLeft);
+    }
     row->addWidget(column, 1);
     setCentralWidget(central);
 

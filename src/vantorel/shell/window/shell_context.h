@@ -31,6 +31,9 @@ struct ShellContext {
     std::function<void(QWidget* anchor)> openFleetGlance = {};
     // Makes the surface health sheet over `parent`; none: the placeholder.
     std::function<QDialog*(QWidget* parent)> surfaceHealthSheet = {};
+    // The card laid along the bottom of the detail column (the usage-signals
+    // consent banner, which hides itself once answered); none: nothing.
+    std::function<QWidget*()> bottomBanner = {};
 };
 
 }  // namespace vantorel

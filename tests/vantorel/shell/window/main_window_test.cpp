@@ -480,3 +480,21 @@ TEST_F(MainWindowTest, SizeAndPlaceAreKeptForTheNextStart) {
     window = std::make_unique<MainWindowView>(ShellContext{navigation, state, recovery, defaults});
     EXPECT_EQ(window->size(), QSize(1360, 840));
 }
+
+namespace {
+
+TEST_F(MainWindowTest, TheBottomBannerSitsUnderTheDetail) {
+    window.reset();
+    ShellContext context{navigation, state, recovery, defaults};
+    context.bottomBanner = [] {
+        auto* banner = new QWidget;
+        banner->setObjectName("signals-banner");
+        return banner;
+    };
+    window = std::make_unique<MainWindowView>(context);
+    auto* banner = find("signals-banner");
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(banner->parentWidget(), find("detail-column"));
+}
+
+}  // namespace

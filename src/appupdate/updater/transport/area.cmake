@@ -1,0 +1,1 @@
+vantorel_area(DEPS net/https qevkit_foundation_files)

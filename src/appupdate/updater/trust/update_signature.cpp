@@ -1,0 +1,161 @@
+#include "appupdate/updater/trust/update_signature.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include <openssl/evp.h>
+
+#include "qevkit/foundation/core/ascii_trim.h"
+
+namespace appupdate::UpdateSignature {
+
+namespace {
+
+int base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+struct PkeyFree {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct MdCtxFree {
+    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+
+// Closes and unmaps what verifyFile opened.
+struct MappedPayload {
+    int fd = -1;
+    void* base = MAP_FAILED;
+    std::size_t size = 0;
+    ~MappedPayload() {
+        if (base != MAP_FAILED) ::munmap(base, size);
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+}  // namespace
+
+std::optional<std::string> decodeBase64Strict(std::string_view text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    std::string out;
+    out.reserve(text.size() / 4 * 3);
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        int v[4];
+        int pad = 0;
+        for (int j = 0; j < 4; ++j) {
+            const char c = text[i + j];
+            if (c == '=') {
+                // Padding only in the last group's last one or two places.
+                if (i + 4 != text.size() || j < 2) return std::nullopt;
+                ++pad;
+                v[j] = 0;
+                continue;
+            }
+            if (pad > 0) return std::nullopt;
+            v[j] = base64Value(c);
+            if (v[j] < 0) return std::nullopt;
+        }
+        const unsigned triple =
+            (unsigned(v[0]) << 18) | (unsigned(v[1]) << 12) | (unsigned(v[2]) << 6) | unsigned(v[3]);
+        out.push_back(static_cast<char>((triple >> 16) & 0xff));
+        if (pad < 2) out.push_back(static_cast<char>((triple >> 8) & 0xff));
+        if (pad < 1) out.push_back(static_cast<char>(triple & 0xff));
+        // Bits the padding drops must be zero, as a canonical encoder writes them.
+        if (pad == 1 && (v[2] & 0x3) != 0) return std::nullopt;
+        if (pad == 2 && (v[1] & 0xf) != 0) return std::nullopt;
+    }
+    return out;
+}
+
+std::string encodeBase64(std::string_view bytes) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+        unsigned triple = 0;
+        for (std::size_t j = 0; j < 3; ++j) {
+            triple = (triple << 8) | (j < n ? static_cast<unsigned char>(bytes[i + j]) : 0u);
+        }
+        out.push_back(kAlphabet[(triple >> 18) & 63]);
+        out.push_back(kAlphabet[(triple >> 12) & 63]);
+        out.push_back(n > 1 ? kAlphabet[(triple >> 6) & 63] : '=');
+        out.push_back(n > 2 ? kAlphabet[triple & 63] : '=');
+    }
+    return out;
+}
+
+Result verify(std::string_view data, std::string_view base64Signature, std::string_view base64PublicKey) {
+    using Kind = UpdateSignatureError::Kind;
+    const auto keyText = qevkit::trimmedOf(base64PublicKey);
+    const auto signatureText = qevkit::trimmedOf(base64Signature);
+    if (keyText.empty()) return std::unexpected(UpdateSignatureError::of(Kind::missingPublicKey));
+    if (signatureText.empty()) return std::unexpected(UpdateSignatureError::of(Kind::missingSignature));
+    const auto key = decodeBase64Strict(keyText);
+    if (!key) return std::unexpected(UpdateSignatureError::of(Kind::malformedPublicKey));
+    const auto signature = decodeBase64Strict(signatureText);
+    if (!signature) return std::unexpected(UpdateSignatureError::of(Kind::malformedSignature));
+    if (key->size() != publicKeyByteCount) {
+        return std::unexpected(UpdateSignatureError{Kind::publicKeyWrongLength, std::int64_t(key->size()), 0, {}});
+    }
+    if (signature->size() != signatureByteCount) {
+        return std::unexpected(
+            UpdateSignatureError{Kind::signatureWrongLength, std::int64_t(signature->size()), 0, {}});
+    }
+    std::unique_ptr<EVP_PKEY, PkeyFree> pkey(EVP_PKEY_new_raw_public_key(
+        EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(key->data()), key->size()));
+    if (!pkey) return std::unexpected(UpdateSignatureError::of(Kind::malformedPublicKey));
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) {
+        return std::unexpected(UpdateSignatureError::of(Kind::malformedPublicKey));
+    }
+    static const unsigned char kEmpty = 0;
+    const auto* bytes = data.empty() ? &kEmpty : reinterpret_cast<const unsigned char*>(data.data());
+    const int ok = EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature->data()),
+                                    signature->size(), bytes, data.size());
+    if (ok != 1) return std::unexpected(UpdateSignatureError::of(Kind::signatureMismatch));
+    return {};
+}
+
+Result verifyFile(const std::string& path, std::string_view base64Signature, std::string_view base64PublicKey,
+                  std::optional<std::int64_t> expectedLength) {
+    using Kind = UpdateSignatureError::Kind;
+    if (expectedLength && *expectedLength > 0) {
+        struct stat st {};
+        const std::int64_t actual = ::stat(path.c_str(), &st) == 0 ? std::int64_t(st.st_size) : -1;
+        if (actual != *expectedLength) {
+            return std::unexpected(UpdateSignatureError{Kind::lengthMismatch, *expectedLength, actual, {}});
+        }
+    }
+    MappedPayload payload;
+    payload.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (payload.fd < 0)
+        return std::unexpected(UpdateSignatureError{Kind::unreadablePayload, 0, 0, std::strerror(errno)});
+    struct stat st {};
+    if (::fstat(payload.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = errno != 0 ? errno : EINVAL;
+        return std::unexpected(UpdateSignatureError{Kind::unreadablePayload, 0, 0, std::strerror(err)});
+    }
+    payload.size = static_cast<std::size_t>(st.st_size);
+    if (payload.size == 0) return verify({}, base64Signature, base64PublicKey);
+    payload.base = ::mmap(nullptr, payload.size, PROT_READ, MAP_PRIVATE, payload.fd, 0);
+    if (payload.base == MAP_FAILED) {
+        return std::unexpected(UpdateSignatureError{Kind::unreadablePayload, 0, 0, std::strerror(errno)});
+    }
+    ::madvise(payload.base, payload.size, MADV_SEQUENTIAL);
+    return verify(std::string_view(static_cast<const char*>(payload.base), payload.size), base64Signature,
+                  base64PublicKey);
+}
+
+}  // namespace appupdate::UpdateSignature

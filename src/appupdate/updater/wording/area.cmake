@@ -1,0 +1,1 @@
+vantorel_area(DEPS updater/controller qevkit_foundation_core qevkit_foundation_l10n qevkit_foundation_design)

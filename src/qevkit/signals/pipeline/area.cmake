@@ -1,0 +1,1 @@
+vantorel_area(DEPS signals/batch signals/consent foundation/core foundation/files)

@@ -1,0 +1,1 @@
+vantorel_area(DEPS signals/pipeline signals/consent foundation/l10n)

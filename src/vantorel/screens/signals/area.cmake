@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS qevkit_signals_views qevkit_foundation_design qevkit_ui_kit)

@@ -1,0 +1,2 @@
+vantorel_area(QT DEPS appupdate_updater_controller appupdate_updater_wording qevkit_foundation_core
+  qevkit_foundation_design qevkit_ui_kit)

@@ -1,0 +1,3 @@
+vantorel_area(QT DEPS services/workers appupdate_updater_controller appupdate_signalpost_https appupdate_updater_feed
+  qevkit_signals_pipeline qevkit_signals_batch qevkit_signals_consent qevkit_foundation_core
+  qevkit_foundation_process)
