@@ -66,6 +66,12 @@ DataExportService::~DataExportService() = default;
 // What an export is made from, taken on the GUI thread: the reviews shared,
 // the other lists (a few hundred rows at most) copied, so the text can be
 // made anywhere while the state moves on.
+struct DataExportService::DiagnosticsDraft {
+    qevkit::DiagnosticsFacts facts;
+    std::string nodeOverride;
+    std::string kestruneOverride;
+};
+
 struct DataExportService::Taken {
     ReviewsState::Reviews reviews;
     std::vector<qevkit::LiveSession> sessions;
@@ -76,6 +82,11 @@ struct DataExportService::Taken {
     SessionHistoryFacts history;
     qevkit::QevConfig config;
     qevkit::ExportSnapshot snapshot;  // views of the above
+    // Fleet only: what the disk adds to the snapshot, read where the text
+    // is made.
+    std::optional<DiagnosticsDraft> diagnostics;
+    std::string supportFolder;
+    std::string home;
 };
 
 std::shared_ptr<const DataExportService::Taken> DataExportService::take(ExportKind kind) const {
@@ -111,17 +122,28 @@ std::shared_ptr<const DataExportService::Taken> DataExportService::take(ExportKi
     s.stats = t->history.stats;
     if (kind == ExportKind::fleet) {
         s.selfTrack = n.selfTrackStatus ? n.selfTrackStatus(t->config) : std::nullopt;
-        s.notifyQueuePending = static_cast<std::int64_t>(
-            qevkit::QevNotifyQueue::listPending(parts_.supportFolder, parts_.clock->now()).size());
-        // The report quotes error texts and summaries: it passes the same
-        // scrubber as every other free text of the file.
-        s.diagnosticsText = qevkit::ExportScrub::scrubText(diagnosticsReport());
+        if (parts_.refreshVaultSummary) parts_.refreshVaultSummary();
+        t->diagnostics = diagnosticsDraft(t->sessions, t->config, t->rootHealth);
+        t->supportFolder = parts_.supportFolder;
+        t->home = parts_.home;
     }
     return t;
 }
 
+qevkit::ExportSnapshot DataExportService::completed(const Taken& taken) {
+    qevkit::ExportSnapshot s = taken.snapshot;
+    if (taken.diagnostics) {
+        s.notifyQueuePending =
+            static_cast<std::int64_t>(qevkit::QevNotifyQueue::listPending(taken.supportFolder, s.generatedAt).size());
+        // The report quotes error texts and summaries: it passes the same
+        // scrubber as every other free text of the file.
+        s.diagnosticsText = qevkit::ExportScrub::scrubText(diagnosticsText(*taken.diagnostics, taken.home));
+    }
+    return s;
+}
+
 nlohmann::json DataExportService::payload(ExportKind kind, bool includeKestruneBodies) const {
-    return qevkit::ExportPayload::build(kind, take(kind)->snapshot, includeKestruneBodies);
+    return qevkit::ExportPayload::build(kind, completed(*take(kind)), includeKestruneBodies);
 }
 
 std::optional<std::string> DataExportService::choose(ExportKind kind) {
@@ -152,7 +174,7 @@ std::expected<ExportResult, std::string> DataExportService::exportToUserChosenFi
                                                                                    bool includeKestruneBodies) {
     qevkit::ExportText text;
     try {
-        text = qevkit::ExportPayload::textInPieces(kind, take(kind)->snapshot, includeKestruneBodies, kTextParts);
+        text = qevkit::ExportPayload::textInPieces(kind, completed(*take(kind)), includeKestruneBodies, kTextParts);
     } catch (const std::exception& error) {
         return std::unexpected(std::string(error.what()));
     }
@@ -212,7 +234,7 @@ void DataExportService::startExport(ExportKind kind, bool includeKestruneBodies,
         [taken, kind, includeKestruneBodies]() -> Text {
             try {
                 return {std::make_shared<const qevkit::ExportText>(qevkit::ExportPayload::textInPieces(
-                            kind, taken->snapshot, includeKestruneBodies, kTextParts)),
+                            kind, completed(*taken), includeKestruneBodies, kTextParts)),
                         std::this_thread::get_id()};
             } catch (const std::exception& error) {
                 return {std::unexpected(std::string(error.what())), std::this_thread::get_id()};
@@ -231,32 +253,44 @@ void DataExportService::startExport(ExportKind kind, bool includeKestruneBodies,
 
 std::string DataExportService::diagnosticsReport() const {
     if (parts_.refreshVaultSummary) parts_.refreshVaultSummary();
-    const ExportNeighbours& n = parts_.neighbours;
-    const qevkit::QevConfig& config = parts_.configuration.qevConfig();
-    const qevkit::Config& user = parts_.config;
+    return diagnosticsText(
+        diagnosticsDraft(parts_.live.liveSessions(), parts_.configuration.qevConfig(), parts_.reviews.qevRootHealth()),
+        parts_.home);
+}
 
-    qevkit::DiagnosticsFacts f;
+std::string DataExportService::diagnosticsText(const DiagnosticsDraft& draft, const std::string& home) {
+    qevkit::DiagnosticsFacts f = draft.facts;
+    f.node = qevkit::PathResolver::resolveNode(overrideOf(draft.nodeOverride), home);
+    f.kestrune = qevkit::PathResolver::resolveKestrune(overrideOf(draft.kestruneOverride), home);
+    f.surfaces = qevkit::DiagnosticsReport::surfacePresence(home);
+    return qevkit::DiagnosticsReport::build(f);
+}
+
+DataExportService::DiagnosticsDraft DataExportService::diagnosticsDraft(
+    std::span<const qevkit::LiveSession> sessions, const qevkit::QevConfig& config,
+    std::span<const qevkit::QevRootHealth> rootHealth) const {
+    const ExportNeighbours& n = parts_.neighbours;
+    const qevkit::Config& user = parts_.config;
+    DiagnosticsDraft draft{{}, user.nodeOverride(), user.kestruneOverride()};
+    qevkit::DiagnosticsFacts& f = draft.facts;
     f.generatedAt = parts_.clock->now();
     f.shortVersion = parts_.build.shortVersion;
     f.buildVersion = parts_.build.buildVersion;
     f.gitCommit = parts_.build.gitCommit;
     f.gitState = parts_.build.gitState;
     f.buildDate = parts_.build.buildDate;
-    f.node = qevkit::PathResolver::resolveNode(overrideOf(user.nodeOverride()), parts_.home);
-    f.kestrune = qevkit::PathResolver::resolveKestrune(overrideOf(user.kestruneOverride()), parts_.home);
     f.providerDir = user.providerDir();
     f.teamEndpoint = user.teamCloudEndpoint();
     f.enrolment = parts_.team.enrolmentReading();
     f.activeVaultTeamShort = parts_.team.activeVaultTeamShort();
     f.envCheck = parts_.activity.envCheck();
-    f.surfaces = qevkit::DiagnosticsReport::surfacePresence(parts_.home);
-    f.sessions = parts_.live.liveSessions();
+    f.sessions = sessions;
     f.filterActiveOnly = parts_.live.liveFilterActiveOnly();
     f.filterProject = parts_.live.liveFilterProject();
     f.qevConfig = &config;
     f.qevStatus = parts_.reviews.qevStatus();
     f.suggestedRoots = parts_.suggestedRootCount ? parts_.suggestedRootCount() : 0;
-    f.rootHealth = parts_.reviews.qevRootHealth();
+    f.rootHealth = rootHealth;
     f.surfaceDoctor = n.surfaceDoctor ? n.surfaceDoctor() : std::nullopt;
     if (n.selfTrackShown) {
         // What the window shows; the checklist only once it was measured.
@@ -279,7 +313,7 @@ std::string DataExportService::diagnosticsReport() const {
     if (auto selection = parts_.navigation.sidebarSelection())
         f.sidebarSelection = std::string(qevkit::rawValue(*selection));
     f.menubarTab = tabWord(parts_.navigation.tab());
-    return qevkit::DiagnosticsReport::build(f);
+    return draft;
 }
 
 }  // namespace vantorel

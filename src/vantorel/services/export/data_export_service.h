@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -16,6 +17,10 @@
 namespace qevkit {
 class Defaults;
 class Config;
+struct ExportSnapshot;
+struct LiveSession;
+struct QevConfig;
+struct QevRootHealth;
 }  // namespace qevkit
 
 namespace vantorel {
@@ -102,6 +107,18 @@ public:
 
 private:
     struct Taken;
+    // The report's facts the state holds, taken on the GUI thread; the
+    // spans point into what the caller keeps alive.
+    struct DiagnosticsDraft;
+    DiagnosticsDraft diagnosticsDraft(std::span<const qevkit::LiveSession> sessions, const qevkit::QevConfig& config,
+                                      std::span<const qevkit::QevRootHealth> rootHealth) const;
+    // The report from a draft, with what it reads on disk (where node and
+    // the session-history tool are, which agent surfaces are present): on
+    // any thread.
+    static std::string diagnosticsText(const DiagnosticsDraft& draft, const std::string& home);
+    // The snapshot whole: a fleet export's disk reads done here, on the
+    // thread that makes the text.
+    static qevkit::ExportSnapshot completed(const Taken& taken);
     std::shared_ptr<const Taken> take(qevkit::ExportKind kind) const;
     std::optional<std::string> choose(qevkit::ExportKind kind);
     std::optional<ExportResult> publish(qevkit::ExportKind kind, std::expected<ExportResult, std::string> result);
