@@ -10,6 +10,7 @@
 #include "qevkit/notifications/missed/missed_drops.h"
 #include "qevkit/review/ledger/ledger_reading_maker.h"
 #include "vantorel/screens/findings/findings_selection.h"
+#include "vantorel/services/workers/in_place.h"
 
 class QButtonGroup;
 class QStackedWidget;
@@ -57,7 +58,7 @@ public:
     // The thread that made the reading on screen.
     std::thread::id readingMadeOn() const { return readingMadeOn_; }
     // A record of at most this many reviews is read in place.
-    static constexpr std::size_t kReviewsReadInPlace = 400;
+    static constexpr std::size_t kReviewsReadInPlace = kReviewsMadeInPlace;
 
 protected:
     void showEvent(QShowEvent* event) override;

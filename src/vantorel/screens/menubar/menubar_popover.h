@@ -11,6 +11,7 @@
 #include "qevkit/foundation/discovery/project_discovery.h"
 #include "vantorel/screens/menubar/popover_model.h"
 #include "vantorel/screens/menubar/project_rows.h"
+#include "vantorel/services/workers/in_place.h"
 #include "vantorel/state/navigation/sidebar_item.h"
 
 class QButtonGroup;
@@ -47,9 +48,8 @@ class MenubarPopover : public QWidget {
 public:
     static constexpr int kWidth = 400;
     static constexpr int kHeight = 520;
-    // Up to this many reviews the project rows are made at once, in place;
-    // beyond, on the worker pool from the shared list.
-    static constexpr std::size_t kReviewsReadInPlace = 400;
+    // The project rows are made in place up to this many reviews.
+    static constexpr std::size_t kReviewsReadInPlace = kReviewsMadeInPlace;
 
     struct Actions {
         // Selects the destination (none: keep the one chosen), opens the main

@@ -21,6 +21,7 @@
 #include "vantorel/screens/review/lane_compose_sheet.h"
 #include "vantorel/screens/review/review_console_slots.h"
 #include "vantorel/screens/reviewcards/review_card_hooks.h"
+#include "vantorel/services/workers/in_place.h"
 
 class QLabel;
 class QScrollArea;
@@ -88,9 +89,8 @@ public:
     const qevkit::RecordModel& record() const { return record_; }
     // The thread that made the record on screen.
     std::thread::id recordMadeOn() const { return recordMadeOn_; }
-    // Records of at most this many reviews are made in place: a hop to the
-    // pool and back would cost more than the work.
-    static constexpr std::size_t kReviewsMadeInPlace = 400;
+    // Records of at most this many reviews are made in place.
+    static constexpr std::size_t kReviewsMadeInPlace = vantorel::kReviewsMadeInPlace;
     LaneComposeSheet* laneComposer() const { return sheet_; }
 
     // The hook the finding actions call to write a finding into a lane: the
