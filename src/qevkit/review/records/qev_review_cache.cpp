@@ -129,15 +129,19 @@ QevReviewCache::SharedReview QevReviewCache::review(const Listed& record, const 
         entries_.erase(record.path);
         return nullptr;
     }
-    texts_.intern(*parsed);
-    auto fresh = std::make_shared<QevReview>(std::move(*parsed));
+    return adopt(std::move(*parsed), record, {});
+}
+
+std::shared_ptr<QevReview> QevReviewCache::adopt(QevReview&& review, const Listed& record, const Parsed& parsed) {
+    texts_.intern(review);
+    auto fresh = std::make_shared<QevReview>(std::move(review));
+    if (parsed) parsed(*fresh);
     fresh_.emplace(fresh.get(), fresh);
-    SharedReview shared = fresh;
     if (record.stamp)
-        entries_.insert_or_assign(record.path, Entry{*record.stamp, shared, passes_});
+        entries_.insert_or_assign(record.path, Entry{*record.stamp, fresh, passes_});
     else
         entries_.erase(record.path);
-    return shared;
+    return fresh;
 }
 
 std::string QevReviewCache::signatureLine(const Listed& record) {
@@ -272,16 +276,8 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
             entries_.erase(record.path);
             continue;
         }
-        texts_.intern(*read[k]);
-        auto fresh = std::make_shared<QevReview>(std::move(*read[k]));
+        scanOrder[wanted[k]] = adopt(std::move(*read[k]), record, parsed);
         read[k].reset();
-        if (parsed) parsed(*fresh);
-        fresh_.emplace(fresh.get(), fresh);
-        if (record.stamp)
-            entries_.insert_or_assign(record.path, Entry{*record.stamp, fresh, passes_});
-        else
-            entries_.erase(record.path);
-        scanOrder[wanted[k]] = std::move(fresh);
     }
     read = {};
     for (const auto& [i, first] : again) {
@@ -299,12 +295,7 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
             if (!reading.read(record.path).isData()) return nullptr;
             auto parsedAgain = parse(reading.buffer, record.path);
             if (!parsedAgain) return nullptr;
-            texts_.intern(*parsedAgain);
-            auto fresh = std::make_shared<QevReview>(std::move(*parsedAgain));
-            if (parsed) parsed(*fresh);
-            fresh_.emplace(fresh.get(), fresh);
-            entries_.insert_or_assign(record.path, Entry{*record.stamp, fresh, passes_});
-            return fresh;
+            return adopt(std::move(*parsedAgain), record, parsed);
         }();
         if (!review) entries_.erase(record.path);
         scanOrder[i] = std::move(review);

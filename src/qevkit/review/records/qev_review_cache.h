@@ -147,6 +147,10 @@ private:
     void adoptAcked(const QevAckedIds& acked);
     // The review of one listed record, from its entry or read afresh.
     SharedReview review(const Listed& record, const Parse& parse, std::int64_t& parses, Reading& reading);
+    // A review parsed from the record in this pass, taken in: its texts
+    // pooled, `parsed` told, kept as fresh and as the record's entry (none
+    // without a stamp).
+    std::shared_ptr<QevReview> adopt(QevReview&& review, const Listed& record, const Parsed& parsed);
     // Reads and parses the records at `wanted` (indexes into `listed`) into
     // `out`, on up to parseThreads_ threads, and what each that gave no
     // review is noted as into `unreadable`; false when abandoned meanwhile.
