@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "qevkit/foundation/core/app_paths.h"
 #include "qevkit/foundation/l10n/ivu_name.h"
 #include "support/test_env.h"
 
@@ -271,4 +272,8 @@ TEST(L10n, SharedInstanceServesTheEnglishFloorAndCanBeReplaced) {
     L10n::installShared(fixtureL10n(AppLocale::de));
     EXPECT_EQ(L10n::shared().t("t.greeting", {{"name", "A"}}), "Hallo A");
     EXPECT_EQ(original.t("qev.i18n.missing"), "This text is missing in this language.");  // still alive
+    // The tests after this one find the English instance the program starts with.
+    std::shared_ptr<const L10n::Table> floor(std::shared_ptr<const L10n::Table>{}, &EnglishFloor::table());
+    L10n::installShared(std::make_unique<L10n>(L10n::bundledCatalogFolder(AppPaths::fromProcessEnvironment({})),
+                                               std::move(floor), AppLocale::en));
 }
