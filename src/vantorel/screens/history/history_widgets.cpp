@@ -58,8 +58,11 @@ void HistorySurface::paintEvent(QPaintEvent*) {
 
 void clearHistoryLayout(QBoxLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
+        // Out of the tree at once (a button may be delivering the click
+        // that asked for this), deleted later.
         if (QWidget* widget = item->widget()) {
             widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
         }
         if (auto* inner = qobject_cast<QBoxLayout*>(item->layout())) clearHistoryLayout(inner);
