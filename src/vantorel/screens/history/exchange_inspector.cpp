@@ -95,10 +95,7 @@ void ExchangeInspector::setExchange(const std::optional<qevkit::history::Kestrun
     body->setFont(qevkitui::kitFont(Theme::bodyDesktop));
     body->setFrameShape(QFrame::NoFrame);
     body->document()->setDocumentMargin(16);
-    QPalette palette = body->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, qevkitui::tokenColor(Theme::vantorInk));
-    body->setPalette(palette);
+    followHistoryInk(body);
     column_->addWidget(body, 1);
 
     const auto excerpts = qevkit::history::InspectorIdExcerpts::of(exchange->id);

@@ -135,7 +135,7 @@ void ExchangeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     QString project = QString::fromStdString(row.project);
     QString branch = wide && row.branch ? QString::fromStdString(*row.branch) : QString();
     const int room = std::max(0, metaRight - x);
-    const int projectWidth = std::min(monoMetrics.horizontalAdvance(project), room);
+    const int projectWidth = std::min(monoMetrics.horizontalAdvance(project) + 2, room);
     painter->setPen(qevkitui::tokenColor(Theme::vantorMuted));
     painter->drawText(QRect(x, inner.top(), projectWidth, metaHeight), Qt::AlignVCenter,
                       monoMetrics.elidedText(project, Qt::ElideRight, projectWidth));
@@ -180,13 +180,14 @@ void ExchangeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->restore();
 }
 
-QSize ExchangeRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    if (!index.data(ExchangeListModel::noteRole).toString().isEmpty()) return {option.rect.width(), 40};
+QSize ExchangeRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
+    // No width of its own: a row spans the list's width.
+    if (!index.data(ExchangeListModel::noteRole).toString().isEmpty()) return {1, 40};
     const QFontMetrics mono(qevkitui::kitFont(Theme::monoSmall));
     const QFontMetrics body(qevkitui::kitFont(Theme::bodyDesktop));
     // Rows are as high as four body lines: uniform, so a long list lays out
     // without measuring every row.
-    return {option.rect.width(), kRowTop * 2 + std::max(mono.height(), 16) + kRowGap + body.lineSpacing() * kBodyLines};
+    return {1, kRowTop * 2 + std::max(mono.height(), 16) + kRowGap + body.lineSpacing() * kBodyLines};
 }
 
 ExchangeListView::ExchangeListView(SessionHistoryState& history, QWidget* parent)
@@ -198,7 +199,10 @@ ExchangeListView::ExchangeListView(SessionHistoryState& history, QWidget* parent
     setSelectionMode(QAbstractItemView::SingleSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setResizeMode(QListView::Adjust);
     setMinimumWidth(220);
+    followHistoryInk(this);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (syncing_) return;
         const auto* exchange = model_->exchangeAt(current.row());

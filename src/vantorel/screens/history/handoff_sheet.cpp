@@ -40,10 +40,6 @@ HandoffSheet::HandoffSheet(std::string text, HistoryPlatform platform, QWidget* 
     setMinimumSize(360, 360);
     setMaximumSize(640, 640);
     resize(520, 440);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, qevkitui::tokenColor(Theme::vantorPanel));
-    setPalette(palette);
-    setAutoFillBackground(true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(14);
@@ -62,10 +58,7 @@ HandoffSheet::HandoffSheet(std::string text, HistoryPlatform platform, QWidget* 
     textView->setReadOnly(true);
     textView->setFont(qevkitui::kitFont(Theme::mono));
     textView->setFrameShape(QFrame::NoFrame);
-    QPalette textPalette = textView->palette();
-    textPalette.setColor(QPalette::Base, Qt::transparent);
-    textPalette.setColor(QPalette::Text, qevkitui::tokenColor(Theme::vantorInk));
-    textView->setPalette(textPalette);
+    followHistoryInk(textView);
     paneLayout->addWidget(textView);
     pane->setMinimumHeight(220);
     column->addWidget(pane, 1);
@@ -124,6 +117,11 @@ HandoffSheet::HandoffSheet(std::string text, HistoryPlatform platform, QWidget* 
     connect(copyShortcut, &QShortcut::activated, this, [this, bar] {
         if (bar->showsWide()) copyAll();
     });
+}
+
+void HandoffSheet::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), qevkitui::tokenColor(Theme::vantorPanel));
 }
 
 void HandoffSheet::copyAll() {

@@ -20,6 +20,9 @@ public:
     void copyAll();
     void saveToFile();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void showNote(const QString& text, bool success);
 

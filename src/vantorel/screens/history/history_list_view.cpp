@@ -91,9 +91,7 @@ HistoryListView::HistoryListView(AppState& state, QWidget* parent) : QWidget(par
     search_->setObjectName("menubar-kestrune-search");
     search_->setFrame(false);
     search_->setFont(qevkitui::kitFont(12));
-    QPalette palette = search_->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    search_->setPalette(palette);
+    followHistoryInk(search_);
     connect(search_, &QLineEdit::textEdited, this,
             [this](const QString& text) { state_.sessionHistory().setSearchTerm(text.toStdString()); });
     connect(search_, &QLineEdit::returnPressed, this, [this] { state_.historyService().runSearch(); });

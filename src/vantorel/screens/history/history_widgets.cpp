@@ -7,8 +7,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
+#include "qevkit/foundation/design/theme.h"
 #include "vantorel/services/opening/file_manager_reveal.h"
 
 namespace vantorel {
@@ -54,6 +56,20 @@ void HistorySurface::paintEvent(QPaintEvent*) {
         p.setPen(QPen(qevkitui::tokenColor(*look_.border, look_.borderOpacity), 1));
         p.drawPath(shape);
     }
+}
+
+void followHistoryInk(QWidget* widget) {
+    auto apply = [widget] {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Base, Qt::transparent);
+        palette.setColor(QPalette::Text, qevkitui::tokenColor(qevkit::Theme::vantorInk));
+        palette.setColor(QPalette::PlaceholderText, qevkitui::tokenColor(qevkit::SystemColor::tertiaryLabel));
+        palette.setColor(QPalette::ButtonText, qevkitui::tokenColor(qevkit::Theme::vantorInk));
+        palette.setColor(QPalette::WindowText, qevkitui::tokenColor(qevkit::Theme::vantorInk));
+        widget->setPalette(palette);
+    };
+    apply();
+    QObject::connect(&qevkitui::ActiveAppearance::shared(), &qevkitui::ActiveAppearance::changed, widget, apply);
 }
 
 void clearHistoryLayout(QBoxLayout* layout) {

@@ -49,6 +49,10 @@ private:
     Look look_;
 };
 
+// Gives a text view (editor, list, field) a clear base and the kit's ink,
+// again each time the appearance changes.
+void followHistoryInk(QWidget* widget);
+
 // Removes and deletes every item of `layout`, widgets and nested layouts.
 void clearHistoryLayout(QBoxLayout* layout);
 

@@ -2,12 +2,14 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <set>
 
 #include "qevkit-ui/kit/adaptive_action_bar.h"
 #include "qevkit-ui/kit/empty_state.h"
+#include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/section_overline.h"
 #include "qevkit-ui/kit/status_note.h"
@@ -66,6 +68,11 @@ KestruneJourneyView::KestruneJourneyView(AppState& state, HistoryPlatform platfo
         rebuild();
     });
     rebuild();
+}
+
+void KestruneJourneyView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), qevkitui::tokenColor(Theme::vantorPanel));
 }
 
 void KestruneJourneyView::showEvent(QShowEvent* event) {
@@ -132,7 +139,9 @@ void KestruneJourneyView::rebuild() {
     scroll->setObjectName("journey-scroll");
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget;
+    body->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(16);

@@ -1,6 +1,7 @@
 #include "vantorel/screens/history/kestrune_split_view.h"
 
 #include <QLineEdit>
+#include <QPainter>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -8,6 +9,7 @@
 
 #include "qevkit-ui/kit/detail_fill.h"
 #include "qevkit-ui/kit/empty_state.h"
+#include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/status_note.h"
 #include "qevkit/foundation/design/theme.h"
@@ -69,6 +71,11 @@ KestruneSplitView::KestruneSplitView(AppState& state, HistoryPlatform platform, 
         });
     });
     refreshContent();
+}
+
+void KestruneSplitView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), qevkitui::tokenColor(Theme::vantorPanel));
 }
 
 void KestruneSplitView::showEvent(QShowEvent* event) {

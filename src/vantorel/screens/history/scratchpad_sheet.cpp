@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -65,11 +66,6 @@ KestruneScratchpadSheet::KestruneScratchpadSheet(AppState& state, QWidget* paren
     setMinimumSize(460, 430);
     setMaximumWidth(760);
     resize(620, 560);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, qevkitui::tokenColor(Theme::vantorPanel));
-    palette.setColor(QPalette::WindowText, qevkitui::tokenColor(Theme::vantorInk));
-    setPalette(palette);
-    setAutoFillBackground(true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -100,6 +96,7 @@ KestruneScratchpadSheet::KestruneScratchpadSheet(AppState& state, QWidget* paren
     scroll->setObjectName("kestrune-scratchpad-scroll");
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* sections = new QVBoxLayout(content);
@@ -197,11 +194,7 @@ KestruneScratchpadSheet::KestruneScratchpadSheet(AppState& state, QWidget* paren
     editor_->setAccessibleName(localized("vl.kestrune.scratchpadText"));
     editor_->setAccessibleDescription(localized("vl.kestrune.enterAShortLocalNote"));
     editor_->setPlaceholderText(localized("vl.kestrune.writeAShortNote"));
-    QPalette editorPalette = editor_->palette();
-    editorPalette.setColor(QPalette::Base, Qt::transparent);
-    editorPalette.setColor(QPalette::Text, qevkitui::tokenColor(Theme::vantorInk));
-    editorPalette.setColor(QPalette::PlaceholderText, qevkitui::tokenColor(SystemColor::tertiaryLabel));
-    editor_->setPalette(editorPalette);
+    followHistoryInk(editor_);
     connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
         const std::string typed = editor_->toPlainText().toStdString();
         if (typed != state_.scratchpad().text()) state_.scratchpad().setText(typed);
@@ -240,6 +233,11 @@ KestruneScratchpadSheet::KestruneScratchpadSheet(AppState& state, QWidget* paren
 
     connect(&state_.scratchpad(), &ScratchpadState::scratchpadChanged, this, &KestruneScratchpadSheet::refresh);
     refresh();
+}
+
+void KestruneScratchpadSheet::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), qevkitui::tokenColor(Theme::vantorPanel));
 }
 
 void KestruneScratchpadSheet::refresh() {

@@ -24,6 +24,9 @@ class KestruneScratchpadSheet : public QDialog {
 public:
     explicit KestruneScratchpadSheet(AppState& state, QWidget* parent = nullptr);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void refresh();
 

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/adaptive_action_bar.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
@@ -51,6 +52,9 @@ SplitViewControls::SplitViewControls(AppState& state, std::function<void()> open
     column->addWidget(roleRow());
     connect(&state_.sessionHistory(), &SessionHistoryState::archiveChanged, this, &SplitViewControls::refreshArchive);
     connect(&state_.sessionHistory(), &SessionHistoryState::listingChanged, this, &SplitViewControls::refreshListing);
+    // The chips take their colours when they are made.
+    connect(&qevkitui::ActiveAppearance::shared(), &qevkitui::ActiveAppearance::changed, this,
+            &SplitViewControls::refreshListing);
     refreshArchive();
     refreshListing();
 }
@@ -135,10 +139,7 @@ QWidget* SplitViewControls::searchRow() {
     search_->setObjectName("kestrune-search");
     search_->setFrame(false);
     search_->setFont(qevkitui::kitFont(12));
-    QPalette palette = search_->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, qevkitui::tokenColor(Theme::vantorInk));
-    search_->setPalette(palette);
+    followHistoryInk(search_);
     connect(search_, &QLineEdit::textEdited, this,
             [this](const QString& text) { state_.sessionHistory().setSearchTerm(text.toStdString()); });
     connect(search_, &QLineEdit::returnPressed, this, [this] { state_.historyService().runSearch(); });
@@ -168,6 +169,7 @@ QWidget* SplitViewControls::roleRow() {
     strip->setWidgetResizable(true);
     strip->setFixedHeight(28);
     strip->viewport()->setAutoFillBackground(false);
+    followHistoryInk(strip);
     auto* chipsBox = new QWidget;
     chipsBox->setAutoFillBackground(false);
     chips_ = new QHBoxLayout(chipsBox);

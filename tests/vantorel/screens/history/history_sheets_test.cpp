@@ -71,6 +71,7 @@ TEST(HandoffSheetTest, RendersInBothAppearancesAndNarrowsToTheCompactBar) {
     sheet.show();
     for (auto appearance : {qevkit::Appearance::light, qevkit::Appearance::dark}) {
         qevkitui::ActiveAppearance::shared().setForced(appearance);
+        historytest::settle();
         testsupport::renderToPng(sheet, "handoff_sheet_" + historytest::appearanceName(appearance));
     }
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
@@ -115,6 +116,7 @@ TEST(ScratchpadSheetTest, TypeSaveCountCopyAndClear) {
 
     for (auto appearance : {qevkit::Appearance::light, qevkit::Appearance::dark}) {
         qevkitui::ActiveAppearance::shared().setForced(appearance);
+        historytest::settle();
         testsupport::renderToPng(*page.sheet, "scratchpad_sheet_" + historytest::appearanceName(appearance));
     }
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);

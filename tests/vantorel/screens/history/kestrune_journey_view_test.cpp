@@ -88,6 +88,7 @@ TEST(KestruneJourneyViewTest, WithAProjectTheResumeCardLeads) {
     EXPECT_TRUE(page.named("journey-resume-threads"));
     for (auto appearance : {qevkit::Appearance::light, qevkit::Appearance::dark}) {
         qevkitui::ActiveAppearance::shared().setForced(appearance);
+        historytest::settle();
         testsupport::renderToPng(*page.view, "kestrune_journey_view_" + historytest::appearanceName(appearance));
     }
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);

@@ -92,6 +92,7 @@ TEST(KestruneSplitViewTest, PickingAProjectListsItsExchangesAndShowsTheFirst) {
 
     for (auto appearance : {qevkit::Appearance::light, qevkit::Appearance::dark}) {
         qevkitui::ActiveAppearance::shared().setForced(appearance);
+        historytest::settle();
         testsupport::renderToPng(*page.view, "kestrune_split_view_" + historytest::appearanceName(appearance));
     }
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
