@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include "history_test_support.h"
@@ -89,7 +90,10 @@ TEST(KestruneJourneyViewTest, WithAProjectTheResumeCardLeads) {
     for (auto appearance : {qevkit::Appearance::light, qevkit::Appearance::dark}) {
         qevkitui::ActiveAppearance::shared().setForced(appearance);
         historytest::settle();
-        testsupport::renderToPng(*page.view, "kestrune_journey_view_" + historytest::appearanceName(appearance));
+        // The whole column, not only what the scroll view shows of it.
+        auto* scroll = page.named<QScrollArea>("journey-scroll");
+        ASSERT_TRUE(scroll);
+        testsupport::renderToPng(*scroll->widget(), "kestrune_journey_view_" + historytest::appearanceName(appearance));
     }
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
 }
