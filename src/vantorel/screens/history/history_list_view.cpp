@@ -17,6 +17,7 @@
 #include "qevkit/history/views/history_list_model.h"
 #include "qevkit/history/views/split_view_model.h"
 #include "vantorel/hub/app_state.h"
+#include "vantorel/screens/history/history_bindings.h"
 #include "vantorel/screens/history/history_widgets.h"
 #include "vantorel/services/history/session_history_service.h"
 #include "vantorel/state/history/session_history_state.h"
@@ -69,17 +70,8 @@ HistoryListView::HistoryListView(AppState& state, QWidget* parent) : QWidget(par
     auto* projectRow = new QHBoxLayout;
     projectRow->setSpacing(8);
     projectRow->addWidget(new qevkitui::SymbolView("folder", SystemColor::secondaryLabel, 12));
-    picker_ = new QComboBox;
-    picker_->setObjectName("menubar-kestrune-project-picker");
+    picker_ = historyProjectPicker(state_, "menubar-kestrune-project-picker");
     picker_->setAccessibleName(localized("vl.menubar.project"));
-    connect(picker_, &QComboBox::activated, this, [this](int index) {
-        const std::string name = picker_->itemData(index).toString().toStdString();
-        if (name.empty()) {
-            state_.sessionHistory().setSelectedProject(std::nullopt);
-            return;
-        }
-        state_.historyService().selectProject(name);
-    });
     projectRow->addWidget(picker_, 1);
     controls->addLayout(projectRow);
     auto* searchBox = new HistorySurface({SystemColor::label, 0.06, 6});
@@ -87,22 +79,10 @@ HistoryListView::HistoryListView(AppState& state, QWidget* parent) : QWidget(par
     searchRow->setContentsMargins(8, 6, 8, 6);
     searchRow->setSpacing(6);
     searchRow->addWidget(new qevkitui::SymbolView("magnifyingglass", SystemColor::secondaryLabel, 12));
-    search_ = new QLineEdit;
-    search_->setObjectName("menubar-kestrune-search");
-    search_->setFrame(false);
-    search_->setFont(qevkitui::kitFont(12));
-    followHistoryInk(search_);
-    connect(search_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { state_.sessionHistory().setSearchTerm(text.toStdString()); });
-    connect(search_, &QLineEdit::returnPressed, this, [this] { state_.historyService().runSearch(); });
+    search_ = historySearchField(state_, "menubar-kestrune-search");
     searchRow->addWidget(search_, 1);
     clear_ = new qevkitui::VantorIconButton(localized("vl.kestrune.clearSearch"), qevkit::VantorIcon::dismiss,
-                                            qevkit::IconHue::violet, false, [this] {
-                                                auto& history = state_.sessionHistory();
-                                                history.setSearchTerm("");
-                                                if (history.selectedProject())
-                                                    state_.historyService().selectProject(*history.selectedProject());
-                                            });
+                                            qevkit::IconHue::violet, false, [this] { clearHistorySearch(state_); });
     clear_->setObjectName("menubar-kestrune-clear");
     searchRow->addWidget(clear_);
     controls->addWidget(searchBox);
@@ -126,20 +106,10 @@ void HistoryListView::showEvent(QShowEvent* event) {
 }
 
 void HistoryListView::refreshControls() {
-    const auto& history = state_.sessionHistory();
-    {
-        const QSignalBlocker block(picker_);
-        picker_->clear();
-        // The empty choice reads as the tray always showed it.
-        for (const auto& choice : qevkit::history::projectChoices(history.projects(), "Select a project…"))
-            picker_->addItem(qtext(choice.label), qtext(choice.value));
-        const int at = history.selectedProject() ? picker_->findData(qtext(*history.selectedProject())) : 0;
-        picker_->setCurrentIndex(std::max(at, 0));
-    }
-    if (search_->text().toStdString() != history.searchTerm()) search_->setText(qtext(history.searchTerm()));
-    search_->setPlaceholderText(
-        qtext(qevkit::history::searchPlaceholder(history.selectedProject(), "vl.menubar.kestrune.searchAll")));
-    clear_->setVisible(!history.searchTerm().empty());
+    // The empty choice reads as the tray always showed it.
+    showHistoryProjects(*picker_, state_, "Select a project…");
+    showHistorySearch(*search_, state_, "vl.menubar.kestrune.searchAll");
+    clear_->setVisible(!state_.sessionHistory().searchTerm().empty());
 }
 
 void HistoryListView::refreshContent() {

@@ -17,6 +17,7 @@
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/history/views/split_view_model.h"
 #include "vantorel/hub/app_state.h"
+#include "vantorel/screens/history/history_bindings.h"
 #include "vantorel/screens/history/history_widgets.h"
 #include "vantorel/services/history/session_history_service.h"
 #include "vantorel/state/history/session_history_state.h"
@@ -60,18 +61,10 @@ SplitViewControls::SplitViewControls(AppState& state, std::function<void()> open
 }
 
 QComboBox* SplitViewControls::projectPicker() {
-    auto* picker = new QComboBox;
-    picker->setObjectName(pickers_.empty() ? "kestrune-project-picker" : "kestrune-project-picker-compact");
+    auto* picker =
+        historyProjectPicker(state_, pickers_.empty() ? "kestrune-project-picker" : "kestrune-project-picker-compact");
     picker->setAccessibleName(localized("vl.kestrune.archiveRepo"));
     picker->setMaximumWidth(pickers_.empty() ? 280 : QWIDGETSIZE_MAX);
-    connect(picker, &QComboBox::activated, this, [this, picker](int index) {
-        const std::string name = picker->itemData(index).toString().toStdString();
-        if (name.empty()) {
-            state_.sessionHistory().setSelectedProject(std::nullopt);
-            return;
-        }
-        state_.historyService().selectProject(name);
-    });
     pickers_.push_back(picker);
     return picker;
 }
@@ -135,14 +128,7 @@ QWidget* SplitViewControls::searchRow() {
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(6);
     row->addWidget(new qevkitui::SymbolView("magnifyingglass", Theme::vantorMuted, 12));
-    search_ = new QLineEdit;
-    search_->setObjectName("kestrune-search");
-    search_->setFrame(false);
-    search_->setFont(qevkitui::kitFont(12));
-    followHistoryInk(search_);
-    connect(search_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { state_.sessionHistory().setSearchTerm(text.toStdString()); });
-    connect(search_, &QLineEdit::returnPressed, this, [this] { state_.historyService().runSearch(); });
+    search_ = historySearchField(state_, "kestrune-search");
     row->addWidget(search_, 1);
     clear_ = new QToolButton;
     clear_->setObjectName("kestrune-search-clear");
@@ -182,27 +168,13 @@ QWidget* SplitViewControls::roleRow() {
     return band;
 }
 
-void SplitViewControls::clearSearch() {
-    auto& history = state_.sessionHistory();
-    history.setSearchTerm("");
-    if (history.selectedProject()) state_.historyService().selectProject(*history.selectedProject());
-}
+void SplitViewControls::clearSearch() { clearHistorySearch(state_); }
 
 void SplitViewControls::refreshArchive() {
-    const auto& history = state_.sessionHistory();
-    const auto choices =
-        qevkit::history::projectChoices(history.projects(), localized("vl.kestrune.view.selectProject").toStdString());
-    for (QComboBox* picker : pickers_) {
-        const QSignalBlocker block(picker);
-        picker->clear();
-        for (const auto& choice : choices) picker->addItem(qtext(choice.label), qtext(choice.value));
-        const int at = history.selectedProject() ? picker->findData(qtext(*history.selectedProject())) : 0;
-        picker->setCurrentIndex(std::max(at, 0));
-    }
-    if (search_->text().toStdString() != history.searchTerm()) search_->setText(qtext(history.searchTerm()));
-    search_->setPlaceholderText(
-        qtext(qevkit::history::searchPlaceholder(history.selectedProject(), "vl.kestrune.searchAllProjects")));
-    clear_->setVisible(!history.searchTerm().empty());
+    const std::string emptyLabel = localized("vl.kestrune.view.selectProject").toStdString();
+    for (QComboBox* picker : pickers_) showHistoryProjects(*picker, state_, emptyLabel);
+    showHistorySearch(*search_, state_, "vl.kestrune.searchAllProjects");
+    clear_->setVisible(!state_.sessionHistory().searchTerm().empty());
     refreshListing();
 }
 
