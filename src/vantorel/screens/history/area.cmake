@@ -1,4 +1,3 @@
 vantorel_area(QT DEPS vantorel_hub state/history state/navigation services/history services/opening
   qevkit_history_records qevkit_history_views qevkit_export_payload
-  qevkit_foundation_core qevkit_foundation_design qevkit_foundation_files qevkit_foundation_l10n
-  qevkit_foundation_loadstate qevkit_ui_kit)
+  qevkit_foundation_design qevkit_ui_kit)
