@@ -158,4 +158,30 @@ TEST(ScratchpadSheetTest, AFailingKeychainShowsTheErrorTone) {
     EXPECT_EQ(page.hub.state->scratchpad().statusTone(), vantorel::ScratchpadStatusTone::error);
 }
 
+// A keyring that cannot be reached when the sheet's note is read again:
+// the sheet says the scratchpad is unavailable, in the error tone.
+TEST(ScratchpadSheetTest, AnUnreachableKeyringOnReadingShowsTheUnavailableStatus) {
+    HistoryHub hub;
+    bool done = false;
+    hub.state->scratchpadDriver().activate([&] { done = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return done; }));
+    hub.state->scratchpad().setText("kept note");
+    done = false;
+    hub.state->scratchpadDriver().save([&] { done = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return done; }));
+
+    hub.keychain->setUnavailable(true);
+    auto& state = hub.fixture.make([&](vantorel::HubContext& c) { c.keychain = hub.keychain; });
+    vantorel::KestruneScratchpadSheet sheet(state);
+    sheet.show();
+    done = false;
+    state.scratchpadDriver().activate([&] { done = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return done; }));
+    historytest::settle();
+    auto* note = sheet.findChild<qevkitui::StatusNote*>("kestrune-scratchpad-error");
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->textView()->text().startsWith("Scratchpad unavailable"))
+        << note->textView()->text().toStdString();
+}
+
 }  // namespace

@@ -139,6 +139,27 @@ TEST(KestruneSplitViewTest, AFailingListingShowsItsNoteInTheArchiveState) {
     EXPECT_EQ(empty->bodyView()->text().toStdString(), *page.hub.state->sessionHistory().note());
 }
 
+// A project of thousands of exchanges is rows of one model, not widgets.
+TEST(KestruneSplitViewTest, ALargeListingIsOneListWithoutAWidgetPerRow) {
+    SplitPage page;
+    std::vector<qevkit::history::KestruneExchange::Raw> raw;
+    for (int i = 0; i < 5000; ++i)
+        raw.push_back({"2026-03-01 09:30", "app", "main", i % 2 ? "assistant" : "user", "row " + std::to_string(i)});
+    const int widgetsBefore = static_cast<int>(page.view->findChildren<QWidget*>().size());
+    page.hub.state->sessionHistory().applyRows(qevkit::history::KestruneExchange::assignStableIds(std::move(raw)),
+                                               std::nullopt, std::nullopt);
+    historytest::settle();
+    auto& list = page.view->list();
+    EXPECT_EQ(list.model()->rowCount(), 5000);
+    EXPECT_LT(static_cast<int>(page.view->findChildren<QWidget*>().size()), widgetsBefore + 200);
+    list.scrollToBottom();
+    historytest::settle();
+    page.hub.state->sessionHistory().setSelectedExchangeId(page.hub.state->sessionHistory().exchanges()[4999].id);
+    historytest::settle();
+    EXPECT_EQ(list.currentIndex().row(), 4999);
+    EXPECT_EQ(page.named<QPlainTextEdit>("kestrune-inspector-body")->toPlainText(), "row 4999");
+}
+
 TEST(KestruneSplitViewTest, HandOffOpensTheSheetWithTheHubsBrief) {
     SplitPage page;
     page.view->handoff();  // nothing selected: nothing opens
