@@ -62,10 +62,12 @@ KestruneJourneyView::KestruneJourneyView(AppState& state, HistoryPlatform platfo
     : QWidget(parent), state_(state), platform_(std::move(platform)), root_(new QVBoxLayout(this)) {
     setObjectName("journey-root");
     root_->setContentsMargins(0, 0, 0, 0);
-    connect(&state_.journey(), &JourneyState::journeyChanged, this, &KestruneJourneyView::rebuild);
+    // Off screen (another lens on show) a change only marks the view stale:
+    // typing in the evidence lens's search field rebuilds nothing here.
+    connect(&state_.journey(), &JourneyState::journeyChanged, this, &KestruneJourneyView::rebuildWhenShown);
     connect(&state_.sessionHistory(), &SessionHistoryState::archiveChanged, this, [this] {
         projectMayHaveChanged();
-        rebuild();
+        rebuildWhenShown();
     });
     rebuild();
 }
@@ -75,8 +77,17 @@ void KestruneJourneyView::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), qevkitui::tokenColor(Theme::vantorPanel));
 }
 
+void KestruneJourneyView::rebuildWhenShown() {
+    if (isVisible()) {
+        rebuild();
+        return;
+    }
+    stale_ = true;
+}
+
 void KestruneJourneyView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (stale_) rebuild();
     shownOnce_ = true;
     loadedForProject_ = state_.sessionHistory().selectedProject();
     state_.journeyService().ensureJourneyLoaded();
@@ -107,6 +118,7 @@ QWidget* KestruneJourneyView::archiveStrip() {
 }
 
 void KestruneJourneyView::rebuild() {
+    stale_ = false;
     // Each day card keeps its expansion while its entry stays listed.
     std::set<QString> expanded;
     for (auto* card : findChildren<JourneyDayCard*>())

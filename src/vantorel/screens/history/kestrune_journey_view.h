@@ -33,6 +33,7 @@ protected:
 
 private:
     void rebuild();
+    void rebuildWhenShown();
     void projectMayHaveChanged();
     QWidget* archiveStrip();
 
@@ -41,6 +42,7 @@ private:
     QVBoxLayout* root_;
     std::optional<std::string> loadedForProject_;
     bool shownOnce_ = false;
+    bool stale_ = false;
 };
 
 // The lens bound to the desktop.
