@@ -108,6 +108,14 @@ constexpr SymbolGlyphRow kRows[] = {
     {"scope", {"gps_fixed", 0xE1B3, true}},
     // The kit's own symbols beyond the icon set.
     {"exclamationmark.triangle.fill", {"warning", 0xE002, false}},
+    // The session-history screens.
+    {"folder", {"folder_open", 0xE2C8, false}},
+    {"exclamationmark.triangle", {"warning_amber", 0xF083, false}},
+    {"info.circle", {"info_outline", 0xE88F, false}},
+    {"square.and.pencil", {"edit_note", 0xE745, true}},
+    {"book.closed", {"book", 0xE865, false}},
+    {"list.bullet.rectangle", {"list_alt", 0xE0EE, false}},
+    {"lightbulb", {"lightbulb_outline", 0xE90F, false}},
 };
 
 std::mutex missingMutex;

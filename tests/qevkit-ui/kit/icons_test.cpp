@@ -19,7 +19,15 @@ using qevkit::VantorIcon;
 namespace {
 
 // Every symbol the kit draws itself, beyond the icon set.
-const char* const kKitSymbols[] = {"exclamationmark.triangle.fill", "gearshape.fill"};
+const char* const kKitSymbols[] = {"exclamationmark.triangle.fill",
+                                   "gearshape.fill",
+                                   "folder",
+                                   "exclamationmark.triangle",
+                                   "info.circle",
+                                   "square.and.pencil",
+                                   "book.closed",
+                                   "list.bullet.rectangle",
+                                   "lightbulb"};
 
 // The glyph names and codepoints the installed font package lists.
 std::map<std::string, char32_t> packageCodepoints() {

@@ -1,3 +1,3 @@
-vantorel_area(QT DEPS vantorel_hub state/decisions state/navigation services/decisions services/opening
+vantorel_area(QT DEPS vantorel_hub screens/history state/decisions state/navigation services/decisions services/opening
   qevkit_decisions_board qevkit_decisions_registry qevkit_decisions_views
   qevkit_foundation_core qevkit_foundation_design qevkit_foundation_l10n qevkit_ui_kit)

@@ -18,6 +18,8 @@
 #include "qevkit/foundation/l10n/l10n_format.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/screens/decisions/decisions_widgets.h"
+#include "vantorel/screens/history/kestrune_journey_view.h"
+#include "vantorel/screens/history/kestrune_split_view.h"
 #include "vantorel/services/opening/file_manager_reveal.h"
 #include "vantorel/state/decisions/decisions_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
@@ -49,18 +51,6 @@ qevkit::ColorToken readingColor(qevkit::DecisionsReading::Tone tone) {
     }
 }
 
-// The archive's lens until the session-history screens are built.
-QWidget* archivePlaceholder(DecisionsPane pane) {
-    qevkitui::EmptyStateContent content;
-    content.icon = "clock.arrow.circlepath";
-    content.title = localized(lensTitleKey(pane));
-    content.bodyText =
-        localized("vl.decisions.archiveNotBuilt", {{"title", localized(lensTitleKey(pane)).toStdString()}});
-    content.accessibilityId =
-        qtext("decisions-" + std::string(pane == DecisionsPane::journey ? "journey" : "evidence") + "-placeholder");
-    return new qevkitui::EmptyState(content);
-}
-
 QWidget* readingBanner(const qevkit::DecisionsReading& reading) {
     auto* banner = new DecisionsSurface({Theme::vantorPanel, 1, std::nullopt, false, readingColor(reading.tone)});
     banner->setObjectName("decisions-reading");
@@ -84,8 +74,12 @@ QWidget* readingBanner(const qevkit::DecisionsReading& reading) {
 
 }  // namespace
 
-DecisionsView::DecisionsView(AppState& state, DriftBoardView::Platform platform, QWidget* parent)
-    : QWidget(parent), state_(state) {
+DecisionsView::DecisionsView(AppState& state, DriftBoardView::Platform platform, HistoryPlatform history,
+                             QWidget* parent)
+    : QWidget(parent), state_(state), history_(std::move(history)) {
+    if (!history_.copy) history_.copy = platform.copy;
+    if (!history_.reveal) history_.reveal = platform.reveal;
+    if (!history_.chooseSavePath) history_.chooseSavePath = desktopHistoryPlatform().chooseSavePath;
     setObjectName("decisions-root");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -99,8 +93,10 @@ DecisionsView::DecisionsView(AppState& state, DriftBoardView::Platform platform,
     body_ = new QStackedWidget;
     board_ = new DriftBoardView(state, std::move(platform));
     body_->addWidget(board_);
-    body_->addWidget(archivePlaceholder(DecisionsPane::journey));
-    body_->addWidget(archivePlaceholder(DecisionsPane::evidence));
+    journey_ = new KestruneJourneyView(state_, history_);
+    body_->addWidget(journey_);
+    evidence_ = new KestruneSplitView(state_, history_);
+    body_->addWidget(evidence_);
     column->addWidget(body_, 1);
     connect(&state_.decisions(), &DecisionsState::changed, this, &DecisionsView::refreshHeader);
     connect(&state_.navigation(), &NavigationState::decisionsPaneChanged, this, &DecisionsView::refreshHeader);
@@ -158,6 +154,16 @@ void DecisionsView::refreshHeader() {
     if (pane == DecisionsPane::drift)
         headerColumn->addWidget(
             readingBanner(qevkit::DecisionsReading::resolve(decisions.driftRows(), decisions.sweptAt())));
+    // The evidence lens starts afresh each time it is chosen: sheets closed,
+    // no hand-off brief, the search field unfocused.
+    if (pane == DecisionsPane::evidence && shownPane_ != DecisionsPane::evidence) {
+        auto* fresh = new KestruneSplitView(state_, history_);
+        body_->insertWidget(2, fresh);
+        body_->removeWidget(evidence_);
+        evidence_->deleteLater();
+        evidence_ = fresh;
+    }
+    shownPane_ = pane;
     body_->setCurrentIndex(pane == DecisionsPane::drift ? 0 : pane == DecisionsPane::journey ? 1 : 2);
 }
 

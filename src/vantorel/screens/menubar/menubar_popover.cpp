@@ -37,8 +37,8 @@
 #include "qevkit/review/judgement/seat_judgement.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/screens/audit/audit_view.h"
+#include "vantorel/screens/history/history_list_view.h"
 #include "vantorel/screens/live/live_view.h"
-#include "vantorel/screens/menubar/history_tab_text.h"
 #include "vantorel/screens/menubar/project_rows.h"
 #include "vantorel/screens/menubar/tab_segment.h"
 #include "vantorel/services/history/session_history_service.h"
@@ -204,24 +204,8 @@ MenubarPopover::MenubarPopover(AppState& state, Actions actions, QWidget* parent
     live_ = new LiveView(content_);
     live_->setObjectName("menubar-live");
     content_->addWidget(live_);
-    // The tab's list is not part of this build: a sentence on how the
-    // archive was read stands at its top.
-    auto* historyTab = new QWidget(content_);
+    auto* historyTab = new HistoryListView(state_, content_);
     historyTab->setObjectName("menubar-kestrune-tab");
-    auto* historyColumn = new QVBoxLayout(historyTab);
-    historyColumn->setContentsMargins(12, 8, 12, 8);
-    auto* history = popoverText(QString(), 12, qevkit::FontWeight::regular, StateColor::unverified, historyTab);
-    history->setObjectName("menubar-kestrune");
-    history->setMaxLines(0);
-    historyColumn->addWidget(history);
-    historyColumn->addStretch(1);
-    auto showHistory = [this, history] {
-        history->setText(QString::fromStdString(
-            historyTabText(state_.sessionHistory().loadState(), state_.sessionHistory().stats())));
-    };
-    showHistory();
-    connect(&state_.sessionHistory(), &SessionHistoryState::archiveChanged, history, showHistory);
-    connect(&state_.sessionHistory(), &SessionHistoryState::listingChanged, history, showHistory);
     content_->addWidget(historyTab);
     auto* audit = new AuditView(
         state_.live(), [this] { state_.refreshAudit(); }, content_);

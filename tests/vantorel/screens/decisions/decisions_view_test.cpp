@@ -111,7 +111,7 @@ TEST_P(DecisionsRender, TheBoardItsGroupsCardsAndInspectorByName) {
     EXPECT_EQ(view.findChild<QWidget*>("drift-inspector"), nullptr);
 }
 
-TEST_P(DecisionsRender, AnEmptyBoardShowsItsFirstRunStateAndTheLensesTheirPlaceholders) {
+TEST_P(DecisionsRender, AnEmptyBoardShowsItsFirstRunStateAndTheArchiveLenses) {
     qevkitui::ActiveAppearance::shared().setForced(GetParam());
     DecisionsPage page(false);
     auto& view = *page.view;
@@ -123,7 +123,10 @@ TEST_P(DecisionsRender, AnEmptyBoardShowsItsFirstRunStateAndTheLensesTheirPlaceh
 
     page.hub->navigation().setDecisionsPane(vantorel::DecisionsPane::journey);
     decisionsSettle();
-    decisionsNamed(view, "decisions-journey-placeholder");
+    decisionsNamed(view, "journey-root");
+    page.hub->navigation().setDecisionsPane(vantorel::DecisionsPane::evidence);
+    decisionsSettle();
+    decisionsNamed(view, "kestrune-split-root");
     decisionsNamed(view, "decisions-lens-shown");
     EXPECT_EQ(view.findChild<QWidget*>("decisions-reading"), nullptr);
     page.hub->navigation().setDecisionsPane(vantorel::DecisionsPane::drift);

@@ -7,7 +7,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 #include <QToolTip>
@@ -18,6 +20,7 @@
 #include "support/history/kestrune_standin.h"
 #include "support/hub/hub_test_support.h"
 #include "support/widget_render.h"
+#include "vantorel/state/history/session_history_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
 #include "vantorel/state/team/team_state.h"
@@ -167,20 +170,36 @@ TEST_F(PopoverTest, TabsFollowTheStateAndLoadOnlyWhatIsMissing) {
     EXPECT_TRUE(popover.findChild<QAbstractButton*>("menubar-tab-kestrune")->isChecked());
 }
 
-// The session-history tab reads the archive when it comes on show and says
-// what it found; its list is not part of this build.
-TEST_F(PopoverTest, TheSessionHistoryTabSaysWhatTheArchiveHolds) {
+// The session-history tab lists the archive: it reads the projects when it
+// comes on show, a picked project lists its exchanges, and the search field
+// searches.
+TEST_F(PopoverTest, TheSessionHistoryTabListsTheArchive) {
     hub.defaults.set("kestruneOverride",
                      testsupport::kestrune::installStandin(testsupport::TestEnv::current().root + "/tool"));
     AppState& state = hub.make();
     MenubarPopover popover(state, actions());
-    QWidget* text = popover.findChild<QWidget*>("menubar-kestrune");
-    ASSERT_TRUE(text);
-    auto shown = [text] { return text->property("text").toString(); };
-    EXPECT_EQ(shown(), "The session history was not read yet. Refresh to read it.");
-    popover.findChild<QAbstractButton*>("menubar-tab-kestrune")->click();
-    ASSERT_TRUE(hubtest::waitUntil([&] { return shown().contains("42 exchanges in 2 projects"); }));
     popover.show();
+    popover.findChild<QAbstractButton*>("menubar-tab-kestrune")->click();
+    auto* picker = popover.findChild<QComboBox*>("menubar-kestrune-project-picker");
+    auto* search = popover.findChild<QLineEdit*>("menubar-kestrune-search");
+    ASSERT_TRUE(picker && search);
+    ASSERT_TRUE(hubtest::waitUntil([&] { return picker->count() == 3; }));
+    EXPECT_EQ(picker->itemText(0), "Select a project…");
+    EXPECT_EQ(picker->itemText(1), "app  (40)");
+    EXPECT_EQ(search->placeholderText(), "Search all projects…");
+    auto* note = popover.findChild<QWidget*>("menubar-kestrune-note");
+    ASSERT_TRUE(note);
+    picker->setCurrentIndex(1);
+    emit picker->activated(1);
+    ASSERT_TRUE(hubtest::waitUntil([&] { return popover.findChildren<QWidget*>("menubar-kestrune-row").size() == 2; }));
+    EXPECT_EQ(search->placeholderText(), "Search in app…");
+    search->setText("parser");
+    emit search->textEdited("parser");
+    emit search->returnPressed();
+    ASSERT_TRUE(hubtest::waitUntil([&] {
+        const auto rows = popover.findChildren<QWidget*>("menubar-kestrune-row");
+        return rows.size() == 2 && state.sessionHistory().exchanges().front().body == "find the parser";
+    }));
     for (auto appearance : {qevkit::Appearance::dark, qevkit::Appearance::light}) {
         qevkitui::ActiveAppearance::shared().setForced(appearance);
         QApplication::processEvents();
