@@ -28,6 +28,18 @@ std::optional<std::string> traceText(const nlohmann::json& object, const char* k
     return ConnectorSpool::string(traceMember(object, key));
 }
 
+// The non-empty pieces between line feeds.
+std::vector<std::string_view> traceLines(std::string_view bytes) {
+    std::vector<std::string_view> pieces;
+    while (!bytes.empty()) {
+        const auto end = bytes.find('\n');
+        const auto piece = bytes.substr(0, end);
+        if (!piece.empty()) pieces.push_back(piece);
+        bytes = end == std::string_view::npos ? std::string_view{} : bytes.substr(end + 1);
+    }
+    return pieces;
+}
+
 bool traceIsBlank(UChar32 c) { return u_charType(c) == U_SPACE_SEPARATOR || c == '\t'; }
 
 }  // namespace
@@ -110,17 +122,8 @@ std::optional<std::string> subject(const nlohmann::json& input, const std::strin
         }
     if (!found)
         if (auto command = traceText(input, "command")) {
-            std::string line;
-            std::string_view rest = *command;
-            while (!rest.empty()) {
-                const auto end = rest.find('\n');
-                const auto piece = rest.substr(0, end);
-                rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-                if (!piece.empty()) {
-                    line = piece;
-                    break;
-                }
-            }
+            const auto lines = traceLines(*command);
+            std::string line = lines.empty() ? std::string() : std::string(lines.front());
             if (!home.empty()) {
                 const std::string prefix = home + "/";
                 for (auto at = line.find(prefix); at != std::string::npos; at = line.find(prefix, at + 2))
@@ -173,13 +176,7 @@ std::string failureDigest(const nlohmann::json* content) {
 }
 
 RadarTrace parse(std::string_view bytes, const RadarContactID& fallback, bool cut, const std::string& home) {
-    std::vector<std::string_view> pieces;
-    while (!bytes.empty()) {
-        const auto end = bytes.find('\n');
-        const auto piece = bytes.substr(0, end);
-        if (!piece.empty()) pieces.push_back(piece);
-        bytes = end == std::string_view::npos ? std::string_view{} : bytes.substr(end + 1);
-    }
+    auto pieces = traceLines(bytes);
     if (cut && !pieces.empty()) pieces.erase(pieces.begin());
 
     std::optional<std::string> session, agent, cwd, branch;

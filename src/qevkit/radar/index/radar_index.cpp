@@ -284,8 +284,7 @@ void RadarIndex::replaceRows(const std::string& adapter, const std::string& root
                              const RadarIngestOutcome& outcome, TimePoint at,
                              const std::optional<std::string>& fingerprint) {
     std::lock_guard guard(lock_);
-    exec("BEGIN IMMEDIATE");
-    try {
+    inTransaction([&] {
         {
             RadarSql::Statement remove(prepareWrite(kRadarDeleteScope));
             bind(remove.get(), {adapter, rootID}, db_, "closed");
@@ -338,13 +337,7 @@ void RadarIndex::replaceRows(const std::string& adapter, const std::string& root
                  db_, "closed");
             radarStepDone(record.get(), db_, "step");
         }
-        exec("COMMIT");
-    } catch (...) {
-        try {
-            exec("ROLLBACK");
-        } catch (const IndexError&) {}
-        throw;
-    }
+    });
 }
 
 void RadarIndex::retainRoots(const std::string& adapter, const std::set<std::string>& keeping) {
@@ -359,8 +352,7 @@ void RadarIndex::retainRoots(const std::string& adapter, const std::set<std::str
         }
     }
     if (dropped.empty()) return;
-    exec("BEGIN IMMEDIATE");
-    try {
+    inTransaction([&] {
         for (const auto& root : dropped) {
             for (const char* sql : {kRadarDeleteScope, "DELETE FROM ingest_runs WHERE adapter = ? AND root_id = ?"}) {
                 RadarSql::Statement remove(prepareWrite(sql));
@@ -368,6 +360,13 @@ void RadarIndex::retainRoots(const std::string& adapter, const std::set<std::str
                 radarStepDone(remove.get(), db_, "step");
             }
         }
+    });
+}
+
+void RadarIndex::inTransaction(const std::function<void()>& body) {
+    exec("BEGIN IMMEDIATE");
+    try {
+        body();
         exec("COMMIT");
     } catch (...) {
         try {

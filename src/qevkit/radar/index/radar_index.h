@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -105,6 +106,13 @@ private:
     bool columnExists(const char* column, const char* table);
     void facetPass(const RadarFilter& filter, const std::optional<std::string>& match, RadarFacets& into) const;
     void basisPass(const RadarFilter& filter, const std::optional<std::string>& match, RadarFacets& into) const;
+    // One grouped statement under the filter, each result line handed on.
+    void groupedPass(const char* withMatch, const char* withoutMatch, const char* groupBy, const RadarFilter& filter,
+                     const std::optional<std::string>& match, const char* word,
+                     const std::function<void(sqlite3_stmt*)>& each) const;
+    // Runs `body` in one immediate transaction: committed, or rolled back
+    // and the first failure thrown.
+    void inTransaction(const std::function<void()>& body);
 
     std::string databasePath_;
     sqlite3* db_ = nullptr;

@@ -179,74 +179,63 @@ RadarFacets RadarIndex::facets(const RadarFilter& filter) const {
     return facets;
 }
 
-void RadarIndex::facetPass(const RadarFilter& filter, const std::optional<std::string>& match, RadarFacets& f) const {
-    std::string sql;
+void RadarIndex::groupedPass(const char* withMatch, const char* withoutMatch, const char* groupBy,
+                             const RadarFilter& filter, const std::optional<std::string>& match, const char* word,
+                             const std::function<void(sqlite3_stmt*)>& each) const {
+    std::string sql = match ? withMatch : withoutMatch;
     std::vector<Value> values;
-    if (match) {
-        sql =
-            "SELECT r.category, r.severity, r.project, r.source, r.day, count(*)\n"
-            "FROM rows_fts JOIN rows r ON r.rid = rows_fts.rowid WHERE rows_fts MATCH ?";
-        values.emplace_back(*match);
-    } else {
-        sql = "SELECT r.category, r.severity, r.project, r.source, r.day, count(*) FROM rows r WHERE 1 = 1";
-    }
+    if (match) values.emplace_back(*match);
     radarAppendFilters(filter, sql, values);
-    sql += " GROUP BY r.category, r.severity, r.project, r.source, r.day";
+    sql += groupBy;
     RadarSql::Statement statement(prepareRead(sql));
-    sqlite3_stmt* s = statement.get();
-    bind(s, values, readDB_, "read.closed");
+    bind(statement.get(), values, readDB_, "read.closed");
     int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        const std::string c = RadarSql::text(s, 0);
-        const RadarSeverity sev = radarSeverityAt(s, 1);
-        const std::string p = RadarSql::text(s, 2);
-        const auto source = RadarWords::source(RadarSql::text(s, 3));
-        const long long n = sqlite3_column_int64(s, 5);
-        f.total += n;
-        f.byCategory[c] += n;
-        f.bySeverity[sev] += n;
-        f.byProject[p] += n;
-        if (source) f.bySource[*source] += n;
-        if (sqlite3_column_type(s, 4) == SQLITE_NULL)
-            f.undated += n;
-        else
-            f.byDay[static_cast<int>(sqlite3_column_int64(s, 4))][sev] += n;
-        radarRaise(f.worst[c], p, sev);
-        if (sev == RadarSeverity::unmeasured)
-            f.unmeasuredCells[c].insert(p);
-        else if (sev != RadarSeverity::notRated)
-            radarRaise(f.worstMeasured[c], p, sev);
-        f.cells[c][p] += n;
-        f.severityByCategory[c][sev] += n;
-    }
-    if (rc != SQLITE_DONE) throw IndexError::sqlite(RadarSql::failure("facets", readDB_, "read.closed"));
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) each(statement.get());
+    if (rc != SQLITE_DONE) throw IndexError::sqlite(RadarSql::failure(word, readDB_, "read.closed"));
+}
+
+void RadarIndex::facetPass(const RadarFilter& filter, const std::optional<std::string>& match, RadarFacets& f) const {
+    groupedPass(
+        "SELECT r.category, r.severity, r.project, r.source, r.day, count(*)\n"
+        "FROM rows_fts JOIN rows r ON r.rid = rows_fts.rowid WHERE rows_fts MATCH ?",
+        "SELECT r.category, r.severity, r.project, r.source, r.day, count(*) FROM rows r WHERE 1 = 1",
+        " GROUP BY r.category, r.severity, r.project, r.source, r.day", filter, match, "facets", [&f](sqlite3_stmt* s) {
+            const std::string c = RadarSql::text(s, 0);
+            const RadarSeverity sev = radarSeverityAt(s, 1);
+            const std::string p = RadarSql::text(s, 2);
+            const auto source = RadarWords::source(RadarSql::text(s, 3));
+            const long long n = sqlite3_column_int64(s, 5);
+            f.total += n;
+            f.byCategory[c] += n;
+            f.bySeverity[sev] += n;
+            f.byProject[p] += n;
+            if (source) f.bySource[*source] += n;
+            if (sqlite3_column_type(s, 4) == SQLITE_NULL)
+                f.undated += n;
+            else
+                f.byDay[static_cast<int>(sqlite3_column_int64(s, 4))][sev] += n;
+            radarRaise(f.worst[c], p, sev);
+            if (sev == RadarSeverity::unmeasured)
+                f.unmeasuredCells[c].insert(p);
+            else if (sev != RadarSeverity::notRated)
+                radarRaise(f.worstMeasured[c], p, sev);
+            f.cells[c][p] += n;
+            f.severityByCategory[c][sev] += n;
+        });
 }
 
 void RadarIndex::basisPass(const RadarFilter& filter, const std::optional<std::string>& match, RadarFacets& f) const {
-    std::string sql;
-    std::vector<Value> values;
-    if (match) {
-        sql =
-            "SELECT r.category, r.category_basis, count(*)\n"
-            "FROM rows_fts JOIN rows r ON r.rid = rows_fts.rowid WHERE rows_fts MATCH ?";
-        values.emplace_back(*match);
-    } else {
-        sql = "SELECT r.category, r.category_basis, count(*) FROM rows r WHERE 1 = 1";
-    }
-    radarAppendFilters(filter, sql, values);
-    sql += " GROUP BY r.category, r.category_basis";
-    RadarSql::Statement statement(prepareRead(sql));
-    sqlite3_stmt* s = statement.get();
-    bind(s, values, readDB_, "read.closed");
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        const std::string c = RadarSql::text(s, 0);
-        const RadarCategoryBasis b = radarBasisAt(s, 1);
-        const long long n = sqlite3_column_int64(s, 2);
-        f.byBasis[b] += n;
-        f.basisByCategory[c][b] += n;
-    }
-    if (rc != SQLITE_DONE) throw IndexError::sqlite(RadarSql::failure("facets.basis", readDB_, "read.closed"));
+    groupedPass(
+        "SELECT r.category, r.category_basis, count(*)\n"
+        "FROM rows_fts JOIN rows r ON r.rid = rows_fts.rowid WHERE rows_fts MATCH ?",
+        "SELECT r.category, r.category_basis, count(*) FROM rows r WHERE 1 = 1",
+        " GROUP BY r.category, r.category_basis", filter, match, "facets.basis", [&f](sqlite3_stmt* s) {
+            const std::string c = RadarSql::text(s, 0);
+            const RadarCategoryBasis b = radarBasisAt(s, 1);
+            const long long n = sqlite3_column_int64(s, 2);
+            f.byBasis[b] += n;
+            f.basisByCategory[c][b] += n;
+        });
 }
 
 RadarCoverage RadarIndex::coverage() const {
