@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/iso_timestamp.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/core/sha256_hex.h"
@@ -126,7 +127,7 @@ std::optional<std::vector<RadarRow>> RadarQevRecordAdapter::rows(const std::stri
                                                                  const std::string& project) const {
     const auto read = QevSafeRead::regularFileOutcome(recordPath, maxRecordBytes);
     if (!read.isData() || read.bytes.empty()) return std::nullopt;
-    const auto raw = nlohmann::json::parse(read.bytes, nullptr, false);
+    const auto raw = BoundedJson::parse(read.bytes);
     if (!raw.is_object()) return std::nullopt;
     const ManualClock unusedClock;
     const auto review = QevService::parseReview(read.bytes, recordPath, {}, unusedClock);

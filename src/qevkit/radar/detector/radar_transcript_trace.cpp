@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "qevkit/connectors/spool/connector_spool.h"
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/core/sha256_hex.h"
 #include "qevkit/foundation/redaction/ivu_redaction.h"
@@ -187,7 +188,7 @@ RadarTrace parse(std::string_view bytes, const RadarContactID& fallback, bool cu
     static const nlohmann::json emptyInput = nlohmann::json::object();
 
     for (const auto piece : pieces) {
-        const auto line = nlohmann::json::parse(piece, nullptr, false);
+        const auto line = BoundedJson::parse(piece);
         if (line.is_discarded() || !line.is_object()) {
             ++skipped;
             continue;
