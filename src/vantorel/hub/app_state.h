@@ -19,6 +19,7 @@ struct BylawFingerprints;
 struct BylawReachSnapshot;
 struct QevFindingItem;
 struct QevReview;
+class GovernanceLifecycleBridge;
 namespace BylawService {
 struct DocumentStore;
 }
@@ -246,6 +247,7 @@ private:
     std::unique_ptr<BylawState> bylaw_;
     std::unique_ptr<DecisionsState> decisions_;
     std::unique_ptr<qevkit::BylawService::DocumentStore> bylawStore_;
+    std::unique_ptr<qevkit::GovernanceLifecycleBridge> governance_;
     std::unique_ptr<WorkerPool> pool_;
     std::unique_ptr<WatchRootService> watchRoots_;
     std::unique_ptr<NotifyDrainService> notifyDrain_;
