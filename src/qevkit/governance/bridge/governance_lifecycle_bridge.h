@@ -6,6 +6,7 @@
 
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/core/log.h"
+#include "qevkit/governance/events/governance_event.h"
 #include "qevkit/governance/store/governance_event_store.h"
 #include "qevkit/review/records/finding_lifecycle.h"
 
