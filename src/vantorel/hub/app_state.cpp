@@ -1,4 +1,6 @@
 #include "vantorel/hub/app_state.h"
+#include "vantorel/services/overview/overview_refresh_service.h"
+#include "vantorel/state/overview/overview_state.h"
 
 #include <cstdlib>
 
@@ -170,6 +172,9 @@ AppState::AppState(HubContext context, QObject* parent)
         AuditRefreshService::Parts{*live_, *activity_, *configuration_, *pool_, context_.clock, runner_,
                                    liveRefresh_->gitCache(), home, context_.liveScanner, [this] { rebuildAlerts(); }});
 
+    overview_ = std::make_unique<OverviewState>();
+    overviewRefresh_ =
+        std::make_unique<OverviewRefreshService>(OverviewRefreshService::Parts{*overview_, *pool_, home});
     decisionsService_ = std::make_unique<DecisionsService>(DecisionsService::Parts{
         *decisions_, *live_, *configuration_, *activity_, *pool_, context_.clock, runner_, liveRefresh_->gitCache(),
         home, qevkit::DecisionRegistry::filePath(context_.paths.supportFolder), context_.liveScanner,
