@@ -29,6 +29,7 @@
 #include "vantorel/screens/decisions/decisions_view.h"
 #include "vantorel/screens/findings/destination_assembly.h"
 #include "vantorel/screens/findings/findings_destination.h"
+#include "vantorel/screens/overview/overview_view.h"
 #include "vantorel/screens/surfacehealth/surface_health_presenter.h"
 #include "vantorel/screens/surfacehealth/surface_health_sheet.h"
 #include "vantorel/services/bylaw/bylaw_drift_driver.h"
@@ -176,6 +177,7 @@ int runApplication(int argc, char** argv) {
     shellContext.makeScreen = [&](SidebarItem destination) -> QWidget* {
         if (destination == SidebarItem::bylaw) return makeBylawDestination(appState);
         if (destination == SidebarItem::decisions) return makeDecisionsDestination(appState);
+        if (destination == SidebarItem::overview) return makeOverviewDestination(appState);
         if (destination != SidebarItem::findings) return nullptr;
         return makeFindingsDestination(appState);
     };

@@ -1,0 +1,38 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+
+#include "qevkit/foundation/discovery/project_discovery.h"
+
+class QVBoxLayout;
+
+namespace vantorel {
+
+class AppState;
+
+// One project on its own: where it lives, what its newest review says, its
+// ledger lines, its decisions by drift group and its bylaw reach. Derived
+// again on every change; `onBack` returns to the overview list.
+class ProjectPageView : public QWidget {
+    Q_OBJECT
+public:
+    ProjectPageView(AppState& state, qevkit::DiscoveredProject project, std::function<void()> onBack,
+                    QWidget* parent = nullptr);
+    const qevkit::DiscoveredProject& project() const { return project_; }
+    void rebuild();
+
+private:
+    QWidget* header();
+    QWidget* ledgerSection();
+    QWidget* decisionsSection();
+    void openOnDecisions(const std::string& decisionId);
+
+    AppState& state_;
+    qevkit::DiscoveredProject project_;
+    std::function<void()> onBack_;
+    QVBoxLayout* column_ = nullptr;
+    QWidget* content_ = nullptr;
+    bool rebuildPending_ = false;
+};
+
+}  // namespace vantorel
