@@ -2,8 +2,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <map>
 
@@ -83,19 +81,11 @@ QWidget* needRowWidget(const std::string& overline, qevkit::OverviewTone tone, c
 }  // namespace
 
 OverviewPage::OverviewPage(AppState& state, QWidget* parent)
-    : QWidget(parent),
+    : OverviewScrollPage(parent),
       state_(state),
       claimRoots_(std::make_unique<qevkit::QevService::CanonicalRootCache>(state.context().paths.home)) {
     setObjectName("overview");
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(0);
-    // Every published change rebuilds once, after the burst that caused it.
-    auto later = [this] {
-        if (rebuildPending_) return;
-        rebuildPending_ = true;
-        QTimer::singleShot(0, this, [this] { rebuild(); });
-    };
+    auto later = [this] { rebuildLater(); };
     connect(&state_.reviews(), &ReviewsState::qevReviewsChanged, this, later);
     connect(&state_.reviews(), &ReviewsState::qevStatusChanged, this, later);
     connect(&state_.reviews(), &ReviewsState::qevSeatVerdictsChanged, this, later);
@@ -109,7 +99,6 @@ OverviewPage::OverviewPage(AppState& state, QWidget* parent)
 OverviewPage::~OverviewPage() = default;
 
 void OverviewPage::rebuild() {
-    rebuildPending_ = false;
     const auto& snapshot = state_.overview().snapshot();
     std::map<std::string, std::int64_t> verdicts;
     for (const auto& verdict : state_.reviews().qevSeatVerdicts()) ++verdicts[verdict.reviewID];
@@ -123,42 +112,24 @@ void OverviewPage::rebuild() {
                                            state_.reviews().qevStatus().lastScan.has_value(),
                                            state_.decisions().scanned(), snapshot.recordsWaiting, claimRoots_.get()});
 
-    if (content_) {
-        content_->hide();
-        content_->deleteLater();
-    }
-    content_ = new QWidget;
-    auto* outer = new QVBoxLayout(content_);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(header());
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget;
-    auto* blocks = new QVBoxLayout(body);
-    blocks->setContentsMargins(28, 20, 28, 20);
-    blocks->setSpacing(20);
-    if (snapshot.discoveryRan) {
-        blocks->addWidget(needsBlock());
-        blocks->addWidget(fleetBlock());
-        blocks->addWidget(projectsBlock());
-    } else {
-        blocks->addWidget(overviewText(pageText("vl.overview.looking"), Theme::body, qevkit::StateColor::unverified,
-                                       "overview-looking"));
-    }
-    if (!snapshot.missingWatched.empty())
-        blocks->addWidget(
-            folderNotice(snapshot.missingWatched, "vl.overview.missingFolders", "overview-missing-watched"));
-    if (!snapshot.unreadableWatched.empty())
-        blocks->addWidget(
-            folderNotice(snapshot.unreadableWatched, "vl.overview.unreadableFolders", "overview-unreadable-watched"));
-    blocks->addWidget(overviewText(qevkit::ProjectOverview::discoverySentence(), Theme::body, Theme::vantorMuted,
-                                   "overview-discovery-sentence"));
-    blocks->addStretch(1);
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
-    column_->addWidget(content_);
+    replaceContent(header(), [&](QVBoxLayout* blocks) {
+        if (snapshot.discoveryRan) {
+            blocks->addWidget(needsBlock());
+            blocks->addWidget(fleetBlock());
+            blocks->addWidget(projectsBlock());
+        } else {
+            blocks->addWidget(overviewText(pageText("vl.overview.looking"), Theme::body, qevkit::StateColor::unverified,
+                                           "overview-looking"));
+        }
+        if (!snapshot.missingWatched.empty())
+            blocks->addWidget(
+                folderNotice(snapshot.missingWatched, "vl.overview.missingFolders", "overview-missing-watched"));
+        if (!snapshot.unreadableWatched.empty())
+            blocks->addWidget(folderNotice(snapshot.unreadableWatched, "vl.overview.unreadableFolders",
+                                           "overview-unreadable-watched"));
+        blocks->addWidget(overviewText(qevkit::ProjectOverview::discoverySentence(), Theme::body, Theme::vantorMuted,
+                                       "overview-discovery-sentence"));
+    });
 }
 
 QWidget* OverviewPage::header() {
@@ -192,16 +163,11 @@ QWidget* OverviewPage::needsBlock() {
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto* heading = new QHBoxLayout;
-    heading->setSpacing(12);
-    heading->addWidget(
-        overviewText(pageText("vl.overview.home.needsOverline"), Theme::overline, Theme::vantorMuted, {}, 1));
-    heading->addStretch(1);
     const qevkit::OverviewPrimary primary = qevkit::ProjectOverview::primary(rows_);
-    heading->addWidget(overviewButton(qevkitui::VantorPrimaryButtonStyle{}, primary.title, primaryIcon(primary.kind),
-                                      qevkit::IconHue::violet, "overview-primary",
-                                      [this, primary] { perform(primary); }));
-    column->addLayout(heading);
+    column->addLayout(overviewHeading(
+        pageText("vl.overview.home.needsOverline"),
+        overviewButton(qevkitui::VantorPrimaryButtonStyle{}, primary.title, primaryIcon(primary.kind),
+                       qevkit::IconHue::violet, "overview-primary", [this, primary] { perform(primary); })));
 
     const bool reviewsRead = state_.reviews().qevStatus().lastScan.has_value();
     const bool decisionsRead = state_.decisions().scanned();
@@ -300,18 +266,14 @@ QWidget* OverviewPage::projectsBlock() {
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto* heading = new QHBoxLayout;
-    heading->setSpacing(12);
-    heading->addWidget(
-        overviewText(pageText("vl.overview.home.projectsOverline"), Theme::overline, Theme::vantorMuted, {}, 1));
-    heading->addStretch(1);
-    heading->addWidget(overviewButton(qevkitui::VantorTintedButtonStyle{qevkit::IconHue::sky},
-                                      Table::toggleTitle(rows_.size(), showAllProjects_), qevkit::VantorIcon::projects,
-                                      qevkit::IconHue::sky, "overview-all-projects", [this] {
-                                          showAllProjects_ = !showAllProjects_;
-                                          rebuild();
-                                      }));
-    column->addLayout(heading);
+    column->addLayout(
+        overviewHeading(pageText("vl.overview.home.projectsOverline"),
+                        overviewButton(qevkitui::VantorTintedButtonStyle{qevkit::IconHue::sky},
+                                       Table::toggleTitle(rows_.size(), showAllProjects_), qevkit::VantorIcon::projects,
+                                       qevkit::IconHue::sky, "overview-all-projects", [this] {
+                                           showAllProjects_ = !showAllProjects_;
+                                           rebuild();
+                                       })));
     if (!showAllProjects_) {
         auto* grid = new QGridLayout;
         grid->setSpacing(8);

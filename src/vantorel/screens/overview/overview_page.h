@@ -4,9 +4,7 @@
 #include <vector>
 
 #include "qevkit/overview/rows/overview_row.h"
-
-class QScrollArea;
-class QVBoxLayout;
+#include "vantorel/screens/overview/overview_widgets.h"
 
 namespace qevkit::QevService {
 class CanonicalRootCache;
@@ -20,7 +18,7 @@ class AppState;
 // the fleet tiles and every project, all derived again from the hub's state
 // and the snapshot on each change. Its two flags (every need shown, every
 // project shown) start false with each page.
-class OverviewPage : public QWidget {
+class OverviewPage : public OverviewScrollPage {
     Q_OBJECT
 public:
     explicit OverviewPage(AppState& state, QWidget* parent = nullptr);
@@ -28,7 +26,7 @@ public:
 
     // The rows of the last build, worst first.
     const std::vector<qevkit::OverviewRow>& rows() const { return rows_; }
-    void rebuild();
+    void rebuild() override;
 
 private:
     QWidget* header();
@@ -43,9 +41,6 @@ private:
     std::vector<qevkit::OverviewRow> rows_;
     bool needsExpanded_ = false;
     bool showAllProjects_ = false;
-    bool rebuildPending_ = false;
-    QVBoxLayout* column_ = nullptr;
-    QWidget* content_ = nullptr;
 };
 
 }  // namespace vantorel

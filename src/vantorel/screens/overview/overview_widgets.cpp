@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/kit_color.h"
@@ -118,6 +120,53 @@ void OverviewStateGlyph::paintEvent(QPaintEvent*) {
             return;
         }
     }
+}
+
+void OverviewScrollPage::rebuildLater() {
+    if (rebuildPending_) return;
+    rebuildPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        rebuildPending_ = false;
+        rebuild();
+    });
+}
+
+void OverviewScrollPage::replaceContent(QWidget* header, const std::function<void(QVBoxLayout*)>& fill) {
+    if (!layout()) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+    }
+    if (content_) {
+        content_->hide();
+        content_->deleteLater();
+    }
+    content_ = new QWidget;
+    auto* outer = new QVBoxLayout(content_);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(header);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget;
+    auto* blocks = new QVBoxLayout(body);
+    blocks->setContentsMargins(28, 20, 28, 20);
+    blocks->setSpacing(20);
+    fill(blocks);
+    blocks->addStretch(1);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+    layout()->addWidget(content_);
+}
+
+QHBoxLayout* overviewHeading(const std::string& overline, QWidget* trailing) {
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(12);
+    heading->addWidget(overviewText(overline, Theme::overline, Theme::vantorMuted, {}, 1));
+    heading->addStretch(1);
+    heading->addWidget(trailing);
+    return heading;
 }
 
 QWidget* overviewReadingLine(const qevkit::OverviewReading& reading, const QString& name) {

@@ -12,6 +12,9 @@
 #include "qevkit/foundation/design/vantor_icon.h"
 #include "qevkit/overview/rows/overview_row.h"
 
+class QHBoxLayout;
+class QVBoxLayout;
+
 namespace vantorel {
 
 // A text of the overview; `maxLines` 0 wraps without limit.
@@ -56,6 +59,28 @@ protected:
 private:
     qevkit::OverviewStanding standing_;
 };
+
+// A page of the overview: its header over a scroll area of blocks, built
+// again whole on each change; a burst of changes rebuilds it once.
+class OverviewScrollPage : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    virtual void rebuild() = 0;
+
+protected:
+    // Asks for one rebuild after the changes now being delivered.
+    void rebuildLater();
+    // Replaces what the page shows: `header`, then the blocks `fill` adds.
+    void replaceContent(QWidget* header, const std::function<void(QVBoxLayout*)>& fill);
+    bool rebuildPending_ = false;
+
+private:
+    QWidget* content_ = nullptr;
+};
+
+// A block's heading line: its overline, then `trailing` at the far end.
+QHBoxLayout* overviewHeading(const std::string& overline, QWidget* trailing);
 
 // The reading line of a page header: a tone bar, the overline and sentence,
 // the as-of label.

@@ -1,8 +1,6 @@
 #include "vantorel/screens/overview/project_page_view.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <map>
 
@@ -35,16 +33,9 @@ std::string projectText(std::string_view key, const qevkit::L10nArgs& args = {})
 
 ProjectPageView::ProjectPageView(AppState& state, qevkit::DiscoveredProject project, std::function<void()> onBack,
                                  QWidget* parent)
-    : QWidget(parent), state_(state), project_(std::move(project)), onBack_(std::move(onBack)) {
+    : OverviewScrollPage(parent), state_(state), project_(std::move(project)), onBack_(std::move(onBack)) {
     setObjectName("project-page");
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(0);
-    auto later = [this] {
-        if (rebuildPending_) return;
-        rebuildPending_ = true;
-        QTimer::singleShot(0, this, [this] { rebuild(); });
-    };
+    auto later = [this] { rebuildLater(); };
     connect(&state_.reviews(), &ReviewsState::qevReviewsChanged, this, later);
     connect(&state_.reviews(), &ReviewsState::qevStatusChanged, this, later);
     connect(&state_.reviews(), &ReviewsState::qevSeatVerdictsChanged, this, later);
@@ -53,36 +44,17 @@ ProjectPageView::ProjectPageView(AppState& state, qevkit::DiscoveredProject proj
 }
 
 void ProjectPageView::rebuild() {
-    rebuildPending_ = false;
-    if (content_) {
-        content_->hide();
-        content_->deleteLater();
-    }
-    content_ = new QWidget;
-    auto* outer = new QVBoxLayout(content_);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(header());
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget;
-    auto* blocks = new QVBoxLayout(body);
-    blocks->setContentsMargins(28, 20, 28, 20);
-    blocks->setSpacing(20);
-    blocks->addWidget(ledgerSection());
-    auto* lower = new QHBoxLayout;
-    lower->setSpacing(16);
-    lower->addWidget(decisionsSection(), 1, Qt::AlignTop);
-    auto* reach = overviewText(qevkit::ProjectPage::bylawReachLine(), Theme::body, qevkit::StateColor::unverified,
-                               "project-bylaw-reach");
-    reach->setFixedWidth(280);
-    lower->addWidget(reach, 0, Qt::AlignTop);
-    blocks->addLayout(lower);
-    blocks->addStretch(1);
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
-    column_->addWidget(content_);
+    replaceContent(header(), [this](QVBoxLayout* blocks) {
+        blocks->addWidget(ledgerSection());
+        auto* lower = new QHBoxLayout;
+        lower->setSpacing(16);
+        lower->addWidget(decisionsSection(), 1, Qt::AlignTop);
+        auto* reach = overviewText(qevkit::ProjectPage::bylawReachLine(), Theme::body, qevkit::StateColor::unverified,
+                                   "project-bylaw-reach");
+        reach->setFixedWidth(280);
+        lower->addWidget(reach, 0, Qt::AlignTop);
+        blocks->addLayout(lower);
+    });
 }
 
 QWidget* ProjectPageView::header() {

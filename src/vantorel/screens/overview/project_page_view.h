@@ -3,8 +3,7 @@
 #include <functional>
 
 #include "qevkit/foundation/discovery/project_discovery.h"
-
-class QVBoxLayout;
+#include "vantorel/screens/overview/overview_widgets.h"
 
 namespace vantorel {
 
@@ -13,13 +12,13 @@ class AppState;
 // One project on its own: where it lives, what its newest review says, its
 // ledger lines, its decisions by drift group and its bylaw reach. Derived
 // again on every change; `onBack` returns to the overview list.
-class ProjectPageView : public QWidget {
+class ProjectPageView : public OverviewScrollPage {
     Q_OBJECT
 public:
     ProjectPageView(AppState& state, qevkit::DiscoveredProject project, std::function<void()> onBack,
                     QWidget* parent = nullptr);
     const qevkit::DiscoveredProject& project() const { return project_; }
-    void rebuild();
+    void rebuild() override;
 
 private:
     QWidget* header();
@@ -30,9 +29,6 @@ private:
     AppState& state_;
     qevkit::DiscoveredProject project_;
     std::function<void()> onBack_;
-    QVBoxLayout* column_ = nullptr;
-    QWidget* content_ = nullptr;
-    bool rebuildPending_ = false;
 };
 
 }  // namespace vantorel
