@@ -12,8 +12,9 @@
 #include "qevkit/overview/rows/project_overview.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/screens/decisions/decision_card.h"
-#include "vantorel/screens/ledger/findings_ledger_view.h"
 #include "vantorel/screens/overview/overview_widgets.h"
+#include "vantorel/screens/reviewcards/review_card.h"
+#include "vantorel/screens/reviewcards/review_card_hooks.h"
 #include "vantorel/services/reviews/seat_verdict_service.h"
 #include "vantorel/state/decisions/decisions_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
@@ -44,6 +45,7 @@ ProjectPageView::ProjectPageView(AppState& state, qevkit::DiscoveredProject proj
 }
 
 void ProjectPageView::rebuild() {
+    if (ledger_) ledgerState_ = ledger_->viewState();
     replaceContent(header(), [this](QVBoxLayout* blocks) {
         blocks->addWidget(ledgerSection());
         auto* lower = new QHBoxLayout;
@@ -116,8 +118,14 @@ QWidget* ProjectPageView::ledgerSection() {
             if (review.id == id) return std::make_shared<const qevkit::QevReview>(review);
         return nullptr;
     };
-    auto* ledger = new FindingsLedgerView(std::move(in));
-    return ledger;
+    // An opened line shows its record's review card, without a project filter.
+    in.detail = [this](const std::string& id) -> QWidget* {
+        for (const auto& review : state_.reviews().qevReviews())
+            if (review.id == id) return new QevReviewCard(state_, review, ReviewCardHooks{});
+        return nullptr;
+    };
+    ledger_ = new FindingsLedgerView(std::move(in), ledgerState_);
+    return ledger_;
 }
 
 void ProjectPageView::openOnDecisions(const std::string& decisionId) {

@@ -1,8 +1,10 @@
 #pragma once
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
 #include "qevkit/foundation/discovery/project_discovery.h"
+#include "vantorel/screens/ledger/findings_ledger_view.h"
 #include "vantorel/screens/overview/overview_widgets.h"
 
 namespace vantorel {
@@ -29,6 +31,9 @@ private:
     AppState& state_;
     qevkit::DiscoveredProject project_;
     std::function<void()> onBack_;
+    // The ledger's open lines outlive a rebuild.
+    QPointer<FindingsLedgerView> ledger_;
+    FindingsLedgerView::ViewState ledgerState_;
 };
 
 }  // namespace vantorel

@@ -11,9 +11,11 @@
 #include "qevkit-ui/kit/vantor_button.h"
 #include "support/hub/hub_test_support.h"
 #include "support/widget_render.h"
+#include "vantorel/screens/ledger/findings_ledger_view.h"
 #include "vantorel/screens/overview/overview_page.h"
 #include "vantorel/screens/overview/overview_view.h"
 #include "vantorel/screens/overview/project_page_view.h"
+#include "vantorel/screens/reviewcards/review_card.h"
 #include "vantorel/services/overview/overview_refresh_service.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/overview/overview_state.h"
@@ -89,6 +91,16 @@ TEST_P(OverviewRender, TheHomeAndAProjectPageByName) {
     home.named("project-page");
     home.named("project-reading");
     home.named("project-bylaw-reach");
+    // An opened ledger line shows the record's review card.
+    auto* ledger = home.view->findChild<vantorel::FindingsLedgerView*>();
+    ASSERT_TRUE(ledger);
+    ledger->toggle("qev_r1");
+    overviewSettle();
+    EXPECT_TRUE(home.view->findChild<vantorel::QevReviewCard*>());
+    // A change of the record rebuilds the page and keeps the line open.
+    home.view->projectPage()->rebuild();
+    overviewSettle();
+    EXPECT_TRUE(home.view->findChild<vantorel::QevReviewCard*>());
     EXPECT_FALSE(
         QImage(QString::fromStdString(testsupport::renderToPng(*home.view, "overview_project_" + look))).isNull());
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
