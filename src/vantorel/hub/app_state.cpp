@@ -1,4 +1,6 @@
 #include "vantorel/hub/app_state.h"
+#include "vantorel/services/overview/overview_refresh_service.h"
+#include "vantorel/state/overview/overview_state.h"
 
 #include <cstdlib>
 
@@ -6,8 +8,11 @@
 #include "qevkit/bylaw/reach/bylaw_reach.h"
 #include "qevkit/continuity/autohandoff/auto_handoff_config.h"
 #include "qevkit/continuity/batons/bylaw_fingerprints.h"
+#include "qevkit/decisions/drift/drift_detector.h"
 #include "qevkit/foundation/keychain/keychain.h"
 #include "qevkit/foundation/process/process_runner.h"
+#include "qevkit/governance/bridge/governance_lifecycle_bridge.h"
+#include "qevkit/governance/store/governance_event_store.h"
 #include "qevkit/lanes/bus/lane_mailbox.h"
 #include "qevkit/live/git/git_workspace_cache.h"
 #include "qevkit/review/alerts/alert_opening.h"
@@ -19,6 +24,7 @@
 #include "qevkit/usage/spend/codexbar_spend_source.h"
 #include "vantorel/hub/hub_export_hooks.h"
 #include "vantorel/services/continuity/auto_handoff_driver.h"
+#include "vantorel/services/decisions/decisions_service.h"
 #include "vantorel/services/export/data_export_service.h"
 #include "vantorel/services/history/journey_service.h"
 #include "vantorel/services/history/qt_scratchpad_clipboard.h"
@@ -26,9 +32,6 @@
 #include "vantorel/services/history/session_history_service.h"
 #include "vantorel/services/lanes/lane_bus_service.h"
 #include "vantorel/services/live/audit_refresh_service.h"
-#include "vantorel/services/decisions/decisions_service.h"
-#include "vantorel/state/decisions/decisions_state.h"
-#include "qevkit/decisions/drift/drift_detector.h"
 #include "vantorel/services/live/live_refresh_service.h"
 #include "vantorel/services/opening/finding_opening.h"
 #include "vantorel/services/reviews/notify_drain_service.h"
@@ -46,6 +49,7 @@
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/continuity/crash_recovery_state.h"
 #include "vantorel/state/continuity/handoff_state.h"
+#include "vantorel/state/decisions/decisions_state.h"
 #include "vantorel/state/exports/export_state.h"
 #include "vantorel/state/harness/harness_state.h"
 #include "vantorel/state/history/journey_state.h"
@@ -112,6 +116,16 @@ AppState::AppState(HubContext context, QObject* parent)
                                      return qevkit::HandoffExchange{e->ts, e->project, e->role, e->body};
                                  },
                                  [this] { return std::optional(bylawFingerprints()); }});
+    // Each finding lifecycle transition the review bus reports goes into the
+    // governance log, opened on the first one.
+    if (!context_.neighbours.recordLifecycle) {
+        governance_ = std::make_unique<qevkit::GovernanceLifecycleBridge>(
+            qevkit::GovernanceEventStore::defaultDirectory(context_.paths.supportFolder), context_.clock);
+        context_.neighbours.recordLifecycle = [this](const std::string& findingId, qevkit::FindingLifecycle from,
+                                                     qevkit::FindingLifecycle to, std::int64_t posture) {
+            governance_->record(findingId, from, to, posture);
+        };
+    }
     // The live loop ends every pass with a handoff consideration.
     if (!context_.neighbours.considerAutoHandoff)
         context_.neighbours.considerAutoHandoff = [this](const std::string& reason) { maybeAutoHandoff(reason); };
@@ -158,6 +172,9 @@ AppState::AppState(HubContext context, QObject* parent)
         AuditRefreshService::Parts{*live_, *activity_, *configuration_, *pool_, context_.clock, runner_,
                                    liveRefresh_->gitCache(), home, context_.liveScanner, [this] { rebuildAlerts(); }});
 
+    overview_ = std::make_unique<OverviewState>();
+    overviewRefresh_ =
+        std::make_unique<OverviewRefreshService>(OverviewRefreshService::Parts{*overview_, *pool_, home});
     decisionsService_ = std::make_unique<DecisionsService>(DecisionsService::Parts{
         *decisions_, *live_, *configuration_, *activity_, *pool_, context_.clock, runner_, liveRefresh_->gitCache(),
         home, qevkit::DecisionRegistry::filePath(context_.paths.supportFolder), context_.liveScanner,

@@ -19,6 +19,7 @@ struct BylawFingerprints;
 struct BylawReachSnapshot;
 struct QevFindingItem;
 struct QevReview;
+class GovernanceLifecycleBridge;
 namespace BylawService {
 struct DocumentStore;
 }
@@ -27,6 +28,8 @@ struct DocumentStore;
 namespace vantorel {
 
 class ActivityState;
+class OverviewState;
+class OverviewRefreshService;
 class AlertsState;
 class AutoHandoffDriver;
 class HandoffState;
@@ -96,6 +99,9 @@ public:
     JourneyState& journey() { return *journey_; }
     ScratchpadState& scratchpad() { return *scratchpad_; }
     DecisionsState& decisions() { return *decisions_; }
+    // The overview's snapshot and open project, and the discovery that fills it.
+    OverviewState& overview() { return *overview_; }
+    OverviewRefreshService& overviewRefresh() { return *overviewRefresh_; }
     const qevkit::Config& config() const { return config_; }
     const HubContext& context() const { return context_; }
 
@@ -245,7 +251,10 @@ private:
     std::unique_ptr<LaneBusState> laneBus_;
     std::unique_ptr<BylawState> bylaw_;
     std::unique_ptr<DecisionsState> decisions_;
+    std::unique_ptr<OverviewState> overview_;
+    std::unique_ptr<OverviewRefreshService> overviewRefresh_;
     std::unique_ptr<qevkit::BylawService::DocumentStore> bylawStore_;
+    std::unique_ptr<qevkit::GovernanceLifecycleBridge> governance_;
     std::unique_ptr<WorkerPool> pool_;
     std::unique_ptr<WatchRootService> watchRoots_;
     std::unique_ptr<NotifyDrainService> notifyDrain_;

@@ -3,17 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "qevkit/review/seats/honest_state.h"
+#include "qevkit/overview/rows/overview_standing.h"
 
 namespace vantorel {
 
-// A project's standing on the overview: a review with its honest state, or
-// why there is none.
-struct OverviewStanding {
-    enum class Kind { review, notWatched, noReviewSetUp, notReadYet };
-    Kind kind = Kind::notReadYet;
-    qevkit::HonestState::Kind review = qevkit::HonestState::Kind::neverOpened;  // for `review`
-};
+// How a project stands on the overview: the overview's own type.
+using OverviewStanding = qevkit::OverviewStanding;
 
 // The wording of the tray popup's fleet-health line.
 namespace FleetHealthText {

@@ -1,4 +1,6 @@
 #include "vantorel/screens/menubar/menubar_popover.h"
+#include "vantorel/screens/overview/overview_widgets.h"
+#include "vantorel/state/overview/overview_state.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -423,7 +425,7 @@ void MenubarPopover::runDiscovery() {
     QThreadPool::globalInstance()->start([self, generation, home, roots, discover] {
         std::vector<qevkit::DiscoveredProject> projects =
             discover ? discover(home, roots) : qevkit::ProjectDiscovery::live().discover(home, roots);
-        std::set<std::string> waiting = ProjectRows::recordsWaiting(projects);
+        std::set<std::string> waiting = ProjectRows::recordsWaiting(projects, home);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, generation, projects = std::move(projects), waiting = std::move(waiting)]() mutable {
@@ -477,8 +479,9 @@ void MenubarPopover::syncTab() {
 }
 
 void MenubarPopover::openOverview(const std::optional<std::string>& project) {
-    // The Overview opens on the project's page when one is named.
-    (void)project;
+    // The Overview opens on the project's page when one is named, and on
+    // its list otherwise.
+    state_.overview().setOpenProject(project);
     if (actions_.openMain) actions_.openMain(SidebarItem::overview);
 }
 
@@ -571,8 +574,9 @@ void MenubarPopover::showOverview(ProjectRows::Reading reading) {
                 auto* line = new QHBoxLayout(label);
                 line->setContentsMargins(12, 0, 12, 0);
                 line->setSpacing(8);
-                auto* glyph =
-                    new qevkitui::SymbolView(face.dashed ? "circle.dashed" : "circle.fill", face.tone, 14, label);
+                // The overview's own mark of the standing, as its table draws it.
+                auto* glyph = new OverviewStateGlyph(face.row.standing, label);
+                glyph->setObjectName("glyph");
                 line->addWidget(glyph);
                 auto* name =
                     popoverText(qtext(face.row.name), 11, qevkit::FontWeight::regular, Theme::vantorInk, label);

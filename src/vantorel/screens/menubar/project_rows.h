@@ -13,12 +13,8 @@
 
 namespace vantorel {
 
-// The popup's project rows, worst standing first, from the discovered
-// projects and the review records. A watched project stands as its newest
-// review's honest state (never opened without one, not read yet before the
-// first review scan); an unwatched one with a review store as not watched;
-// the rest have no review set up. Ordered the one way every screen orders
-// projects.
+// The popup's project rows: the overview's own rows (worst standing first)
+// over the discovered projects and the review records.
 namespace ProjectRows {
 
 std::vector<OverviewRow> make(const std::vector<qevkit::DiscoveredProject>& discovered,
@@ -43,7 +39,7 @@ std::string displayPath(const std::string& root, const std::string& home);
 
 // The unwatched projects with a review store whose findings folder holds
 // at least one record (blocking: reads folders).
-std::set<std::string> recordsWaiting(const std::vector<qevkit::DiscoveredProject>& projects);
+std::set<std::string> recordsWaiting(const std::vector<qevkit::DiscoveredProject>& projects, const std::string& home);
 
 }  // namespace ProjectRows
 

@@ -29,7 +29,11 @@
 #include "vantorel/screens/decisions/decisions_view.h"
 #include "vantorel/screens/findings/destination_assembly.h"
 #include "vantorel/screens/findings/findings_destination.h"
+<<<<<<< HEAD
 #include "vantorel/screens/signals/signals_views.h"
+=======
+#include "vantorel/screens/overview/overview_view.h"
+>>>>>>> i38
 #include "vantorel/screens/surfacehealth/surface_health_presenter.h"
 #include "vantorel/screens/surfacehealth/surface_health_sheet.h"
 #include "vantorel/services/appupdate/app_update_service.h"
@@ -185,6 +189,7 @@ int runApplication(int argc, char** argv) {
     shellContext.makeScreen = [&](SidebarItem destination) -> QWidget* {
         if (destination == SidebarItem::bylaw) return makeBylawDestination(appState);
         if (destination == SidebarItem::decisions) return makeDecisionsDestination(appState);
+        if (destination == SidebarItem::overview) return makeOverviewDestination(appState);
         if (destination != SidebarItem::findings) return nullptr;
         return makeFindingsDestination(appState);
     };

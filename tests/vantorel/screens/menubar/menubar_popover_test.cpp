@@ -262,6 +262,8 @@ TEST_F(PopoverTest, ProjectRowsOfALargeRecordAreMadeOffTheGuiThread) {
             qevkit::QevReview r;
             r.id = i + 1 == count ? newest : "qev_" + std::to_string(i);
             r.repoRoot = web;
+            // A record counts for the folder it was read from.
+            r.path = web + "/.qev/findings/" + r.id + ".json";
             r.createdAt = qevkit::TimePoint{std::chrono::seconds{1'700'000'000 + i}};
             reviews->push_back(std::move(r));
         }

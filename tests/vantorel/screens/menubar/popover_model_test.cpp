@@ -12,8 +12,14 @@ using StandingKind = OverviewStanding::Kind;
 namespace {
 
 OverviewRow overviewRow(std::string name, OverviewStanding standing, std::optional<std::string> review = std::nullopt) {
-    return {"/home/a/" + name, name, "~/" + name, standing.kind != StandingKind::notWatched, standing,
-            std::move(review)};
+    OverviewRow row;
+    row.root = "/home/a/" + name;
+    row.name = name;
+    row.displayPath = "~/" + name;
+    row.watched = standing.kind != StandingKind::notWatched;
+    row.standing = standing;
+    row.newestReviewID = std::move(review);
+    return row;
 }
 
 OverviewStanding reviewed(HonestKind kind) { return {StandingKind::review, kind}; }

@@ -1,0 +1,46 @@
+#pragma once
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "qevkit/overview/rows/overview_row.h"
+#include "vantorel/screens/overview/overview_widgets.h"
+
+namespace qevkit::QevService {
+class CanonicalRootCache;
+}
+
+namespace vantorel {
+
+class AppState;
+
+// The overview list: the header with its reading line, what needs the user,
+// the fleet tiles and every project, all derived again from the hub's state
+// and the snapshot on each change. Its two flags (every need shown, every
+// project shown) start false with each page.
+class OverviewPage : public OverviewScrollPage {
+    Q_OBJECT
+public:
+    explicit OverviewPage(AppState& state, QWidget* parent = nullptr);
+    ~OverviewPage() override;
+
+    // The rows of the last build, worst first.
+    const std::vector<qevkit::OverviewRow>& rows() const { return rows_; }
+    void rebuild() override;
+
+private:
+    QWidget* header();
+    QWidget* needsBlock();
+    QWidget* fleetBlock();
+    QWidget* projectsBlock();
+    QWidget* folderNotice(const std::vector<std::string>& paths, const char* key, const char* name);
+    void perform(const qevkit::OverviewPrimary& primary);
+
+    AppState& state_;
+    std::unique_ptr<qevkit::QevService::CanonicalRootCache> claimRoots_;
+    std::vector<qevkit::OverviewRow> rows_;
+    bool needsExpanded_ = false;
+    bool showAllProjects_ = false;
+};
+
+}  // namespace vantorel

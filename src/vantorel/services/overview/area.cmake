@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS services/workers state/overview qevkit_overview_rows qevkit_foundation_discovery)
