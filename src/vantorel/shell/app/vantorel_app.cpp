@@ -29,11 +29,8 @@
 #include "vantorel/screens/decisions/decisions_view.h"
 #include "vantorel/screens/findings/destination_assembly.h"
 #include "vantorel/screens/findings/findings_destination.h"
-<<<<<<< HEAD
-#include "vantorel/screens/signals/signals_views.h"
-=======
 #include "vantorel/screens/overview/overview_view.h"
->>>>>>> i38
+#include "vantorel/screens/signals/signals_views.h"
 #include "vantorel/screens/surfacehealth/surface_health_presenter.h"
 #include "vantorel/screens/surfacehealth/surface_health_sheet.h"
 #include "vantorel/services/appupdate/app_update_service.h"
