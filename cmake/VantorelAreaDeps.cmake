@@ -24,7 +24,7 @@ set(VANTOREL_FOUNDATION qevkit/foundation)
 set(VANTOREL_FEATURE_ORDER
   qevkit/foundation qevkit/connectors qevkit/providers qevkit/shared qevkit/runtime qevkit/team qevkit/usage qevkit/history
   qevkit/lanes qevkit/live qevkit/continuity qevkit/review qevkit/directives qevkit/findings
-  qevkit/notifications qevkit/bylaw qevkit/surfaces qevkit/export qevkit/decisions
+  qevkit/notifications qevkit/bylaw qevkit/surfaces qevkit/export qevkit/decisions qevkit/vault
   # The application's layers: the per-feature state objects, the services
   # that fill them, the hub that composes both, the screens, the shell.
   vantorel/state vantorel/services vantorel/hub vantorel/screens vantorel/shell)
