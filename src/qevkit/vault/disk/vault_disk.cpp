@@ -34,6 +34,26 @@ std::string vaultStampOf(const struct stat& st) {
            std::to_string(st.st_ino);
 }
 
+// Below the root every link is refused, whoever owns it: each component is
+// opened with O_NOFOLLOW | O_DIRECTORY, a missing one made 0700 first.
+std::expected<UniqueFd, int> vaultWalk(int from, const std::vector<std::string>& pieces) {
+    UniqueFd current(::fcntl(from, F_DUPFD_CLOEXEC, 0));
+    if (!current) return std::unexpected(errno);
+    for (const std::string& piece : pieces) {
+        if (piece == ".") continue;
+        if (piece == "..") return std::unexpected(EINVAL);
+        const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        int fd = ::openat(current.get(), piece.c_str(), flags);
+        if (fd < 0 && errno == ENOENT) {
+            if (::mkdirat(current.get(), piece.c_str(), 0700) != 0 && errno != EEXIST) return std::unexpected(errno);
+            fd = ::openat(current.get(), piece.c_str(), flags);
+        }
+        if (fd < 0) return std::unexpected(errno == ELOOP ? ENOTDIR : errno);
+        current.reset(fd);
+    }
+    return current;
+}
+
 void vaultListFolder(int fd, const std::string& prefix, int depth, std::vector<std::string>& out) {
     if (depth >= 8) return;
     const int copy = ::dup(fd);
@@ -82,10 +102,8 @@ std::expected<VaultDisk::Place, VaultDisk::Failure> VaultDisk::folder(std::strin
     for (const auto& piece : pieces) folderPath += (folderPath.empty() ? "" : "/") + piece;
     if (const auto cached = folders_.find(folderPath); cached != folders_.end())
         return Place{cached->second.get(), std::move(leaf)};
-    const int copy = ::fcntl(root_.get(), F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) return std::unexpected(Failure{folderPath, errno});
-    auto walked = OnboardingFileIO::walkRefusingUserLinks(UniqueFd(copy), pieces, true);
-    if (!walked) return std::unexpected(Failure{folderPath, walked.error().error});
+    auto walked = vaultWalk(root_.get(), pieces);
+    if (!walked) return std::unexpected(Failure{folderPath, walked.error()});
     const int fd = walked->get();
     folders_.emplace(folderPath, std::move(*walked));
     return Place{fd, std::move(leaf)};
