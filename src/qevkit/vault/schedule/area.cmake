@@ -1,1 +1,1 @@
-vantorel_area(DEPS vault / model vault / compile)
+vantorel_area(DEPS vault/model vault/compile)
