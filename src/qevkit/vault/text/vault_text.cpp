@@ -86,7 +86,14 @@ TimePoint startOfDay(TimePoint when, std::string_view zone) {
 std::string sha256(std::string_view bytes) { return sha256Hex(bytes); }
 
 std::string marker(const VaultWords& words) {
-    return std::string(markerPrefix) + " — " + words.t("qev.vault.marker") + " %%";
+    const std::string text = words.t("qev.vault.marker");
+    std::string out;
+    out.reserve(markerPrefix.size() + text.size() + 16);
+    out.append(markerPrefix);
+    out.append(" \u2014 ");
+    out.append(text);
+    out.append(" %%");
+    return out;
 }
 
 std::optional<std::size_t> lastMarker(std::string_view text) {
