@@ -3,8 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include <nlohmann/json.hpp>
-
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/unicode_text.h"
 
 namespace qevkit {
@@ -43,7 +42,7 @@ std::string VaultManifest::encoded() const {
 }
 
 std::optional<VaultManifest> VaultManifest::decoded(std::string_view bytes) {
-    const nlohmann::json root = nlohmann::json::parse(bytes, nullptr, false);
+    const nlohmann::json root = BoundedJson::parse(bytes);
     if (root.is_discarded() || !root.is_object()) return std::nullopt;
     const auto schemaField = root.find("schema");
     const auto notesField = root.find("notes");
