@@ -1,5 +1,8 @@
 #pragma once
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,16 @@ namespace vaulttest {
 
 // 2025-03-04 15:00:00 UTC.
 inline constexpr long long kNow = 1'741'100'400;
+
+// A folder `real` and a link to it that the user made, under the test's
+// folder; returns the link's path. When the tests run as root, root's own
+// links in root's folders count as the system's, so the link is given away.
+inline std::string userLinkedFolder(const std::string& real, const std::string& link) {
+    std::filesystem::create_directories(real);
+    std::filesystem::create_directory_symlink(real, link);
+    if (::getuid() == 0 && ::lchown(link.c_str(), 65534, 65534) != 0) return {};
+    return link;
+}
 
 inline qevkit::TimePoint at(long long seconds) { return qevkit::TimePoint{std::chrono::seconds{seconds}}; }
 

@@ -7,12 +7,7 @@ VaultNote bylawsMasterNote(const VaultInput& input) {
     const VaultWords words = input.words();
     const Names names{words};
     std::vector<std::string> lines =
-        VaultText::frontMatter(VaultNoteKind::folder, {}, words.t("qev.vault.bylaws.title"), bylawsMaster);
-    lines.push_back("# " + words.t("qev.vault.bylaws.title"));
-    lines.emplace_back();
-    lines.push_back(words.t("qev.vault.bylaws.lead") + " ← " +
-                    VaultText::link(indexPath, words.t("qev.vault.index.alias")));
-    lines.emplace_back();
+        masterOpening(bylawsMaster, "qev.vault.bylaws.title", "qev.vault.bylaws.lead", words);
     for (const VaultBylawScope& scope : input.bylaws.scopes)
         lines.push_back("- " + VaultText::link(bylawPath(scope.rank), names.scope(scope.rank)) + " — " +
                         bylawSummary(scope, input.bylaws.receipts, words));

@@ -1,3 +1,5 @@
+#include <unicode/utf8.h>
+
 #include <algorithm>
 #include <set>
 
@@ -16,30 +18,21 @@ struct VaultDatedLine {
     std::string text;
 };
 
+// The text with its first code point upper-cased (no locale: none of the
+// application's languages cases it differently).
 std::string vaultFirstUpper(const std::string& text) {
-    if (text.empty()) return text;
-    std::size_t length = 1;
-    const auto lead = static_cast<unsigned char>(text[0]);
-    if (lead >= 0xF0)
-        length = 4;
-    else if (lead >= 0xE0)
-        length = 3;
-    else if (lead >= 0xC0)
-        length = 2;
-    length = std::min(length, text.size());
-    return UnicodeText::uppercased(std::string_view(text).substr(0, length)) + text.substr(length);
+    int32_t end = 0;
+    UChar32 first = 0;
+    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), end, static_cast<int32_t>(text.size()), first);
+    if (first <= 0) return text;
+    return UnicodeText::uppercased(std::string_view(text).substr(0, static_cast<std::size_t>(end))) +
+           text.substr(static_cast<std::size_t>(end));
 }
 
 }  // namespace
 
 VaultNote dailyMasterNote(const std::vector<std::string>& days, std::string_view today, const VaultWords& words) {
-    std::vector<std::string> lines =
-        VaultText::frontMatter(VaultNoteKind::folder, {}, words.t("qev.vault.daily.title"), dailyMaster);
-    lines.push_back("# " + words.t("qev.vault.daily.title"));
-    lines.emplace_back();
-    lines.push_back(words.t("qev.vault.daily.lead") + " ← " +
-                    VaultText::link(indexPath, words.t("qev.vault.index.alias")));
-    lines.emplace_back();
+    std::vector<std::string> lines = masterOpening(dailyMaster, "qev.vault.daily.title", "qev.vault.daily.lead", words);
     for (const std::string& day : days) {
         std::string line = "- " + VaultText::link(dailyPath(day), day);
         if (day == today) line += " — " + words.t("qev.vault.today");
@@ -232,13 +225,7 @@ VaultNote dailyNote(const VaultInput& input, const Paths& paths) {
 }
 
 VaultNote jobsMasterNote(const VaultWords& words) {
-    std::vector<std::string> lines =
-        VaultText::frontMatter(VaultNoteKind::folder, {}, words.t("qev.vault.jobs.title"), jobsMaster);
-    lines.push_back("# " + words.t("qev.vault.jobs.title"));
-    lines.emplace_back();
-    lines.push_back(words.t("qev.vault.jobs.lead") + " ← " +
-                    VaultText::link(indexPath, words.t("qev.vault.index.alias")));
-    lines.emplace_back();
+    std::vector<std::string> lines = masterOpening(jobsMaster, "qev.vault.jobs.title", "qev.vault.jobs.lead", words);
     lines.push_back("- " + VaultText::link(triageJob, words.t("qev.vault.triage.title")) + " — " +
                     words.t("qev.vault.triage.summary"));
     return {std::string(jobsMaster), VaultText::joinedNote(lines), true};

@@ -49,6 +49,17 @@ std::string vaultCapitalised(std::string_view name) {
 
 }  // namespace
 
+std::vector<std::string> masterOpening(std::string_view path, std::string_view titleKey, std::string_view leadKey,
+                                       const VaultWords& words) {
+    const std::string title = words.t(titleKey);
+    std::vector<std::string> lines = VaultText::frontMatter(VaultNoteKind::folder, {}, title, path);
+    lines.push_back("# " + title);
+    lines.emplace_back();
+    lines.push_back(words.t(leadKey) + " ← " + VaultText::link(indexPath, words.t("qev.vault.index.alias")));
+    lines.emplace_back();
+    return lines;
+}
+
 std::string bylawPath(VaultBylawRank rank) { return "bylaws/" + std::string(rawValue(rank)) + ".md"; }
 std::string dailyPath(std::string_view day) { return "daily/" + std::string(day) + ".md"; }
 

@@ -69,12 +69,7 @@ VaultNote index(const VaultInput& input, const Paths& paths, const std::vector<s
 VaultNote projectsMasterNote(const VaultInput& input, const Paths& paths) {
     const VaultWords words = input.words();
     std::vector<std::string> lines =
-        VaultText::frontMatter(VaultNoteKind::folder, {}, words.t("qev.vault.projects.title"), projectsMaster);
-    lines.push_back("# " + words.t("qev.vault.projects.title"));
-    lines.emplace_back();
-    lines.push_back(words.t("qev.vault.projects.lead") + " ← " +
-                    VaultText::link(indexPath, words.t("qev.vault.index.alias")));
-    lines.emplace_back();
+        masterOpening(projectsMaster, "qev.vault.projects.title", "qev.vault.projects.lead", words);
     for (const VaultProject* project : ordered(input))
         lines.push_back("- " + projectLink(*project, paths) + " — " + standing(*project).words(words));
     if (input.projects.empty()) lines.push_back("- " + words.t("qev.vault.noProject"));

@@ -80,6 +80,11 @@ std::string receiptsSummary(const VaultReceipts& receipts, const VaultWords& wor
 std::string receiptWords(VaultReceiptState state, const VaultWords& words);
 std::vector<std::string> ruleHeadings(std::string_view body);
 
+// The opening lines of a folder's master note: front matter (aliased by
+// the title), the title, and the lead that links back to the index.
+std::vector<std::string> masterOpening(std::string_view path, std::string_view titleKey, std::string_view leadKey,
+                                       const VaultWords& words);
+
 VaultNote index(const VaultInput& input, const Paths& paths, const std::vector<std::string>& days);
 VaultNote projectsMasterNote(const VaultInput& input, const Paths& paths);
 VaultNote projectNote(const VaultProject& project, const std::string& path, const VaultInput& input);

@@ -130,12 +130,9 @@ TEST(VaultCompilerTest, EachRuleOfOwnershipHolds) {
         {"a root reached through a link the user made is refused and nothing is made",
          [&] {
              const std::string real = testsupport::TestEnv::current().root + "/realdir";
-             fs::create_directories(real);
-             const std::string link = testsupport::TestEnv::current().root + "/linkdir";
-             fs::create_directory_symlink(real, link);
-             if (::getuid() == 0) {
-                 ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
-             }
+             const std::string link =
+                 vaulttest::userLinkedFolder(real, testsupport::TestEnv::current().root + "/linkdir");
+             ASSERT_FALSE(link.empty());
              const auto result = VaultCompiler(link + "/vault").compile(compilerInput(1));
              ASSERT_FALSE(result.has_value());
              EXPECT_EQ(result.error().description(),

@@ -7,6 +7,7 @@
 #include "qevkit/vault/disk/vault_disk.h"
 #include "support/file_mode.h"
 #include "support/test_env.h"
+#include "support/vault/vault_fixture.h"
 
 namespace {
 
@@ -32,14 +33,8 @@ TEST(VaultDiskTest, TheRootIsMadePrivateAndNeverReachedThroughALink) {
     EXPECT_EQ(testsupport::modeOf(wide), 0700u);
 
     const std::string real = testsupport::TestEnv::current().root + "/real";
-    fs::create_directories(real);
-    const std::string link = testsupport::TestEnv::current().root + "/link";
-    fs::create_directory_symlink(real, link);
-    // A link the user made: when the tests run as root, root's own links in
-    // root's folders count as the system's.
-    if (::getuid() == 0) {
-        ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
-    }
+    const std::string link = vaulttest::userLinkedFolder(real, testsupport::TestEnv::current().root + "/link");
+    ASSERT_FALSE(link.empty());
     const auto refused = VaultDisk::open(testsupport::TestEnv::current().root + "/link/vault");
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().error, ENOTDIR);
