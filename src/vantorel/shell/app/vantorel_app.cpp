@@ -42,6 +42,7 @@
 #include "vantorel/services/notifications/review_notify_drain.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
 #include "vantorel/services/surfaces/session_inbox_hooks.h"
+#include "vantorel/services/vault/notes_vault_hooks.h"
 #include "vantorel/shell/app/application_state_bridge.h"
 #include "vantorel/shell/app/build_facts.h"
 #include "vantorel/shell/app/signal_pipe.h"
@@ -51,7 +52,9 @@
 #include "vantorel/shell/routes/vantorel_url.h"
 #include "vantorel/shell/window/main_window.h"
 #include "vantorel/shell/window/placeholder_screens.h"
+#include "vantorel/state/bylaw/bylaw_state.h"
 #include "vantorel/state/continuity/crash_recovery_state.h"
+#include "vantorel/state/decisions/decisions_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 
 namespace vantorel {
@@ -157,6 +160,10 @@ int runApplication(int argc, char** argv) {
     installDirectives(hub.neighbours, paths, notifications, hub.clock);
     installSessionInbox(hub.neighbours, qevkit::QevSessionInject::Places::of(paths), hub.clock,
                         agentPlatformSurfaces());
+    // The notes vault, recompiled after each review refresh that is still
+    // the newest; it reads the hub's decisions and the bylaw's reach.
+    NotesVault notesVault({paths, defaults, scheduler, hub.clock, true});
+    installNotesVault(hub.neighbours, notesVault);
     // The review run sets up self-tracking first; the hub is there by then.
     AppState* selfTracked = nullptr;
     hub.neighbours.ensureSelfTracking = [&selfTracked](std::function<void()> then) {
@@ -165,6 +172,11 @@ int runApplication(int argc, char** argv) {
     };
     AppState appState(hub);
     selfTracked = &appState;
+    notesVault.sources().decisions = [&appState] { return appState.decisions().registry().decisions; };
+    notesVault.sources().lawKey = [&appState] {
+        const auto& reach = appState.bylaw().reach();
+        return qevkit::IvuVaultBridge::lawKey(reach.ok, reach.need);
+    };
     appState.crashRecovery().setLaunchVerdict(CrashRecoveryState::fromContinuity(verdict));
     // The bylaw's drift watcher, once the notification server is there: a
     // sweep now, then every five minutes, each on the worker pool.

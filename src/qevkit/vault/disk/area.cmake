@@ -1,0 +1,1 @@
+vantorel_area(DEPS foundation/files foundation/l10n vault/manifest)

@@ -1,0 +1,2 @@
+vantorel_area(QT DEPS services/opening qevkit_findings_opening qevkit_foundation_core qevkit_foundation_design
+  qevkit_vault_bridge qevkit_ui_kit)
