@@ -106,7 +106,8 @@ bool AlertLedger::rebuild(const StateSources& sources, bool autoPush, const Revi
         std::vector<AlertItem> rows = stateRows(sources, now);
         if (lastStateRows_ && rows == *lastStateRows_) return false;
     }
-    draft_ = *published_;
+    // The draft's first write replaces it whole: no copy of the rows.
+    draft_.emplace();
     rebuildDraft(sources, autoPush, reviews, now);
     std::vector<AlertItem> result = std::move(*draft_);
     draft_.reset();
@@ -119,16 +120,27 @@ bool AlertLedger::rebuild(const StateSources& sources, bool autoPush, const Revi
 namespace {
 
 // The rows of `before` that are not review rows, then `reviewRows`, less the
-// dismissed ones, newest first.
+// dismissed ones, newest first: what a stable sort of the two lists one
+// after the other gives. The review rows come sorted already (they are kept
+// so), so the few state rows are sorted and the two merged, with no sort of
+// every row.
 std::vector<AlertItem> mergedRows(const std::vector<AlertItem>& before, const std::vector<AlertItem>& reviewRows,
                                   const std::set<std::string>& dismissed) {
-    std::vector<AlertItem> rows;
-    rows.reserve(before.size() + reviewRows.size());
+    std::vector<AlertItem> stateRows;
     for (const auto& row : before)
-        if (!ReviewAlertRows::isReviewRow(row.id) && !dismissed.contains(row.id)) rows.push_back(row);
-    for (const auto& row : reviewRows)
-        if (!dismissed.contains(row.id)) rows.push_back(row);
-    AlertLedger::sortNewestFirst(rows);
+        if (!ReviewAlertRows::isReviewRow(row.id) && !dismissed.contains(row.id)) stateRows.push_back(row);
+    AlertLedger::sortNewestFirst(stateRows);
+    std::vector<AlertItem> rows;
+    rows.reserve(stateRows.size() + reviewRows.size());
+    auto state = std::make_move_iterator(stateRows.begin());
+    const auto stateEnd = std::make_move_iterator(stateRows.end());
+    for (const auto& row : reviewRows) {
+        if (dismissed.contains(row.id)) continue;
+        // A state row goes before a review row of the same time.
+        for (; state != stateEnd && !(row.createdAt > state->createdAt); ++state) rows.push_back(*state);
+        rows.push_back(row);
+    }
+    rows.insert(rows.end(), state, stateEnd);
     return rows;
 }
 
@@ -151,6 +163,7 @@ bool AlertLedger::pushReviewRows(const Reviews& reviews, TimePoint now, const st
         ++reviewBuilds_;
         std::vector<AlertItem> rows = drafted ? *drafted : ReviewAlertRows::draft(list);
         ReviewAlertRows::stamp(rows, now, firstSeenToChange(), alertedIds_);
+        sortNewestFirst(rows);
         ++seenVersion_;
         cache_ = Cache{reviews, std::make_shared<const std::vector<AlertItem>>(std::move(rows))};
     }
@@ -183,6 +196,7 @@ AlertLedger::Prepared AlertLedger::prepare(const Basis& basis, Reviews reviews, 
         for (auto& row : drafted) row.createdAt = known.find(row.id)->second;
     }
     prepared.alerted = ReviewAlertRows::alertedIds(drafted);
+    sortNewestFirst(drafted);
     std::vector<AlertItem> rows = mergedRows(*basis.published, drafted, basis.dismissed);
     prepared.reviewRows = std::make_shared<const std::vector<AlertItem>>(std::move(drafted));
     if (rows != *basis.published) prepared.rows = std::make_shared<std::vector<AlertItem>>(std::move(rows));

@@ -119,7 +119,7 @@ private:
     std::uint64_t seenVersion_ = 0;
     struct Cache {
         Reviews reviews;
-        Rows rows;
+        Rows rows;  // newest first
     };
     std::optional<Cache> cache_;
     // The current rows are what the last push left, untouched since: an

@@ -165,6 +165,29 @@ TEST(AlertLedgerTest, NewerRowsComeFirst) {
     EXPECT_EQ(alertIds(l.ledger.published()), (std::vector<std::string>{"qev-high-r1", "env.problem"}));
 }
 
+// State rows take their place among the review rows by the time each was
+// first seen, a state row before a review row of the same time; a dismissed
+// review row stays out.
+TEST(AlertLedgerTest, StateRowsFallAmongReviewRowsByTimeAndLeadRowsOfTheirTime) {
+    Ledger l;
+    qevkit::AlertLedger::StateSources sources;
+    const auto r1 = review("r1", {{"zizev", "HIGH"}});
+    l.ledger.rebuild(sources, true, shared({r1}), at(0));
+    sources.envCheck = qevkit::EnvCheckState::problem("x");
+    l.ledger.rebuild(sources, true, shared({r1}), at(30));
+    const auto reviews = shared({r1, review("r2", {{"zizev", "HIGH"}}), review("r3", {{"zizev", "HIGH"}})});
+    l.ledger.pushReviewRows(reviews, at(60));
+    sources.collisions = {collision("/work/app", qevkit::CollisionSeverity::hard)};
+    l.ledger.rebuild(sources, true, reviews, at(60));
+    l.ledger.dismiss("qev-high-r2");
+    EXPECT_EQ(alertIds(l.ledger.published()),
+              (std::vector<std::string>{"collision.root./work/app", "qev-high-r3", "env.problem", "qev-high-r1"}));
+    // Rebuilt again with nothing changed, the order holds.
+    l.ledger.rebuild(sources, true, reviews, at(90));
+    EXPECT_EQ(alertIds(l.ledger.published()),
+              (std::vector<std::string>{"collision.root./work/app", "qev-high-r3", "env.problem", "qev-high-r1"}));
+}
+
 // Rows built on a worker from a basis and adopted whole are what a push on
 // the GUI thread gives: the same list, first-seen times and alerted ids.
 TEST(AlertLedgerTest, RowsPreparedFromABasisMatchAPushInEveryCase) {
