@@ -18,8 +18,8 @@ std::string IvuVaultBridge::requestKey(const std::vector<DecisionRecord>& decisi
 }
 
 bool IvuVaultBridge::refreshed(bool reviewsChanged, const std::vector<std::string>& watchRoots,
-                               const std::vector<QevReview>& reviews, const std::vector<DecisionRecord>& decisions,
-                               const std::string& law, bool force) {
+                               const std::shared_ptr<const std::vector<QevReview>>& reviews,
+                               const std::vector<DecisionRecord>& decisions, const std::string& law, bool force) {
     if (parts_.defaults && !IvuVaultSetting::isOn(*parts_.defaults)) return false;
     if (!parts_.sink) return false;
     const std::string key = requestKey(decisions, law);

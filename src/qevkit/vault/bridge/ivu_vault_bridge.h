@@ -39,9 +39,10 @@ public:
 
     // Whether a request was made: the vault is on, a scheduler exists, and
     // the reviews changed, the request key changed, or `force`.
+    // The reviews are the published list itself, kept, never copied.
     bool refreshed(bool reviewsChanged, const std::vector<std::string>& watchRoots,
-                   const std::vector<QevReview>& reviews, const std::vector<DecisionRecord>& decisions,
-                   const std::string& lawKey, bool force);
+                   const std::shared_ptr<const std::vector<QevReview>>& reviews,
+                   const std::vector<DecisionRecord>& decisions, const std::string& lawKey, bool force);
 
     // day | decisions digest | law key | language | assistant's name.
     std::string requestKey(const std::vector<DecisionRecord>& decisions, const std::string& lawKey) const;

@@ -28,17 +28,47 @@ std::string VaultListing::key() const {
     return "noStore";
 }
 
+namespace {
+
+std::vector<const QevReview*> vaultProjectMembers(const std::vector<QevReview>& reviews) {
+    std::vector<const QevReview*> members;
+    members.reserve(reviews.size());
+    for (const QevReview& review : reviews) members.push_back(&review);
+    return members;
+}
+
+}  // namespace
+
 VaultProject::VaultProject(std::string r, std::string n, VaultListing l, std::vector<QevReview> rv,
                            std::vector<VaultDecision> d, std::optional<std::vector<std::string>> stampsGiven)
     : root(std::move(r)),
       name(std::move(n)),
       listing(std::move(l)),
-      reviews(std::move(rv)),
+      held(std::make_shared<const std::vector<QevReview>>(std::move(rv))),
       decisions(std::move(d)),
       shipped(VaultRead<std::vector<VaultCommit>>::notRead()),
       ledgers(VaultRead<std::vector<VaultLedgerRow>>::notRead()) {
+    reviews = vaultProjectMembers(*held);
+    sortAndStamp(std::move(stampsGiven));
+}
+
+VaultProject::VaultProject(std::string r, std::string n, VaultListing l, SharedReviews h,
+                           std::vector<const QevReview*> rv, std::vector<VaultDecision> d,
+                           std::optional<std::vector<std::string>> stampsGiven)
+    : root(std::move(r)),
+      name(std::move(n)),
+      listing(std::move(l)),
+      reviews(std::move(rv)),
+      held(std::move(h)),
+      decisions(std::move(d)),
+      shipped(VaultRead<std::vector<VaultCommit>>::notRead()),
+      ledgers(VaultRead<std::vector<VaultLedgerRow>>::notRead()) {
+    sortAndStamp(std::move(stampsGiven));
+}
+
+void VaultProject::sortAndStamp(std::optional<std::vector<std::string>> stampsGiven) {
     std::stable_sort(reviews.begin(), reviews.end(),
-                     [](const QevReview& a, const QevReview& b) { return a.createdAt > b.createdAt; });
+                     [](const QevReview* a, const QevReview* b) { return a->createdAt > b->createdAt; });
     sourceStamps = stampsGiven ? std::move(*stampsGiven) : stamps(reviews);
 }
 
@@ -47,7 +77,7 @@ std::string VaultProject::standardRoot(std::string_view path, std::string_view h
 }
 
 std::vector<VaultProject> VaultProject::fromWatchRoots(
-    const std::vector<std::string>& watchRoots, const std::vector<QevReview>& reviews,
+    const std::vector<std::string>& watchRoots, const SharedReviews& reviews,
     const std::map<std::string, std::vector<VaultDecision>>& decisions, const VaultWords& words, std::string_view home,
     const Listing& listing) {
     std::vector<VaultProject> projects;
@@ -56,28 +86,37 @@ std::vector<VaultProject> VaultProject::fromWatchRoots(
         const std::string root = standardRoot(given, home);
         if (!taken.insert(root).second) continue;
         const std::string prefix = (root == "/" ? std::string() : root) + "/.qev/";
-        std::vector<QevReview> mine;
-        for (const QevReview& review : reviews)
-            if (review.path.starts_with(prefix)) mine.push_back(review);
+        std::vector<const QevReview*> mine;
+        if (reviews)
+            for (const QevReview& review : *reviews)
+                if (review.path.starts_with(prefix)) mine.push_back(&review);
         std::string name;
-        for (const QevReview& review : mine)
-            if (!review.projectName.empty()) {
-                name = review.projectName;
+        for (const QevReview* review : mine)
+            if (!review->projectName.empty()) {
+                name = review->projectName;
                 break;
             }
         if (name.empty()) name = LexicalPath::lastComponent(root);
         const QevFindingsListing listed = listing ? listing(root) : QevFindingsListing::read(root);
         const auto found = decisions.find(root);
-        projects.emplace_back(root, std::move(name), VaultListing::of(listed, words), std::move(mine),
+        projects.emplace_back(root, std::move(name), VaultListing::of(listed, words), reviews, std::move(mine),
                               found == decisions.end() ? std::vector<VaultDecision>{} : found->second);
     }
     return projects;
 }
 
-std::vector<std::string> VaultProject::stamps(const std::vector<QevReview>& reviews) {
+std::vector<VaultProject> VaultProject::fromWatchRoots(
+    const std::vector<std::string>& watchRoots, const std::vector<QevReview>& reviews,
+    const std::map<std::string, std::vector<VaultDecision>>& decisions, const VaultWords& words, std::string_view home,
+    const Listing& listing) {
+    return fromWatchRoots(watchRoots, std::make_shared<const std::vector<QevReview>>(reviews), decisions, words, home,
+                          listing);
+}
+
+std::vector<std::string> VaultProject::stamps(const std::vector<const QevReview*>& reviews) {
     std::vector<std::string> paths;
     paths.reserve(reviews.size());
-    for (const QevReview& review : reviews) paths.push_back(review.path);
+    for (const QevReview* review : reviews) paths.push_back(review->path);
     std::sort(paths.begin(), paths.end());
     std::vector<std::string> out;
     out.reserve(paths.size());

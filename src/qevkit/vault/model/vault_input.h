@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,11 +54,16 @@ struct VaultDecision {
 // One watched project with everything its notes say.
 struct VaultProject {
     static constexpr std::string_view unstatable = "unstatable";
+    // A list of reviews shared with the rest of the application, never copied.
+    using SharedReviews = std::shared_ptr<const std::vector<QevReview>>;
 
     std::string root;  // standardised
     std::string name;
     VaultListing listing;
-    std::vector<QevReview> reviews;  // newest first
+    // The project's reviews newest first: views into `held`, the list they
+    // are part of, so a vault of every review copies none.
+    std::vector<const QevReview*> reviews;
+    SharedReviews held;
     std::vector<VaultDecision> decisions;
     std::vector<std::string> sourceStamps;  // "<path>|<lstat words>" per review file, by path
     VaultRead<std::vector<VaultCommit>> shipped;
@@ -67,19 +73,31 @@ struct VaultProject {
     // the review files now when none are given.
     VaultProject(std::string root, std::string name, VaultListing listing, std::vector<QevReview> reviews,
                  std::vector<VaultDecision> decisions, std::optional<std::vector<std::string>> sourceStamps = {});
+    // The same over members of a shared list.
+    VaultProject(std::string root, std::string name, VaultListing listing, SharedReviews held,
+                 std::vector<const QevReview*> reviews, std::vector<VaultDecision> decisions,
+                 std::optional<std::vector<std::string>> sourceStamps = {});
 
     using Listing = std::function<QevFindingsListing(const std::string& root)>;
     // One project per distinct standardised root ("~" expanded with `home`),
     // in watch-root order; a review belongs to the root its path lies in
     // ("<root>/.qev/...").
     static std::vector<VaultProject> fromWatchRoots(const std::vector<std::string>& watchRoots,
+                                                    const SharedReviews& reviews,
+                                                    const std::map<std::string, std::vector<VaultDecision>>& decisions,
+                                                    const VaultWords& words, std::string_view home,
+                                                    const Listing& listing = {});
+    static std::vector<VaultProject> fromWatchRoots(const std::vector<std::string>& watchRoots,
                                                     const std::vector<QevReview>& reviews,
                                                     const std::map<std::string, std::vector<VaultDecision>>& decisions,
                                                     const VaultWords& words, std::string_view home,
                                                     const Listing& listing = {});
-    static std::vector<std::string> stamps(const std::vector<QevReview>& reviews);
+    static std::vector<std::string> stamps(const std::vector<const QevReview*>& reviews);
     // A watch root or repository path as the vault keys it.
     static std::string standardRoot(std::string_view path, std::string_view home);
+
+private:
+    void sortAndStamp(std::optional<std::vector<std::string>> stampsGiven);
 };
 
 // The snapshot one compile works from.

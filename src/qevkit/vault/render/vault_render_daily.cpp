@@ -52,7 +52,8 @@ VaultNote dailyNote(const VaultInput& input, const Paths& paths) {
     std::vector<std::string> decisions;
     for (const VaultProject& project : input.projects) {
         const std::string link = projectLink(project, paths);
-        for (const QevReview& review : project.reviews) {
+        for (const QevReview* reviewHeld : project.reviews) {
+            const QevReview& review = *reviewHeld;
             if (!onToday(review.createdAt)) continue;
             const std::string_view key = VaultStanding::key(HonestState::of(review).kind());
             reviewed.push_back({review.createdAt, 0,
@@ -79,7 +80,7 @@ VaultNote dailyNote(const VaultInput& input, const Paths& paths) {
             still.push_back(project);
             continue;
         }
-        const auto kind = HonestState::of(project->reviews.front()).kind();
+        const auto kind = HonestState::of(*project->reviews.front()).kind();
         if (kind == HonestState::Kind::neverOpened || kind == HonestState::Kind::partiallyReviewed)
             still.push_back(project);
     }

@@ -153,7 +153,7 @@ Paths projectPaths(const std::vector<VaultProject>& projects, const Paths& reser
 
 VaultStanding standing(const VaultProject& project) {
     if (const auto* why = project.listing.unmeasuredReason()) return VaultStanding::notMeasured(*why);
-    if (!project.reviews.empty()) return VaultStanding::of(HonestState::of(project.reviews.front()));
+    if (!project.reviews.empty()) return VaultStanding::of(HonestState::of(*project.reviews.front()));
     return VaultStanding::of(HonestState::neverOpened(HonestState::NeverOpened::noRecord));
 }
 
@@ -180,7 +180,8 @@ std::vector<const VaultProject*> ordered(const VaultInput& input) {
 std::vector<OpenHigh> openHighs(const VaultProject& project) {
     std::vector<OpenHigh> out;
     std::set<std::string> seen;
-    for (const QevReview& review : project.reviews) {
+    for (const QevReview* reviewHeld : project.reviews) {
+        const QevReview& review = *reviewHeld;
         if (review.lifecycle) {
             const FindingLifecycle life = *review.lifecycle;
             if (life != FindingLifecycle::created && life != FindingLifecycle::acknowledged) continue;

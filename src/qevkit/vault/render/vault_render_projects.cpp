@@ -125,7 +125,7 @@ VaultNote projectNote(const VaultProject& project, const std::string& path, cons
                     words.plural("qev.vault.project.recentHeading", static_cast<std::int64_t>(project.reviews.size())));
     if (project.reviews.empty()) lines.push_back("- " + words.t("qev.vault.noneRecorded"));
     for (std::size_t i = 0; i < project.reviews.size() && i < recentReviewLimit; ++i) {
-        const QevReview& review = project.reviews[i];
+        const QevReview& review = *project.reviews[i];
         std::string line = "- " + VaultText::dayTime(review.createdAt, zone) + " · " +
                            vaultReviewStateWords(review, words) + " · " +
                            VaultText::inlined(review.displayTitle(), 200);

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +44,7 @@ VaultBylaws bylaws(const BylawDocument& doc, const BylawReachSnapshot& reach, co
 
 struct Snapshot {
     std::vector<std::string> watchRoots;
-    std::vector<QevReview> reviews;
+    std::shared_ptr<const std::vector<QevReview>> reviews;  // shared, never copied
     std::vector<DecisionRecord> decisions;
     BylawDocument document;
     BylawReachSnapshot reach;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,9 +38,9 @@ struct HubNeighbours {
     std::function<void(const std::set<std::string>& ids, const std::vector<std::string>& watchRoots)> markInboxConsumed;
     // Team cloud: publishes a new finding after a successful inbox write.
     std::function<void(const qevkit::QevReview& review)> publishFindingToTeamCloud;
-    // Notes vault: a refresh published reviews.
+    // Notes vault: a refresh published reviews (the published list, shared).
     std::function<void(bool reviewsChanged, const std::vector<std::string>& watchRoots,
-                       const std::vector<qevkit::QevReview>& reviews)>
+                       const std::shared_ptr<const std::vector<qevkit::QevReview>>& reviews)>
         feedNotesVault;
     // Governance log: one lifecycle transition of a finding.
     std::function<void(const std::string& findingId, qevkit::FindingLifecycle from, qevkit::FindingLifecycle to,

@@ -177,7 +177,8 @@ void ReviewRefreshService::publish(std::uint64_t generation, Scan scan) {
                 neighbours.publishFindingToTeamCloud(*review);
         }
     }
-    if (neighbours.feedNotesVault) neighbours.feedNotesVault(reviewsChanged, config.watchRoots, reviews.qevReviews());
+    if (neighbours.feedNotesVault)
+        neighbours.feedNotesVault(reviewsChanged, config.watchRoots, reviews.sharedReviews());
 
     // Once the screens have let the list it replaced go, the scan's parse
     // buffers and the old reviews are free: hand the pages back, or the heaps

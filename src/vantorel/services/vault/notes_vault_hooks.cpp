@@ -51,7 +51,7 @@ NotesVault::NotesVault(Parts parts)
 NotesVault::~NotesVault() { pool_.waitForDone(); }
 
 void NotesVault::refreshed(bool reviewsChanged, const std::vector<std::string>& watchRoots,
-                           const std::vector<qevkit::QevReview>& reviews) {
+                           const std::shared_ptr<const std::vector<qevkit::QevReview>>& reviews) {
     lastRoots_ = watchRoots;
     lastReviews_ = reviews;
     bridge_->refreshed(reviewsChanged, watchRoots, reviews,
@@ -66,7 +66,7 @@ void NotesVault::turnedOn() {
 
 void installNotesVault(HubNeighbours& neighbours, NotesVault& vault) {
     neighbours.feedNotesVault = [&vault](bool reviewsChanged, const std::vector<std::string>& watchRoots,
-                                         const std::vector<qevkit::QevReview>& reviews) {
+                                         const std::shared_ptr<const std::vector<qevkit::QevReview>>& reviews) {
         vault.refreshed(reviewsChanged, watchRoots, reviews);
     };
 }

@@ -50,7 +50,7 @@ public:
 
     // A review refresh that is still the newest published these reviews.
     void refreshed(bool reviewsChanged, const std::vector<std::string>& watchRoots,
-                   const std::vector<qevkit::QevReview>& reviews);
+                   const std::shared_ptr<const std::vector<qevkit::QevReview>>& reviews);
     // The card's switch turned the vault on: a compile whatever the key says.
     void turnedOn();
 
@@ -61,7 +61,7 @@ private:
     WorkerPool pool_{1};
     std::unique_ptr<qevkit::IvuVaultBridge> bridge_;
     std::vector<std::string> lastRoots_;
-    std::vector<qevkit::QevReview> lastReviews_;
+    std::shared_ptr<const std::vector<qevkit::QevReview>> lastReviews_;  // the published list, shared
 };
 
 // Sets the hub's `feedNotesVault` to the vault's refresh. `vault` must

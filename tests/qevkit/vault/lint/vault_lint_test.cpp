@@ -45,8 +45,9 @@ TEST(VaultLintTest, APlantedBrokenLinkStaleNoteAndCalmerClaimAreEachReported) {
     testsupport::writeFile(root + "/projects/Huge.md", std::string(qevkit::VaultDisk::kReadCap + 1, 'x'));
 
     auto newer = input;  // a second review since: the masters are older than their sources
-    newer.projects[0].reviews.push_back(
-        vaulttest::review("/w/alpha", "Alpha", vaulttest::kNow - 120, vaulttest::Outcome::partial, 2));
+    const auto since = std::make_shared<const std::vector<qevkit::QevReview>>(
+        std::vector{vaulttest::review("/w/alpha", "Alpha", vaulttest::kNow - 120, vaulttest::Outcome::partial, 2)});
+    newer.projects[0].reviews.push_back(&since->front());
     newer.projects.push_back(vaulttest::project("/w/beta", "Beta", {}));
     const auto findings = VL::lint(root, newer);
     ASSERT_TRUE(findings.has_value());

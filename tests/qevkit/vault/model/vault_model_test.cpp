@@ -108,7 +108,7 @@ TEST(VaultInputTest, ProjectsComeOncePerRootWithTheirOwnReviews) {
     EXPECT_EQ(projects[0].root, outer);
     EXPECT_EQ(projects[0].name, "Outer");
     ASSERT_EQ(projects[0].reviews.size(), 2u);
-    EXPECT_EQ(projects[0].reviews[0].id, "r2");
+    EXPECT_EQ(projects[0].reviews[0]->id, "r2");
     EXPECT_EQ(projects[0].listing.key(), "unmeasured:the review store is a link and was not read (/x/.qev)");
     EXPECT_TRUE(projects[0].sourceStamps[1].ends_with("|unstatable"));
     EXPECT_FALSE(projects[0].sourceStamps[0].ends_with("|unstatable"));

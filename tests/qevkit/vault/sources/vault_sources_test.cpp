@@ -145,7 +145,7 @@ TEST(VaultSourcesTest, AFixtureCompilesIntoEveryKindOfNote) {
 
     VS::Snapshot snapshot;
     snapshot.watchRoots = {alpha, beta, gamma};
-    snapshot.reviews = reviews;
+    snapshot.reviews = std::make_shared<const std::vector<qevkit::QevReview>>(reviews);
     snapshot.decisions = {decision};
     snapshot.document = qevkit::BylawDocument::defaultDocument(vaulttest::at(vaulttest::kNow));
     snapshot.document.enterprise = qevkit::BylawLayerSnapshot{"3", "Company", "## Sign commits\n", true, "", {}};

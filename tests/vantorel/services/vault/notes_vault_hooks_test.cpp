@@ -34,13 +34,14 @@ TEST(NotesVaultHooksTest, ARefreshCompilesTheVaultAndTheStatusLineSaysSo) {
     const std::string root = env.root + "/w/alpha";
     auto review = vaulttest::review(root, "Alpha", vaulttest::kNow, vaulttest::Outcome::clean);
     testsupport::writeFile(review.path, "{}");
-    neighbours.feedNotesVault(true, {root}, {review});
+    const auto reviews = std::make_shared<const std::vector<qevkit::QevReview>>(std::vector{review});
+    neighbours.feedNotesVault(true, {root}, reviews);
     ASSERT_TRUE(notesVaultWaitFor([&] { return vault.status().line().starts_with("Last update"); }));
     EXPECT_EQ(vault.status().line(), "Last update: notes written — 11.");
     EXPECT_TRUE(std::filesystem::exists(vault.root() + "/projects/Alpha.md"));
 
     qevkit::IvuVaultSetting::set(defaults, false);
-    neighbours.feedNotesVault(true, {root}, {review});
+    neighbours.feedNotesVault(true, {root}, reviews);
     qevkit::IvuVaultSetting::set(defaults, true);
     vault.turnedOn();
     ASSERT_TRUE(notesVaultWaitFor([&] { return vault.status().line() == "Last update: notes written — 0."; }));
