@@ -212,21 +212,32 @@ std::string reason(const RadarRootCoverage& root) {
 }
 
 std::string day(TimePoint when) {
-    const icu::Locale locale(L10n::shared().formatLocale().c_str());
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    icu::UnicodeString pattern("d MMM");
-    if (U_SUCCESS(status)) {
-        const icu::UnicodeString best = generator->getBestPattern(icu::UnicodeString("dMMM"), status);
-        if (U_SUCCESS(status)) pattern = best;
+    // Making the pattern is costly and the pulse names 35 days a render: one
+    // format per thread, made again only when the language changes.
+    struct DayFormat {
+        std::string locale;
+        std::unique_ptr<icu::SimpleDateFormat> format;
+    };
+    thread_local DayFormat cached;
+    const std::string localeID = L10n::shared().formatLocale();
+    if (!cached.format || cached.locale != localeID) {
+        const icu::Locale locale(localeID.c_str());
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(locale, status));
+        icu::UnicodeString pattern("d MMM");
+        if (U_SUCCESS(status)) {
+            const icu::UnicodeString best = generator->getBestPattern(icu::UnicodeString("dMMM"), status);
+            if (U_SUCCESS(status)) pattern = best;
+        }
+        status = U_ZERO_ERROR;
+        auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+        if (U_FAILURE(status)) return {};
+        cached = {localeID, std::move(format)};
     }
-    status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(pattern, locale, status);
-    if (U_FAILURE(status)) return {};
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
     icu::UnicodeString text;
-    format.format(static_cast<UDate>(millis), text);
+    cached.format->format(static_cast<UDate>(millis), text);
     std::string out;
     text.toUTF8String(out);
     return out;

@@ -68,7 +68,12 @@ void RadarFilterBar::render() {
         const auto& chip = model_.chips[i];
         QToolButton* button = chips_[i];
         button->setText(radarText(chip.title) + "  " + radarText(chip.value));
-        button->setStyleSheet(chipStyle(chrome_, chip.chosen));
+        // A style sheet is costly to apply: only when the chip's look changes.
+        const QVariant chosen = chip.chosen;
+        if (button->property("radarChosen") != chosen) {
+            button->setProperty("radarChosen", chosen);
+            button->setStyleSheet(chipStyle(chrome_, chip.chosen));
+        }
         QMenu* menu = button->menu();
         menu->clear();
         for (const auto& entry : chip.entries) {

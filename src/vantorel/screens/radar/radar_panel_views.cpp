@@ -157,6 +157,9 @@ RadarCoverageBanner::RadarCoverageBanner(const qevkit::RadarChrome& chrome, QWid
 }
 
 void RadarCoverageBanner::setModel(const qevkit::RadarCoverageModel& model) {
+    // Unchanged, nothing is laid out again: the store publishes often while it reads.
+    if (model == model_ && (reasons_ || !model.shown)) return;
+    const bool sameLines = reasons_ && model.reasons == model_.reasons && model.failure == model_.failure;
     model_ = model;
     setVisible(model.shown);
     if (!model.shown) return;
@@ -165,6 +168,9 @@ void RadarCoverageBanner::setModel(const qevkit::RadarCoverageModel& model) {
     overline_->setColor(tone);
     sentence_->setText(radarText(model.sentence));
     stamp_->setText(radarText(model.stamp));
+    setAccessibleName(radarText(model.overline + " " + model.sentence));
+    update();
+    if (sameLines) return;
     delete reasons_;
     reasons_ = new QWidget;
     auto* reasons = new QVBoxLayout(reasons_);
@@ -181,8 +187,6 @@ void RadarCoverageBanner::setModel(const qevkit::RadarCoverageModel& model) {
         reasons->addWidget(failure);
     }
     lines_->addWidget(reasons_);
-    setAccessibleName(radarText(model.overline + " " + model.sentence));
-    update();
 }
 
 void RadarCoverageBanner::paintEvent(QPaintEvent* event) {

@@ -266,7 +266,6 @@ void RadarScreen::render() {
         seenFocus_ = store.focusRequest();
         search_->setFocus(Qt::ShortcutFocusReason);
     }
-    update();
 }
 
 void RadarScreen::renderResults() {
