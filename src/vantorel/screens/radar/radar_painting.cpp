@@ -14,12 +14,12 @@ QString radarText(const std::string& text) { return QString::fromStdString(text)
 QColor radarColor(const qevkit::ColorToken& token, double opacity) { return qevkitui::tokenColor(token, opacity); }
 
 void paintRadarPanel(QPainter& painter, const QRectF& rect, const qevkit::ColorToken& fill,
-                     const qevkit::ColorToken& line, double radius) {
+                     const qevkit::ColorToken& line, double radius, double lineOpacity) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF inner = rect.adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setBrush(radarColor(fill));
-    painter.setPen(QPen(radarColor(line), 1));
+    painter.setPen(QPen(radarColor(line, lineOpacity), 1));
     painter.drawRoundedRect(inner, radius, radius);
     painter.restore();
 }
@@ -73,9 +73,15 @@ qevkitui::KitText* radarLabel(const std::string& text, double points, const qevk
 RadarPanel::RadarPanel(qevkit::ColorToken fill, qevkit::ColorToken line, double radius, QWidget* parent)
     : QFrame(parent), fill_(fill), line_(line), radius_(radius) {}
 
+void RadarPanel::setLine(qevkit::ColorToken line, double opacity) {
+    line_ = line;
+    lineOpacity_ = opacity;
+    update();
+}
+
 void RadarPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintRadarPanel(painter, QRectF(rect()), fill_, line_, radius_);
+    paintRadarPanel(painter, QRectF(rect()), fill_, line_, radius_, lineOpacity_);
 }
 
 }  // namespace vantorel

@@ -21,7 +21,7 @@ QString radarText(const std::string& text);
 QColor radarColor(const qevkit::ColorToken& token, double opacity = 1.0);
 // A rounded panel: fill, then a 1-point border inside its edge.
 void paintRadarPanel(QPainter& painter, const QRectF& rect, const qevkit::ColorToken& fill,
-                     const qevkit::ColorToken& line, double radius);
+                     const qevkit::ColorToken& line, double radius, double lineOpacity = 1.0);
 // One bar of a chart: solid in the severity's colour; not measured as a
 // dashed outline over a light fill, never solid.
 void paintRadarSegment(QPainter& painter, const QRectF& rect, qevkit::RadarSeverity severity);
@@ -37,6 +37,9 @@ class RadarPanel : public QFrame {
     Q_OBJECT
 public:
     RadarPanel(qevkit::ColorToken fill, qevkit::ColorToken line, double radius, QWidget* parent = nullptr);
+    // The border's colour; the search row outlines itself in the accent
+    // while its field has the focus.
+    void setLine(qevkit::ColorToken line, double opacity = 1.0);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +47,7 @@ protected:
 private:
     qevkit::ColorToken fill_;
     qevkit::ColorToken line_;
+    double lineOpacity_ = 1.0;
     double radius_;
 };
 

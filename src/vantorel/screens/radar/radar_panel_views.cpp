@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -59,7 +59,45 @@ private:
     qevkit::RadarChrome chrome_;
 };
 
+// A small turning arc while the sources are read.
+class RadarSpinner : public QWidget {
+public:
+    explicit RadarSpinner(qevkit::ColorToken color) : color_(color) {
+        setFixedSize(18, 18);
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this] {
+            angle_ = (angle_ + 30) % 360;
+            update();
+        });
+        timer->start(80);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(radarColor(color_, 0.25), 2));
+        painter.drawEllipse(QRectF(2, 2, 14, 14));
+        painter.setPen(QPen(radarColor(color_), 2, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(QRectF(2, 2, 14, 14), -angle_ * 16, 100 * 16);
+    }
+
+private:
+    qevkit::ColorToken color_;
+    int angle_ = 90;
+};
+
 }  // namespace
+
+RadarSwatchView::RadarSwatchView(qevkit::RadarSeverity severity, QWidget* parent)
+    : QWidget(parent), severity_(severity) {
+    setFixedSize(8, 8);
+}
+
+void RadarSwatchView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintRadarSwatch(painter, QPointF(4, 4), severity_);
+}
 
 RadarInspectorView::RadarInspectorView(const qevkit::RadarChrome& chrome, const qevkit::RadarInspectorModel& model,
                                        QWidget* parent)
@@ -208,11 +246,8 @@ QWidget* makeRadarStateCard(const qevkit::RadarChrome& chrome, const qevkit::Rad
     row->setContentsMargins(20, 20, 20, 20);
     row->setSpacing(12);
     if (content.busy) {
-        auto* spinner = new QProgressBar;
+        auto* spinner = new RadarSpinner(chrome.muted);
         spinner->setObjectName("radar-state-spinner");
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
-        spinner->setFixedSize(18, 18);
         row->addWidget(spinner);
     } else if (content.symbol) {
         auto* symbol = new qevkitui::SymbolView(radarText(*content.symbol), chrome.muted, 18);
@@ -240,8 +275,13 @@ QWidget* makeRadarSkeleton(const qevkit::RadarChrome& chrome, qevkit::RadarSkele
         auto* lines = new QVBoxLayout(tile);
         lines->setContentsMargins(16, 16, 16, 16);
         lines->setSpacing(6);
-        lines->addWidget(radarLabel(qevkit::RadarWords::upper(qevkit::RadarWords::severity(severity)), 10, chrome.muted,
-                                    qevkit::FontWeight::semibold));
+        auto* header = new QHBoxLayout;
+        header->setSpacing(6);
+        header->addWidget(new RadarSwatchView(severity));
+        header->addWidget(radarLabel(qevkit::RadarWords::upper(qevkit::RadarWords::severity(severity)), 10,
+                                     chrome.muted, qevkit::FontWeight::semibold),
+                          1);
+        lines->addLayout(header);
         auto* value = radarLabel(texts.tileValue, 28, chrome.ink, qevkit::FontWeight::semibold);
         value->setObjectName("radar-skeleton-value");
         lines->addWidget(value);

@@ -53,6 +53,19 @@ private:
     QWidget* reasons_ = nullptr;
 };
 
+// The 8-point dot of a severity, for the legend and the skeleton's tiles.
+class RadarSwatchView : public QWidget {
+    Q_OBJECT
+public:
+    explicit RadarSwatchView(qevkit::RadarSeverity severity, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qevkit::RadarSeverity severity_;
+};
+
 // The state card ("radar-state") and, under it, the skeleton
 // ("radar-state-skeleton") of the kind the state calls for.
 QWidget* makeRadarStateCard(const qevkit::RadarChrome& chrome, const qevkit::RadarContent& content);

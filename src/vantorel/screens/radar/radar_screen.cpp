@@ -1,5 +1,6 @@
 #include "vantorel/screens/radar/radar_screen.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -37,26 +38,11 @@ public:
         for (qevkit::RadarSeverity severity : qevkit::RadarPalette::stacked) {
             auto* entry = new QHBoxLayout;
             entry->setSpacing(5);
-            entry->addWidget(new RadarLegendSwatch(severity));
+            entry->addWidget(new RadarSwatchView(severity));
             entry->addWidget(radarLabel(qevkit::RadarWords::severity(severity), 12, chrome.muted));
             row->addLayout(entry);
         }
     }
-
-private:
-    class RadarLegendSwatch : public QWidget {
-    public:
-        explicit RadarLegendSwatch(qevkit::RadarSeverity severity) : severity_(severity) { setFixedSize(8, 8); }
-
-    protected:
-        void paintEvent(QPaintEvent*) override {
-            QPainter painter(this);
-            paintRadarSwatch(painter, QPointF(4, 4), severity_);
-        }
-
-    private:
-        qevkit::RadarSeverity severity_;
-    };
 };
 
 }  // namespace
@@ -125,6 +111,7 @@ QWidget* RadarScreen::makeSearchRow() {
     search_->setPlaceholderText(radarText(screenWords("qev.radar.searchPrompt")));
     search_->setStyleSheet("QLineEdit { background: transparent; border: none; }");
     connect(search_, &QLineEdit::textEdited, this, &RadarScreen::setQuery);
+    search_->installEventFilter(this);
     row->addWidget(search_, 1);
     clear_ = new QToolButton;
     clear_->setObjectName("radar-search-clear");
@@ -326,6 +313,14 @@ void RadarScreen::hideEvent(QHideEvent* event) {
     if (!onScreen_) return;
     onScreen_ = false;
     bridge_.setShown(false);
+}
+
+bool RadarScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == search_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const bool focused = event->type() == QEvent::FocusIn;
+        searchRow_->setLine(focused ? chrome_.accent : chrome_.line, focused ? 0.7 : 1.0);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void RadarScreen::paintEvent(QPaintEvent*) {

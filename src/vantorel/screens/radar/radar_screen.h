@@ -30,6 +30,7 @@ class RadarHeatGridView;
 class RadarCategoryBarsView;
 class RadarMatchesList;
 class RadarCardFrame;
+class RadarPanel;
 
 // The radar: a search over every record the radar has read, the filter bar,
 // the coverage banner and, by state, a state card over a skeleton or the
@@ -55,6 +56,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makeSearchRow();
@@ -73,7 +75,7 @@ private:
 
     QLineEdit* search_ = nullptr;
     QToolButton* clear_ = nullptr;
-    QWidget* searchRow_ = nullptr;
+    RadarPanel* searchRow_ = nullptr;
     RadarFilterBar* bar_ = nullptr;
     RadarCoverageBanner* banner_ = nullptr;
     QVBoxLayout* contentLayout_ = nullptr;
