@@ -34,6 +34,7 @@
 #include "vantorel/services/live/audit_refresh_service.h"
 #include "vantorel/services/live/live_refresh_service.h"
 #include "vantorel/services/opening/finding_opening.h"
+#include "vantorel/services/radar/vantorel_radar.h"
 #include "vantorel/services/reviews/notify_drain_service.h"
 #include "vantorel/services/reviews/review_polling_service.h"
 #include "vantorel/services/reviews/review_refresh_service.h"
@@ -93,6 +94,7 @@ AppState::AppState(HubContext context, QObject* parent)
     alerts_ = std::make_unique<AlertsState>();
     activity_ = std::make_unique<ActivityState>();
     navigation_ = std::make_unique<NavigationState>(context_.defaults);
+    radar_ = std::make_unique<VantorelRadar>(context_.paths, context_.scheduler, context_.clock, *navigation_);
     crashRecovery_ =
         std::make_unique<CrashRecoveryState>(context_.defaults, context_.paths.supportFolder + "/handoffs");
     team_ = std::make_unique<TeamState>();

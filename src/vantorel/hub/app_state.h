@@ -66,6 +66,7 @@ class SelfTrackingService;
 class SurfaceDoctorService;
 class SurfacesState;
 class WatchRootService;
+class VantorelRadar;
 class WorkerPool;
 
 // The application's state hub on the GUI thread: a thin composition of the
@@ -99,6 +100,8 @@ public:
     JourneyState& journey() { return *journey_; }
     ScratchpadState& scratchpad() { return *scratchpad_; }
     DecisionsState& decisions() { return *decisions_; }
+    // The application's one radar; its store is made on first use.
+    VantorelRadar& radar() { return *radar_; }
     // The overview's snapshot and open project, and the discovery that fills it.
     OverviewState& overview() { return *overview_; }
     OverviewRefreshService& overviewRefresh() { return *overviewRefresh_; }
@@ -276,6 +279,8 @@ private:
     std::unique_ptr<SessionHistoryService> historyService_;
     std::unique_ptr<JourneyService> journeyService_;
     std::unique_ptr<ScratchpadDriver> scratchpadDriver_;
+    // Last: it goes first, while the navigation it listens to still stands.
+    std::unique_ptr<VantorelRadar> radar_;
 };
 
 }  // namespace vantorel

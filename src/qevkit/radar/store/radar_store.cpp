@@ -2,9 +2,11 @@
 
 #include <limits>
 
+#include "qevkit/decisions/registry/decision_registry.h"
 #include "qevkit/foundation/core/app_paths.h"
 #include "qevkit/foundation/discovery/project_discovery.h"
 #include "qevkit/foundation/settings/shared_watch_list.h"
+#include "qevkit/radar/adapters/radar_decision_adapter.h"
 #include "qevkit/radar/adapters/radar_lane_bus_adapter.h"
 #include "qevkit/radar/adapters/radar_seat_verdict_adapter.h"
 #include "qevkit/radar/adapters/radar_session_adapter.h"
@@ -54,6 +56,8 @@ RadarStore::Sources RadarStore::sharedSources(const AppPaths& paths) {
         std::make_shared<RadarSeatVerdictAdapter>(QevSeatVerdictStore::defaultDirectory(paths), fs, paths.home),
         std::make_shared<RadarSessionAdapter>(paths.supportFolder, fs, paths.home),
         std::make_shared<RadarLaneBusAdapter>(RadarLaneBusAdapter::defaultBusRoot(paths.home), fs, paths.home),
+        // The decisions go last in every ingest.
+        std::make_shared<RadarDecisionAdapter>(DecisionRegistry::filePath(paths.supportFolder), paths.home),
     };
     return sources;
 }

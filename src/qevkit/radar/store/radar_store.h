@@ -55,8 +55,8 @@ public:
     // store's open error, never an exception.
     static std::shared_ptr<RadarStore> open(const AppPaths& paths, Sources sources, Scheduler& scheduler,
                                             const Clock& clock);
-    // The watch list, seat verdicts, sessions and lane bus, in that order,
-    // with the watch roots' review records before them.
+    // The watch list, seat verdicts, sessions, lane bus and decisions, in
+    // that order, with the watch roots' review records before them.
     static Sources sharedSources(const AppPaths& paths);
 
     ~RadarStore();

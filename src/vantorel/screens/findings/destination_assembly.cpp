@@ -2,14 +2,16 @@
 
 #include "vantorel/screens/findings/findings_destination.h"
 #include "vantorel/screens/findings/review_console_assembly.h"
+#include "vantorel/screens/radar/radar_pane.h"
 
 namespace vantorel {
 
 FindingsDestinationView* makeFindingsDestination(AppState& state, QWidget* parent) {
     FindingsDestinationPanes panes;
     panes.review = [&state](QWidget* host) -> QWidget* { return makeReviewConsole(state, {}, host); };
-    // The radar (its search over every record) and the evidence workspace are
-    // later parts of the application; their makers go here when they exist.
+    panes.radar = [&state](QWidget* host) -> QWidget* { return makeRadarPane(state, host); };
+    // The evidence workspace is a later part of the application; its maker
+    // goes here when it exists.
     return new FindingsDestinationView(state, std::move(panes), parent);
 }
 

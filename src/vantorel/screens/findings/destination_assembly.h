@@ -8,7 +8,8 @@ class AppState;
 class FindingsDestinationView;
 
 // The findings route as the main window shows it: the review console as its
-// review pane; the radar and evidence panes wait for their own parts.
+// review pane and the radar as its radar pane; the evidence pane waits for
+// its own part.
 FindingsDestinationView* makeFindingsDestination(AppState& state, QWidget* parent = nullptr);
 
 }  // namespace vantorel

@@ -101,6 +101,7 @@ void NavigationState::openRadarSearch() {
     setResearchLens(ResearchLens::evidence);
     setFindingsPane(FindingsPane::radar);
     setSidebarSelection(SidebarItem::findings);
+    emit radarSearchRequested();
 }
 
 std::optional<FindingsPane> findingsLanding(const std::optional<std::string>& link,

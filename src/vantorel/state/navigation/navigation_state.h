@@ -69,7 +69,8 @@ public:
     // Routes to what the popup's tab stands for: the session-history tab to
     // the decisions' evidence pane, the others to the findings.
     void applyMenubarOpenIntent();
-    // The radar search: evidence lens, radar pane, findings destination.
+    // The radar search: evidence lens, radar pane, findings destination,
+    // then the radar's search field is asked to take the focus.
     void openRadarSearch();
 
 signals:
@@ -81,6 +82,7 @@ signals:
     void tabChanged();
     void teamPaneChanged();
     void focusEvidenceSearchRequested(int nonce);
+    void radarSearchRequested();
 
 private:
     qevkit::Defaults& defaults_;

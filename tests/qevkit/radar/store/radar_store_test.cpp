@@ -207,3 +207,13 @@ TEST(RadarStoreTest, FocusRequestsWrapAround) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RadarStoreTest, SharedSourcesEndWithTheDecisions) {
+    const auto sources = qevkit::RadarStore::sharedSources(testsupport::TestEnv::current().paths);
+    ASSERT_FALSE(sources.adapters.empty());
+    EXPECT_EQ(sources.adapters.back()->adapterID(), "decision");
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+vantorel_area(QT DEPS vantorel_hub services/radar state/navigation qevkit_foundation_core qevkit_foundation_design
+  qevkit_foundation_l10n qevkit_radar_views qevkit_ui_kit)

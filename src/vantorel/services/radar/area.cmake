@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS state/navigation qevkit_foundation_core qevkit_radar_store)

@@ -1,0 +1,1 @@
+target_link_libraries(${test_target} PRIVATE vantorel_hub vantorel_services_scheduling vantorel_services_radar)
