@@ -125,6 +125,26 @@ std::optional<std::string> serviceURL(std::string_view endpoint, std::optional<s
     return url->text();
 }
 
+std::string percentEncoded(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
+        }
+    }
+    return out;
+}
+
+std::string withQuery(const std::string& url, std::string_view name, std::string_view value) {
+    return url.substr(0, url.find_first_of("?#")) + "?" + percentEncoded(name) + "=" + percentEncoded(value);
+}
+
 }  // namespace TeamCloudEndpoint
 
 }  // namespace qevkit

@@ -33,6 +33,12 @@ std::optional<std::string> readinessURL(std::string_view endpoint);
 // endpoint's canonical base, which keys the keyring items of the endpoint.
 std::optional<std::string> serviceURL(std::string_view endpoint, std::optional<std::string_view> path = std::nullopt);
 
+// Every byte but letters, digits and "-._~" percent-encoded: one path
+// segment or one query value.
+std::string percentEncoded(std::string_view text);
+// `url` with its query set to the one item `name`=`value`.
+std::string withQuery(const std::string& url, std::string_view name, std::string_view value);
+
 }  // namespace TeamCloudEndpoint
 
 }  // namespace qevkit
