@@ -33,6 +33,7 @@ public:
         client.set_follow_location(false);
         client.set_connection_timeout(std::chrono::seconds(2));
         if (request.timeout.count() > 0) client.set_read_timeout(request.timeout);
+        if (request.stallTimeout.count() > 0) client.set_read_timeout(request.stallTimeout);
         httplib::Request out;
         out.method = request.method;
         const auto pathStart = request.url.find('/', request.url.find("//") + 2);

@@ -19,7 +19,8 @@ struct TeamCloudHttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;  // sent only when `hasBody`
     bool hasBody = false;
-    std::chrono::milliseconds timeout{8000};  // the whole exchange; zero: none (streams)
+    std::chrono::milliseconds timeout{8000};    // the whole exchange; zero: none (streams)
+    std::chrono::milliseconds stallTimeout{0};  // without a byte; zero: none
 };
 
 struct TeamCloudHttpReply {
