@@ -10,6 +10,7 @@ namespace {
 std::string transportReason(TeamCloudTransportError::Kind kind) {
     using K = TeamCloudTransportError::Kind;
     switch (kind) {
+        case K::offline: return L10n::shared().t("vl.services.cloudUnreachable.offline");
         case K::connection: return L10n::shared().t("vl.services.cloudUnreachable.connection");
         case K::timeout: return L10n::shared().t("vl.services.cloudUnreachable.timeout");
         case K::certificate: return L10n::shared().t("vl.services.cloudUnreachable.certificate");

@@ -28,10 +28,11 @@ struct TeamCloudHttpReply {
     std::string body;  // empty when the body went to a chunk sink
 };
 
-// Why no HTTP answer came: no connection, a time-out, a refused
-// certificate, a stop, or a body above the cap.
+// Why no HTTP answer came: no network (the name did not resolve, the
+// network is down or the connection was lost), no connection to the host,
+// a time-out, a refused certificate, a stop, or a body above the cap.
 struct TeamCloudTransportError {
-    enum class Kind { connection, timeout, certificate, cancelled, tooLarge };
+    enum class Kind { offline, connection, timeout, certificate, cancelled, tooLarge };
     Kind kind = Kind::connection;
     std::string message;  // the client's own words, for the log
     bool operator==(const TeamCloudTransportError&) const = default;
