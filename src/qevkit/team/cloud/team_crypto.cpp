@@ -117,7 +117,8 @@ std::optional<std::string> randomBytes(std::size_t count) {
 }
 
 // AES-256-GCM without associated data: ciphertext then tag.
-std::expected<std::string, Error> gcmEncrypt(std::string_view plaintext, std::string_view key, std::string_view nonce) {
+std::expected<std::string, Error> gcmEncrypt(std::string_view plaintext, std::string_view key, std::string_view nonce,
+                                             std::string_view associatedData = {}) {
     CipherCtx ctx(EVP_CIPHER_CTX_new());
     std::string out(plaintext.size() + kTagBytes, '\0');
     int written = 0;
@@ -125,6 +126,8 @@ std::expected<std::string, Error> gcmEncrypt(std::string_view plaintext, std::st
     if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()), nullptr) != 1 ||
         EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytesOf(key), bytesOf(nonce)) != 1 ||
+        (!associatedData.empty() && EVP_EncryptUpdate(ctx.get(), nullptr, &written, bytesOf(associatedData),
+                                                      static_cast<int>(associatedData.size())) != 1) ||
         EVP_EncryptUpdate(ctx.get(), bytesOf(out), &written, bytesOf(plaintext), static_cast<int>(plaintext.size())) !=
             1 ||
         EVP_EncryptFinal_ex(ctx.get(), bytesOf(out) + written, &finalBytes) != 1 ||
@@ -154,22 +157,31 @@ std::expected<std::string, Error> gcmDecrypt(std::string_view sealed, std::strin
 
 }  // namespace
 
-std::expected<std::string, Error> wrappingKey(std::string_view secret) {
+std::expected<std::string, Error> hkdf(std::string_view key, std::string_view salt, std::string_view info,
+                                       std::size_t length) {
     Kdf kdf(EVP_KDF_fetch(nullptr, "HKDF", nullptr));
     KdfCtx ctx(kdf ? EVP_KDF_CTX_new(kdf.get()) : nullptr);
     if (!ctx) return std::unexpected(Error::cipherFailed);
     char digest[] = "SHA256";
     OSSL_PARAM params[] = {
         OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<char*>(secret.data()), secret.size()),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<char*>(kWrappingSalt.data()),
-                                          kWrappingSalt.size()),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, const_cast<char*>(kWrappingInfo.data()),
-                                          kWrappingInfo.size()),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<char*>(key.data()), key.size()),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<char*>(salt.data()), salt.size()),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, const_cast<char*>(info.data()), info.size()),
         OSSL_PARAM_construct_end()};
-    std::string key(kKeyBytes, '\0');
-    if (EVP_KDF_derive(ctx.get(), bytesOf(key), key.size(), params) != 1) return std::unexpected(Error::cipherFailed);
-    return key;
+    std::string out(length, '\0');
+    if (EVP_KDF_derive(ctx.get(), bytesOf(out), out.size(), params) != 1) return std::unexpected(Error::cipherFailed);
+    return out;
+}
+
+std::expected<std::string, Error> wrappingKey(std::string_view secret) {
+    return hkdf(secret, kWrappingSalt, kWrappingInfo, kKeyBytes);
+}
+
+std::expected<std::string, Error> sealWithNonce(std::string_view plaintext, std::string_view key,
+                                                std::string_view nonce, std::string_view associatedData) {
+    if (key.size() != kKeyBytes || nonce.size() != kNonceBytes) return std::unexpected(Error::invalidKey);
+    return gcmEncrypt(plaintext, key, nonce, associatedData);
 }
 
 std::expected<std::string, Error> sharedSecret(std::string_view privateKey, std::string_view peerPublicKey) {

@@ -57,6 +57,13 @@ bool isValidPublicKey(std::string_view publicKey);
 std::expected<std::string, Error> sharedSecret(std::string_view privateKey, std::string_view peerPublicKey);
 std::expected<std::string, Error> wrappingKey(std::string_view sharedSecret);
 
+// HKDF-SHA256 (extract then expand) of `length` bytes.
+std::expected<std::string, Error> hkdf(std::string_view key, std::string_view salt, std::string_view info,
+                                       std::size_t length);
+// AES-256-GCM under a given nonce with associated data: ciphertext then tag.
+std::expected<std::string, Error> sealWithNonce(std::string_view plaintext, std::string_view key,
+                                                std::string_view nonce, std::string_view associatedData);
+
 }  // namespace TeamCrypto
 
 }  // namespace qevkit
