@@ -6,6 +6,7 @@
 
 #include "qevkit/foundation/core/ascii_trim.h"
 #include "qevkit/foundation/core/base64.h"
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/json_members.h"
 #include "qevkit/foundation/core/sha256_hex.h"
 
@@ -29,14 +30,14 @@ std::expected<Verified, Refusal> verify(const Fetch& fetch, std::string_view bas
     if (key.empty()) return refusedBundle(K::noTrustAnchor);
     const auto signedManifest = fetch("bundle-manifest.json");
     if (!signedManifest) return refusedBundle(K::manifestUnavailable);
-    const auto outer = nlohmann::json::parse(*signedManifest, nullptr, false);
+    const auto outer = BoundedJson::parse(*signedManifest);
     const auto manifestText = JsonMembers::text(outer, "manifest");
     const auto signature = JsonMembers::text(outer, "signature");
     if (!manifestText || !signature) return refusedBundle(K::malformedManifest);
     const auto manifest = Base64::decodeStrict(*manifestText);
     if (!manifest) return refusedBundle(K::malformedManifest);
     if (!check(std::string(kDomain) + *manifest, *signature, key)) return refusedBundle(K::badSignature);
-    const auto inner = nlohmann::json::parse(*manifest, nullptr, false);
+    const auto inner = BoundedJson::parse(*manifest);
     const auto v = inner.is_object() ? inner.find("v") : inner.end();
     const bool versionOne = inner.is_object() && v != inner.end() && v->is_number() && *v == 1;
     const auto files = inner.is_object() ? inner.find("files") : inner.end();

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/json_members.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/team/cloud/team_cloud_endpoint.h"
@@ -43,7 +44,7 @@ TeamCloudProbeResult parse(const std::string& body, long statusCode, const std::
         return unavailable(l10n.t("vl.services.cloudReturnedHttpAtExpected",
                                   {{"statusCode", std::to_string(statusCode)}, {"endpoint", endpoint}}));
     }
-    const auto json = nlohmann::json::parse(body, nullptr, false);
+    const auto json = BoundedJson::parse(body);
     if (JsonMembers::text(json, "status") != std::optional<std::string>("ready"))
         return unavailable(l10n.t("vl.services.cloudRespondedButItsReadiness"));
     TeamCloudProbeResult result{Status::ready, "Enterprise cloud ready", JsonMembers::text(json, "storage"),

@@ -1,5 +1,6 @@
 #include "qevkit/team/cloud/team_cloud_request.h"
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/team/cloud/team_cloud_endpoint.h"
 
@@ -8,7 +9,7 @@ namespace qevkit {
 namespace TeamCloudFrame {
 
 std::string detailOf(const std::string& body) {
-    const auto json = nlohmann::json::parse(body, nullptr, false);
+    const auto json = BoundedJson::parse(body);
     if (json.is_object()) {
         const auto it = json.find("message");
         if (it != json.end() && it->is_string()) return it->get<std::string>();
@@ -47,7 +48,7 @@ std::expected<nlohmann::json, TeamCloudClientError> send(TeamCloudHttp& http, co
     auto reply = http.perform(out, request.replyCap, nullptr, stop);
     if (!reply) return std::unexpected(TeamCloudClientError::transport(reply.error()));
     if (reply->status >= 200 && reply->status <= 299) {
-        auto json = nlohmann::json::parse(reply->body, nullptr, false);
+        auto json = BoundedJson::parse(reply->body);
         if (json.is_discarded())
             return std::unexpected(TeamCloudClientError::of(TeamCloudClientError::Kind::malformedResponse));
         return json;

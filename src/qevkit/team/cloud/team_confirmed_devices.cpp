@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit/foundation/core/base64.h"
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/team/cloud/keychain_vault_store.h"
 #include "qevkit/team/cloud/team_device_vault.h"
 
@@ -30,7 +31,7 @@ std::expected<Confirmed, TeamCloudClientError> readConfirmed(const std::string& 
     const auto read = confirmedStore(calls).read(account);
     if (read.status == KeychainStatus::itemNotFound) return Confirmed{};
     if (read.status != KeychainStatus::success) return std::unexpected(confirmedKeychainError(read.status));
-    const auto json = nlohmann::json::parse(*read.data, nullptr, false);
+    const auto json = BoundedJson::parse(*read.data);
     if (!json.is_object()) return std::unexpected(confirmedKeychainError(KeychainStatus::undecodable));
     Confirmed out;
     for (const auto& [id, key] : json.items()) {

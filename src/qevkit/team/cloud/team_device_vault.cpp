@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/sha256_hex.h"
 #include "qevkit/team/cloud/keychain_vault_store.h"
 #include "qevkit/team/cloud/team_cloud_endpoint.h"
@@ -26,7 +27,7 @@ struct VaultIndex {
         return json;
     }
     static std::optional<VaultIndex> fromJson(const std::string& bytes) {
-        const auto json = nlohmann::json::parse(bytes, nullptr, false);
+        const auto json = BoundedJson::parse(bytes);
         if (!json.is_object()) return std::nullopt;
         const auto ids = json.find("teamIds");
         if (ids == json.end() || !ids->is_array()) return std::nullopt;
@@ -48,7 +49,7 @@ KeychainVaultStore deviceStore(const KeychainPrimitives& calls) {
 }
 
 std::optional<TeamDeviceCredentials> decodedCredentials(const std::string& bytes) {
-    const auto json = nlohmann::json::parse(bytes, nullptr, false);
+    const auto json = BoundedJson::parse(bytes);
     return TeamDeviceCredentials::fromJson(json);
 }
 

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "qevkit/foundation/core/base64.h"
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/json_members.h"
 #include "qevkit/team/cloud/keychain_vault_store.h"
 #include "qevkit/team/cloud/team_device_vault.h"
@@ -42,7 +43,7 @@ std::expected<std::vector<TeamKeyMaterial>, TeamCloudClientError> storedMaterial
     if (read.status == KeychainStatus::itemNotFound) return std::vector<TeamKeyMaterial>{};
     if (read.status != KeychainStatus::success) return std::unexpected(keyKeychainError(read.status));
     if (!read.data) return std::unexpected(keyKeychainError(KeychainStatus::undecodable));
-    const auto json = nlohmann::json::parse(*read.data, nullptr, false);
+    const auto json = BoundedJson::parse(*read.data);
     if (!json.is_array()) return std::unexpected(keyKeychainError(KeychainStatus::undecodable));
     std::vector<TeamKeyMaterial> out;
     for (const auto& element : json) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/json_members.h"
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/l10n/l10n.h"
@@ -53,7 +54,7 @@ std::string TeamPresencePayload::toJson() const {
 }
 
 std::optional<TeamPresencePayload> TeamPresencePayload::fromJson(std::string_view text) {
-    const auto json = nlohmann::json::parse(text, nullptr, false);
+    const auto json = BoundedJson::parse(text);
     auto version = JsonMembers::integer(json, "version");
     auto captured = JsonMembers::integer(json, "capturedAt");
     if (!version || !captured) return std::nullopt;

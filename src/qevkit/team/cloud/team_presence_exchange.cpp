@@ -4,6 +4,7 @@
 
 #include "qevkit/foundation/core/ascii_trim.h"
 #include "qevkit/foundation/core/base64.h"
+#include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/json_members.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/team/cloud/team_cloud_endpoint.h"
@@ -187,7 +188,7 @@ std::expected<void, TeamCloudClientError> followPresence(const TeamCloudClient& 
     const auto onLine = [&](std::string_view line) {
         if (client.stop.stop_requested()) return false;
         if (!line.starts_with("data:")) return true;
-        const auto answer = nlohmann::json::parse(trimmedOf(line.substr(5), " \t"), nullptr, false);
+        const auto answer = BoundedJson::parse(trimmedOf(line.substr(5), " \t"));
         std::size_t envelopes = 0;
         auto opened = decryptPresence(answer, *materials, &envelopes);
         if (!opened) return true;
