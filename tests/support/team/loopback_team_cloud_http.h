@@ -10,6 +10,7 @@
 
 #include "qevkit/team/cloud/team_cloud_endpoint.h"
 #include "qevkit/team/cloud/team_cloud_http.h"
+#include "support/loopback_server.h"
 
 namespace testsupport {
 
@@ -69,24 +70,12 @@ public:
 };
 
 // A stand-in cloud on 127.0.0.1 that records what it received.
-class StandInCloud {
+class StandInCloud : public LoopbackServer<httplib::Server> {
 public:
-    StandInCloud() = default;
-    ~StandInCloud() { stop(); }
-
-    void start() {
-        port_ = server.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    void stop() {
-        server.stop();
-        if (thread_.joinable()) thread_.join();
-    }
+    ~StandInCloud() { stop(); }  // before the record goes
     std::string endpoint(const std::string& path = "") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
+        return "http://127.0.0.1:" + std::to_string(port()) + path;
     }
-
     void record(const httplib::Request& req) {
         std::lock_guard lock(mutex_);
         received_.push_back(req);
@@ -96,11 +85,7 @@ public:
         return received_;
     }
 
-    httplib::Server server;
-
 private:
-    int port_ = 0;
-    std::thread thread_;
     std::mutex mutex_;
     std::vector<httplib::Request> received_;
 };
