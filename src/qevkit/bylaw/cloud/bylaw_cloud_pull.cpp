@@ -8,24 +8,10 @@ namespace qevkit {
 
 namespace {
 
-std::string pullHashShort(const std::optional<std::string>& hash, bool hasLayer, std::string_view letter) {
-    if (hash && !hash->empty()) return std::string(letter) + " " + UnicodeText::firstCodePoints(*hash, 6);
-    if (hasLayer) return std::string(letter);
-    return "\u00B7";
-}
-
 // The first `count` characters (grapheme clusters; ids and hashes are ASCII).
 std::string pullPrefix(const std::string& text, std::size_t count) { return UnicodeText::firstCodePoints(text, count); }
 
 }  // namespace
-
-std::string TeamBylawEffectiveResponse::enterpriseHashShort() const {
-    return pullHashShort(effective.enterpriseHash, enterprise.has_value(), "E");
-}
-
-std::string TeamBylawEffectiveResponse::groupHashShort() const {
-    return pullHashShort(effective.groupHash, group.has_value(), "G");
-}
 
 namespace BylawCloudCopy {
 

@@ -5,54 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "qevkit/team/cloud/team_bylaw.h"
+#include "qevkit/team/cloud/team_device_credentials.h"
+
 namespace qevkit {
 
-// The narrow part of the team cloud the bylaw pull speaks to. The team
-// cloud client implements it; until it exists the application has no
-// enrolment to offer and the pull stops at "not enrolled".
-
-// This computer's credentials in one team (the parts the pull uses).
-struct TeamDeviceCredentials {
-    std::string endpoint;
-    std::string teamId;
-    std::string deviceToken;  // the bearer token; never shown or logged
-    bool operator==(const TeamDeviceCredentials&) const = default;
-};
-
-struct TeamBylawLayerDTO {
-    std::optional<std::string> scope;
-    std::string version;
-    std::string title;
-    std::string body;
-    std::string bodyHash;
-    bool enforced = false;
-    std::int64_t updatedAt = 0;  // milliseconds since 1970-01-01 UTC
-    std::optional<std::string> updatedBy;
-    bool operator==(const TeamBylawLayerDTO&) const = default;
-};
-
-struct TeamBylawEffectiveResponse {
-    struct Effective {
-        std::string body;
-        std::string hash;
-        std::optional<std::string> enterpriseHash;
-        std::optional<std::string> groupHash;
-        std::optional<bool> enforced;
-        std::optional<std::vector<std::string>> ranks;
-        bool operator==(const Effective&) const = default;
-    };
-    std::string teamId;
-    std::optional<std::string> orgId;
-    std::optional<std::string> law;
-    std::optional<TeamBylawLayerDTO> enterprise;
-    std::optional<TeamBylawLayerDTO> group;
-    Effective effective;
-    bool operator==(const TeamBylawEffectiveResponse&) const = default;
-
-    // "E 1a2b3c", "E" with a layer but no hash, "·" without a layer.
-    std::string enterpriseHashShort() const;
-    std::string groupHashShort() const;
-};
+// The narrow part of the team cloud the bylaw pull speaks to, with the
+// failures sorted the way the bylaw screen words them.
 
 struct TeamCloudError {
     enum class Kind {

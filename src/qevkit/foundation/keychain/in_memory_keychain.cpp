@@ -23,6 +23,21 @@ std::expected<void, KeychainFailure> InMemoryKeychain::addNew(const KeychainItem
     return {};
 }
 
+std::expected<void, KeychainFailure> InMemoryKeychain::replace(const KeychainItemName& name, const std::string&,
+                                                               const std::string& bytes) {
+    std::lock_guard lock(mutex_);
+    if (unavailable_) return std::unexpected(noKeyringInMemory());
+    items_[name] = {bytes};
+    return {};
+}
+
+std::expected<void, KeychainFailure> InMemoryKeychain::removeAll(const KeychainItemName& name) {
+    std::lock_guard lock(mutex_);
+    if (unavailable_) return std::unexpected(noKeyringInMemory());
+    items_.erase(name);
+    return {};
+}
+
 std::vector<std::string> InMemoryKeychain::items(const KeychainItemName& name) const {
     std::lock_guard lock(mutex_);
     const auto it = items_.find(name);

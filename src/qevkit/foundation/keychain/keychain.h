@@ -46,6 +46,13 @@ public:
     // the keyring's own tools show for it.
     virtual std::expected<void, KeychainFailure> addNew(const KeychainItemName& name, const std::string& label,
                                                         const std::string& bytes) = 0;
+    // Leaves exactly one item of the name, holding `bytes`: the new item is
+    // added before the older ones are removed, so at every moment one item
+    // holds either the old or the new bytes.
+    virtual std::expected<void, KeychainFailure> replace(const KeychainItemName& name, const std::string& label,
+                                                         const std::string& bytes) = 0;
+    // Removes every item of the name; none there is no failure.
+    virtual std::expected<void, KeychainFailure> removeAll(const KeychainItemName& name) = 0;
 };
 
 // Items in memory, in the order they were added: for tests, and for the
@@ -56,6 +63,9 @@ public:
         const KeychainItemName& name) const override;
     std::expected<void, KeychainFailure> addNew(const KeychainItemName& name, const std::string& label,
                                                 const std::string& bytes) override;
+    std::expected<void, KeychainFailure> replace(const KeychainItemName& name, const std::string& label,
+                                                 const std::string& bytes) override;
+    std::expected<void, KeychainFailure> removeAll(const KeychainItemName& name) override;
 
     // Every item of the name, oldest first.
     std::vector<std::string> items(const KeychainItemName& name) const;
@@ -79,6 +89,13 @@ public:
         const KeychainItemName& name) const override;
     std::expected<void, KeychainFailure> addNew(const KeychainItemName& name, const std::string& label,
                                                 const std::string& bytes) override;
+    std::expected<void, KeychainFailure> replace(const KeychainItemName& name, const std::string& label,
+                                                 const std::string& bytes) override;
+    std::expected<void, KeychainFailure> removeAll(const KeychainItemName& name) override;
+
+private:
+    std::expected<std::string, KeychainFailure> addWithId(const KeychainItemName& name, const std::string& label,
+                                                          const std::string& bytes);
 };
 
 }  // namespace qevkit

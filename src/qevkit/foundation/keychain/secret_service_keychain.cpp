@@ -138,8 +138,9 @@ std::expected<std::optional<std::string>, KeychainFailure> SecretServiceKeychain
     return result;
 }
 
-std::expected<void, KeychainFailure> SecretServiceKeychain::addNew(const KeychainItemName& name,
-                                                                   const std::string& label, const std::string& bytes) {
+std::expected<std::string, KeychainFailure> SecretServiceKeychain::addWithId(const KeychainItemName& name,
+                                                                             const std::string& label,
+                                                                             const std::string& bytes) {
     auto service = openService();
     if (!service) return std::unexpected(service.error());
     auto id = randomUuidString();
@@ -160,6 +161,51 @@ std::expected<void, KeychainFailure> SecretServiceKeychain::addNew(const Keychai
                                   label.c_str(), value.get(), nullptr, &raw);
     ErrorPtr error(raw);
     if (!stored) return std::unexpected(failureOf(error.get(), "the keyring refused the item"));
+    return *id;
+}
+
+std::expected<void, KeychainFailure> SecretServiceKeychain::addNew(const KeychainItemName& name,
+                                                                   const std::string& label, const std::string& bytes) {
+    auto added = addWithId(name, label, bytes);
+    if (!added) return std::unexpected(added.error());
+    return {};
+}
+
+std::expected<void, KeychainFailure> SecretServiceKeychain::replace(const KeychainItemName& name,
+                                                                    const std::string& label,
+                                                                    const std::string& bytes) {
+    auto added = addWithId(name, label, bytes);
+    if (!added) return std::unexpected(added.error());
+    auto service = openService();
+    if (!service) return std::unexpected(service.error());
+    HashPtr attributes = attributesOf(name);
+    GError* raw = nullptr;
+    GList* items = secret_service_search_sync(service->get(), vantorelItemSchema(), attributes.get(),
+                                              static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL), nullptr, &raw);
+    ErrorPtr error(raw);
+    std::expected<void, KeychainFailure> result{};
+    if (error) result = std::unexpected(failureOf(error.get(), "the keyring search failed"));
+    for (GList* l = items; l && result; l = l->next) {
+        auto* item = static_cast<SecretItem*>(l->data);
+        if (orderOf(item).id == *added) continue;
+        GError* deleteRaw = nullptr;
+        if (!secret_item_delete_sync(item, nullptr, &deleteRaw)) {
+            ErrorPtr deleteError(deleteRaw);
+            result = std::unexpected(failureOf(deleteError.get(), "the keyring kept an older item"));
+        }
+    }
+    g_list_free_full(items, g_object_unref);
+    return result;
+}
+
+std::expected<void, KeychainFailure> SecretServiceKeychain::removeAll(const KeychainItemName& name) {
+    auto service = openService();
+    if (!service) return std::unexpected(service.error());
+    HashPtr attributes = attributesOf(name);
+    GError* raw = nullptr;
+    secret_service_clear_sync(service->get(), vantorelItemSchema(), attributes.get(), nullptr, &raw);
+    ErrorPtr error(raw);
+    if (error) return std::unexpected(failureOf(error.get(), "the keyring kept the item"));
     return {};
 }
 

@@ -4,11 +4,13 @@
 #include <QClipboard>
 #include <QVBoxLayout>
 
+#include "qevkit/bylaw/cloud/team_cloud_bylaw_http.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/screens/bylaw/bylaw_settings_pane.h"
 #include "vantorel/screens/bylaw/bylaw_view.h"
 #include "vantorel/services/opening/file_manager_reveal.h"
+#include "vantorel/services/teamcloud/team_cloud_hooks.h"
 #include "vantorel/state/bylaw/bylaw_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/team/team_state.h"
@@ -70,8 +72,12 @@ QWidget* makeBylawDestination(AppState& state) {
     parts.needsRepull = [&state] { return state.bylaw().needsRepullAfterTeamSwitch(); };
     parts.clearRepull = [&state] { state.bylaw().setNeedsRepullAfterTeamSwitch(false); };
     parts.endpoint = [&state] { return state.config().teamCloudEndpoint(); };
-    // No team cloud client and no device vault yet: every pull stops at
-    // "not enrolled" before anything is read or sent.
+    // The pull reads this computer's credentials from the keyring and asks
+    // the team cloud over the application's HTTP client.
+    auto teamCloud = TeamCloudServices::system();
+    if (state.context().keychain) teamCloud.keychain = state.context().keychain;
+    parts.credentials = bylawCredentials(teamCloud);
+    parts.client = std::make_shared<qevkit::TeamCloudBylawHttpClient>(teamCloud.http);
     return new BylawDestination(std::move(parts));
 }
 

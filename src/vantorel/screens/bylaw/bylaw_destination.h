@@ -9,9 +9,9 @@ class AppState;
 // The bylaw destination of the main window over the application's state:
 // the document in the user defaults, the reach published for the sidebar
 // and the tray, the clipboard, the file manager and the settings window.
-// The team cloud client is not built yet, so a pull reports that this
-// computer is not enrolled; the crew roster's store is not wired yet, so
-// the crew block has nobody on duty.
+// A pull asks the team cloud with this computer's credentials from the
+// keyring; the crew roster's store is not wired yet, so the crew block has
+// nobody on duty.
 QWidget* makeBylawDestination(AppState& state);
 
 // The bylaw tab for the settings window, over the same state.

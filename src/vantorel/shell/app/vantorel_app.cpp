@@ -42,6 +42,7 @@
 #include "vantorel/services/notifications/review_notify_drain.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
 #include "vantorel/services/surfaces/session_inbox_hooks.h"
+#include "vantorel/services/teamcloud/team_cloud_hooks.h"
 #include "vantorel/services/vault/notes_vault_hooks.h"
 #include "vantorel/shell/app/application_state_bridge.h"
 #include "vantorel/shell/app/build_facts.h"
@@ -160,6 +161,12 @@ int runApplication(int argc, char** argv) {
     installDirectives(hub.neighbours, paths, notifications, hub.clock);
     installSessionInbox(hub.neighbours, qevkit::QevSessionInject::Places::of(paths), hub.clock,
                         agentPlatformSurfaces());
+    // New findings go to the team of the configured endpoint; the export
+    // reads this device's enrolments. The configuration is the hub's.
+    AppState* teamCloudState = nullptr;
+    installTeamCloud(hub.neighbours, TeamCloudServices::system(), [&teamCloudState] {
+        return teamCloudState ? teamCloudState->config().teamCloudEndpoint() : std::string();
+    });
     // The notes vault, recompiled after each review refresh that is still
     // the newest; it reads the hub's decisions and the bylaw's reach.
     NotesVault notesVault({paths, defaults, scheduler, hub.clock, true});
@@ -172,6 +179,7 @@ int runApplication(int argc, char** argv) {
     };
     AppState appState(hub);
     selfTracked = &appState;
+    teamCloudState = &appState;
     notesVault.sources().decisions = [&appState] { return appState.decisions().registry().decisions; };
     notesVault.sources().lawKey = [&appState] {
         const auto& reach = appState.bylaw().reach();

@@ -55,7 +55,8 @@ struct Pull {
         in.credentials =
             [this](const std::string& e) -> std::expected<std::optional<qevkit::TeamDeviceCredentials>, std::string> {
             ++vaultReads;
-            return qevkit::TeamDeviceCredentials{e, "team-0123456789abcdef", "token"};
+            return qevkit::TeamDeviceCredentials{
+                .endpoint = e, .teamId = "team-0123456789abcdef", .deviceToken = "token"};
         };
         return qevkit::BylawCloudPull::run(in);
     }

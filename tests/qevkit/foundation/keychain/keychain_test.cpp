@@ -8,6 +8,7 @@
 #include <string>
 
 #include "qevkit/foundation/keychain/keychain.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -55,7 +56,15 @@ TEST(SecretServiceKeychain, WithoutASessionBusReportsNoKeyring) {
 // A session bus of the test's own with no keyring on it: the Secret Service
 // is not there to answer, which is again no keyring.
 TEST(SecretServiceKeychain, ABusWithoutAKeyringReportsNoKeyring) {
-    FILE* started = ::popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
+    // No activatable services on it: a keyring installed on this computer
+    // would otherwise be started on the first call.
+    const std::string config = testsupport::TestEnv::current().root + "/bare-bus.conf";
+    testsupport::writeFile(
+        config, "<busconfig><type>session</type><listen>unix:tmpdir=" + testsupport::TestEnv::current().root +
+                    "</listen><policy context=\"default\"><allow send_destination=\"*\"/>"
+                    "<allow own=\"*\"/></policy></busconfig>\n");
+    FILE* started = ::popen(
+        ("dbus-daemon --config-file=" + config + " --fork --print-address=1 --print-pid=1 2>/dev/null").c_str(), "r");
     ASSERT_TRUE(started);
     char address[512] = {};
     char pid[32] = {};

@@ -1,0 +1,42 @@
+#include "qevkit/team/cloud/keychain_primitives.h"
+
+namespace qevkit {
+
+std::int32_t KeychainStatus::of(const KeychainFailure& failure) {
+    return failure.kind == KeychainFailure::Kind::noKeyring ? noKeyring : locked;
+}
+
+KeychainPrimitives KeychainPrimitives::over(std::shared_ptr<Keychain> keychain) {
+    const auto nameOf = [](const KeychainQuery& q) { return KeychainItemName{q.service, q.account}; };
+    KeychainPrimitives calls;
+    calls.copy = [keychain, nameOf](const KeychainQuery& q) -> KeychainCopyResult {
+        auto read = keychain->readEarliest(nameOf(q));
+        if (!read) return {KeychainStatus::of(read.error()), std::nullopt};
+        if (!*read) return {KeychainStatus::itemNotFound, std::nullopt};
+        return {KeychainStatus::success, std::move(**read)};
+    };
+    calls.add = [keychain, nameOf](const KeychainQuery& q, const std::string& label, const std::string& data) {
+        auto present = keychain->readEarliest(nameOf(q));
+        if (!present) return KeychainStatus::of(present.error());
+        if (*present) return KeychainStatus::duplicateItem;
+        auto added = keychain->addNew(nameOf(q), label, data);
+        return added ? KeychainStatus::success : KeychainStatus::of(added.error());
+    };
+    calls.update = [keychain, nameOf](const KeychainQuery& q, const std::string& data) {
+        auto present = keychain->readEarliest(nameOf(q));
+        if (!present) return KeychainStatus::of(present.error());
+        if (!*present) return KeychainStatus::itemNotFound;
+        auto replaced = keychain->replace(nameOf(q), q.service, data);
+        return replaced ? KeychainStatus::success : KeychainStatus::of(replaced.error());
+    };
+    calls.remove = [keychain, nameOf](const KeychainQuery& q) {
+        auto present = keychain->readEarliest(nameOf(q));
+        if (!present) return KeychainStatus::of(present.error());
+        if (!*present) return KeychainStatus::itemNotFound;
+        auto removed = keychain->removeAll(nameOf(q));
+        return removed ? KeychainStatus::success : KeychainStatus::of(removed.error());
+    };
+    return calls;
+}
+
+}  // namespace qevkit

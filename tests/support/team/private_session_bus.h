@@ -1,0 +1,65 @@
+#pragma once
+#include <libsecret/secret.h>
+#include <signal.h>
+#include <sys/types.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace testsupport {
+
+// A D-Bus session bus of the test's own, with no activatable services, so
+// nothing starts on it unasked; optionally with gnome-keyring's Secret
+// Service, unlocked with a throwaway password. The process's
+// DBUS_SESSION_BUS_ADDRESS points at it while it lives. Each test runs in a
+// process of its own, so libsecret's cached connection is this bus's.
+class PrivateSessionBus {
+public:
+    explicit PrivateSessionBus(const std::string& folder, bool withKeyring) {
+        secret_service_disconnect();  // a bus of an earlier test in this process is gone
+        const std::string config = folder + "/bus.conf";
+        std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\" "
+                                 "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                 "<busconfig><type>session</type><listen>unix:tmpdir="
+                              << folder
+                              << "</listen><policy context=\"default\"><allow send_destination=\"*\"/>"
+                                 "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+        const std::string command =
+            "dbus-daemon --config-file=" + config + " --fork --print-address=1 --print-pid=1 2>/dev/null";
+        if (FILE* out = popen(command.c_str(), "r")) {
+            char line[512];
+            if (fgets(line, sizeof line, out)) address_ = trimmed(line);
+            if (fgets(line, sizeof line, out)) pid_ = std::atoi(line);
+            pclose(out);
+        }
+        setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+        if (withKeyring) {
+            const std::string runtime = folder + "/run";
+            std::system(("mkdir -p -m 700 " + runtime).c_str());
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            keyringStarted_ = std::system(
+                                  "printf pw | gnome-keyring-daemon --unlock --components=secrets "
+                                  "--daemonize >/dev/null 2>&1") == 0;
+        }
+    }
+    ~PrivateSessionBus() {
+        // gnome-keyring leaves with its bus.
+        secret_service_disconnect();
+        if (pid_ > 0) kill(pid_, SIGTERM);
+    }
+    bool ready() const { return !address_.empty() && pid_ > 0; }
+    bool keyringStarted() const { return keyringStarted_; }
+
+private:
+    static std::string trimmed(std::string s) {
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+        return s;
+    }
+    std::string address_;
+    pid_t pid_ = 0;
+    bool keyringStarted_ = false;
+};
+
+}  // namespace testsupport
