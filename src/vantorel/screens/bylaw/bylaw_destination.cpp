@@ -11,6 +11,7 @@
 #include "vantorel/screens/bylaw/bylaw_view.h"
 #include "vantorel/services/opening/file_manager_reveal.h"
 #include "vantorel/services/teamcloud/team_cloud_hooks.h"
+#include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/bylaw/bylaw_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/team/team_state.h"
@@ -78,6 +79,10 @@ QWidget* makeBylawDestination(AppState& state) {
     if (state.context().keychain) teamCloud.keychain = state.context().keychain;
     parts.credentials = bylawCredentials(teamCloud);
     parts.client = std::make_shared<qevkit::TeamCloudBylawHttpClient>(teamCloud.http);
+    // The keyring and the network answer on the pool, never on the GUI thread.
+    parts.runPull = [&state](BylawScreenParts::PullWork work, BylawScreenParts::PullDone done) {
+        state.workers().run(&state.bylaw(), std::move(work), std::move(done));
+    };
     return new BylawDestination(std::move(parts));
 }
 

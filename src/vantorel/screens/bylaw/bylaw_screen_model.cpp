@@ -289,6 +289,7 @@ void BylawScreenModel::repair() {
 }
 
 void BylawScreenModel::pullCloudLayers() {
+    if (pullInFlight_) return;
     set(pullInFlight_, true);
     qevkit::BylawCloudPull::Inputs in{parts_.endpoint ? parts_.endpoint() : std::string(),
                                       doc_,
@@ -296,7 +297,23 @@ void BylawScreenModel::pullCloudLayers() {
                                       &parts_.store,
                                       parts_.credentials,
                                       parts_.client.get()};
-    const qevkit::BylawCloudPull::Result result = qevkit::BylawCloudPull::run(in);
+    if (!parts_.runPull) {
+        adoptPull(qevkit::BylawCloudPull::run(in));
+        return;
+    }
+    // The pull keeps its own store and client, so it outlives a screen that
+    // closes meanwhile; its answer is dropped then.
+    auto work = [in, store = parts_.store, client = parts_.client]() mutable {
+        in.store = &store;
+        in.client = client.get();
+        return qevkit::BylawCloudPull::run(in);
+    };
+    parts_.runPull(std::move(work), [this, alive = alive_](qevkit::BylawCloudPull::Result result) {
+        if (*alive) adoptPull(result);
+    });
+}
+
+void BylawScreenModel::adoptPull(const qevkit::BylawCloudPull::Result& result) {
     if (result.completed) {
         if (result.committed) adoptCommitted(*result.committed);
         ackFailed_ = result.ackFailed;

@@ -44,6 +44,11 @@ struct BylawScreenParts {
     std::function<std::string()> endpoint;
     qevkit::BylawCloudPull::CredentialsLookup credentials;
     std::shared_ptr<qevkit::TeamCloudBylawClient> client;
+    // Runs a pull (keyring and network) away from the GUI thread and hands
+    // its result back on it; none: the pull runs in place.
+    using PullWork = std::function<qevkit::BylawCloudPull::Result()>;
+    using PullDone = std::function<void(qevkit::BylawCloudPull::Result)>;
+    std::function<void(PullWork, PullDone)> runPull;
 };
 
 // The bylaw screen's state and operations without a widget: what the
@@ -157,6 +162,8 @@ public:
     void copyDiagnostics();
 
 private:
+    // A finished pull taken in: the committed document, the acknowledgement, the feedback.
+    void adoptPull(const qevkit::BylawCloudPull::Result& result);
     template <class T>
     void set(T& field, T value) {
         field = std::move(value);

@@ -215,6 +215,32 @@ TEST(BylawScreenModel, APullWithoutEnrolmentSaysSoAndChangesNothing) {
     EXPECT_EQ(s.m().advisory()->objectName, "bylaw-needs-repull-banner");
 }
 
+// Handed to a runner, a pull stays in flight until its answer comes back;
+// one asked meanwhile starts nothing, and an answer that finds the screen
+// gone is dropped.
+TEST(BylawScreenModel, APullRunAwayFromTheScreenIsInFlightUntilItsAnswer) {
+    std::vector<std::pair<vantorel::BylawScreenParts::PullWork, vantorel::BylawScreenParts::PullDone>> asked;
+    Screen s([&](vantorel::BylawScreenParts& parts) {
+        parts.endpoint = [] { return std::string("https://t.example"); };
+        parts.runPull = [&](auto work, auto done) { asked.emplace_back(std::move(work), std::move(done)); };
+    });
+    s.m().appear();
+    s.m().pullCloudLayers();
+    s.m().pullCloudLayers();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(s.m().pullInFlight());
+    EXPECT_FALSE(s.m().feedback());
+    asked[0].second(asked[0].first());
+    EXPECT_FALSE(s.m().pullInFlight());
+    EXPECT_EQ(s.m().feedback()->text, "This computer is not enrolled with a team. Enroll in settings.");
+
+    s.m().pullCloudLayers();
+    ASSERT_EQ(asked.size(), 2u);
+    auto answer = asked[1].first();
+    s.model.reset();
+    asked[1].second(answer);  // the screen is gone: nothing to reach
+}
+
 TEST(BylawScreenModel, DiagnosticsCountOnlyNonEmptyLines) {
     Screen s([](vantorel::BylawScreenParts& parts) {
         parts.diagnostics = [] { return std::string("# report\nkey=value\n\n## section\nsecrets=never_included"); };
