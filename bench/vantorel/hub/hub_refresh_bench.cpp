@@ -15,6 +15,7 @@
 #include "qevkit/review/config/qev_config_service.h"
 #include "support/bench_hub_home.h"
 #include "support/gui_stall.h"
+#include "support/qt_bench_main.h"
 #include "support/review_records.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
@@ -98,13 +99,7 @@ BENCHMARK(BM_BaselineIdleHeartbeat)->Unit(benchmark::kMillisecond)->Iterations(5
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // The live corpus's transcripts: enough bytes to make the scan real work.
     if (!std::getenv("VANTOREL_LIVESCAN_BENCH_BYTES")) setenv("VANTOREL_LIVESCAN_BENCH_BYTES", "134217728", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runQtBenchmarks(argc, argv);
 }

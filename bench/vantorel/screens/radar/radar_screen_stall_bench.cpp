@@ -13,6 +13,7 @@
 #include "qevkit/radar/adapters/radar_adapter.h"
 #include "qevkit/radar/store/radar_store.h"
 #include "support/gui_stall.h"
+#include "support/qt_bench_main.h"
 #include "vantorel/screens/radar/radar_screen.h"
 #include "vantorel/services/radar/radar_store_bridge.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
@@ -124,12 +125,4 @@ BENCHMARK(BM_RadarScreenIngestGuiStall)->Unit(benchmark::kMillisecond)->Iteratio
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runQtBenchmarks(argc, argv); }

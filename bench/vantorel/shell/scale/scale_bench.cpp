@@ -39,6 +39,7 @@
 #include "scale_home.h"
 #include "support/build_places.h"
 #include "support/gui_stall.h"
+#include "support/qt_bench_main.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/screens/findings/destination_assembly.h"
 #include "vantorel/screens/findings/findings_destination.h"
@@ -272,12 +273,4 @@ BENCHMARK(BM_QuitDuringScan)->Arg(10'000)->Arg(30'000)->Unit(benchmark::kMillise
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runQtBenchmarks(argc, argv); }
