@@ -5,4 +5,4 @@ vantorel_area(QT DEPS state/history services/history qevkit_history_records qevk
   qevkit_review_config qevkit_review_eventbus qevkit_review_workerenv qevkit_review_alerts qevkit_live_sessions state/navigation qevkit_review_verdicts qevkit_usage_spend qevkit_export_payload qevkit_team_enrolment
   qevkit_surfaces_doctor qevkit_export_rows state/bylaw qevkit_bylaw_install qevkit_bylaw_reach qevkit_continuity_batons
   state/decisions services/decisions qevkit_decisions_drift qevkit_governance_bridge qevkit_governance_store
-  state/overview services/overview)
+  state/overview services/overview state/workspace services/workspace)
