@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qevkit/foundation/core/app_paths.h"
@@ -76,7 +77,10 @@ private:
     void visitFile(const IndexedRoot& root, int directoryFd, const std::string& name,
                    const std::vector<std::string>& components, const std::string& relativePath, const std::string& key,
                    const struct stat& first, ScanState& state);
-    PrivateWorkspaceResult<ChangeKind> upsert(const PrivateWorkspaceSourceRecord& record, const std::string& rootID);
+    // Fills the record's searchable text from `bytes` unless the stored row
+    // shows the same bytes already.
+    PrivateWorkspaceResult<ChangeKind> upsert(PrivateWorkspaceSourceRecord& record, const std::string& rootID,
+                                              std::string_view bytes);
     PrivateWorkspaceResult<std::optional<PrivateWorkspaceSourceRecord>> fetchRecord(const std::string& id);
     PrivateWorkspaceResult<void> execute(const char* sql);
     PrivateWorkspaceResult<sqlite3_stmt*> prepare(const std::string& sql);

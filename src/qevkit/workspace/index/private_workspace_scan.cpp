@@ -87,10 +87,12 @@ TimePoint workspaceModificationTime(const struct stat& status) {
                                                                      std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
 }
 
+// Everything but the searchable text: that is a function of the bytes alone,
+// so equal digests give equal texts and an unchanged file is never redacted
+// again.
 bool workspaceRecordsAreEquivalent(const PrivateWorkspaceSourceRecord& a, const PrivateWorkspaceSourceRecord& b) {
     return a.id == b.id && a.relativePath == b.relativePath && a.sourceKind == b.sourceKind &&
            a.provenance == b.provenance && a.byteCount == b.byteCount && a.sha256 == b.sha256 &&
-           a.searchableText == b.searchableText &&
            std::abs(PrivateWorkspaceSql::secondsSince1970(a.modifiedAt) -
                     PrivateWorkspaceSql::secondsSince1970(b.modifiedAt)) < 0.001;
 }
@@ -261,9 +263,8 @@ void PrivateWorkspaceIndex::visitFile(const IndexedRoot& root, int directoryFd, 
     record.byteCount = static_cast<std::int64_t>(state.buffer.size());
     record.modifiedAt = workspaceModificationTime(again ? second : first);
     record.sha256 = sha256Hex(state.buffer);
-    record.searchableText = PrivateWorkspaceSourceRules::safeSearchableText(state.buffer);
 
-    const auto change = upsert(record, root.id);
+    const auto change = upsert(record, root.id, state.buffer);
     if (!change) return unreadable();
     switch (*change) {
         case ChangeKind::inserted: ++state.filesInserted; break;
@@ -292,15 +293,16 @@ PrivateWorkspaceResult<std::optional<PrivateWorkspaceSourceRecord>> PrivateWorks
 }
 
 PrivateWorkspaceResult<PrivateWorkspaceIndex::ChangeKind> PrivateWorkspaceIndex::upsert(
-    const PrivateWorkspaceSourceRecord& record, const std::string& rootID) {
+    PrivateWorkspaceSourceRecord& record, const std::string& rootID, std::string_view bytes) {
     const auto existing = fetchRecord(record.id);
     if (!existing) return std::unexpected(existing.error());
     if (*existing && workspaceRecordsAreEquivalent(**existing, record)) return ChangeKind::unchanged;
+    record.searchableText = PrivateWorkspaceSourceRules::safeSearchableText(bytes);
 
     using PrivateWorkspaceSql::Binding;
     const Binding kind = std::string(rawValue(record.sourceKind));
     const Binding modified = PrivateWorkspaceSql::secondsSince1970(record.modifiedAt);
-    const Binding bytes = record.byteCount;
+    const Binding size = record.byteCount;
     std::vector<Binding> bindings;
     const char* sql = nullptr;
     const char* word = nullptr;
@@ -311,7 +313,7 @@ PrivateWorkspaceResult<PrivateWorkspaceIndex::ChangeKind> PrivateWorkspaceIndex:
             "root_id)\n"
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
         word = "insert source: ";
-        bindings = {record.id,     record.relativePath,   kind,  record.provenance, bytes, modified,
+        bindings = {record.id,     record.relativePath,   kind,  record.provenance, size, modified,
                     record.sha256, record.searchableText, rootID};
     } else {
         sql =
@@ -320,7 +322,7 @@ PrivateWorkspaceResult<PrivateWorkspaceIndex::ChangeKind> PrivateWorkspaceIndex:
             "    modified_time = ?, sha256 = ?, searchable_text = ?\n"
             "WHERE id = ?";
         word = "update source: ";
-        bindings = {record.relativePath,   kind,     record.provenance, bytes, modified, record.sha256,
+        bindings = {record.relativePath,   kind,     record.provenance, size, modified, record.sha256,
                     record.searchableText, record.id};
     }
     auto prepared = prepare(sql);
