@@ -67,6 +67,37 @@ bool sourceRuleIsBylawPath(const std::vector<std::string>& lowered) {
            sourceRuleBeginsWith(lowered, {"bylaw-receipts"}) || sourceRuleBeginsWith(lowered, {".bylaw"});
 }
 
+// Whether `text` holds `word` in any ASCII letter case (`word` lower case).
+bool sourceRuleHasWordIgnoringCase(std::string_view text, std::string_view word) {
+    if (word.size() > text.size()) return false;
+    for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
+        std::size_t j = 0;
+        while (j < word.size() && (text[i + j] | 0x20) == word[j]) ++j;
+        if (j == word.size()) return true;
+    }
+    return false;
+}
+
+// A cheap test that pattern `index` cannot match, exact for ASCII text (where
+// case-insensitive matching is plain ASCII folding); other text always goes
+// to the expression, since Unicode folding lets other letters match.
+bool sourceRuleMayMatch(std::size_t index, std::string_view text) {
+    if (!UnicodeText::isAscii(text)) return true;
+    switch (index) {
+        case 0:
+            return text.find_first_of(":=") != std::string_view::npos &&
+                   (sourceRuleHasWordIgnoringCase(text, "key") || sourceRuleHasWordIgnoringCase(text, "token") ||
+                    sourceRuleHasWordIgnoringCase(text, "secret") || sourceRuleHasWordIgnoringCase(text, "password") ||
+                    sourceRuleHasWordIgnoringCase(text, "credential"));
+        case 1: return sourceRuleHasWordIgnoringCase(text, "bearer");
+        case 2:
+            for (const std::string_view prefix : {"sk_", "sk-", "vld_", "vld-", "vli_", "vli-"})
+                if (sourceRuleHasWordIgnoringCase(text, prefix)) return true;
+            return false;
+        default: return true;
+    }
+}
+
 }  // namespace
 
 const std::set<std::string>& generatedArtifactDirectories() {
@@ -154,11 +185,17 @@ std::string safeSearchableText(std::string_view bytes) {
     if (compiled.size() != 3) return {};
     std::string text;
     text.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-        text.push_back(bytes[i]);
+    for (std::size_t start = 0;;) {
+        const auto crlf = bytes.find("\r\n", start);
+        if (crlf == std::string_view::npos) {
+            text.append(bytes.substr(start));
+            break;
+        }
+        text.append(bytes.substr(start, crlf - start));
+        start = crlf + 1;  // the line feed stays
     }
-    for (const auto& pattern : compiled) text = pattern->replaceAll(text, "[redacted]");
+    for (std::size_t i = 0; i < compiled.size(); ++i)
+        if (sourceRuleMayMatch(i, text)) text = compiled[i]->replaceAll(text, "[redacted]");
     if (text.size() <= kSearchableTextLimit) return text;
     return repairedUtf8(std::string_view(text).substr(0, kSearchableTextLimit));
 }

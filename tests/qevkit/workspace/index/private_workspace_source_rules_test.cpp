@@ -94,6 +94,9 @@ TEST(PrivateWorkspaceSourceRulesTest, SettingLinesBearersAndKeysAreRedacted) {
     EXPECT_EQ(Rules::safeSearchableText("use sk-abcdefgh1234 or vld_12345678 and VLI-abcdefghij"),
               "use [redacted] or [redacted] and [redacted]");
     EXPECT_EQ(Rules::safeSearchableText("short sk-abc stays"), "short sk-abc stays");
+    EXPECT_EQ(Rules::safeSearchableText("no settings: here\r\n"), "no settings: here\n");
+    // Outside ASCII, case folding lets other letters match: "ſ" folds to "s".
+    EXPECT_EQ(Rules::safeSearchableText("\u017Fecret = hunter2"), "[redacted]");
 }
 
 TEST(PrivateWorkspaceSourceRulesTest, BinaryInvalidAndLongTextsAreBounded) {
