@@ -34,6 +34,13 @@ inline std::unique_ptr<qevkit::PrivateWorkspaceIndex> open(
 
 inline qevkit::PrivateWorkspaceIndexBudget wide() { return {20'000, 536'870'912}; }
 
+// Every row the index shows, in its search order.
+inline std::vector<qevkit::PrivateWorkspaceSourceRecord> allRows(qevkit::PrivateWorkspaceIndex& index,
+                                                                 const std::string& query = "") {
+    auto found = index.search({.query = query, .sourceKinds = {}, .provenances = {}, .limit = 10'000});
+    return found ? found->records : std::vector<qevkit::PrivateWorkspaceSourceRecord>{};
+}
+
 // One value of a statement run on a connection of its own.
 inline std::string sqlValue(const std::string& database, const std::string& sql) {
     sqlite3* handle = nullptr;

@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cstring>
@@ -35,18 +33,7 @@ constexpr const char* kWorkspaceCreateSources =
 // An id that is empty, holds "/" or a control or format character is not
 // safe as a path component.
 bool workspaceIdIsPathUnsafe(std::string_view id) {
-    if (id.empty() || id.find('/') != std::string_view::npos) return true;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(id.data());
-    const auto length = static_cast<int32_t>(id.size());
-    int32_t i = 0;
-    while (i < length) {
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0) return true;
-        const auto type = u_charType(c);
-        if (type == U_CONTROL_CHAR || type == U_FORMAT_CHAR) return true;
-    }
-    return false;
+    return id.empty() || id.find('/') != std::string_view::npos || UnicodeText::hasControlOrFormat(id);
 }
 
 std::string workspaceDatabaseFailure(const PrivateDatabaseFile::Failure& failure) {

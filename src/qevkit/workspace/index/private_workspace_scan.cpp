@@ -26,20 +26,12 @@ struct PrivateWorkspaceIndex::IndexedRoot {
     std::vector<std::string> pathComponents;  // of `path`, from "/" down
 };
 
+// The report under way (its resume token is the last processed key) and
+// what only the scan needs.
 struct PrivateWorkspaceIndex::ScanState {
     PrivateWorkspaceIndexBudget budget;
-    std::int64_t filesVisited = 0;
-    std::int64_t filesInserted = 0;
-    std::int64_t filesUpdated = 0;
-    std::int64_t filesUnchanged = 0;
-    std::int64_t filesSkipped = 0;
-    std::int64_t filesUnreadable = 0;
-    std::int64_t directoriesExcluded = 0;
-    std::int64_t bytesRead = 0;
-    bool didExhaustBudget = false;
+    PrivateWorkspaceScanReport report;
     bool hadTraversalError = false;
-    std::optional<std::string> lastProcessedKey;
-    std::optional<std::string> blockedRelativePath;
     std::string buffer;  // the read buffer, reused from file to file
 };
 
@@ -119,7 +111,7 @@ PrivateWorkspaceResult<PrivateWorkspaceScanReport> PrivateWorkspaceIndex::scan(
     if (auto begun = execute("BEGIN IMMEDIATE TRANSACTION"); !begun) return std::unexpected(begun.error());
 
     for (const auto& root : scanRoots()) {
-        if (state.didExhaustBudget) break;
+        if (state.report.didExhaustBudget) break;
         if (PrivateWorkspaceSourceRules::isProtectedPath(root.pathComponents)) continue;
         const UniqueFd folder(::open(root.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
         if (!folder) continue;
@@ -131,7 +123,7 @@ PrivateWorkspaceResult<PrivateWorkspaceScanReport> PrivateWorkspaceIndex::scan(
         return std::unexpected(committed.error());
     }
 
-    PrivateWorkspaceScanReport report;
+    PrivateWorkspaceScanReport report = std::move(state.report);
     {
         auto prepared = prepare("SELECT COUNT(*) FROM sources");
         if (!prepared) return std::unexpected(prepared.error());
@@ -141,41 +133,30 @@ PrivateWorkspaceResult<PrivateWorkspaceScanReport> PrivateWorkspaceIndex::scan(
                 PrivateWorkspaceIndexError::sqlite(std::string("count sources: ") + sqlite3_errmsg(database_)));
         report.indexedRecordCount = sqlite3_column_int64(statement.get(), 0);
     }
-    report.filesVisited = state.filesVisited;
-    report.filesInserted = state.filesInserted;
-    report.filesUpdated = state.filesUpdated;
-    report.filesUnchanged = state.filesUnchanged;
-    report.filesSkipped = state.filesSkipped;
-    report.filesUnreadable = state.filesUnreadable;
-    report.directoriesExcluded = state.directoriesExcluded;
-    report.bytesRead = state.bytesRead;
-    report.didExhaustBudget = state.didExhaustBudget;
-    report.isComplete = !state.didExhaustBudget && !state.hadTraversalError;
-    report.resumeToken = state.lastProcessedKey;
-    report.blockedRelativePath = state.blockedRelativePath;
+    report.isComplete = !report.didExhaustBudget && !state.hadTraversalError;
     return report;
 }
 
 void PrivateWorkspaceIndex::walk(const IndexedRoot& root, int directoryFd,
                                  const std::vector<std::string>& relativeComponents,
                                  const std::optional<std::string>& resumeAfter, ScanState& state) {
-    if (state.didExhaustBudget) return;
+    if (state.report.didExhaustBudget) return;
     const auto names = workspaceListFolder(directoryFd);
     if (!names) {
         state.hadTraversalError = true;
-        ++state.filesUnreadable;
+        ++state.report.filesUnreadable;
         return;
     }
     for (const auto& name : *names) {
-        if (state.didExhaustBudget) break;
+        if (state.report.didExhaustBudget) break;
         std::vector<std::string> components = relativeComponents;
         components.push_back(name);
         const std::string relativePath = workspaceJoined(components);
         const std::string key = root.id + kScanKeySeparator + relativePath;
         const auto unreadable = [&] {
-            ++state.filesUnreadable;
+            ++state.report.filesUnreadable;
             state.hadTraversalError = true;
-            state.lastProcessedKey = key;
+            state.report.resumeToken = key;
         };
 
         struct stat status {};
@@ -188,7 +169,7 @@ void PrivateWorkspaceIndex::walk(const IndexedRoot& root, int directoryFd,
             if (root.isRepository) {
                 if (isConfiguredArtifactSubtree(components)) continue;
                 if (!PrivateWorkspaceSourceRules::mayTraverseRepositoryDirectory(components)) {
-                    ++state.directoriesExcluded;
+                    ++state.report.directoriesExcluded;
                     continue;
                 }
             }
@@ -196,21 +177,21 @@ void PrivateWorkspaceIndex::walk(const IndexedRoot& root, int directoryFd,
                 ::openat(directoryFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
             if (!child) {
                 state.hadTraversalError = true;
-                ++state.filesUnreadable;
+                ++state.report.filesUnreadable;
                 continue;
             }
             walk(root, child.get(), components, resumeAfter, state);
             continue;
         }
         if (!S_ISREG(status.st_mode) || name == ".DS_Store") {
-            ++state.filesSkipped;
-            state.lastProcessedKey = key;
+            ++state.report.filesSkipped;
+            state.report.resumeToken = key;
             continue;
         }
         if (resumeAfter && key <= *resumeAfter) continue;
-        if (state.filesVisited >= state.budget.maxFiles) {
-            state.didExhaustBudget = true;
-            state.blockedRelativePath = relativePath;
+        if (state.report.filesVisited >= state.budget.maxFiles) {
+            state.report.didExhaustBudget = true;
+            state.report.blockedRelativePath = relativePath;
             break;
         }
         visitFile(root, directoryFd, name, components, relativePath, key, status, state);
@@ -221,18 +202,18 @@ void PrivateWorkspaceIndex::visitFile(const IndexedRoot& root, int directoryFd, 
                                       const std::vector<std::string>& components, const std::string& relativePath,
                                       const std::string& key, const struct stat& first, ScanState& state) {
     const auto skipped = [&] {
-        ++state.filesVisited;
-        ++state.filesSkipped;
-        state.lastProcessedKey = key;
+        ++state.report.filesVisited;
+        ++state.report.filesSkipped;
+        state.report.resumeToken = key;
     };
     const auto unreadable = [&] {
-        ++state.filesUnreadable;
+        ++state.report.filesUnreadable;
         state.hadTraversalError = true;
-        state.lastProcessedKey = key;
+        state.report.resumeToken = key;
     };
     const auto stopForBudget = [&] {
-        state.didExhaustBudget = true;
-        state.blockedRelativePath = relativePath;
+        state.report.didExhaustBudget = true;
+        state.report.blockedRelativePath = relativePath;
     };
 
     std::vector<std::string> fullComponents = root.pathComponents;
@@ -243,12 +224,12 @@ void PrivateWorkspaceIndex::visitFile(const IndexedRoot& root, int directoryFd, 
     if (!kind || isIndexStoragePath(root.path + "/" + relativePath)) return skipped();
 
     const std::int64_t size = first.st_size;
-    const std::int64_t remaining = state.budget.maxBytes - std::min(state.budget.maxBytes, state.bytesRead);
+    const std::int64_t remaining = state.budget.maxBytes - std::min(state.budget.maxBytes, state.report.bytesRead);
     if (remaining < size) return stopForBudget();
-    ++state.filesVisited;
+    ++state.report.filesVisited;
 
     const auto read = QevSafeRead::regularFileInFolderInto(
-        directoryFd, name, static_cast<std::size_t>(state.budget.maxBytes - state.bytesRead), state.buffer);
+        directoryFd, name, static_cast<std::size_t>(state.budget.maxBytes - state.report.bytesRead), state.buffer);
     if (read.kind == QevSafeRead::Outcome::Kind::tooLarge) return stopForBudget();
     if (read.kind != QevSafeRead::Outcome::Kind::data) return unreadable();
 
@@ -267,12 +248,12 @@ void PrivateWorkspaceIndex::visitFile(const IndexedRoot& root, int directoryFd, 
     const auto change = upsert(record, root.id, state.buffer);
     if (!change) return unreadable();
     switch (*change) {
-        case ChangeKind::inserted: ++state.filesInserted; break;
-        case ChangeKind::updated: ++state.filesUpdated; break;
-        case ChangeKind::unchanged: ++state.filesUnchanged; break;
+        case ChangeKind::inserted: ++state.report.filesInserted; break;
+        case ChangeKind::updated: ++state.report.filesUpdated; break;
+        case ChangeKind::unchanged: ++state.report.filesUnchanged; break;
     }
-    state.bytesRead += record.byteCount;
-    state.lastProcessedKey = key;
+    state.report.bytesRead += record.byteCount;
+    state.report.resumeToken = key;
 }
 
 PrivateWorkspaceResult<std::optional<PrivateWorkspaceSourceRecord>> PrivateWorkspaceIndex::fetchRecord(
@@ -328,10 +309,8 @@ PrivateWorkspaceResult<PrivateWorkspaceIndex::ChangeKind> PrivateWorkspaceIndex:
     auto prepared = prepare(sql);
     if (!prepared) return std::unexpected(prepared.error());
     const PrivateWorkspaceSql::Statement statement(*prepared);
-    for (std::size_t i = 0; i < bindings.size(); ++i)
-        if (!PrivateWorkspaceSql::bind(bindings[i], static_cast<int>(i + 1), statement.get()))
-            return std::unexpected(
-                PrivateWorkspaceIndexError::sqlite(std::string("bind: ") + sqlite3_errmsg(database_)));
+    if (auto refused = PrivateWorkspaceSql::bindAll(bindings, statement.get(), database_))
+        return std::unexpected(PrivateWorkspaceIndexError::sqlite(*refused));
     if (sqlite3_step(statement.get()) != SQLITE_DONE)
         return std::unexpected(PrivateWorkspaceIndexError::sqlite(word + std::string(sqlite3_errmsg(database_))));
     return *existing ? ChangeKind::updated : ChangeKind::inserted;

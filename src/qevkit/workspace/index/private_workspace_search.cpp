@@ -73,10 +73,8 @@ PrivateWorkspaceResult<PrivateWorkspaceSearchResponse> PrivateWorkspaceIndex::se
     auto prepared = prepare(sql);
     if (!prepared) return std::unexpected(prepared.error());
     const PrivateWorkspaceSql::Statement statement(*prepared);
-    for (std::size_t i = 0; i < bindings.size(); ++i)
-        if (!PrivateWorkspaceSql::bind(bindings[i], static_cast<int>(i + 1), statement.get()))
-            return std::unexpected(
-                PrivateWorkspaceIndexError::sqlite(std::string("bind: ") + sqlite3_errmsg(database_)));
+    if (auto refused = PrivateWorkspaceSql::bindAll(bindings, statement.get(), database_))
+        return std::unexpected(PrivateWorkspaceIndexError::sqlite(*refused));
     PrivateWorkspaceSearchResponse response;
     response.query = options.query;
     int rc = SQLITE_ROW;

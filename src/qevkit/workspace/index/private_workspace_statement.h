@@ -3,27 +3,17 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
+#include "qevkit/foundation/files/sqlite_statement.h"
 #include "qevkit/workspace/index/private_workspace_index_types.h"
 
 namespace qevkit::PrivateWorkspaceSql {
 
-// Finalises the statement on every path.
-class Statement {
-public:
-    explicit Statement(sqlite3_stmt* statement) : statement_(statement) {}
-    ~Statement() {
-        if (statement_) sqlite3_finalize(statement_);
-    }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    sqlite3_stmt* get() const { return statement_; }
-
-private:
-    sqlite3_stmt* statement_;
-};
+using Statement = SqliteStatement;
 
 using Binding = std::variant<std::string, std::int64_t, double>;
 
@@ -36,12 +26,17 @@ inline bool bind(const Binding& binding, int index, sqlite3_stmt* statement) {
     return sqlite3_bind_double(statement, index, std::get<double>(binding)) == SQLITE_OK;
 }
 
-inline std::string text(sqlite3_stmt* statement, int column) {
-    const auto* bytes = sqlite3_column_text(statement, column);
-    if (!bytes) return {};
-    return std::string(reinterpret_cast<const char*>(bytes),
-                       static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+// Binds the values at 1, 2, 3 ...; the failure message ("bind: " and
+// SQLite's text) when one is refused.
+inline std::optional<std::string> bindAll(const std::vector<Binding>& bindings, sqlite3_stmt* statement,
+                                          sqlite3* connection) {
+    for (std::size_t i = 0; i < bindings.size(); ++i)
+        if (!bind(bindings[i], static_cast<int>(i + 1), statement))
+            return std::string("bind: ") + sqlite3_errmsg(connection);
+    return std::nullopt;
 }
+
+inline std::string text(sqlite3_stmt* statement, int column) { return sqliteColumnText(statement, column); }
 
 inline double secondsSince1970(TimePoint at) { return std::chrono::duration<double>(at.time_since_epoch()).count(); }
 

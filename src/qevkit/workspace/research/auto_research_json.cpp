@@ -44,7 +44,8 @@ double researchDouble(const Json& object, const char* name) {
 }
 
 TimePoint researchInstant(const std::string& text, const char* name) {
-    const auto parsed = text.size() == 20 && text.back() == 'Z' ? IsoTimestamp::parseInternetDateTime(text) : std::nullopt;
+    const auto parsed =
+        text.size() == 20 && text.back() == 'Z' ? IsoTimestamp::parseInternetDateTime(text) : std::nullopt;
     if (!parsed) throw ResearchJsonProblem{std::string(name) + " is not an internet date-time"};
     return *parsed;
 }
@@ -157,7 +158,7 @@ Decoded<AutoResearchReceipt> decodeReceipt(std::string_view json) {
         out.experimentID = researchString(object, "experimentID");
         out.snapshotID = researchString(object, "snapshotID");
         out.evaluatorVersion = researchString(object, "evaluatorVersion");
-        const auto status = autoResearchReceiptStatus(researchString(object, "status"));
+        const auto status = fromRawValue<AutoResearchReceiptStatus>(researchString(object, "status"));
         if (!status) throw ResearchJsonProblem{"unknown status"};
         out.status = *status;
         if (object.contains("score") && !object.at("score").is_null()) out.score = researchDouble(object, "score");
@@ -194,7 +195,7 @@ Decoded<AutoResearchReceipt> decodeReceipt(std::string_view json) {
             }
         }
         if (auto failure = researchOptionalString(object, "failure")) {
-            const auto code = autoResearchFailureCode(*failure);
+            const auto code = fromRawValue<AutoResearchFailureCode>(*failure);
             if (!code) throw ResearchJsonProblem{"unknown failure code"};
             out.failure = *code;
         }
@@ -225,7 +226,7 @@ Decoded<AutoResearchRequest> decodeRequest(std::string_view json) {
         AutoResearchInputSnapshot snapshot = researchSnapshotOf(researchMember(object, "snapshot"));
         const std::string version = researchString(object, "evaluatorVersion");
         const AutoResearchBudget budget = researchBudgetOf(researchMember(object, "budget"));
-        const auto policy = autoResearchArtifactPolicy(researchString(object, "artifactPolicy"));
+        const auto policy = fromRawValue<AutoResearchArtifactPolicy>(researchString(object, "artifactPolicy"));
         if (!policy) throw ResearchJsonProblem{"unknown artifact policy"};
         auto request = AutoResearchRequest::make(experimentID, std::move(snapshot), version, budget, *policy);
         if (!request) throw request.error();

@@ -1,34 +1,10 @@
 #include "qevkit/workspace/research/auto_research_receipt.h"
 
-#include <array>
-
 #include "qevkit/foundation/core/unicode_text.h"
 
 namespace qevkit {
 
 namespace {
-
-constexpr std::array<std::pair<AutoResearchReceiptStatus, std::string_view>, 6> kReceiptStatusNames{{
-    {AutoResearchReceiptStatus::planned, "planned"},
-    {AutoResearchReceiptStatus::running, "running"},
-    {AutoResearchReceiptStatus::completed, "completed"},
-    {AutoResearchReceiptStatus::cancelled, "cancelled"},
-    {AutoResearchReceiptStatus::budgetExceeded, "budgetExceeded"},
-    {AutoResearchReceiptStatus::failed, "failed"},
-}};
-
-constexpr std::array<std::pair<AutoResearchFailureCode, std::string_view>, 10> kReceiptFailureNames{{
-    {AutoResearchFailureCode::cancellationRequested, "cancellation_requested"},
-    {AutoResearchFailureCode::cpuBudgetExceeded, "cpu_budget_exceeded"},
-    {AutoResearchFailureCode::wallBudgetExceeded, "wall_budget_exceeded"},
-    {AutoResearchFailureCode::artifactFileBudgetExceeded, "artifact_file_budget_exceeded"},
-    {AutoResearchFailureCode::artifactByteBudgetExceeded, "artifact_byte_budget_exceeded"},
-    {AutoResearchFailureCode::evaluatorFailed, "evaluator_failed"},
-    {AutoResearchFailureCode::invalidEvaluation, "invalid_evaluation"},
-    {AutoResearchFailureCode::invalidArtifact, "invalid_artifact"},
-    {AutoResearchFailureCode::privateWorkspaceUnavailable, "private_workspace_unavailable"},
-    {AutoResearchFailureCode::artifactWriteFailed, "artifact_write_failed"},
-}};
 
 bool receiptTextsEqual(std::string_view a, std::string_view b) {
     return a == b || UnicodeText::canonicalCompare(a, b) == 0;
@@ -56,30 +32,6 @@ bool receiptMetricsEqual(const std::map<std::string, double>& a, const std::map<
 }
 
 }  // namespace
-
-std::string_view rawValue(AutoResearchReceiptStatus status) {
-    for (const auto& [value, name] : kReceiptStatusNames)
-        if (value == status) return name;
-    return {};
-}
-
-std::optional<AutoResearchReceiptStatus> autoResearchReceiptStatus(std::string_view raw) {
-    for (const auto& [value, name] : kReceiptStatusNames)
-        if (name == raw) return value;
-    return std::nullopt;
-}
-
-std::string_view rawValue(AutoResearchFailureCode code) {
-    for (const auto& [value, name] : kReceiptFailureNames)
-        if (value == code) return name;
-    return {};
-}
-
-std::optional<AutoResearchFailureCode> autoResearchFailureCode(std::string_view raw) {
-    for (const auto& [value, name] : kReceiptFailureNames)
-        if (name == raw) return value;
-    return std::nullopt;
-}
 
 bool AutoResearchArtifactReceipt::operator==(const AutoResearchArtifactReceipt& other) const {
     return receiptTextsEqual(relativePath, other.relativePath) && byteCount == other.byteCount &&

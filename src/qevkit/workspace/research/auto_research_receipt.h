@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +13,18 @@
 namespace qevkit {
 
 enum class AutoResearchReceiptStatus { planned, running, completed, cancelled, budgetExceeded, failed };
-std::string_view rawValue(AutoResearchReceiptStatus status);
-std::optional<AutoResearchReceiptStatus> autoResearchReceiptStatus(std::string_view raw);
+inline constexpr EnumName<AutoResearchReceiptStatus> kAutoResearchReceiptStatusNames[] = {
+    {AutoResearchReceiptStatus::planned, "planned"},
+    {AutoResearchReceiptStatus::running, "running"},
+    {AutoResearchReceiptStatus::completed, "completed"},
+    {AutoResearchReceiptStatus::cancelled, "cancelled"},
+    {AutoResearchReceiptStatus::budgetExceeded, "budgetExceeded"},
+    {AutoResearchReceiptStatus::failed, "failed"},
+};
+constexpr std::span<const EnumName<AutoResearchReceiptStatus>> enumNames(AutoResearchReceiptStatus) {
+    return kAutoResearchReceiptStatusNames;
+}
+static_assert(isNameTable(kAutoResearchReceiptStatusNames));
 
 enum class AutoResearchFailureCode {
     cancellationRequested,
@@ -27,8 +38,22 @@ enum class AutoResearchFailureCode {
     privateWorkspaceUnavailable,
     artifactWriteFailed,
 };
-std::string_view rawValue(AutoResearchFailureCode code);
-std::optional<AutoResearchFailureCode> autoResearchFailureCode(std::string_view raw);
+inline constexpr EnumName<AutoResearchFailureCode> kAutoResearchFailureCodeNames[] = {
+    {AutoResearchFailureCode::cancellationRequested, "cancellation_requested"},
+    {AutoResearchFailureCode::cpuBudgetExceeded, "cpu_budget_exceeded"},
+    {AutoResearchFailureCode::wallBudgetExceeded, "wall_budget_exceeded"},
+    {AutoResearchFailureCode::artifactFileBudgetExceeded, "artifact_file_budget_exceeded"},
+    {AutoResearchFailureCode::artifactByteBudgetExceeded, "artifact_byte_budget_exceeded"},
+    {AutoResearchFailureCode::evaluatorFailed, "evaluator_failed"},
+    {AutoResearchFailureCode::invalidEvaluation, "invalid_evaluation"},
+    {AutoResearchFailureCode::invalidArtifact, "invalid_artifact"},
+    {AutoResearchFailureCode::privateWorkspaceUnavailable, "private_workspace_unavailable"},
+    {AutoResearchFailureCode::artifactWriteFailed, "artifact_write_failed"},
+};
+constexpr std::span<const EnumName<AutoResearchFailureCode>> enumNames(AutoResearchFailureCode) {
+    return kAutoResearchFailureCodeNames;
+}
+static_assert(isNameTable(kAutoResearchFailureCodeNames));
 
 struct AutoResearchResourceUsage {
     double wallTimeSeconds = 0;

@@ -61,26 +61,6 @@ AutoResearchResult<AutoResearchBudget> AutoResearchBudget::make(double cpu, doub
     return AutoResearchBudget{cpu, wall, files, bytes};
 }
 
-std::string_view rawValue(AutoResearchBudgetResource resource) {
-    switch (resource) {
-        case AutoResearchBudgetResource::cpuTime: return "cpu_time";
-        case AutoResearchBudgetResource::wallTime: return "wall_time";
-        case AutoResearchBudgetResource::artifactFiles: return "artifact_files";
-        case AutoResearchBudgetResource::artifactBytes: return "artifact_bytes";
-    }
-    return {};
-}
-
-std::string_view rawValue(AutoResearchArtifactPolicy policy) {
-    return policy == AutoResearchArtifactPolicy::readOnly ? "readOnly" : "writePrivateArtifacts";
-}
-
-std::optional<AutoResearchArtifactPolicy> autoResearchArtifactPolicy(std::string_view raw) {
-    if (raw == "readOnly") return AutoResearchArtifactPolicy::readOnly;
-    if (raw == "writePrivateArtifacts") return AutoResearchArtifactPolicy::writePrivateArtifacts;
-    return std::nullopt;
-}
-
 AutoResearchResult<AutoResearchRequest> AutoResearchRequest::make(std::string_view experimentID,
                                                                   AutoResearchInputSnapshot snapshot,
                                                                   std::string_view evaluatorVersion,

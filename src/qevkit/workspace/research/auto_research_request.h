@@ -2,11 +2,13 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "qevkit/foundation/core/clock.h"
+#include "qevkit/foundation/core/name_table.h"
 #include "qevkit/workspace/research/auto_research_error.h"
 
 namespace qevkit {
@@ -58,11 +60,26 @@ struct AutoResearchBudget {
 };
 
 enum class AutoResearchBudgetResource { cpuTime, wallTime, artifactFiles, artifactBytes };
-std::string_view rawValue(AutoResearchBudgetResource resource);
+inline constexpr EnumName<AutoResearchBudgetResource> kAutoResearchBudgetResourceNames[] = {
+    {AutoResearchBudgetResource::cpuTime, "cpu_time"},
+    {AutoResearchBudgetResource::wallTime, "wall_time"},
+    {AutoResearchBudgetResource::artifactFiles, "artifact_files"},
+    {AutoResearchBudgetResource::artifactBytes, "artifact_bytes"},
+};
+constexpr std::span<const EnumName<AutoResearchBudgetResource>> enumNames(AutoResearchBudgetResource) {
+    return kAutoResearchBudgetResourceNames;
+}
+static_assert(isNameTable(kAutoResearchBudgetResourceNames));
 
 enum class AutoResearchArtifactPolicy { readOnly, writePrivateArtifacts };
-std::string_view rawValue(AutoResearchArtifactPolicy policy);
-std::optional<AutoResearchArtifactPolicy> autoResearchArtifactPolicy(std::string_view raw);
+inline constexpr EnumName<AutoResearchArtifactPolicy> kAutoResearchArtifactPolicyNames[] = {
+    {AutoResearchArtifactPolicy::readOnly, "readOnly"},
+    {AutoResearchArtifactPolicy::writePrivateArtifacts, "writePrivateArtifacts"},
+};
+constexpr std::span<const EnumName<AutoResearchArtifactPolicy>> enumNames(AutoResearchArtifactPolicy) {
+    return kAutoResearchArtifactPolicyNames;
+}
+static_assert(isNameTable(kAutoResearchArtifactPolicyNames));
 
 // A file an evaluator asks to have written, relative to its experiment folder.
 struct AutoResearchArtifact {

@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include "qevkit/foundation/core/sha256_hex.h"
+#include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/history/records/user_characters.h"
 
 namespace qevkit {
@@ -41,17 +42,7 @@ std::string_view AutoResearchValidation::trimmedText(std::string_view value) {
 }
 
 bool AutoResearchValidation::hasForbiddenCharacter(std::string_view value) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(value.data());
-    const auto length = static_cast<int32_t>(value.size());
-    int32_t i = 0;
-    while (i < length) {
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0) return true;
-        const auto type = u_charType(c);
-        if (type == U_CONTROL_CHAR || type == U_FORMAT_CHAR) return true;
-    }
-    return false;
+    return UnicodeText::hasControlOrFormat(value);
 }
 
 AutoResearchResult<std::string> AutoResearchValidation::token(std::string_view value, const std::string& field,

@@ -1,44 +1,8 @@
 #include "qevkit/workspace/snapshot/workspace_snapshot.h"
 
-#include <array>
-#include <utility>
-
 #include "qevkit/foundation/l10n/l10n.h"
 
 namespace qevkit {
-
-namespace {
-
-constexpr std::array<std::pair<WorkspaceSnapshot::Accent, std::string_view>, 5> kWorkspaceAccentNames{{
-    {WorkspaceSnapshot::Accent::slate, "slate"},
-    {WorkspaceSnapshot::Accent::blue, "blue"},
-    {WorkspaceSnapshot::Accent::indigo, "indigo"},
-    {WorkspaceSnapshot::Accent::amber, "amber"},
-    {WorkspaceSnapshot::Accent::signal, "signal"},
-}};
-
-constexpr std::array<std::pair<WorkspaceProjectTab, std::string_view>, 4> kWorkspaceTabNames{{
-    {WorkspaceProjectTab::brief, "brief"},
-    {WorkspaceProjectTab::keyQuestions, "keyQuestions"},
-    {WorkspaceProjectTab::notes, "notes"},
-    {WorkspaceProjectTab::activity, "activity"},
-}};
-
-template <class T, std::size_t N>
-std::string_view workspaceNameOf(const std::array<std::pair<T, std::string_view>, N>& table, T value) {
-    for (const auto& [v, name] : table)
-        if (v == value) return name;
-    return {};
-}
-
-template <class T, std::size_t N>
-std::optional<T> workspaceValueOf(const std::array<std::pair<T, std::string_view>, N>& table, std::string_view raw) {
-    for (const auto& [v, name] : table)
-        if (name == raw) return v;
-    return std::nullopt;
-}
-
-}  // namespace
 
 WorkspaceSnapshot::Metric WorkspaceSnapshot::Metric::agedForRefresh() const {
     if (status == Status::sampled || status == Status::stale)
@@ -69,18 +33,6 @@ WorkspaceSnapshot WorkspaceSnapshot::initial() {
     return out;
 }
 
-std::string_view rawValue(WorkspaceSnapshot::Accent accent) { return workspaceNameOf(kWorkspaceAccentNames, accent); }
-
-std::optional<WorkspaceSnapshot::Accent> workspaceAccent(std::string_view raw) {
-    return workspaceValueOf(kWorkspaceAccentNames, raw);
-}
-
-std::string_view rawValue(WorkspaceProjectTab tab) { return workspaceNameOf(kWorkspaceTabNames, tab); }
-
-std::optional<WorkspaceProjectTab> workspaceProjectTab(std::string_view raw) {
-    return workspaceValueOf(kWorkspaceTabNames, raw);
-}
-
 std::string title(WorkspaceProjectTab tab) {
     switch (tab) {
         case WorkspaceProjectTab::brief: return L10n::shared().t("vl.workspace.brief");
@@ -89,16 +41,6 @@ std::string title(WorkspaceProjectTab tab) {
         case WorkspaceProjectTab::activity: return L10n::shared().t("vl.workspace.activity");
     }
     return {};
-}
-
-std::string_view rawValue(WorkspaceEvidencePresentation presentation) {
-    return presentation == WorkspaceEvidencePresentation::list ? "list" : "graph";
-}
-
-std::optional<WorkspaceEvidencePresentation> workspaceEvidencePresentation(std::string_view raw) {
-    if (raw == "list") return WorkspaceEvidencePresentation::list;
-    if (raw == "graph") return WorkspaceEvidencePresentation::graph;
-    return std::nullopt;
 }
 
 }  // namespace qevkit

@@ -1,8 +1,11 @@
 #pragma once
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "qevkit/foundation/core/name_table.h"
 
 namespace qevkit {
 
@@ -113,17 +116,38 @@ struct WorkspaceSnapshot {
     bool operator==(const WorkspaceSnapshot&) const = default;
 };
 
-std::string_view rawValue(WorkspaceSnapshot::Accent accent);
-std::optional<WorkspaceSnapshot::Accent> workspaceAccent(std::string_view raw);
+inline constexpr EnumName<WorkspaceSnapshot::Accent> kWorkspaceAccentNames[] = {
+    {WorkspaceSnapshot::Accent::slate, "slate"},   {WorkspaceSnapshot::Accent::blue, "blue"},
+    {WorkspaceSnapshot::Accent::indigo, "indigo"}, {WorkspaceSnapshot::Accent::amber, "amber"},
+    {WorkspaceSnapshot::Accent::signal, "signal"},
+};
+constexpr std::span<const EnumName<WorkspaceSnapshot::Accent>> enumNames(WorkspaceSnapshot::Accent) {
+    return kWorkspaceAccentNames;
+}
+static_assert(isNameTable(kWorkspaceAccentNames));
 
 // The tabs of the project panel and how the evidence is shown.
 enum class WorkspaceProjectTab { brief, keyQuestions, notes, activity };
-std::string_view rawValue(WorkspaceProjectTab tab);
-std::optional<WorkspaceProjectTab> workspaceProjectTab(std::string_view raw);
+inline constexpr EnumName<WorkspaceProjectTab> kWorkspaceProjectTabNames[] = {
+    {WorkspaceProjectTab::brief, "brief"},
+    {WorkspaceProjectTab::keyQuestions, "keyQuestions"},
+    {WorkspaceProjectTab::notes, "notes"},
+    {WorkspaceProjectTab::activity, "activity"},
+};
+constexpr std::span<const EnumName<WorkspaceProjectTab>> enumNames(WorkspaceProjectTab) {
+    return kWorkspaceProjectTabNames;
+}
+static_assert(isNameTable(kWorkspaceProjectTabNames));
 std::string title(WorkspaceProjectTab tab);
 
 enum class WorkspaceEvidencePresentation { list, graph };
-std::string_view rawValue(WorkspaceEvidencePresentation presentation);
-std::optional<WorkspaceEvidencePresentation> workspaceEvidencePresentation(std::string_view raw);
+inline constexpr EnumName<WorkspaceEvidencePresentation> kWorkspaceEvidencePresentationNames[] = {
+    {WorkspaceEvidencePresentation::list, "list"},
+    {WorkspaceEvidencePresentation::graph, "graph"},
+};
+constexpr std::span<const EnumName<WorkspaceEvidencePresentation>> enumNames(WorkspaceEvidencePresentation) {
+    return kWorkspaceEvidencePresentationNames;
+}
+static_assert(isNameTable(kWorkspaceEvidencePresentationNames));
 
 }  // namespace qevkit

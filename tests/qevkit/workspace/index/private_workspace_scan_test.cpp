@@ -16,11 +16,6 @@ using qevkit::PrivateWorkspaceIndexError;
 using qevkit::PrivateWorkspaceSourceKind;
 using testsupport::writeFile;
 
-std::vector<qevkit::PrivateWorkspaceSourceRecord> allRowsForScanTest(PrivateWorkspaceIndex& index) {
-    auto found = index.search({.query = "", .sourceKinds = {}, .provenances = {}, .limit = 10'000});
-    return found ? found->records : std::vector<qevkit::PrivateWorkspaceSourceRecord>{};
-}
-
 TEST(PrivateWorkspaceScanTest, OpensTheFileWithItsSettingsAndRefusesBadRoots) {
     const std::string repo = workspacetest::repository();
     EXPECT_EQ(PrivateWorkspaceIndex::defaultDatabasePath(testsupport::TestEnv::current().paths),
@@ -117,7 +112,7 @@ TEST(PrivateWorkspaceScanTest, WalksWithoutLinksAndCountsEveryKindOfEntry) {
     EXPECT_EQ(report->isComplete, lockedReadable);
     EXPECT_EQ(report->resumeToken, std::string("repository\x1fsrc/main.cpp"));
 
-    const auto rows = allRowsForScanTest(*index);
+    const auto rows = workspacetest::allRows(*index);
     ASSERT_GE(rows.size(), 4u);
     EXPECT_EQ(rows[0].relativePath, ".claude/projects/p1/s.jsonl");
     EXPECT_EQ(rows[0].sourceKind, PrivateWorkspaceSourceKind::harnessArtifact);
@@ -201,7 +196,7 @@ TEST(PrivateWorkspaceScanTest, ItsOwnDatabaseAndArtifactRootsAreIndexedAsTheirOw
     auto report = index->scan(workspacetest::wide(), std::nullopt);
     ASSERT_TRUE(report);
     EXPECT_EQ(report->filesSkipped, 1);  // the database (its journal comes and goes within the scan)
-    const auto rows = allRowsForScanTest(*index);
+    const auto rows = workspacetest::allRows(*index);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].relativePath, "artifact/runs/r1/node_modules/kept.js");
     EXPECT_EQ(rows[0].provenance, "qev_run");

@@ -30,13 +30,15 @@ TEST(WorkspaceSnapshotTest, MetricsAgeForARefreshAndEnumsReadTheirExactNames) {
     EXPECT_EQ(WorkspaceSnapshot::initial(), WorkspaceSnapshot::initial());
     EXPECT_EQ(WorkspaceSnapshot::initial().resultSummary, "No indexed evidence yet");
     EXPECT_NE(WorkspaceSnapshot::LoadState::error("a"), WorkspaceSnapshot::LoadState::error("b"));
-    EXPECT_EQ(qevkit::workspaceProjectTab("keyQuestions"), qevkit::WorkspaceProjectTab::keyQuestions);
-    EXPECT_FALSE(qevkit::workspaceProjectTab("KeyQuestions"));
-    EXPECT_FALSE(qevkit::workspaceProjectTab("key_questions"));
+    EXPECT_EQ(qevkit::fromRawValue<qevkit::WorkspaceProjectTab>("keyQuestions"),
+              qevkit::WorkspaceProjectTab::keyQuestions);
+    EXPECT_FALSE(qevkit::fromRawValue<qevkit::WorkspaceProjectTab>("KeyQuestions"));
+    EXPECT_FALSE(qevkit::fromRawValue<qevkit::WorkspaceProjectTab>("key_questions"));
     EXPECT_EQ(qevkit::title(qevkit::WorkspaceProjectTab::keyQuestions), "Key Questions");
-    EXPECT_EQ(qevkit::workspaceAccent("blue"), WorkspaceSnapshot::Accent::blue);
-    EXPECT_FALSE(qevkit::workspaceAccent("Blue"));
-    EXPECT_EQ(qevkit::workspaceEvidencePresentation("graph"), qevkit::WorkspaceEvidencePresentation::graph);
+    EXPECT_EQ(qevkit::fromRawValue<WorkspaceSnapshot::Accent>("blue"), WorkspaceSnapshot::Accent::blue);
+    EXPECT_FALSE(qevkit::fromRawValue<WorkspaceSnapshot::Accent>("Blue"));
+    EXPECT_EQ(qevkit::fromRawValue<qevkit::WorkspaceEvidencePresentation>("graph"),
+              qevkit::WorkspaceEvidencePresentation::graph);
 }
 
 TEST(WorkspaceSnapshotTest, TelemetryShowsWhatWasMeasuredAndMarksTheRest) {

@@ -1,26 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QThread>
-#include <chrono>
 #include <filesystem>
 
+#include "support/qt_wait.h"
 #include "support/test_env.h"
 #include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/services/workspace/workspace_data_service.h"
 #include "vantorel/state/workspace/workspace_state.h"
 
 namespace {
-
-bool workspaceServiceWaitUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 TEST(WorkspaceDataServiceTest, IndexesTheCheckoutOnThePoolAndPublishesOnTheGuiThread) {
     const auto& env = testsupport::TestEnv::current();
@@ -36,7 +24,7 @@ TEST(WorkspaceDataServiceTest, IndexesTheCheckoutOnThePoolAndPublishesOnTheGuiTh
     QObject::connect(&state, &vantorel::WorkspaceState::snapshotChanged, [&] { ++changes; });
     service.loadIfNeeded();
     EXPECT_TRUE(service.controller().isLoading());
-    ASSERT_TRUE(workspaceServiceWaitUntil([&] { return !service.controller().isLoading(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !service.controller().isLoading(); }));
     EXPECT_EQ(state.snapshot().resultSummary, "1 evidence result · 1 indexed");
     EXPECT_EQ(changes, 2);
     EXPECT_TRUE(std::filesystem::exists(env.paths.supportFolder + "/private-workspace-index.sqlite"));
