@@ -1,6 +1,8 @@
 #include "vantorel/hub/app_state.h"
 #include "vantorel/services/overview/overview_refresh_service.h"
+#include "vantorel/services/workspace/workspace_data_service.h"
 #include "vantorel/state/overview/overview_state.h"
+#include "vantorel/state/workspace/workspace_state.h"
 
 #include <cstdlib>
 
@@ -177,6 +179,9 @@ AppState::AppState(HubContext context, QObject* parent)
     overview_ = std::make_unique<OverviewState>();
     overviewRefresh_ =
         std::make_unique<OverviewRefreshService>(OverviewRefreshService::Parts{*overview_, *pool_, home});
+    workspace_ = std::make_unique<WorkspaceState>();
+    workspaceData_ = std::make_unique<WorkspaceDataService>(WorkspaceDataService::Parts{
+        *workspace_, *pool_, context_.paths, context_.clock, context_.currentDirectory, std::nullopt});
     decisionsService_ = std::make_unique<DecisionsService>(DecisionsService::Parts{
         *decisions_, *live_, *configuration_, *activity_, *pool_, context_.clock, runner_, liveRefresh_->gitCache(),
         home, qevkit::DecisionRegistry::filePath(context_.paths.supportFolder), context_.liveScanner,

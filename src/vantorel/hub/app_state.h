@@ -30,6 +30,8 @@ namespace vantorel {
 class ActivityState;
 class OverviewState;
 class OverviewRefreshService;
+class WorkspaceState;
+class WorkspaceDataService;
 class AlertsState;
 class AutoHandoffDriver;
 class HandoffState;
@@ -105,6 +107,8 @@ public:
     // The overview's snapshot and open project, and the discovery that fills it.
     OverviewState& overview() { return *overview_; }
     OverviewRefreshService& overviewRefresh() { return *overviewRefresh_; }
+    WorkspaceState& workspace() { return *workspace_; }
+    WorkspaceDataService& workspaceData() { return *workspaceData_; }
     const qevkit::Config& config() const { return config_; }
     const HubContext& context() const { return context_; }
 
@@ -256,6 +260,8 @@ private:
     std::unique_ptr<DecisionsState> decisions_;
     std::unique_ptr<OverviewState> overview_;
     std::unique_ptr<OverviewRefreshService> overviewRefresh_;
+    std::unique_ptr<WorkspaceState> workspace_;
+    std::unique_ptr<WorkspaceDataService> workspaceData_;
     std::unique_ptr<qevkit::BylawService::DocumentStore> bylawStore_;
     std::unique_ptr<qevkit::GovernanceLifecycleBridge> governance_;
     std::unique_ptr<WorkerPool> pool_;

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "qevkit/foundation/core/app_paths.h"
 #include "qevkit/foundation/core/clock.h"
@@ -51,6 +52,9 @@ struct HubContext {
     HubNeighbours neighbours;
     // What this build says of itself, for exports and the diagnostics report.
     BuildStamp build;
+    // The process's working folder at start (the evidence workspace indexes
+    // it when it is a git working tree other than the home); empty: none.
+    std::string currentDirectory;
     double reviewRunTimeoutSeconds = 300;
     int workerThreads = 4;
 };

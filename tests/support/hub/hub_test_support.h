@@ -12,6 +12,7 @@
 
 #include "qevkit/foundation/core/defaults.h"
 #include "qevkit/review/config/qev_config_service.h"
+#include "support/qt_wait.h"
 #include "support/test_env.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
@@ -19,15 +20,7 @@
 namespace hubtest {
 
 // Runs the GUI thread's events until `done` holds or the time is up.
-inline bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using testsupport::waitUntil;
 
 // One finding of one seat in a record written by the stand-in.
 struct Finding {

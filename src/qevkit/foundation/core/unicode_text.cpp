@@ -57,6 +57,19 @@ std::string_view trimmedBlanks(std::string_view text) {
 
 bool hasNonWhitespace(std::string_view text) { return !trimmed(text).empty(); }
 
+bool hasControlOrFormat(std::string_view text) {
+    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    for (std::int32_t i = 0; i < length;) {
+        UChar32 c = 0;
+        U8_NEXT(s, i, length, c);
+        if (c < 0) continue;  // ill-formed: read as U+FFFD, neither
+        const auto type = u_charType(c);
+        if (type == U_CONTROL_CHAR || type == U_FORMAT_CHAR) return true;
+    }
+    return false;
+}
+
 std::size_t characterCount(std::string_view text) {
     const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
     const auto length = static_cast<std::int32_t>(text.size());

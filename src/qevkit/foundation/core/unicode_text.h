@@ -21,6 +21,10 @@ std::string_view trimmedBlanks(std::string_view text);
 // True when the text holds a code point that is not White_Space.
 bool hasNonWhitespace(std::string_view text);
 
+// True when the text holds a control or format character (general
+// categories Cc and Cf), such as a line break, a tab or a zero-width joiner.
+bool hasControlOrFormat(std::string_view text);
+
 // The number of code points (a close stand-in for characters).
 std::size_t characterCount(std::string_view text);
 // The first `count` code points, the whole text when shorter. Never cuts a

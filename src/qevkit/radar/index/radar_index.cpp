@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "qevkit/foundation/core/lexical_path.h"
-#include "qevkit/foundation/files/onboarding_file_io.h"
+#include "qevkit/foundation/files/private_database_file.h"
 #include "qevkit/foundation/files/unique_fd.h"
 #include "qevkit/foundation/redaction/ivu_redaction.h"
 #include "qevkit/history/records/user_characters.h"
@@ -136,32 +136,19 @@ bool RadarIndex::fullTextSearchAvailable() { return sqlite3_compileoption_used("
 RadarIndex::RadarIndex(const std::string& databasePath)
     : databasePath_(LexicalPath::standardize(LexicalPath::absolute(databasePath))) {
     if (!fullTextSearchAvailable()) throw IndexError::sqlite("fts5-unavailable");
-    const std::string folder = LexicalPath::parentFolder(databasePath_);
-    const std::string name = LexicalPath::lastComponent(databasePath_);
-
-    auto opened = OnboardingFileIO::openFolderRefusingUserLinks(folder, true);
-    if (!opened) throw IndexError::sqlite("folder-refused:errno=" + std::to_string(opened.error().error));
-    const UniqueFd folderFd = std::move(*opened);
-    {
-        const UniqueFd file(
-            ::openat(folderFd.get(), name.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CREAT | O_CLOEXEC, 0600));
-        if (!file) {
-            const int err = errno;
-            if (err == ELOOP) throw IndexError::sqlite("symlink-refused");
-            throw IndexError::sqlite("open-failed:errno=" + std::to_string(err));
+    const auto prepared = PrivateDatabaseFile::prepare(databasePath_);
+    if (!prepared) {
+        using Kind = PrivateDatabaseFile::Failure::Kind;
+        const int err = prepared.error().error;
+        switch (prepared.error().kind) {
+            case Kind::folderRefused: throw IndexError::sqlite("folder-refused:errno=" + std::to_string(err));
+            case Kind::linkRefused: throw IndexError::sqlite("symlink-refused");
+            case Kind::openFailed: throw IndexError::sqlite("open-failed:errno=" + std::to_string(err));
+            case Kind::notARegularFile: throw IndexError::sqlite("not-a-regular-file");
+            case Kind::folderPath: throw IndexError::sqlite("folder-path:errno=" + std::to_string(err));
         }
-        struct stat status {};
-        if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-            throw IndexError::sqlite("not-a-regular-file");
-        if ((status.st_mode & 07777) != 0600) ::fchmod(file.get(), 0600);
     }
-    char buffer[1024];
-    const std::string link = "/proc/self/fd/" + std::to_string(folderFd.get());
-    const ssize_t length = ::readlink(link.c_str(), buffer, sizeof buffer - 1);
-    if (length < 0 || static_cast<std::size_t>(length) >= sizeof buffer - 1)
-        throw IndexError::sqlite("folder-path:errno=" + std::to_string(length < 0 ? errno : ENAMETOOLONG));
-    std::string realFolder(buffer, static_cast<std::size_t>(length));
-    const std::string path = (realFolder == "/" ? "" : realFolder) + "/" + name;
+    const std::string& path = *prepared;
 
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &handle,

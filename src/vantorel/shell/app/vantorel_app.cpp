@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "qevkit-ui/kit/active_appearance.h"
@@ -154,6 +155,10 @@ int runApplication(int argc, char** argv) {
     DesktopNotifications notifications(bus, normalizeDeepLink);
     HubContext hub{paths, defaults, qevConfig, scheduler};
     hub.build = applicationBuildStamp(VANTOREL_VERSION);
+    {
+        std::error_code noFolder;
+        hub.currentDirectory = std::filesystem::current_path(noFolder).string();
+    }
     installReviewNotifyDrain(hub.neighbours, notifications, paths.supportFolder, hub.clock, normalizeDeepLink);
     // New lane-bus messages too; the assistant's word about them waits for
     // the assistant's host.

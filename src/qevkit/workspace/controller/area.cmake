@@ -1,0 +1,1 @@
+vantorel_area(DEPS foundation/core workspace/index workspace/snapshot workspace/research)

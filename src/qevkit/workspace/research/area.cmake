@@ -1,0 +1,3 @@
+vantorel_area(DEPS foundation/core foundation/files foundation/l10n history/records governance/events
+                   workspace/index
+              LIBS ICU::uc)
