@@ -1,0 +1,2 @@
+vantorel_area(QT DEPS qevkit_onboarding_flow qevkit_onboarding_script qevkit_crew_wording qevkit_foundation_design
+  qevkit_foundation_l10n qevkit_ui_kit)
