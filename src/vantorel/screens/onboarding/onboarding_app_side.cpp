@@ -80,7 +80,7 @@ OnboardingAppSide::OnboardingAppSide(AppState& state, QWidget* window, Onboardin
     });
 }
 
-OnboardingAppSide::~OnboardingAppSide() = default;
+OnboardingAppSide::~OnboardingAppSide() { delete overlay_.data(); }
 
 void OnboardingAppSide::presentAtLaunch() {
     model_->presentIfNeeded();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QObject>
+#include <QPointer>
 
 #include "qevkit/onboarding/flow/onboarding_flow_model.h"
 #include "vantorel/screens/onboarding/onboarding_overlay.h"
@@ -40,7 +41,8 @@ private:
     bool reading_ = false;
     std::shared_ptr<qevkit::onboarding::OnboardingEngineStore> engine_;
     std::unique_ptr<qevkit::onboarding::OnboardingFlowModel> model_;
-    OnboardingOverlay* overlay_ = nullptr;
+    // Owned by the window; gone before the model when this goes first.
+    QPointer<OnboardingOverlay> overlay_;
 };
 
 }  // namespace vantorel
