@@ -142,28 +142,25 @@ void OnboardingSceneView::buildBody(QVBoxLayout* column, const std::function<QWi
             column->addWidget(onboardingNote(okey("qev.onboard.language.note"), false));
             break;
         case OnboardingScene::company: {
-            column->addWidget(onboardingText(
-                okey("qev.onboard.company.name.label") + "  \u00B7  " + okey("qev.onboard.chrome.required"), 12, true,
-                qevkit::VantorColor::ink));
-            auto* name = sceneField(okey("qev.onboard.company.name.placeholder"), 80, "onboarding-company-name");
-            name->setText(otext(model_.answers().companyName));
-            connect(name, &QLineEdit::textEdited, this, [this](const QString& text) {
-                auto a = model_.answers();
-                a.companyName = text.toStdString();
-                model_.setAnswers(a);
-            });
-            column->addWidget(name);
-            column->addWidget(onboardingText(
-                okey("qev.onboard.company.build.label") + "  \u00B7  " + okey("qev.onboard.chrome.required"), 12, true,
-                qevkit::VantorColor::ink));
-            auto* build = sceneField(okey("qev.onboard.company.build.placeholder"), 280, "onboarding-company-build");
-            build->setText(otext(model_.answers().whatYouBuild));
-            connect(build, &QLineEdit::textEdited, this, [this](const QString& text) {
-                auto a = model_.answers();
-                a.whatYouBuild = text.toStdString();
-                model_.setAnswers(a);
-            });
-            column->addWidget(build);
+            // A required text answer: its label, and a field that writes it as the user types.
+            using Field = std::string qevkit::onboarding::OnboardingAnswers::*;
+            const auto addField = [&](const char* label, const char* placeholder, int limit, const char* name,
+                                      Field field) {
+                column->addWidget(onboardingText(okey(label) + "  \u00B7  " + okey("qev.onboard.chrome.required"), 12,
+                                                 true, qevkit::VantorColor::ink));
+                auto* edit = sceneField(okey(placeholder), limit, name);
+                edit->setText(otext(model_.answers().*field));
+                connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) {
+                    auto a = model_.answers();
+                    a.*field = text.toStdString();
+                    model_.setAnswers(a);
+                });
+                column->addWidget(edit);
+            };
+            addField("qev.onboard.company.name.label", "qev.onboard.company.name.placeholder", 80,
+                     "onboarding-company-name", &qevkit::onboarding::OnboardingAnswers::companyName);
+            addField("qev.onboard.company.build.label", "qev.onboard.company.build.placeholder", 280,
+                     "onboarding-company-build", &qevkit::onboarding::OnboardingAnswers::whatYouBuild);
             break;
         }
         case OnboardingScene::projects:
