@@ -22,9 +22,9 @@ set(VANTOREL_FOUNDATION qevkit/foundation)
 # the foundation), and a service the lower one needs from the upper one is an
 # interface that the upper one fills.
 set(VANTOREL_FEATURE_ORDER
-  qevkit/foundation qevkit/connectors qevkit/providers qevkit/shared qevkit/runtime qevkit/team qevkit/usage qevkit/history
+  qevkit/foundation qevkit/connectors qevkit/providers qevkit/shared qevkit/crew qevkit/runtime qevkit/team qevkit/usage qevkit/history
   qevkit/signals qevkit/lanes qevkit/live qevkit/continuity qevkit/review qevkit/directives qevkit/findings
-  qevkit/notifications qevkit/bylaw qevkit/surfaces qevkit/export qevkit/decisions qevkit/radar qevkit/governance qevkit/workspace qevkit/overview qevkit/vault
+  qevkit/notifications qevkit/bylaw qevkit/surfaces qevkit/export qevkit/decisions qevkit/radar qevkit/governance qevkit/workspace qevkit/overview qevkit/vault qevkit/onboarding
   # The updater's module: the https client below the updater that uses it.
   appupdate/net appupdate/updater appupdate/signalpost
   # The application's layers: the per-feature state objects, the services

@@ -1,4 +1,1 @@
-vantorel_area(QT DEPS vantorel_hub state/bylaw state/navigation state/team services/opening services/teamcloud services/workers
-  qevkit_bylaw_cloud qevkit_bylaw_install qevkit_bylaw_reach
-  qevkit_bylaw_drift qevkit_foundation_core qevkit_foundation_design qevkit_foundation_l10n qevkit_team_enrolment qevkit_ui_kit
-  LIBS ICU::uc ICU::i18n)
+vantorel_area(QT DEPS vantorel_hub state/bylaw state/navigation state/team services/opening services/teamcloud services/workers qevkit_bylaw_cloud qevkit_bylaw_install qevkit_bylaw_reach qevkit_bylaw_drift qevkit_foundation_core qevkit_foundation_design qevkit_foundation_l10n qevkit_team_enrolment qevkit_ui_kit qevkit_bylaw_crew qevkit_crew_store LIBS ICU::uc ICU::i18n)

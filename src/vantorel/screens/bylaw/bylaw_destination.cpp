@@ -7,6 +7,7 @@
 #include "qevkit/bylaw/cloud/team_cloud_bylaw_http.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "vantorel/hub/app_state.h"
+#include "vantorel/screens/bylaw/bylaw_settings_model.h"
 #include "vantorel/screens/bylaw/bylaw_settings_pane.h"
 #include "vantorel/screens/bylaw/bylaw_view.h"
 #include "vantorel/services/opening/file_manager_reveal.h"
@@ -20,13 +21,8 @@ namespace vantorel {
 
 namespace {
 
-// The crew on duty: the crew roster's store is not wired to the bylaw yet,
-// so its reading is absent and nobody is on duty.
-qevkit::BylawCrew destinationCrewOnDuty() {
-    qevkit::BylawCrew crew;
-    crew.seats = qevkit::CrewReading{}.seatsOnDuty();
-    crew.assistant = qevkit::L10n::shared().assistantName();
-    return crew;
+std::function<qevkit::BylawCrew()> destinationCrewOnDuty(const AppState& state) {
+    return crewOnDutyFrom(state.context().paths.supportFolder);
 }
 
 // Owns the model for as long as the view shows it.
@@ -60,7 +56,7 @@ private:
 
 QWidget* makeBylawDestination(AppState& state) {
     BylawScreenParts parts{state.bylawStore(), state.context().scheduler};
-    parts.crew = destinationCrewOnDuty;
+    parts.crew = destinationCrewOnDuty(state);
     parts.publish = [&state](const qevkit::BylawReachSnapshot& reach) { state.publishBylawReach(reach); };
     parts.copy = [](const std::string& text) { QApplication::clipboard()->setText(QString::fromStdString(text)); };
     parts.reveal = [](const std::string& path) { revealInFileManager(path); };
@@ -88,7 +84,7 @@ QWidget* makeBylawDestination(AppState& state) {
 
 QWidget* makeBylawSettingsPane(AppState& state, bool wide) {
     BylawSettingsModel::Parts parts{
-        state.bylawStore(), state.context().defaults, destinationCrewOnDuty,
+        state.bylawStore(), state.context().defaults, destinationCrewOnDuty(state),
         [&state](const qevkit::BylawReachSnapshot& reach) { state.publishBylawReach(reach); }};
     return new BylawSettingsHolder(std::move(parts), wide);
 }

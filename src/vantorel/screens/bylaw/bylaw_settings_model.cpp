@@ -1,5 +1,8 @@
 #include "vantorel/screens/bylaw/bylaw_settings_model.h"
 
+#include "qevkit/bylaw/crew/crew_roster_reading.h"
+#include "qevkit/crew/store/crew_store.h"
+
 #include <unicode/listformatter.h>
 
 #include <algorithm>
@@ -12,6 +15,16 @@
 #include "qevkit/foundation/l10n/l10n_format.h"
 
 namespace vantorel {
+
+std::function<qevkit::BylawCrew()> crewOnDutyFrom(const std::string& supportFolder) {
+    const qevkit::crew::CrewStore store(qevkit::crew::CrewStore::defaultPath(supportFolder));
+    return [store] {
+        qevkit::BylawCrew crew;
+        crew.seats = qevkit::readCrewRoster(store, qevkit::L10n::shared()).seatsOnDuty();
+        crew.assistant = qevkit::L10n::shared().assistantName();
+        return crew;
+    };
+}
 
 namespace {
 

@@ -60,6 +60,10 @@ private:
     std::optional<qevkit::BylawService::CrewFileReport> crewReport_;
 };
 
+// The crew on duty from the crew file in the support folder: every seat of a
+// readable crew, nobody when it is absent or unreadable; read at each call.
+std::function<qevkit::BylawCrew()> crewOnDutyFrom(const std::string& supportFolder);
+
 // Where the crew block stands, in one or a few sentences.
 namespace CrewBylawStatusLine {
 std::optional<std::string> text(const std::optional<qevkit::CrewBylawBlock::Outcome>& outcome,

@@ -30,6 +30,7 @@
 #include "vantorel/screens/decisions/decisions_view.h"
 #include "vantorel/screens/findings/destination_assembly.h"
 #include "vantorel/screens/findings/findings_destination.h"
+#include "vantorel/screens/onboarding/onboarding_app_side.h"
 #include "vantorel/screens/overview/overview_view.h"
 #include "vantorel/screens/signals/signals_views.h"
 #include "vantorel/screens/surfacehealth/surface_health_presenter.h"
@@ -247,7 +248,24 @@ int runApplication(int argc, char** argv) {
         return banner;
     };
     signalsViews.load();
+    // The first-run flow over the main window: on a first run (or one left
+    // half-way) at start-up, and from the menu at any time after.
+    OnboardingAppSide* onboarding = nullptr;
+    shellContext.openWelcome = [&onboarding] {
+        if (onboarding) onboarding->reopenFromMenu();
+    };
     MainWindowView window(shellContext);
+    OnboardingAppSide onboardingSide(appState, &window,
+                                     {[&signalsViews]() -> QWidget* {
+                                          auto* line = new SignalsOnboardingLine;
+                                          signalsViews.bind(*line);
+                                          return line;
+                                      },
+                                      {}});
+    onboarding = &onboardingSide;
+    QObject::connect(
+        &window, &MainWindowView::firstShown, &onboardingSide, [&] { onboardingSide.presentAtLaunch(); },
+        Qt::QueuedConnection);
     // The main window's start sets the application's own repository up for review.
     QObject::connect(
         &window, &MainWindowView::firstShown, &appState, [&] { appState.ensureSelfTracking(); }, Qt::QueuedConnection);

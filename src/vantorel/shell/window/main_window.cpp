@@ -70,6 +70,7 @@ MainWindowView::MainWindowView(ShellContext context, QWidget* parent) : QMainWin
     handlers.copyDiagnostics = [this] { copyDiagnostics(); };
     handlers.quit = [this] { emit quitRequested(); };
     handlers.openSettings = [this] { context_.navigation.setPendingSettingsWindow(true); };
+    handlers.openWelcome = context_.openWelcome;
     menus_ = new MenuCommands(menuBar(), context_.navigation, context_.state, handlers, this);
 
     auto* central = new QWidget;

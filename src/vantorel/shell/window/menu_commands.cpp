@@ -46,6 +46,8 @@ MenuCommands::MenuCommands(QMenuBar* bar, NavigationState& navigation, StateBrid
     file->addSeparator();
     QAction* settings = addItem(file, localized("vl.window.settingsItem"), "menu-settings", handlers_.openSettings);
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    if (handlers_.openWelcome)
+        addItem(file, localized("qev.onboard.chrome.menu.vantorel"), "menu-welcome", handlers_.openWelcome);
     file->addSeparator();
     QAction* quit = addItem(file, localized("vl.window.quit"), "menu-quit", handlers_.quit);
     quit->setShortcut(QKeySequence::Quit);

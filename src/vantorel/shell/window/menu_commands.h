@@ -28,6 +28,8 @@ public:
         std::function<void()> copyDiagnostics;
         std::function<void()> quit;
         std::function<void()> openSettings;
+        // The first-run flow again, at its first scene; none: no entry.
+        std::function<void()> openWelcome;
     };
 
     MenuCommands(QMenuBar* bar, NavigationState& navigation, StateBridge& state, Handlers handlers,

@@ -34,6 +34,8 @@ struct ShellContext {
     // The card laid along the bottom of the detail column (the usage-signals
     // consent banner, which hides itself once answered); none: nothing.
     std::function<QWidget*()> bottomBanner = {};
+    // Opens the first-run flow again from the menu; none: no menu entry.
+    std::function<void()> openWelcome = {};
 };
 
 }  // namespace vantorel

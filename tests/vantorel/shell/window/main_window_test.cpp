@@ -498,3 +498,28 @@ TEST_F(MainWindowTest, TheBottomBannerSitsUnderTheDetail) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheWelcomeEntryFollowsSettings) {
+    EXPECT_EQ(window->menuBar()->findChild<QAction*>("menu-welcome"), nullptr);
+    window.reset();
+    int opened = 0;
+    ShellContext context{navigation, state, recovery, defaults};
+    context.openWelcome = [&opened] { ++opened; };
+    window = std::make_unique<MainWindowView>(context);
+    auto* file = window->menuBar()->findChild<QMenu*>("menu-file");
+    ASSERT_TRUE(file);
+    const QList<QAction*> items = file->actions();
+    qsizetype settings = -1;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items[i]->objectName() == "menu-settings") settings = i;
+    ASSERT_GE(settings, 0);
+    ASSERT_LT(settings + 1, items.size());
+    EXPECT_EQ(items[settings + 1]->objectName(), "menu-welcome");
+    EXPECT_EQ(items[settings + 1]->text(), "Welcome to Vantorel…");
+    items[settings + 1]->trigger();
+    EXPECT_EQ(opened, 1);
+}
+
+}  // namespace

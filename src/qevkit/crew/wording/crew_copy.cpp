@@ -1,0 +1,54 @@
+#include "qevkit/crew/wording/crew_copy.h"
+
+namespace qevkit::crew::CrewCopy {
+
+std::string catalogueKey(std::string_view key) { return std::string(kNamespace) + std::string(key); }
+
+std::string lookup(const L10n& l10n, std::string_view key, const L10nArgs& args) {
+    return l10n.t(catalogueKey(key), args);
+}
+
+std::string title(const L10n& l10n, const CrewSeat& seat) { return lookup(l10n, seat.title); }
+std::string title(const L10n& l10n, CompanyRole role) { return lookup(l10n, titleKey(role)); }
+std::string charter(const L10n& l10n, CompanyRole role) { return lookup(l10n, charterKey(role)); }
+std::string department(const L10n& l10n, CrewDepartment d) { return lookup(l10n, nameKey(d)); }
+
+std::string department(const L10n& l10n, std::string_view id) {
+    if (auto d = fromRawValue<CrewDepartment>(id)) return department(l10n, *d);
+    return std::string(id);
+}
+
+std::string setAsideRefusal(const L10n& l10n, const CrewStore::SetAsideRefusal& refusal) {
+    using K = CrewStore::SetAsideRefusal::Kind;
+    switch (refusal.kind) {
+        case K::failed: return lookup(l10n, "crew.setAside.refused.failed", {{"code", std::to_string(refusal.code)}});
+        case K::absent: return lookup(l10n, "crew.setAside.refused.absent");
+        case K::readable: return lookup(l10n, "crew.setAside.refused.readable");
+        case K::link: return lookup(l10n, "crew.setAside.refused.link");
+        case K::notAFile: return lookup(l10n, "crew.setAside.refused.notAFile");
+        case K::targetExists: return lookup(l10n, "crew.setAside.refused.targetExists");
+    }
+    return {};
+}
+
+std::string unreadable(const L10n& l10n, const CrewStore::Unreadable& reason) {
+    using K = CrewStore::Unreadable::Kind;
+    switch (reason.kind) {
+        case K::cannotRead:
+            return lookup(l10n, "crew.unreadable.reason.cannotRead", {{"code", std::to_string(reason.code)}});
+        case K::seatRefused:
+            return lookup(l10n, "crew.unreadable.reason.seatRefused",
+                          {{"position", std::to_string(reason.position + 1)}});
+        case K::seatTampered: return lookup(l10n, "crew.unreadable.reason.seatTampered", {{"seat", reason.seatId}});
+        case K::seatOutsideCatalogue:
+            return lookup(l10n, "crew.unreadable.reason.seatOutsideCatalogue", {{"seat", reason.seatId}});
+        case K::notARegularFile: return lookup(l10n, "crew.unreadable.reason.notARegularFile");
+        case K::tooLarge: return lookup(l10n, "crew.unreadable.reason.tooLarge");
+        case K::notACrew: return lookup(l10n, "crew.unreadable.reason.notACrew");
+    }
+    return {};
+}
+
+std::string oracleName(const L10n& l10n) { return lookup(l10n, "crew.oracleName"); }
+
+}  // namespace qevkit::crew::CrewCopy

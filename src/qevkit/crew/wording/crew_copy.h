@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "qevkit/crew/model/crew_seat.h"
+#include "qevkit/crew/store/crew_store.h"
+#include "qevkit/foundation/l10n/l10n.h"
+
+namespace qevkit::crew {
+
+// The crew's words: crew data stores keys and raw values, never sentences;
+// these turn them into text in the user's language. Keys are stored without
+// the "qev." area prefix and gain it here.
+namespace CrewCopy {
+
+inline constexpr std::string_view kNamespace = "qev.";
+std::string catalogueKey(std::string_view key);
+std::string lookup(const L10n& l10n, std::string_view key, const L10nArgs& args = {});
+// Through the seat's stored key, so an edited key shows its own text.
+std::string title(const L10n& l10n, const CrewSeat& seat);
+std::string title(const L10n& l10n, CompanyRole role);
+std::string charter(const L10n& l10n, CompanyRole role);
+std::string department(const L10n& l10n, CrewDepartment department);
+// A department's text by raw value; any other text unchanged.
+std::string department(const L10n& l10n, std::string_view id);
+std::string setAsideRefusal(const L10n& l10n, const CrewStore::SetAsideRefusal& refusal);
+std::string unreadable(const L10n& l10n, const CrewStore::Unreadable& reason);
+std::string oracleName(const L10n& l10n);
+
+}  // namespace CrewCopy
+}  // namespace qevkit::crew

@@ -1,0 +1,1 @@
+vantorel_area(DEPS foundation/core foundation/settings crew/store)

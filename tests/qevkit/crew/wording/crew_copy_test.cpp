@@ -1,0 +1,30 @@
+#include "qevkit/crew/wording/crew_copy.h"
+
+#include <gtest/gtest.h>
+
+namespace qevkit::crew {
+namespace {
+
+TEST(CrewCopyTest, EnglishWords) {
+    const L10n& l10n = L10n::shared();
+    EXPECT_EQ(CrewCopy::catalogueKey("crew.brief.role"), "qev.crew.brief.role");
+    EXPECT_EQ(CrewCopy::oracleName(l10n), "Dovava");
+    EXPECT_EQ(CrewCopy::department(l10n, "engineering"), "Engineering");
+    EXPECT_EQ(CrewCopy::department(l10n, "Engineering"), "Engineering");
+    EXPECT_EQ(CrewCopy::department(l10n, ""), "");
+    EXPECT_EQ(CrewCopy::title(l10n, CompanyRole::incidentCommander), "Incident Commander");
+    EXPECT_EQ(CrewCopy::charter(l10n, CompanyRole::cto), "Every finding no route sends to another seat.");
+    EXPECT_EQ(CrewCopy::setAsideRefusal(l10n, {CrewStore::SetAsideRefusal::Kind::failed, 13}),
+              "It was not moved: this computer refused the rename (error 13).");
+    EXPECT_EQ(CrewCopy::setAsideRefusal(l10n, {CrewStore::SetAsideRefusal::Kind::targetExists, 0}),
+              "It was not moved: a file with that name is already there.");
+    EXPECT_EQ(CrewCopy::unreadable(l10n, {CrewStore::Unreadable::Kind::seatTampered, 0, 0, "cto"}),
+              "The cto seat was edited: its fields no longer match its checksum.");
+    for (CompanyRole role : kAllCompanyRoles) {
+        EXPECT_NE(CrewCopy::title(l10n, role), "This text is missing in this language.");
+        EXPECT_NE(CrewCopy::charter(l10n, role), "This text is missing in this language.");
+    }
+}
+
+}  // namespace
+}  // namespace qevkit::crew

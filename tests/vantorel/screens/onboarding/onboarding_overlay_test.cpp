@@ -1,0 +1,144 @@
+// The first-run flow over a main window, drawn offscreen in both
+// appearances: every scene and the finish screen into build/renders.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
+
+#include "qevkit-ui/kit/active_appearance.h"
+#include "qevkit-ui/kit/kit_text.h"
+#include "qevkit-ui/kit/vantor_button.h"
+#include "support/onboarding/onboarding_fixture_host.h"
+#include "support/widget_render.h"
+#include "vantorel/screens/onboarding/onboarding_overlay.h"
+
+namespace {
+
+using qevkit::onboarding::OnboardingFlowModel;
+using qevkit::onboarding::OnboardingScene;
+
+template <class W>
+W* overlayPart(QWidget& root, const QString& name) {
+    W* found = root.findChild<W*>(name);
+    EXPECT_NE(found, nullptr) << name.toStdString();
+    return found;
+}
+
+void overlaySettle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+class OnboardingOverlayRender : public ::testing::TestWithParam<qevkit::Appearance> {};
+
+TEST_P(OnboardingOverlayRender, EverySceneAndTheFinish) {
+    qevkitui::ActiveAppearance::shared().setForced(GetParam());
+    const std::string look = GetParam() == qevkit::Appearance::dark ? "dark" : "light";
+    testsupport::OnboardingFixtureHost fixture;
+    fixture.projectRows = std::vector<qevkit::onboarding::OnboardingProject>{
+        {"/p/atlas", "atlas", false, qevkit::HonestState::Kind::completeClean},
+        {"/p/borealis", "borealis", true, std::nullopt}};
+    OnboardingFlowModel model(fixture.make());
+    QMainWindow window;
+    auto* beneath = new QPushButton("beneath");
+    int beneathClicks = 0;
+    QObject::connect(beneath, &QPushButton::clicked, [&] { ++beneathClicks; });
+    window.setCentralWidget(beneath);
+    window.setMinimumSize(1100, 820);
+    int closed = 0;
+    vantorel::OnboardingOverlay overlay(model, &window, {{}, [&] { ++closed; }});
+    window.show();
+    overlaySettle();
+    EXPECT_TRUE(overlay.isHidden());
+    QTest::mouseClick(beneath, Qt::LeftButton);
+    EXPECT_EQ(beneathClicks, 1);
+
+    model.presentIfNeeded();
+    overlaySettle();
+    ASSERT_TRUE(overlay.isVisible());
+    EXPECT_EQ(overlay.geometry(), window.rect());
+    QTest::mouseClick(&overlay, Qt::LeftButton, {}, beneath->mapTo(&window, beneath->rect().center()));
+    EXPECT_EQ(beneathClicks, 1);
+    EXPECT_EQ(overlayPart<qevkitui::KitText>(overlay, "onboarding-step-counter")->text(), "1 of 6");
+    overlayPart<QWidget>(overlay, "onboarding-step-dots");
+    overlayPart<QWidget>(overlay, "onboarding-skip");
+    overlayPart<QWidget>(overlay, "onboarding-hero");
+
+    for (OnboardingScene scene : model.host().script.scenes) {
+        ASSERT_EQ(model.scene(), scene);
+        const std::string name(qevkit::rawValue(scene));
+        overlayPart<QWidget>(overlay, QString::fromStdString("onboarding-scene-" + name));
+        if (scene == OnboardingScene::company) {
+            auto* continueButton = overlayPart<qevkitui::VantorButton>(overlay, "onboarding-continue");
+            EXPECT_FALSE(continueButton->isEnabled());
+            overlayPart<QWidget>(overlay, "onboarding-still-needed");
+            QTest::keyClicks(overlayPart<QLineEdit>(overlay, "onboarding-company-name"), "Acme");
+            QTest::keyClicks(overlayPart<QLineEdit>(overlay, "onboarding-company-build"), "tools for gyms");
+            overlaySettle();
+            EXPECT_TRUE(continueButton->isEnabled());
+            EXPECT_EQ(overlay.findChild<QWidget*>("onboarding-still-needed"), nullptr);
+        }
+        if (scene == OnboardingScene::projects) {
+            overlayPart<QAbstractButton>(overlay, "onboarding-watch-atlas")->click();
+            overlaySettle();
+        }
+        if (scene == OnboardingScene::crew) {
+            overlayPart<QWidget>(overlay, "crew-draft-seats");
+            overlayPart<QAbstractButton>(overlay, "onboarding-crew-size-20")->click();
+            overlaySettle();
+            EXPECT_EQ(model.answers().crewSize, 20);
+        }
+        EXPECT_FALSE(QImage(QString::fromStdString(testsupport::renderToPng(window, "onboarding_" + name + "_" + look)))
+                         .isNull());
+        overlayPart<QAbstractButton>(overlay, "onboarding-continue")->click();
+        overlaySettle();
+    }
+    EXPECT_EQ(fixture.watched, std::vector<std::string>{"/p/atlas"});
+    ASSERT_EQ(model.phase(), OnboardingFlowModel::Phase::finishing);
+    EXPECT_EQ(overlay.findChild<QWidget*>("onboarding-skip")->isVisible(), false);
+    EXPECT_FALSE(
+        QImage(QString::fromStdString(testsupport::renderToPng(window, "onboarding_finish_" + look))).isNull());
+    overlayPart<QAbstractButton>(overlay, "onboarding-finish-open")->click();
+    overlaySettle();
+    EXPECT_TRUE(overlay.isHidden());
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(model.host().crew().load()->seats.size(), 20u);
+    qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAppearances, OnboardingOverlayRender,
+                         ::testing::Values(qevkit::Appearance::dark, qevkit::Appearance::light));
+
+TEST(OnboardingOverlayTest, SkipClosesOnceAndAnUnreadableCrewIsSetAsideOnConfirmation) {
+    testsupport::OnboardingFixtureHost fixture;
+    testsupport::writeFile(fixture.support + "/crew/crew.json", "garbage");
+    OnboardingFlowModel model(fixture.make());
+    QMainWindow window;
+    window.setMinimumSize(1000, 800);
+    int closed = 0;
+    vantorel::OnboardingOverlay overlay(model, &window, {{}, [&] { ++closed; }});
+    window.show();
+    model.reopen(OnboardingScene::crew);
+    overlaySettle();
+    overlayPart<QWidget>(overlay, "crew-draft-unreadable");
+    EXPECT_FALSE(
+        QImage(QString::fromStdString(testsupport::renderToPng(window, "onboarding_crew_unreadable"))).isNull());
+    overlayPart<QAbstractButton>(overlay, "crew-draft-set-aside")->click();
+    overlaySettle();
+    overlayPart<QAbstractButton>(overlay, "crew-draft-set-aside-confirm")->click();
+    overlaySettle();
+    overlayPart<QWidget>(overlay, "crew-draft-kept-as");
+    EXPECT_EQ(model.crewReading().kind, qevkit::crew::CrewStore::Reading::Kind::absent);
+    overlayPart<QAbstractButton>(overlay, "onboarding-skip")->click();
+    overlaySettle();
+    EXPECT_TRUE(overlay.isHidden());
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(model.host().gate.read(), qevkit::onboarding::OnboardingProgress::skipped(OnboardingScene::crew));
+}
+
+}  // namespace
