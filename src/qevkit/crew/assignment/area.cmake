@@ -1,0 +1,2 @@
+vantorel_area(DEPS foundation/core crew/model
+              LIBS ICU::uc)
