@@ -1,1 +1,2 @@
-vantorel_area(DEPS crew/model)
+vantorel_area(DEPS foundation/core foundation/redaction crew/model
+              LIBS ICU::uc ICU::i18n)

@@ -1,8 +1,16 @@
 #include "qevkit/crew/brief/zizive_revor.h"
 
+#include <memory>
 #include <string>
 
+#include <vector>
+
+#include <unicode/locid.h>
+#include <unicode/regex.h>
+
 #include "qevkit/crew/model/crew_catalogue.h"
+#include "qevkit/foundation/core/icu_utf8.h"
+#include "qevkit/foundation/redaction/ivu_redaction.h"
 
 namespace qevkit::crew {
 
@@ -15,6 +23,64 @@ std::string_view briefTrimEdges(std::string_view word) {
     if (first == std::string_view::npos) return {};
     const std::size_t last = word.find_last_not_of(kBriefEdgePunctuation);
     return word.substr(first, last - first + 1);
+}
+
+// Links in free text: e-mail addresses (with or without "mailto:"), addresses
+// with a scheme, and domain names with or without a path.
+constexpr char16_t kBriefLinkPattern[] =
+    u"(?:mailto:)?[\\w.%+-]+@[\\w-]+(?:\\.[\\w-]+)+"
+    u"|[a-z][a-z0-9+.-]*://[^\\s<>\"'`(){}\\[\\]]+"
+    u"|\\b(?:[a-z0-9](?:[a-z0-9-]*[a-z0-9])?\\.)+[a-z]{2,}\\b(?::[0-9]+)?(?:/[^\\s<>\"'`(){}\\[\\]]*)?";
+
+struct BriefPatterns {
+    std::unique_ptr<icu::RegexPattern> link;
+    std::unique_ptr<icu::RegexPattern> word;
+};
+
+const BriefPatterns& briefPatterns() {
+    static const BriefPatterns patterns = [] {
+        BriefPatterns out;
+        UErrorCode status = U_ZERO_ERROR;
+        out.link.reset(
+            icu::RegexPattern::compile(icu::UnicodeString(kBriefLinkPattern), UREGEX_CASE_INSENSITIVE, status));
+        if (U_FAILURE(status)) out.link.reset();
+        status = U_ZERO_ERROR;
+        out.word.reset(icu::RegexPattern::compile(icu::UnicodeString(u"\\S+"), 0, status));
+        if (U_FAILURE(status)) out.word.reset();
+        return out;
+    }();
+    return patterns;
+}
+
+struct BriefSpan {
+    int32_t start;
+    int32_t end;
+};
+
+std::vector<BriefSpan> briefMatches(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
+    std::vector<BriefSpan> out;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
+    if (U_FAILURE(status)) return out;
+    while (matcher->find(status) && U_SUCCESS(status)) {
+        UErrorCode s = U_ZERO_ERROR;
+        const int32_t start = matcher->start(s);
+        const int32_t end = matcher->end(s);
+        if (U_SUCCESS(s) && start >= 0 && end <= text.length() && start < end) out.push_back({start, end});
+    }
+    return out;
+}
+
+// What replaces one found link; nothing for a bare domain name.
+std::optional<icu::UnicodeString> briefLinkMark(const icu::UnicodeString& link) {
+    icu::UnicodeString lower(link);
+    lower.toLower(icu::Locale::getRoot());
+    if (lower.startsWith(icu::UnicodeString(u"mailto:")) || link.indexOf(u'@') >= 0)
+        return icu::UnicodeString(u"[REDACTED:email]");
+    if (link.indexOf(icu::UnicodeString(u"://")) >= 0) return icu::UnicodeString(u"[REDACTED:link]");
+    const int32_t slash = link.indexOf(u'/');
+    if (slash < 0 || slash == link.length() - 1) return std::nullopt;
+    return icu::UnicodeString(u"[REDACTED:link]");
 }
 
 bool briefIsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -32,6 +98,28 @@ std::optional<CrewSeat> ZiziveRevor::effectiveSupervisor(const CrewSeat& seat, c
         id = row->reportsTo.seatId();
     }
     return std::nullopt;
+}
+
+std::string ZiziveRevor::withheld(std::string_view text) {
+    const std::string secretsOut = text.empty() ? std::string() : IvuRedaction::redactSecrets(text);
+    const BriefPatterns& patterns = briefPatterns();
+    if (!patterns.link || !patterns.word) return "[REDACTED:text]";
+    icu::UnicodeString u = IcuUtf8::unicode(secretsOut);
+    const std::vector<BriefSpan> links = briefMatches(*patterns.link, u);
+    for (auto it = links.rbegin(); it != links.rend(); ++it) {
+        const icu::UnicodeString found(u, it->start, it->end - it->start);
+        if (const std::optional<icu::UnicodeString> mark = briefLinkMark(found))
+            u.replace(it->start, it->end - it->start, *mark);
+    }
+    const std::vector<BriefSpan> words = briefMatches(*patterns.word, u);
+    for (auto it = words.rbegin(); it != words.rend(); ++it) {
+        const std::string word = IcuUtf8::utf8(icu::UnicodeString(u, it->start, it->end - it->start));
+        if (isEmailShaped(word))
+            u.replace(it->start, it->end - it->start, icu::UnicodeString(u"[REDACTED:email]"));
+        else if (isPathShaped(word))
+            u.replace(it->start, it->end - it->start, icu::UnicodeString(u"[REDACTED:path]"));
+    }
+    return IcuUtf8::utf8(u);
 }
 
 bool ZiziveRevor::isEmailShaped(std::string_view word) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "qevkit/crew/model/crew.h"
@@ -15,6 +16,9 @@ struct ZiziveRevor {
     // staff or when no seat can be found.
     static std::optional<CrewSeat> effectiveSupervisor(const CrewSeat& seat, const Crew& crew);
 
+    // The text with secrets, e-mail addresses, links and path-shaped words
+    // replaced by marks; bare domain names stay.
+    static std::string withheld(std::string_view text);
     static bool isEmailShaped(std::string_view word);
     static bool isPathShaped(std::string_view word);
 };

@@ -66,5 +66,21 @@ TEST(ZiziveRevor, WordTests) {
     }
 }
 
+TEST(ZiziveRevor, WithheldMasksAddressesLinksAndPaths) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", ""},
+        {"Acme builds tools", "Acme builds tools"},
+        {"mail ada@example.com, see https://acme.io/x and /home/ada/keys now",
+         "mail [REDACTED:email], see [REDACTED:link] and [REDACTED:path] now"},
+        {"we are at acme.io today", "we are at acme.io today"},
+        {"see acme.io/pricing please", "see [REDACTED:link] please"},
+        {"write to <ada@example.com>", "write to <[REDACTED:email]>"},
+        {"notes in \"~/notes/plan\"", "notes in [REDACTED:path]"},
+        {"mailto:ada@example.com", "[REDACTED:email]"},
+        {"and/or  3/4", "and/or  3/4"},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(ZiziveRevor::withheld(text), expected) << text;
+}
+
 }  // namespace
 }  // namespace qevkit::crew
