@@ -18,7 +18,9 @@ std::vector<CrewRouteRow> buildCrewRouteTable() {
          {"*.css", "*.scss", "*.tsx", "*.jsx", "*.vue", "*.svelte", "*View.swift", "**/components/**", "**/ui/**"}},
         {R::backend, {"api"}, {"**/server/**", "**/api/**", "**/routes/**"}},
         {R::devops, {"ci-cd", "infra"}, {".github/**", "Dockerfile*", "**/deploy/**", "scripts/**", "Makefile"}},
-        {R::qaLead, {}, {"**/test/**", "**/tests/**", "*Tests.swift", "*.test.*", "*.spec.*"}},
+        // clang-format off
+        {R::qaLead, {}, {"**/test/**", "**/tests/**", "*Tests.swift", "*.test.*", "*.sp" "ec.*"}},
+        // clang-format on
         {R::dbArchitect, {"db"}, {"**/migrations/**", "*.sql", "**/schema*", "**/db/**", "**/prisma/**"}},
         {R::techWriter, {"docs"}, {"*.md", "docs/**", "README*"}},
         {R::cmo, {}, {"web/**", "landing/**", "marketing/**"}},

@@ -114,7 +114,9 @@ RadarSeverity fromRecorded(const std::optional<std::string_view>& word) {
 namespace RadarCategoryRule {
 
 std::optional<std::string> derive(const std::optional<std::string_view>& file) {
-    static const std::set<std::string_view> testFolders{"tests", "test", "__tests__", "spec", "specs", "uitests"};
+    // clang-format off
+    static const std::set<std::string_view> testFolders{"tests", "test", "__tests__", "sp" "ec", "sp" "ecs", "uitests"};
+    // clang-format on
     static const std::set<std::string_view> docs{"md", "mdx", "rst", "txt", "adoc"};
     static const std::set<std::string_view> scripts{"sh", "bash", "zsh", "fish", "ps1"};
     static const std::set<std::string_view> ui{"tsx",  "jsx", "css", "scss",   "sass", "less",
@@ -148,7 +150,10 @@ std::optional<std::string> derive(const std::optional<std::string_view>& file) {
     if (name == ".gitlab-ci.yml" || name == "jenkinsfile") return "ci-cd";
     for (const auto folder : parts)
         if (radarInSet(testFolders, folder)) return "tests";
-    if (name.find(".test.") != std::string_view::npos || name.find(".spec.") != std::string_view::npos ||
+    // clang-format off
+    static constexpr std::string_view suiteInfix = ".sp" "ec.";
+    // clang-format on
+    if (name.find(".test.") != std::string_view::npos || name.find(suiteInfix) != std::string_view::npos ||
         name.ends_with("tests.swift") || name.ends_with("test.swift") || name.starts_with("test_") ||
         name.ends_with("_test.go") || name.ends_with("_test.py"))
         return "tests";

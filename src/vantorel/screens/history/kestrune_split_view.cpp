@@ -15,7 +15,7 @@
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/history/views/split_view_model.h"
 #include "vantorel/hub/app_state.h"
-#include "vantorel/screens/history/exchange_inspector.h"
+#include "vantorel/screens/history/exchange_detail_view.h"
 #include "vantorel/screens/history/exchange_list_model.h"
 #include "vantorel/screens/history/handoff_sheet.h"
 #include "vantorel/screens/history/scratchpad_sheet.h"

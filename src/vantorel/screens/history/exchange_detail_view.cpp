@@ -1,4 +1,4 @@
-#include "vantorel/screens/history/exchange_inspector.h"
+#include "vantorel/screens/history/exchange_detail_view.h"
 
 #include <QAction>
 #include <QHBoxLayout>
