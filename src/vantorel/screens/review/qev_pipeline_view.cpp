@@ -185,6 +185,8 @@ QevPipelineView::QevPipelineView(AppState& state, ReviewConsoleSlots parts, Revi
     connect(&state_.laneBus(), &LaneBusState::laneBusMessagesChanged, this, &QevPipelineView::refreshDeeper);
     connect(&state_.laneBus(), &LaneBusState::laneBusDoneNotSavedChanged, this, &QevPipelineView::refreshDeeper);
     connect(&state_.navigation(), &NavigationState::focusEvidenceSearchRequested, this, [this] {
+        // Only the pane on show answers: the radar's search is the radar's.
+        if (!isVisible()) return;
         console_->setPane(ConsolePane::queue);
         // Next turn, once the record's page is the one on show.
         QTimer::singleShot(0, this, &QevPipelineView::focusSearch);
@@ -328,7 +330,7 @@ void QevPipelineView::applyFocusIfNeeded() {
 }
 
 void QevPipelineView::focusSearch() {
-    if (console_->pane() != ConsolePane::queue) return;
+    if (!isVisible() || console_->pane() != ConsolePane::queue) return;
     toolbar_->search()->setFocus(Qt::OtherFocusReason);
 }
 
