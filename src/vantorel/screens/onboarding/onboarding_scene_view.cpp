@@ -127,6 +127,11 @@ OnboardingSceneView::OnboardingSceneView(qevkit::onboarding::OnboardingFlowModel
     refresh();
 }
 
+// A scene without choices never places their layout: it is ours to free.
+OnboardingSceneView::~OnboardingSceneView() {
+    if (choices_ && !choices_->parent()) delete choices_;
+}
+
 void OnboardingSceneView::buildBody(QVBoxLayout* column, const std::function<QWidget*()>& makeSignalsLine) {
     using namespace onboardingparts;
     choices_ = new QVBoxLayout;

@@ -29,6 +29,7 @@ class OnboardingSceneView : public QWidget {
 public:
     OnboardingSceneView(qevkit::onboarding::OnboardingFlowModel& model, qevkit::onboarding::OnboardingScene scene,
                         const std::function<QWidget*()>& makeSignalsLine, QWidget* parent = nullptr);
+    ~OnboardingSceneView() override;
     qevkit::onboarding::OnboardingScene scene() const { return scene_; }
     void refresh();
 

@@ -51,9 +51,13 @@ struct PanesRig {
     const qevkit::QevConfig& config() const { return state->configuration().qevConfig(); }
     bool saveAndWait(QWidget* pane) {
         bool finished = false;
-        QObject::connect(&panes->session(), &ReviewSettingsSession::saveFinished, [&] { finished = true; });
-        if (!panetest::click<QAbstractButton>(pane, "qev-save-config")) return false;
-        return hubtest::waitUntil([&] { return finished; });
+        // Disconnected before `finished` goes out of scope.
+        const auto told =
+            QObject::connect(&panes->session(), &ReviewSettingsSession::saveFinished, [&finished] { finished = true; });
+        const bool clicked = panetest::click<QAbstractButton>(pane, "qev-save-config");
+        const bool done = clicked && hubtest::waitUntil([&] { return finished; });
+        QObject::disconnect(told);
+        return done;
     }
 };
 
