@@ -21,6 +21,12 @@ std::string renderToPng(QWidget& widget, const std::string& name) {
     // A render left over from an earlier run must not pass for this one.
     QFile::remove(path);
     widget.adjustSize();
+    // adjustSize takes the size hint, which for wrapped labels is the height
+    // of one line at a narrower width: grow to the height the width needs.
+    if (widget.hasHeightForWidth()) {
+        const int needed = widget.heightForWidth(widget.width());
+        if (needed > widget.height()) widget.resize(widget.width(), needed);
+    }
     // One failure, with the first thing that went wrong.
     const QPixmap pixmap = widget.grab();
     if (pixmap.isNull()) {
