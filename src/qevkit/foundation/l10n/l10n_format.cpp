@@ -15,6 +15,7 @@
 #include <unicode/timezone.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -117,12 +118,37 @@ std::string date(TimePoint when, DateStyle dateStyle, TimeStyle timeStyle, std::
         return icu::DateFormat::kNone;
     };
     if (dateStyle == DateStyle::omitted && timeStyle == TimeStyle::omitted) return {};
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateTimeInstance(dateStyleOf(dateStyle), timeStyleOf(timeStyle), icuLocale(locale)));
-    if (!format) return {};
-    format->adoptTimeZone(timeZoneFor(timeZone).release());
+    // Lists format a date per row: making an ICU formatter costs far more than
+    // formatting, so each thread keeps its few recent ones (a formatter is not
+    // safe to share between threads). ICU reads the default zone once per
+    // process, so an empty zone may be kept too.
+    struct ReadyFormat {
+        DateStyle dateStyle;
+        TimeStyle timeStyle;
+        std::string locale;
+        std::string timeZone;
+        std::unique_ptr<icu::DateFormat> format;
+    };
+    thread_local std::vector<ReadyFormat> ready;
+    auto found = std::find_if(ready.begin(), ready.end(), [&](const ReadyFormat& r) {
+        return r.dateStyle == dateStyle && r.timeStyle == timeStyle && r.locale == locale && r.timeZone == timeZone;
+    });
+    if (found == ready.end()) {
+        std::unique_ptr<icu::DateFormat> format(
+            icu::DateFormat::createDateTimeInstance(dateStyleOf(dateStyle), timeStyleOf(timeStyle), icuLocale(locale)));
+        if (!format) return {};
+        format->adoptTimeZone(timeZoneFor(timeZone).release());
+        constexpr std::size_t kKeptFormats = 8;
+        if (ready.size() == kKeptFormats) ready.pop_back();
+        ready.insert(ready.begin(),
+                     ReadyFormat{dateStyle, timeStyle, std::string(locale), std::string(timeZone), std::move(format)});
+        found = ready.begin();
+    } else if (found != ready.begin()) {
+        std::rotate(ready.begin(), found, found + 1);
+        found = ready.begin();
+    }
     icu::UnicodeString out;
-    format->format(udate(when), out);
+    found->format->format(udate(when), out);
     return utf8(out);
 }
 
