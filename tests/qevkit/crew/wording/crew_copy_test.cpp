@@ -20,10 +20,20 @@ TEST(CrewCopyTest, EnglishWords) {
               "It was not moved: a file with that name is already there.");
     EXPECT_EQ(CrewCopy::unreadable(l10n, {CrewStore::Unreadable::Kind::seatTampered, 0, 0, "cto"}),
               "The cto seat was edited: its fields no longer match its checksum.");
+    EXPECT_EQ(CrewCopy::setAsideRefusalText({CrewStore::SetAsideRefusal::Kind::failed, 13}).keys(),
+              std::vector<std::string>{"crew.setAside.refused.failed"});
     for (CompanyRole role : kAllCompanyRoles) {
         EXPECT_NE(CrewCopy::title(l10n, role), "This text is missing in this language.");
         EXPECT_NE(CrewCopy::charter(l10n, role), "This text is missing in this language.");
     }
+}
+
+TEST(CrewCopyTest, DayIsTheAbbreviatedDateInTheGivenZone) {
+    // 2026-03-04 23:30 UTC is already 5 March in Berlin.
+    const auto when =
+        std::chrono::sys_days{std::chrono::year{2026} / 3 / 4} + std::chrono::hours{23} + std::chrono::minutes{30};
+    EXPECT_EQ(CrewCopy::day(L10n::shared(), when, "UTC"), "Mar 4, 2026");
+    EXPECT_EQ(CrewCopy::day(L10n::shared(), when, "Europe/Berlin"), "Mar 5, 2026");
 }
 
 }  // namespace
