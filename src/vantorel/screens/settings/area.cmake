@@ -1,0 +1,5 @@
+vantorel_area(QT DEPS vantorel_hub state/configuration state/harness state/settings state/surfaces services/history
+  services/workers screens/bylaw screens/connectors
+  qevkit_settings_catalog qevkit_connectors_doctor qevkit_runtime_buildprobe qevkit_review_panes qevkit_review_workerenv
+  qevkit_foundation_core qevkit_foundation_design qevkit_foundation_discovery qevkit_foundation_l10n
+  qevkit_foundation_toolpaths qevkit_foundation_userconfig qevkit_ui_kit)
