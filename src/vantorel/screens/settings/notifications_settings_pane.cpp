@@ -134,11 +134,7 @@ void NotificationsSettingsPane::showEvent(QShowEvent* event) {
 }
 
 void NotificationsSettingsPane::sync() {
-    for (QVBoxLayout* column : {left_, right_})
-        while (QLayoutItem* item = column->takeAt(0)) {
-            if (QWidget* gone = item->widget()) gone->deleteLater();
-            delete item;
-        }
+    for (QVBoxLayout* column : {left_, right_}) settingsui::clear(column);
     left_->addWidget(kindsCard());
     auto* reset = new qevkitui::VantorButton(qevkitui::VantorButtonKind::primary(),
                                              QString::fromStdString(notifyText("vl.notify.pane.reset")));

@@ -66,10 +66,7 @@ public:
         redraw();
     }
     void redraw() {
-        while (QLayoutItem* item = column_->takeAt(0)) {
-            if (QWidget* gone = item->widget()) gone->deleteLater();
-            delete item;
-        }
+        settingsui::clear(column_);
         fill_(column_);
     }
 

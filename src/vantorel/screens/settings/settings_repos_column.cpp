@@ -102,10 +102,7 @@ SettingsReposColumn::SettingsReposColumn(SettingsTabParts parts, QWidget* parent
 }
 
 void SettingsReposColumn::redraw() {
-    while (QLayoutItem* item = list_->takeAt(0)) {
-        if (QWidget* gone = item->widget()) gone->deleteLater();
-        delete item;
-    }
+    settingsui::clear(list_);
     AppState& state = context_.state;
     const SettingsViewState& view = view_.state();
     const std::string& home = state.context().paths.home;

@@ -95,6 +95,17 @@ namespace settingsui {
 
 QString words(const std::string& key) { return QString::fromStdString(qevkit::L10n::shared().t(key)); }
 
+void clear(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* gone = item->widget()) {
+            gone->hide();
+            gone->setParent(nullptr);
+            gone->deleteLater();
+        }
+        delete item;
+    }
+}
+
 QVBoxLayout* column(QWidget* owner, int spacing) {
     auto* layout = new QVBoxLayout(owner);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -6,6 +6,7 @@
 #include "qevkit/settings/catalog/settings_repo_row.h"
 
 class QCheckBox;
+class QLayout;
 class QVBoxLayout;
 
 namespace qevkitui {
@@ -80,6 +81,9 @@ qevkitui::KitText* muted(const std::string& text, const char* name = nullptr);
 qevkitui::KitText* outcome(const char* name);
 void showOutcome(qevkitui::KitText* line, const std::optional<std::string>& note,
                  const std::optional<std::string>& error);
+// Empties a layout that is drawn again: its widgets leave the widget tree
+// at once (so no search finds them) and are deleted once control returns.
+void clear(QLayout* layout);
 // The localised text of a key as a QString.
 QString words(const std::string& key);
 
