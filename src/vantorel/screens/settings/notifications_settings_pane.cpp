@@ -48,19 +48,8 @@ qevkitui::KitText* notifyLabel(const std::string& text, qevkit::FontStyle font, 
 
 QWidget* notifyCard(QWidget* content) { return new SettingsRecordCard(16, content); }
 
-// A title over its explanation, then the control on the right.
 QWidget* notifyRow(const std::string& title, const std::string& detail, QWidget* control) {
-    auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(notifyLabel(title, kNotifyRowTitle, Theme::vantorInk));
-    if (!detail.empty()) texts->addWidget(notifyLabel(detail, Theme::body, Theme::vantorMuted));
-    line->addLayout(texts, 1);
-    line->addWidget(control, 0, Qt::AlignTop);
-    return row;
+    return settingsui::titledRow(title, detail, control);
 }
 
 QCheckBox* notifySwitch(const std::string& title, bool on, const std::string& id) {

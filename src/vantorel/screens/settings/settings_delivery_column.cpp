@@ -87,18 +87,6 @@ QWidget* engineCard(SettingsTabParts parts) {
         column->addWidget(
             new qevkitui::SectionOverline(QString::fromStdString(deliveryText("vl.prefs.review.engine"))));
 
-        auto* switchRow = new QWidget;
-        auto* row = new QHBoxLayout(switchRow);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(deliveryLabel(
-            deliveryText("vl.prefs.review.independentReview"),
-            qevkit::FontStyle{13, qevkit::FontWeight::semibold, qevkit::FontDesign::standard}, Theme::vantorInk));
-        texts->addWidget(
-            deliveryLabel(deliveryText("vl.prefs.review.independentReviewHelp"), Theme::body, Theme::vantorMuted));
-        row->addLayout(texts, 1);
         auto* enabled = new QCheckBox;
         enabled->setObjectName("settings-review-enabled");
         enabled->setAccessibleName(QString::fromStdString(deliveryText("vl.prefs.review.independentReview")));
@@ -108,8 +96,8 @@ QWidget* engineCard(SettingsTabParts parts) {
             state.context().qevConfigService.saveConfig(state.configuration().qevConfig());
             saves.save(SettingsReviewSaves::Origin::engineSwitch);
         });
-        row->addWidget(enabled, 0, Qt::AlignTop);
-        column->addWidget(switchRow);
+        column->addWidget(settingsui::titledRow(deliveryText("vl.prefs.review.independentReview"),
+                                                deliveryText("vl.prefs.review.independentReviewHelp"), enabled));
 
         const bool available = qevkit::SettingsEngine::tiersAvailable(config);
         for (qevkit::SettingsEngineScope scope : qevkit::SettingsEngine::scopes) {

@@ -138,6 +138,22 @@ KitText* settingsText(const std::string& text, qevkit::ColorToken color, const c
 KitText* body(const std::string& text, const char* name) { return settingsText(text, Theme::vantorInk, name); }
 KitText* muted(const std::string& text, const char* name) { return settingsText(text, Theme::vantorMuted, name); }
 
+QWidget* titledRow(const std::string& title, const std::string& detail, QWidget* control) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    KitText* heading = body(title);
+    heading->setFont(qevkitui::kitFont(13, qevkit::FontWeight::semibold));
+    texts->addWidget(heading);
+    if (!detail.empty()) texts->addWidget(muted(detail));
+    line->addLayout(texts, 1);
+    line->addWidget(control, 0, Qt::AlignTop);
+    return row;
+}
+
 KitText* outcome(const char* name) {
     auto* line = new KitText;
     line->setObjectName(name);

@@ -76,6 +76,9 @@ QVBoxLayout* column(QWidget* owner, int spacing = 10);
 // Body text in ink (or muted), wrapping.
 qevkitui::KitText* body(const std::string& text, const char* name = nullptr);
 qevkitui::KitText* muted(const std::string& text, const char* name = nullptr);
+// A row title (13 points, semibold, ink) over its explanation (muted,
+// wrapping; none when empty), then `control` at the top right.
+QWidget* titledRow(const std::string& title, const std::string& detail, QWidget* control);
 // An action's outcome under its control: a note in small mono, positive
 // colour; an error in the alert colour. Hidden while empty.
 qevkitui::KitText* outcome(const char* name);
