@@ -1,2 +1,2 @@
-vantorel_area(DEPS foundation/core foundation/files foundation/l10n foundation/settings bylaw/drift notifications/policy
+vantorel_area(DEPS foundation/core foundation/l10n foundation/settings bylaw/drift notifications/policy
   notifications/wording review/records review/seats)
