@@ -19,6 +19,8 @@
 #include "vantorel/services/reviews/review_refresh_service.h"
 #include "vantorel/services/reviews/watch_root_service.h"
 #include "vantorel/state/configuration/configuration_state.h"
+#include "vantorel/state/navigation/navigation_state.h"
+#include "vantorel/state/reviews/reviews_state.h"
 #include "vantorel/state/settings/settings_tab_request.h"
 
 namespace {
@@ -74,6 +76,13 @@ TEST_F(SettingsReviewTab, AFolderFromTheChooserIsWatchedWrittenToTheSharedListAn
     auto* note = named<qevkitui::KitText>(*window, "settings-add-root-note");
     EXPECT_TRUE(note->text().startsWith("Watching atlas")) << note->text().toStdString();
     EXPECT_EQ(window->findChild<QWidget*>("settings-no-repos"), nullptr);
+
+    // "Open" focuses the findings on the repository; "Open all findings" on every one.
+    named<QAbstractButton>(*window, "settings-qev-open-atlas")->click();
+    EXPECT_EQ(state.navigation().sidebarSelection(), vantorel::SidebarItem::findings);
+    EXPECT_EQ(state.reviews().qevFocusProjectRoot(), atlas);
+    named<QAbstractButton>(*window, "settings-qev-open-all")->click();
+    EXPECT_EQ(state.reviews().qevFocusProjectRoot(), std::nullopt);
 
     // A cancelled chooser changes nothing.
     chosen.reset();
