@@ -232,4 +232,28 @@ TEST_F(SettingsReviewTab, TheEngineSwitchWritesEveryRepositoryOffAndTheDomainsSt
     }));
 }
 
+TEST_F(SettingsReviewTab, TheOperatorKeyLineAndTheSuggestedRoots) {
+    // Eight projects below the home hold a review store and are not watched.
+    for (int i = 0; i < 8; ++i) fs::create_directories(hub.home() + "/p" + std::to_string(i) + "/.qev");
+    testsupport::writeFile(testsupport::TestEnv::current().paths.supportFolder + "/qev.env",
+                           "OPENAI_COMPATIBLE_API_KEY=sk-test\n");
+    auto& state = hub.make();
+    auto window = open(state);
+    EXPECT_TRUE(hubtest::waitUntil([&] { return window->view().state().operatorKeyResolved == true; }));
+    auto* line = named<qevkitui::KitText>(*window, "settings-qev-key-status-text");
+    EXPECT_TRUE(hubtest::waitUntil([&] {
+        line = window->findChild<qevkitui::KitText*>("settings-qev-key-status-text");
+        return line && line->text() == "Operator API key resolved for Desktop Run";
+    }));
+    ASSERT_TRUE(hubtest::waitUntil([&] { return window->view().state().suggestedRoots.size() == 8; }));
+    named<QWidget>(*window, "settings-suggested-roots");
+    EXPECT_TRUE(window->findChild<QWidget*>("settings-suggested-root-5"));
+    EXPECT_FALSE(window->findChild<QWidget*>("settings-suggested-root-6"));
+    const std::string first = window->view().state().suggestedRoots.front();
+    named<QAbstractButton>(*window, "settings-suggested-add-0")->click();
+    EXPECT_EQ(state.configuration().qevConfig().watchRoots, (Roots{first}));
+    // A watched project is suggested no more.
+    EXPECT_TRUE(hubtest::waitUntil([&] { return window->view().state().suggestedRoots.size() == 7; }));
+}
+
 }  // namespace
