@@ -1,1 +1,1 @@
-vantorel_area(DEPS qevkit_review_seats qevkit_foundation_core)
+vantorel_area(DEPS wording/words qevkit_review_seats qevkit_foundation_core)
