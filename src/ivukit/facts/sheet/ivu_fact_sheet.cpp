@@ -139,7 +139,7 @@ std::string IvuFactSheet::json() const {
                 root["bylaw_reach"] = kFactsNotMeasured;
             }
         }
-        if (crew) root["crew"] = FactsJson::parse(crew->json);
+        if (crew) root["crew"] = crew->crewJSON();
         std::string text = root.dump(-1, ' ', false, FactsJson::error_handler_t::strict);
         if (!qevkit::isValidUtf8(text)) return std::string(fallbackJson);
         return text;
@@ -201,8 +201,9 @@ std::set<std::string> IvuFactSheet::groundedNumerals() const {
             if (d.title) addText(*d.title);
     }
     if (crew) {
-        if (crew->size) grounded.insert(factsInteger(*crew->size));
-        for (const std::string& text : crew->groundTexts) addText(text);
+        if (const qevkit::crew::Crew* drafted = crew->crew())
+            grounded.insert(factsInteger(qevkit::crew::seatCount(drafted->size)));
+        for (const std::string& text : crew->groundTexts()) addText(text);
     }
     return grounded;
 }
@@ -219,12 +220,13 @@ std::vector<IvuFactSheet::Project> IvuFactSheet::neverOpened() const {
 }
 
 std::string IvuFactSheet::englishKey(std::string_view key, const qevkit::L10nArgs& args,
-                                     std::string_view assistantName) {
+                                     std::optional<std::string> assistantName) {
     const auto& table = qevkit::EnglishFloor::table();
     const auto it = table.find(key);
     if (it == table.end()) return std::string(key);
     qevkit::L10nArgs filled = args;
-    if (!filled.contains("assistant")) filled["assistant"] = std::string(assistantName);
+    if (!filled.contains("assistant"))
+        filled["assistant"] = assistantName ? *assistantName : qevkit::L10n::shared().assistantName();
     std::string text = qevkit::L10n::interpolate(it->second, filled).text;
     // What is still a placeholder had no value.
     std::size_t from = 0;
