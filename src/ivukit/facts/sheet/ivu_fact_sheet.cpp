@@ -162,12 +162,18 @@ std::vector<std::string> IvuFactSheet::numbersIn(std::string_view text) {
         icu::UnicodeString composed = normalizer->normalize(input, status);
         if (U_SUCCESS(status)) input = composed;
     }
-    status = U_ZERO_ERROR;
-    UParseError parseError{};
-    std::unique_ptr<icu::RegexPattern> pattern(
-        icu::RegexPattern::compile(u"\\p{Nd}+(?:[.,]\\p{Nd}+)?", 0, parseError, status));
+    // Compiled once for the process: the pattern is fixed, and each scan
+    // makes its own matcher, so every answer equals compiling it per scan.
+    static const std::unique_ptr<icu::RegexPattern> pattern = [] {
+        UErrorCode compileStatus = U_ZERO_ERROR;
+        UParseError parseError{};
+        std::unique_ptr<icu::RegexPattern> compiled(
+            icu::RegexPattern::compile(u"\\p{Nd}+(?:[.,]\\p{Nd}+)?", 0, parseError, compileStatus));
+        return U_FAILURE(compileStatus) ? nullptr : std::move(compiled);
+    }();
     std::vector<std::string> numbers;
-    if (U_FAILURE(status) || !pattern) return numbers;
+    status = U_ZERO_ERROR;
+    if (!pattern) return numbers;
     std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
     if (U_FAILURE(status) || !matcher) return numbers;
     while (matcher->find(status) && U_SUCCESS(status)) numbers.push_back(qevkit::IcuUtf8::utf8(matcher->group(status)));
