@@ -63,27 +63,16 @@ IvuFactSheet::TopFinding IvuFactSheet::TopFinding::make(std::string severity, st
     return top;
 }
 
-IvuFactSheet::Project IvuFactSheet::Project::make(Fields f) {
-    Project p;
-    p.id = f.id ? *f.id : f.name;
-    p.name = std::move(f.name);
-    p.watched = f.watched;
-    p.hasReviewSetUp = f.hasReviewSetUp;
-    p.maxSeverity = std::move(f.maxSeverity);
-    p.findingCount = f.findingCount;
-    p.countAtMaxSeverity = f.countAtMaxSeverity;
-    p.newest = f.newest;
-    p.topFinding = std::move(f.topFinding);
-    p.kind = f.kind;
-    if (!p.kind && f.stateWord) {
+IvuFactSheet::Project IvuFactSheet::Project::make(Project p) {
+    if (p.id.empty()) p.id = p.name;
+    if (!p.kind && p.stateWord) {
         for (HonestKind kind : qevkit::kAllHonestStateKinds) {
-            if (qevkit::word(kind) == *f.stateWord || englishWord(kind) == *f.stateWord) {
+            if (qevkit::word(kind) == *p.stateWord || englishWord(kind) == *p.stateWord) {
                 p.kind = kind;
                 break;
             }
         }
     }
-    p.stateWord = std::move(f.stateWord);
     return p;
 }
 

@@ -49,22 +49,9 @@ struct IvuFactSheet {
         std::optional<HonestKind> kind;
         std::string id;
 
-        struct Fields {
-            std::string name;
-            bool watched = false;
-            bool hasReviewSetUp = false;
-            std::optional<std::string> stateWord;
-            std::optional<std::string> maxSeverity;
-            std::optional<int> findingCount;
-            std::optional<int> countAtMaxSeverity;
-            std::optional<std::chrono::system_clock::time_point> newest;
-            std::optional<TopFinding> topFinding;
-            std::optional<HonestKind> kind;
-            std::optional<std::string> id;
-        };
-        // An absent id becomes the name; an absent kind is read from the
+        // An empty id becomes the name; an absent kind is read from the
         // state word (localised or English), a given kind wins.
-        static Project make(Fields fields);
+        static Project make(Project fields);
         bool operator==(const Project&) const = default;
     };
 
