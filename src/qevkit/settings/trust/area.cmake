@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core foundation/l10n export/payload)
+vantorel_area(DEPS foundation/l10n export/payload)

@@ -1,0 +1,106 @@
+#include "vantorel/screens/settings/tab_blocks.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_text.h"
+#include "qevkit-ui/kit/section_overline.h"
+#include "qevkit-ui/kit/vantor_button.h"
+#include "qevkit-ui/kit/vantor_card.h"
+#include "qevkit/foundation/design/theme.h"
+
+namespace vantorel::SettingsBlocks {
+
+using qevkit::Theme;
+
+qevkitui::KitText* text(const QString& value, const qevkit::FontStyle& font, qevkit::ColorToken color, const char* name,
+                        int maxLines) {
+    auto* label = new qevkitui::KitText(value);
+    label->setFont(qevkitui::kitFont(font));
+    label->setColor(color);
+    label->setMaxLines(maxLines);
+    if (name && *name) label->setObjectName(name);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(maxLines != 1);
+    label->setSizePolicy(policy);
+    return label;
+}
+
+QWidget* section(const QString& title, QWidget* content, const char* cardName) {
+    auto* block = new QWidget;
+    auto* layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(new qevkitui::SectionOverline(title));
+    auto* card = new qevkitui::VantorCard(16, content);
+    if (cardName && *cardName) card->setObjectName(cardName);
+    layout->addWidget(card);
+    return block;
+}
+
+QVBoxLayout* column(QWidget* owner, int spacing) {
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    layout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    return layout;
+}
+
+QWidget* row(const QString& title, const QString& detail, QWidget* control) {
+    auto* line = new QWidget;
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    auto* words = new QWidget;
+    auto* stack = column(words, 2);
+    stack->addWidget(
+        text(title, {13, qevkit::FontWeight::semibold, qevkit::FontDesign::standard}, Theme::vantorInk, "", 1));
+    if (!detail.isEmpty()) stack->addWidget(text(detail, Theme::body, Theme::vantorMuted));
+    layout->addWidget(words, 1, Qt::AlignTop);
+    layout->addWidget(control, 0, Qt::AlignTop | Qt::AlignRight);
+    return line;
+}
+
+QCheckBox* toggle(const QString& title, const char* name, bool on) {
+    auto* box = new QCheckBox;
+    box->setObjectName(name);
+    box->setAccessibleName(title);
+    box->setChecked(on);
+    return box;
+}
+
+qevkitui::VantorButton* button(const QString& title, const char* name, bool primary) {
+    auto* made = primary ? new qevkitui::VantorButton(qevkitui::VantorPrimaryButtonStyle{}, title)
+                         : new qevkitui::VantorButton(qevkitui::VantorQuietButtonStyle{}, title);
+    made->setObjectName(name);
+    made->setAccessibleName(title);
+    return made;
+}
+
+QWidget* divider() {
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    QPalette palette = line->palette();
+    QColor color = palette.color(QPalette::WindowText);
+    color.setAlphaF(0.35);
+    palette.setColor(QPalette::WindowText, color);
+    line->setPalette(palette);
+    return line;
+}
+
+QWidget* labelled(const QString& label, QWidget* field) {
+    auto* line = new QWidget;
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(text(label, Theme::bodyDesktop, Theme::vantorMuted, "", 1));
+    layout->addWidget(field, 1);
+    return line;
+}
+
+}  // namespace vantorel::SettingsBlocks
