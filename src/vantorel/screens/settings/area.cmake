@@ -1,4 +1,5 @@
-vantorel_area(QT DEPS vantorel_hub state/configuration state/continuity state/harness state/surfaces services/workers
-  services/continuity qevkit_settings_general qevkit_foundation_settings qevkit_foundation_design qevkit_foundation_l10n
-  qevkit_review_settingssave qevkit_review_lexicon qevkit_review_config
+vantorel_area(QT DEPS vantorel_hub state/configuration state/continuity state/harness state/surfaces state/team
+  state/exports state/navigation services/workers services/continuity services/teamcloud screens/signals
+  qevkit_settings_general qevkit_settings_account qevkit_settings_trust qevkit_foundation_settings
+  qevkit_foundation_design qevkit_foundation_l10n qevkit_review_settingssave qevkit_review_lexicon qevkit_review_config
   qevkit_continuity_handoff qevkit_live_agents qevkit_runtime_buildprobe qevkit_ui_kit)

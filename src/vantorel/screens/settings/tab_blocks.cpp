@@ -81,6 +81,12 @@ qevkitui::VantorButton* button(const QString& title, const char* name, bool prim
     return made;
 }
 
+void retitle(qevkitui::VantorButton* made, const QString& title) {
+    if (auto* label = qobject_cast<qevkitui::KitText*>(made->content())) label->setText(title);
+    made->setAccessibleText(title);
+    made->setAccessibleName(title);
+}
+
 QWidget* divider() {
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);

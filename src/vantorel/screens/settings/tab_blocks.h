@@ -29,6 +29,8 @@ QWidget* row(const QString& title, const QString& detail, QWidget* control);
 QCheckBox* toggle(const QString& title, const char* name, bool on);
 // A small button of the settings window: primary (no accent) or quiet.
 qevkitui::VantorButton* button(const QString& title, const char* name, bool primary = false);
+// Changes a button made by `button` to a new title.
+void retitle(qevkitui::VantorButton* made, const QString& title);
 // A thin divider at 35 % opacity.
 QWidget* divider();
 // A label, then the field, in one row.
