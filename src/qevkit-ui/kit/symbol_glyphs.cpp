@@ -116,6 +116,14 @@ constexpr SymbolGlyphRow kRows[] = {
     {"book.closed", {"book", 0xE865, false}},
     {"list.bullet.rectangle", {"list_alt", 0xE0EE, false}},
     {"lightbulb", {"lightbulb_outline", 0xE90F, false}},
+    // The settings window's tabs.
+    {"person.crop.circle", {"account_circle", 0xE853, false}},
+    {"bell", {"notifications", 0xE7F4, false}},
+    {"circle.hexagongrid", {"hive", 0xEAA6, true}},
+    {"cpu", {"memory", 0xE322, false}},
+    {"checkmark.seal", {"verified", 0xEF76, true}},
+    {"building.columns", {"account_balance", 0xE84F, false}},
+    {"person.3", {"groups", 0xF233, false}},
 };
 
 std::mutex missingMutex;

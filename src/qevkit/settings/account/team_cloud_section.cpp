@@ -23,16 +23,16 @@ std::optional<std::string> teamsLine(std::int64_t vaultTeamCount) {
     return L10n::shared().plural("vl.settings.teamsEnrolled", vaultTeamCount);
 }
 
-bool EnrolmentForm::canEnrol() const { return !inFlight_ && !std::string(UnicodeText::trimmed(inviteCode)).empty(); }
+bool EnrolmentForm::canEnrol() const { return !inFlight && !std::string(UnicodeText::trimmed(inviteCode)).empty(); }
 
 std::optional<TeamEnrolmentRequest> EnrolmentForm::begin(const std::string& endpoint) {
-    inFlight_ = true;
-    note_.reset();
-    error_.reset();
+    inFlight = true;
+    note.reset();
+    error.reset();
     const std::string code = std::string(UnicodeText::trimmed(inviteCode));
     if (auto refusal = TeamTokenVocabulary::enrollValidationError(code)) {
-        error_ = std::move(*refusal);
-        inFlight_ = false;
+        error = std::move(*refusal);
+        inFlight = false;
         return std::nullopt;
     }
     return TeamEnrolmentRequest{endpoint, code, std::string(UnicodeText::trimmed(deviceName)), {}};
@@ -41,11 +41,11 @@ std::optional<TeamEnrolmentRequest> EnrolmentForm::begin(const std::string& endp
 void EnrolmentForm::finish(const std::expected<TeamDeviceCredentials, TeamCloudClientError>& result) {
     if (result) {
         inviteCode.clear();
-        note_ = L10n::shared().t("vl.settings.enrolledAs", {{"role", result->role}});
+        note = L10n::shared().t("vl.settings.enrolledAs", {{"role", result->role}});
     } else {
-        error_ = result.error().message();
+        error = result.error().message();
     }
-    inFlight_ = false;
+    inFlight = false;
 }
 
 bool ReadinessCheck::begin() {

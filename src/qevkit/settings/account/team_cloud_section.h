@@ -24,17 +24,15 @@ inline bool statePositive(std::int64_t vaultTeamCount) { return vaultTeamCount !
 std::optional<std::string> teamsLine(std::int64_t vaultTeamCount);
 
 // The enrol form: the two fields, the request in flight and the last
-// attempt's outcome, which each new attempt replaces.
-class EnrolmentForm {
-public:
-    explicit EnrolmentForm(std::string deviceName) : deviceName(std::move(deviceName)) {}
-
+// attempt's outcome, which each new attempt replaces. A plain value, so the
+// window can keep it while its tab is rebuilt.
+struct EnrolmentForm {
     std::string inviteCode;
     std::string deviceName;
+    bool inFlight = false;
+    std::optional<std::string> note;
+    std::optional<std::string> error;
 
-    bool inFlight() const { return inFlight_; }
-    const std::optional<std::string>& note() const { return note_; }
-    const std::optional<std::string>& error() const { return error_; }
     // Off while a request runs or the trimmed code is empty.
     bool canEnrol() const;
     // Starts an attempt: the lines cleared, the code and name trimmed. None
@@ -43,11 +41,6 @@ public:
     // Ends it: the code emptied and the role named, or the error shown with
     // both fields kept.
     void finish(const std::expected<TeamDeviceCredentials, TeamCloudClientError>& result);
-
-private:
-    bool inFlight_ = false;
-    std::optional<std::string> note_;
-    std::optional<std::string> error_;
 };
 
 // The readiness check's button title and its result line.

@@ -1,4 +1,4 @@
 vantorel_area(QT DEPS vantorel_hub state/overview services/overview state/reviews state/decisions state/navigation
-  state/configuration
+  state/configuration state/settings
   qevkit_onboarding_flow qevkit_onboarding_script qevkit_crew_wording qevkit_foundation_design qevkit_foundation_l10n
   qevkit_overview_rows qevkit_review_config qevkit_ui_kit)

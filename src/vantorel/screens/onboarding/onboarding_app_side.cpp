@@ -16,6 +16,7 @@
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/overview/overview_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
+#include "vantorel/state/settings/settings_tab_request.h"
 
 namespace vantorel {
 
@@ -39,11 +40,15 @@ OnboardingAppSide::OnboardingAppSide(AppState& state, QWidget* window, Onboardin
     using namespace qevkit::onboarding;
     const qevkit::AppPaths& paths = state.context().paths;
     const std::string writer = qevkit::QevConfigStore::writer();
-    // Closing the flow after choosing an own key asks for the settings
-    // window; which tab it opens on waits for the settings window's tabs.
+    // Closing the flow after choosing an own key opens the settings window
+    // on its AI-engine tab.
     engine_ = std::make_shared<OnboardingEngineStore>(
         qevkit::SharedSettings::inSupportFolder(paths.supportFolder, state.context().clock), writer,
-        [&state] { state.navigation().setPendingSettingsWindow(true); }, state.context().clock);
+        [&state] {
+            SettingsTabRequest::shared().send(qevkit::SettingsTab::zephraai);
+            state.navigation().setPendingSettingsWindow(true);
+        },
+        state.context().clock);
     std::optional<std::string> catalogs = qevkit::L10n::bundledCatalogFolder(paths);
     OnboardingHost host{
         OnboardingScript::vantorel(),

@@ -1,5 +1,8 @@
-vantorel_area(QT DEPS vantorel_hub state/configuration state/continuity state/harness state/surfaces state/team
-  state/exports state/navigation services/workers services/continuity services/teamcloud screens/signals
-  qevkit_settings_general qevkit_settings_account qevkit_settings_trust qevkit_foundation_settings
-  qevkit_foundation_design qevkit_foundation_l10n qevkit_review_settingssave qevkit_review_lexicon qevkit_review_config
-  qevkit_continuity_handoff qevkit_live_agents qevkit_runtime_buildprobe qevkit_ui_kit)
+vantorel_area(QT DEPS vantorel_hub state/configuration state/continuity state/exports state/harness state/navigation
+  state/settings state/surfaces state/team services/continuity services/history services/teamcloud services/workers
+  screens/bylaw screens/connectors screens/signals
+  qevkit_settings_account qevkit_settings_catalog qevkit_settings_general qevkit_settings_trust
+  qevkit_connectors_doctor qevkit_continuity_handoff qevkit_live_agents qevkit_runtime_buildprobe qevkit_review_config
+  qevkit_review_lexicon qevkit_review_panes qevkit_review_settingssave qevkit_review_workerenv
+  qevkit_foundation_design qevkit_foundation_discovery qevkit_foundation_l10n
+  qevkit_foundation_settings qevkit_foundation_toolpaths qevkit_foundation_userconfig qevkit_ui_kit)

@@ -35,7 +35,6 @@ ExportTrustPane::ExportTrustPane(Parts parts, QWidget* parent) : QWidget(parent)
     connect(copy, &QAbstractButton::clicked, this, &ExportTrustPane::copyDiagnostics);
     supportRows->addWidget(copy, 0, Qt::AlignLeft);
     auto* diagnosticsNote = Blocks::text({}, Theme::monoSmall, Theme::signal, "settings-diagnostics-note");
-    diagnosticsNote->hide();
     diagnosticsNote_ = diagnosticsNote;
     supportRows->addWidget(diagnosticsNote);
     sections->addWidget(Blocks::section(localized("vl.settings.overline.support"), support, "settings-support-card"));
@@ -109,23 +108,25 @@ ExportTrustPane::ExportTrustPane(Parts parts, QWidget* parent) : QWidget(parent)
     trustRows->addWidget(findings, 0, Qt::AlignLeft);
     sections->addWidget(Blocks::section(qtext(qevkit::ExportTrustTab::trustOverline), trust, "settings-trust-card"));
 
-    connect(&parts_.state.exports(), &ExportState::lastExportChanged, this, &ExportTrustPane::drawExportNote);
-    drawExportNote();
+    connect(&parts_.state.exports(), &ExportState::lastExportChanged, this, &ExportTrustPane::drawNotes);
+    connect(&parts_.view, &SettingsViewStore::changed, this, &ExportTrustPane::drawNotes);
+    drawNotes();
 }
 
 void ExportTrustPane::copyDiagnostics() {
     const std::string report = parts_.state.diagnosticsReport();
     if (parts_.copyText) parts_.copyText(report);
-    auto* note = static_cast<qevkitui::KitText*>(diagnosticsNote_);
-    note->setText(qtext(qevkit::ExportTrustTab::diagnosticsNote(report)));
-    note->show();
+    parts_.view.update(
+        [&report](SettingsViewState& v) { v.diagnosticsNote = qevkit::ExportTrustTab::diagnosticsNote(report); });
 }
 
-void ExportTrustPane::drawExportNote() {
-    auto* note = static_cast<qevkitui::KitText*>(exportNote_);
-    const auto& text = parts_.state.exports().lastExportNote();
-    note->setText(text ? qtext(*text) : QString());
-    note->setVisible(text.has_value());
+void ExportTrustPane::drawNotes() {
+    const auto show = [](QWidget* line, const std::optional<std::string>& text) {
+        static_cast<qevkitui::KitText*>(line)->setText(text ? qtext(*text) : QString());
+        line->setVisible(text.has_value());
+    };
+    show(diagnosticsNote_, parts_.view.state().diagnosticsNote);
+    show(exportNote_, parts_.state.exports().lastExportNote());
 }
 
 }  // namespace vantorel

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "vantorel/screens/settings/settings_context.h"
+
 namespace vantorel {
 
 class AppState;
@@ -16,6 +18,7 @@ class ExportTrustPane : public QWidget {
 public:
     struct Parts {
         AppState& state;
+        SettingsViewStore& view;                    // keeps the diagnostics note
         SignalsViewBinding* signalViews = nullptr;  // none: no privacy section
         std::function<void(const std::string& text)> copyText;
     };
@@ -24,7 +27,7 @@ public:
     void copyDiagnostics();
 
 private:
-    void drawExportNote();
+    void drawNotes();
 
     Parts parts_;
     QWidget* diagnosticsNote_ = nullptr;

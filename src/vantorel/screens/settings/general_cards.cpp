@@ -13,6 +13,7 @@
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/kit_text.h"
+#include "qevkit-ui/kit/symbol_view.h"
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit/continuity/handoff/auto_handoff_service.h"
 #include "qevkit/foundation/design/color_tokens.h"
@@ -68,7 +69,7 @@ QComboBox* optionPicker(const std::vector<qevkit::LiveWatchSection::Option>& opt
 
 }  // namespace
 
-QWidget* toolPaths(ToolPathsParts parts) {
+QWidget* toolPaths(AppState& hub) {
     auto* content = new QWidget;
     QVBoxLayout* column = Blocks::column(content, 12);
     auto* status = new QWidget;
@@ -93,7 +94,7 @@ QWidget* toolPaths(ToolPathsParts parts) {
     column->addWidget(status);
     column->addWidget(Blocks::divider());
 
-    const qevkit::Config& config = parts.state.configuration().config();
+    const qevkit::Config& config = hub.configuration().config();
     auto* overrides = new QWidget;
     QVBoxLayout* overrideRows = Blocks::column(overrides, 8);
     overrideRows->addWidget(cardOverline("OVERRIDE"));
@@ -105,7 +106,7 @@ QWidget* toolPaths(ToolPathsParts parts) {
     overrideRows->addWidget(Blocks::labelled(localized("vl.settings.localMemoryPath"), kestrune));
     column->addWidget(overrides);
 
-    AppState* state = &parts.state;
+    AppState* state = &hub;
     auto draw = [state, pathRows, harness] {
         const qevkit::Config& now = state->configuration().config();
         const auto rows =
@@ -121,16 +122,15 @@ QWidget* toolPaths(ToolPathsParts parts) {
         harness->setText(qtext(qevkit::ToolPathsSection::harnessLine(state->harness().harnessInventory())));
     };
     draw();
-    auto store = [state, check = parts.checkEnvironment](bool isNode, const QString& text) {
+    auto store = [state](bool isNode, const QString& text) {
         state->configuration().editConfig([isNode, value = text.toStdString()](qevkit::Config& c) {
             isNode ? c.setNodeOverride(value) : c.setKestruneOverride(value);
         });
-        if (check) check();
     };
     QObject::connect(node, &QLineEdit::textEdited, content, [store](const QString& t) { store(true, t); });
     QObject::connect(kestrune, &QLineEdit::textEdited, content, [store](const QString& t) { store(false, t); });
-    QObject::connect(&parts.state.configuration(), &ConfigurationState::configChanged, content, draw);
-    QObject::connect(&parts.state.harness(), &HarnessState::harnessInventoryChanged, content, draw);
+    QObject::connect(&hub.configuration(), &ConfigurationState::configChanged, content, draw);
+    QObject::connect(&hub.harness(), &HarnessState::harnessInventoryChanged, content, draw);
     return Blocks::section(localized("vl.settings.overline.paths"), content, "settings-paths-card");
 }
 
@@ -312,7 +312,7 @@ QWidget* liveWatch(LiveWatchParts parts) {
     return Blocks::section(localized("vl.settings.overline.liveWatch"), content, "settings-live-watch-card");
 }
 
-QWidget* selfTrack(AppState& state) {
+QWidget* selfTrack(AppState& state, SettingsViewStore& view) {
     AppState* hub = &state;
     auto* content = new QWidget;
     QVBoxLayout* column = Blocks::column(content, 10);
@@ -333,8 +333,15 @@ QWidget* selfTrack(AppState& state) {
     buttonRow->addStretch(1);
     column->addWidget(buttons);
     auto* note = Blocks::text({}, Theme::monoSmall, Theme::signal, "settings-self-track-note");
-    note->hide();
     column->addWidget(note);
+    SettingsViewStore* store = &view;
+    auto drawNote = [store, note] {
+        const auto& text = store->state().selfTrackNote;
+        note->setText(text ? qtext(*text) : QString());
+        note->setVisible(text.has_value());
+    };
+    drawNote();
+    QObject::connect(store, &SettingsViewStore::changed, content, drawNote);
 
     auto draw = [hub, summary, checklist, checklistRows] {
         const SurfacesState& surfaces = hub->surfaces();
@@ -362,13 +369,13 @@ QWidget* selfTrack(AppState& state) {
     };
     draw();
     QObject::connect(&state.surfaces(), &SurfacesState::selfTrackChanged, content, draw);
-    QPointer<qevkitui::KitText> noteLine(note);
-    QObject::connect(ensure, &QAbstractButton::clicked, content, [hub, noteLine] {
-        hub->ensureSelfTracking([hub, noteLine](const qevkit::ProjectSelfTrack::Status& status) {
-            if (noteLine) {
-                noteLine->setText(qtext(qevkit::SelfTrackSection::ensureNote(status)));
-                noteLine->show();
-            }
+    QObject::connect(ensure, &QAbstractButton::clicked, content, [hub, store] {
+        QPointer<SettingsViewStore> window(store);
+        hub->ensureSelfTracking([hub, window](const qevkit::ProjectSelfTrack::Status& status) {
+            if (window)
+                window->update([&status](SettingsViewState& v) {
+                    v.selfTrackNote = qevkit::SelfTrackSection::ensureNote(status);
+                });
             hub->refreshQev();
         });
     });
@@ -398,37 +405,55 @@ QWidget* keyboardMap() {
     return Blocks::section(localized("vl.settings.overline.keyboard"), content, "settings-keyboard-map");
 }
 
-QWidget* versionFooter(FooterParts parts) {
+namespace {
+
+QWidget* freshnessBox(const qevkit::VersionFooter::FreshnessRow& row) {
+    if (!row.boxed()) return Blocks::text(qtext(row.detail), {10}, Theme::vantorMuted, "settings-build-freshness");
+    const bool attention = row.tone == qevkit::BuildFreshnessTone::attention;
+    const qevkit::ColorToken tint = attention ? Theme::alert : Theme::beacon;
+    auto* box = new QWidget;
+    box->setObjectName("settings-build-freshness");
+    box->setAutoFillBackground(true);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, qevkitui::tokenColor(tint, 0.1));
+    box->setPalette(palette);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(8);
+    layout->addWidget(new qevkitui::SymbolView(attention ? QStringLiteral("exclamationmark.octagon.fill")
+                                                         : QStringLiteral("questionmark.circle"),
+                                               tint, 11),
+                      0, Qt::AlignTop);
+    auto* words = new QWidget;
+    QVBoxLayout* wordRows = Blocks::column(words, 2);
+    wordRows->addWidget(Blocks::text(qtext(row.headline), Theme::label, attention ? Theme::alert : Theme::vantorInk,
+                                     "settings-build-freshness-headline"));
+    wordRows->addWidget(Blocks::text(qtext(row.detail), {10}, Theme::vantorMuted));
+    layout->addWidget(words, 1);
+    return box;
+}
+
+}  // namespace
+
+QWidget* versionFooter(FooterParts parts, SettingsViewStore& view) {
     auto* footer = new QWidget;
     footer->setObjectName("settings-version-footer");
     QVBoxLayout* column = Blocks::column(footer, 4);
-    if (const auto row = qevkit::VersionFooter::freshnessRow(parts.freshness ? parts.freshness() : std::nullopt)) {
-        if (!row->boxed()) {
-            column->addWidget(Blocks::text(qtext(row->detail), {10}, Theme::vantorMuted, "settings-build-freshness"));
-        } else {
-            const bool attention = row->tone == qevkit::BuildFreshnessTone::attention;
-            const qevkit::ColorToken tint = attention ? Theme::alert : Theme::beacon;
-            auto* box = new QWidget;
-            box->setObjectName("settings-build-freshness");
-            box->setAutoFillBackground(true);
-            QPalette palette = box->palette();
-            palette.setColor(QPalette::Window, qevkitui::tokenColor(tint, 0.1));
-            box->setPalette(palette);
-            auto* layout = new QHBoxLayout(box);
-            layout->setContentsMargins(8, 8, 8, 8);
-            layout->setSpacing(8);
-            layout->addWidget(Blocks::text(attention ? QStringLiteral("⚠") : QStringLiteral("?"), {11}, tint, "", 1), 0,
-                              Qt::AlignTop);
-            auto* words = new QWidget;
-            QVBoxLayout* wordRows = Blocks::column(words, 2);
-            wordRows->addWidget(Blocks::text(qtext(row->headline), Theme::label,
-                                             attention ? Theme::alert : Theme::vantorInk,
-                                             "settings-build-freshness-headline"));
-            wordRows->addWidget(Blocks::text(qtext(row->detail), {10}, Theme::vantorMuted));
-            layout->addWidget(words, 1);
-            column->addWidget(box);
+    auto* freshness = new QWidget;
+    QVBoxLayout* freshnessSlot = Blocks::column(freshness, 0);
+    column->addWidget(freshness);
+    SettingsViewStore* store = &view;
+    auto drawFreshness = [store, freshness, freshnessSlot] {
+        while (QLayoutItem* item = freshnessSlot->takeAt(0)) {
+            delete item->widget();
+            delete item;
         }
-    }
+        const auto row = qevkit::VersionFooter::freshnessRow(store->state().buildFreshness);
+        freshness->setVisible(row.has_value());
+        if (row) freshnessSlot->addWidget(freshnessBox(*row));
+    };
+    drawFreshness();
+    QObject::connect(store, &SettingsViewStore::changed, footer, drawFreshness);
     column->addWidget(Blocks::text(qtext(qevkit::VersionFooter::versionLine(parts.version, parts.build)), {10},
                                    Theme::vantorMuted, "settings-version-line"));
     auto* install = Blocks::text(qtext(qevkit::VersionFooter::installLine(parts.installPath)), Theme::monoSmall,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "qevkit/runtime/buildprobe/build_freshness.h"
+#include "vantorel/screens/settings/settings_context.h"
 
 namespace vantorel {
 
@@ -15,12 +16,8 @@ class AppState;
 // when that state changes.
 namespace GeneralCards {
 
-struct ToolPathsParts {
-    AppState& state;
-    // The environment check, run once after each change of an override.
-    std::function<void()> checkEnvironment;
-};
-QWidget* toolPaths(ToolPathsParts parts);
+// The window re-runs the environment check after an override changes.
+QWidget* toolPaths(AppState& state);
 
 struct LiveWatchParts {
     AppState& state;
@@ -31,7 +28,8 @@ struct LiveWatchParts {
 };
 QWidget* liveWatch(LiveWatchParts parts);
 
-QWidget* selfTrack(AppState& state);
+// "Ensure self-track" leaves its note in the window's view state.
+QWidget* selfTrack(AppState& state, SettingsViewStore& view);
 
 QWidget* keyboardMap();
 
@@ -39,10 +37,9 @@ struct FooterParts {
     std::optional<std::string> version;
     std::optional<std::string> build;
     std::string installPath;
-    // The reading taken when the settings content is shown; none: no row.
-    std::function<std::optional<qevkit::BuildFreshnessReading>()> freshness;
 };
-QWidget* versionFooter(FooterParts parts);
+// The freshness row follows the reading the window keeps in its view state.
+QWidget* versionFooter(FooterParts parts, SettingsViewStore& view);
 
 }  // namespace GeneralCards
 

@@ -10,10 +10,10 @@
 #include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/section_overline.h"
-#include "qevkit-ui/kit/vantor_card.h"
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "vantorel/screens/settings/settings_rows.h"
 #include "vantorel/screens/settings/tab_blocks.h"
 #include "vantorel/state/configuration/configuration_state.h"
 
@@ -31,7 +31,7 @@ QWidget* generalCard(const QString& overline, const std::function<void(QVBoxLayo
     QVBoxLayout* rows = Blocks::column(content, 12);
     rows->addWidget(new qevkitui::SectionOverline(overline));
     fill(rows);
-    auto* card = new qevkitui::VantorCard(16, content);
+    auto* card = new SettingsRecordCard(16, content);
     card->setObjectName(name);
     return card;
 }

@@ -47,11 +47,11 @@ QWidget* makeGeneralTab(GeneralTabParts parts) {
                                                   parts.updateCard});
     column->addWidget(sections);
     if (parts.vaultCard) column->addWidget(parts.vaultCard);
-    column->addWidget(GeneralCards::toolPaths({*state, std::move(parts.checkEnvironment)}));
+    column->addWidget(GeneralCards::toolPaths(*state));
     column->addWidget(GeneralCards::liveWatch({*state, std::move(parts.copyLatestHandoff), std::move(parts.reveal)}));
-    column->addWidget(GeneralCards::selfTrack(*state));
+    column->addWidget(GeneralCards::selfTrack(*state, parts.view));
     column->addWidget(GeneralCards::keyboardMap());
-    column->addWidget(GeneralCards::versionFooter(std::move(parts.footer)));
+    column->addWidget(GeneralCards::versionFooter(std::move(parts.footer), parts.view));
     return tab;
 }
 

@@ -17,12 +17,12 @@ class AppState;
 // the desktop's clipboard and file manager.
 struct GeneralTabParts {
     AppState& state;
+    SettingsViewStore& view;
     qevkit::LanguageSetting language;
     std::optional<std::string> catalogDirectory;
     qevkit::LoginItemSetting login;
     QWidget* updateCard = nullptr;  // the updater's card; none: left out
     QWidget* vaultCard = nullptr;   // the notes vault's card; none: left out
-    std::function<void()> checkEnvironment;
     std::function<bool()> copyLatestHandoff;
     std::function<void(const std::string& path)> reveal;
     GeneralCards::FooterParts footer;

@@ -12,10 +12,10 @@
 #include "qevkit-ui/kit/symbol_icon.h"
 #include "qevkit-ui/kit/symbol_view.h"
 #include "qevkit-ui/kit/vantor_button.h"
-#include "qevkit-ui/kit/vantor_card.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/settings/account/profile_pane.h"
 #include "vantorel/hub/app_state.h"
+#include "vantorel/screens/settings/settings_rows.h"
 #include "vantorel/screens/settings/tab_blocks.h"
 #include "vantorel/state/team/team_state.h"
 
@@ -29,7 +29,7 @@ namespace Blocks = SettingsBlocks;
 namespace {
 
 QWidget* profileCard(QWidget* content, const char* name) {
-    auto* card = new qevkitui::VantorCard(16, content);
+    auto* card = new SettingsRecordCard(16, content);
     card->setObjectName(name);
     return card;
 }

@@ -8,10 +8,9 @@
 
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_text.h"
-#include "qevkit-ui/kit/section_overline.h"
 #include "qevkit-ui/kit/vantor_button.h"
-#include "qevkit-ui/kit/vantor_card.h"
 #include "qevkit/foundation/design/theme.h"
+#include "vantorel/screens/settings/settings_rows.h"
 
 namespace vantorel::SettingsBlocks {
 
@@ -31,22 +30,15 @@ qevkitui::KitText* text(const QString& value, const qevkit::FontStyle& font, qev
 }
 
 QWidget* section(const QString& title, QWidget* content, const char* cardName) {
-    auto* block = new QWidget;
-    auto* layout = new QVBoxLayout(block);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    layout->addWidget(new qevkitui::SectionOverline(title));
-    auto* card = new qevkitui::VantorCard(16, content);
-    if (cardName && *cardName) card->setObjectName(cardName);
-    layout->addWidget(card);
+    QWidget* block = settingsui::section(title.toStdString(), content);
+    // The record card is the block's second item, after the overline.
+    if (cardName && *cardName) block->layout()->itemAt(1)->widget()->setObjectName(cardName);
     return block;
 }
 
 QVBoxLayout* column(QWidget* owner, int spacing) {
-    auto* layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    layout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    QVBoxLayout* layout = settingsui::column(owner, spacing);
+    layout->setAlignment(Qt::AlignTop);
     return layout;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/kit_font.h"
@@ -39,10 +40,7 @@ QString withoutCodeMarks(QString text) { return text.remove(QLatin1Char('`')); }
 
 }  // namespace
 
-TeamCloudTab::TeamCloudTab(Parts parts, QWidget* parent)
-    : QWidget(parent),
-      parts_(std::move(parts)),
-      form_(parts_.deviceName.empty() ? localized("vl.settings.thisMac").toStdString() : parts_.deviceName) {
+TeamCloudTab::TeamCloudTab(Parts parts, QWidget* parent) : QWidget(parent), parts_(std::move(parts)) {
     setObjectName("settings-team-cloud-column");
     setMaximumWidth(640);
     QVBoxLayout* outer = Blocks::column(this, 16);
@@ -104,10 +102,11 @@ TeamCloudTab::TeamCloudTab(Parts parts, QWidget* parent)
 
     rows->addWidget(Blocks::text(localized("vl.settings.enrollThisMac"), {11, qevkit::FontWeight::semibold},
                                  Theme::vantorInk, "", 1));
-    invite_ = teamField({}, QStringLiteral("vli_…"), "settings-invite-code", true);
+    const qevkit::TeamCloudSection::EnrolmentForm shown = form();
+    invite_ = teamField(qtext(shown.inviteCode), QStringLiteral("vli_…"), "settings-invite-code", true);
     rows->addWidget(Blocks::labelled(localized("vl.settings.inviteCode"), invite_));
     deviceName_ =
-        teamField(qtext(form_.deviceName), localized("vl.settings.thisMac"), "settings-enroll-device-name", false);
+        teamField(qtext(shown.deviceName), localized("vl.settings.thisMac"), "settings-enroll-device-name", false);
     rows->addWidget(Blocks::labelled(localized("vl.settings.deviceName"), deviceName_));
     auto* enrolRow = new QWidget;
     auto* enrolLayout = new QHBoxLayout(enrolRow);
@@ -130,31 +129,58 @@ TeamCloudTab::TeamCloudTab(Parts parts, QWidget* parent)
             [value = text.toStdString()](qevkit::Config& c) { c.setTeamCloudEndpoint(value); });
     });
     connect(invite_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        form_.inviteCode = text.toStdString();
-        draw();
+        parts_.view.update([&text](SettingsViewState& v) { v.inviteCode = text.toStdString(); });
     });
-    connect(deviceName_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { form_.deviceName = text.toStdString(); });
+    connect(deviceName_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        parts_.view.update([&text](SettingsViewState& v) { v.enrollDeviceName = text.toStdString(); });
+    });
+    connect(&parts_.view, &SettingsViewStore::changed, this, &TeamCloudTab::draw);
     connect(enrol_, &QAbstractButton::clicked, this, &TeamCloudTab::enrolThisComputer);
     connect(check_, &QAbstractButton::clicked, this, &TeamCloudTab::checkCloud);
     connect(&parts_.state.team(), &TeamState::vaultChanged, this, &TeamCloudTab::draw);
     draw();
 }
 
+qevkit::TeamCloudSection::EnrolmentForm TeamCloudTab::form() const {
+    const SettingsViewState& v = parts_.view.state();
+    return {v.inviteCode, v.enrollDeviceName, v.enrollInFlight, v.enrollNote, v.enrollError};
+}
+
+void TeamCloudTab::store(const qevkit::TeamCloudSection::EnrolmentForm& form) {
+    parts_.view.update([&form](SettingsViewState& v) {
+        v.inviteCode = form.inviteCode;
+        v.enrollDeviceName = form.deviceName;
+        v.enrollInFlight = form.inFlight;
+        v.enrollNote = form.note;
+        v.enrollError = form.error;
+    });
+}
+
 void TeamCloudTab::enrolThisComputer() {
-    if (!form_.canEnrol()) return;
-    const auto request = form_.begin(parts_.state.configuration().config().teamCloudEndpoint());
-    draw();
+    qevkit::TeamCloudSection::EnrolmentForm next = form();
+    if (!next.canEnrol()) return;
+    const auto request = next.begin(parts_.state.configuration().config().teamCloudEndpoint());
+    store(next);
     if (!request) {
         emit enrolmentFinished();
         return;
     }
-    TeamCloudCalls::enrol(parts_.services, *request, this, [this](const TeamCloudCalls::Enrolled& result) {
-        form_.finish(result);
-        invite_->setText(qtext(form_.inviteCode));
-        if (result) parts_.state.refreshVaultSummary();
-        draw();
-        emit enrolmentFinished();
+    // The answer lands in the window's view state, which outlives this tab.
+    SettingsViewStore* view = &parts_.view;
+    AppState* state = &parts_.state;
+    QPointer<TeamCloudTab> self(this);
+    TeamCloudCalls::enrol(parts_.services, *request, view, [view, state, self](const TeamCloudCalls::Enrolled& result) {
+        view->update([&result](SettingsViewState& v) {
+            qevkit::TeamCloudSection::EnrolmentForm done{v.inviteCode, v.enrollDeviceName, v.enrollInFlight,
+                                                         v.enrollNote, v.enrollError};
+            done.finish(result);
+            v.inviteCode = done.inviteCode;
+            v.enrollInFlight = done.inFlight;
+            v.enrollNote = done.note;
+            v.enrollError = done.error;
+        });
+        if (result) state->refreshVaultSummary();
+        if (self) emit self->enrolmentFinished();
     });
 }
 
@@ -178,12 +204,14 @@ void TeamCloudTab::draw() {
     teamsLine_->setText(teams ? qtext(*teams) : QString());
     teamsLine_->setVisible(teams.has_value());
 
-    Blocks::retitle(enrol_, localized(form_.inFlight() ? "vl.settings.enrolling" : "vl.settings.enroll"));
-    enrol_->setEnabled(form_.canEnrol());
-    enrolNote_->setText(form_.note() ? qtext(*form_.note()) : QString());
-    enrolNote_->setVisible(form_.note().has_value());
-    enrolError_->setText(form_.error() ? qtext(*form_.error()) : QString());
-    enrolError_->setVisible(form_.error().has_value());
+    const qevkit::TeamCloudSection::EnrolmentForm shown = form();
+    Blocks::retitle(enrol_, localized(shown.inFlight ? "vl.settings.enrolling" : "vl.settings.enroll"));
+    enrol_->setEnabled(shown.canEnrol());
+    enrolNote_->setText(shown.note ? qtext(*shown.note) : QString());
+    enrolNote_->setVisible(shown.note.has_value());
+    enrolError_->setText(shown.error ? qtext(*shown.error) : QString());
+    enrolError_->setVisible(shown.error.has_value());
+    if (invite_->text().toStdString() != shown.inviteCode) invite_->setText(qtext(shown.inviteCode));
 
     Blocks::retitle(check_, localized(readiness_.checking() ? "vl.settings.checkingCloud" : "vl.settings.checkCloud"));
     check_->setEnabled(!readiness_.checking());

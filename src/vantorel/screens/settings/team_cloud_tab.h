@@ -4,6 +4,7 @@
 #include <string>
 
 #include "qevkit/settings/account/team_cloud_section.h"
+#include "vantorel/screens/settings/settings_context.h"
 #include "vantorel/services/teamcloud/team_cloud_hooks.h"
 
 class QLineEdit;
@@ -19,14 +20,15 @@ class AppState;
 
 // The team cloud tab: the enrolment's state line, the cloud address, the
 // readiness check, the console row, and enrolling this computer with an
-// invite. The form's fields and outcome live as long as the tab.
+// invite. The form's fields and outcome live in the window's view state, so
+// they outlast the tab and are forgotten when the window closes.
 class TeamCloudTab : public QWidget {
     Q_OBJECT
 public:
     struct Parts {
         AppState& state;
+        SettingsViewStore& view;
         TeamCloudServices services;
-        std::string deviceName;  // the host's name; empty: "This computer"
         std::function<void(const std::string& text)> copyText;
         // Opens the cloud console at a tab in the browser.
         std::function<void(const std::string& tab)> openConsole;
@@ -38,7 +40,8 @@ public:
     // lands beside the button.
     void enrolThisComputer();
     void checkCloud();
-    const qevkit::TeamCloudSection::EnrolmentForm& form() const { return form_; }
+    // The form as the window's view state holds it.
+    qevkit::TeamCloudSection::EnrolmentForm form() const;
 
 signals:
     void enrolmentFinished();
@@ -46,9 +49,9 @@ signals:
 
 private:
     void draw();
+    void store(const qevkit::TeamCloudSection::EnrolmentForm& form);
 
     Parts parts_;
-    qevkit::TeamCloudSection::EnrolmentForm form_;
     qevkit::TeamCloudSection::ReadinessCheck readiness_;
     qevkitui::KitText* stateLine_ = nullptr;
     qevkitui::KitText* teamsLine_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDesktopServices>
 #include <QLocale>
+#include <QPointer>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include "vantorel/screens/findings/findings_destination.h"
 #include "vantorel/screens/onboarding/onboarding_app_side.h"
 #include "vantorel/screens/overview/overview_view.h"
+#include "vantorel/screens/settings/settings_window.h"
 #include "vantorel/screens/signals/signals_views.h"
 #include "vantorel/screens/surfacehealth/surface_health_presenter.h"
 #include "vantorel/screens/surfacehealth/surface_health_sheet.h"
@@ -97,6 +99,26 @@ public:
 private:
     std::function<QWidget*()> make_;
     std::unique_ptr<QWidget> window_;
+};
+
+// The settings window: one at a time, deleted when it closes.
+class SettingsWindowHolder {
+public:
+    explicit SettingsWindowHolder(std::function<QWidget*()> make) : make_(std::move(make)) {}
+    ~SettingsWindowHolder() { delete window_.data(); }
+    void open() {
+        if (!window_) {
+            window_ = make_();
+            window_->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        window_->show();
+        window_->raise();
+        window_->activateWindow();
+    }
+
+private:
+    std::function<QWidget*()> make_;
+    QPointer<QWidget> window_;
 };
 
 }  // namespace
@@ -270,7 +292,10 @@ int runApplication(int argc, char** argv) {
     QObject::connect(
         &window, &MainWindowView::firstShown, &appState, [&] { appState.ensureSelfTracking(); }, Qt::QueuedConnection);
 
-    SingleWindow settings(makeSettingsWindow);
+    // The settings window, made afresh after each close so its notes are
+    // forgotten; a tab request names the tab it opens on.
+    SettingsContext settingsContext{appState, SettingsPlatform::system(), [] { return buildProbe.currentReading(); }};
+    SettingsWindowHolder settings([&settingsContext] { return new SettingsWindow(settingsContext); });
     SingleWindow assistant(makeAssistantWindow);
     QObject::connect(&window, &MainWindowView::settingsWindowRequested, &window, [&] { settings.open(); });
     QObject::connect(&window, &MainWindowView::assistantWindowRequested, &window, [&] { assistant.open(); });

@@ -50,15 +50,6 @@ QWidget* makeDestinationScreen(SidebarItem destination) {
                      qtext("detail-" + std::string(qevkit::rawValue(destination))));
 }
 
-QWidget* makeSettingsWindow() {
-    QWidget* window = emptyPage("gearshape.fill", qtext(L10n::shared().t("qev.ds.settings")),
-                                qtext(L10n::shared().t("vl.window.settingsNotBuilt")), "settings-window");
-    window->setWindowTitle(qtext(L10n::shared().t("qev.ds.settings")));
-    window->resize(1000, 720);
-    closesOnEscapeAndCtrlW(window);
-    return window;
-}
-
 QWidget* makeAssistantWindow() {
     QWidget* window = emptyPage("sparkles", qtext(L10n::shared().t("vl.ivu.panel.windowTitle")),
                                 qtext(L10n::shared().t("vl.ivu.panel.notStarted")), "ivu-window");

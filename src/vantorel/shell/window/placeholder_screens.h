@@ -11,8 +11,6 @@ namespace vantorel {
 // "detail-<destination>".
 QWidget* makeDestinationScreen(SidebarItem destination);
 
-// The settings window until its own screens are built ("settings-window").
-QWidget* makeSettingsWindow();
 // The assistant window before the assistant has started ("ivu-window").
 QWidget* makeAssistantWindow();
 // The surface-health sheet until its rows are built ("surface-health-sheet").

@@ -39,45 +39,45 @@ TEST(TeamCloudEnrolmentForm, WhatIsSentAndWhatIsShown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        qevkit::TeamCloudSection::EnrolmentForm form("desk");
+        qevkit::TeamCloudSection::EnrolmentForm form{"", "desk"};
         form.inviteCode = c.code;
         ASSERT_TRUE(form.canEnrol());
         const auto request = form.begin("https://cloud.test");
         EXPECT_EQ(request.has_value(), c.sent);
         if (c.sent) {
-            EXPECT_TRUE(form.inFlight());
+            EXPECT_TRUE(form.inFlight);
             EXPECT_FALSE(form.canEnrol());
             EXPECT_EQ(request->inviteCode, "vli_x");
             EXPECT_EQ(request->deviceName, "desk");
             EXPECT_EQ(request->endpoint, "https://cloud.test");
             EXPECT_TRUE(request->handle.empty());
         } else {
-            EXPECT_FALSE(form.inFlight());
-            ASSERT_TRUE(form.error());
-            EXPECT_EQ(form.error()->rfind(c.errorStart, 0), 0u) << *form.error();
+            EXPECT_FALSE(form.inFlight);
+            ASSERT_TRUE(form.error);
+            EXPECT_EQ(form.error->rfind(c.errorStart, 0), 0u) << *form.error;
         }
     }
-    qevkit::TeamCloudSection::EnrolmentForm blank("desk");
+    qevkit::TeamCloudSection::EnrolmentForm blank{"", "desk"};
     blank.inviteCode = " \n\t";
     EXPECT_FALSE(blank.canEnrol());
 }
 
 TEST(TeamCloudEnrolmentForm, AnOutcomeReplacesThePreviousOne) {
-    qevkit::TeamCloudSection::EnrolmentForm form("  ");
+    qevkit::TeamCloudSection::EnrolmentForm form{"", "  "};
     form.inviteCode = "vli_abc";
     ASSERT_TRUE(form.begin(""));
     form.finish(std::unexpected(qevkit::TeamCloudClientError::http(409, "invite already used")));
-    ASSERT_TRUE(form.error());
+    ASSERT_TRUE(form.error);
     EXPECT_EQ(form.inviteCode, "vli_abc");
     EXPECT_EQ(form.deviceName, "  ");
     const auto again = form.begin("");
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->deviceName.empty());
-    EXPECT_FALSE(form.error());
+    EXPECT_FALSE(form.error);
     qevkit::TeamDeviceCredentials credentials;
     credentials.role = "member";
     form.finish(credentials);
-    EXPECT_EQ(form.note(), "Enrolled as member. Device bearer saved to the keyring.");
+    EXPECT_EQ(form.note, "Enrolled as member. Device bearer saved to the keyring.");
     EXPECT_TRUE(form.inviteCode.empty());
     EXPECT_FALSE(form.canEnrol());
 }

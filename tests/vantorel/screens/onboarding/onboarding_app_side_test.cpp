@@ -10,6 +10,7 @@
 #include "support/test_env.h"
 #include "vantorel/screens/onboarding/onboarding_app_side.h"
 #include "vantorel/state/navigation/navigation_state.h"
+#include "vantorel/state/settings/settings_tab_request.h"
 
 namespace {
 
@@ -50,11 +51,14 @@ TEST(OnboardingAppSideTest, FirstRunSkipAndTheMenu) {
     side.model().setAnswers(answers);
     side.model().goContinue();
     EXPECT_FALSE(state.navigation().pendingSettingsWindow());
+    vantorel::SettingsTabRequest::shared().takePending();
     auto* skip = side.overlay().findChild<QAbstractButton*>("onboarding-skip");
     ASSERT_TRUE(skip);
     skip->click();
     EXPECT_TRUE(side.overlay().isHidden());
     EXPECT_TRUE(state.navigation().pendingSettingsWindow());
+    // ... on the AI-engine tab.
+    EXPECT_EQ(vantorel::SettingsTabRequest::shared().takePending(), qevkit::SettingsTab::zephraai);
 }
 
 }  // namespace

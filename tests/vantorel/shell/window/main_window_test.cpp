@@ -452,7 +452,7 @@ TEST(SecondaryWindows, CloseWithEscapeAndCtrlW) {
     struct Case {
         QWidget* (*make)();
         const char* name;
-    } cases[] = {{vantorel::makeSettingsWindow, "settings-window"}, {vantorel::makeAssistantWindow, "ivu-window"}};
+    } cases[] = {{vantorel::makeAssistantWindow, "ivu-window"}};
     for (const auto& c : cases)
         for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
             std::unique_ptr<QWidget> window(c.make());

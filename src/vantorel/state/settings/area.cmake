@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS qevkit_settings_catalog)
