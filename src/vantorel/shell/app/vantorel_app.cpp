@@ -50,6 +50,7 @@
 #include "vantorel/services/vault/notes_vault_hooks.h"
 #include "vantorel/shell/app/application_state_bridge.h"
 #include "vantorel/shell/app/build_facts.h"
+#include "vantorel/shell/app/settings_hosting.h"
 #include "vantorel/shell/app/signal_pipe.h"
 #include "vantorel/shell/app/single_instance.h"
 #include "vantorel/shell/app/tray_presence.h"
@@ -61,6 +62,7 @@
 #include "vantorel/state/continuity/crash_recovery_state.h"
 #include "vantorel/state/decisions/decisions_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
+#include "vantorel/state/settings/settings_tab_request.h"
 
 namespace vantorel {
 
@@ -261,7 +263,8 @@ int runApplication(int argc, char** argv) {
     shellContext.bottomBanner = [&signalsViews]() -> QWidget* {
         auto* banner = new SignalsConsentBanner;
         signalsViews.bind(*banner);
-        QObject::connect(&signalsViews, &SignalsViewBinding::viewerRequested, banner, [&signalsViews, banner] {
+        // The banner's own button: the settings window's privacy section opens its own viewer.
+        QObject::connect(banner, &SignalsConsentBanner::seeRequested, banner, [&signalsViews, banner] {
             auto* viewer = new SignalsBatchViewer(banner->window());
             viewer->setAttribute(Qt::WA_DeleteOnClose);
             signalsViews.bind(*viewer);
@@ -275,6 +278,13 @@ int runApplication(int argc, char** argv) {
     OnboardingAppSide* onboarding = nullptr;
     shellContext.openWelcome = [&onboarding] {
         if (onboarding) onboarding->reopenFromMenu();
+    };
+    // The updater's menu command: the settings window on General, then a check.
+    SettingsWindowHolder* settingsWindow = nullptr;
+    shellContext.checkForUpdates = [&settingsWindow, &appUpdate] {
+        SettingsTabRequest::shared().send(qevkit::SettingsTab::general);
+        if (settingsWindow) settingsWindow->open();
+        appUpdate.updater().check(true);
     };
     MainWindowView window(shellContext);
     OnboardingAppSide onboardingSide(appState, &window,
@@ -295,7 +305,9 @@ int runApplication(int argc, char** argv) {
     // The settings window, made afresh after each close so its notes are
     // forgotten; a tab request names the tab it opens on.
     SettingsContext settingsContext{appState, SettingsPlatform::system(), [] { return buildProbe.currentReading(); }};
+    settingsContext.hosted = hostedSettings({appState, appUpdate, notesVault, signalsViews, defaults, clock});
     SettingsWindowHolder settings([&settingsContext] { return new SettingsWindow(settingsContext); });
+    settingsWindow = &settings;
     SingleWindow assistant(makeAssistantWindow);
     QObject::connect(&window, &MainWindowView::settingsWindowRequested, &window, [&] { settings.open(); });
     QObject::connect(&window, &MainWindowView::assistantWindowRequested, &window, [&] { assistant.open(); });
