@@ -24,7 +24,6 @@ namespace Blocks = SettingsBlocks;
 
 ExportTrustPane::ExportTrustPane(Parts parts, QWidget* parent) : QWidget(parent), parts_(std::move(parts)) {
     setObjectName("settings-export-trust-column");
-    setMaximumWidth(640);
     QVBoxLayout* sections = Blocks::column(this, 16);
 
     auto* support = new QWidget;

@@ -36,7 +36,6 @@ void rewriteReaderLanguage(AppState& state, QObject* receiver, std::function<voi
 QWidget* makeGeneralTab(GeneralTabParts parts) {
     auto* tab = new QWidget;
     tab->setObjectName("settings-general-column");
-    tab->setMaximumWidth(640);
     QVBoxLayout* column = SettingsBlocks::column(tab, 16);
     AppState* state = &parts.state;
     auto* sections = new GeneralSettingsSections({state->configuration(), std::move(parts.language),
@@ -52,7 +51,7 @@ QWidget* makeGeneralTab(GeneralTabParts parts) {
     column->addWidget(GeneralCards::selfTrack(*state, parts.view));
     column->addWidget(GeneralCards::keyboardMap());
     column->addWidget(GeneralCards::versionFooter(std::move(parts.footer), parts.view));
-    return tab;
+    return SettingsBlocks::leadingColumn(tab, 640);
 }
 
 }  // namespace vantorel

@@ -36,11 +36,7 @@ QWidget* section(const QString& title, QWidget* content, const char* cardName) {
     return block;
 }
 
-QVBoxLayout* column(QWidget* owner, int spacing) {
-    QVBoxLayout* layout = settingsui::column(owner, spacing);
-    layout->setAlignment(Qt::AlignTop);
-    return layout;
-}
+QVBoxLayout* column(QWidget* owner, int spacing) { return settingsui::column(owner, spacing); }
 
 QWidget* row(const QString& title, const QString& detail, QWidget* control) {
     auto* line = new QWidget;
@@ -70,6 +66,7 @@ qevkitui::VantorButton* button(const QString& title, const char* name, bool prim
                          : new qevkitui::VantorButton(qevkitui::VantorQuietButtonStyle{}, title);
     made->setObjectName(name);
     made->setAccessibleName(title);
+    made->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return made;
 }
 
@@ -77,6 +74,17 @@ void retitle(qevkitui::VantorButton* made, const QString& title) {
     if (auto* label = qobject_cast<qevkitui::KitText*>(made->content())) label->setText(title);
     made->setAccessibleText(title);
     made->setAccessibleName(title);
+}
+
+QWidget* leadingColumn(QWidget* column, int width) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    column->setMaximumWidth(width);
+    layout->addWidget(column, 1, Qt::AlignTop);
+    layout->addStretch(0);
+    return row;
 }
 
 QWidget* divider() {

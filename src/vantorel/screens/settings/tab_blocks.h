@@ -31,6 +31,9 @@ QCheckBox* toggle(const QString& title, const char* name, bool on);
 qevkitui::VantorButton* button(const QString& title, const char* name, bool primary = false);
 // Changes a button made by `button` to a new title.
 void retitle(qevkitui::VantorButton* made, const QString& title);
+// `column` at most `width` wide at the leading edge of a full-width row, so
+// its wrapped lines are measured at the width they are drawn at.
+QWidget* leadingColumn(QWidget* column, int width);
 // A thin divider at 35 % opacity.
 QWidget* divider();
 // A label, then the field, in one row.

@@ -42,7 +42,6 @@ QString withoutCodeMarks(QString text) { return text.remove(QLatin1Char('`')); }
 
 TeamCloudTab::TeamCloudTab(Parts parts, QWidget* parent) : QWidget(parent), parts_(std::move(parts)) {
     setObjectName("settings-team-cloud-column");
-    setMaximumWidth(640);
     QVBoxLayout* outer = Blocks::column(this, 16);
     auto* content = new QWidget;
     QVBoxLayout* rows = Blocks::column(content, 8);
@@ -63,12 +62,14 @@ TeamCloudTab::TeamCloudTab(Parts parts, QWidget* parent) : QWidget(parent), part
     readinessLine_ = Blocks::text({}, {10}, Theme::signal, "settings-cloud-readiness", 2);
     checkLayout->addWidget(check_);
     checkLayout->addWidget(readinessLine_, 1);
+    checkLayout->addStretch(0);
     rows->addWidget(checkRow);
 
+    // Five buttons do not fit one row of the column: three, then two.
     auto* consoleRow = new QWidget;
-    auto* consoleLayout = new QHBoxLayout(consoleRow);
-    consoleLayout->setContentsMargins(0, 0, 0, 0);
-    consoleLayout->setSpacing(8);
+    auto* consoleRows = Blocks::column(consoleRow, 6);
+    QHBoxLayout* consoleLayout = nullptr;
+    int placed = 0;
     struct ConsoleButton {
         QString title;
         const char* tab;
@@ -88,6 +89,14 @@ TeamCloudTab::TeamCloudTab(Parts parts, QWidget* parent) : QWidget(parent), part
         connect(button, &QAbstractButton::clicked, this, [this, tab = std::string(entry.tab)] {
             if (parts_.openConsole) parts_.openConsole(qevkit::TeamCloudSection::consoleTab(tab));
         });
+        if (placed++ % 3 == 0) {
+            if (consoleLayout) consoleLayout->addStretch(1);
+            auto* line = new QWidget;
+            consoleLayout = new QHBoxLayout(line);
+            consoleLayout->setContentsMargins(0, 0, 0, 0);
+            consoleLayout->setSpacing(8);
+            consoleRows->addWidget(line);
+        }
         consoleLayout->addWidget(button);
     }
     auto* copy = Blocks::button(localized("vl.settings.copyEndpoint"), "settings-copy-endpoint");
@@ -118,6 +127,7 @@ TeamCloudTab::TeamCloudTab(Parts parts, QWidget* parent) : QWidget(parent), part
     enrolLayout->addWidget(enrol_);
     enrolLayout->addWidget(enrolNote_, 1);
     enrolLayout->addWidget(enrolError_, 1);
+    enrolLayout->addStretch(0);
     rows->addWidget(enrolRow);
     rows->addWidget(Blocks::text(withoutCodeMarks(localized("vl.settings.inviteHelp")), {10}, Theme::vantorMuted));
     teamsLine_ = Blocks::text({}, Theme::monoSmall, Theme::signal, "settings-vault-team-count");
