@@ -17,6 +17,7 @@
 #include "vantorel/hub/app_state.h"
 #include "vantorel/screens/settings/settings_rows.h"
 #include "vantorel/screens/settings/tab_blocks.h"
+#include "vantorel/state/settings/settings_tab_request.h"
 #include "vantorel/state/team/team_state.h"
 
 namespace vantorel {
@@ -178,8 +179,10 @@ void ProfileMenu::rebuild() {
         action->setObjectName(qtext(entry.objectId));
         if (entry.objectId == "profile-menu-settings") action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
         connect(action, &QAction::triggered, this, [this, tab = entry.tab] {
-            if (tab != qevkit::ProfilePane::MenuTab::none && parts_.requestTab)
-                parts_.requestTab(tab == qevkit::ProfilePane::MenuTab::profile ? "profile" : "teamCloud");
+            if (tab != qevkit::ProfilePane::MenuTab::none)
+                SettingsTabRequest::shared().send(tab == qevkit::ProfilePane::MenuTab::profile
+                                                      ? qevkit::SettingsTab::profile
+                                                      : qevkit::SettingsTab::teamCloud);
             if (parts_.openSettings) parts_.openSettings();
         });
     }

@@ -43,7 +43,7 @@ class ProfileMenu : public QToolButton {
 public:
     struct Parts {
         AppState& state;
-        std::function<void(const std::string& tabRaw)> requestTab;
+        // Brings the settings window forward; a tab request comes first.
         std::function<void()> openSettings;
     };
     explicit ProfileMenu(Parts parts, QWidget* parent = nullptr);

@@ -33,6 +33,7 @@
 #include "vantorel/screens/findings/findings_destination.h"
 #include "vantorel/screens/onboarding/onboarding_app_side.h"
 #include "vantorel/screens/overview/overview_view.h"
+#include "vantorel/screens/settings/profile_settings_pane.h"
 #include "vantorel/screens/settings/settings_window.h"
 #include "vantorel/screens/signals/signals_views.h"
 #include "vantorel/screens/surfacehealth/surface_health_presenter.h"
@@ -59,6 +60,7 @@
 #include "vantorel/shell/window/main_window.h"
 #include "vantorel/shell/window/placeholder_screens.h"
 #include "vantorel/state/bylaw/bylaw_state.h"
+#include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/continuity/crash_recovery_state.h"
 #include "vantorel/state/decisions/decisions_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
@@ -336,6 +338,9 @@ int runApplication(int argc, char** argv) {
         window.bringForward();
     };
     popoverActions.openSettings = [&] { settings.open(); };
+    popoverActions.profileMenu = [&](QWidget* parent) -> QWidget* {
+        return new ProfileMenu({appState, [&] { settings.open(); }}, parent);
+    };
     popoverActions.openAssistant = [&] { assistant.open(); };
     popoverActions.quit = [] { QApplication::quit(); };
     popoverActions.checkEnvironment = [&] { state.checkEnvironment(); };
@@ -350,7 +355,13 @@ int runApplication(int argc, char** argv) {
     TrayPresence tray(
         appState, popoverActions, [&] { window.bringForward(); }, [] { QApplication::quit(); });
     trayPresence = &tray;
-    QApplication::setQuitOnLastWindowClosed(!tray.isShown());
+    // Closing the main window leaves the application running only while its
+    // tray status is there to come back through.
+    auto quitOnClose = [&tray, &appState] {
+        QApplication::setQuitOnLastWindowClosed(!tray.isShown() || !appState.config().showMenuBarStatus());
+    };
+    quitOnClose();
+    QObject::connect(&appState.configuration(), &ConfigurationState::configChanged, &app, quitOnClose);
     // The clean-quit beat is on disk before anything else runs at the end;
     // then the quit handoff, which also leaves the clean-quit marker.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] {

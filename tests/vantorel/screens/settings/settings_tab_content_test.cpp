@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollArea>
 #include <QTest>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "support/test_env.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/settings/general_settings_sections.h"
+#include "vantorel/screens/settings/profile_settings_pane.h"
 #include "vantorel/screens/settings/settings_window.h"
 #include "vantorel/services/teamcloud/team_cloud_hooks.h"
 #include "vantorel/state/configuration/configuration_state.h"
@@ -223,6 +225,31 @@ TEST_F(SettingsTabContent, ExportAndTrustCopiesDiagnosticsAndOpensFindings) {
         EXPECT_TRUE(window->content()->findChild<QAbstractButton*>(id)) << id;
     window->content()->findChild<QAbstractButton*>("settings-open-qev")->click();
     EXPECT_EQ(state->navigation().sidebarSelection(), vantorel::SidebarItem::findings);
+}
+
+TEST_F(SettingsTabContent, ProfileMenuAsksForItsTabBeforeOpeningTheWindow) {
+    makeHub();
+    int opened = 0;
+    vantorel::ProfileMenu menu({*state, [&opened] { ++opened; }});
+    auto ids = [&menu] {
+        QStringList names;
+        for (QAction* action : menu.menu()->actions())
+            if (!action->isSeparator()) names << action->objectName();
+        return names;
+    };
+    EXPECT_EQ(ids(), (QStringList{"profile-menu-sign-in", "profile-menu-settings"}));
+    menu.menu()->findChild<QAction*>("profile-menu-sign-in")->trigger();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(vantorel::SettingsTabRequest::shared().takePending(), SettingsTab::teamCloud);
+    menu.menu()->findChild<QAction*>("profile-menu-settings")->trigger();
+    EXPECT_EQ(vantorel::SettingsTabRequest::shared().takePending(), std::nullopt);
+
+    state->team().setVault({1, "team-1", "admin", std::nullopt});
+    EXPECT_EQ(ids(), (QStringList{"profile-menu-profile", "profile-menu-settings", "profile-menu-sign-out"}));
+    EXPECT_EQ(menu.property("symbol").toString(), "person.crop.circle.fill");
+    menu.menu()->findChild<QAction*>("profile-menu-sign-out")->trigger();
+    EXPECT_EQ(vantorel::SettingsTabRequest::shared().takePending(), SettingsTab::profile);
+    EXPECT_EQ(opened, 3);
 }
 
 class SettingsTabContentRender : public SettingsTabContent, public ::testing::WithParamInterface<qevkit::Appearance> {};
