@@ -2,10 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/section_overline.h"
@@ -35,20 +37,33 @@ QWidget* profileCard(QWidget* content, const char* name) {
     return card;
 }
 
-QWidget* profileBadge(bool solid) {
-    auto* badge = new QWidget;
-    badge->setObjectName(solid ? "settings-profile-badge-solid" : "settings-profile-badge-dashed");
-    badge->setFixedSize(44, 44);
-    badge->setStyleSheet(QStringLiteral("border: 1px %1 palette(mid); border-radius: 10px;")
-                             .arg(solid ? QStringLiteral("solid") : QStringLiteral("dashed")));
-    if (solid) {
-        auto* layout = new QVBoxLayout(badge);
+// The 44-point badge: a rounded outline in the border colour, solid with
+// the person symbol when enrolled, dashed and empty otherwise.
+class ProfileBadge : public QWidget {
+public:
+    explicit ProfileBadge(bool solid) : solid_(solid) {
+        setObjectName(solid ? "settings-profile-badge-solid" : "settings-profile-badge-dashed");
+        setFixedSize(44, 44);
+        if (!solid) return;
+        auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new qevkitui::SymbolView(QStringLiteral("person.crop.circle.fill"), Theme::vantorInk, 20), 0,
                           Qt::AlignCenter);
     }
-    return badge;
-}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(qevkitui::tokenColor(Theme::vantorBorder), 1);
+        if (!solid_) pen.setDashPattern({3, 3});
+        painter.setPen(pen);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+
+private:
+    bool solid_;
+};
 
 }  // namespace
 
@@ -79,7 +94,7 @@ void ProfileSettingsPane::draw() {
     auto* identityRow = new QHBoxLayout(identity);
     identityRow->setContentsMargins(0, 0, 0, 0);
     identityRow->setSpacing(12);
-    identityRow->addWidget(profileBadge(face.solidBadge));
+    identityRow->addWidget(new ProfileBadge(face.solidBadge));
     auto* words = new QWidget;
     QVBoxLayout* wordRows = Blocks::column(words, 3);
     wordRows->addWidget(Blocks::text(qtext(face.title), Theme::title, Theme::vantorInk, "settings-profile-title"));
@@ -169,8 +184,9 @@ ProfileMenu::ProfileMenu(Parts parts, QWidget* parent) : QToolButton(parent), pa
 void ProfileMenu::rebuild() {
     const TeamState& team = parts_.state.team();
     const bool filled = qevkit::ProfilePane::menuIconFilled(team.vaultTeamCount());
-    setProperty("symbol", filled ? QStringLiteral("person.crop.circle.fill") : QStringLiteral("circle.dashed"));
-    setIcon(qevkitui::symbolIcon(property("symbol").toString(), Theme::vantorInk, 16));
+    const QString symbol = filled ? QStringLiteral("person.crop.circle.fill") : QStringLiteral("circle.dashed");
+    setProperty("symbolName", symbol);
+    setIcon(qevkitui::symbolIcon(symbol, Theme::vantorInk, 16));
     QMenu* entries = menu();
     entries->clear();
     for (const auto& entry : qevkit::ProfilePane::menuEntries(team.enrolmentReading(), team.vaultTeamCount())) {

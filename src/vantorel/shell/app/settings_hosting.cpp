@@ -16,6 +16,7 @@
 #include "vantorel/services/vault/notes_vault_hooks.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/continuity/crash_recovery_state.h"
+#include "vantorel/state/settings/settings_tab_request.h"
 
 namespace vantorel {
 
@@ -69,6 +70,12 @@ SettingsHosted hostedSettings(const SettingsHostingParts& parts) {
     hosted.build = compiledText("CFBundleVersion");
     hosted.executablePath = QApplication::applicationFilePath().toStdString();
     return hosted;
+}
+
+void checkForUpdatesFromMenu(const std::function<void()>& openSettings, AppUpdateService& updates) {
+    SettingsTabRequest::shared().send(qevkit::SettingsTab::general);
+    if (openSettings) openSettings();
+    updates.updater().check(true);
 }
 
 }  // namespace vantorel

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "vantorel/screens/settings/settings_hosted.h"
 
 namespace qevkit {
@@ -26,5 +28,9 @@ struct SettingsHostingParts {
     const qevkit::Clock& clock;
 };
 SettingsHosted hostedSettings(const SettingsHostingParts& parts);
+
+// The updater's menu command: asks for the General tab, opens the settings
+// window there, and starts a check the user asked for.
+void checkForUpdatesFromMenu(const std::function<void()>& openSettings, AppUpdateService& updates);
 
 }  // namespace vantorel

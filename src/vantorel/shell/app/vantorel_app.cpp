@@ -64,7 +64,6 @@
 #include "vantorel/state/continuity/crash_recovery_state.h"
 #include "vantorel/state/decisions/decisions_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
-#include "vantorel/state/settings/settings_tab_request.h"
 
 namespace vantorel {
 
@@ -284,9 +283,11 @@ int runApplication(int argc, char** argv) {
     // The updater's menu command: the settings window on General, then a check.
     SettingsWindowHolder* settingsWindow = nullptr;
     shellContext.checkForUpdates = [&settingsWindow, &appUpdate] {
-        SettingsTabRequest::shared().send(qevkit::SettingsTab::general);
-        if (settingsWindow) settingsWindow->open();
-        appUpdate.updater().check(true);
+        checkForUpdatesFromMenu(
+            [&settingsWindow] {
+                if (settingsWindow) settingsWindow->open();
+            },
+            appUpdate);
     };
     MainWindowView window(shellContext);
     OnboardingAppSide onboardingSide(appState, &window,

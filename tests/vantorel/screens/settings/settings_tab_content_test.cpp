@@ -199,6 +199,26 @@ TEST_F(SettingsTabContent, EnrolmentFromTheSettingsTabStoresCredentials) {
     EXPECT_EQ(copied, endpoint);
 }
 
+TEST_F(SettingsTabContent, CheckCloudReportsTheReadinessLine) {
+    testsupport::StandInCloud cloud;
+    cloud.server.Get("/ready", [&cloud](const httplib::Request& req, httplib::Response& res) {
+        cloud.record(req);
+        res.set_content(R"({"status":"ready","storage":"sqlite"})", "application/json");
+    });
+    cloud.start();
+    makeHub();
+    state->configuration().editConfig([&](qevkit::Config& c) { c.setTeamCloudEndpoint(cloud.endpoint("/")); });
+    auto window = open(SettingsTab::teamCloud);
+    auto* line = window->content()->findChild<qevkitui::KitText*>("settings-cloud-readiness");
+    ASSERT_TRUE(line);
+    EXPECT_FALSE(line->isVisibleTo(window.get()));
+    window->content()->findChild<QAbstractButton*>("settings-check-cloud")->click();
+    ASSERT_TRUE(hubtest::waitUntil([&] { return line->isVisibleTo(window.get()); }));
+    EXPECT_TRUE(line->text().contains("ready")) << line->text().toStdString();
+    ASSERT_EQ(cloud.received().size(), 1u);
+    EXPECT_FALSE(cloud.received()[0].has_header("Authorization"));
+}
+
 TEST_F(SettingsTabContent, ProfileSignInLeadsToTheTeamCloudTab) {
     makeHub();
     auto window = open(SettingsTab::profile);
@@ -246,7 +266,7 @@ TEST_F(SettingsTabContent, ProfileMenuAsksForItsTabBeforeOpeningTheWindow) {
 
     state->team().setVault({1, "team-1", "admin", std::nullopt});
     EXPECT_EQ(ids(), (QStringList{"profile-menu-profile", "profile-menu-settings", "profile-menu-sign-out"}));
-    EXPECT_EQ(menu.property("symbol").toString(), "person.crop.circle.fill");
+    EXPECT_EQ(menu.property("symbolName").toString(), "person.crop.circle.fill");
     menu.menu()->findChild<QAction*>("profile-menu-sign-out")->trigger();
     EXPECT_EQ(vantorel::SettingsTabRequest::shared().takePending(), SettingsTab::profile);
     EXPECT_EQ(opened, 3);
