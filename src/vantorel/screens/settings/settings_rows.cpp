@@ -95,6 +95,17 @@ namespace settingsui {
 
 QString words(const std::string& key) { return QString::fromStdString(qevkit::L10n::shared().t(key)); }
 
+void clear(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* gone = item->widget()) {
+            gone->hide();
+            gone->setParent(nullptr);
+            gone->deleteLater();
+        }
+        delete item;
+    }
+}
+
 QVBoxLayout* column(QWidget* owner, int spacing) {
     auto* layout = new QVBoxLayout(owner);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -126,6 +137,22 @@ KitText* settingsText(const std::string& text, qevkit::ColorToken color, const c
 
 KitText* body(const std::string& text, const char* name) { return settingsText(text, Theme::vantorInk, name); }
 KitText* muted(const std::string& text, const char* name) { return settingsText(text, Theme::vantorMuted, name); }
+
+QWidget* titledRow(const std::string& title, const std::string& detail, QWidget* control) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    KitText* heading = body(title);
+    heading->setFont(qevkitui::kitFont(13, qevkit::FontWeight::semibold));
+    texts->addWidget(heading);
+    if (!detail.empty()) texts->addWidget(muted(detail));
+    line->addLayout(texts, 1);
+    line->addWidget(control, 0, Qt::AlignTop);
+    return row;
+}
 
 KitText* outcome(const char* name) {
     auto* line = new KitText;

@@ -6,6 +6,7 @@
 #include "qevkit/settings/catalog/settings_repo_row.h"
 
 class QCheckBox;
+class QLayout;
 class QVBoxLayout;
 
 namespace qevkitui {
@@ -75,11 +76,17 @@ QVBoxLayout* column(QWidget* owner, int spacing = 10);
 // Body text in ink (or muted), wrapping.
 qevkitui::KitText* body(const std::string& text, const char* name = nullptr);
 qevkitui::KitText* muted(const std::string& text, const char* name = nullptr);
+// A row title (13 points, semibold, ink) over its explanation (muted,
+// wrapping; none when empty), then `control` at the top right.
+QWidget* titledRow(const std::string& title, const std::string& detail, QWidget* control);
 // An action's outcome under its control: a note in small mono, positive
 // colour; an error in the alert colour. Hidden while empty.
 qevkitui::KitText* outcome(const char* name);
 void showOutcome(qevkitui::KitText* line, const std::optional<std::string>& note,
                  const std::optional<std::string>& error);
+// Empties a layout that is drawn again: its widgets leave the widget tree
+// at once (so no search finds them) and are deleted once control returns.
+void clear(QLayout* layout);
 // The localised text of a key as a QString.
 QString words(const std::string& key);
 

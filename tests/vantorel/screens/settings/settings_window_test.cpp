@@ -111,7 +111,7 @@ TEST_P(SettingsWindowRender, EveryTabHasItsButtonLeadAndContent) {
         auto* button = window->findChild<QAbstractButton*>(QString::fromStdString("settings-tab-" + raw));
         ASSERT_TRUE(button) << raw;
         button->click();
-        QTest::qWait(20);
+        QTest::qWait(tab == SettingsTab::review || tab == SettingsTab::notifications ? 300 : 20);
         EXPECT_EQ(window->tab(), tab);
         EXPECT_TRUE(button->isChecked());
         EXPECT_EQ(window->windowTitle().toStdString(), qevkit::SettingsTabs::title(tab, qevkit::L10n::shared()));

@@ -1,0 +1,226 @@
+// The review tab over a real hub and real folders: the watch roots column
+// with the injected folder chooser and the shared watch list, "Save to each
+// repo" through the review console's save path, the engine switch and the
+// domain switches.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QTimer>
+
+#include <filesystem>
+
+#include "qevkit-ui/kit/kit_text.h"
+#include "qevkit/foundation/settings/shared_watch_list.h"
+#include "qevkit/review/config/qev_config_service.h"
+#include "support/hub/hub_test_support.h"
+#include "support/test_env.h"
+#include "vantorel/screens/settings/settings_window.h"
+#include "vantorel/services/reviews/review_refresh_service.h"
+#include "vantorel/services/reviews/watch_root_service.h"
+#include "vantorel/state/configuration/configuration_state.h"
+#include "vantorel/state/settings/settings_tab_request.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Roots = std::vector<std::string>;
+
+qevkit::SharedWatchList settingsReviewSharedList() {
+    const auto& env = testsupport::TestEnv::current();
+    return qevkit::SharedWatchList::inSupportFolder(env.paths.supportFolder, env.home);
+}
+
+class SettingsReviewTab : public ::testing::Test {
+protected:
+    void SetUp() override { vantorel::SettingsTabRequest::shared().takePending(); }
+    // The window on its review tab; the folder chooser answers `chosen`.
+    std::unique_ptr<vantorel::SettingsWindow> open(vantorel::AppState& state) {
+        vantorel::SettingsContext context{state, {}, {}};
+        context.platform.chooseFolder = [this](QWidget*, const QString&, const QString& start) {
+            chooserStart = start.toStdString();
+            return chosen;
+        };
+        context.platform.copyText = [](const QString&) {};
+        auto window = std::make_unique<vantorel::SettingsWindow>(context);
+        window->show();
+        return window;
+    }
+    template <class T>
+    T* named(QWidget& in, const std::string& name) {
+        T* found = nullptr;
+        hubtest::waitUntil([&] { return (found = in.findChild<T*>(QString::fromStdString(name))) != nullptr; });
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    std::optional<std::string> chosen;
+    std::string chooserStart;
+    hubtest::Hub hub;
+};
+
+TEST_F(SettingsReviewTab, AFolderFromTheChooserIsWatchedWrittenToTheSharedListAndRefreshedOnce) {
+    const std::string atlas = hubtest::makeRoot("atlas");
+    auto& state = hub.make();
+    state.startPublishingSharedWatchList();
+    auto window = open(state);
+    named<QWidget>(*window, "settings-no-repos");
+    chosen = atlas;
+    named<QAbstractButton>(*window, "settings-add-root-folder")->click();
+    EXPECT_EQ(chooserStart, hub.home());
+    EXPECT_EQ(state.configuration().qevConfig().watchRoots, (Roots{atlas}));
+    EXPECT_EQ(settingsReviewSharedList().load(), (Roots{atlas}));
+    EXPECT_EQ(state.reviewRefresh().refreshesStarted(), 1u);
+    EXPECT_TRUE(hubtest::waitUntil([&] { return window->findChild<QWidget*>("settings-qev-open-atlas") != nullptr; }));
+    auto* note = named<qevkitui::KitText>(*window, "settings-add-root-note");
+    EXPECT_TRUE(note->text().startsWith("Watching atlas")) << note->text().toStdString();
+    EXPECT_EQ(window->findChild<QWidget*>("settings-no-repos"), nullptr);
+
+    // A cancelled chooser changes nothing.
+    chosen.reset();
+    named<QAbstractButton>(*window, "settings-add-root-folder")->click();
+    EXPECT_EQ(state.reviewRefresh().refreshesStarted(), 1u);
+}
+
+TEST_F(SettingsReviewTab, ARootAnotherProgramAddedShowsAsARow) {
+    const std::string mine = hubtest::makeRoot("mine");
+    const std::string theirs = hubtest::makeRoot("theirs");
+    ASSERT_TRUE(settingsReviewSharedList().save({theirs}));
+    hub.configure([&](qevkit::QevConfig& c) { c.watchRoots = {mine}; });
+    auto& state = hub.make();
+    auto window = open(state);
+    named<QWidget>(*window, "settings-qev-open-mine");
+    state.startPublishingSharedWatchList();
+    EXPECT_TRUE(named<QWidget>(*window, "settings-qev-open-theirs"));
+    EXPECT_EQ(settingsReviewSharedList().load(), (Roots{mine, theirs}));
+}
+
+TEST_F(SettingsReviewTab, AnUnreadableSharedListIsNeverOverwrittenAndPublishingStaysOff) {
+    const std::string path = settingsReviewSharedList().path();
+    const std::string elsewhere = testsupport::TestEnv::current().root + "/elsewhere.json";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a link",
+         [&] {
+             testsupport::writeFile(elsewhere, R"({"version":1,"roots":[]})");
+             fs::create_directories(fs::path(path).parent_path());
+             fs::create_symlink(elsewhere, path);
+         }},
+        {"over 1 MiB",
+         [&] { testsupport::writeFile(path, R"({"version":1,"roots":[")" + std::string(1 << 20, 'a') + "\"]}"); }},
+        {"version 2", [&] { testsupport::writeFile(path, R"({"version":2,"roots":["/w/x"]})"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code gone;
+        fs::remove(path, gone);
+        c.make();
+        const std::string before = testsupport::readFile(path);
+        hubtest::Hub own;
+        auto& state = own.make();
+        state.startPublishingSharedWatchList();
+        EXPECT_FALSE(state.watchRoots().publishesSharedWatchList());
+        auto window = open(state);
+        chosen = hubtest::makeRoot(std::string("r") + std::to_string(&c - cases));
+        named<QAbstractButton>(*window, "settings-add-root-folder")->click();
+        EXPECT_EQ(state.configuration().qevConfig().watchRoots.size(), 1u);
+        EXPECT_EQ(testsupport::readFile(path), before);
+        EXPECT_TRUE(fs::is_symlink(path) == (&c == &cases[0]));
+    }
+}
+
+TEST_F(SettingsReviewTab, AgentWorktreesLeaveTheListAtStart) {
+    const std::string home = hub.home();
+    hub.configure([&](qevkit::QevConfig& c) {
+        c.watchRoots = {"/p/.claude/worktrees/feat", "/p/.claude/worktrees/feat/", "/p/.claude/worktrees",
+                        "/p/.claude/worktreesX/a"};
+    });
+    auto& state = hub.make();
+    EXPECT_EQ(state.configuration().qevConfig().watchRoots, (Roots{"/p/.claude/worktrees", "/p/.claude/worktreesX/a"}));
+    EXPECT_EQ(hub.configService->loadConfig().watchRoots, state.configuration().qevConfig().watchRoots);
+}
+
+TEST_F(SettingsReviewTab, SaveToEachRepoWritesPastALinkedQevAndNamesIt) {
+    const std::string a = hubtest::makeRoot("alpha");
+    const std::string b = hubtest::makeRoot("beta");
+    const std::string c = testsupport::TestEnv::current().root + "/gamma";
+    const std::string outside = testsupport::TestEnv::current().root + "/outside-qev";
+    fs::create_directories(c);
+    fs::create_directories(outside);
+    fs::create_symlink(outside, c + "/.qev");
+    hub.configure([&](qevkit::QevConfig& cfg) { cfg.watchRoots = {a, b, c}; });
+    auto& state = hub.make();
+    auto window = open(state);
+    // A change of the card, then the save.
+    named<QCheckBox>(*window, "settings-session-inject")->setChecked(false);
+    EXPECT_FALSE(state.configuration().qevConfig().sessionInjectEnabled);
+    named<QAbstractButton>(*window, "settings-delivery-save")->click();
+    auto& view = window->view();
+    ASSERT_TRUE(hubtest::waitUntil([&] { return view.state().deliveryError || view.state().deliveryNote; }));
+    ASSERT_TRUE(view.state().deliveryError);
+    EXPECT_FALSE(view.state().deliveryNote);
+    EXPECT_NE(view.state().deliveryError->find("gamma"), std::string::npos) << *view.state().deliveryError;
+    EXPECT_TRUE(fs::exists(a + "/.qev/config.json"));
+    EXPECT_TRUE(fs::exists(b + "/.qev/config.json"));
+    EXPECT_FALSE(fs::exists(outside + "/config.json"));
+    EXPECT_NE(testsupport::readFile(a + "/.qev/config.json").find("session"), std::string::npos);
+    // The desktop's own configuration is saved too.
+    EXPECT_FALSE(hub.configService->loadConfig().sessionInjectEnabled);
+    auto* outcome = named<qevkitui::KitText>(*window, "settings-delivery-outcome");
+    EXPECT_TRUE(hubtest::waitUntil([&] { return outcome && outcome->isVisible(); }));
+}
+
+TEST_F(SettingsReviewTab, ALongSaveLeavesTheEventLoopTurning) {
+    Roots roots;
+    for (int i = 0; i < 200; ++i) roots.push_back(hubtest::makeRoot("repo" + std::to_string(i)));
+    hub.configure([&](qevkit::QevConfig& cfg) { cfg.watchRoots = roots; });
+    auto& state = hub.make();
+    auto window = open(state);
+    int turns = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] { ++turns; });
+    beat.start(1);
+    named<QAbstractButton>(*window, "settings-delivery-save")->click();
+    auto& view = window->view();
+    ASSERT_TRUE(hubtest::waitUntil([&] { return view.state().deliveryError || view.state().deliveryNote; },
+                                   std::chrono::seconds(60)));
+    EXPECT_FALSE(view.state().deliveryError) << view.state().deliveryError.value_or("");
+    EXPECT_NE(view.state().deliveryNote->find("200 repos"), std::string::npos);
+    EXPECT_GT(turns, 1);
+    EXPECT_TRUE(fs::exists(roots.back() + "/.qev/config.json"));
+}
+
+TEST_F(SettingsReviewTab, TheEngineSwitchWritesEveryRepositoryOffAndTheDomainsStoreExplicitly) {
+    const std::string a = hubtest::makeRoot("alpha");
+    hub.configure([&](qevkit::QevConfig& cfg) {
+        cfg.watchRoots = {a};
+        cfg.notifyDomainDocs = std::nullopt;
+    });
+    auto& state = hub.make();
+    auto window = open(state);
+    named<QCheckBox>(*window, "settings-review-enabled")->setChecked(false);
+    EXPECT_FALSE(state.configuration().qevConfig().enabled);
+    EXPECT_FALSE(hub.configService->loadConfig().enabled);
+    EXPECT_TRUE(named<qevkitui::KitText>(*window, "settings-review-engine-note"));
+    EXPECT_TRUE(hubtest::waitUntil([&] { return fs::exists(a + "/.qev/DISABLED"); }));
+
+    // An absent domain switch shows on; a change stores it.
+    auto* docs = named<QCheckBox>(*window, "settings-domain-docs");
+    EXPECT_TRUE(docs->isChecked());
+    docs->setChecked(false);
+    EXPECT_EQ(state.configuration().qevConfig().notifyDomainDocs, false);
+    auto* stateLine = named<qevkitui::KitText>(*window, "settings-domain-state-docs");
+    EXPECT_TRUE(hubtest::waitUntil([&] {
+        stateLine = window->findChild<qevkitui::KitText*>("settings-domain-state-docs");
+        return stateLine && stateLine->text().startsWith("Findings visible on board only");
+    }));
+    named<QAbstractButton>(*window, "settings-domain-reset-all")->click();
+    EXPECT_EQ(state.configuration().qevConfig().notifyDomainDocs, true);
+    EXPECT_TRUE(hubtest::waitUntil([&] {
+        auto* line = window->findChild<qevkitui::KitText*>("settings-ides-coverage-value");
+        return line && line->text() != "not measured yet";
+    }));
+}
+
+}  // namespace
