@@ -26,7 +26,12 @@
 #include "vantorel/screens/settings/general_settings_sections.h"
 #include "vantorel/screens/settings/profile_settings_pane.h"
 #include "vantorel/screens/settings/settings_window.h"
+#include "vantorel/screens/updates/update_card_binding.h"
+#include "vantorel/screens/updates/update_settings_card.h"
+#include "vantorel/screens/vault/ivu_vault_settings_card.h"
+#include "vantorel/services/appupdate/app_update_service.h"
 #include "vantorel/services/teamcloud/team_cloud_hooks.h"
+#include "vantorel/services/vault/notes_vault_hooks.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/settings/settings_tab_request.h"
@@ -67,6 +72,7 @@ protected:
     std::unique_ptr<vantorel::SettingsWindow> open(SettingsTab tab) {
         vantorel::SettingsContext context{*state, {}, {}};
         context.platform.copyText = [this](const QString& text) { copied = text.toStdString(); };
+        context.hosted = hosted;
         context.hosted.teamCloud = services;
         context.hosted.openConsole = [this](const std::string& tab) { consoleTabs.push_back(tab); };
         context.hosted.version = "1.4";
@@ -80,6 +86,7 @@ protected:
     vantorel::AppState* state = nullptr;
     std::shared_ptr<qevkit::InMemoryKeychain> keychain = std::make_shared<qevkit::InMemoryKeychain>();
     vantorel::TeamCloudServices services{std::make_shared<testsupport::LoopbackTeamCloudHttp>(), keychain, {}};
+    vantorel::SettingsHosted hosted;
     std::string copied;
     std::vector<std::string> consoleTabs;
 };
@@ -278,7 +285,23 @@ TEST_P(SettingsTabContentRender, EachTabAtFullHeight) {
     qevkitui::ActiveAppearance::shared().setForced(GetParam());
     const std::string suffix = GetParam() == qevkit::Appearance::dark ? "_dark" : "_light";
     makeHub();
+    // The cards other subsystems own, as the shell hands them in.
+    const auto& env = testsupport::TestEnv::current();
+    vantorel::AppUpdateService updates(env.paths, hub.defaults, *state->context().clock, hub.scheduler,
+                                       env.root + "/opt/vantorel/bin/vantorel");
+    vantorel::NotesVault vault({env.paths, hub.defaults, hub.scheduler, state->context().clock, false});
+    hosted.updateCard = [&updates, this]() -> QWidget* {
+        auto* card = new vantorel::UpdateSettingsCard;
+        new vantorel::UpdateCardBinding(*card, updates.updater(), *state->context().clock);
+        return card;
+    };
+    hosted.vaultCard = [&vault, this]() -> QWidget* {
+        return new vantorel::IvuVaultSettingsCard(
+            {vault.status(), hub.defaults, vault.root(), [] { return false; }, [] {}, {}, {}});
+    };
     auto window = open(SettingsTab::general);
+    EXPECT_TRUE(window->content()->findChild<QWidget*>("settings-update-card"));
+    EXPECT_TRUE(window->content()->findChild<QWidget*>("settings-ivu-vault-card"));
     for (SettingsTab tab :
          {SettingsTab::general, SettingsTab::teamCloud, SettingsTab::profile, SettingsTab::exportTrust}) {
         window->selectTab(tab);
