@@ -47,7 +47,8 @@ ExportTrustPane::ExportTrustPane(Parts parts, QWidget* parent) : QWidget(parent)
             parts_.signalViews->bind(*viewer);
             viewer->open();
         });
-        sections->addWidget(Blocks::section(localized("qev.signals.overline"), privacy, "settings-privacy-card"));
+        // The section draws its own overline and card.
+        sections->addWidget(privacy);
     }
 
     auto* exports = new QWidget;

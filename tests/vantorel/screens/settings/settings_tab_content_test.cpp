@@ -26,6 +26,7 @@
 #include "vantorel/screens/settings/general_settings_sections.h"
 #include "vantorel/screens/settings/profile_settings_pane.h"
 #include "vantorel/screens/settings/settings_window.h"
+#include "vantorel/screens/signals/signals_views.h"
 #include "vantorel/screens/updates/update_card_binding.h"
 #include "vantorel/screens/updates/update_settings_card.h"
 #include "vantorel/screens/vault/ivu_vault_settings_card.h"
@@ -299,6 +300,9 @@ TEST_P(SettingsTabContentRender, EachTabAtFullHeight) {
         return new vantorel::IvuVaultSettingsCard(
             {vault.status(), hub.defaults, vault.root(), [] { return false; }, [] {}, {}, {}});
     };
+    vantorel::UsageSignalsService usage(env.paths, *state->context().clock, hub.scheduler);
+    vantorel::SignalsViewBinding signalViews(usage.model(), [](std::function<void()> work) { work(); });
+    hosted.signalViews = &signalViews;
     auto window = open(SettingsTab::general);
     EXPECT_TRUE(window->content()->findChild<QWidget*>("settings-update-card"));
     EXPECT_TRUE(window->content()->findChild<QWidget*>("settings-ivu-vault-card"));
@@ -309,6 +313,10 @@ TEST_P(SettingsTabContentRender, EachTabAtFullHeight) {
         auto* page = window->findChild<QScrollArea*>("settings-scroll")->widget();
         page->resize(1044, page->heightForWidth(1044) > 0 ? page->heightForWidth(1044) : page->sizeHint().height());
         testsupport::renderToPng(*page, "settings_full_" + std::string(qevkit::SettingsTabs::raw(tab)) + suffix);
+        if (tab == SettingsTab::exportTrust) {
+            EXPECT_TRUE(page->findChild<QWidget*>("settings-signals"));
+            EXPECT_TRUE(page->findChild<QWidget*>("settings-signals-toggle"));
+        }
     }
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
 }
