@@ -145,6 +145,7 @@ void SettingsReposColumn::redraw() {
             lineRow->addWidget(new RepoStandingDot(row.standing));
             auto* name = new qevkitui::MiddleCutText(QString::fromStdString(row.name), qevkitui::kitFont(Theme::mono),
                                                      Theme::vantorInk);
+            name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
             name->setFixedWidth(150);
             lineRow->addWidget(name);
             const std::string count = row.reviewCount > 0

@@ -1,5 +1,6 @@
 #include "vantorel/screens/settings/settings_tab_row.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -66,11 +67,21 @@ void SettingsTabButton::paintEvent(QPaintEvent*) {
     const QRect titleBox(inner.left(), symbolBox.bottom() + 1 + kTabGap, inner.width(),
                          inner.bottom() - symbolBox.bottom() - kTabGap);
     painter.drawText(titleBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text());
-    if (hasFocus()) {
+    if (hasFocus() && keyboardFocus_) {
         painter.setPen(QPen(qevkitui::tokenColor(Theme::signal), 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 6, 6);
     }
+}
+
+void SettingsTabButton::focusInEvent(QFocusEvent* event) {
+    keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void SettingsTabButton::focusOutEvent(QFocusEvent* event) {
+    keyboardFocus_ = false;
+    QAbstractButton::focusOutEvent(event);
 }
 
 SettingsTabRow::SettingsTabRow(qevkit::SettingsTab selection, QWidget* parent)

@@ -22,9 +22,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     qevkit::SettingsTab tab_;
+    // The focus ring shows only for focus the keyboard moved here.
+    bool keyboardFocus_ = false;
 };
 
 // The header's row of the ten tab buttons, 4 points apart, at its ideal

@@ -1,8 +1,10 @@
 #include "vantorel/screens/settings/settings_window.h"
 
+#include <QApplication>
 #include <QHideEvent>
 #include <QKeySequence>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -112,6 +114,22 @@ SettingsWindow::SettingsWindow(SettingsContext context, qevkit::SettingsTab tab,
         if (const auto tab = SettingsTabRequest::tabOf(object)) selectTab(*tab);
     });
     watchConfiguration();
+    // Titles and leads follow the language, the tone and the assistant's
+    // name; the listener may be told on another thread.
+    QPointer<SettingsWindow> self(this);
+    l10nListener_ = qevkit::L10n::shared().addListener([self](qevkit::L10n::Property) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self] {
+                if (!self) return;
+                self->tabRow_->retitle();
+                self->setWindowTitle(
+                    QString::fromStdString(qevkit::SettingsTabs::title(self->tab_, qevkit::L10n::shared())));
+                self->lead_->setText(
+                    QString::fromStdString(qevkit::SettingsTabs::lead(self->tab_, qevkit::L10n::shared())));
+            },
+            Qt::QueuedConnection);
+    });
     // The suggestions follow the watch roots while the window is shown.
     connect(&context_.state.configuration(), &ConfigurationState::qevConfigChanged, this, [this] {
         if (shown_ && context_.state.configuration().qevConfig().watchRoots != suggestedFor_) discoverSuggestions();
@@ -119,7 +137,7 @@ SettingsWindow::SettingsWindow(SettingsContext context, qevkit::SettingsTab tab,
     showContent();
 }
 
-SettingsWindow::~SettingsWindow() = default;
+SettingsWindow::~SettingsWindow() { qevkit::L10n::shared().removeListener(l10nListener_); }
 
 void SettingsWindow::selectTab(qevkit::SettingsTab tab) {
     const bool changed = tab != tab_;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,7 @@ private:
     std::vector<std::string> suggestedFor_;
     std::string nodeOverride_;
     std::string kestruneOverride_;
+    std::uint64_t l10nListener_ = 0;
 };
 
 }  // namespace vantorel

@@ -19,6 +19,8 @@
 #include "vantorel/services/reviews/review_refresh_service.h"
 #include "vantorel/services/reviews/watch_root_service.h"
 #include "vantorel/state/configuration/configuration_state.h"
+#include "vantorel/state/navigation/navigation_state.h"
+#include "vantorel/state/reviews/reviews_state.h"
 #include "vantorel/state/settings/settings_tab_request.h"
 
 namespace {
@@ -74,6 +76,13 @@ TEST_F(SettingsReviewTab, AFolderFromTheChooserIsWatchedWrittenToTheSharedListAn
     auto* note = named<qevkitui::KitText>(*window, "settings-add-root-note");
     EXPECT_TRUE(note->text().startsWith("Watching atlas")) << note->text().toStdString();
     EXPECT_EQ(window->findChild<QWidget*>("settings-no-repos"), nullptr);
+
+    // "Open" focuses the findings on the repository; "Open all findings" on every one.
+    named<QAbstractButton>(*window, "settings-qev-open-atlas")->click();
+    EXPECT_EQ(state.navigation().sidebarSelection(), vantorel::SidebarItem::findings);
+    EXPECT_EQ(state.reviews().qevFocusProjectRoot(), atlas);
+    named<QAbstractButton>(*window, "settings-qev-open-all")->click();
+    EXPECT_EQ(state.reviews().qevFocusProjectRoot(), std::nullopt);
 
     // A cancelled chooser changes nothing.
     chosen.reset();
@@ -221,6 +230,30 @@ TEST_F(SettingsReviewTab, TheEngineSwitchWritesEveryRepositoryOffAndTheDomainsSt
         auto* line = window->findChild<qevkitui::KitText*>("settings-ides-coverage-value");
         return line && line->text() != "not measured yet";
     }));
+}
+
+TEST_F(SettingsReviewTab, TheOperatorKeyLineAndTheSuggestedRoots) {
+    // Eight projects below the home hold a review store and are not watched.
+    for (int i = 0; i < 8; ++i) fs::create_directories(hub.home() + "/p" + std::to_string(i) + "/.qev");
+    testsupport::writeFile(testsupport::TestEnv::current().paths.supportFolder + "/qev.env",
+                           "OPENAI_COMPATIBLE_API_KEY=sk-test\n");
+    auto& state = hub.make();
+    auto window = open(state);
+    EXPECT_TRUE(hubtest::waitUntil([&] { return window->view().state().operatorKeyResolved == true; }));
+    auto* line = named<qevkitui::KitText>(*window, "settings-qev-key-status-text");
+    EXPECT_TRUE(hubtest::waitUntil([&] {
+        line = window->findChild<qevkitui::KitText*>("settings-qev-key-status-text");
+        return line && line->text() == "Operator API key resolved for Desktop Run";
+    }));
+    ASSERT_TRUE(hubtest::waitUntil([&] { return window->view().state().suggestedRoots.size() == 8; }));
+    named<QWidget>(*window, "settings-suggested-roots");
+    EXPECT_TRUE(window->findChild<QWidget*>("settings-suggested-root-5"));
+    EXPECT_FALSE(window->findChild<QWidget*>("settings-suggested-root-6"));
+    const std::string first = window->view().state().suggestedRoots.front();
+    named<QAbstractButton>(*window, "settings-suggested-add-0")->click();
+    EXPECT_EQ(state.configuration().qevConfig().watchRoots, (Roots{first}));
+    // A watched project is suggested no more.
+    EXPECT_TRUE(hubtest::waitUntil([&] { return window->view().state().suggestedRoots.size() == 7; }));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "support/widget_render.h"
 #include "vantorel/screens/settings/settings_tab_row.h"
 #include "vantorel/screens/settings/settings_window.h"
+#include "vantorel/state/reviews/reviews_state.h"
 #include "vantorel/state/settings/settings_tab_request.h"
 
 namespace {
@@ -61,6 +62,13 @@ TEST_F(SettingsWindowTest, OpensOnTheReviewTabTitledAfterIt) {
     ASSERT_TRUE(review);
     EXPECT_TRUE(review->isChecked());
     EXPECT_EQ(review->accessibleName(), "Settings: Review");
+
+    // The assistant's tab is titled with its current name.
+    auto* ivu = window->findChild<QAbstractButton*>("settings-tab-ivu");
+    qevkit::L10n::shared().setAssistantName("Mira");
+    EXPECT_TRUE(hubtest::waitUntil([&] { return ivu->accessibleName() == "Settings: Mira"; }));
+    EXPECT_EQ(ivu->text(), "Mira");
+    qevkit::L10n::shared().setAssistantName(std::nullopt);
 }
 
 TEST_F(SettingsWindowTest, TabRequestsRouteAsTheTableSays) {
@@ -104,6 +112,14 @@ class SettingsWindowRender : public SettingsWindowTest, public ::testing::WithPa
 TEST_P(SettingsWindowRender, EveryTabHasItsButtonLeadAndContent) {
     const bool dark = GetParam() == qevkit::Appearance::dark;
     qevkitui::ActiveAppearance::shared().setForced(GetParam());
+    // One watched repository with a review, one without.
+    const std::string atlas = hubtest::makeRoot("atlas");
+    hubtest::writeRecord(atlas, {.id = "qev_r1", .projectName = "Atlas", .findings = {hubtest::Finding{}}});
+    state.addQevWatchRoot(atlas);
+    state.addQevWatchRoot(hubtest::makeRoot("beacon"));
+    bool refreshed = false;
+    state.refreshQev([&] { refreshed = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return refreshed && !state.reviews().qevReviews().empty(); }));
     auto window = open();
     window->resize(1100, 780);
     for (SettingsTab tab : qevkit::SettingsTabs::all) {
