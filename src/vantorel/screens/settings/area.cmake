@@ -3,7 +3,7 @@ vantorel_area(QT DEPS vantorel_hub state/configuration state/continuity state/ex
   services/teamcloud services/workers screens/bylaw screens/connectors screens/reviewpanes screens/signals
   qevkit_settings_account qevkit_settings_catalog qevkit_settings_general qevkit_settings_notifications
   qevkit_settings_review qevkit_settings_trust
-  qevkit_connectors_doctor qevkit_connectors_pane qevkit_connectors_spool qevkit_continuity_handoff qevkit_live_agents
+  qevkit_connectors_doctor qevkit_connectors_pane qevkit_connectors_spool qevkit_live_agents
   qevkit_runtime_buildprobe qevkit_review_config qevkit_review_console qevkit_review_lexicon qevkit_review_panes
   qevkit_review_records qevkit_review_settingssave qevkit_review_workerenv qevkit_notifications_desk
   qevkit_notifications_wording

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/kit_font.h"
@@ -85,6 +86,20 @@ QWidget* leadingColumn(QWidget* column, int width) {
     layout->addWidget(column, 1, Qt::AlignTop);
     layout->addStretch(0);
     return row;
+}
+
+qevkitui::KitText* overline(const QString& value) {
+    auto* label = text(value, Theme::overline, Theme::vantorMuted, "", 1);
+    label->setTracking(0.6);
+    return label;
+}
+
+QLineEdit* monoField(const std::string& value, const QString& placeholder, const char* name) {
+    auto* field = new QLineEdit(QString::fromStdString(value));
+    field->setPlaceholderText(placeholder);
+    field->setFont(qevkitui::kitFont(Theme::mono));
+    field->setObjectName(name);
+    return field;
 }
 
 QWidget* divider() {

@@ -7,6 +7,7 @@
 #include "qevkit/foundation/design/font_style.h"
 
 class QCheckBox;
+class QLineEdit;
 class QVBoxLayout;
 
 namespace qevkitui {
@@ -34,6 +35,10 @@ void retitle(qevkitui::VantorButton* made, const QString& title);
 // `column` at most `width` wide at the leading edge of a full-width row, so
 // its wrapped lines are measured at the width they are drawn at.
 QWidget* leadingColumn(QWidget* column, int width);
+// A card's inner heading: the overline font, tracked 0.6, muted.
+qevkitui::KitText* overline(const QString& text);
+// A rounded text field in the monospaced font.
+QLineEdit* monoField(const std::string& value, const QString& placeholder, const char* name);
 // A thin divider at 35 % opacity.
 QWidget* divider();
 // A label, then the field, in one row.
