@@ -301,6 +301,7 @@ void MenubarPopover::buildHeader(QVBoxLayout* layout) {
         header);
     settings->setObjectName("menubar-settings");
     settings->setAccessibleDescription(localized("vl.menubar.openVantorelSettings"));
+    if (actions_.profileMenu) row->addWidget(actions_.profileMenu(header));
     row->addWidget(settings);
     row->addWidget(buildMoreMenuButton());
     layout->addWidget(header);

@@ -56,6 +56,8 @@ public:
         // window and brings the application forward.
         std::function<void(std::optional<SidebarItem>)> openMain;
         std::function<void()> openSettings;
+        // The header's profile menu, made by the host; none: no menu.
+        std::function<QWidget*(QWidget* parent)> profileMenu;
         std::function<void()> openAssistant;
         std::function<void()> quit;
         std::function<void()> checkEnvironment;

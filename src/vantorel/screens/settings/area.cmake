@@ -1,8 +1,11 @@
-vantorel_area(QT DEPS vantorel_hub state/configuration state/harness state/live state/navigation state/reviews state/settings
-  state/surfaces services/history services/workers screens/bylaw screens/connectors screens/reviewpanes
-  qevkit_settings_catalog qevkit_settings_review qevkit_settings_notifications
-  qevkit_connectors_doctor qevkit_connectors_pane qevkit_connectors_spool qevkit_live_agents qevkit_runtime_buildprobe
-  qevkit_review_config qevkit_review_console qevkit_review_panes qevkit_review_records qevkit_review_settingssave
-  qevkit_review_workerenv qevkit_notifications_desk qevkit_notifications_wording
+vantorel_area(QT DEPS vantorel_hub state/configuration state/continuity state/exports state/harness state/live
+  state/navigation state/reviews state/settings state/surfaces state/team services/continuity services/history
+  services/teamcloud services/workers screens/bylaw screens/connectors screens/reviewpanes screens/signals
+  qevkit_settings_account qevkit_settings_catalog qevkit_settings_general qevkit_settings_notifications
+  qevkit_settings_review qevkit_settings_trust
+  qevkit_connectors_doctor qevkit_connectors_pane qevkit_connectors_spool qevkit_live_agents
+  qevkit_runtime_buildprobe qevkit_review_config qevkit_review_console qevkit_review_lexicon qevkit_review_panes
+  qevkit_review_records qevkit_review_settingssave qevkit_review_workerenv qevkit_notifications_desk
+  qevkit_notifications_wording
   qevkit_foundation_core qevkit_foundation_design qevkit_foundation_discovery qevkit_foundation_l10n
-  qevkit_foundation_toolpaths qevkit_foundation_userconfig qevkit_ui_kit)
+  qevkit_foundation_settings qevkit_foundation_toolpaths qevkit_foundation_userconfig qevkit_ui_kit)

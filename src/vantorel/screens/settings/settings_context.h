@@ -9,6 +9,7 @@
 
 #include "qevkit/connectors/doctor/connector_doctor.h"
 #include "qevkit/runtime/buildprobe/build_freshness.h"
+#include "vantorel/screens/settings/settings_hosted.h"
 
 class QWidget;
 
@@ -36,6 +37,8 @@ struct SettingsContext {
     SettingsPlatform platform;
     // The running build's freshness as the probe reads it now; none: no probe.
     std::function<qevkit::BuildFreshnessReading()> buildFreshness;
+    // The cards, views and doors other subsystems own; empty: left out.
+    SettingsHosted hosted = {};
 };
 
 // The window's view state that the sections of several tabs share. It

@@ -14,6 +14,7 @@
 #include "qevkit/connectors/doctor/ide_detection.h"
 #include "qevkit/connectors/pane/ide_row_actions.h"
 #include "qevkit/connectors/spool/connector_spool.h"
+#include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/discovery/project_discovery.h"
 #include "qevkit/foundation/l10n/l10n.h"

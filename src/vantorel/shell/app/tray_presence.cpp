@@ -12,6 +12,7 @@
 #include "qevkit/foundation/l10n/l10n.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/state/alerts/alerts_state.h"
+#include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/live/live_state.h"
 
 namespace vantorel {
@@ -51,7 +52,12 @@ TrayPresence::TrayPresence(AppState& state, MenubarPopover::Actions actions, std
         });
     }
     syncLabel();
-    if (tray_) tray_->show();
+    // The tray status follows its setting at once.
+    auto syncShown = [this] {
+        if (tray_) tray_->setVisible(state_.config().showMenuBarStatus());
+    };
+    syncShown();
+    connect(&state_.configuration(), &ConfigurationState::configChanged, this, syncShown);
 
     state_.startPublishingSharedWatchList();
     if (!didOpenDesktopThisProcess) {

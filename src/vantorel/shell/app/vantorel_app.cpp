@@ -33,6 +33,7 @@
 #include "vantorel/screens/findings/findings_destination.h"
 #include "vantorel/screens/onboarding/onboarding_app_side.h"
 #include "vantorel/screens/overview/overview_view.h"
+#include "vantorel/screens/settings/profile_settings_pane.h"
 #include "vantorel/screens/settings/settings_window.h"
 #include "vantorel/screens/signals/signals_views.h"
 #include "vantorel/screens/surfacehealth/surface_health_presenter.h"
@@ -50,6 +51,7 @@
 #include "vantorel/services/vault/notes_vault_hooks.h"
 #include "vantorel/shell/app/application_state_bridge.h"
 #include "vantorel/shell/app/build_facts.h"
+#include "vantorel/shell/app/settings_hosting.h"
 #include "vantorel/shell/app/signal_pipe.h"
 #include "vantorel/shell/app/single_instance.h"
 #include "vantorel/shell/app/tray_presence.h"
@@ -58,6 +60,7 @@
 #include "vantorel/shell/window/main_window.h"
 #include "vantorel/shell/window/placeholder_screens.h"
 #include "vantorel/state/bylaw/bylaw_state.h"
+#include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/continuity/crash_recovery_state.h"
 #include "vantorel/state/decisions/decisions_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
@@ -261,7 +264,8 @@ int runApplication(int argc, char** argv) {
     shellContext.bottomBanner = [&signalsViews]() -> QWidget* {
         auto* banner = new SignalsConsentBanner;
         signalsViews.bind(*banner);
-        QObject::connect(&signalsViews, &SignalsViewBinding::viewerRequested, banner, [&signalsViews, banner] {
+        // The banner's own button: the settings window's privacy section opens its own viewer.
+        QObject::connect(banner, &SignalsConsentBanner::seeRequested, banner, [&signalsViews, banner] {
             auto* viewer = new SignalsBatchViewer(banner->window());
             viewer->setAttribute(Qt::WA_DeleteOnClose);
             signalsViews.bind(*viewer);
@@ -275,6 +279,15 @@ int runApplication(int argc, char** argv) {
     OnboardingAppSide* onboarding = nullptr;
     shellContext.openWelcome = [&onboarding] {
         if (onboarding) onboarding->reopenFromMenu();
+    };
+    // The updater's menu command: the settings window on General, then a check.
+    SettingsWindowHolder* settingsWindow = nullptr;
+    shellContext.checkForUpdates = [&settingsWindow, &appUpdate] {
+        checkForUpdatesFromMenu(
+            [&settingsWindow] {
+                if (settingsWindow) settingsWindow->open();
+            },
+            appUpdate);
     };
     MainWindowView window(shellContext);
     OnboardingAppSide onboardingSide(appState, &window,
@@ -295,7 +308,9 @@ int runApplication(int argc, char** argv) {
     // The settings window, made afresh after each close so its notes are
     // forgotten; a tab request names the tab it opens on.
     SettingsContext settingsContext{appState, SettingsPlatform::system(), [] { return buildProbe.currentReading(); }};
+    settingsContext.hosted = hostedSettings({appState, appUpdate, notesVault, signalsViews, defaults, clock});
     SettingsWindowHolder settings([&settingsContext] { return new SettingsWindow(settingsContext); });
+    settingsWindow = &settings;
     SingleWindow assistant(makeAssistantWindow);
     QObject::connect(&window, &MainWindowView::settingsWindowRequested, &window, [&] { settings.open(); });
     QObject::connect(&window, &MainWindowView::assistantWindowRequested, &window, [&] { assistant.open(); });
@@ -324,6 +339,9 @@ int runApplication(int argc, char** argv) {
         window.bringForward();
     };
     popoverActions.openSettings = [&] { settings.open(); };
+    popoverActions.profileMenu = [&](QWidget* parent) -> QWidget* {
+        return new ProfileMenu({appState, [&] { settings.open(); }}, parent);
+    };
     popoverActions.openAssistant = [&] { assistant.open(); };
     popoverActions.quit = [] { QApplication::quit(); };
     popoverActions.checkEnvironment = [&] { state.checkEnvironment(); };
@@ -338,7 +356,13 @@ int runApplication(int argc, char** argv) {
     TrayPresence tray(
         appState, popoverActions, [&] { window.bringForward(); }, [] { QApplication::quit(); });
     trayPresence = &tray;
-    QApplication::setQuitOnLastWindowClosed(!tray.isShown());
+    // Closing the main window leaves the application running only while its
+    // tray status is there to come back through.
+    auto quitOnClose = [&tray, &appState] {
+        QApplication::setQuitOnLastWindowClosed(!tray.isShown() || !appState.config().showMenuBarStatus());
+    };
+    quitOnClose();
+    QObject::connect(&appState.configuration(), &ConfigurationState::configChanged, &app, quitOnClose);
     // The clean-quit beat is on disk before anything else runs at the end;
     // then the quit handoff, which also leaves the clean-quit marker.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] {

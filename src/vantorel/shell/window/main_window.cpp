@@ -71,6 +71,7 @@ MainWindowView::MainWindowView(ShellContext context, QWidget* parent) : QMainWin
     handlers.quit = [this] { emit quitRequested(); };
     handlers.openSettings = [this] { context_.navigation.setPendingSettingsWindow(true); };
     handlers.openWelcome = context_.openWelcome;
+    handlers.checkForUpdates = context_.checkForUpdates;
     menus_ = new MenuCommands(menuBar(), context_.navigation, context_.state, handlers, this);
 
     auto* central = new QWidget;

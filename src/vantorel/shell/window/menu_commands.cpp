@@ -48,6 +48,9 @@ MenuCommands::MenuCommands(QMenuBar* bar, NavigationState& navigation, StateBrid
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     if (handlers_.openWelcome)
         addItem(file, localized("qev.onboard.chrome.menu.vantorel"), "menu-welcome", handlers_.openWelcome);
+    if (handlers_.checkForUpdates)
+        addItem(file, localized("qev.update.menu.checkForUpdates"), "menu-check-for-updates",
+                handlers_.checkForUpdates);
     file->addSeparator();
     QAction* quit = addItem(file, localized("vl.window.quit"), "menu-quit", handlers_.quit);
     quit->setShortcut(QKeySequence::Quit);

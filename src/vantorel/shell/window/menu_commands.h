@@ -30,6 +30,8 @@ public:
         std::function<void()> openSettings;
         // The first-run flow again, at its first scene; none: no entry.
         std::function<void()> openWelcome;
+        // The settings window on General with an update check; none: no entry.
+        std::function<void()> checkForUpdates;
     };
 
     MenuCommands(QMenuBar* bar, NavigationState& navigation, StateBridge& state, Handlers handlers,

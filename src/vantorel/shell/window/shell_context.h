@@ -36,6 +36,9 @@ struct ShellContext {
     std::function<QWidget*()> bottomBanner = {};
     // Opens the first-run flow again from the menu; none: no menu entry.
     std::function<void()> openWelcome = {};
+    // The updater's command: the settings window on General, and a check;
+    // none: no entry.
+    std::function<void()> checkForUpdates = {};
 };
 
 }  // namespace vantorel

@@ -1,1 +1,1 @@
-target_link_libraries(${test_target} PRIVATE qevkit_foundation_core)
+target_link_libraries(${test_target} PRIVATE qevkit_foundation_core qevkit_settings_general)

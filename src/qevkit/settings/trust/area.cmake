@@ -1,0 +1,1 @@
+vantorel_area(DEPS foundation/l10n export/payload)

@@ -1,0 +1,39 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "vantorel/services/teamcloud/team_cloud_hooks.h"
+
+class QWidget;
+
+namespace vantorel {
+
+class SignalsViewBinding;
+
+// The parts of the settings window that other subsystems own and the shell
+// makes: the update card, the notes-vault card, the usage-signal views, the
+// team cloud's client and keyring, and the desktop's doors the general and
+// team tabs use. A part left empty leaves its section out.
+struct SettingsHosted {
+    // The updater's card bound to the running updater, made each time the
+    // general tab is shown.
+    std::function<QWidget*()> updateCard;
+    // The notes vault's card with its switch's action.
+    std::function<QWidget*()> vaultCard;
+    SignalsViewBinding* signalViews = nullptr;
+    std::optional<TeamCloudServices> teamCloud;
+    // Opens the team cloud console at a tab in the browser.
+    std::function<void(const std::string& tab)> openConsole;
+    // Puts the latest handoff on the clipboard; false when there is none.
+    std::function<bool()> copyLatestHandoff;
+    // Shows a file selected in the file manager.
+    std::function<void(const std::string& path)> reveal;
+    // The versions compiled in and the running program's path.
+    std::optional<std::string> version;
+    std::optional<std::string> build;
+    std::string executablePath;
+};
+
+}  // namespace vantorel

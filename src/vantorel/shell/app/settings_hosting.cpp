@@ -1,0 +1,81 @@
+#include "vantorel/shell/app/settings_hosting.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "appupdate/updater/feed/compiled_info.h"
+#include "qevkit/foundation/core/unicode_text.h"
+#include "vantorel/hub/app_state.h"
+#include "vantorel/screens/updates/update_card_binding.h"
+#include "vantorel/screens/updates/update_settings_card.h"
+#include "vantorel/screens/vault/ivu_vault_settings_card.h"
+#include "vantorel/services/appupdate/app_update_service.h"
+#include "vantorel/services/opening/file_manager_reveal.h"
+#include "vantorel/services/vault/notes_vault_hooks.h"
+#include "vantorel/state/configuration/configuration_state.h"
+#include "vantorel/state/continuity/crash_recovery_state.h"
+#include "vantorel/state/settings/settings_tab_request.h"
+
+namespace vantorel {
+
+namespace {
+
+// An entry of the compiled-in information when it is a text.
+std::optional<std::string> compiledText(const char* key) {
+    const nlohmann::json info = appupdate::compiledInfo();
+    const auto found = info.find(key);
+    if (found == info.end() || !found->is_string()) return std::nullopt;
+    return found->get<std::string>();
+}
+
+}  // namespace
+
+SettingsHosted hostedSettings(const SettingsHostingParts& parts) {
+    SettingsHosted hosted;
+    AppState* state = &parts.state;
+    AppUpdateService* updates = &parts.updates;
+    const qevkit::Clock* clock = &parts.clock;
+    hosted.updateCard = [updates, clock]() -> QWidget* {
+        auto* card = new UpdateSettingsCard;
+        // The binding is the card's child and goes with it.
+        new UpdateCardBinding(*card, updates->updater(), *clock);
+        return card;
+    };
+    NotesVault* vault = &parts.notesVault;
+    qevkit::Defaults* defaults = &parts.defaults;
+    hosted.vaultCard = [vault, defaults, state]() -> QWidget* {
+        return new IvuVaultSettingsCard(IvuVaultSettingsCard::live(
+            vault->status(), *defaults, vault->root(), state->context().paths.home, [vault] { vault->turnedOn(); }));
+    };
+    hosted.signalViews = &parts.signalViews;
+    hosted.teamCloud = TeamCloudServices::system();
+    hosted.openConsole = [state](const std::string& tab) {
+        std::string endpoint(qevkit::UnicodeText::trimmed(state->configuration().config().teamCloudEndpoint()));
+        if (endpoint.empty()) endpoint = qevkit::Config::hostedTeamCloudEndpoint;
+        QUrl url(QString::fromStdString(endpoint));
+        if (!url.isValid() || (url.scheme() != "https" && url.scheme() != "http")) return;
+        url.setFragment(QString::fromStdString(tab));
+        QDesktopServices::openUrl(url);
+    };
+    hosted.copyLatestHandoff = [state] {
+        const std::optional<std::string> text = state->crashRecovery().textToCopy();
+        if (!text || text->empty()) return false;
+        QApplication::clipboard()->setText(QString::fromStdString(*text));
+        return true;
+    };
+    hosted.reveal = [](const std::string& path) { revealInFileManager(path); };
+    hosted.version = compiledText("CFBundleShortVersionString");
+    hosted.build = compiledText("CFBundleVersion");
+    hosted.executablePath = QApplication::applicationFilePath().toStdString();
+    return hosted;
+}
+
+void checkForUpdatesFromMenu(const std::function<void()>& openSettings, AppUpdateService& updates) {
+    SettingsTabRequest::shared().send(qevkit::SettingsTab::general);
+    if (openSettings) openSettings();
+    updates.updater().check(true);
+}
+
+}  // namespace vantorel
