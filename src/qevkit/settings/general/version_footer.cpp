@@ -12,7 +12,9 @@ std::string versionLine(const std::optional<std::string>& version, const std::op
     return l10n.t("vl.settings.version", {{"version", shown(version)}, {"build", shown(build)}});
 }
 
-std::string installLine(const std::string& installPath) { return "Install: " + installPath; }
+std::string installLine(const std::string& installPath) {
+    return L10n::shared().t("vl.settings.install", {{"path", installPath}});
+}
 
 std::optional<FreshnessRow> freshnessRow(const std::optional<BuildFreshnessReading>& reading) {
     if (!reading) return std::nullopt;
