@@ -12,6 +12,7 @@
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/foundation/files/unique_fd.h"
 #include "qevkit/review/records/qev_acknowledgements.h"
+#include "qevkit/review/records/qev_finding_bodies.h"
 #include "qevkit/review/records/qev_findings_listing.h"
 
 namespace qevkit {
@@ -88,24 +89,6 @@ struct QevReviewCache::Reading {
     }
 };
 
-std::string QevReviewCache::Stamp::words() const {
-    return std::to_string(dev) + ":" + std::to_string(ino) + ":" + std::to_string(size) + ":" + std::to_string(sec) +
-           "." + std::to_string(nsec) + ":" + std::to_string(csec) + "." + std::to_string(cnsec);
-}
-
-std::optional<QevReviewCache::Stamp> QevReviewCache::Stamp::of(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
-    return of(st);
-}
-
-QevReviewCache::Stamp QevReviewCache::Stamp::of(const struct stat& st) {
-    return Stamp{static_cast<std::int64_t>(st.st_dev),          static_cast<std::uint64_t>(st.st_ino),
-                 static_cast<std::int64_t>(st.st_size),         static_cast<std::int64_t>(st.st_mtim.tv_sec),
-                 static_cast<std::int64_t>(st.st_mtim.tv_nsec), static_cast<std::int64_t>(st.st_ctim.tv_sec),
-                 static_cast<std::int64_t>(st.st_ctim.tv_nsec)};
-}
-
 void QevReviewCache::adoptAcked(const QevAckedIds& acked) {
     if (acked_ && *acked_ == acked) return;
     entries_.clear();
@@ -133,6 +116,7 @@ QevReviewCache::SharedReview QevReviewCache::review(const Listed& record, const 
 }
 
 std::shared_ptr<QevReview> QevReviewCache::adopt(QevReview&& review, const Listed& record, const Parsed& parsed) {
+    if (bodies_ == Bodies::readAgain && record.stamp) QevFindingBodies::leaveOut(review, *record.stamp);
     texts_.intern(review);
     auto fresh = std::make_shared<QevReview>(std::move(review));
     if (parsed) parsed(*fresh);
