@@ -1,10 +1,29 @@
 #include "qevkit/review/records/qev_record_stamp.h"
 
+#include <charconv>
+
 namespace qevkit {
 
 std::string QevRecordStamp::words() const {
-    return std::to_string(dev) + ":" + std::to_string(ino) + ":" + std::to_string(size) + ":" + std::to_string(sec) +
-           "." + std::to_string(nsec) + ":" + std::to_string(csec) + "." + std::to_string(cnsec);
+    std::array<char, kWordsCapacity> buffer{};
+    return std::string(words(buffer));
+}
+
+std::string_view QevRecordStamp::words(std::array<char, kWordsCapacity>& buffer) const {
+    char* at = buffer.data();
+    char* const end = buffer.data() + buffer.size();
+    auto number = [&](auto value, char after) {
+        at = std::to_chars(at, end, value).ptr;
+        if (after && at < end) *at++ = after;
+    };
+    number(dev, ':');
+    number(ino, ':');
+    number(size, ':');
+    number(sec, '.');
+    number(nsec, ':');
+    number(csec, '.');
+    number(cnsec, 0);
+    return {buffer.data(), static_cast<std::size_t>(at - buffer.data())};
 }
 
 std::optional<QevRecordStamp> QevRecordStamp::of(const std::string& path) {

@@ -2,9 +2,12 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qevkit {
 
@@ -22,6 +25,9 @@ struct QevRecordStamp {
     bool operator==(const QevRecordStamp&) const = default;
     // "dev:ino:size:sec.nsec:csec.cnsec"
     std::string words() const;
+    // The same written into `buffer`, which the answer views.
+    static constexpr std::size_t kWordsCapacity = 160;
+    std::string_view words(std::array<char, kWordsCapacity>& buffer) const;
     static std::optional<QevRecordStamp> of(const std::string& path);
     // From an lstat already taken.
     static QevRecordStamp of(const struct stat& st);

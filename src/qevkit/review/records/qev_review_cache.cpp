@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <numeric>
 #include <thread>
@@ -122,10 +123,49 @@ std::shared_ptr<QevReview> QevReviewCache::adopt(QevReview&& review, const Liste
     if (parsed) parsed(*fresh);
     fresh_.emplace(fresh.get(), fresh);
     if (record.stamp)
-        entries_.insert_or_assign(record.path, Entry{*record.stamp, fresh, passes_});
+        keep(record.path, Entry{*record.stamp, fresh, passes_, {}});
     else
         entries_.erase(record.path);
     return fresh;
+}
+
+void QevReviewCache::keep(std::string_view path, Entry entry) {
+    entries_.erase(path);
+    if (entry.review->path != path) entry.ownPath.assign(path);
+    // Placed under the caller's view first, then under one of its own.
+    auto node = entries_.extract(entries_.emplace(path, std::move(entry)).first);
+    const Entry& kept = node.mapped();
+    node.key() = kept.ownPath.empty() ? std::string_view(kept.review->path) : std::string_view(kept.ownPath);
+    entries_.insert(std::move(node));
+}
+
+void QevReviewCache::replaceReview(Entries::iterator it, SharedReview review) {
+    auto node = entries_.extract(it);
+    Entry& entry = node.mapped();
+    entry.review = std::move(review);
+    if (entry.ownPath.empty()) node.key() = entry.review->path;
+    entries_.insert(std::move(node));
+}
+
+bool QevReviewCache::listedAs(const std::vector<RootListing>& roots, const std::vector<std::string>& lines) {
+    std::size_t at = 0;
+    std::array<char, QevRecordStamp::kWordsCapacity> words{};
+    for (const auto& root : roots) {
+        if (!root.records) {
+            if (at >= lines.size() || lines[at] != root.root + "|not listed") return false;
+            ++at;
+            continue;
+        }
+        for (const auto& record : *root.records) {
+            if (at >= lines.size()) return false;
+            const std::string_view line = lines[at++];
+            const std::string_view& path = record.path;
+            if (line.size() <= path.size() || !line.starts_with(path) || line[path.size()] != '|') return false;
+            const std::string_view stamp = record.stamp ? record.stamp->words(words) : kUnstatable;
+            if (line.substr(path.size() + 1) != stamp) return false;
+        }
+    }
+    return at == lines.size();
 }
 
 std::string QevReviewCache::signatureLine(const Listed& record) {
@@ -139,7 +179,7 @@ std::vector<std::string> QevReviewCache::prefixes(const std::vector<std::string>
     return out;
 }
 
-bool QevReviewCache::under(const std::string& path, const std::vector<std::string>& prefixes) {
+bool QevReviewCache::under(std::string_view path, const std::vector<std::string>& prefixes) {
     return std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) { return path.starts_with(p); });
 }
 
@@ -304,7 +344,7 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
     // the same list, and the same listing the same signature: hand back the
     // last ones instead of assembling copies.
     const bool sameReviews = last_ && last_->scanOrder == scanOrder;
-    const bool sameListing = last_ && last_->roots == roots;
+    const bool sameListing = last_ && listedAs(roots, *last_->signature);
     if (sameReviews && sameListing) {
         pass.reviews = last_->reviews;
         pass.signature = last_->signature;
@@ -333,16 +373,27 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
                 continue;
             }
             placed.emplace(held, reviews->size());
-            if (auto fresh = fresh_.find(held); fresh != fresh_.end())
+            if (auto fresh = fresh_.find(held); fresh != fresh_.end()) {
+                // Its entry's key views the path about to move: the entry
+                // is taken out first and put back under the moved one.
+                std::optional<Entries::node_type> entry;
+                if (auto it = entries_.find(held->path); it != entries_.end() && it->second.review.get() == held)
+                    entry = entries_.extract(it);
                 reviews->push_back(std::move(*fresh->second));
-            else
+                if (entry) {
+                    entry->mapped().review = SharedReview(reviews, &reviews->back());
+                    if (entry->mapped().ownPath.empty()) entry->key() = reviews->back().path;
+                    entries_.insert(std::move(*entry));
+                }
+            } else {
                 reviews->push_back(*held);
+            }
         }
         for (std::size_t k = 0; k < order.size(); ++k) {
             const SharedReview view(reviews, &(*reviews)[k]);
             SharedReview& slot = scanOrder[order[k]];
             if (auto entry = entries_.find(view->path); entry != entries_.end() && entry->second.review == slot)
-                entry->second.review = view;
+                replaceReview(entry, view);
             slot = view;
         }
         next.reviews = std::move(reviews);
@@ -360,7 +411,6 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
         }
         next.signature = std::move(lines);
     }
-    next.roots = std::move(roots);
     next.scanOrder = std::move(scanOrder);
     pass.reviews = next.reviews;
     pass.signature = next.signature;
@@ -378,8 +428,9 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
 void QevReviewCache::forget(const std::vector<std::string>& roots, const std::unordered_set<std::string>& except) {
     std::lock_guard guard(lock_);
     const auto rootPrefixes = prefixes(roots);
-    std::erase_if(entries_,
-                  [&](const auto& item) { return !except.contains(item.first) && under(item.first, rootPrefixes); });
+    std::erase_if(entries_, [&](const auto& item) {
+        return !except.contains(std::string(item.first)) && under(item.first, rootPrefixes);
+    });
 }
 
 std::size_t QevReviewCache::entryCount() const {

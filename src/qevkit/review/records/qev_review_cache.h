@@ -120,11 +120,16 @@ private:
         Stamp stamp;
         SharedReview review;
         std::uint64_t pass = 0;  // the last pass that listed the path
+        // The record's path when the review names another (a parse of a
+        // test's own); otherwise the review's path is the only copy.
+        std::string ownPath;
     };
-    // The last whole pass: what it listed, its reviews in scan order and the
-    // lists it handed out.
+    // Keyed by a view of the entry's own path (the review's or ownPath), so
+    // each record's path is held once, in its review.
+    using Entries = std::unordered_map<std::string_view, Entry>;
+    // The last whole pass: its reviews in scan order and the lists it handed
+    // out; what it listed is in the signature's lines.
     struct Assembled {
-        std::vector<RootListing> roots;
         std::vector<SharedReview> scanOrder;
         QevSharedReviews reviews;
         QevSharedLines signature;
@@ -149,14 +154,20 @@ private:
                  std::vector<std::optional<QevReview>>& out,
                  std::vector<std::optional<QevUnreadableRecord>>& unreadable);
     static std::vector<std::string> prefixes(const std::vector<std::string>& roots);
-    static bool under(const std::string& path, const std::vector<std::string>& prefixes);
+    static bool under(std::string_view path, const std::vector<std::string>& prefixes);
     static std::string signatureLine(const Listed& record);
+    // Whether the signature's lines are those of this listing.
+    static bool listedAs(const std::vector<RootListing>& roots, const std::vector<std::string>& lines);
+    // Keeps `entry` as the entry of `path`, in place of any before it.
+    void keep(std::string_view path, Entry entry);
+    // The entry given a review equal to its own, under a key that views it.
+    void replaceReview(Entries::iterator it, SharedReview review);
 
     const unsigned parseThreads_;
     const Bodies bodies_;
     mutable std::mutex lock_;
     std::atomic<bool> abandoned_{false};
-    std::unordered_map<std::string, Entry> entries_;
+    Entries entries_;
     std::optional<QevAckedIds> acked_;
     std::uint64_t passes_ = 0;
     std::optional<Assembled> last_;
