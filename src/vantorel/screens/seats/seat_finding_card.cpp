@@ -134,7 +134,8 @@ SeatFindingCard::SeatFindingCard(Inputs inputs, const SeatCardEnvironment& envir
         column->addWidget(detail_);
     }
     if (bodiesMissing)
-        column->addWidget(kitText(*bodiesMissing, qevkitui::kitFont(11), Theme::vantorMuted, "seat-card-bodies-missing", 2));
+        column->addWidget(
+            kitText(*bodiesMissing, qevkitui::kitFont(11), Theme::vantorMuted, "seat-card-bodies-missing", 2));
     if (auto disproof = qevkit::SeatFindingCopy::disproofLine(item)) {
         QFont italic = qevkitui::kitFont(11);
         italic.setItalic(true);

@@ -104,7 +104,8 @@ TEST(FindingBodies, ARecordChangedSinceItWasReadGivesNoBodyOfAnotherVersion) {
              testsupport::writeFile(path, bytes);
          },
          Reading::changed},
-        {"touched", [](const std::string& path) { reviewtest::setModificationTime(path, reviewtest::utc(2030, 1, 1, 0, 0, 0)); },
+        {"touched",
+         [](const std::string& path) { reviewtest::setModificationTime(path, reviewtest::utc(2030, 1, 1, 0, 0, 0)); },
          Reading::changed},
         {"removed", [](const std::string& path) { std::filesystem::remove(path); }, Reading::changed},
         {"a link now",
