@@ -70,6 +70,24 @@ std::vector<qevkit::QevReview> reviews(int count) {
     return list;
 }
 
+// The same bytes written with nothing to build or scrub, then the whole
+// export made in four parts and written: the milliseconds of each added to
+// `writing` and `whole`.
+void writeThenExport(benchmark::State& state, const std::string& data, const qevkit::ExportSnapshot& snapshot,
+                     const std::string& path, double& writing, double& whole) {
+    const auto bWrite = Clock::now();
+    if (!qevkit::ExportFile::write(data, path)) state.SkipWithError("write failed");
+    const auto a = Clock::now();
+    {
+        const qevkit::ExportText text =
+            qevkit::ExportPayload::textInPieces(qevkit::ExportKind::qev, snapshot, false, kParts);
+        if (!qevkit::ExportFile::write(text.views(), path)) state.SkipWithError("write failed");
+    }
+    const auto c = Clock::now();
+    whole += std::chrono::duration<double, std::milli>(c - a).count();
+    writing += std::chrono::duration<double, std::milli>(a - bWrite).count();
+}
+
 void BM_ExportReviewsWithBodies(benchmark::State& state) {
     const auto list = reviews(static_cast<int>(state.range(0)));
     const std::string folder = std::filesystem::temp_directory_path() / "vantorel-export-bench";
@@ -82,16 +100,7 @@ void BM_ExportReviewsWithBodies(benchmark::State& state) {
     const std::string data = qevkit::ExportPayload::text(qevkit::ExportKind::qev, snapshot, false, kParts);
     double whole = 0, writing = 0, scrubbing = 0, oneThread = 0;
     for (auto _ : state) {
-        // The same bytes written with nothing to build or scrub.
-        const auto bWrite = Clock::now();
-        if (!qevkit::ExportFile::write(data, path)) state.SkipWithError("write failed");
-        const auto a = Clock::now();
-        // The whole export.
-        {
-            const qevkit::ExportText text =
-                qevkit::ExportPayload::textInPieces(qevkit::ExportKind::qev, snapshot, false, kParts);
-            if (!qevkit::ExportFile::write(text.views(), path)) state.SkipWithError("write failed");
-        }
+        writeThenExport(state, data, snapshot, path, writing, whole);
         const auto c = Clock::now();
         // Redaction alone over the same free texts.
         std::size_t out = 0;
@@ -117,8 +126,6 @@ void BM_ExportReviewsWithBodies(benchmark::State& state) {
             if (!qevkit::ExportFile::write(one.views(), path)) state.SkipWithError("write failed");
         }
         const auto e = Clock::now();
-        whole += std::chrono::duration<double, std::milli>(c - a).count();
-        writing += std::chrono::duration<double, std::milli>(a - bWrite).count();
         scrubbing += std::chrono::duration<double, std::milli>(d - c).count();
         oneThread += std::chrono::duration<double, std::milli>(e - d).count();
     }
@@ -180,19 +187,7 @@ void BM_ExportReviewsReadAgain(benchmark::State& state) {
     snapshot.reviews = list;
     const std::string data = qevkit::ExportPayload::text(qevkit::ExportKind::qev, snapshot, false, kParts);
     double whole = 0, writing = 0;
-    for (auto _ : state) {
-        const auto bWrite = Clock::now();
-        if (!qevkit::ExportFile::write(data, path)) state.SkipWithError("write failed");
-        const auto a = Clock::now();
-        {
-            const qevkit::ExportText text =
-                qevkit::ExportPayload::textInPieces(qevkit::ExportKind::qev, snapshot, false, kParts);
-            if (!qevkit::ExportFile::write(text.views(), path)) state.SkipWithError("write failed");
-        }
-        const auto c = Clock::now();
-        whole += std::chrono::duration<double, std::milli>(c - a).count();
-        writing += std::chrono::duration<double, std::milli>(a - bWrite).count();
-    }
+    for (auto _ : state) writeThenExport(state, data, snapshot, path, writing, whole);
     const double n = static_cast<double>(state.iterations());
     state.counters["export_ms"] = whole / n;
     state.counters["write_same_bytes_ms"] = writing / n;
