@@ -117,7 +117,8 @@ QevReviewCache::SharedReview QevReviewCache::review(const Listed& record, const 
 }
 
 std::shared_ptr<QevReview> QevReviewCache::adopt(QevReview&& review, const Listed& record, const Parsed& parsed) {
-    if (bodies_ == Bodies::readAgain && record.stamp) QevFindingBodies::leaveOut(review, *record.stamp);
+    if (bodies_ == Bodies::readAgain && record.stamp && !review.bodiesLeftOut)
+        QevFindingBodies::leaveOut(review, *record.stamp);
     texts_.intern(review);
     auto fresh = std::make_shared<QevReview>(std::move(review));
     if (parsed) parsed(*fresh);
@@ -224,6 +225,9 @@ bool QevReviewCache::readAll(const std::vector<const Listed*>& listed, const std
                     const auto outcome = reading.read(record.path);
                     if (outcome.isData()) out[k] = parse(reading.buffer, record.path);
                     if (!out[k]) unreadable[k] = Reading::unreadableOf(record, outcome);
+                    // Left out here, on the reading threads, rather than when taken in.
+                    else if (bodies_ == Bodies::readAgain && record.stamp)
+                        QevFindingBodies::leaveOut(*out[k], *record.stamp);
                 }
             }
         } catch (...) {
