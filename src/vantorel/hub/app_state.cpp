@@ -300,6 +300,18 @@ void AppState::refreshVaultSummary() {
     team_->setVault(qevkit::TeamVault::summarize(read ? read(config_.teamCloudEndpoint()) : qevkit::TeamVaultRead{}));
 }
 
+void AppState::refreshVaultSummaryOnPool() {
+    const std::uint64_t asked = ++vaultReads_;
+    pool_->run(
+        this,
+        [read = context_.neighbours.exports.readTeamVault, endpoint = config_.teamCloudEndpoint()] {
+            return qevkit::TeamVault::summarize(read ? read(endpoint) : qevkit::TeamVaultRead{});
+        },
+        [this, asked](qevkit::TeamVaultSummary summary) {
+            if (asked == vaultReads_) team_->setVault(std::move(summary));
+        });
+}
+
 std::optional<ExportResult> AppState::exportData(qevkit::ExportKind kind, bool includeKestruneBodies) {
     return dataExport_->exportData(kind, includeKestruneBodies);
 }

@@ -188,6 +188,9 @@ public:
     // Reads this computer's team credentials through the team cloud's hook
     // and publishes the summary; a keyring refusal is recorded, not thrown.
     void refreshVaultSummary();
+    // The same with the keyring read on the worker pool: the summary is
+    // published when the newest read answers, older answers dropped.
+    void refreshVaultSummaryOnPool();
     // Writes the export where the user chooses and publishes the outcome as
     // the last export's note; none when it failed.
     std::optional<ExportResult> exportData(qevkit::ExportKind kind, bool includeKestruneBodies);
@@ -265,6 +268,7 @@ private:
     std::unique_ptr<qevkit::BylawService::DocumentStore> bylawStore_;
     std::unique_ptr<qevkit::GovernanceLifecycleBridge> governance_;
     std::unique_ptr<WorkerPool> pool_;
+    std::uint64_t vaultReads_ = 0;
     std::unique_ptr<WatchRootService> watchRoots_;
     std::unique_ptr<NotifyDrainService> notifyDrain_;
     std::unique_ptr<ReviewRefreshService> reviewRefresh_;

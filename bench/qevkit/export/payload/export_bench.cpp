@@ -3,17 +3,25 @@
 // parts at once, written privately) against writing the same rows' bytes
 // alone, the scrubbing alone, and the whole export on one thread, in the
 // same run. The counters give each phase per export and the share of the
-// whole that redaction takes.
+// whole that redaction takes. ReadAgain: the same export of reviews as the
+// application's refresh holds them, their findings' long texts left out, so
+// the export reads each record file again; against writing its bytes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "qevkit/export/payload/export_file.h"
 #include "qevkit/export/payload/export_payload.h"
 #include "qevkit/export/rows/export_scrub.h"
+#include "qevkit/foundation/core/clock.h"
+#include "qevkit/review/records/qev_finding_bodies.h"
+#include "qevkit/review/records/qev_record_reader.h"
 #include "qevkit/review/records/qev_review.h"
 
 namespace {
@@ -62,6 +70,24 @@ std::vector<qevkit::QevReview> reviews(int count) {
     return list;
 }
 
+// The same bytes written with nothing to build or scrub, then the whole
+// export made in four parts and written: the milliseconds of each added to
+// `writing` and `whole`.
+void writeThenExport(benchmark::State& state, const std::string& data, const qevkit::ExportSnapshot& snapshot,
+                     const std::string& path, double& writing, double& whole) {
+    const auto bWrite = Clock::now();
+    if (!qevkit::ExportFile::write(data, path)) state.SkipWithError("write failed");
+    const auto a = Clock::now();
+    {
+        const qevkit::ExportText text =
+            qevkit::ExportPayload::textInPieces(qevkit::ExportKind::qev, snapshot, false, kParts);
+        if (!qevkit::ExportFile::write(text.views(), path)) state.SkipWithError("write failed");
+    }
+    const auto c = Clock::now();
+    whole += std::chrono::duration<double, std::milli>(c - a).count();
+    writing += std::chrono::duration<double, std::milli>(a - bWrite).count();
+}
+
 void BM_ExportReviewsWithBodies(benchmark::State& state) {
     const auto list = reviews(static_cast<int>(state.range(0)));
     const std::string folder = std::filesystem::temp_directory_path() / "vantorel-export-bench";
@@ -74,16 +100,7 @@ void BM_ExportReviewsWithBodies(benchmark::State& state) {
     const std::string data = qevkit::ExportPayload::text(qevkit::ExportKind::qev, snapshot, false, kParts);
     double whole = 0, writing = 0, scrubbing = 0, oneThread = 0;
     for (auto _ : state) {
-        // The same bytes written with nothing to build or scrub.
-        const auto bWrite = Clock::now();
-        if (!qevkit::ExportFile::write(data, path)) state.SkipWithError("write failed");
-        const auto a = Clock::now();
-        // The whole export.
-        {
-            const qevkit::ExportText text =
-                qevkit::ExportPayload::textInPieces(qevkit::ExportKind::qev, snapshot, false, kParts);
-            if (!qevkit::ExportFile::write(text.views(), path)) state.SkipWithError("write failed");
-        }
+        writeThenExport(state, data, snapshot, path, writing, whole);
         const auto c = Clock::now();
         // Redaction alone over the same free texts.
         std::size_t out = 0;
@@ -109,8 +126,6 @@ void BM_ExportReviewsWithBodies(benchmark::State& state) {
             if (!qevkit::ExportFile::write(one.views(), path)) state.SkipWithError("write failed");
         }
         const auto e = Clock::now();
-        whole += std::chrono::duration<double, std::milli>(c - a).count();
-        writing += std::chrono::duration<double, std::milli>(a - bWrite).count();
         scrubbing += std::chrono::duration<double, std::milli>(d - c).count();
         oneThread += std::chrono::duration<double, std::milli>(e - d).count();
     }
@@ -126,5 +141,61 @@ void BM_ExportReviewsWithBodies(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ExportReviewsWithBodies)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Each review written as the worker's record under `folder`, read back and
+// its long texts left out, as the refresh's cache holds it.
+std::vector<qevkit::QevReview> heldAsRead(const std::vector<qevkit::QevReview>& list, const std::string& folder) {
+    const qevkit::SystemClock clock;
+    std::vector<qevkit::QevReview> out;
+    out.reserve(list.size());
+    for (const qevkit::QevReview& r : list) {
+        nlohmann::json members = nlohmann::json::object();
+        for (const auto& m : r.members) {
+            nlohmann::json findings = nlohmann::json::array();
+            for (const auto& f : m.findings)
+                findings.push_back({{"severity", f.severity},
+                                    {"title", f.title},
+                                    {"detail", f.detail},
+                                    {"file", f.file.value_or("")},
+                                    {"line", f.line.value_or(0)}});
+            members[m.name] = {{"ran", m.ran}, {"verdict", m.verdict}, {"summary", m.summary}, {"findings", findings}};
+        }
+        const nlohmann::json record = {
+            {"id", r.id},
+            {"created_at", "2026-01-01T10:00:00Z"},
+            {"scope", r.scope},
+            {"headline", r.headline},
+            {"project", {{"id", r.projectName}, {"display_name", r.projectName}, {"repo_root", r.repoRoot}}},
+            {"trigger", {{"source", r.triggerSource}}},
+            {"members", members}};
+        const std::string path = folder + "/" + r.id + ".json";
+        std::ofstream(path) << record.dump();
+        auto read = qevkit::QevService::parseReview(path, {}, clock);
+        if (!read) continue;
+        qevkit::QevFindingBodies::leaveOut(*read, *qevkit::QevRecordStamp::of(path));
+        out.push_back(std::move(*read));
+    }
+    return out;
+}
+
+void BM_ExportReviewsReadAgain(benchmark::State& state) {
+    const std::string folder = std::filesystem::temp_directory_path() / "vantorel-export-bench-again";
+    std::filesystem::create_directories(folder + "/records");
+    const auto list = heldAsRead(reviews(static_cast<int>(state.range(0))), folder + "/records");
+    const std::string path = folder + "/qev.json";
+    qevkit::ExportSnapshot snapshot;
+    snapshot.reviews = list;
+    const std::string data = qevkit::ExportPayload::text(qevkit::ExportKind::qev, snapshot, false, kParts);
+    double whole = 0, writing = 0;
+    for (auto _ : state) writeThenExport(state, data, snapshot, path, writing, whole);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["export_ms"] = whole / n;
+    state.counters["write_same_bytes_ms"] = writing / n;
+    state.counters["export_over_write"] = whole / writing;
+    state.counters["bytes"] = static_cast<double>(data.size());
+    state.counters["reviews"] = static_cast<double>(list.size());
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ExportReviewsReadAgain)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -4,7 +4,9 @@
 // same files' bytes without parsing (for the cold scan), and listing the
 // folders and stat-ing each record (for the warm scan). "Cold" means the
 // review cache is empty; the files are in the page cache either way. The
-// scans read and parse on three threads, as the application's refresh does.
+// scans read and parse on three threads, as the application's refresh does;
+// the cold scan and the memory tally with the findings' long texts kept (/0)
+// and left out to be read again (/1), as the refresh leaves them.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -228,13 +230,19 @@ void report(benchmark::State& state, double total, std::int64_t parses, std::int
     if (baseline) state.counters[name] = total / static_cast<double>(state.iterations()) / *baseline;
 }
 
+// The argument: 1 leaves the findings' long texts out, as the application's
+// refresh does; 0 keeps them.
+qevkit::QevReviewCache::Bodies benchBodies(const benchmark::State& state) {
+    return state.range(0) ? qevkit::QevReviewCache::Bodies::readAgain : qevkit::QevReviewCache::Bodies::kept;
+}
+
 void BM_ColdScan(benchmark::State& state) {
     ScanRig rig;
     double total = 0;
     std::int64_t parses = 0, reviews = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        qevkit::QevReviewCache cache(kParseThreads);
+        qevkit::QevReviewCache cache(kParseThreads, benchBodies(state));
         auto pass = qevkit::QevService::scanReviews(rig.config, cache, rig.context);
         total += secondsSince(start);
         parses = pass.parses;
@@ -242,7 +250,7 @@ void BM_ColdScan(benchmark::State& state) {
     }
     report(state, total, parses, reviews, readBytesSeconds, "x_read_bytes");
 }
-BENCHMARK(BM_ColdScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_WarmScan(benchmark::State& state) {
     ScanRig rig;
@@ -319,7 +327,7 @@ void BM_CachedMemory(benchmark::State& state) {
     for (auto _ : state) {
         ::malloc_trim(0);
         const auto before = ::mallinfo2();
-        auto cache = std::make_unique<qevkit::QevReviewCache>(kParseThreads);
+        auto cache = std::make_unique<qevkit::QevReviewCache>(kParseThreads, benchBodies(state));
         auto pass = qevkit::QevService::scanReviews(rig.config, *cache, rig.context);
         const auto after = ::mallinfo2();
         ::malloc_trim(0);
@@ -339,7 +347,7 @@ void BM_CachedMemory(benchmark::State& state) {
     state.counters["free_after_pass_MiB"] = trimmed / 1048576.0;
     state.counters["reviews"] = n;
 }
-BENCHMARK(BM_CachedMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CachedMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace memory
 

@@ -12,6 +12,7 @@
 #include "qevkit/foundation/core/iso_timestamp.h"
 #include "qevkit/foundation/discovery/project_discovery.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
+#include "qevkit/review/records/qev_finding_bodies.h"
 
 namespace qevkit {
 
@@ -78,7 +79,13 @@ AutonomousDirector::Outcome AutonomousDirector::direct(const std::vector<QevRevi
         std::stable_sort(candidates.begin(), candidates.end(),
                          [](const QevReview* a, const QevReview* b) { return a->createdAt < b->createdAt; });
 
-        for (const QevReview* review : candidates) {
+        for (const QevReview* held : candidates) {
+            // A directive quotes the findings' long texts. A record changed
+            // since it was read is left undirected: the next scan reads it
+            // afresh and directs it then.
+            const auto whole = QevFindingBodies::whole(*held);
+            if (!whole.complete()) continue;
+            const QevReview* review = whole.review.get();
             const QevPlainExplanation::Loaded sidecar = plain ? plain(*review) : QevPlainExplanation::Loaded{};
             const auto directives = DirectiveComposer::directives(*review, sidecar, lexicon_.get());
             const DirectiveIssuer::Outcome issued = issuer_.issue(directives, now);

@@ -4,6 +4,7 @@
 #include "qevkit/export/rows/export_rows.h"
 #include "qevkit/export/rows/export_scrub.h"
 #include "qevkit/foundation/core/internet_date_time.h"
+#include "qevkit/review/records/qev_finding_bodies.h"
 #include "qevkit/review/records/qev_review.h"
 
 namespace qevkit::ExportRows {
@@ -31,7 +32,11 @@ const std::string& ReviewRowText::scrubbed(std::string_view text) {
 void ReviewRowText::scrubbedTo(ExportJsonText& out, std::string_view text) { out.string(scrubbed(text)); }
 
 // The keys of each object in ascending order; the values as qevRow() has them.
-void ReviewRowText::write(ExportJsonText& out, const QevReview& review) {
+void ReviewRowText::write(ExportJsonText& out, const QevReview& held) {
+    // The export carries the findings' long texts: read again from the record
+    // when the cache left them out.
+    const auto whole = QevFindingBodies::whole(held);
+    const QevReview& review = *whole.review;
     const bool measured = review.anySeatRan();
     bool complete = review.panelComplete;
     if (complete && review.target) complete = !review.target->filesTruncated && !review.target->diffTruncated;

@@ -14,6 +14,7 @@
 #include "qevkit/live/sessions/alert_item.h"
 #include "qevkit/live/sessions/audit_repo.h"
 #include "qevkit/live/sessions/live_session.h"
+#include "qevkit/review/records/qev_finding_bodies.h"
 #include "qevkit/review/records/qev_review.h"
 #include "qevkit/review/seats/honest_state.h"
 #include "qevkit/review/status/qev_root_health.h"
@@ -85,7 +86,10 @@ bool keptAsHeld(std::string_view id) {
 
 std::string_view reviewStateName(const QevReview& review) { return honestStateName(HonestState::of(review).kind()); }
 
-json qevRow(const QevReview& review) {
+json qevRow(const QevReview& held) {
+    // The findings' long texts, read again when the cache left them out.
+    const auto whole = QevFindingBodies::whole(held);
+    const QevReview& review = *whole.review;
     const bool measured = review.anySeatRan();
     json members = json::array();
     for (const QevMemberResult& member : review.members) {

@@ -11,6 +11,7 @@
 #include "qevkit/review/records/obsidian_panel_status.h"
 #include "qevkit/review/records/qev_member_result.h"
 #include "qevkit/review/records/qev_optional_text.h"
+#include "qevkit/review/records/qev_record_stamp.h"
 #include "qevkit/review/records/qev_review_target.h"
 
 namespace qevkit {
@@ -51,6 +52,10 @@ struct QevReview {
     QevOptionalText triggerSessionCwd;
     QevOptionalText targetCommit;
     QevOptionalText projectBranch;
+    // Set when the findings' long texts (detail, evidence, disproof, fix)
+    // were left out after reading, to be read again from `path` when a
+    // screen or an export needs them: the record's stamp when it was read.
+    std::optional<QevRecordStamp> bodiesLeftOut;
 
     static constexpr std::string_view severityUnmeasured = "UNKNOWN";
     static constexpr std::string_view severityUnverified = "UNVERIFIED";

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <numeric>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/foundation/files/unique_fd.h"
 #include "qevkit/review/records/qev_acknowledgements.h"
+#include "qevkit/review/records/qev_finding_bodies.h"
 #include "qevkit/review/records/qev_findings_listing.h"
 
 namespace qevkit {
@@ -88,24 +90,6 @@ struct QevReviewCache::Reading {
     }
 };
 
-std::string QevReviewCache::Stamp::words() const {
-    return std::to_string(dev) + ":" + std::to_string(ino) + ":" + std::to_string(size) + ":" + std::to_string(sec) +
-           "." + std::to_string(nsec) + ":" + std::to_string(csec) + "." + std::to_string(cnsec);
-}
-
-std::optional<QevReviewCache::Stamp> QevReviewCache::Stamp::of(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
-    return of(st);
-}
-
-QevReviewCache::Stamp QevReviewCache::Stamp::of(const struct stat& st) {
-    return Stamp{static_cast<std::int64_t>(st.st_dev),          static_cast<std::uint64_t>(st.st_ino),
-                 static_cast<std::int64_t>(st.st_size),         static_cast<std::int64_t>(st.st_mtim.tv_sec),
-                 static_cast<std::int64_t>(st.st_mtim.tv_nsec), static_cast<std::int64_t>(st.st_ctim.tv_sec),
-                 static_cast<std::int64_t>(st.st_ctim.tv_nsec)};
-}
-
 void QevReviewCache::adoptAcked(const QevAckedIds& acked) {
     if (acked_ && *acked_ == acked) return;
     entries_.clear();
@@ -133,15 +117,56 @@ QevReviewCache::SharedReview QevReviewCache::review(const Listed& record, const 
 }
 
 std::shared_ptr<QevReview> QevReviewCache::adopt(QevReview&& review, const Listed& record, const Parsed& parsed) {
+    if (bodies_ == Bodies::readAgain && record.stamp && !review.bodiesLeftOut)
+        QevFindingBodies::leaveOut(review, *record.stamp);
     texts_.intern(review);
     auto fresh = std::make_shared<QevReview>(std::move(review));
     if (parsed) parsed(*fresh);
     fresh_.emplace(fresh.get(), fresh);
     if (record.stamp)
-        entries_.insert_or_assign(record.path, Entry{*record.stamp, fresh, passes_});
+        keep(record.path, Entry{*record.stamp, fresh, passes_, {}});
     else
         entries_.erase(record.path);
     return fresh;
+}
+
+void QevReviewCache::keep(std::string_view path, Entry entry) {
+    entries_.erase(path);
+    if (entry.review->path != path) entry.ownPath.assign(path);
+    // Placed under the caller's view first, then under one of its own.
+    auto node = entries_.extract(entries_.emplace(path, std::move(entry)).first);
+    const Entry& kept = node.mapped();
+    node.key() = kept.ownPath.empty() ? std::string_view(kept.review->path) : std::string_view(kept.ownPath);
+    entries_.insert(std::move(node));
+}
+
+void QevReviewCache::replaceReview(Entries::iterator it, SharedReview review) {
+    auto node = entries_.extract(it);
+    Entry& entry = node.mapped();
+    entry.review = std::move(review);
+    if (entry.ownPath.empty()) node.key() = entry.review->path;
+    entries_.insert(std::move(node));
+}
+
+bool QevReviewCache::listedAs(const std::vector<RootListing>& roots, const std::vector<std::string>& lines) {
+    std::size_t at = 0;
+    std::array<char, QevRecordStamp::kWordsCapacity> words{};
+    for (const auto& root : roots) {
+        if (!root.records) {
+            if (at >= lines.size() || lines[at] != root.root + "|not listed") return false;
+            ++at;
+            continue;
+        }
+        for (const auto& record : *root.records) {
+            if (at >= lines.size()) return false;
+            const std::string_view line = lines[at++];
+            const std::string_view& path = record.path;
+            if (line.size() <= path.size() || !line.starts_with(path) || line[path.size()] != '|') return false;
+            const std::string_view stamp = record.stamp ? record.stamp->words(words) : kUnstatable;
+            if (line.substr(path.size() + 1) != stamp) return false;
+        }
+    }
+    return at == lines.size();
 }
 
 std::string QevReviewCache::signatureLine(const Listed& record) {
@@ -155,7 +180,7 @@ std::vector<std::string> QevReviewCache::prefixes(const std::vector<std::string>
     return out;
 }
 
-bool QevReviewCache::under(const std::string& path, const std::vector<std::string>& prefixes) {
+bool QevReviewCache::under(std::string_view path, const std::vector<std::string>& prefixes) {
     return std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) { return path.starts_with(p); });
 }
 
@@ -200,6 +225,9 @@ bool QevReviewCache::readAll(const std::vector<const Listed*>& listed, const std
                     const auto outcome = reading.read(record.path);
                     if (outcome.isData()) out[k] = parse(reading.buffer, record.path);
                     if (!out[k]) unreadable[k] = Reading::unreadableOf(record, outcome);
+                    // Left out here, on the reading threads, rather than when taken in.
+                    else if (bodies_ == Bodies::readAgain && record.stamp)
+                        QevFindingBodies::leaveOut(*out[k], *record.stamp);
                 }
             }
         } catch (...) {
@@ -320,7 +348,7 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
     // the same list, and the same listing the same signature: hand back the
     // last ones instead of assembling copies.
     const bool sameReviews = last_ && last_->scanOrder == scanOrder;
-    const bool sameListing = last_ && last_->roots == roots;
+    const bool sameListing = last_ && listedAs(roots, *last_->signature);
     if (sameReviews && sameListing) {
         pass.reviews = last_->reviews;
         pass.signature = last_->signature;
@@ -349,16 +377,27 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
                 continue;
             }
             placed.emplace(held, reviews->size());
-            if (auto fresh = fresh_.find(held); fresh != fresh_.end())
+            if (auto fresh = fresh_.find(held); fresh != fresh_.end()) {
+                // Its entry's key views the path about to move: the entry
+                // is taken out first and put back under the moved one.
+                std::optional<Entries::node_type> entry;
+                if (auto it = entries_.find(held->path); it != entries_.end() && it->second.review.get() == held)
+                    entry = entries_.extract(it);
                 reviews->push_back(std::move(*fresh->second));
-            else
+                if (entry) {
+                    entry->mapped().review = SharedReview(reviews, &reviews->back());
+                    if (entry->mapped().ownPath.empty()) entry->key() = reviews->back().path;
+                    entries_.insert(std::move(*entry));
+                }
+            } else {
                 reviews->push_back(*held);
+            }
         }
         for (std::size_t k = 0; k < order.size(); ++k) {
             const SharedReview view(reviews, &(*reviews)[k]);
             SharedReview& slot = scanOrder[order[k]];
             if (auto entry = entries_.find(view->path); entry != entries_.end() && entry->second.review == slot)
-                entry->second.review = view;
+                replaceReview(entry, view);
             slot = view;
         }
         next.reviews = std::move(reviews);
@@ -376,7 +415,6 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
         }
         next.signature = std::move(lines);
     }
-    next.roots = std::move(roots);
     next.scanOrder = std::move(scanOrder);
     pass.reviews = next.reviews;
     pass.signature = next.signature;
@@ -394,8 +432,9 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
 void QevReviewCache::forget(const std::vector<std::string>& roots, const std::unordered_set<std::string>& except) {
     std::lock_guard guard(lock_);
     const auto rootPrefixes = prefixes(roots);
-    std::erase_if(entries_,
-                  [&](const auto& item) { return !except.contains(item.first) && under(item.first, rootPrefixes); });
+    std::erase_if(entries_, [&](const auto& item) {
+        return !except.contains(std::string(item.first)) && under(item.first, rootPrefixes);
+    });
 }
 
 std::size_t QevReviewCache::entryCount() const {

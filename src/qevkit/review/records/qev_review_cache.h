@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "qevkit/review/records/qev_record_reader.h"
+#include "qevkit/review/records/qev_record_stamp.h"
 #include "qevkit/review/records/qev_review.h"
 #include "qevkit/review/records/qev_review_scan.h"
 #include "qevkit/review/records/qev_text_pool.h"
@@ -41,26 +42,16 @@ public:
     // `parseThreads`: how many threads read and parse the records a pass
     // finds changed (the pass's own thread among them). The reviews and
     // their order are the same for any number.
-    explicit QevReviewCache(unsigned parseThreads = 1) : parseThreads_(std::max(parseThreads, 1u)) {}
+    // `bodies`: whether the reviews keep their findings' long texts or leave
+    // them to be read again from the record (QevFindingBodies); a record
+    // that cannot be stat-ed keeps them.
+    enum class Bodies { kept, readAgain };
+    explicit QevReviewCache(unsigned parseThreads = 1, Bodies bodies = Bodies::kept)
+        : parseThreads_(std::max(parseThreads, 1u)), bodies_(bodies) {}
 
-    // One lstat of the path (links not followed). Any change of device,
-    // inode, size, modification or status-change time makes a new stamp.
-    struct Stamp {
-        std::int64_t dev = 0;
-        std::uint64_t ino = 0;
-        std::int64_t size = 0;
-        std::int64_t sec = 0;
-        std::int64_t nsec = 0;
-        std::int64_t csec = 0;
-        std::int64_t cnsec = 0;
-
-        bool operator==(const Stamp&) const = default;
-        // "dev:ino:size:sec.nsec:csec.cnsec"
-        std::string words() const;
-        static std::optional<Stamp> of(const std::string& path);
-        // From an lstat already taken.
-        static Stamp of(const struct stat& st);
-    };
+    // One lstat of the path (links not followed); also the stamp a review
+    // whose finding bodies were left out keeps.
+    using Stamp = QevRecordStamp;
 
     // The text a signature line ends in for a file that cannot be stat-ed.
     static constexpr std::string_view kUnstatable = "unstatable";
@@ -129,11 +120,16 @@ private:
         Stamp stamp;
         SharedReview review;
         std::uint64_t pass = 0;  // the last pass that listed the path
+        // The record's path when the review names another (a parse of a
+        // test's own); otherwise the review's path is the only copy.
+        std::string ownPath;
     };
-    // The last whole pass: what it listed, its reviews in scan order and the
-    // lists it handed out.
+    // Keyed by a view of the entry's own path (the review's or ownPath), so
+    // each record's path is held once, in its review.
+    using Entries = std::unordered_map<std::string_view, Entry>;
+    // The last whole pass: its reviews in scan order and the lists it handed
+    // out; what it listed is in the signature's lines.
     struct Assembled {
-        std::vector<RootListing> roots;
         std::vector<SharedReview> scanOrder;
         QevSharedReviews reviews;
         QevSharedLines signature;
@@ -158,13 +154,20 @@ private:
                  std::vector<std::optional<QevReview>>& out,
                  std::vector<std::optional<QevUnreadableRecord>>& unreadable);
     static std::vector<std::string> prefixes(const std::vector<std::string>& roots);
-    static bool under(const std::string& path, const std::vector<std::string>& prefixes);
+    static bool under(std::string_view path, const std::vector<std::string>& prefixes);
     static std::string signatureLine(const Listed& record);
+    // Whether the signature's lines are those of this listing.
+    static bool listedAs(const std::vector<RootListing>& roots, const std::vector<std::string>& lines);
+    // Keeps `entry` as the entry of `path`, in place of any before it.
+    void keep(std::string_view path, Entry entry);
+    // The entry given a review equal to its own, under a key that views it.
+    void replaceReview(Entries::iterator it, SharedReview review);
 
     const unsigned parseThreads_;
+    const Bodies bodies_;
     mutable std::mutex lock_;
     std::atomic<bool> abandoned_{false};
-    std::unordered_map<std::string, Entry> entries_;
+    Entries entries_;
     std::optional<QevAckedIds> acked_;
     std::uint64_t passes_ = 0;
     std::optional<Assembled> last_;

@@ -35,6 +35,8 @@ public:
         column->addWidget(new BylawView(*model_));
     }
 
+    BylawScreenModel& model() { return *model_; }
+
 private:
     std::unique_ptr<BylawScreenModel> model_;
 };
@@ -60,7 +62,8 @@ QWidget* makeBylawDestination(AppState& state) {
     parts.publish = [&state](const qevkit::BylawReachSnapshot& reach) { state.publishBylawReach(reach); };
     parts.copy = [](const std::string& text) { QApplication::clipboard()->setText(QString::fromStdString(text)); };
     parts.reveal = [](const std::string& path) { revealInFileManager(path); };
-    parts.refreshVaultSummary = [&state] { state.refreshVaultSummary(); };
+    // The keyring is read on the pool; the screen draws again when it answers.
+    parts.refreshVaultSummary = [&state] { state.refreshVaultSummaryOnPool(); };
     parts.diagnostics = [&state] { return state.diagnosticsReport(); };
     parts.openTeamSettings = [&state] { state.navigation().setPendingSettingsWindow(true); };
     parts.enrolment = [&state] { return state.team().enrolmentReading(); };
@@ -79,7 +82,10 @@ QWidget* makeBylawDestination(AppState& state) {
     parts.runPull = [&state](BylawScreenParts::PullWork work, BylawScreenParts::PullDone done) {
         state.workers().run(&state.bylaw(), std::move(work), std::move(done));
     };
-    return new BylawDestination(std::move(parts));
+    auto* destination = new BylawDestination(std::move(parts));
+    QObject::connect(&state.team(), &TeamState::vaultChanged, destination,
+                     [model = &destination->model()] { model->vaultRead(); });
+    return destination;
 }
 
 QWidget* makeBylawSettingsPane(AppState& state, bool wide) {

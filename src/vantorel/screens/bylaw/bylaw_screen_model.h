@@ -74,6 +74,9 @@ public:
 
     // Called after every change, for the view to draw again.
     void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
+    // The team vault's summary was read again (on the pool): what shows it
+    // is drawn again.
+    void vaultRead() { changed(); }
 
     // --- State ---------------------------------------------------------------
     Pane pane() const { return pane_; }

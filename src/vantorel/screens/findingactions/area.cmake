@@ -1,1 +1,1 @@
-vantorel_area(QT DEPS services/opening services/pasteboard qevkit_findings_actions qevkit_findings_copy qevkit_findings_opening qevkit_foundation_design qevkit_review_plain qevkit_ui_kit)
+vantorel_area(QT DEPS services/opening services/pasteboard qevkit_findings_actions qevkit_findings_copy qevkit_findings_opening qevkit_foundation_design qevkit_review_plain qevkit_review_records qevkit_ui_kit)

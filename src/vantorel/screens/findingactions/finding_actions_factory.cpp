@@ -2,6 +2,7 @@
 
 #include "qevkit/findings/actions/finding_row_texts.h"
 #include "qevkit/findings/copy/finding_copy.h"
+#include "qevkit/review/records/qev_finding_bodies.h"
 #include "vantorel/screens/findingactions/finding_copy_actions.h"
 #include "vantorel/services/opening/finding_opening.h"
 #include "vantorel/services/pasteboard/system_pasteboard.h"
@@ -33,8 +34,14 @@ FindingCopyActions* makeFindingCopyActions(const qevkit::QevFindingItem& item, c
                                            const FindingActionsHost& host,
                                            const std::optional<std::vector<qevkit::FindingEditor>>& editors,
                                            QWidget* parent) {
-    return makeFindingCopyActions(item, qevkit::FindingCopy::readRoot(review),
-                                  qevkit::findingRowTexts(item, review, std::move(plain)), host, editors, parent);
+    // The copies carry the finding's long texts: read again from the record
+    // when the cache left them out (a card that read them hands them in).
+    const auto whole = qevkit::QevFindingBodies::whole(review);
+    const qevkit::QevFindingItem* found = qevkit::QevFindingBodies::samePlace(review, &item, *whole.review);
+    const qevkit::QevFindingItem& full = found ? *found : item;
+    return makeFindingCopyActions(full, qevkit::FindingCopy::readRoot(*whole.review),
+                                  qevkit::findingRowTexts(full, *whole.review, std::move(plain)), host, editors,
+                                  parent);
 }
 
 }  // namespace vantorel

@@ -24,6 +24,7 @@
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/review/records/qev_attribution_claims.h"
+#include "qevkit/review/records/qev_finding_bodies.h"
 #include "qevkit/review/seats/seat_run.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/screens/reviewcards/card_parts.h"
@@ -304,7 +305,9 @@ void QevReviewCard::perform(ReviewCardAction action) {
             break;
         case ReviewCardAction::copyAllFindings: {
             if (!hooks_.allFindingsText) break;
-            const std::string all = hooks_.allFindingsText(*review_);
+            // The findings' long texts, read again when the cache left them
+            // out; a record changed since gives what the card holds.
+            const std::string all = hooks_.allFindingsText(*qevkit::QevFindingBodies::whole(review_).review);
             if (hooks_.copyText)
                 hooks_.copyText(all);
             else

@@ -12,6 +12,7 @@
 #include "qevkit/findings/opening/finding_file_gate.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/review/records/qev_finding_bodies.h"
 #include "qevkit/review/records/qev_review.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/screens/seats/seat_finding_card.h"
@@ -41,7 +42,12 @@ QWidget* ownerLine(const qevkit::CrewOwnerLineFace& owner) {
 
 ReviewCardDetailView::ReviewCardDetailView(AppState& state, std::shared_ptr<const qevkit::QevReview> review,
                                            const ReviewCardHooks& hooks, QWidget* parent)
-    : QWidget(parent), state_(state), review_(std::move(review)), hooks_(hooks) {
+    // The findings' long texts, read again once for every card below when
+    // the cache left them out.
+    : QWidget(parent),
+      state_(state),
+      review_(qevkit::QevFindingBodies::whole(std::move(review)).review),
+      hooks_(hooks) {
     setObjectName("review-card-detail");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 4);

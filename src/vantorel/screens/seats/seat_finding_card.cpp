@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
+#include <string>
 
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
@@ -14,6 +16,7 @@
 #include "qevkit-ui/kit/vantor_icon_button.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/review/records/qev_finding_bodies.h"
 #include "qevkit/review/seatviews/seat_finding_copy.h"
 #include "vantorel/screens/seats/finding_badges_view.h"
 #include "vantorel/screens/seats/seat_paint.h"
@@ -42,10 +45,28 @@ QPushButton* flatButton(const std::string& title, qevkit::ColorToken color, cons
     return button;
 }
 
+// A card shows the finding's long texts, which a cached review may have
+// left out: they are read again from the record once, here. What stands in
+// their place when the record cannot give them.
+std::optional<std::string> takeFindingBodies(SeatFindingCard::Inputs& in) {
+    using qevkit::QevFindingBodies::Reading;
+    auto whole = qevkit::QevFindingBodies::whole(in.finding.review);
+    if (whole.reading == Reading::changed) return L10n::shared().t("vl.seat.bodiesChanged");
+    if (whole.reading == Reading::unreadable) return L10n::shared().t("vl.seat.bodiesUnreadable");
+    if (whole.reading == Reading::kept) return std::nullopt;
+    const auto* item = qevkit::QevFindingBodies::samePlace(*in.finding.review, in.finding.item, *whole.review);
+    if (!item) return std::nullopt;
+    if (in.review && in.review->id == whole.review->id) in.review = whole.review;
+    in.finding.item = item;
+    in.finding.review = std::move(whole.review);
+    return std::nullopt;
+}
+
 }  // namespace
 
 SeatFindingCard::SeatFindingCard(Inputs inputs, const SeatCardEnvironment& environment, QWidget* parent)
     : QWidget(parent), inputs_(std::move(inputs)) {
+    const std::optional<std::string> bodiesMissing = takeFindingBodies(inputs_);
     const qevkit::ReviewSeat seat = inputs_.finding.seat;
     const qevkit::QevFindingItem& item = *inputs_.finding.item;
     const qevkit::ColorToken seatColor = qevkit::color(seat);
@@ -112,6 +133,9 @@ SeatFindingCard::SeatFindingCard(Inputs inputs, const SeatCardEnvironment& envir
         detail_ = kitText(item.detail, qevkitui::kitFont(11), Theme::vantorInk, "seat-card-detail", 4, 0.85);
         column->addWidget(detail_);
     }
+    if (bodiesMissing)
+        column->addWidget(
+            kitText(*bodiesMissing, qevkitui::kitFont(11), Theme::vantorMuted, "seat-card-bodies-missing", 2));
     if (auto disproof = qevkit::SeatFindingCopy::disproofLine(item)) {
         QFont italic = qevkitui::kitFont(11);
         italic.setItalic(true);

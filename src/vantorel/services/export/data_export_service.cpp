@@ -20,6 +20,7 @@
 #include "qevkit/notifications/queue/notify_queue.h"
 #include "qevkit/review/config/qev_config.h"
 #include "qevkit/review/status/qev_root_health.h"
+#include "qevkit/team/enrolment/team_enrolment_reading.h"
 #include "vantorel/services/export/export_chooser.h"
 #include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/activity/activity_state.h"
@@ -85,6 +86,9 @@ struct DataExportService::Taken {
     // Fleet only: what the disk adds to the snapshot, read where the text
     // is made.
     std::optional<DiagnosticsDraft> diagnostics;
+    // Fleet only: the team vault's summary, read from the keyring where the
+    // text is made; none: the draft's as the state held it.
+    std::function<qevkit::TeamVaultSummary()> vault;
     std::string supportFolder;
     std::string home;
 };
@@ -122,7 +126,10 @@ std::shared_ptr<const DataExportService::Taken> DataExportService::take(ExportKi
     s.stats = t->history.stats;
     if (kind == ExportKind::fleet) {
         s.selfTrack = n.selfTrackStatus ? n.selfTrackStatus(t->config) : std::nullopt;
-        if (parts_.refreshVaultSummary) parts_.refreshVaultSummary();
+        if (parts_.refreshVaultSummary)
+            t->vault = [read = n.readTeamVault, endpoint = parts_.config.teamCloudEndpoint()] {
+                return qevkit::TeamVault::summarize(read ? read(endpoint) : qevkit::TeamVaultRead{});
+            };
         t->diagnostics = diagnosticsDraft(t->sessions, t->config, t->rootHealth);
         t->supportFolder = parts_.supportFolder;
         t->home = parts_.home;
@@ -135,9 +142,15 @@ qevkit::ExportSnapshot DataExportService::completed(const Taken& taken) {
     if (taken.diagnostics) {
         s.notifyQueuePending =
             static_cast<std::int64_t>(qevkit::QevNotifyQueue::listPending(taken.supportFolder, s.generatedAt).size());
+        DiagnosticsDraft draft = *taken.diagnostics;
+        if (taken.vault) {
+            const qevkit::TeamVaultSummary vault = taken.vault();
+            draft.facts.enrolment = vault.reading();
+            draft.facts.activeVaultTeamShort = vault.activeTeamShort;
+        }
         // The report quotes error texts and summaries: it passes the same
         // scrubber as every other free text of the file.
-        s.diagnosticsText = qevkit::ExportScrub::scrubText(diagnosticsText(*taken.diagnostics, taken.home));
+        s.diagnosticsText = qevkit::ExportScrub::scrubText(diagnosticsText(draft, taken.home));
     }
     return s;
 }

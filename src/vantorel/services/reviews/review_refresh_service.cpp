@@ -11,6 +11,7 @@
 #include "qevkit/review/alerts/review_alert_rows.h"
 #include "qevkit/review/config/qev_config_service.h"
 #include "qevkit/review/records/qev_attribution_claims.h"
+#include "qevkit/review/records/qev_finding_bodies.h"
 #include "qevkit/review/records/qev_review_cache.h"
 #include "qevkit/review/refresh/new_reviews.h"
 #include "qevkit/review/status/qev_pipeline_status.h"
@@ -54,7 +55,9 @@ ReviewRefreshService::ReviewRefreshService(Parts parts, QObject* parent)
       parts_(std::move(parts)),
       // A cold scan reads and parses on three threads: the pool's own and two
       // beside it, leaving the rest of the pool free.
-      cache_(std::make_shared<qevkit::QevReviewCache>(3)),
+      // The findings' long texts are left out of the cached reviews and read
+      // again when a card, a copy or an export needs them.
+      cache_(std::make_shared<qevkit::QevReviewCache>(3, qevkit::QevReviewCache::Bodies::readAgain)),
       roots_(std::make_shared<qevkit::QevService::CanonicalRootCache>(parts_.home)) {}
 
 ReviewRefreshService::~ReviewRefreshService() {
@@ -171,10 +174,14 @@ void ReviewRefreshService::publish(std::uint64_t generation, Scan scan) {
                                                      alerts.qevAlertedIds());
     const auto& neighbours = parts_.neighbours;
     if (config.sessionInjectEnabled) {
-        for (const auto* review : announce) {
-            if (review->repoRoot.empty() || !neighbours.writeSessionInbox) continue;
-            if (neighbours.writeSessionInbox(*review, config.watchRoots) && neighbours.publishFindingToTeamCloud)
-                neighbours.publishFindingToTeamCloud(*review);
+        for (const auto* held : announce) {
+            if (held->repoRoot.empty() || !neighbours.writeSessionInbox) continue;
+            // The inbox and the team quote the findings' long texts, read
+            // again for the few reviews announced.
+            const auto whole = qevkit::QevFindingBodies::whole(*held);
+            const qevkit::QevReview& review = *whole.review;
+            if (neighbours.writeSessionInbox(review, config.watchRoots) && neighbours.publishFindingToTeamCloud)
+                neighbours.publishFindingToTeamCloud(review);
         }
     }
     if (neighbours.feedNotesVault)

@@ -1,0 +1,43 @@
+#pragma once
+#include <memory>
+
+#include "qevkit/review/records/qev_record_stamp.h"
+#include "qevkit/review/records/qev_review.h"
+
+namespace qevkit::QevFindingBodies {
+
+// The findings' long texts (detail, evidence, disproof, fix) are shown only
+// once a card opens, copied or exported: a cached review may leave them out
+// and read them again from its record when asked, as long as the record is
+// the one it was read from.
+
+// How the answer's bodies were come by.
+enum class Reading {
+    kept,        // never left out
+    readAgain,   // read again from the unchanged record
+    changed,     // the record changed or went since it was read: still left out
+    unreadable,  // the record could not be read or parsed again: still left out
+};
+
+struct Whole {
+    std::shared_ptr<const QevReview> review;  // never null
+    Reading reading = Reading::kept;
+    bool complete() const { return reading == Reading::kept || reading == Reading::readAgain; }
+};
+
+// Drops the findings' long texts and notes the record's stamp as read.
+void leaveOut(QevReview& review, const QevRecordStamp& stamp);
+
+// The review with its findings' long texts: itself when they were kept, a
+// copy filled from the record through the safe read when its stamp is still
+// the one noted, else itself as it is, saying why. Safe on any thread.
+Whole whole(std::shared_ptr<const QevReview> review);
+// The same borrowing `review`, which must outlive the answer when kept.
+Whole whole(const QevReview& review);
+
+// The finding of `other` at the place `item` has in `review` (same member,
+// same position); nothing when `item` is not one of `review`'s or `other`
+// has no finding there.
+const QevFindingItem* samePlace(const QevReview& review, const QevFindingItem* item, const QevReview& other);
+
+}  // namespace qevkit::QevFindingBodies
