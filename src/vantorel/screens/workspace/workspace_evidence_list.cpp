@@ -84,9 +84,9 @@ int WorkspaceEvidenceModel::rowOf(const QString& identifier) const {
     return -1;
 }
 
-QSize WorkspaceEvidenceDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    return {option.rect.width(), index.data(WorkspaceEvidenceModel::isHeaderRole).toBool() ? kHeaderHeight
-                                                                                           : kItemHeight};
+QSize WorkspaceEvidenceDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
+    // As wide as the list shows, never wider.
+    return {1, index.data(WorkspaceEvidenceModel::isHeaderRole).toBool() ? kHeaderHeight : kItemHeight};
 }
 
 void WorkspaceEvidenceDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -97,7 +97,10 @@ void WorkspaceEvidenceDelegate::paint(QPainter* painter, const QStyleOptionViewI
     const QColor accent = workspaceColor(WorkspaceViewModel::accentColor(group.accent));
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(option.rect).adjusted(20, 4, -20, -4);
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const QRectF full(0, option.rect.top(), view ? view->viewport()->width() : option.rect.width(),
+                      option.rect.height());
+    const QRectF box = full.adjusted(20, 4, -20, -4);
     if (at.isHeader) {
         const QRectF disc(box.left(), box.center().y() - 17, 34, 34);
         QColor fill = accent;
@@ -178,6 +181,8 @@ WorkspaceEvidenceList::WorkspaceEvidenceList(QWidget* parent) : QListView(parent
     setSelectionMode(QAbstractItemView::NoSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setUniformItemSizes(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setResizeMode(QListView::Adjust);
     setMouseTracking(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, workspaceColor(Theme::workspaceCanvas));

@@ -28,7 +28,8 @@ QLabel* workspaceLabel(const std::string& text, const qevkit::FontStyle& style, 
     label->setPalette(palette);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(lines != 1);
-    if (lines == 1) label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Texts give way to the width they are offered rather than widen it.
+    label->setMinimumWidth(1);
     if (lines > 1) label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * lines + 2);
     return label;
 }

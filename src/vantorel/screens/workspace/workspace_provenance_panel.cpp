@@ -1,8 +1,10 @@
 #include "vantorel/screens/workspace/workspace_provenance_panel.h"
 
 #include <QHBoxLayout>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "qevkit-ui/kit/kit_font.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "vantorel/screens/workspace/workspace_parts.h"
@@ -26,6 +28,7 @@ QVBoxLayout* provenanceSection(QVBoxLayout* into, QWidget* owner, const std::str
 QWidget* provenanceTags(const std::vector<std::string>& tags, QWidget* parent) {
     auto* row = new QWidget(parent);
     row->setObjectName("workspace-flow-tags");
+    row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(4);
@@ -119,10 +122,13 @@ void WorkspaceProvenancePanel::present(const qevkit::WorkspaceSnapshot& snapshot
         auto* row = new QHBoxLayout();
         row->setSpacing(8);
         auto* name = workspaceLabel(label, Theme::body, Theme::vantorMuted, fieldsBox);
+        name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         name->setFixedWidth(82);
-        row->addWidget(name, 0, Qt::AlignTop);
-        auto* text = workspaceLabel(value, Theme::body, Theme::vantorInk, fieldsBox, 2);
+        row->addWidget(name);
+        // A long value is cut, never widening the panel.
+        auto* text = workspaceLabel(value, Theme::body, Theme::vantorInk, fieldsBox);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        text->setToolTip(workspaceText(value));
         row->addWidget(text, 1);
         source->addLayout(row);
     }
@@ -131,10 +137,22 @@ void WorkspaceProvenancePanel::present(const qevkit::WorkspaceSnapshot& snapshot
         auto* block = new WorkspacePlate(workspaceColor(Theme::workspaceCanvas), Qt::transparent, 6, fieldsBox);
         auto* inner = new QVBoxLayout(block);
         inner->setContentsMargins(8, 8, 8, 8);
-        auto* digest = workspaceLabel(*face.digest, Theme::monoSmall, Theme::vantorInk, block, 0);
+        // The digest wraps anywhere and can be selected whole.
+        auto* digest = new QPlainTextEdit(workspaceText(*face.digest), block);
         digest->setObjectName("workspace-provenance-digest");
-        digest->setWordWrap(true);
-        digest->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        digest->setReadOnly(true);
+        digest->setFrameShape(QFrame::NoFrame);
+        digest->setWordWrapMode(QTextOption::WrapAnywhere);
+        digest->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        digest->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        digest->setFont(qevkitui::kitFont(Theme::monoSmall));
+        QPalette ink = digest->palette();
+        ink.setColor(QPalette::Text, workspaceColor(Theme::vantorInk));
+        ink.setColor(QPalette::Base, workspaceColor(Theme::workspaceCanvas));
+        digest->setPalette(ink);
+        digest->document()->setDocumentMargin(0);
+        digest->setFixedHeight(QFontMetrics(digest->font()).lineSpacing() * 3 + 4);
+        digest->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         inner->addWidget(digest);
         section->addWidget(block);
     }

@@ -227,7 +227,7 @@ QWidget* WorkspaceView::makeHeader() {
     keys->setObjectName("workspace-search-key-hint");
     keys->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     hintRow->addWidget(keys);
-    bar->addWidget(hint);
+    bar->addWidget(hint, 0, Qt::AlignVCenter);
     column->addWidget(searchBar_);
 
     auto* titleRow = new QHBoxLayout();
@@ -302,8 +302,8 @@ QWidget* WorkspaceView::makeProjectTabs() {
     row->setContentsMargins(20, 8, 20, 8);
     row->setSpacing(4);
     projectName_ = workspaceLabel("", Theme::label, Theme::vantorMuted, strip);
+    projectName_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     projectName_->setMaximumWidth(150);
-    projectName_->setMinimumWidth(60);
     row->addWidget(projectName_);
     for (const auto& entry : qevkit::enumNames(qevkit::WorkspaceProjectTab{})) {
         auto* button = viewToolButton(qevkit::title(entry.value), "workspace-tab-" + std::string(entry.raw), strip);
@@ -378,6 +378,7 @@ QWidget* WorkspaceView::makeToolbar() {
 void WorkspaceView::showLens() {
     const ResearchLens lens = router_.lens();
     lensMenuButton_->setText(workspaceText(WorkspaceViewModel::lensTitle(lens)));
+    lensMenuButton_->setMinimumWidth(lensMenuButton_->fontMetrics().horizontalAdvance(lensMenuButton_->text()) + 36);
     lensMenuButton_->setAccessibleName(
         workspaceText(viewText().t("vl.evidence.lensMenuA11y", {{"title", WorkspaceViewModel::lensTitle(lens)}})));
     clearWorkspaceLayout(lensHost_);

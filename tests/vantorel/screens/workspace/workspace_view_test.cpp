@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QFile>
 #include <QPushButton>
 #include <QToolButton>
 #include <filesystem>
@@ -122,7 +124,7 @@ TEST(WorkspaceViewTest, LensesSearchSelectionAndResearch) {
     auto* inspector = pane.part("workspace-provenance-inspector");
     EXPECT_TRUE(inspector->findChild<QWidget*>("workspace-provenance-fields"));
     EXPECT_EQ(inspector->findChild<QLabel*>("workspace-provenance-headline")->text(), "Unverified observation");
-    EXPECT_EQ(inspector->findChild<QLabel*>("workspace-provenance-digest")->text().size(), 64);
+    EXPECT_EQ(inspector->findChild<QPlainTextEdit*>("workspace-provenance-digest")->toPlainText().size(), 64);
 
     // A group collapses by its header and stays so.
     const QString group = "workspace-group-" + QString::fromStdString(pane.snapshot().groups[0].id);
@@ -302,6 +304,17 @@ TEST(WorkspaceViewTest, TheFindingsDestinationShowsTheEvidencePaneForAResearchLe
     hubtest::waitUntil([&] { return !state.workspaceData().controller().isLoading(); });
 }
 
+// At the size the test gave the pane: the shared helper fits a window to the
+// offscreen desktop, narrower than the workspace is meant for.
+void workspaceRender(QWidget& widget, const std::string& name) {
+    QCoreApplication::processEvents();
+    const QString path = testsupport::renderPath(name);
+    QFile::remove(path);
+    const QPixmap pixmap = widget.grab();
+    ASSERT_FALSE(pixmap.isNull()) << name;
+    EXPECT_TRUE(pixmap.save(path)) << name;
+}
+
 struct WorkspaceRenders : ::testing::TestWithParam<qevkit::Appearance> {
     std::string look() const { return GetParam() == qevkit::Appearance::dark ? "dark" : "light"; }
     void SetUp() override { qevkitui::ActiveAppearance::shared().setForced(GetParam()); }
@@ -327,13 +340,13 @@ TEST_P(WorkspaceRenders, EveryLensAndTheSplitViewLight) {
     // The split view stays light in both appearances.
     const QImage split = pane.view->splitView()->grab().toImage();
     EXPECT_EQ(split.pixelColor(split.width() / 3, split.height() - 4).name(), QColor(0xFB, 0xFC, 0xFE).name());
-    testsupport::renderToPng(*pane.view, "workspace_evidence_" + look());
+    workspaceRender(*pane.view, "workspace_evidence_" + look());
     pane.click("workspace-evidence-view-graph");
-    testsupport::renderToPng(*pane.view, "workspace_graph_" + look());
+    workspaceRender(*pane.view, "workspace_graph_" + look());
     pane.click("workspace-evidence-view-list");
     for (const char* raw : {"collections", "savedSearches", "researchRuns"}) {
         pane.lens(raw);
-        testsupport::renderToPng(*pane.view, std::string("workspace_lens_") + raw + "_" + look());
+        workspaceRender(*pane.view, std::string("workspace_lens_") + raw + "_" + look());
     }
 }
 
