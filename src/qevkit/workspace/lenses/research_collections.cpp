@@ -20,8 +20,9 @@ std::string label(ResearchMemberStanding standing) {
 std::vector<ResearchCollection> ResearchCollectionsController::collections() const {
     if (load().kind != ResearchStoreLoad<ResearchCollectionsDocument>::Kind::loaded) return {};
     auto list = load().document.collections;
-    std::stable_sort(list.begin(), list.end(),
-                     [](const ResearchCollection& a, const ResearchCollection& b) { return a.updatedAt > b.updatedAt; });
+    std::stable_sort(list.begin(), list.end(), [](const ResearchCollection& a, const ResearchCollection& b) {
+        return a.updatedAt > b.updatedAt;
+    });
     return list;
 }
 
@@ -103,7 +104,7 @@ ResearchMemberStanding ResearchCollectionsController::standing(const ResearchCol
     const auto entry = reading->digests.find(member.id);
     if (!member.digest || entry == reading->digests.end()) return ResearchMemberStanding::inCurrentIndex;
     return ResearchText::same(entry->second, *member.digest) ? ResearchMemberStanding::inCurrentIndex
-                                                              : ResearchMemberStanding::changedSinceFiled;
+                                                             : ResearchMemberStanding::changedSinceFiled;
 }
 
 }  // namespace qevkit

@@ -85,9 +85,8 @@ std::optional<std::string> lensText(const LensJson& root) {
 }
 
 ResearchCollectionMember lensMemberOf(const LensJson& object) {
-    return {lensString(object, "id"),         lensString(object, "title"),
-            lensString(object, "path"),       lensString(object, "sourceKind"),
-            lensOptionalString(object, "digest"), lensInstant(object, "filedAt")};
+    return {lensString(object, "id"),         lensString(object, "title"),          lensString(object, "path"),
+            lensString(object, "sourceKind"), lensOptionalString(object, "digest"), lensInstant(object, "filedAt")};
 }
 
 LensJson lensMemberJson(const ResearchCollectionMember& member) {
@@ -147,8 +146,11 @@ std::optional<ResearchCollectionsDocument> ResearchCollectionsDocument::decode(s
     return lensDecode<ResearchCollectionsDocument>(json, [](const LensJson& root) {
         ResearchCollectionsDocument document{lensInteger(root, "version"), {}};
         for (const LensJson& entry : lensArray(root, "collections")) {
-            ResearchCollection collection{lensString(entry, "id"), lensString(entry, "name"),
-                                          lensInstant(entry, "createdAt"), lensInstant(entry, "updatedAt"), {}};
+            ResearchCollection collection{lensString(entry, "id"),
+                                          lensString(entry, "name"),
+                                          lensInstant(entry, "createdAt"),
+                                          lensInstant(entry, "updatedAt"),
+                                          {}};
             for (const LensJson& member : lensArray(entry, "members"))
                 collection.members.push_back(lensMemberOf(member));
             document.collections.push_back(std::move(collection));

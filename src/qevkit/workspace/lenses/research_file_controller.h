@@ -35,7 +35,8 @@ public:
 
 protected:
     ResearchFileController(std::string path, Now now)
-        : path_(std::move(path)), now_(now ? std::move(now) : Now([] { return std::chrono::system_clock::now(); })),
+        : path_(std::move(path)),
+          now_(now ? std::move(now) : Now([] { return std::chrono::system_clock::now(); })),
           load_(ResearchLocalStore::load<Document>(path_)) {}
 
     // The loaded document, or the empty one when there is no file.

@@ -35,14 +35,16 @@ std::optional<ResearchRunRecord> ResearchRunsController::record(const std::strin
                                                                 const std::optional<std::string>& unreportedReason) {
     if (isUnreadable()) return std::nullopt;
     std::optional<std::string> reason;
-    if (!receipt) reason = unreportedReason ? *unreportedReason : L10n::shared().t("vl.research.theEngineReturnedNoReceipt");
+    if (!receipt)
+        reason = unreportedReason ? *unreportedReason : L10n::shared().t("vl.research.theEngineReturnedNoReceipt");
     const auto id = ResearchText::newIdentifier();
     if (!id) return std::nullopt;
     ResearchRunRecord run{*id, now(), requestSummary, receipt, reason};
     auto document = working();
     document.runs.push_back(run);
-    std::stable_sort(document.runs.begin(), document.runs.end(),
-                     [](const ResearchRunRecord& a, const ResearchRunRecord& b) { return a.recordedAt > b.recordedAt; });
+    std::stable_sort(
+        document.runs.begin(), document.runs.end(),
+        [](const ResearchRunRecord& a, const ResearchRunRecord& b) { return a.recordedAt > b.recordedAt; });
     if (document.runs.size() > kRetainedRuns) document.runs.resize(kRetainedRuns);
     if (!commit(std::move(document))) return std::nullopt;
     return run;
@@ -93,9 +95,7 @@ std::string gloss(AutoResearchFailureCode failure) {
         case AutoResearchFailureCode::cancellationRequested: key = "vl.research.theRunWasAskedTo"; break;
         case AutoResearchFailureCode::cpuBudgetExceeded: key = "vl.research.theRunReachedTheCpu"; break;
         case AutoResearchFailureCode::wallBudgetExceeded: key = "vl.research.theRunReachedTheWall"; break;
-        case AutoResearchFailureCode::artifactFileBudgetExceeded:
-            key = "vl.research.theRunProducedMoreArtifact";
-            break;
+        case AutoResearchFailureCode::artifactFileBudgetExceeded: key = "vl.research.theRunProducedMoreArtifact"; break;
         case AutoResearchFailureCode::artifactByteBudgetExceeded:
             key = "vl.research.theRunProducedMoreArtifact2";
             break;
@@ -151,8 +151,8 @@ std::vector<ResearchRunDetail> details(const ResearchRunRecord& record) {
         {l10n.t("vl.research.status"), std::string(rawValue(receipt.status))},
         {l10n.t("vl.research.sourceDigests"),
          l10n.t("vl.evidence.research.nRecorded",
-                {{"count", L10nFormat::number(static_cast<std::int64_t>(receipt.provenance.sourceDigests.size()),
-                                              locale)}})},
+                {{"count",
+                  L10nFormat::number(static_cast<std::int64_t>(receipt.provenance.sourceDigests.size()), locale)}})},
         {l10n.t("vl.research.budget"), budgetLine(receipt.budget)},
         {l10n.t("vl.research.measured"), resourceLine(receipt.resources)},
     };

@@ -48,7 +48,7 @@ std::optional<ResearchSavedSearch> ResearchSavedSearchesController::save(const s
 }
 
 bool ResearchSavedSearchesController::changeText(const std::string& searchID, const std::string& text,
-                                                 std::size_t limit, std::string ResearchSavedSearch::* field) {
+                                                 std::size_t limit, std::string ResearchSavedSearch::*field) {
     if (isUnreadable()) return false;
     const std::string normalized = ResearchText::normalized(text, limit);
     if (normalized.empty()) return false;
@@ -86,8 +86,7 @@ bool ResearchSavedSearchesController::recordRun(const std::string& searchID, Res
     found->lastRunAt = ranAt ? *ranAt : now();
     found->lastRunOutcome = outcome;
     found->lastRunQuery = found->query;
-    found->lastRunMatchCount =
-        outcome == ResearchSavedSearchOutcome::indexUnavailable ? std::nullopt : matchCount;
+    found->lastRunMatchCount = outcome == ResearchSavedSearchOutcome::indexUnavailable ? std::nullopt : matchCount;
     return commit(std::move(document));
 }
 

@@ -36,7 +36,7 @@ public:
 
 private:
     bool changeText(const std::string& searchID, const std::string& text, std::size_t limit,
-                    std::string ResearchSavedSearch::* field);
+                    std::string ResearchSavedSearch::*field);
     std::optional<std::string> runningSearchID_;
 };
 

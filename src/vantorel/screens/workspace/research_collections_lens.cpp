@@ -28,10 +28,10 @@ bool collectionNameAccepted(const std::string& typed, bool unreadable) {
 
 std::string collectionSummary(const qevkit::ResearchCollection& collection) {
     const auto& l10n = collectionsL10n();
-    const std::string filed = collection.members.size() == 1
-                                  ? l10n.t("vl.research.n1SourceFiled")
-                                  : l10n.t("vl.research.sourcesFiled",
-                                           {{"count", std::to_string(collection.members.size())}});
+    const std::string filed =
+        collection.members.size() == 1
+            ? l10n.t("vl.research.n1SourceFiled")
+            : l10n.t("vl.research.sourcesFiled", {{"count", std::to_string(collection.members.size())}});
     const std::string date =
         qevkit::L10nFormat::date(collection.updatedAt, qevkit::L10nFormat::DateStyle::abbreviated,
                                  qevkit::L10nFormat::TimeStyle::shortened, qevkit::L10nFormat::currentLocale());
@@ -43,8 +43,11 @@ ResearchCollectionsLens::ResearchCollectionsLens(qevkit::ResearchCollectionsCont
                                                  std::function<CollectionsLensInputs()> inputs,
                                                  std::function<void(const std::string&)> onSelectSource,
                                                  QWidget* parent)
-    : ResearchLensFrame("research-collections", parent), controller_(controller), router_(router),
-      inputs_(std::move(inputs)), onSelectSource_(std::move(onSelectSource)) {
+    : ResearchLensFrame("research-collections", parent),
+      controller_(controller),
+      router_(router),
+      inputs_(std::move(inputs)),
+      onSelectSource_(std::move(onSelectSource)) {
     render();
 }
 
@@ -72,10 +75,10 @@ void ResearchCollectionsLens::fill(QVBoxLayout* column) {
                                          WorkspaceViewModel::lensSubtitle(ResearchLens::collections), host),
                       1);
     if (!collections.empty())
-        header->addWidget(researchResultCount(
-                              l10n.plural("vl.evidence.research.collections", static_cast<int>(collections.size())),
-                              host),
-                          0, Qt::AlignTop);
+        header->addWidget(
+            researchResultCount(l10n.plural("vl.evidence.research.collections", static_cast<int>(collections.size())),
+                                host),
+            0, Qt::AlignTop);
     column->addLayout(header);
 
     if (controller_.lastSaveFailure()) column->addWidget(researchNoticeBar(*controller_.lastSaveFailure(), true, host));
@@ -94,8 +97,8 @@ void ResearchCollectionsLens::fill(QVBoxLayout* column) {
     field->setFont(qevkitui::kitFont(Theme::bodyDesktop));
     createButton_ = workspaceButton(l10n.t("vl.research.create"), "research-collections-create", host, true);
     createButton_->setEnabled(collectionNameAccepted(newCollectionName_, unreadable));
-    createButton_->setToolTip(workspaceText(l10n.t(unreadable ? "vl.research.collectionsCannotBeChangedWhile"
-                                                              : "vl.research.createACollectionOnThis")));
+    createButton_->setToolTip(workspaceText(
+        l10n.t(unreadable ? "vl.research.collectionsCannotBeChangedWhile" : "vl.research.createACollectionOnThis")));
     connect(field, &QLineEdit::textChanged, this, [this, unreadable](const QString& text) {
         newCollectionName_ = text.toStdString();
         if (createButton_) createButton_->setEnabled(collectionNameAccepted(newCollectionName_, unreadable));
@@ -138,7 +141,8 @@ QWidget* ResearchCollectionsLens::card(const qevkit::ResearchCollection& collect
         field->setPlaceholderText(workspaceText(l10n.t("vl.research.collectionName")));
         field->setAccessibleName(workspaceText(l10n.t("vl.research.renameCollection", {{"name", collection.name}})));
         field->setFont(qevkitui::kitFont(Theme::bodyDesktop));
-        connect(field, &QLineEdit::textChanged, this, [this](const QString& text) { renameDraft_ = text.toStdString(); });
+        connect(field, &QLineEdit::textChanged, this,
+                [this](const QString& text) { renameDraft_ = text.toStdString(); });
         auto commitRename = [this, id] {
             controller_.rename(id, renameDraft_);
             renamingID_.reset();
@@ -162,8 +166,8 @@ QWidget* ResearchCollectionsLens::card(const qevkit::ResearchCollection& collect
         texts->addWidget(workspaceLabel(collectionSummary(collection), Theme::monoSmall, Theme::vantorMuted, card));
         top->addLayout(texts, 1);
         if (const auto pending = router_.pendingCollectionMember()) {
-            auto* file = workspaceButton(l10n.t("vl.research.fileSourceHere"), "research-collection-file-" + id, card,
-                                         true);
+            auto* file =
+                workspaceButton(l10n.t("vl.research.fileSourceHere"), "research-collection-file-" + id, card, true);
             file->setEnabled(!unreadable);
             connect(file, &QPushButton::clicked, this, [this, id, member = *pending] {
                 controller_.add(member, id);

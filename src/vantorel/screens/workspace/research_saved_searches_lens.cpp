@@ -34,8 +34,10 @@ ResearchSavedSearchesLens::ResearchSavedSearchesLens(qevkit::ResearchSavedSearch
                                                      std::function<std::string()> currentQuery,
                                                      std::function<void(const qevkit::ResearchSavedSearch&)> onRun,
                                                      QWidget* parent)
-    : ResearchLensFrame("research-saved-searches", parent), controller_(controller),
-      currentQuery_(std::move(currentQuery)), onRun_(std::move(onRun)) {
+    : ResearchLensFrame("research-saved-searches", parent),
+      controller_(controller),
+      currentQuery_(std::move(currentQuery)),
+      onRun_(std::move(onRun)) {
     render();
 }
 
@@ -48,8 +50,8 @@ void ResearchSavedSearchesLens::fill(QVBoxLayout* column) {
     const auto& l10n = searchesL10n();
     const auto searches = controller_.searches();
     const bool unreadable = controller_.isUnreadable();
-    const std::string trimmedQuery =
-        qevkit::ResearchText::normalized(currentQuery_ ? currentQuery_() : std::string(), qevkit::ResearchText::kQueryLimit);
+    const std::string trimmedQuery = qevkit::ResearchText::normalized(currentQuery_ ? currentQuery_() : std::string(),
+                                                                      qevkit::ResearchText::kQueryLimit);
     QWidget* host = widget();
 
     auto* header = new QHBoxLayout();
@@ -59,8 +61,8 @@ void ResearchSavedSearchesLens::fill(QVBoxLayout* column) {
                       1);
     if (!searches.empty())
         header->addWidget(
-            researchResultCount(l10n.plural("vl.evidence.research.searches", static_cast<int>(searches.size())), host), 0,
-            Qt::AlignTop);
+            researchResultCount(l10n.plural("vl.evidence.research.searches", static_cast<int>(searches.size())), host),
+            0, Qt::AlignTop);
     column->addLayout(header);
     auto* note = workspaceLabel(l10n.t("vl.research.aRecordedCountIsWhat"), Theme::body, Theme::vantorMuted, host, 0);
     note->setObjectName("research-saved-search-bound-note");
@@ -69,11 +71,13 @@ void ResearchSavedSearchesLens::fill(QVBoxLayout* column) {
 
     auto* keepRow = new QHBoxLayout();
     keepRow->setSpacing(8);
-    auto* name = searchesField(newSearchName_, "research-saved-search-name-field", l10n.t("vl.research.nameForThisSearch"),
-                               l10n.t("vl.research.nameForThisSavedSearch"), host);
+    auto* name =
+        searchesField(newSearchName_, "research-saved-search-name-field", l10n.t("vl.research.nameForThisSearch"),
+                      l10n.t("vl.research.nameForThisSavedSearch"), host);
     connect(name, &QLineEdit::textChanged, this, [this](const QString& text) { newSearchName_ = text.toStdString(); });
     connect(name, &QLineEdit::returnPressed, this, [this] { keep(); });
-    auto* keepButton = workspaceButton(l10n.t("vl.research.keepThisSearch"), "research-saved-search-create", host, true);
+    auto* keepButton =
+        workspaceButton(l10n.t("vl.research.keepThisSearch"), "research-saved-search-create", host, true);
     keepButton->setEnabled(!unreadable && !trimmedQuery.empty());
     keepButton->setToolTip(workspaceText(
         l10n.t(trimmedQuery.empty() ? "vl.research.typeAQuestionInThe" : "vl.research.keepTheCurrentSearchOn")));
@@ -81,10 +85,10 @@ void ResearchSavedSearchesLens::fill(QVBoxLayout* column) {
     keepRow->addWidget(name, 1);
     keepRow->addWidget(keepButton);
     column->addLayout(keepRow);
-    auto* current = workspaceLabel(trimmedQuery.empty()
-                                       ? l10n.t("vl.research.theSearchFieldAboveIs")
-                                       : l10n.t("vl.research.currentSearchField", {{"query", trimmedQuery}}),
-                                   Theme::monoSmall, Theme::vantorMuted, host, 2);
+    auto* current =
+        workspaceLabel(trimmedQuery.empty() ? l10n.t("vl.research.theSearchFieldAboveIs")
+                                            : l10n.t("vl.research.currentSearchField", {{"query", trimmedQuery}}),
+                       Theme::monoSmall, Theme::vantorMuted, host, 2);
     current->setObjectName("research-saved-search-current-query");
     column->addWidget(current);
 
@@ -149,8 +153,8 @@ QWidget* ResearchSavedSearchesLens::card(const qevkit::ResearchSavedSearch& sear
     texts->addWidget(workspaceLabel(search.query, Theme::monoSmall, Theme::vantorMuted, card, 2));
     top->addLayout(texts, 1);
     const bool running = controller_.runningSearchID() == id;
-    auto* run = workspaceButton(l10n.t(running ? "vl.evidence.running" : "vl.research.run"), "research-saved-search-run-" + id,
-                                card, true);
+    auto* run = workspaceButton(l10n.t(running ? "vl.evidence.running" : "vl.research.run"),
+                                "research-saved-search-run-" + id, card, true);
     run->setEnabled(!controller_.runningSearchID());
     run->setToolTip(workspaceText(l10n.t("vl.research.askTheLocalIndexThis")));
     connect(run, &QPushButton::clicked, this, [this, search] {

@@ -16,8 +16,7 @@ class ResearchSavedSearchesLens : public ResearchLensFrame {
 public:
     ResearchSavedSearchesLens(qevkit::ResearchSavedSearchesController& controller,
                               std::function<std::string()> currentQuery,
-                              std::function<void(const qevkit::ResearchSavedSearch&)> onRun,
-                              QWidget* parent = nullptr);
+                              std::function<void(const qevkit::ResearchSavedSearch&)> onRun, QWidget* parent = nullptr);
 
 protected:
     void fill(QVBoxLayout* column) override;

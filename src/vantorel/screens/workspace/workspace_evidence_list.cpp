@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
+#include "qevkit-ui/kit/icon_font.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/symbol_glyphs.h"
-#include "qevkit-ui/kit/icon_font.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/foundation/l10n/l10n_format.h"
@@ -59,9 +59,8 @@ QVariant WorkspaceEvidenceModel::data(const QModelIndex& index, int role) const 
             case collapsedRole: return collapsed;
             case Qt::DisplayRole: return workspaceText(group.title);
             case Qt::AccessibleTextRole:
-                return workspaceText(
-                    l10n.plural("vl.evidence.groupA11y", static_cast<std::int64_t>(group.items.size()),
-                                {{"title", group.title}}));
+                return workspaceText(l10n.plural("vl.evidence.groupA11y", static_cast<std::int64_t>(group.items.size()),
+                                                 {{"title", group.title}}));
             case Qt::AccessibleDescriptionRole:
                 return workspaceText(l10n.t(collapsed ? "vl.workspace.expandGroup" : "vl.workspace.collapseGroup"));
             default: return {};
@@ -119,8 +118,8 @@ void WorkspaceEvidenceDelegate::paint(QPainter* painter, const QStyleOptionViewI
                           painter->fontMetrics().elidedText(workspaceText(group.subtitle), Qt::ElideRight,
                                                             static_cast<int>(text.width())));
         // The count badge, then the chevron.
-        const QString count = workspaceText(qevkit::L10nFormat::number(
-            static_cast<std::int64_t>(group.items.size()), qevkit::L10nFormat::currentLocale()));
+        const QString count = workspaceText(qevkit::L10nFormat::number(static_cast<std::int64_t>(group.items.size()),
+                                                                       qevkit::L10nFormat::currentLocale()));
         painter->setFont(qevkitui::kitFont(Theme::label));
         const double width = painter->fontMetrics().horizontalAdvance(count) + 14;
         const QRectF badge(box.right() - 28 - width, box.center().y() - 9, width, 18);

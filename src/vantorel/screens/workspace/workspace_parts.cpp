@@ -78,8 +78,8 @@ QWidget* researchEmptyPlate(const qevkit::ResearchEmptyState& state, QWidget* pa
     auto* column = new QVBoxLayout(plate);
     column->setContentsMargins(0, 28, 0, 28);
     column->setSpacing(12);
-    auto* symbol = new WorkspaceSymbol(state.systemImage, state.isUnknown ? Theme::beacon : Theme::vantorMuted, 26,
-                                       plate);
+    auto* symbol =
+        new WorkspaceSymbol(state.systemImage, state.isUnknown ? Theme::beacon : Theme::vantorMuted, 26, plate);
     symbol->setObjectName("research-empty-symbol");
     column->addWidget(symbol, 0, Qt::AlignHCenter);
     auto* title = workspaceLabel(state.title, Theme::title, Theme::vantorInk, plate);
@@ -178,8 +178,8 @@ ResearchDestructiveButton::ResearchDestructiveButton(const Face& face, std::func
     : QPushButton(workspaceText(face.isArmed ? face.armedTitle : face.title), parent) {
     setObjectName(workspaceText(face.identifier));
     setEnabled(face.isEnabled);
-    setAccessibleDescription(workspaceText(qevkit::L10n::shared().t(
-        face.isArmed ? "vl.research.pressAgainToRemoveIt" : "vl.research.pressOnceToArmThen")));
+    setAccessibleDescription(workspaceText(qevkit::L10n::shared().t(face.isArmed ? "vl.research.pressAgainToRemoveIt"
+                                                                                 : "vl.research.pressOnceToArmThen")));
     QPalette palette = this->palette();
     palette.setColor(QPalette::ButtonText, workspaceColor(face.isArmed ? Theme::alert : Theme::vantorMuted));
     setPalette(palette);

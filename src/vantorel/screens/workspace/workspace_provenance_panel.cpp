@@ -105,8 +105,8 @@ void WorkspaceProvenancePanel::present(const qevkit::WorkspaceSnapshot& snapshot
     column_->addWidget(status);
 
     if (!face.selected) {
-        auto* none = workspaceLabel(l10n.t("vl.workspace.noSourceIsSelectedThis"), Theme::body, Theme::vantorMuted,
-                                    host, 0);
+        auto* none =
+            workspaceLabel(l10n.t("vl.workspace.noSourceIsSelectedThis"), Theme::body, Theme::vantorMuted, host, 0);
         none->setContentsMargins(0, 8, 0, 0);
         column_->addWidget(none);
         column_->addStretch(1);
@@ -157,10 +157,12 @@ void WorkspaceProvenancePanel::present(const qevkit::WorkspaceSnapshot& snapshot
         section->addWidget(block);
     }
     if (!face.tags.empty())
-        provenanceSection(fields, fieldsBox, l10n.t("vl.evidence.prov.tags"))->addWidget(provenanceTags(face.tags, fieldsBox));
+        provenanceSection(fields, fieldsBox, l10n.t("vl.evidence.prov.tags"))
+            ->addWidget(provenanceTags(face.tags, fieldsBox));
     auto* receipts = provenanceSection(fields, fieldsBox, l10n.t("vl.evidence.prov.receipts"));
     if (face.receipts.empty())
-        receipts->addWidget(workspaceLabel(l10n.t("vl.workspace.noReceiptsSupplied"), Theme::body, Theme::vantorMuted, fieldsBox));
+        receipts->addWidget(
+            workspaceLabel(l10n.t("vl.workspace.noReceiptsSupplied"), Theme::body, Theme::vantorMuted, fieldsBox));
     for (const auto& receipt : face.receipts) {
         auto* row = new QHBoxLayout();
         row->setSpacing(6);

@@ -56,8 +56,8 @@ void WorkspaceSparseGraph::paintEvent(QPaintEvent*) {
     const auto& l10n = qevkit::L10n::shared();
     if (shown_.empty()) {
         const QRectF area = rect();
-        graphGlyph(painter, "point.3.connected.trianglepath.dotted", QRectF(0, area.center().y() - 44, area.width(), 28),
-                   workspaceColor(Theme::vantorMuted), 22);
+        graphGlyph(painter, "point.3.connected.trianglepath.dotted",
+                   QRectF(0, area.center().y() - 44, area.width(), 28), workspaceColor(Theme::vantorMuted), 22);
         painter.setFont(qevkitui::kitFont(Theme::label));
         painter.setPen(workspaceColor(Theme::vantorInk));
         painter.drawText(QRectF(0, area.center().y() - 10, area.width(), 18), Qt::AlignCenter,

@@ -84,10 +84,10 @@ void WorkspaceTelemetryStrip::present(const qevkit::WorkspaceSnapshot::Telemetry
         const std::string value = telemetryShownValue(cell.metric);
         auto* box = new QWidget(this);
         box->setObjectName(workspaceText(std::string("workspace-telemetry-") + cell.suffix));
-        box->setAccessibleName(workspaceText(
-            l10n.t("vl.evidence.metric.a11y", {{"title", title},
-                                                {"value", value},
-                                                {"detail", cell.metric.detail.value_or(l10n.t("vl.workspace.notSampled"))}})));
+        box->setAccessibleName(workspaceText(l10n.t(
+            "vl.evidence.metric.a11y", {{"title", title},
+                                        {"value", value},
+                                        {"detail", cell.metric.detail.value_or(l10n.t("vl.workspace.notSampled"))}})));
         box->setMinimumWidth(132);
         auto* line = new QHBoxLayout(box);
         line->setContentsMargins(0, 0, 0, 0);
@@ -99,15 +99,15 @@ void WorkspaceTelemetryStrip::present(const qevkit::WorkspaceSnapshot::Telemetry
         texts->setSpacing(1);
         texts->addWidget(railLabel(title, Theme::monoSmall, Theme::workspaceRailMuted, 1, box));
         const double opacity = cell.metric.status == qevkit::WorkspaceSnapshot::Metric::Status::stale ? 0.62 : 1;
-        auto* shown = railLabel(value,
-                                qevkit::FontStyle{12, qevkit::FontWeight::medium, qevkit::FontDesign::monospaced},
-                                cell.metric.value ? Theme::workspaceRailInk : Theme::workspaceRailMuted, opacity, box);
+        auto* shown =
+            railLabel(value, qevkit::FontStyle{12, qevkit::FontWeight::medium, qevkit::FontDesign::monospaced},
+                      cell.metric.value ? Theme::workspaceRailInk : Theme::workspaceRailMuted, opacity, box);
         shown->setObjectName("workspace-telemetry-value");
         texts->addWidget(shown);
         if (cell.metric.detail)
-            texts->addWidget(railLabel(*cell.metric.detail, qevkit::FontStyle{9, qevkit::FontWeight::regular,
-                                                                              qevkit::FontDesign::monospaced},
-                                       Theme::workspaceRailMuted, 1, box));
+            texts->addWidget(railLabel(
+                *cell.metric.detail, qevkit::FontStyle{9, qevkit::FontWeight::regular, qevkit::FontDesign::monospaced},
+                Theme::workspaceRailMuted, 1, box));
         line->addLayout(texts, 1);
         row_->addWidget(box);
     }

@@ -1,11 +1,11 @@
 #include "vantorel/screens/workspace/workspace_view.h"
 
 #include <QEvent>
-#include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -81,8 +81,8 @@ QToolButton* viewToolButton(const std::string& title, const std::string& identif
 WorkspaceView::WorkspaceView(WorkspaceViewParts parts, QWidget* parent)
     : QWidget(parent), parts_(std::move(parts)), router_(parts_.navigation, parts_.state) {
     setObjectName("workspace-root");
-    collections_ =
-        std::make_unique<qevkit::ResearchCollectionsController>(parts_.researchFolder + "/collections.json", parts_.now);
+    collections_ = std::make_unique<qevkit::ResearchCollectionsController>(parts_.researchFolder + "/collections.json",
+                                                                           parts_.now);
     savedSearches_ = std::make_unique<qevkit::ResearchSavedSearchesController>(
         parts_.researchFolder + "/saved-searches.json", parts_.now);
     researchRuns_ =
@@ -146,12 +146,10 @@ WorkspaceView::WorkspaceView(WorkspaceViewParts parts, QWidget* parent)
     researchRuns_->setChanged([this] { renderResearchViews(); });
     lastSelectedID_ = snapshot().selectedEvidence ? std::optional(snapshot().selectedEvidence->id) : std::nullopt;
     connect(&parts_.state, &WorkspaceState::snapshotChanged, this, &WorkspaceView::snapshotChanged);
-    connect(&parts_.state, &WorkspaceState::pendingCollectionMemberChanged, this,
-            &WorkspaceView::renderResearchViews);
+    connect(&parts_.state, &WorkspaceState::pendingCollectionMemberChanged, this, &WorkspaceView::renderResearchViews);
     connect(&parts_.navigation, &NavigationState::researchLensChanged, this, &WorkspaceView::showLens);
-    connect(&parts_.navigation, &NavigationState::focusEvidenceSearchRequested, this, [this] {
-        search_->setFocus(Qt::ShortcutFocusReason);
-    });
+    connect(&parts_.navigation, &NavigationState::focusEvidenceSearchRequested, this,
+            [this] { search_->setFocus(Qt::ShortcutFocusReason); });
     renderHeader();
     renderTabs();
     renderToolbar();
@@ -171,8 +169,7 @@ QWidget* WorkspaceView::splitView() const { return split_; }
 
 bool WorkspaceView::eventFilter(QObject* watched, QEvent* event) {
     // The search bar's outline follows the field's focus.
-    if (watched == search_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        renderHeader();
+    if (watched == search_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) renderHeader();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -198,8 +195,8 @@ QWidget* WorkspaceView::makeHeader() {
     column->setContentsMargins(20, 20, 20, 12);
     column->setSpacing(12);
 
-    searchBar_ = new WorkspacePlate(workspaceColor(Theme::workspaceCanvas), workspaceColor(Theme::workspaceCanvasBorder),
-                                    10, header);
+    searchBar_ = new WorkspacePlate(workspaceColor(Theme::workspaceCanvas),
+                                    workspaceColor(Theme::workspaceCanvasBorder), 10, header);
     searchBar_->setObjectName("workspace-search-bar");
     searchBar_->setFixedHeight(48);
     auto* bar = new QHBoxLayout(searchBar_);
@@ -233,8 +230,10 @@ QWidget* WorkspaceView::makeHeader() {
     auto* titleRow = new QHBoxLayout();
     auto* titles = new QVBoxLayout();
     titles->setSpacing(4);
-    titles->addWidget(workspaceLabel(l10n.t("vl.workspace.evidenceAtlas"), Theme::overline, Theme::vantorMuted, header));
-    titles->addWidget(workspaceLabel(l10n.t("vl.workspace.observedEvidence"), Theme::display, Theme::vantorInk, header));
+    titles->addWidget(
+        workspaceLabel(l10n.t("vl.workspace.evidenceAtlas"), Theme::overline, Theme::vantorMuted, header));
+    titles->addWidget(
+        workspaceLabel(l10n.t("vl.workspace.observedEvidence"), Theme::display, Theme::vantorInk, header));
     description_ = workspaceLabel("", Theme::bodyDesktop, Theme::vantorMuted, header, 2);
     description_->setObjectName("workspace-project-description");
     titles->addWidget(description_);
@@ -276,14 +275,15 @@ QWidget* WorkspaceView::makeLensBar() {
         const ResearchLens lens = entry.value;
         auto* action = menu->addAction(workspaceText(WorkspaceViewModel::lensTitle(lens)));
         action->setObjectName(workspaceText("workspace-lens-" + std::string(entry.raw)));
-        action->setToolTip(workspaceText(l10n.t("vl.evidence.lensA11y", {{"title", WorkspaceViewModel::lensTitle(lens)},
-                                                                           {"subtitle", WorkspaceViewModel::lensSubtitle(lens)}})));
+        action->setToolTip(
+            workspaceText(l10n.t("vl.evidence.lensA11y", {{"title", WorkspaceViewModel::lensTitle(lens)},
+                                                          {"subtitle", WorkspaceViewModel::lensSubtitle(lens)}})));
         connect(action, &QAction::triggered, this, [this, lens] { router_.setLens(lens); });
     }
     lensMenuButton_->setMenu(menu);
     row->addWidget(lensMenuButton_);
-    auto* tagline = workspaceLabel(l10n.t("vl.workspace.evidenceCollectionsSavedSearchesResearch"), qevkit::FontStyle{11},
-                                   Theme::vantorMuted, outer);
+    auto* tagline = workspaceLabel(l10n.t("vl.workspace.evidenceCollectionsSavedSearchesResearch"),
+                                   qevkit::FontStyle{11}, Theme::vantorMuted, outer);
     row->addWidget(tagline, 1);
     stack->addLayout(row);
     ruleBelow(outer);
@@ -537,7 +537,8 @@ QWidget* WorkspaceView::graphPresentation(bool card) {
         auto* top = new QHBoxLayout();
         top->addWidget(new WorkspaceSymbol("point.3.connected.trianglepath.dotted", Theme::vantorInk, 15, frame));
         top->addWidget(workspaceLabel(l10n.t("vl.workspace.evidenceGraph"), Theme::title, Theme::vantorInk, frame), 1);
-        auto* sparse = workspaceLabel(l10n.t("vl.workspace.sparseSourceMap"), Theme::monoSmall, Theme::vantorMuted, frame);
+        auto* sparse =
+            workspaceLabel(l10n.t("vl.workspace.sparseSourceMap"), Theme::monoSmall, Theme::vantorMuted, frame);
         sparse->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         top->addWidget(sparse);
         column->addLayout(top);
@@ -607,8 +608,8 @@ QWidget* WorkspaceView::emptyList() {
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(20);
     column->setAlignment(Qt::AlignTop);
-    auto* empty = researchEmptyPlate({l10n.t("vl.workspace.noIndexedEvidenceYet"), l10n.t("vl.workspace.typeAQueryInThe"),
-                                      false, "doc.text.magnifyingglass"},
+    auto* empty = researchEmptyPlate({l10n.t("vl.workspace.noIndexedEvidenceYet"),
+                                      l10n.t("vl.workspace.typeAQueryInThe"), false, "doc.text.magnifyingglass"},
                                      content);
     empty->setObjectName("workspace-empty-state");
     column->addWidget(empty);
@@ -679,7 +680,8 @@ QWidget* WorkspaceView::activity() {
             auto* line = new QHBoxLayout(row);
             line->setContentsMargins(0, 8, 0, 8);
             line->setSpacing(12);
-            line->addWidget(new WorkspaceSymbol(group.systemImage, WorkspaceViewModel::accentColor(group.accent), 15, row));
+            line->addWidget(
+                new WorkspaceSymbol(group.systemImage, WorkspaceViewModel::accentColor(group.accent), 15, row));
             auto* texts = new QVBoxLayout();
             texts->setSpacing(4);
             texts->addWidget(workspaceLabel(item.title, Theme::bodyDesktop, Theme::vantorInk, row));
@@ -741,10 +743,10 @@ void WorkspaceView::runSavedSearch(const qevkit::ResearchSavedSearch& search) {
     parts_.data.search(search.query);
     auto record = [this, id = search.id] {
         const auto count = WorkspaceViewModel::savedSearchMatchCount(snapshot());
-        savedSearches_->recordRun(id,
-                                  count ? qevkit::ResearchSavedSearchOutcome::matched
-                                        : qevkit::ResearchSavedSearchOutcome::indexUnavailable,
-                                  count);
+        savedSearches_->recordRun(
+            id,
+            count ? qevkit::ResearchSavedSearchOutcome::matched : qevkit::ResearchSavedSearchOutcome::indexUnavailable,
+            count);
         savedSearches_->setRunningSearchID(std::nullopt);
     };
     // A search dropped because another pass runs answers with what is shown.
@@ -758,8 +760,7 @@ void WorkspaceView::runResearch() {
     if (view_.researchRunning || snapshot().groups.empty()) return;
     view_.researchRunning = true;
     view_.researchMessage.reset();
-    const std::string summary =
-        WorkspaceViewModel::requestSummary(WorkspaceViewModel::visibleDigestCount(snapshot()));
+    const std::string summary = WorkspaceViewModel::requestSummary(WorkspaceViewModel::visibleDigestCount(snapshot()));
     renderHeader();
     renderToolbar();
     QPointer<WorkspaceView> self(this);
@@ -776,10 +777,10 @@ void WorkspaceView::runResearch() {
 
 QWidget* makeWorkspacePane(AppState& state, QWidget* parent) {
     auto clock = state.context().clock;
-    return new WorkspaceView({state.workspace(), state.navigation(), state.workspaceData(),
-                              qevkit::ResearchLocalStore::folder(state.context().paths),
-                              [clock] { return clock->now(); }},
-                             parent);
+    return new WorkspaceView(
+        {state.workspace(), state.navigation(), state.workspaceData(),
+         qevkit::ResearchLocalStore::folder(state.context().paths), [clock] { return clock->now(); }},
+        parent);
 }
 
 }  // namespace vantorel

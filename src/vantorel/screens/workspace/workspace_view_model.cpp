@@ -112,7 +112,8 @@ ResearchButtonFace researchButton(const qevkit::WorkspaceSnapshot& snapshot, boo
     face.title = viewL10n().t(running ? "vl.evidence.running" : "vl.workspace.runBoundedResearch");
     face.symbol = running ? "hourglass" : "play.circle";
     face.enabled = hasGroups && !running;
-    face.help = viewL10n().t(hasGroups ? "vl.workspace.runAReadOnlyBounded" : "vl.workspace.runResearchAfterLocalEvidence");
+    face.help =
+        viewL10n().t(hasGroups ? "vl.workspace.runAReadOnlyBounded" : "vl.workspace.runResearchAfterLocalEvidence");
     return face;
 }
 
@@ -176,7 +177,8 @@ InspectorFace inspector(const qevkit::WorkspaceSnapshot& snapshot) {
 
 GraphChain graphChain(const std::vector<qevkit::WorkspaceSnapshot::GraphNode>& nodes) {
     GraphChain chain;
-    chain.shown.assign(nodes.begin(), nodes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(nodes.size(), 5)));
+    chain.shown.assign(nodes.begin(),
+                       nodes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(nodes.size(), 5)));
     chain.accessibleLabel = nodes.empty() ? viewL10n().t("vl.workspace.emptyEvidenceGraph")
                                           : viewL10n().t("vl.workspace.evidenceGraphWithSourceNodes",
                                                          {{"count", std::to_string(nodes.size())}});

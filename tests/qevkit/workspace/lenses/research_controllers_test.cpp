@@ -104,7 +104,11 @@ TEST(ResearchCollectionsTest, StandingAgainstTheReading) {
 TEST(ResearchIndexReadingTest, ReadingAndExplanationFollowTheSnapshot) {
     auto snapshot = qevkit::WorkspaceSnapshot::initial();
     snapshot.state = qevkit::WorkspaceSnapshot::LoadState::ready();
-    snapshot.groups = {{"repository_file", "Repository", "", "doc", qevkit::WorkspaceSnapshot::Accent::blue,
+    snapshot.groups = {{"repository_file",
+                        "Repository",
+                        "",
+                        "doc",
+                        qevkit::WorkspaceSnapshot::Accent::blue,
                         {{"a", "a", "a", "Repository", std::nullopt, {}}, {"b", "b", "b", "Repository", {}, {}}}}};
     snapshot.selectedEvidence = snapshot.groups[0].items[0];
     auto reading = qevkit::ResearchIndexReadingResolver::reading(snapshot, std::string("d1"));

@@ -62,9 +62,8 @@ TEST(ResearchRunWordingTest, BudgetMeasuredAndNumbers) {
               "CPU 30.00s · wall 60.00s · 10 artifact files · 1048576 artifact bytes");
     EXPECT_EQ(qevkit::ResearchRunSummary::resourceLine(receipt.resources),
               "CPU 1.500s · wall 2.250s · 2 of 3 artifact files written");
-    const std::pair<double, const char*> numbers[] = {{0.5, "0.5"},         {0.123456, "0.1235"}, {1234.56, "1235"},
-                                                      {100, "100"},         {12345.6, "1.235e+04"},
-                                                      {0.00001234, "1.234e-05"}};
+    const std::pair<double, const char*> numbers[] = {{0.5, "0.5"}, {0.123456, "0.1235"},   {1234.56, "1235"},
+                                                      {100, "100"}, {12345.6, "1.235e+04"}, {0.00001234, "1.234e-05"}};
     for (const auto& [value, text] : numbers) EXPECT_EQ(qevkit::ResearchRunSummary::significant(value), text);
 }
 

@@ -14,7 +14,8 @@ Snapshot modelSnapshot(std::vector<std::size_t> groupSizes) {
     Snapshot snapshot = Snapshot::initial();
     snapshot.state = Snapshot::LoadState::ready();
     for (std::size_t g = 0; g < groupSizes.size(); ++g) {
-        Snapshot::EvidenceGroup group{"group-" + std::to_string(g), "Group", "", "doc.text", Snapshot::Accent::blue, {}};
+        Snapshot::EvidenceGroup group{"group-" + std::to_string(g), "Group", "", "doc.text",
+                                      Snapshot::Accent::blue,       {}};
         for (std::size_t i = 0; i < groupSizes[g]; ++i) {
             const std::string id = "g" + std::to_string(g) + "-" + std::to_string(i);
             group.items.push_back({id, id + ".md", "docs/" + id + ".md", "Repository", std::nullopt, {}});
@@ -65,8 +66,7 @@ TEST(WorkspaceViewModelTest, ResearchRunWords) {
     EXPECT_TRUE(model::researchButton(some, false).enabled);
     EXPECT_FALSE(model::researchButton(some, true).enabled);
     EXPECT_EQ(model::researchButton(some, true).title, "Running…");
-    EXPECT_EQ(model::requestSummary(1234),
-              "Read-only inventory over the 1234 indexed source digests then visible.");
+    EXPECT_EQ(model::requestSummary(1234), "Read-only inventory over the 1234 indexed source digests then visible.");
 
     const auto none = model::researchOutcome(std::nullopt);
     EXPECT_EQ(none.first, "The run returned no receipt, and the reason was not reported. Recorded in Research Runs.");

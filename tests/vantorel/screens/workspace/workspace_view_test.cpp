@@ -7,10 +7,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QFile>
 #include <QPushButton>
 #include <QToolButton>
 #include <filesystem>
@@ -56,9 +56,8 @@ struct PaneFixture {
     }
     const qevkit::WorkspaceSnapshot& snapshot() const { return state->workspace().snapshot(); }
     bool settled() {
-        return hubtest::waitUntil([&] {
-            return !state->workspaceData().controller().isLoading() && snapshot().state.kind != Kind::loading;
-        });
+        return hubtest::waitUntil(
+            [&] { return !state->workspaceData().controller().isLoading() && snapshot().state.kind != Kind::loading; });
     }
     template <class W = QWidget>
     W* part(const QString& name) const {
@@ -92,9 +91,10 @@ TEST(WorkspaceViewTest, LensesSearchSelectionAndResearch) {
         EXPECT_TRUE(pane.view->objectName() == name || pane.part(name)) << name;
 
     // The lens bar switches among the four lenses; the header stays.
-    const std::pair<const char*, const char*> lenses[] = {
-        {"collections", "research-collections"}, {"savedSearches", "research-saved-searches"},
-        {"researchRuns", "research-runs"}, {"evidence", "workspace-evidence-list"}};
+    const std::pair<const char*, const char*> lenses[] = {{"collections", "research-collections"},
+                                                          {"savedSearches", "research-saved-searches"},
+                                                          {"researchRuns", "research-runs"},
+                                                          {"evidence", "workspace-evidence-list"}};
     for (const auto& [raw, shown] : lenses) {
         pane.lens(raw);
         EXPECT_EQ(std::string(qevkit::rawValue(pane.state->navigation().researchLens())), raw);
@@ -245,7 +245,8 @@ TEST(WorkspaceViewTest, FilingCollectionsAndSavedSearchesThroughTheirIdentifiers
 TEST(WorkspaceViewTest, LoadingErrorAndUnreadableResearchFiles) {
     writeCheckout();
     // The index's file is a folder: the workspace cannot open it.
-    const std::string database = testsupport::TestEnv::current().paths.supportFolder + "/private-workspace-index.sqlite";
+    const std::string database =
+        testsupport::TestEnv::current().paths.supportFolder + "/private-workspace-index.sqlite";
     std::filesystem::create_directories(database);
     const std::string research = testsupport::TestEnv::current().paths.supportFolder + "/Research";
     testsupport::writeFile(research + "/collections.json", "{ damaged");
