@@ -109,18 +109,9 @@ void ResearchCollectionsLens::fill(QVBoxLayout* column) {
     createRow->addWidget(createButton_);
     column->addLayout(createRow);
 
-    if (const auto empty = controller_.emptyState()) {
-        column->addWidget(researchEmptyPlate(*empty, host));
-        if (empty->isUnknown) {
-            auto* retry = workspaceButton(l10n.t("vl.research.tryReadingItAgain"), "research-collections-reload", host);
-            connect(retry, &QPushButton::clicked, this, [this] {
-                controller_.reload();
-                render();
-            });
-            column->addWidget(retry, 0, Qt::AlignHCenter);
-        }
+    if (addEmptyPlate(column, controller_.emptyState(), "research-collections-reload",
+                      [this] { controller_.reload(); }))
         return;
-    }
     for (const auto& collection : collections) column->addWidget(card(collection, inputs));
 }
 
@@ -184,18 +175,8 @@ QWidget* ResearchCollectionsLens::card(const qevkit::ResearchCollection& collect
             render();
         });
         top->addWidget(rename);
-        top->addWidget(new ResearchDestructiveButton(
-            {l10n.t("vl.research.delete"), l10n.t("vl.evidence.research.deleteForGood"),
-             "research-collection-delete-" + id, deleteCandidateID_ == id, !unreadable},
-            [this, id] {
-                deleteCandidateID_ = id;
-                render();
-            },
-            [this, id] {
-                controller_.remove(id);
-                deleteCandidateID_.reset();
-                render();
-            },
+        top->addWidget(armedDelete(
+            "research-collection-delete-", id, deleteCandidateID_, !unreadable, [this, id] { controller_.remove(id); },
             card));
     }
     content->addLayout(top);

@@ -1,9 +1,10 @@
 #include "vantorel/screens/workspace/research_lens_frame.h"
 
-#include <QTimer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "qevkit/foundation/design/theme.h"
+#include "qevkit/foundation/l10n/l10n.h"
 #include "vantorel/screens/workspace/workspace_parts.h"
 
 namespace vantorel {
@@ -26,18 +27,44 @@ ResearchLensFrame::ResearchLensFrame(const char* identifier, QWidget* parent) : 
 }
 
 void ResearchLensFrame::render() {
-    renderQueued_ = false;
     clearWorkspaceLayout(column_);
     fill(column_);
     column_->addStretch(1);
 }
 
-void ResearchLensFrame::renderSoon() {
-    if (renderQueued_) return;
-    renderQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        if (renderQueued_) render();
-    });
+bool ResearchLensFrame::addEmptyPlate(QVBoxLayout* column, const std::optional<qevkit::ResearchEmptyState>& empty,
+                                      const char* reloadIdentifier, const std::function<void()>& reload) {
+    if (!empty) return false;
+    column->addWidget(researchEmptyPlate(*empty, widget()));
+    if (empty->isUnknown) {
+        auto* retry =
+            workspaceButton(qevkit::L10n::shared().t("vl.research.tryReadingItAgain"), reloadIdentifier, widget());
+        connect(retry, &QPushButton::clicked, this, [this, reload] {
+            reload();
+            render();
+        });
+        column->addWidget(retry, 0, Qt::AlignHCenter);
+    }
+    return true;
+}
+
+QWidget* ResearchLensFrame::armedDelete(const std::string& identifier, const std::string& id,
+                                        std::optional<std::string>& armed, bool enabled, std::function<void()> remove,
+                                        QWidget* parent) {
+    const auto& l10n = qevkit::L10n::shared();
+    return new ResearchDestructiveButton(
+        {l10n.t("vl.research.delete"), l10n.t("vl.evidence.research.deleteForGood"), identifier + id, armed == id,
+         enabled},
+        [this, &armed, id] {
+            armed = id;
+            render();
+        },
+        [this, &armed, remove = std::move(remove)] {
+            remove();
+            armed.reset();
+            render();
+        },
+        parent);
 }
 
 }  // namespace vantorel

@@ -1,5 +1,11 @@
 #pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
 #include <QScrollArea>
+
+#include "qevkit/workspace/lenses/research_store.h"
 
 class QVBoxLayout;
 
@@ -15,13 +21,18 @@ public:
 
 protected:
     virtual void fill(QVBoxLayout* column) = 0;
-    // Rebuilding deletes the button being pressed: later, from the event loop.
-    void renderSoon();
+    // The plate instead of the list, with the button that reads the file
+    // again when what is stored is unknown; false when there is a list.
+    bool addEmptyPlate(QVBoxLayout* column, const std::optional<qevkit::ResearchEmptyState>& empty,
+                       const char* reloadIdentifier, const std::function<void()>& reload);
+    // An item's delete: the first press arms it (disarming any other), the
+    // second removes the item.
+    QWidget* armedDelete(const std::string& identifier, const std::string& id, std::optional<std::string>& armed,
+                         bool enabled, std::function<void()> remove, QWidget* parent);
 
 private:
     QWidget* content_;
     QVBoxLayout* column_;
-    bool renderQueued_ = false;
 };
 
 }  // namespace vantorel

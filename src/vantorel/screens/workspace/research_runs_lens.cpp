@@ -61,18 +61,8 @@ void ResearchRunsLens::fill(QVBoxLayout* column) {
             l10n.t("vl.research.thisHistoryKeepsTheMost",
                    {{"retainedRunCount", std::to_string(qevkit::ResearchRunsController::kRetainedRuns)}}),
             false, host));
-    if (const auto empty = controller_.emptyState()) {
-        column->addWidget(researchEmptyPlate(*empty, host));
-        if (empty->isUnknown) {
-            auto* retry = workspaceButton(l10n.t("vl.research.tryReadingItAgain"), "research-runs-reload", host);
-            connect(retry, &QPushButton::clicked, this, [this] {
-                controller_.reload();
-                render();
-            });
-            column->addWidget(retry, 0, Qt::AlignHCenter);
-        }
+    if (addEmptyPlate(column, controller_.emptyState(), "research-runs-reload", [this] { controller_.reload(); }))
         return;
-    }
     for (const auto& run : runs) column->addWidget(card(run));
 }
 

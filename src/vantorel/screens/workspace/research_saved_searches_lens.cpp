@@ -92,19 +92,9 @@ void ResearchSavedSearchesLens::fill(QVBoxLayout* column) {
     current->setObjectName("research-saved-search-current-query");
     column->addWidget(current);
 
-    if (const auto empty = controller_.emptyState()) {
-        column->addWidget(researchEmptyPlate(*empty, host));
-        if (empty->isUnknown) {
-            auto* retry =
-                workspaceButton(l10n.t("vl.research.tryReadingItAgain"), "research-saved-searches-reload", host);
-            connect(retry, &QPushButton::clicked, this, [this] {
-                controller_.reload();
-                render();
-            });
-            column->addWidget(retry, 0, Qt::AlignHCenter);
-        }
+    if (addEmptyPlate(column, controller_.emptyState(), "research-saved-searches-reload",
+                      [this] { controller_.reload(); }))
         return;
-    }
     for (const auto& search : searches) column->addWidget(card(search));
 }
 
@@ -170,18 +160,8 @@ QWidget* ResearchSavedSearchesLens::card(const qevkit::ResearchSavedSearch& sear
         render();
     });
     top->addWidget(edit);
-    top->addWidget(new ResearchDestructiveButton(
-        {l10n.t("vl.research.delete"), l10n.t("vl.evidence.research.deleteForGood"),
-         "research-saved-search-delete-" + id, deleteCandidateID_ == id, !unreadable},
-        [this, id] {
-            deleteCandidateID_ = id;
-            render();
-        },
-        [this, id] {
-            controller_.remove(id);
-            deleteCandidateID_.reset();
-            render();
-        },
+    top->addWidget(armedDelete(
+        "research-saved-search-delete-", id, deleteCandidateID_, !unreadable, [this, id] { controller_.remove(id); },
         card));
     content->addLayout(top);
 

@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -305,17 +304,6 @@ TEST(WorkspaceViewTest, TheFindingsDestinationShowsTheEvidencePaneForAResearchLe
     hubtest::waitUntil([&] { return !state.workspaceData().controller().isLoading(); });
 }
 
-// At the size the test gave the pane: the shared helper fits a window to the
-// offscreen desktop, narrower than the workspace is meant for.
-void workspaceRender(QWidget& widget, const std::string& name) {
-    QCoreApplication::processEvents();
-    const QString path = testsupport::renderPath(name);
-    QFile::remove(path);
-    const QPixmap pixmap = widget.grab();
-    ASSERT_FALSE(pixmap.isNull()) << name;
-    EXPECT_TRUE(pixmap.save(path)) << name;
-}
-
 struct WorkspaceRenders : ::testing::TestWithParam<qevkit::Appearance> {
     std::string look() const { return GetParam() == qevkit::Appearance::dark ? "dark" : "light"; }
     void SetUp() override { qevkitui::ActiveAppearance::shared().setForced(GetParam()); }
@@ -341,13 +329,13 @@ TEST_P(WorkspaceRenders, EveryLensAndTheSplitViewLight) {
     // The split view stays light in both appearances.
     const QImage split = pane.view->splitView()->grab().toImage();
     EXPECT_EQ(split.pixelColor(split.width() / 3, split.height() - 4).name(), QColor(0xFB, 0xFC, 0xFE).name());
-    workspaceRender(*pane.view, "workspace_evidence_" + look());
+    testsupport::renderAtOwnSize(*pane.view, "workspace_evidence_" + look());
     pane.click("workspace-evidence-view-graph");
-    workspaceRender(*pane.view, "workspace_graph_" + look());
+    testsupport::renderAtOwnSize(*pane.view, "workspace_graph_" + look());
     pane.click("workspace-evidence-view-list");
     for (const char* raw : {"collections", "savedSearches", "researchRuns"}) {
         pane.lens(raw);
-        workspaceRender(*pane.view, std::string("workspace_lens_") + raw + "_" + look());
+        testsupport::renderAtOwnSize(*pane.view, std::string("workspace_lens_") + raw + "_" + look());
     }
 }
 
