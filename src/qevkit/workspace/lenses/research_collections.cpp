@@ -18,22 +18,14 @@ std::string label(ResearchMemberStanding standing) {
 }
 
 std::vector<ResearchCollection> ResearchCollectionsController::collections() const {
-    if (load().kind != ResearchStoreLoad<ResearchCollectionsDocument>::Kind::loaded) return {};
-    auto list = load().document.collections;
-    std::stable_sort(list.begin(), list.end(), [](const ResearchCollection& a, const ResearchCollection& b) {
-        return a.updatedAt > b.updatedAt;
-    });
-    return list;
+    return newestFirst(&ResearchCollectionsDocument::collections, &ResearchCollection::updatedAt);
 }
 
 std::optional<ResearchEmptyState> ResearchCollectionsController::emptyState() const {
-    const L10n& l10n = L10n::shared();
-    if (isUnreadable())
-        return unknownState(l10n.t("vl.research.yourCollectionsCouldNotBe"),
-                            l10n.t("vl.evidence.research.collectionsUnknown"));
-    if (!collections().empty()) return std::nullopt;
-    return ResearchEmptyState{l10n.t("vl.research.noCollectionsYet"), l10n.t("vl.research.aCollectionIsANamed"), false,
-                              "rectangle.stack"};
+    return emptyOrUnknown(!collections().empty(), "vl.research.yourCollectionsCouldNotBe",
+                          "vl.evidence.research.collectionsUnknown",
+                          {L10n::shared().t("vl.research.noCollectionsYet"),
+                           L10n::shared().t("vl.research.aCollectionIsANamed"), false, "rectangle.stack"});
 }
 
 std::optional<ResearchCollection> ResearchCollectionsController::createCollection(const std::string& name) {

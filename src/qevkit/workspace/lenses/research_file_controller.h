@@ -1,10 +1,13 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "qevkit/foundation/core/clock.h"
+#include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/workspace/lenses/research_store.h"
 
 namespace qevkit {
@@ -45,6 +48,23 @@ protected:
     }
     TimePoint now() const { return now_(); }
 
+    // The loaded list, newest first by `stamp`; equal stamps keep their
+    // stored order. Empty when nothing is loaded.
+    template <class Item>
+    std::vector<Item> newestFirst(std::vector<Item> Document::*list, TimePoint Item::*stamp) const {
+        if (load_.kind != ResearchStoreLoad<Document>::Kind::loaded) return {};
+        return sortedNewestFirst(load_.document.*list, stamp);
+    }
+    template <class Item>
+    static std::vector<Item> sortedNewestFirst(std::vector<Item> items, TimePoint Item::*stamp) {
+        std::stable_sort(items.begin(), items.end(),
+                         [stamp](const Item& a, const Item& b) { return a.*stamp > b.*stamp; });
+        return items;
+    }
+    // The plate of an empty list.
+    std::optional<ResearchEmptyState> emptyOrUnknown(bool hasItems, const char* unknownTitle, const char* unknownBody,
+                                                     ResearchEmptyState empty) const;
+
     bool commit(Document document) {
         if (auto failure = ResearchLocalStore::save(document, path_)) {
             lastSaveFailure_ = std::move(failure);
@@ -72,5 +92,15 @@ private:
     std::optional<std::string> lastSaveFailure_;
     std::function<void()> changed_;
 };
+
+template <class Document>
+std::optional<ResearchEmptyState> ResearchFileController<Document>::emptyOrUnknown(bool hasItems,
+                                                                                   const char* unknownTitle,
+                                                                                   const char* unknownBody,
+                                                                                   ResearchEmptyState empty) const {
+    if (isUnreadable()) return unknownState(L10n::shared().t(unknownTitle), L10n::shared().t(unknownBody));
+    if (hasItems) return std::nullopt;
+    return empty;
+}
 
 }  // namespace qevkit

@@ -11,23 +11,15 @@
 namespace qevkit {
 
 std::vector<ResearchRunRecord> ResearchRunsController::runs() const {
-    if (load().kind != ResearchStoreLoad<ResearchRunsDocument>::Kind::loaded) return {};
-    auto list = load().document.runs;
-    std::stable_sort(list.begin(), list.end(), [](const ResearchRunRecord& a, const ResearchRunRecord& b) {
-        return a.recordedAt > b.recordedAt;
-    });
-    return list;
+    return newestFirst(&ResearchRunsDocument::runs, &ResearchRunRecord::recordedAt);
 }
 
 bool ResearchRunsController::isTrimmed() const { return working().runs.size() >= kRetainedRuns; }
 
 std::optional<ResearchEmptyState> ResearchRunsController::emptyState() const {
-    const L10n& l10n = L10n::shared();
-    if (isUnreadable())
-        return unknownState(l10n.t("vl.research.yourRunHistoryCouldNot"), l10n.t("vl.evidence.research.runsUnknown"));
-    if (!runs().empty()) return std::nullopt;
-    return ResearchEmptyState{l10n.t("vl.research.noResearchRunsRecorded"), l10n.t("vl.research.aBoundedRunReadsOnly"),
-                              false, "play.circle"};
+    return emptyOrUnknown(!runs().empty(), "vl.research.yourRunHistoryCouldNot", "vl.evidence.research.runsUnknown",
+                          {L10n::shared().t("vl.research.noResearchRunsRecorded"),
+                           L10n::shared().t("vl.research.aBoundedRunReadsOnly"), false, "play.circle"});
 }
 
 std::optional<ResearchRunRecord> ResearchRunsController::record(const std::string& requestSummary,
@@ -42,9 +34,7 @@ std::optional<ResearchRunRecord> ResearchRunsController::record(const std::strin
     ResearchRunRecord run{*id, now(), requestSummary, receipt, reason};
     auto document = working();
     document.runs.push_back(run);
-    std::stable_sort(
-        document.runs.begin(), document.runs.end(),
-        [](const ResearchRunRecord& a, const ResearchRunRecord& b) { return a.recordedAt > b.recordedAt; });
+    document.runs = sortedNewestFirst(std::move(document.runs), &ResearchRunRecord::recordedAt);
     if (document.runs.size() > kRetainedRuns) document.runs.resize(kRetainedRuns);
     if (!commit(std::move(document))) return std::nullopt;
     return run;

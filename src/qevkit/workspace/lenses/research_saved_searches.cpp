@@ -9,22 +9,14 @@
 namespace qevkit {
 
 std::vector<ResearchSavedSearch> ResearchSavedSearchesController::searches() const {
-    if (load().kind != ResearchStoreLoad<ResearchSavedSearchesDocument>::Kind::loaded) return {};
-    auto list = load().document.searches;
-    std::stable_sort(list.begin(), list.end(), [](const ResearchSavedSearch& a, const ResearchSavedSearch& b) {
-        return a.createdAt > b.createdAt;
-    });
-    return list;
+    return newestFirst(&ResearchSavedSearchesDocument::searches, &ResearchSavedSearch::createdAt);
 }
 
 std::optional<ResearchEmptyState> ResearchSavedSearchesController::emptyState() const {
-    const L10n& l10n = L10n::shared();
-    if (isUnreadable())
-        return unknownState(l10n.t("vl.research.yourSavedSearchesCouldNot"),
-                            l10n.t("vl.evidence.research.searchesUnknown"));
-    if (!searches().empty()) return std::nullopt;
-    return ResearchEmptyState{l10n.t("vl.research.noSavedSearchesYet"), l10n.t("vl.research.typeAQuestionInThe2"),
-                              false, "bookmark"};
+    return emptyOrUnknown(!searches().empty(), "vl.research.yourSavedSearchesCouldNot",
+                          "vl.evidence.research.searchesUnknown",
+                          {L10n::shared().t("vl.research.noSavedSearchesYet"),
+                           L10n::shared().t("vl.research.typeAQuestionInThe2"), false, "bookmark"});
 }
 
 void ResearchSavedSearchesController::setRunningSearchID(std::optional<std::string> id) {

@@ -1,5 +1,7 @@
 #include "qevkit/workspace/lenses/research_store.h"
 
+#include <cerrno>
+
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/foundation/l10n/l10n.h"
@@ -13,9 +15,13 @@ Read read(const std::string& path) {
     switch (outcome.kind) {
         case QevSafeRead::Outcome::Kind::absent: return {Read::Kind::absent, {}};
         case QevSafeRead::Outcome::Kind::data: return {Read::Kind::data, std::move(outcome.bytes)};
+        case QevSafeRead::Outcome::Kind::unreadable:
+            // Nothing can be stored where a file stands in the folder path;
+            // a save there fails without touching anything.
+            if (outcome.error == ENOTDIR) return {Read::Kind::absent, {}};
+            break;
         case QevSafeRead::Outcome::Kind::notARegularFile:
-        case QevSafeRead::Outcome::Kind::tooLarge:
-        case QevSafeRead::Outcome::Kind::unreadable: break;
+        case QevSafeRead::Outcome::Kind::tooLarge: break;
     }
     return {Read::Kind::unreadable, {}};
 }
