@@ -148,8 +148,10 @@ WorkspaceView::WorkspaceView(WorkspaceViewParts parts, QWidget* parent)
     connect(&parts_.state, &WorkspaceState::snapshotChanged, this, &WorkspaceView::snapshotChanged);
     connect(&parts_.state, &WorkspaceState::pendingCollectionMemberChanged, this, &WorkspaceView::renderResearchViews);
     connect(&parts_.navigation, &NavigationState::researchLensChanged, this, &WorkspaceView::showLens);
-    connect(&parts_.navigation, &NavigationState::focusEvidenceSearchRequested, this,
-            [this] { search_->setFocus(Qt::ShortcutFocusReason); });
+    // Only the pane on show answers the Find command.
+    connect(&parts_.navigation, &NavigationState::focusEvidenceSearchRequested, this, [this] {
+        if (isVisible()) search_->setFocus(Qt::ShortcutFocusReason);
+    });
     renderHeader();
     renderTabs();
     renderToolbar();

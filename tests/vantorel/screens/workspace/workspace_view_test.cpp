@@ -152,6 +152,13 @@ TEST(WorkspaceViewTest, LensesSearchSelectionAndResearch) {
     EXPECT_TRUE(pane.view->researchRuns().runs().empty());
     EXPECT_TRUE(pane.part("research-empty-none"));
 
+    // The Find command moves the focus into the search field.
+    pane.lens("evidence");
+    pane.part("workspace-run-research")->setFocus();
+    pane.state->navigation().setSidebarSelection(vantorel::SidebarItem::findings);
+    pane.state->navigation().focusEvidenceSearch();
+    EXPECT_TRUE(hubtest::waitUntil([&] { return pane.view->window()->focusWidget() == pane.view->searchField(); }));
+
     // The radar search puts the lens back on evidence.
     pane.lens("collections");
     pane.state->navigation().openRadarSearch();
