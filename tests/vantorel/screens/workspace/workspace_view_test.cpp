@@ -132,8 +132,9 @@ TEST(WorkspaceViewTest, LensesSearchSelectionAndResearch) {
     ASSERT_TRUE(list->press(group));
 
     // A bounded run is recorded and the research-runs lens lists it.
-    pane.click("workspace-run-research");
+    pane.part<QAbstractButton>("workspace-run-research")->click();  // its answer waits for the event loop
     EXPECT_TRUE(pane.view->viewState().researchRunning);
+    EXPECT_FALSE(pane.part("workspace-run-research")->isEnabled());
     ASSERT_TRUE(hubtest::waitUntil([&] { return !pane.view->viewState().researchRunning; }));
     ASSERT_EQ(pane.view->researchRuns().runs().size(), 1u);
     const auto run = pane.view->researchRuns().runs().front();
@@ -261,8 +262,7 @@ TEST(WorkspaceViewTest, LoadingErrorAndUnreadableResearchFiles) {
     std::unique_ptr<vantorel::WorkspaceView> view(
         static_cast<vantorel::WorkspaceView*>(vantorel::makeWorkspacePane(state, nullptr)));
     view->resize(1100, 760);
-    view->show();
-    QCoreApplication::processEvents();
+    view->show();  // the first refresh starts; its answer waits for the event loop
     EXPECT_TRUE(view->findChild<QWidget*>("workspace-loading-state"));
     EXPECT_TRUE(view->findChild<QWidget*>("workspace-loading-indicator")->isVisible());
     ASSERT_TRUE(hubtest::waitUntil([&] { return state.workspace().snapshot().state.kind == Kind::error; }));
