@@ -67,6 +67,23 @@ void ruleBelow(QWidget* widget) {
     if (auto* box = qobject_cast<QBoxLayout*>(widget->layout())) box->addWidget(rule);
 }
 
+// The chain scrolls sideways, without indicators, when it is wider than the pane.
+QWidget* sparseGraphStrip(const std::vector<qevkit::WorkspaceSnapshot::GraphNode>& nodes, QWidget* parent) {
+    auto* graph = new WorkspaceSparseGraph(nodes);
+    auto* strip = new QScrollArea(parent);
+    strip->setObjectName("workspace-sparse-graph-strip");
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setWidgetResizable(true);
+    strip->setWidget(graph);
+    strip->setFixedHeight(graph->sizeHint().height());
+    graph->setMinimumWidth(graph->sizeHint().width());
+    strip->setAutoFillBackground(false);
+    strip->viewport()->setAutoFillBackground(false);
+    return strip;
+}
+
 QToolButton* viewToolButton(const std::string& title, const std::string& identifier, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(workspaceText(identifier));
@@ -544,7 +561,7 @@ QWidget* WorkspaceView::graphPresentation(bool card) {
         sparse->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         top->addWidget(sparse);
         column->addLayout(top);
-        column->addWidget(new WorkspaceSparseGraph(snapshot().graphNodes, frame));
+        column->addWidget(sparseGraphStrip(snapshot().graphNodes, frame));
         return frame;
     }
     auto* content = new QWidget();
@@ -555,7 +572,7 @@ QWidget* WorkspaceView::graphPresentation(bool card) {
     column->addWidget(workspaceLabel(l10n.t("vl.workspace.evidenceGraph"), Theme::title, Theme::vantorInk, content));
     column->addWidget(
         workspaceLabel(l10n.t("vl.workspace.aSparseSourceMapOf"), Theme::body, Theme::vantorMuted, content, 0));
-    column->addWidget(new WorkspaceSparseGraph(snapshot().graphNodes, content));
+    column->addWidget(sparseGraphStrip(snapshot().graphNodes, content));
     column->addStretch(1);
     return content;
 }

@@ -204,6 +204,18 @@ TEST(WorkspaceViewTest, FilingCollectionsAndSavedSearchesThroughTheirIdentifiers
     EXPECT_EQ(pane.part<QLabel>("research-member-standing-" + QString::fromStdString(item.id))->text(),
               "In the current index");
 
+    // The filing menu files into an existing collection; twice leaves one member.
+    pane.lens("evidence");
+    for (int time = 0; time < 2; ++time) {
+        pane.view->filingMenu()->aboutToShow();
+        auto* into = pane.view->filingMenu()->findChild<QAction*>("workspace-file-into-" + id);
+        ASSERT_TRUE(into);
+        into->trigger();
+    }
+    EXPECT_EQ(pane.view->collections().collections().front().members.size(), 1u);
+    EXPECT_EQ(pane.state->navigation().researchLens(), vantorel::ResearchLens::evidence);
+    pane.lens("collections");
+
     pane.click("research-collection-rename-" + id);
     auto* rename = pane.part<QLineEdit>("research-collection-rename-field-" + id);
     ASSERT_TRUE(rename);
