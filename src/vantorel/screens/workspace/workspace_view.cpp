@@ -55,16 +55,27 @@ QWidget* canvasScroll(QWidget* content, const char* identifier, QWidget* parent)
     return scroll;
 }
 
-void ruleBelow(QWidget* widget) {
-    // A one-point rule in the canvas border colour along the bottom edge.
-    auto* rule = new QWidget(widget);
+// A bar of the evidence column: one row padded 20 points left and right,
+// over a one-point rule in the canvas border colour along its bottom edge.
+QHBoxLayout* ruledBar(QWidget* bar, const char* identifier, const std::string& accessible, int vertical, int spacing) {
+    bar->setObjectName(identifier);
+    if (!accessible.empty()) bar->setAccessibleName(workspaceText(accessible));
+    auto* stack = new QVBoxLayout(bar);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(20, vertical, 20, vertical);
+    row->setSpacing(spacing);
+    stack->addLayout(row);
+    auto* rule = new QWidget(bar);
     rule->setObjectName("workspace-rule");
     rule->setAutoFillBackground(true);
     QPalette palette = rule->palette();
     palette.setColor(QPalette::Window, workspaceColor(Theme::workspaceCanvasBorder));
     rule->setPalette(palette);
     rule->setFixedHeight(1);
-    if (auto* box = qobject_cast<QBoxLayout*>(widget->layout())) box->addWidget(rule);
+    stack->addWidget(rule);
+    return row;
 }
 
 // The chain scrolls sideways, without indicators, when it is wider than the pane.
@@ -275,14 +286,7 @@ QWidget* WorkspaceView::makeHeader() {
 QWidget* WorkspaceView::makeLensBar() {
     const auto& l10n = viewText();
     auto* outer = new QWidget(this);
-    outer->setObjectName("workspace-lens-bar");
-    outer->setAccessibleName(workspaceText(l10n.t("vl.workspace.researchLenses")));
-    auto* stack = new QVBoxLayout(outer);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-    auto* row = new QHBoxLayout();
-    row->setContentsMargins(20, 8, 20, 8);
-    row->setSpacing(12);
+    auto* row = ruledBar(outer, "workspace-lens-bar", l10n.t("vl.workspace.researchLenses"), 8, 12);
     row->addWidget(workspaceLabel(l10n.t("vl.evidence.lens"), qevkit::FontStyle{10, qevkit::FontWeight::semibold},
                                   Theme::vantorMuted, outer));
     lensMenuButton_ = new QToolButton(outer);
@@ -304,22 +308,13 @@ QWidget* WorkspaceView::makeLensBar() {
     auto* tagline = workspaceLabel(l10n.t("vl.workspace.evidenceCollectionsSavedSearchesResearch"),
                                    qevkit::FontStyle{11}, Theme::vantorMuted, outer);
     row->addWidget(tagline, 1);
-    stack->addLayout(row);
-    ruleBelow(outer);
     return outer;
 }
 
 QWidget* WorkspaceView::makeProjectTabs() {
     const auto& l10n = viewText();
     auto* strip = new QWidget(this);
-    strip->setObjectName("workspace-project-tabs");
-    strip->setAccessibleName(workspaceText(l10n.t("vl.workspace.projectWorkspaceTabs")));
-    auto* stack = new QVBoxLayout(strip);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-    auto* row = new QHBoxLayout();
-    row->setContentsMargins(20, 8, 20, 8);
-    row->setSpacing(4);
+    auto* row = ruledBar(strip, "workspace-project-tabs", l10n.t("vl.workspace.projectWorkspaceTabs"), 8, 4);
     projectName_ = workspaceLabel("", Theme::label, Theme::vantorMuted, strip);
     projectName_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     projectName_->setMaximumWidth(150);
@@ -337,21 +332,13 @@ QWidget* WorkspaceView::makeProjectTabs() {
         row->addWidget(button);
     }
     row->addStretch(1);
-    stack->addLayout(row);
-    ruleBelow(strip);
     return strip;
 }
 
 QWidget* WorkspaceView::makeToolbar() {
     const auto& l10n = viewText();
     auto* toolbar = new QWidget(this);
-    toolbar->setObjectName("workspace-evidence-toolbar");
-    auto* stack = new QVBoxLayout(toolbar);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-    auto* row = new QHBoxLayout();
-    row->setContentsMargins(20, 12, 20, 12);
-    row->setSpacing(8);
+    auto* row = ruledBar(toolbar, "workspace-evidence-toolbar", "", 12, 8);
     summary_ = workspaceLabel("", Theme::bodyDesktop, Theme::vantorMuted, toolbar);
     summary_->setObjectName("workspace-result-summary");
     row->addWidget(summary_, 1);
@@ -389,8 +376,6 @@ QWidget* WorkspaceView::makeToolbar() {
     researchButton_ = workspaceButton("", "workspace-run-research", toolbar, true);
     connect(researchButton_, &QPushButton::clicked, this, &WorkspaceView::runResearch);
     row->addWidget(researchButton_);
-    stack->addLayout(row);
-    ruleBelow(toolbar);
     return toolbar;
 }
 
