@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
@@ -16,17 +17,12 @@ QString renderPath(const std::string& name) {
     return QString::fromUtf8(rendersFolder()) + "/" + QString::fromStdString(name) + ".png";
 }
 
-std::string renderToPng(QWidget& widget, const std::string& name) {
+namespace {
+
+std::string grabIntoRenders(QWidget& widget, const std::string& name) {
     const QString path = renderPath(name);
     // A render left over from an earlier run must not pass for this one.
     QFile::remove(path);
-    widget.adjustSize();
-    // adjustSize takes the size hint, which for wrapped labels is the height
-    // of one line at a narrower width: grow to the height the width needs.
-    if (widget.hasHeightForWidth()) {
-        const int needed = widget.heightForWidth(widget.width());
-        if (needed > widget.height()) widget.resize(widget.width(), needed);
-    }
     // One failure, with the first thing that went wrong.
     const QPixmap pixmap = widget.grab();
     if (pixmap.isNull()) {
@@ -37,6 +33,24 @@ std::string renderToPng(QWidget& widget, const std::string& name) {
         ADD_FAILURE() << name << ": the render at " << path.toStdString() << " is empty";
     }
     return path.toStdString();
+}
+
+}  // namespace
+
+std::string renderToPng(QWidget& widget, const std::string& name) {
+    widget.adjustSize();
+    // adjustSize takes the size hint, which for wrapped labels is the height
+    // of one line at a narrower width: grow to the height the width needs.
+    if (widget.hasHeightForWidth()) {
+        const int needed = widget.heightForWidth(widget.width());
+        if (needed > widget.height()) widget.resize(widget.width(), needed);
+    }
+    return grabIntoRenders(widget, name);
+}
+
+std::string renderAtOwnSize(QWidget& widget, const std::string& name) {
+    QCoreApplication::processEvents();
+    return grabIntoRenders(widget, name);
 }
 
 }  // namespace testsupport

@@ -124,6 +124,16 @@ constexpr SymbolGlyphRow kRows[] = {
     {"checkmark.seal", {"verified", 0xEF76, true}},
     {"building.columns", {"account_balance", 0xE84F, false}},
     {"person.3", {"groups", 0xF233, false}},
+    // The evidence workspace.
+    {"note.text", {"sticky_note_2", 0xF1FC, true}},
+    {"arrow.up.right.square", {"open_in_new", 0xE89E, false}},
+    {"list.bullet", {"format_list_bulleted", 0xE241, false}},
+    {"chevron.up", {"expand_less", 0xE5CE, false}},
+    {"arrow.right", {"arrow_forward", 0xE5C8, false}},
+    {"rectangle.stack.badge.plus", {"library_add", 0xE02E, true}},
+    {"memorychip", {"memory", 0xE322, false}},
+    {"externaldrive", {"storage", 0xE1DB, true}},
+    {"folder.badge.gearshape", {"folder", 0xE2C7, true}},
 };
 
 std::mutex missingMutex;

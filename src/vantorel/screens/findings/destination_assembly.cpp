@@ -3,6 +3,7 @@
 #include "vantorel/screens/findings/findings_destination.h"
 #include "vantorel/screens/findings/review_console_assembly.h"
 #include "vantorel/screens/radar/radar_pane.h"
+#include "vantorel/screens/workspace/workspace_view.h"
 
 namespace vantorel {
 
@@ -10,8 +11,7 @@ FindingsDestinationView* makeFindingsDestination(AppState& state, QWidget* paren
     FindingsDestinationPanes panes;
     panes.review = [&state](QWidget* host) -> QWidget* { return makeReviewConsole(state, {}, host); };
     panes.radar = [&state](QWidget* host) -> QWidget* { return makeRadarPane(state, host); };
-    // The evidence workspace is a later part of the application; its maker
-    // goes here when it exists.
+    panes.evidence = [&state](QWidget* host) -> QWidget* { return makeWorkspacePane(state, host); };
     return new FindingsDestinationView(state, std::move(panes), parent);
 }
 

@@ -1,1 +1,1 @@
-vantorel_area(QT DEPS qevkit_workspace_snapshot)
+vantorel_area(QT DEPS qevkit_workspace_snapshot qevkit_workspace_lenses state/navigation)

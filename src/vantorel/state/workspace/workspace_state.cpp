@@ -8,4 +8,10 @@ void WorkspaceState::setSnapshot(qevkit::WorkspaceSnapshot snapshot) {
     emit snapshotChanged();
 }
 
+void WorkspaceState::setPendingCollectionMember(std::optional<qevkit::ResearchCollectionMember> member) {
+    if (member == pending_) return;
+    pending_ = std::move(member);
+    emit pendingCollectionMemberChanged();
+}
+
 }  // namespace vantorel

@@ -90,16 +90,7 @@ struct ScreenFixture {
     }
 };
 
-// At the size the test gave it: the shared render helper fits a window to
-// the offscreen desktop, far narrower than the radar is meant for.
-void radarRender(QWidget& widget, const std::string& name) {
-    QCoreApplication::processEvents();
-    const QString path = testsupport::renderPath(name);
-    QFile::remove(path);
-    const QPixmap pixmap = widget.grab();
-    ASSERT_FALSE(pixmap.isNull()) << name;
-    EXPECT_TRUE(pixmap.save(path)) << name;
-}
+void radarRender(QWidget& widget, const std::string& name) { testsupport::renderAtOwnSize(widget, name); }
 
 template <class W>
 W* screenPart(QWidget& root, const char* name) {

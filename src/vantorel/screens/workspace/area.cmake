@@ -1,0 +1,3 @@
+vantorel_area(QT DEPS vantorel_hub services/workspace state/workspace state/navigation qevkit_workspace_lenses
+  qevkit_workspace_snapshot qevkit_foundation_core qevkit_foundation_design
+  qevkit_foundation_l10n qevkit_ui_kit)
