@@ -12,8 +12,8 @@
 
 namespace ivukitui {
 
-qevkitui::KitText* crewText(const std::string& text, double points, qevkit::FontWeight weight,
-                            qevkit::ColorToken color, const char* name, int maxLines) {
+qevkitui::KitText* crewText(const std::string& text, double points, qevkit::FontWeight weight, qevkit::ColorToken color,
+                            const char* name, int maxLines) {
     return qevkitui::kitText(text, qevkitui::kitFont(points, weight), color, name, maxLines);
 }
 
@@ -58,9 +58,8 @@ CrewCodeChip::CrewCodeChip(const std::string& text, const ivukit::CrewPalette& p
     : CrewPlate({palette.raised, 1, 6, std::nullopt, 0}, parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 8, 4);
-    text_ = qevkitui::kitText(
-        text, qevkitui::kitFont(10, qevkit::FontWeight::regular, qevkit::FontDesign::monospaced), palette.ink,
-        "crew-code-chip-text");
+    text_ = qevkitui::kitText(text, qevkitui::kitFont(10, qevkit::FontWeight::regular, qevkit::FontDesign::monospaced),
+                              palette.ink, "crew-code-chip-text");
     row->addWidget(text_);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

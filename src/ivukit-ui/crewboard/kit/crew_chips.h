@@ -12,8 +12,8 @@ namespace ivukitui {
 
 // A kit text in the system font at `points` and `weight`, in `color`;
 // `maxLines` 0 wraps without limit.
-qevkitui::KitText* crewText(const std::string& text, double points, qevkit::FontWeight weight,
-                            qevkit::ColorToken color, const char* name = "", int maxLines = 1);
+qevkitui::KitText* crewText(const std::string& text, double points, qevkit::FontWeight weight, qevkit::ColorToken color,
+                            const char* name = "", int maxLines = 1);
 
 // An honest state as a symbol and words on a tinted capsule; keeps its
 // ideal size.

@@ -19,9 +19,7 @@ double crewItemHeightAt(QLayoutItem* item, int width) {
 
 }  // namespace
 
-CrewWrap::CrewWrap(double spacing, QWidget* parent) : QLayout(parent), gap_(spacing) {
-    setContentsMargins(0, 0, 0, 0);
-}
+CrewWrap::CrewWrap(double spacing, QWidget* parent) : QLayout(parent), gap_(spacing) { setContentsMargins(0, 0, 0, 0); }
 
 CrewWrap::~CrewWrap() {
     while (QLayoutItem* item = takeAt(0)) delete item;
@@ -74,8 +72,7 @@ void CrewWrap::setGeometry(const QRect& rect) {
     }
 }
 
-CrewSeatGrid::CrewSeatGrid(double minimum, double spacing, QWidget* parent)
-    : QLayout(parent), math_{minimum, spacing} {
+CrewSeatGrid::CrewSeatGrid(double minimum, double spacing, QWidget* parent) : QLayout(parent), math_{minimum, spacing} {
     setContentsMargins(0, 0, 0, 0);
 }
 
@@ -108,9 +105,7 @@ QSize CrewSeatGrid::minimumSize() const {
     return {crewLayoutRound(math_.minimum), heightForWidth(crewLayoutRound(math_.minimum))};
 }
 
-int CrewSeatGrid::heightForWidth(int width) const {
-    return crewLayoutRound(math_.height(rows(width).heights));
-}
+int CrewSeatGrid::heightForWidth(int width) const { return crewLayoutRound(math_.height(rows(width).heights)); }
 
 void CrewSeatGrid::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
