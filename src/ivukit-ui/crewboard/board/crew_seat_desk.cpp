@@ -24,8 +24,9 @@ CrewDeskProject::CrewDeskProject(const ivukit::CrewDeskProjectFace& project, con
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(new qevkitui::VantorIconView(qevkit::VantorIcon::projects, qevkit::IconHue::sky, 14));
-    header->addWidget(crewText(project.name, 12, qevkit::FontWeight::semibold, palette.ink, "crew-desk-project-name"),
-                      1);
+    auto* name = crewText(project.name, 12, qevkit::FontWeight::semibold, palette.ink, "crew-desk-project-name");
+    name->setMinimumWidth(std::min(name->sizeHint().width(), 72));
+    header->addWidget(name, 1);
     header->addWidget(new CrewStateChip(project.kind, project.words));
     column->addLayout(header);
     for (const auto& line : project.lines)

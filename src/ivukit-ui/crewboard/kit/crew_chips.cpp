@@ -27,7 +27,8 @@ CrewStateChip::CrewStateChip(qevkit::HonestState::Kind kind, const std::string& 
     row->addWidget(new qevkitui::SymbolView(QString::fromStdString(tone.symbol), tone.ink, 14));
     words_ = crewText(words, 12, qevkit::FontWeight::semibold, tone.ink, "crew-state-words");
     row->addWidget(words_);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Its ideal size unless the row has less room: then its words are cut.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setAccessibleName(QString::fromStdString(words));
 }
 

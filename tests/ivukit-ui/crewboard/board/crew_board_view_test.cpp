@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 #include <filesystem>
 
 #include "ivukit-ui/crewboard/board/crew_board_view.h"
@@ -113,18 +114,35 @@ struct BoardHome {
     }
 };
 
+// A window as wide as a crew pane, as tall as the board needs at that
+// width: what the team screens' pane will give the board.
+class BoardRenderFrame : public QWidget {
+public:
+    static constexpr int kWidth = 1180;
+    BoardRenderFrame() {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(28, 20, 28, 20);
+        setFixedWidth(kWidth);
+    }
+    QSize sizeHint() const override { return {kWidth, layout()->totalHeightForWidth(kWidth)}; }
+};
+
 class CrewBoardRender : public ::testing::TestWithParam<qevkit::Appearance> {};
 
 TEST_P(CrewBoardRender, EveryStateInBothAppearances) {
     qevkitui::ActiveAppearance::shared().setForced(GetParam());
     const std::string look = GetParam() == qevkit::Appearance::dark ? "dark" : "light";
     const auto render = [&](BoardHome& home, const std::string& name) {
-        home.view->adjustSize();
-        home.view->resize(1180, std::max(home.view->sizeHint().height(), 640));
+        BoardRenderFrame frame;
+        frame.layout()->addWidget(home.view.get());
+        frame.show();
         boardSettle();
-        EXPECT_FALSE(
-            QImage(QString::fromStdString(testsupport::renderToPng(*home.view, "crew_board_" + name + "_" + look)))
-                .isNull());
+        EXPECT_FALSE(QImage(QString::fromStdString(testsupport::renderToPng(frame, "crew_board_" + name + "_" + look)))
+                         .isNull());
+        frame.layout()->removeWidget(home.view.get());
+        home.view->setParent(nullptr);
+        home.view->show();
+        boardSettle();
     };
     {
         BoardHome home(BoardHome::Start::none);
