@@ -83,10 +83,12 @@ bool contractCovers(const std::set<std::string>& wanted, const std::set<std::str
 bool contractDigestMatches(const Json& object) {
     const Json* stored = contractMember(object, "integrityDigest");
     if (!stored || !stored->is_string()) return false;
-    Json rest = object;
-    rest.erase("integrityDigest");
-    const std::optional<CrewStableJSON::Value> stable = RosterAssignmentContract::stableValue(rest);
-    if (!stable) return false;
+    // The stored digest is a string and so converts: convert the whole
+    // record and leave the digest out after, rather than copy the record.
+    std::optional<CrewStableJSON::Value> stable = RosterAssignmentContract::stableValue(object);
+    auto* members = stable ? std::get_if<CrewStableJSON::Object>(&stable->v) : nullptr;
+    if (!members) return false;
+    members->erase("integrityDigest");
     return CrewStableJSON::sha256Hex(CrewStableJSON::serialize(*stable)) == stored->get_ref<const std::string&>();
 }
 

@@ -1,2 +1,2 @@
-vantorel_area(DEPS foundation/core foundation/redaction crew/model
+vantorel_area(DEPS foundation/core foundation/redaction crew/model crew/drafting
               LIBS ICU::uc ICU::i18n)

@@ -87,6 +87,58 @@ bool briefIsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && 
 
 }  // namespace
 
+ZiziveRevor ZiziveRevor::brief(const CrewSeat& seat, const Crew& crew, const CrewCompanyLine& company) {
+    using A = CrewText::Argument;
+    ZiziveRevor out;
+    out.seatId = seat.seatId;
+    out.blocks.push_back(
+        {Section::role,
+         {CrewText("crew.brief.role", {{"name", A::verbatim(withheld(seat.displayName))},
+                                       {"title", A::keyed(CrewText(seat.title))},
+                                       {"department", A::keyed(CrewText("crew.department." + seat.department))}})}});
+    out.blocks.push_back(
+        {Section::owns,
+         {CrewText("crew.brief.owns", {{"charter", A::keyed(CrewText("crew.role." + seat.seatId + ".charter"))}})}});
+    const std::optional<CrewSeat> supervisor = effectiveSupervisor(seat, crew);
+    out.blocks.push_back(
+        {Section::reportsTo,
+         {supervisor ? CrewText("crew.brief.reportsTo.seat", {{"name", A::verbatim(withheld(supervisor->displayName))},
+                                                              {"title", A::keyed(CrewText(supervisor->title))}})
+                     : CrewText("crew.brief.reportsTo.chiefOfStaff")}});
+    out.blocks.push_back({Section::company,
+                          {CrewText("crew.brief.company", {{"company", A::verbatim(withheld(company.name))},
+                                                           {"line", A::verbatim(withheld(company.oneLine))}})}});
+    out.blocks.push_back({Section::truthProtocol,
+                          {CrewText("crew.brief.truth.verified"), CrewText("crew.brief.truth.partial"),
+                           CrewText("crew.brief.truth.unsure")}});
+    out.blocks.push_back({Section::writers,
+                          {CrewText("crew.brief.writers.oracleAndYou"), CrewText("crew.brief.writers.ownsNeverActs")}});
+    return out;
+}
+
+CrewText ZiziveRevor::heading(Section section) {
+    return CrewText("crew.brief.section." + std::string(rawValue(section)));
+}
+
+std::string ZiziveRevor::render(const CrewLookup& lookup) const {
+    std::string out;
+    for (const Block& block : blocks) {
+        if (!out.empty()) out += "\n\n";
+        out += "## " + heading(block.section).rendered(lookup);
+        for (const CrewText& line : block.lines) out += "\n" + line.rendered(lookup);
+    }
+    return out;
+}
+
+std::vector<std::string> ZiziveRevor::referencedKeys() const {
+    std::vector<std::string> out;
+    for (const Block& block : blocks) {
+        heading(block.section).appendKeys(out);
+        for (const CrewText& line : block.lines) line.appendKeys(out);
+    }
+    return out;
+}
+
 std::optional<CrewSeat> ZiziveRevor::effectiveSupervisor(const CrewSeat& seat, const Crew& crew) {
     std::string id = seat.supervisorSeatId;
     for (int step = 0; step < 50; ++step) {

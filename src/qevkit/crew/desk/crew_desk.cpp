@@ -4,15 +4,15 @@
 
 namespace qevkit::crew {
 
-RosterAssignmentContract::SeatRecord CrewDeskSeatRecords::record(const CrewSeat& seat,
-                                                                 std::chrono::system_clock::time_point at) {
+const RosterAssignmentContract::SeatRecord& CrewDeskSeatRecords::record(const CrewSeat& seat,
+                                                                        std::chrono::system_clock::time_point at) {
     const std::int64_t ms = std::chrono::floor<std::chrono::milliseconds>(at).time_since_epoch().count();
     const std::lock_guard<std::mutex> guard(lock_);
     auto key = std::make_pair(seat.seatId, ms);
     if (const auto found = kept_.find(key); found != kept_.end()) return found->second;
-    RosterAssignmentContract::SeatRecord built(rosterSeat(seat, CrewDesk::localTenant, at));
-    kept_.emplace(std::move(key), built);
-    return built;
+    return kept_
+        .emplace(std::move(key), RosterAssignmentContract::SeatRecord(rosterSeat(seat, CrewDesk::localTenant, at)))
+        .first->second;
 }
 
 std::size_t CrewDeskSeatRecords::builtCount() const {

@@ -21,7 +21,9 @@ namespace qevkit::crew {
 // every copy of the desk and safe to use from several threads.
 class CrewDeskSeatRecords {
 public:
-    RosterAssignmentContract::SeatRecord record(const CrewSeat& seat, std::chrono::system_clock::time_point at);
+    // Kept for the life of the cache: records are never removed, and the
+    // map's nodes stay where they are as others are added.
+    const RosterAssignmentContract::SeatRecord& record(const CrewSeat& seat, std::chrono::system_clock::time_point at);
     // How many records were built so far.
     std::size_t builtCount() const;
 

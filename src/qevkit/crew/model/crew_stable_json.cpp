@@ -42,51 +42,18 @@ std::u16string utf16UnitsOfKey(std::string_view text) {
     return out;
 }
 
-void writeStable(const Value& value, std::string& out) {
-    if (std::holds_alternative<Null>(value.v)) {
-        out += "null";
-    } else if (const auto* s = std::get_if<std::string>(&value.v)) {
-        out += quote(*s);
-    } else if (const auto* i = std::get_if<std::int64_t>(&value.v)) {
-        out += std::to_string(*i);
-    } else if (const auto* a = std::get_if<Array>(&value.v)) {
-        out += '[';
-        for (std::size_t k = 0; k < a->size(); ++k) {
-            if (k) out += ',';
-            writeStable((*a)[k], out);
-        }
-        out += ']';
-    } else if (const auto* o = std::get_if<Object>(&value.v)) {
-        std::vector<std::pair<std::u16string, const Object::value_type*>> keys;
-        keys.reserve(o->size());
-        for (const auto& member : *o) keys.emplace_back(utf16UnitsOfKey(member.first), &member);
-        std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        out += '{';
-        bool first = true;
-        for (const auto& [units, member] : keys) {
-            if (!first) out += ',';
-            first = false;
-            out += quote(member->first);
-            out += ':';
-            writeStable(member->second, out);
-        }
-        out += '}';
-    }
-}
-
-}  // namespace
-
-std::string serialize(const Value& value) {
-    std::string out;
-    writeStable(value, out);
-    return out;
-}
-
-std::string quote(std::string_view text) {
+// The text between quotation marks, escaped where it must be; most texts
+// need no escape and are copied whole.
+void appendQuoted(std::string_view text, std::string& out) {
     static constexpr char kHexDigits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(text.size() + 2);
     out += '"';
+    const bool plain = std::none_of(
+        text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\'; });
+    if (plain) {
+        out += text;
+        out += '"';
+        return;
+    }
     for (char c : text) {
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
@@ -108,6 +75,71 @@ std::string quote(std::string_view text) {
         }
     }
     out += '"';
+}
+
+bool isAsciiKey(std::string_view key) {
+    return std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+void writeStable(const Value& value, std::string& out) {
+    if (std::holds_alternative<Null>(value.v)) {
+        out += "null";
+    } else if (const auto* s = std::get_if<std::string>(&value.v)) {
+        appendQuoted(*s, out);
+    } else if (const auto* i = std::get_if<std::int64_t>(&value.v)) {
+        out += std::to_string(*i);
+    } else if (const auto* a = std::get_if<Array>(&value.v)) {
+        out += '[';
+        for (std::size_t k = 0; k < a->size(); ++k) {
+            if (k) out += ',';
+            writeStable((*a)[k], out);
+        }
+        out += ']';
+    } else if (const auto* o = std::get_if<Object>(&value.v)) {
+        // ASCII keys sort alike by bytes and by UTF-16 code units: the map's
+        // own order will do.
+        if (std::all_of(o->begin(), o->end(), [](const auto& member) { return isAsciiKey(member.first); })) {
+            out += '{';
+            bool first = true;
+            for (const auto& [key, member] : *o) {
+                if (!first) out += ',';
+                first = false;
+                appendQuoted(key, out);
+                out += ':';
+                writeStable(member, out);
+            }
+            out += '}';
+            return;
+        }
+        std::vector<std::pair<std::u16string, const Object::value_type*>> keys;
+        keys.reserve(o->size());
+        for (const auto& member : *o) keys.emplace_back(utf16UnitsOfKey(member.first), &member);
+        std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        out += '{';
+        bool first = true;
+        for (const auto& [units, member] : keys) {
+            if (!first) out += ',';
+            first = false;
+            appendQuoted(member->first, out);
+            out += ':';
+            writeStable(member->second, out);
+        }
+        out += '}';
+    }
+}
+
+}  // namespace
+
+std::string serialize(const Value& value) {
+    std::string out;
+    out.reserve(512);
+    writeStable(value, out);
+    return out;
+}
+
+std::string quote(std::string_view text) {
+    std::string out;
+    appendQuoted(text, out);
     return out;
 }
 

@@ -1,1 +1,2 @@
-vantorel_area(DEPS crew/drafting crew/store)
+vantorel_area(DEPS foundation/core foundation/l10n crew/drafting crew/store
+              LIBS ICU::uc)

@@ -1,8 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "qevkit/crew/drafting/rivuve_rizare.h"
 #include "qevkit/crew/store/crew_store.h"
+#include "qevkit/foundation/l10n/l10n.h"
 
 namespace qevkit::crew {
 
@@ -23,9 +27,24 @@ struct Face {
     static Face needsCompany() { return {}; }
 };
 
+// What to show for the crew file's reading, the company line, the chosen size
+// and the rerolls asked for in this flow: never a draft over an unreadable
+// file; the crew on disk as it is (or resized, its seats kept) until a reroll,
+// which drafts every seat afresh with the file's reroll number plus the
+// rerolls. Drafting needs the company line, except to show the crew as read.
+Face face(const CrewStore::Reading& existing, const std::optional<CrewCompanyLine>& company, CrewSize size,
+          std::uint32_t rerolls);
+
 // The crew to save: the face's crew when it is drafted and differs from the
 // crew on disk (or there is none); never over an unreadable file.
 std::optional<Crew> toSave(const Face& face, const CrewStore::Reading& existing);
+
+// The monogram of a display name: the first character of its first word and,
+// with two words or more, of its last, upper-cased; empty for a blank name.
+std::string initials(std::string_view displayName);
+
+// "Kept: 3 · New: 7": the counts above zero, in the active language.
+std::string counts(const L10n& l10n, const RivuveRizare::Counts& counts);
 
 }  // namespace VeruruRizuVized
 }  // namespace qevkit::crew

@@ -1,20 +1,19 @@
+#include <algorithm>
+
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include "qevkit/crew/routing/crew_routing.h"
 #include "qevkit/foundation/core/icu_utf8.h"
+#include "qevkit/foundation/core/unicode_text.h"
 
 namespace qevkit::crew {
 
 namespace {
 
 // The Unicode default lower-case mapping, whatever the user's language.
-std::string routingLower(std::string_view text) {
-    icu::UnicodeString u = IcuUtf8::unicode(text);
-    u.toLower(icu::Locale::getRoot());
-    return IcuUtf8::utf8(u);
-}
+std::string routingLower(std::string_view text) { return UnicodeText::lowercased(text); }
 
 bool routingIsTrimmed(UChar32 c) {
     if ((c >= 0x09 && c <= 0x0D) || c == 0x85) return true;
@@ -104,6 +103,14 @@ std::vector<std::string> CrewRouter::pathComponents(std::string_view path) {
 
 std::string CrewRouter::normalisedDomain(const std::optional<std::string>& domain) {
     if (!domain) return "code";
+    if (UnicodeText::isAscii(*domain)) {
+        // The ASCII characters trimmed below: tab to carriage return and the space.
+        const auto isTrimmed = [](char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); };
+        std::string_view text = *domain;
+        while (!text.empty() && isTrimmed(text.front())) text.remove_prefix(1);
+        while (!text.empty() && isTrimmed(text.back())) text.remove_suffix(1);
+        return text.empty() ? std::string("code") : routingLower(text);
+    }
     const icu::UnicodeString u = IcuUtf8::unicode(*domain);
     int32_t start = 0;
     int32_t end = u.length();
@@ -118,6 +125,13 @@ std::string CrewRouter::normalisedDomain(const std::optional<std::string>& domai
 }
 
 bool CrewRouter::matches(const PathPattern& pattern, const std::vector<std::string>& components) {
+    // Without a globstar a pattern takes one component per part and must end
+    // with the path, so it can only start that many components from the end.
+    const bool fixedLength = std::none_of(pattern.parts.begin(), pattern.parts.end(),
+                                          [](const PathPattern::Part& part) { return part.globstar; });
+    if (fixedLength)
+        return !pattern.parts.empty() && pattern.parts.size() <= components.size() &&
+               routingMatchFrom(pattern.parts, 0, components, components.size() - pattern.parts.size());
     for (std::size_t start = 0; start < components.size(); ++start)
         if (routingMatchFrom(pattern.parts, 0, components, start)) return true;
     return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cerrno>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -21,8 +22,9 @@ public:
     static constexpr std::string_view kSchema = "vl.crew/1";
     static constexpr std::size_t kMaxSeatName = 80;
     static constexpr std::size_t kMaxBytes = 262'144;
-    // The code of a file changed under a set-aside.
-    static constexpr int kChangedUnderneath = 35;
+    // The code of a file changed under a set-aside: "resource temporarily
+    // unavailable".
+    static constexpr int kChangedUnderneath = EAGAIN;
 
     enum class Writer { oracle, owner };
 

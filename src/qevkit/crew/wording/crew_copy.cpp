@@ -1,6 +1,9 @@
 #include "qevkit/crew/wording/crew_copy.h"
 
+#include <algorithm>
+
 #include "qevkit/crew/brief/zizive_revor.h"
+#include "qevkit/crew/drafting/rivuve_rizare.h"
 
 namespace qevkit::crew::CrewCopy {
 
@@ -75,5 +78,24 @@ std::string unreadable(const L10n& l10n, const CrewStore::Unreadable& reason) {
 }
 
 std::string oracleName(const L10n& l10n) { return lookup(l10n, "crew.oracleName"); }
+
+std::vector<std::string> modelKeys() {
+    std::vector<std::string> out;
+    const auto add = [&out](const std::string& key) {
+        if (std::find(out.begin(), out.end(), key) == out.end()) out.push_back(key);
+    };
+    for (CompanyRole role : kAllCompanyRoles) {
+        add(titleKey(role));
+        add(charterKey(role));
+    }
+    for (const auto& entry : kCrewDepartmentNames) add(nameKey(entry.value));
+    const CrewCompanyLine oracle{"oracle", "oracle"};
+    for (CrewSize size : kAllCrewSizes) {
+        const Crew crew = RivuveRizare::draft(oracle, size, 0, CrewNameBank::standard()).crew;
+        for (const CrewSeat& seat : crew.seats)
+            for (const std::string& key : ZiziveRevor::brief(seat, crew, oracle).referencedKeys()) add(key);
+    }
+    return out;
+}
 
 }  // namespace qevkit::crew::CrewCopy

@@ -42,6 +42,10 @@ CrewText setAsideRefusalText(const CrewStore::SetAsideRefusal& refusal);
 std::string setAsideRefusal(const L10n& l10n, const CrewStore::SetAsideRefusal& refusal);
 std::string unreadable(const L10n& l10n, const CrewStore::Unreadable& reason);
 std::string oracleName(const L10n& l10n);
+// Every key, without prefix, the crew model can show: each role's title and
+// charter, each department, then the keys of the seat briefs of crews
+// drafted at every size; no repeats.
+std::vector<std::string> modelKeys();
 
 }  // namespace CrewCopy
 }  // namespace qevkit::crew

@@ -239,29 +239,9 @@ std::optional<crew::CrewCompanyLine> OnboardingFlowModel::crewCompany() const {
 }
 
 crew::VeruruRizuVized::Face OnboardingFlowModel::crewDraft() const {
-    using crew::VeruruRizuVized::Face;
-    const crew::CrewSize size = crew::crewSizeOf(answers_.crewSize).value_or(crew::CrewSize::ten);
-    const std::uint32_t rerolls = answers_.crewRerolls;
-    const auto company = crewCompany();
-    const auto& bank = crew::CrewNameBank::standard();
-    switch (crewReading_.kind) {
-        case crew::CrewStore::Reading::Kind::unreadable: return Face::unreadable(crewReading_.reason);
-        case crew::CrewStore::Reading::Kind::absent:
-            if (!company) return Face::needsCompany();
-            return Face::drafted(crew::RivuveRizare::draft(*company, size, rerolls, bank), false);
-        case crew::CrewStore::Reading::Kind::read: break;
-    }
-    const crew::Crew& onDisk = crewReading_.crew;
-    if (rerolls != 0) {
-        if (!company) return Face::needsCompany();
-        return Face::drafted(crew::RivuveRizare::draft(*company, size, onDisk.reroll + rerolls, bank), false);
-    }
-    if (size == onDisk.size) {
-        crew::RivuveRizare::Draft d{onDisk, {0, static_cast<int>(onDisk.seats.size()), 0, 0}, {}};
-        return Face::drafted(std::move(d), true);
-    }
-    if (!company) return Face::needsCompany();
-    return Face::drafted(crew::RivuveRizare::resize(onDisk, size, *company, bank), true);
+    return crew::VeruruRizuVized::face(crewReading_, crewCompany(),
+                                       crew::crewSizeOf(answers_.crewSize).value_or(crew::CrewSize::ten),
+                                       answers_.crewRerolls);
 }
 
 void OnboardingFlowModel::requestCrewSetAside() {

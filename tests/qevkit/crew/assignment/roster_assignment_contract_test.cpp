@@ -180,6 +180,11 @@ TEST(RosterAssignmentContract, OnlyWholeSafeNumbersHaveACanonicalForm) {
               CrewStableJSON::Value(std::int64_t{-9007199254740991LL}));
     EXPECT_EQ(RosterAssignmentContract::stableValue(Json(3.0)), CrewStableJSON::Value(3));
     EXPECT_FALSE(RosterAssignmentContract::competencyIsValid(Json{{"competencyId", "x"}, {"level", "working"}}));
+    // Any keys: above U+FFFF sorts before U+E000 by UTF-16 code units,
+    // though its UTF-8 bytes sort after.
+    const auto keyed = RosterAssignmentContract::stableValue(Json{{"\uE000", 1}, {"\U00010000", 2}, {"a", 3}});
+    ASSERT_TRUE(keyed);
+    EXPECT_EQ(CrewStableJSON::serialize(*keyed), "{\"a\":3,\"\U00010000\":2,\"\uE000\":1}");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "qevkit/crew/brief/zizive_revor.h"
+#include "qevkit/crew/drafting/rivuve_rizare.h"
 #include "qevkit/crew/model/crew_catalogue.h"
 
 namespace qevkit::crew {
@@ -80,6 +81,58 @@ TEST(ZiziveRevor, WithheldMasksAddressesLinksAndPaths) {
         {"and/or  3/4", "and/or  3/4"},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(ZiziveRevor::withheld(text), expected) << text;
+}
+
+// The key itself, placeholders ignored.
+std::string briefTestKeyOnly(std::string_view key, const std::map<std::string, std::string>&) {
+    return std::string(key);
+}
+
+TEST(ZiziveRevor, SixBlocksInSectionOrderWithTheSeatAsStored) {
+    const Crew crew = RivuveRizare::draft({"oracle", "oracle"}, CrewSize::ten, 0, CrewNameBank::standard()).crew;
+    const CrewSeat& cto = *crew.seat(CompanyRole::cto);
+    const ZiziveRevor brief = ZiziveRevor::brief(cto, crew, {"Acme", "tools"});
+    EXPECT_EQ(brief.seatId, "cto");
+    ASSERT_EQ(brief.blocks.size(), 6u);
+    const std::size_t lineCounts[] = {1, 1, 1, 1, 3, 2};
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(brief.blocks[i].section, kAllZiziveRevorSections[i]);
+        EXPECT_EQ(brief.blocks[i].lines.size(), lineCounts[i]) << i;
+    }
+    const std::vector<std::string> keys = brief.referencedKeys();
+    EXPECT_EQ(keys.size(), 18u);  // the chief of staff's line has no title
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 4),
+              (std::vector<std::string>{"crew.brief.section.role", "crew.brief.role", "crew.department.engineering",
+                                        "crew.role.cto.title"}));
+    const CrewSeat& frontend = *crew.seat(CompanyRole::leadFrontend);
+    EXPECT_EQ(ZiziveRevor::brief(frontend, crew, {"Acme", "tools"}).referencedKeys().size(), 19u);
+
+    // A seat edited outside the system shows what it stores.
+    const CrewSeat edited = CrewSeat::make("cto", "Ada", "crew.role.cfo.title", "sales", "ivu", {});
+    EXPECT_EQ(ZiziveRevor::brief(edited, crew, {"Acme", "tools"}).blocks[0].lines[0].keys(),
+              (std::vector<std::string>{"crew.brief.role", "crew.department.sales", "crew.role.cfo.title"}));
+}
+
+TEST(ZiziveRevor, RendersSixParagraphsAndWithholdsTheFreeText) {
+    Crew crew;
+    crew.seats = {
+        CrewSeat::make(CompanyRole::cto, "Ada ada@example.com", CrewDepartment::engineering,
+                       CrewSupervisor::chiefOfStaff()),
+        CrewSeat::make(CompanyRole::devops, "Bo", CrewDepartment::engineering, CrewSupervisor::seat(CompanyRole::cto))};
+    const ZiziveRevor brief = ZiziveRevor::brief(crew.seats[1], crew, {"Acme /srv/acme", "see https://acme.io/x"});
+    EXPECT_EQ(brief.render(briefTestKeyOnly),
+              "## crew.brief.section.role\ncrew.brief.role\n\n"
+              "## crew.brief.section.owns\ncrew.brief.owns\n\n"
+              "## crew.brief.section.reportsTo\ncrew.brief.reportsTo.seat\n\n"
+              "## crew.brief.section.company\ncrew.brief.company\n\n"
+              "## crew.brief.section.truthProtocol\ncrew.brief.truth.verified\ncrew.brief.truth.partial\n"
+              "crew.brief.truth.unsure\n\n"
+              "## crew.brief.section.writers\ncrew.brief.writers.oracleAndYou\ncrew.brief.writers.ownsNeverActs");
+    using A = CrewText::Argument;
+    EXPECT_EQ(brief.blocks[2].lines[0].arguments.at("name"), A::verbatim("Ada [REDACTED:email]"));
+    EXPECT_EQ(brief.blocks[3].lines[0],
+              CrewText("crew.brief.company", {{"company", A::verbatim("Acme [REDACTED:path]")},
+                                              {"line", A::verbatim("see [REDACTED:link]")}}));
 }
 
 }  // namespace

@@ -59,6 +59,11 @@ TEST(RivuveRizareTest, Resizing) {
     const auto down = RivuveRizare::resize(twenty, CrewSize::ten, company, bank);
     EXPECT_EQ(down.counts, (RivuveRizare::Counts{0, 10, 10, 0}));
     EXPECT_TRUE(std::equal(down.crew.seats.begin(), down.crew.seats.end(), twenty.seats.begin()));
+    // Back up to twenty: the same seed and the same names taken give the
+    // same ten new seats.
+    const auto back = RivuveRizare::resize(down.crew, CrewSize::twenty, company, bank);
+    EXPECT_EQ(back.counts, (RivuveRizare::Counts{10, 10, 0, 0}));
+    EXPECT_EQ(back.crew, twenty);
 
     Crew ten = RivuveRizare::draft(company, CrewSize::ten, 4, bank).crew;
     ten = ten.renaming(CompanyRole::cto, "Zainab Weber Kalu");

@@ -97,21 +97,34 @@ TEST(CrewModel, SeatDecodingRefusals) {
 TEST(CrewStableJson, CanonicalForm) {
     using CrewStableJSON::Array;
     using CrewStableJSON::Object;
-    using CrewStableJSON::serialize;
-    EXPECT_EQ(serialize(Object{{"b", 1}, {"a", 2}, {"B", 3}}), R"({"B":3,"a":2,"b":1})");
-    EXPECT_EQ(serialize(Array{}), "[]");
-    EXPECT_EQ(serialize(Object{}), "{}");
-    EXPECT_EQ(serialize(CrewStableJSON::Value{}), "null");
-    EXPECT_EQ(serialize(-3), "-3");
-    EXPECT_EQ(CrewStableJSON::quote("a\tb"), R"("a\tb")");
-    EXPECT_EQ(CrewStableJSON::quote(std::string("\x01", 1)), R"("\u0001")");
-    EXPECT_EQ(CrewStableJSON::quote("\x1f"), R"("\u001f")");
-    EXPECT_EQ(CrewStableJSON::quote("a/b"), R"("a/b")");
-    EXPECT_EQ(CrewStableJSON::quote("é\"\\"), "\"é\\\"\\\\\"");
+    using CrewStableJSON::Value;
+    const std::vector<std::tuple<const char*, Value, std::string>> cases = {
+        {"keys by code unit", Object{{"b", 1}, {"a", 2}, {"B", 3}}, R"({"B":3,"a":2,"b":1})"},
+        {"tab", "a\tb", R"("a\tb")"},
+        {"U+0001", std::string("\x01", 1), R"("\u0001")"},
+        {"U+001F", "\x1f", R"("\u001f")"},
+        {"solidus", "a/b", R"("a/b")"},
+        {"e acute, quote, backslash", "\u00e9\"\\", "\"\u00e9\\\"\\\\\""},
+        {"U+007F and U+2028", "\x7f\u2028", "\"\x7f\u2028\""},
+        {"minus three", -3, "-3"},
+        {"empty array", Array{}, "[]"},
+        {"empty object", Object{}, "{}"},
+        {"null", Value{}, "null"},
+        {"nested", Object{{"z", Array{Object{{"y", 1}, {"x", Value{}}}}}, {"a", Array{"b", "a"}}},
+         R"({"a":["b","a"],"z":[{"x":null,"y":1}]})"},
+        // U+10000 is the surrogates D800 DC00 in UTF-16 and so comes before
+        // U+E000, although its UTF-8 bytes come after.
+        {"above U+FFFF against U+E000", Object{{"\uE000", 1}, {"\U00010000", 2}}, "{\"\U00010000\":2,\"\uE000\":1}"},
+    };
+    for (const auto& [name, value, expected] : cases) EXPECT_EQ(CrewStableJSON::serialize(value), expected) << name;
     EXPECT_EQ(CrewStableJSON::sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    // A key outside the basic plane sorts by its UTF-16 surrogates: before U+FF00.
-    EXPECT_EQ(serialize(Object{{"\xEF\xBC\x80", 1}, {"\xF0\x9F\x98\x80", 2}}),
-              "{\"\xF0\x9F\x98\x80\":2,\"\xEF\xBC\x80\":1}");
+}
+
+TEST(CrewStableJson, TheDigestOfOneSeatWorkedOutByHand) {
+    // sha256sum of the canonical text above, taken outside the program.
+    const CrewSeat seat =
+        CrewSeat::make(CompanyRole::cto, "Ada", CrewDepartment::engineering, CrewSupervisor::chiefOfStaff());
+    EXPECT_EQ(seat.integrityDigest, "bfad5e1bd2f0e7449190c981b2f9a53d5203ff9bb93767134228e1666a8cb5f1");
 }
 
 TEST(CrewStableJson, EveryFieldEntersTheDigest) {

@@ -61,6 +61,7 @@ TEST(CrewRouting, RoutesFindingsByDomainThenHeaviestPattern) {
     const CrewRoutingCase cases[] = {
         {" Security ", "src/ui/Button.tsx", K::domain, "security", R::ciso},
         {"DB", "x.go", K::domain, "db", R::dbArchitect},
+        {"\t\n Api\r\v", nullptr, K::domain, "api", R::backend},
         {"\t\u2003Docs\u0085", "src/auth/x.ts", K::domain, "docs", R::techWriter},
         {nullptr, "src/auth/TokenStore.ts", K::path, "**/auth/**", R::ciso},
         {nullptr, "docs/api/README.md", K::path, "README*", R::techWriter},
@@ -95,7 +96,7 @@ TEST(CrewRouting, RoutesFindingsByDomainThenHeaviestPattern) {
 }
 
 TEST(CrewRouting, GlobsTreatBracketsLiterallyAndStarsStayInsideAComponent) {
-    const CrewRouter router({{CompanyRole::cpo, {}, {"a[1]?.txt", "x*y", "**/m/**/n", "*ab*ab*"}}});
+    const CrewRouter router({{CompanyRole::cpo, {}, {"a[1]?.txt", "x*y", "**/m/**/n", "*ab*ab*", "src/*.c"}}});
     const auto routesTo = [&](const char* file) { return router.route({"k", std::nullopt, file}).match.text; };
     EXPECT_EQ(routesTo("dir/A[1]?.TXT"), "a[1]?.txt");
     EXPECT_EQ(routesTo("a1x.txt"), "");
@@ -105,6 +106,11 @@ TEST(CrewRouting, GlobsTreatBracketsLiterallyAndStarsStayInsideAComponent) {
     EXPECT_EQ(routesTo("q/m/a/b/n"), "**/m/**/n");
     EXPECT_EQ(routesTo("abab"), "*ab*ab*");
     EXPECT_EQ(routesTo("aba"), "");
+    // A pattern of fixed length matches the path's last components only.
+    EXPECT_EQ(routesTo("x/src/main.c"), "src/*.c");
+    EXPECT_EQ(routesTo("src/x/main.c"), "");
+    EXPECT_EQ(routesTo("src/main.c/y"), "");
+    EXPECT_EQ(routesTo("main.c"), "");
 }
 
 TEST(CrewRouting, FirstRowNamingADomainOwnsItAndTiesGoToTheEarlierPattern) {

@@ -1,6 +1,7 @@
 #include "qevkit/crew/store/crew_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -32,6 +33,19 @@ struct CrewStoreFixture {
     }
     void put(const std::string& bytes) const { testsupport::writeFile(store.path(), bytes); }
 };
+
+// The bytes and modification time of a file, to show a refusal left it be.
+struct CrewFileSnapshot {
+    std::string bytes;
+    std::int64_t mtimeNs = 0;
+    bool operator==(const CrewFileSnapshot&) const = default;
+};
+
+CrewFileSnapshot crewSnapshot(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return {testsupport::readFile(path), std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
 
 CrewStore::Unreadable crewReason(UKind kind, int position = 0, std::string seat = {}) {
     return {kind, 0, position, std::move(seat)};
@@ -168,7 +182,9 @@ TEST(CrewStoreTest, SettingAside) {
     EXPECT_EQ(f.store.setAside(testsupport::kNow).error().kind, RKind::absent);
     EXPECT_TRUE(fs::is_directory(f.folder));
     ASSERT_TRUE(f.store.save(f.crew, CrewStore::Writer::oracle, testsupport::kNow).has_value());
+    const CrewFileSnapshot valid = crewSnapshot(f.store.path());
     EXPECT_EQ(f.store.setAside(testsupport::kNow).error().kind, RKind::readable);
+    EXPECT_EQ(crewSnapshot(f.store.path()), valid);
 
     f.put("garbage");
     const auto moved = f.store.setAside(testsupport::kNow);
@@ -176,21 +192,46 @@ TEST(CrewStoreTest, SettingAside) {
     EXPECT_EQ(*moved, f.folder + "/crew.json.set-aside-20270115-080000Z");
     EXPECT_EQ(testsupport::readFile(*moved), "garbage");
     EXPECT_EQ(f.store.read().kind, CrewStore::Reading::Kind::absent);
-    f.put("more garbage");
-    EXPECT_EQ(f.store.setAside(testsupport::kNow).error().kind, RKind::targetExists);
-    EXPECT_EQ(testsupport::readFile(f.store.path()), "more garbage");
-    const auto saved = f.store.save(f.crew, CrewStore::Writer::oracle, testsupport::kNow);
-    EXPECT_EQ(saved.error().kind, CrewStore::WriteError::Kind::refusedUnreadable);
 
-    // A file swapped for another between the look and the rename stays.
+    // A second set-aside in the same second finds its name taken; neither
+    // that refusal nor a save over the unreadable file touches it.
+    f.put("more garbage");
+    const CrewFileSnapshot garbage = crewSnapshot(f.store.path());
+    EXPECT_EQ(f.store.setAside(testsupport::kNow).error().kind, RKind::targetExists);
+    const auto saved = f.store.save(f.crew, CrewStore::Writer::oracle, testsupport::kNow);
+    EXPECT_EQ(saved.error(),
+              (CrewStore::WriteError{CrewStore::WriteError::Kind::refusedUnreadable, crewReason(UKind::notACrew), {}}));
+    EXPECT_EQ(crewSnapshot(f.store.path()), garbage);
+    EXPECT_EQ(testsupport::readFile(*moved), "garbage");
+
+    // A file swapped for another between the look and the rename stays:
+    // "resource temporarily unavailable".
     const auto later = testsupport::kNow + std::chrono::seconds(1);
+    CrewFileSnapshot swappedIn;
     const auto swapped = f.store.setAside(later, [&] {
         fs::rename(f.store.path(), f.folder + "/kept-by-the-test");
         f.put("other garbage");
+        swappedIn = crewSnapshot(f.store.path());
     });
     ASSERT_FALSE(swapped.has_value());
-    EXPECT_EQ(swapped.error(), (CrewStore::SetAsideRefusal{RKind::failed, CrewStore::kChangedUnderneath}));
-    EXPECT_EQ(testsupport::readFile(f.store.path()), "other garbage");
+    EXPECT_EQ(swapped.error(), (CrewStore::SetAsideRefusal{RKind::failed, EAGAIN}));
+    EXPECT_EQ(crewSnapshot(f.store.path()), swappedIn);
+    EXPECT_FALSE(fs::exists(f.folder + "/crew.json.set-aside-20270115-080001Z"));
+}
+
+TEST(CrewStoreTest, SettingAsideWhatIsNoPlainFile) {
+    CrewStoreFixture f;
+    fs::create_directories(f.store.path());
+    EXPECT_EQ(f.store.read().reason, crewReason(UKind::notARegularFile));
+    EXPECT_EQ(f.store.setAside(testsupport::kNow).error().kind, RKind::notAFile);
+    EXPECT_TRUE(fs::is_directory(f.store.path()));
+
+    // A plain file where the crew folder should be.
+    const std::string root = testsupport::TestEnv::current().root + "/blocked";
+    testsupport::writeFile(root, "x");
+    const CrewStore blocked(root + "/crew/crew.json");
+    EXPECT_EQ(blocked.setAside(testsupport::kNow).error().kind, RKind::notAFile);
+    EXPECT_EQ(testsupport::readFile(root), "x");
 }
 
 }  // namespace
