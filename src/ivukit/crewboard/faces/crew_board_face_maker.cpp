@@ -9,7 +9,9 @@
 #include "ivukit/crewboard/kit/crew_palette.h"
 #include "qevkit/crew/desk/crew_desk.h"
 #include "qevkit/crew/model/crew_catalogue.h"
+#include "qevkit/crew/preview/veruru_rizu_vized.h"
 #include "qevkit/crew/wording/crew_copy.h"
+#include "qevkit/findings/crewref/crew_finding_ref_of.h"
 #include "qevkit/foundation/l10n/l10n_format.h"
 
 namespace ivukit {
@@ -90,7 +92,7 @@ BoardFiled boardFileFindings(const crew::Crew& crewRead, const CrewBoardInput& i
         if (findings.empty()) continue;
         std::vector<crew::CrewFindingRef> refs;
         refs.reserve(findings.size());
-        for (const auto& finding : findings) refs.push_back(CrewBoardFaceMaker::findingRef(finding));
+        for (const auto& finding : findings) refs.push_back(qevkit::crewFindingRef(finding));
         const auto answers = desk.owners(refs, input.now);
         for (std::size_t i = 0; i < answers.size() && i < findings.size(); ++i) {
             const auto* owned = answers[i].owned();
@@ -120,7 +122,7 @@ CrewBoardFace boardCrewFace(const crew::Crew& crewRead, const CrewBoardInput& in
         CrewSeatFace seatFace;
         seatFace.id = seat.seatId;
         seatFace.name = seat.displayName;
-        seatFace.initials = crewInitials(seat.displayName);
+        seatFace.initials = crew::VeruruRizuVized::initials(seat.displayName);
         seatFace.title = crew::CrewCopy::title(l10n, seat);
         seatFace.reports = CrewBoardFaceMaker::reports(seat, crewRead, l10n);
         std::tie(seatFace.owns, seatFace.ownsWords) = CrewBoardFaceMaker::ownership(seat, l10n);
@@ -305,11 +307,6 @@ std::string tildePath(const std::string& path, const std::string& home) {
     if (path.size() > base.size() && path.starts_with(base) && path[base.size()] == '/')
         return "~" + path.substr(base.size());
     return path;
-}
-
-crew::CrewFindingRef findingRef(const qevkit::QevFindingItem& finding) {
-    return {finding.fingerprint ? *finding.fingerprint : finding.id(), finding.domain.toOptional(),
-            finding.file.toOptional()};
 }
 
 }  // namespace CrewBoardFaceMaker

@@ -36,14 +36,7 @@ CrewDeskSummary summary(std::span<const HonestKind> states, std::span<const int>
 std::optional<std::string> addedAt(const qevkit::crew::CrewSeat& seat, const qevkit::L10n& l10n);
 // The path with the home folder written as "~".
 std::string tildePath(const std::string& path, const std::string& home);
-// The reference a finding is routed by: its fingerprint (even an empty
-// one), else its identity string.
-qevkit::crew::CrewFindingRef findingRef(const qevkit::QevFindingItem& finding);
 
 }  // namespace CrewBoardFaceMaker
-
-// A display name's monogram: the first character of its first word and of
-// its last word, upper-cased; empty for a name of blanks.
-std::string crewInitials(std::string_view displayName);
 
 }  // namespace ivukit

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ivukit/crewboard/faces/crew_board_face_maker.h"
 #include "qevkit/crew/wording/crew_copy.h"
+#include "qevkit/findings/crewref/crew_finding_ref_of.h"
 
 namespace ivukit {
 
@@ -68,7 +68,7 @@ CrewOwnerLineFaces faces(const std::vector<qevkit::QevFindingItem>& findings, co
     if (findings.empty()) return {};
     std::vector<crew::CrewFindingRef> refs;
     refs.reserve(findings.size());
-    for (const auto& finding : findings) refs.push_back(CrewBoardFaceMaker::findingRef(finding));
+    for (const auto& finding : findings) refs.push_back(qevkit::crewFindingRef(finding));
     const crew::CrewDesk desk(reading.crew);
     CrewOwnerLineFaces out;
     out.reserve(findings.size());
@@ -84,7 +84,7 @@ CrewOwnerLineFaces CrewOwnerLineMemo::faces(const std::vector<qevkit::QevFinding
     if (ownerLinesShowNothing(reading)) return CrewOwnerLineFaces(findings.size());
     Key key{reading, l10n_.locale(), {}};
     key.refs.reserve(findings.size());
-    for (const auto& finding : findings) key.refs.push_back(CrewBoardFaceMaker::findingRef(finding));
+    for (const auto& finding : findings) key.refs.push_back(qevkit::crewFindingRef(finding));
     const auto hit = std::ranges::find_if(kept_, [&key](const auto& entry) { return entry.first == key; });
     if (hit != kept_.end()) {
         auto entry = std::move(*hit);

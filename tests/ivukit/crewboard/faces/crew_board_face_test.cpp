@@ -219,25 +219,6 @@ TEST(CrewBoardFaces, FindingsOwnedByTheChiefOfStaffOrRefusedLandOnNoDesk) {
     EXPECT_EQ(face.desks.at("ciso").summary.kind, HonestKind::completeClean);
 }
 
-TEST(CrewBoardFaces, AFindingIsReferredToByItsFingerprintElseItsIdentity) {
-    const auto withPrint = finding("T", "a.c", "high", std::nullopt, "fp");
-    const auto emptyPrint = finding("T", "a.c", "high", std::nullopt, "");
-    const auto noPrint = finding("T", "a.c", "high", "db");
-    EXPECT_EQ(CrewBoardFaceMaker::findingRef(withPrint).key, "fp");
-    EXPECT_EQ(CrewBoardFaceMaker::findingRef(emptyPrint).key, "");
-    EXPECT_EQ(CrewBoardFaceMaker::findingRef(noPrint).key, "high-T-a.c-7");
-    EXPECT_EQ(CrewBoardFaceMaker::findingRef(noPrint).domain, "db");
-    EXPECT_EQ(CrewBoardFaceMaker::findingRef(noPrint).file, "a.c");
-}
-
-TEST(CrewBoardFaces, InitialsTakeTheFirstAndLastWordsWholeCharacters) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"Ada Byron", "AB"},     {"  ada   maria  byron ", "AB"}, {"Ada", "A"}, {"   ", ""}, {"", ""},
-        {"élodie durand", "ÉD"}, {"e\u0301lo zed", "E\u0301Z"},
-    };
-    for (const auto& [name, initials] : cases) EXPECT_EQ(crewInitials(name), initials) << name;
-}
-
 TEST(CrewBoardFaces, TheReviewPanelNamesItsFourSeatsInOrder) {
     const CrewReviewPanelFace face = CrewReviewPanelFace::make();
     EXPECT_EQ(face.seats, (std::vector<std::string>{"Duz", "Zovo", "Zizev", "Vavuvude"}));

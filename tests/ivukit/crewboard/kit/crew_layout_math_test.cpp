@@ -26,7 +26,9 @@ TEST(CrewWrapMath, BreaksLinesWhereTheWidthRunsOut) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CrewWrapMath::measure(c.items, c.width, 4), c.size) << c.name;
-        if (!c.places.empty()) EXPECT_EQ(CrewWrapMath::place(c.items, *c.width, 4), c.places) << c.name;
+        if (!c.places.empty()) {
+            EXPECT_EQ(CrewWrapMath::place(c.items, *c.width, 4), c.places) << c.name;
+        }
     }
 }
 
