@@ -1,1 +1,1 @@
-vantorel_area(QT DEPS ivukit_crewboard_kit qevkit_ui_kit qevkit_foundation_design qevkit_review_seats)
+vantorel_area(QT DEPS ivukit_crewboard_kit qevkit_ui_kit qevkit_foundation_design)
