@@ -7,6 +7,7 @@
 
 #include "ivukit/crewboard/faces/crew_board_face_maker.h"
 #include "qevkit/crew/drafting/rivuve_rizare.h"
+#include "qevkit/findings/opening/finding_opener.h"
 #include "qevkit/foundation/core/lexical_path.h"
 
 namespace ivukit {
@@ -160,6 +161,13 @@ std::optional<std::string> CrewBoardActions::revealable(const std::string& path,
     const std::string crewFolder = folderOf(qevkit::LexicalPath::standardize(store.path()));
     if (folderOf(standard) != crewFolder) return std::nullopt;
     return standard;
+}
+
+std::function<void(const std::string&)> CrewBoardActions::revealThrough(const qevkit::FindingOpener& opener,
+                                                                        crew::CrewStore store) {
+    return [&opener, store = std::move(store)](const std::string& path) {
+        if (const auto file = revealable(path, store)) opener.reveal(*file);
+    };
 }
 
 }  // namespace ivukit

@@ -12,6 +12,10 @@
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/l10n/l10n.h"
 
+namespace qevkit {
+class FindingOpener;
+}
+
 namespace ivukit {
 
 // The state behind the crew board: the last reading of the crew file,
@@ -115,6 +119,11 @@ struct CrewBoardActions {
     // The path, standardised, when it names a file directly in the crew
     // folder (the crew file or one set aside beside it); else none.
     static std::optional<std::string> revealable(const std::string& path, const qevkit::crew::CrewStore& store);
+    // The reveal action a host hands the board: a revealable file goes to
+    // the file manager through the finding actions' opener; anything else
+    // is dropped. The opener must outlive the action.
+    static std::function<void(const std::string& path)> revealThrough(const qevkit::FindingOpener& opener,
+                                                                      qevkit::crew::CrewStore store);
 };
 
 }  // namespace ivukit

@@ -6,6 +6,8 @@
 
 #include "ivukit/crewboard/crew_board_test_support.h"
 #include "ivukit/crewboard/model/crew_board_model.h"
+#include "qevkit/findings/opening/finding_opener.h"
+#include "qevkit/foundation/process/process_runner.h"
 
 namespace ivukit {
 namespace {
@@ -225,6 +227,29 @@ TEST(CrewBoardModel, OnlyFilesDirectlyInTheCrewFolderAreRevealable) {
         {folder + "/..", std::nullopt},
     };
     for (const auto& [path, expected] : cases) EXPECT_EQ(CrewBoardActions::revealable(path, store), expected) << path;
+}
+
+// The file manager at the machine's edge: keeps what it was asked to show.
+class BoardModelFileManager : public qevkit::FileManagerShowing {
+public:
+    void showItems(const std::vector<std::string>& paths, std::function<void(bool)> answered) override {
+        asked.push_back(paths);
+        answered(true);
+    }
+    std::vector<std::vector<std::string>> asked;
+};
+
+TEST(CrewBoardModel, TheRevealActionShowsOnlyACrewFolderFileInTheFileManager) {
+    const CrewStore store = crewboardtest::crewStore();
+    const qevkit::EditorRegistry registry({testsupport::TestEnv::current().root + "/bin", {}}, {});
+    const qevkit::ProcessRunner runner(
+        {testsupport::TestEnv::current().home, qevkit::FindingOpener::programs(registry), {}});
+    BoardModelFileManager fileManager;
+    const qevkit::FindingOpener opener(registry, runner, fileManager);
+    const auto reveal = CrewBoardActions::revealThrough(opener, store);
+    reveal(store.path());
+    reveal(modelCrewFolder() + "/../elsewhere.json");
+    EXPECT_EQ(fileManager.asked, std::vector<std::vector<std::string>>{{store.path()}});
 }
 
 }  // namespace
