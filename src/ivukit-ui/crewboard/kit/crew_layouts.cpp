@@ -19,17 +19,19 @@ double crewItemHeightAt(QLayoutItem* item, int width) {
 
 }  // namespace
 
-CrewWrap::CrewWrap(double spacing, QWidget* parent) : QLayout(parent), gap_(spacing) { setContentsMargins(0, 0, 0, 0); }
+CrewItemLayout::CrewItemLayout(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
 
-CrewWrap::~CrewWrap() {
+CrewItemLayout::~CrewItemLayout() {
     while (QLayoutItem* item = takeAt(0)) delete item;
 }
 
-void CrewWrap::addItem(QLayoutItem* item) { items_.append(item); }
-QLayoutItem* CrewWrap::itemAt(int index) const { return items_.value(index); }
-QLayoutItem* CrewWrap::takeAt(int index) {
+void CrewItemLayout::addItem(QLayoutItem* item) { items_.append(item); }
+QLayoutItem* CrewItemLayout::itemAt(int index) const { return items_.value(index); }
+QLayoutItem* CrewItemLayout::takeAt(int index) {
     return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
 }
+
+CrewWrap::CrewWrap(double spacing, QWidget* parent) : CrewItemLayout(parent), gap_(spacing) {}
 
 std::vector<ivukit::CrewItemSize> CrewWrap::sizes() const {
     std::vector<ivukit::CrewItemSize> out;
@@ -72,19 +74,8 @@ void CrewWrap::setGeometry(const QRect& rect) {
     }
 }
 
-CrewSeatGrid::CrewSeatGrid(double minimum, double spacing, QWidget* parent) : QLayout(parent), math_{minimum, spacing} {
-    setContentsMargins(0, 0, 0, 0);
-}
-
-CrewSeatGrid::~CrewSeatGrid() {
-    while (QLayoutItem* item = takeAt(0)) delete item;
-}
-
-void CrewSeatGrid::addItem(QLayoutItem* item) { items_.append(item); }
-QLayoutItem* CrewSeatGrid::itemAt(int index) const { return items_.value(index); }
-QLayoutItem* CrewSeatGrid::takeAt(int index) {
-    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
-}
+CrewSeatGrid::CrewSeatGrid(double minimum, double spacing, QWidget* parent)
+    : CrewItemLayout(parent), math_{minimum, spacing} {}
 
 CrewSeatGrid::Rows CrewSeatGrid::rows(double width) const {
     Rows out;

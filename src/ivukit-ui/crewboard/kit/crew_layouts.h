@@ -6,20 +6,30 @@
 
 namespace ivukitui {
 
-// Items left to right at their ideal size, breaking lines where the width
-// runs out; never shrinks or stretches an item. Height follows width.
-class CrewWrap : public QLayout {
+// A layout that keeps its items in a list it owns; the two below place them.
+class CrewItemLayout : public QLayout {
 public:
-    explicit CrewWrap(double spacing, QWidget* parent = nullptr);
-    ~CrewWrap() override;
+    explicit CrewItemLayout(QWidget* parent);
+    ~CrewItemLayout() override;
 
     void addItem(QLayoutItem* item) override;
     QLayoutItem* itemAt(int index) const override;
     QLayoutItem* takeAt(int index) override;
     int count() const override { return static_cast<int>(items_.size()); }
+    bool hasHeightForWidth() const override { return true; }
+
+protected:
+    QList<QLayoutItem*> items_;
+};
+
+// Items left to right at their ideal size, breaking lines where the width
+// runs out; never shrinks or stretches an item. Height follows width.
+class CrewWrap : public CrewItemLayout {
+public:
+    explicit CrewWrap(double spacing, QWidget* parent = nullptr);
+
     QSize sizeHint() const override;
     QSize minimumSize() const override;
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     void setGeometry(const QRect& rect) override;
     Qt::Orientations expandingDirections() const override { return {}; }
@@ -27,24 +37,17 @@ public:
 private:
     std::vector<ivukit::CrewItemSize> sizes() const;
     double gap_;
-    QList<QLayoutItem*> items_;
 };
 
 // The seat cards of one department in equal columns at least `minimum`
 // wide; each row as tall as its tallest card, every card of a row offered
 // that height.
-class CrewSeatGrid : public QLayout {
+class CrewSeatGrid : public CrewItemLayout {
 public:
     CrewSeatGrid(double minimum, double spacing, QWidget* parent = nullptr);
-    ~CrewSeatGrid() override;
 
-    void addItem(QLayoutItem* item) override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
-    int count() const override { return static_cast<int>(items_.size()); }
     QSize sizeHint() const override;
     QSize minimumSize() const override;
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     void setGeometry(const QRect& rect) override;
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
@@ -59,7 +62,6 @@ public:
 
 private:
     ivukit::CrewSeatGridMath math_;
-    QList<QLayoutItem*> items_;
 };
 
 }  // namespace ivukitui
