@@ -7,9 +7,11 @@
 
 #include <unicode/locid.h>
 #include <unicode/regex.h>
+#include <unicode/uchar.h>
 
 #include "qevkit/crew/model/crew_catalogue.h"
 #include "qevkit/foundation/core/icu_utf8.h"
+#include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/redaction/ivu_redaction.h"
 
 namespace qevkit::crew {
@@ -83,7 +85,13 @@ std::optional<icu::UnicodeString> briefLinkMark(const icu::UnicodeString& link) 
     return icu::UnicodeString(u"[REDACTED:link]");
 }
 
-bool briefIsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+// A letter, a colon and a slash: a drive-letter path.
+bool briefStartsWithDrive(std::string_view word) {
+    const icu::UnicodeString u = IcuUtf8::unicode(word);
+    if (u.length() == 0 || !u_isalpha(u.char32At(0))) return false;
+    const int32_t after = u.moveIndex32(0, 1);
+    return u.length() >= after + 2 && u.charAt(after) == u':' && u.charAt(after + 1) == u'/';
+}
 
 }  // namespace
 
@@ -183,12 +191,12 @@ bool ZiziveRevor::isEmailShaped(std::string_view word) {
 bool ZiziveRevor::isPathShaped(std::string_view word) {
     std::string_view core = briefTrimEdges(word);
     while (!core.empty() && (core.back() == '.' || core.back() == ':')) core.remove_suffix(1);
-    if (core.size() < 2) return false;
+    if (UnicodeText::characterCount(core) < 2) return false;
     for (std::string_view start : {"/", "~/", "./", "../"})
         if (core.starts_with(start)) return true;
     if (core.find('\\') != std::string_view::npos || core.find("**") != std::string_view::npos) return true;
     if (core.ends_with('/')) return true;
-    if (core.size() >= 3 && briefIsAsciiLetter(core[0]) && core[1] == ':' && core[2] == '/') return true;
+    if (briefStartsWithDrive(core)) return true;
     const std::size_t slash = core.find('/');
     return slash != std::string_view::npos && core.find('/', slash + 1) != std::string_view::npos;
 }

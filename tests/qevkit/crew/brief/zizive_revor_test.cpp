@@ -50,6 +50,9 @@ TEST(ZiziveRevor, WordTests) {
         {"//", false, true},
         {"/", false, false},
         {"C:/Users", false, true},
+        {"\u00c9:/x", false, true},  // any letter makes a drive
+        {"1:/x", false, false},
+        {"\u00e9", false, false},  // one character, two bytes
         {"build/.", false, true},
         {"build/:", false, true},
         {"a\\b", false, true},
