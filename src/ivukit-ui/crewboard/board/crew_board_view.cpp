@@ -33,7 +33,9 @@ CrewSizeOption::CrewSizeOption(crew::CrewSize size, bool selected, const ivukit:
     setObjectName(QString("crew-size-%1").arg(crew::seatCount(size)));
     setText(QString::fromStdString(CrewSizeOptionWords::shown(size, l10n)));
     setAccessibleName(QString::fromStdString(l10n.plural("qev.crew.board.seats", crew::seatCount(size))));
-    setCheckable(false);
+    // Checked for assistive tools: the selected size.
+    setCheckable(true);
+    setChecked(selected);
     setFont(qevkitui::kitFont(12, selected ? qevkit::FontWeight::semibold : qevkit::FontWeight::medium));
     setCursor(Qt::PointingHandCursor);
 }

@@ -82,7 +82,7 @@ CrewOwnerLineFaces CrewOwnerLineMemo::faces(const std::vector<qevkit::QevFinding
                                             const crew::CrewStore::Reading& reading,
                                             std::chrono::system_clock::time_point at) {
     if (ownerLinesShowNothing(reading)) return CrewOwnerLineFaces(findings.size());
-    Key key{reading, l10n_.locale(), {}};
+    Key key{{}, l10n_.locale(), reading};
     key.refs.reserve(findings.size());
     for (const auto& finding : findings) key.refs.push_back(qevkit::crewFindingRef(finding));
     const auto hit = std::ranges::find_if(kept_, [&key](const auto& entry) { return entry.first == key; });

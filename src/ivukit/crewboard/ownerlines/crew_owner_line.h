@@ -54,10 +54,12 @@ public:
     std::size_t computed() const { return computed_; }
 
 private:
+    // Compared field by field in this order: the findings differ most often
+    // between entries, the crew hardly ever.
     struct Key {
-        qevkit::crew::CrewStore::Reading reading;
-        qevkit::AppLocale locale{};
         std::vector<qevkit::crew::CrewFindingRef> refs;
+        qevkit::AppLocale locale{};
+        qevkit::crew::CrewStore::Reading reading;
         bool operator==(const Key&) const = default;
     };
     const qevkit::L10n& l10n_;
