@@ -76,7 +76,7 @@ CrewSeatDesk::CrewSeatDesk(const ivukit::CrewSeatFace& seat, const ivukit::CrewD
         row->setSpacing(8);
         auto* field = field_ = new QLineEdit(state_.draft);
         field->setObjectName("crew-desk-rename-field");
-        field->setMinimumWidth(130);
+        field->setMinimumWidth(96);
         field->setPlaceholderText(QString::fromStdString(l10n.t("qev.crew.desk.rename")));
         field->setAccessibleName(field->placeholderText());
         connect(field, &QLineEdit::textEdited, this, [this](const QString& text) { state_.draft = text; });

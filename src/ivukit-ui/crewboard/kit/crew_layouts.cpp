@@ -54,8 +54,9 @@ QSize CrewWrap::sizeHint() const {
 QSize CrewWrap::minimumSize() const {
     double widest = 0;
     for (const auto& s : sizes()) widest = std::max(widest, s.width);
-    const int w = crewLayoutRound(widest);
-    return {w, heightForWidth(w)};
+    // The height follows the width given (height for width); a minimum
+    // taken at the narrowest width would hold the parent at its tallest.
+    return {crewLayoutRound(widest), 0};
 }
 
 int CrewWrap::heightForWidth(int width) const {
@@ -92,9 +93,7 @@ QSize CrewSeatGrid::sizeHint() const {
     return {crewLayoutRound(width), crewLayoutRound(math_.height(rows(width).heights))};
 }
 
-QSize CrewSeatGrid::minimumSize() const {
-    return {crewLayoutRound(math_.minimum), heightForWidth(crewLayoutRound(math_.minimum))};
-}
+QSize CrewSeatGrid::minimumSize() const { return {crewLayoutRound(math_.minimum), 0}; }
 
 int CrewSeatGrid::heightForWidth(int width) const { return crewLayoutRound(math_.height(rows(width).heights)); }
 

@@ -137,6 +137,10 @@ TEST_P(CrewBoardRender, EveryStateInBothAppearances) {
         frame.layout()->addWidget(home.view.get());
         frame.show();
         boardSettle();
+        // A window is never taller than the screen allows: the frame is
+        // held at the height the board wants.
+        frame.setFixedHeight(frame.sizeHint().height());
+        boardSettle();
         EXPECT_FALSE(QImage(QString::fromStdString(testsupport::renderToPng(frame, "crew_board_" + name + "_" + look)))
                          .isNull());
         frame.layout()->removeWidget(home.view.get());
