@@ -30,7 +30,7 @@ std::string CrewSizeOptionWords::shown(crew::CrewSize size, const qevkit::L10n& 
 CrewSizeOption::CrewSizeOption(crew::CrewSize size, bool selected, const ivukit::CrewPalette& palette, QWidget* parent)
     : QAbstractButton(parent), size_(size), selected_(selected), palette_(palette) {
     const qevkit::L10n& l10n = qevkit::L10n::shared();
-    setObjectName(QString("crew-size-%1").arg(crew::seatCount(size)));
+    setObjectName(QString("crew-board-size-%1").arg(crew::seatCount(size)));
     setText(QString::fromStdString(CrewSizeOptionWords::shown(size, l10n)));
     setAccessibleName(QString::fromStdString(l10n.plural("qev.crew.board.seats", crew::seatCount(size))));
     // Checked for assistive tools: the selected size.
@@ -65,7 +65,7 @@ void CrewSizeOption::paintEvent(QPaintEvent*) {
 CrewBar::CrewBar(const ivukit::CrewBoardFace& face, const ivukit::CrewPalette& palette, ivukit::CrewBoardModel& model,
                  QWidget* parent)
     : QWidget(parent) {
-    setObjectName("crew-bar");
+    setObjectName("crew-board-bar");
     const qevkit::L10n& l10n = qevkit::L10n::shared();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -74,12 +74,12 @@ CrewBar::CrewBar(const ivukit::CrewBoardFace& face, const ivukit::CrewPalette& p
     auto* title = new QHBoxLayout;
     title->setSpacing(8);
     title->addWidget(new qevkitui::VantorIconView(qevkit::VantorIcon::crew, qevkit::IconHue::cyan, 18));
-    title->addWidget(
-        crewText(l10n.t("qev.crew.board.title"), 15, qevkit::FontWeight::semibold, palette.ink, "crew-bar-title"));
+    title->addWidget(crewText(l10n.t("qev.crew.board.title"), 15, qevkit::FontWeight::semibold, palette.ink,
+                              "crew-board-bar-title"));
     row->addLayout(title);
 
     auto* picker = new CrewPlate({palette.raised, 1, 9, std::nullopt, 0});
-    picker->setObjectName("crew-size-picker");
+    picker->setObjectName("crew-board-size-picker");
     picker->setAccessibleName(QString::fromStdString(l10n.t("qev.crew.board.sizePicker")));
     auto* options = new QHBoxLayout(picker);
     options->setContentsMargins(3, 3, 3, 3);
@@ -96,18 +96,19 @@ CrewBar::CrewBar(const ivukit::CrewBoardFace& face, const ivukit::CrewPalette& p
 
     if (face.badge) {
         auto* badge = new CrewPlate({palette.raised, 1, 8, std::nullopt, 0});
-        badge->setObjectName("crew-badge");
+        badge->setObjectName("crew-board-badge");
         auto* inside = new QHBoxLayout(badge);
         inside->setContentsMargins(8, 4, 10, 4);
         inside->setSpacing(4);
         inside->addWidget(new qevkitui::VantorIconView(qevkit::VantorIcon::owner, qevkit::IconHue::cyan, 14));
-        inside->addWidget(crewText(*face.badge, 12, qevkit::FontWeight::semibold, palette.ink, "crew-badge-text"));
+        inside->addWidget(
+            crewText(*face.badge, 12, qevkit::FontWeight::semibold, palette.ink, "crew-board-badge-text"));
         row->addWidget(badge);
     }
     row->addStretch(1);
     auto* reroll =
         crewButton(qevkitui::VantorButtonKind::quiet(), l10n.t("qev.crew.board.reroll"), qevkit::VantorIcon::reroll,
-                   qevkit::IconHue::violet, "crew-reroll", [&model] { model.reroll(); });
+                   qevkit::IconHue::violet, "crew-board-reroll", [&model] { model.reroll(); });
     reroll->setEnabled(model.canDraft());
     row->addWidget(reroll);
 }
@@ -227,12 +228,12 @@ void CrewBoardView::build() {
             stack_->addWidget(new CrewBar(face, palette, model_));
             if (model_.writeRefused()) {
                 auto* row = new CrewInfoRow(qevkit::L10n::shared().t("qev.crew.board.writeRefused"), palette);
-                row->setObjectName("crew-write-refused");
+                row->setObjectName("crew-board-write-refused");
                 stack_->addWidget(row);
             }
             if (!model_.canDraft()) {
                 auto* row = new CrewInfoRow(qevkit::L10n::shared().t("qev.crew.board.needsProfile"), palette);
-                row->setObjectName("crew-needs-profile");
+                row->setObjectName("crew-board-needs-profile");
                 stack_->addWidget(row);
             }
             current_ = currentSeatOf(face);

@@ -21,8 +21,8 @@ QHBoxLayout* leadIconAndLines(QWidget* owner, QWidget* icon, const std::string& 
     row->addWidget(icon, 0, Qt::AlignVCenter);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(4);
-    lines->addWidget(crewText(title, titlePoints, qevkit::FontWeight::semibold, titleInk, "crew-lead-title", 0));
-    lines->addWidget(crewText(line, 12, qevkit::FontWeight::regular, lineInk, "crew-lead-line", 0));
+    lines->addWidget(crewText(title, titlePoints, qevkit::FontWeight::semibold, titleInk, "crew-board-lead-title", 0));
+    lines->addWidget(crewText(line, 12, qevkit::FontWeight::regular, lineInk, "crew-board-lead-line", 0));
     row->addLayout(lines, 1);
     return row;
 }
@@ -38,7 +38,7 @@ CrewLeadCard::CrewLeadCard(qevkit::VantorIcon icon, qevkit::IconHue hue, const s
 
 CrewReviewPanelCard::CrewReviewPanelCard(const ivukit::CrewPalette& palette, QWidget* parent)
     : CrewPlate({palette.card, 1, 14, palette.line, 1}, parent) {
-    setObjectName("crew-review-panel");
+    setObjectName("crew-board-review-panel");
     const ivukit::CrewReviewPanelFace face = ivukit::CrewReviewPanelFace::make();
     leadIconAndLines(this, new qevkitui::VantorIconView(qevkit::VantorIcon::review, qevkit::IconHue::indigo, 32),
                      face.title, face.line, palette.ink, palette.muted);
@@ -49,19 +49,19 @@ CrewReviewPanelCard::CrewReviewPanelCard(const ivukit::CrewPalette& palette, QWi
 CrewLeadRow::CrewLeadRow(const ivukit::CrewLeadFace& lead, const ivukit::CrewPalette& palette,
                          qevkit::HonestState::Kind fleetState, QWidget* parent)
     : QWidget(parent), fleetState_(fleetState) {
-    setObjectName("crew-lead-row");
+    setObjectName("crew-board-lead-row");
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     auto* ivu = new CrewPlate({ivukit::CrewPalette::night, 1, 14, std::nullopt, 0});
-    ivu->setObjectName("crew-lead-ivu");
+    ivu->setObjectName("crew-board-lead-ivu");
     ivu->setMinimumHeight(72);
     leadIconAndLines(ivu, new qevkitui::VantorIconView(qevkit::VantorIcon::ivu, qevkit::IconHue::violet, 32),
                      lead.ivuTitle, lead.ivuLine, ivukit::CrewPalette::onNight, ivukit::CrewPalette::onNightMuted);
     ivu->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* oracle = new CrewLeadCard(qevkit::VantorIcon::oracle, qevkit::IconHue::violet, lead.oracleName,
                                     lead.oracleLine, palette);
-    oracle->setObjectName("crew-lead-oracle");
+    oracle->setObjectName("crew-board-lead-oracle");
     row->addWidget(ivu, 1);
     row->addWidget(oracle, 1);
     row->addWidget(new CrewReviewPanelCard(palette), 1);
@@ -71,13 +71,13 @@ CrewLeadRow::CrewLeadRow(const ivukit::CrewLeadFace& lead, const ivukit::CrewPal
 CrewMeetHero::CrewMeetHero(const ivukit::CrewMeetFace& meet, const ivukit::CrewPalette& palette,
                            std::function<void()> meetOracle, QWidget* parent)
     : QWidget(parent) {
-    setObjectName("crew-meet-hero");
+    setObjectName("crew-board-meet-hero");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
     auto* card = new CrewPlate({palette.card, 1, 14, palette.line, 1});
-    card->setObjectName("crew-meet-card");
+    card->setObjectName("crew-board-meet-card");
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(28, 28, 28, 28);
     row->setSpacing(20);
@@ -85,16 +85,16 @@ CrewMeetHero::CrewMeetHero(const ivukit::CrewMeetFace& meet, const ivukit::CrewP
                    Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(8);
-    texts->addWidget(crewText(meet.title, 22, qevkit::FontWeight::semibold, palette.ink, "crew-meet-title", 0));
-    texts->addWidget(crewText(meet.lede, 13, qevkit::FontWeight::regular, palette.muted, "crew-meet-lede", 0));
+    texts->addWidget(crewText(meet.title, 22, qevkit::FontWeight::semibold, palette.ink, "crew-board-meet-title", 0));
+    texts->addWidget(crewText(meet.lede, 13, qevkit::FontWeight::regular, palette.muted, "crew-board-meet-lede", 0));
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
     actions->addWidget(crewButton(qevkitui::VantorButtonKind::primary(), meet.action, qevkit::VantorIcon::oracle,
-                                  qevkit::IconHue::violet, "crew-meet-action", std::move(meetOracle)));
+                                  qevkit::IconHue::violet, "crew-board-meet-action", std::move(meetOracle)));
     auto* trust = new QHBoxLayout;
     trust->setSpacing(4);
     trust->addWidget(new qevkitui::VantorIconView(qevkit::VantorIcon::trust, qevkit::IconHue::orchid, 14));
-    trust->addWidget(crewText(meet.trust, 11, qevkit::FontWeight::regular, palette.muted, "crew-meet-trust"));
+    trust->addWidget(crewText(meet.trust, 11, qevkit::FontWeight::regular, palette.muted, "crew-board-meet-trust"));
     actions->addLayout(trust);
     actions->addStretch(1);
     texts->addLayout(actions);
@@ -103,11 +103,11 @@ CrewMeetHero::CrewMeetHero(const ivukit::CrewMeetFace& meet, const ivukit::CrewP
 
     if (meet.keptAs) {
         auto* kept = new CrewInfoRow(*meet.keptAs, palette);
-        kept->setObjectName("crew-meet-kept-as");
+        kept->setObjectName("crew-board-meet-kept-as");
         column->addWidget(kept);
     }
     auto* noCrew = new CrewInfoRow(meet.noCrew, palette);
-    noCrew->setObjectName("crew-meet-no-crew");
+    noCrew->setObjectName("crew-board-meet-no-crew");
     column->addWidget(noCrew);
 }
 

@@ -40,7 +40,7 @@ private:
 CrewOwns::CrewOwns(const std::vector<std::string>& owns, const std::optional<std::string>& words,
                    const ivukit::CrewPalette& palette, std::optional<int> limit, QWidget* parent)
     : QWidget(parent) {
-    setObjectName("crew-owns");
+    setObjectName("crew-board-owns");
     auto* wrap = new CrewWrap(4, this);
     wrap->addWidget(
         crewText(qevkit::L10n::shared().t("qev.crew.seat.owns"), 12, qevkit::FontWeight::regular, palette.muted));
@@ -52,7 +52,7 @@ CrewOwns::CrewOwns(const std::vector<std::string>& owns, const std::optional<std
         auto* more = new CrewCodeChip("+" + qevkit::L10nFormat::number(static_cast<std::int64_t>(owns.size() - shown),
                                                                        qevkit::L10nFormat::currentLocale()),
                                       palette);
-        more->setObjectName("crew-owns-more");
+        more->setObjectName("crew-board-owns-more");
         wrap->addWidget(more);
     }
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -72,7 +72,7 @@ CrewSeatCard::CrewSeatCard(const ivukit::CrewSeatFace& face, const ivukit::CrewP
                 parent),
       selected_(selected),
       select_(std::move(select)) {
-    setObjectName(QString::fromStdString("crew-seat-card:" + face.id));
+    setObjectName(QString::fromStdString("crew-board-seat-card:" + face.id));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
@@ -82,12 +82,12 @@ CrewSeatCard::CrewSeatCard(const ivukit::CrewSeatFace& face, const ivukit::CrewP
     first->addWidget(new CrewMonogram(face.initials, face.hue, 32));
     auto* names = new QVBoxLayout;
     names->setSpacing(4);
-    names->addWidget(crewText(face.name, 13, qevkit::FontWeight::semibold, palette.ink, "crew-seat-name"));
-    names->addWidget(crewText(face.title, 12, qevkit::FontWeight::regular, palette.muted, "crew-seat-title"));
+    names->addWidget(crewText(face.name, 13, qevkit::FontWeight::semibold, palette.ink, "crew-board-seat-name"));
+    names->addWidget(crewText(face.title, 12, qevkit::FontWeight::regular, palette.muted, "crew-board-seat-title"));
     first->addLayout(names, 1);
     if (face.addedAt) {
         auto* chip = new CrewPlate({palette.raised, 1, 6, std::nullopt, 0});
-        chip->setObjectName("crew-seat-added-at");
+        chip->setObjectName("crew-board-seat-added-at");
         auto* inside = new QHBoxLayout(chip);
         inside->setContentsMargins(8, 4, 8, 4);
         inside->setSpacing(4);
@@ -101,7 +101,8 @@ CrewSeatCard::CrewSeatCard(const ivukit::CrewSeatFace& face, const ivukit::CrewP
     auto* second = new QHBoxLayout;
     second->setSpacing(4);
     second->addWidget(new qevkitui::VantorIconView(qevkit::VantorIcon::org, qevkit::IconHue::magenta, 12));
-    second->addWidget(crewText(face.reports, 12, qevkit::FontWeight::regular, palette.muted, "crew-seat-reports"), 1);
+    second->addWidget(crewText(face.reports, 12, qevkit::FontWeight::regular, palette.muted, "crew-board-seat-reports"),
+                      1);
     column->addLayout(second);
 
     column->addWidget(new CrewOwns(face.owns, face.ownsWords, palette, 4));
@@ -152,13 +153,13 @@ CrewDepartmentsGrid::CrewDepartmentsGrid(const ivukit::CrewBoardFace& face, cons
                                          const std::optional<std::string>& selected,
                                          std::function<void(const std::string& seatId)> select, QWidget* parent)
     : QWidget(parent) {
-    setObjectName("crew-departments");
+    setObjectName("crew-board-departments");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     for (const auto& department : face.departments) {
         auto* section = new QWidget;
-        section->setObjectName(QString::fromStdString("crew-department:" + department.id));
+        section->setObjectName(QString::fromStdString("crew-board-department:" + department.id));
         auto* inner = new QVBoxLayout(section);
         inner->setContentsMargins(0, 0, 0, 0);
         inner->setSpacing(8);
@@ -167,7 +168,7 @@ CrewDepartmentsGrid::CrewDepartmentsGrid(const ivukit::CrewBoardFace& face, cons
         header->addWidget(new SeatCardHueDot(department.hue));
         header->addWidget(crewText(department.name, 12, qevkit::FontWeight::semibold, palette.ink));
         header->addWidget(
-            crewText(department.count, 12, qevkit::FontWeight::regular, palette.muted, "crew-department-count"));
+            crewText(department.count, 12, qevkit::FontWeight::regular, palette.muted, "crew-board-department-count"));
         header->addStretch(1);
         inner->addLayout(header);
         auto* cards = new QWidget;

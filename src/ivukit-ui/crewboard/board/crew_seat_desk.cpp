@@ -17,23 +17,24 @@ namespace ivukitui {
 CrewDeskProject::CrewDeskProject(const ivukit::CrewDeskProjectFace& project, const ivukit::CrewPalette& palette,
                                  QWidget* parent)
     : CrewPlate({palette.raised, 1, 10, std::nullopt, 0}, parent) {
-    setObjectName(QString::fromStdString("crew-desk-project:" + project.id));
+    setObjectName(QString::fromStdString("crew-board-desk-project:" + project.id));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(new qevkitui::VantorIconView(qevkit::VantorIcon::projects, qevkit::IconHue::sky, 14));
-    auto* name = crewText(project.name, 12, qevkit::FontWeight::semibold, palette.ink, "crew-desk-project-name");
+    auto* name = crewText(project.name, 12, qevkit::FontWeight::semibold, palette.ink, "crew-board-desk-project-name");
     name->setMinimumWidth(std::min(name->sizeHint().width(), 72));
     header->addWidget(name, 1);
     header->addWidget(new CrewStateChip(project.kind, project.words));
     column->addLayout(header);
     for (const auto& line : project.lines)
-        column->addWidget(crewText(line, 12, qevkit::FontWeight::regular, palette.muted, "crew-desk-project-line", 0));
+        column->addWidget(
+            crewText(line, 12, qevkit::FontWeight::regular, palette.muted, "crew-board-desk-project-line", 0));
     if (project.note)
         column->addWidget(
-            crewText(*project.note, 12, qevkit::FontWeight::regular, palette.muted, "crew-desk-project-note", 0));
+            crewText(*project.note, 12, qevkit::FontWeight::regular, palette.muted, "crew-board-desk-project-note", 0));
 }
 
 CrewSeatDesk::CrewSeatDesk(const ivukit::CrewSeatFace& seat, const ivukit::CrewDeskFace& desk,
@@ -45,7 +46,7 @@ CrewSeatDesk::CrewSeatDesk(const ivukit::CrewSeatFace& seat, const ivukit::CrewD
       model_(model),
       state_(state),
       stateChanged_(std::move(stateChanged)) {
-    setObjectName("crew-seat-desk");
+    setObjectName("crew-board-seat-desk");
     const qevkit::L10n& l10n = qevkit::L10n::shared();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
@@ -56,8 +57,9 @@ CrewSeatDesk::CrewSeatDesk(const ivukit::CrewSeatFace& seat, const ivukit::CrewD
     header->addWidget(new CrewMonogram(seat.initials, seat.hue, 44));
     auto* names = new QVBoxLayout;
     names->setSpacing(4);
-    names->addWidget(crewText(seat.name, 15, qevkit::FontWeight::semibold, palette.ink, "crew-desk-name", 0));
-    names->addWidget(crewText(desk.subtitle, 12, qevkit::FontWeight::regular, palette.muted, "crew-desk-subtitle", 2));
+    names->addWidget(crewText(seat.name, 15, qevkit::FontWeight::semibold, palette.ink, "crew-board-desk-name", 0));
+    names->addWidget(
+        crewText(desk.subtitle, 12, qevkit::FontWeight::regular, palette.muted, "crew-board-desk-subtitle", 2));
     header->addLayout(names, 1);
     auto* rename = new qevkitui::VantorIconButton(QString::fromStdString(l10n.t("qev.crew.desk.rename")),
                                                   qevkit::VantorIcon::rename, qevkit::IconHue::cyan, false,
@@ -65,7 +67,7 @@ CrewSeatDesk::CrewSeatDesk(const ivukit::CrewSeatFace& seat, const ivukit::CrewD
                                                       state_ = {true, name, false};
                                                       if (stateChanged_) stateChanged_();
                                                   });
-    rename->setObjectName("crew-desk-rename");
+    rename->setObjectName("crew-board-desk-rename");
     header->addWidget(rename);
     column->addLayout(header);
 
@@ -75,7 +77,7 @@ CrewSeatDesk::CrewSeatDesk(const ivukit::CrewSeatFace& seat, const ivukit::CrewD
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
         auto* field = field_ = new QLineEdit(state_.draft);
-        field->setObjectName("crew-desk-rename-field");
+        field->setObjectName("crew-board-desk-rename-field");
         field->setMinimumWidth(96);
         field->setPlaceholderText(QString::fromStdString(l10n.t("qev.crew.desk.rename")));
         field->setAccessibleName(field->placeholderText());
@@ -84,9 +86,9 @@ CrewSeatDesk::CrewSeatDesk(const ivukit::CrewSeatFace& seat, const ivukit::CrewD
         row->addWidget(field, 1);
         row->addWidget(crewButton(qevkitui::VantorButtonKind::tinted(qevkit::IconHue::cyan),
                                   l10n.t("qev.crew.desk.renameSave"), qevkit::VantorIcon::selected,
-                                  qevkit::IconHue::cyan, "crew-desk-rename-save", [this] { save(); }));
+                                  qevkit::IconHue::cyan, "crew-board-desk-rename-save", [this] { save(); }));
         row->addWidget(crewButton(qevkitui::VantorButtonKind::quiet(), l10n.t("qev.crew.desk.renameCancel"),
-                                  qevkit::VantorIcon::dismiss, qevkit::IconHue::violet, "crew-desk-rename-cancel",
+                                  qevkit::VantorIcon::dismiss, qevkit::IconHue::violet, "crew-board-desk-rename-cancel",
                                   [this] {
                                       state_.renaming = false;
                                       if (stateChanged_) stateChanged_();
@@ -98,7 +100,7 @@ CrewSeatDesk::CrewSeatDesk(const ivukit::CrewSeatFace& seat, const ivukit::CrewD
                        {{"max",
                          qevkit::L10nFormat::number(static_cast<std::int64_t>(qevkit::crew::CrewStore::kMaxSeatName),
                                                     qevkit::L10nFormat::currentLocale())}}),
-                12, qevkit::FontWeight::regular, palette.ink, "crew-desk-rename-invalid", 0));
+                12, qevkit::FontWeight::regular, palette.ink, "crew-board-desk-rename-invalid", 0));
         column->addLayout(rows);
         field->setFocus();
     }
@@ -109,14 +111,17 @@ CrewSeatDesk::CrewSeatDesk(const ivukit::CrewSeatFace& seat, const ivukit::CrewD
     heading->setSpacing(8);
     heading->addWidget(new qevkitui::VantorIconView(qevkit::VantorIcon::owner, qevkit::IconHue::cyan, 18));
     heading->addWidget(
-        crewText(l10n.t("qev.crew.desk.title"), 13, qevkit::FontWeight::semibold, palette.ink, "crew-desk-title"), 1);
+        crewText(l10n.t("qev.crew.desk.title"), 13, qevkit::FontWeight::semibold, palette.ink, "crew-board-desk-title"),
+        1);
     column->addLayout(heading);
     if (desk.empty)
-        column->addWidget(crewText(*desk.empty, 12, qevkit::FontWeight::regular, palette.muted, "crew-desk-empty", 0));
+        column->addWidget(
+            crewText(*desk.empty, 12, qevkit::FontWeight::regular, palette.muted, "crew-board-desk-empty", 0));
     for (const auto& project : desk.projects) column->addWidget(new CrewDeskProject(project, palette));
-    column->addWidget(crewText(desk.footnote, 12, qevkit::FontWeight::regular, palette.muted, "crew-desk-footnote", 0));
+    column->addWidget(
+        crewText(desk.footnote, 12, qevkit::FontWeight::regular, palette.muted, "crew-board-desk-footnote", 0));
     column->addWidget(crewButton(qevkitui::VantorButtonKind::primary(), desk.open, qevkit::VantorIcon::findings,
-                                 qevkit::IconHue::violet, "crew-desk-open", std::move(open)),
+                                 qevkit::IconHue::violet, "crew-board-desk-open", std::move(open)),
                       0, Qt::AlignLeft);
     column->addStretch(1);
 }

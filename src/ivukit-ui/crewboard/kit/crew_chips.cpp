@@ -25,7 +25,7 @@ CrewStateChip::CrewStateChip(qevkit::HonestState::Kind kind, const std::string& 
     row->setContentsMargins(8, 4, 12, 4);
     row->setSpacing(6);
     row->addWidget(new qevkitui::SymbolView(QString::fromStdString(tone.symbol), tone.ink, 14));
-    words_ = crewText(words, 12, qevkit::FontWeight::semibold, tone.ink, "crew-state-words");
+    words_ = crewText(words, 12, qevkit::FontWeight::semibold, tone.ink, "crew-board-state-words");
     row->addWidget(words_);
     // Its ideal size unless the row has less room: then its words are cut.
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -60,7 +60,7 @@ CrewCodeChip::CrewCodeChip(const std::string& text, const ivukit::CrewPalette& p
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 8, 4);
     text_ = qevkitui::kitText(text, qevkitui::kitFont(10, qevkit::FontWeight::regular, qevkit::FontDesign::monospaced),
-                              palette.ink, "crew-code-chip-text");
+                              palette.ink, "crew-board-code-chip-text");
     row->addWidget(text_);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -73,7 +73,7 @@ CrewInfoRow::CrewInfoRow(const std::string& text, const ivukit::CrewPalette& pal
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(8);
     row->addWidget(new qevkitui::VantorIconView(qevkit::VantorIcon::info, qevkit::IconHue::sky, 16));
-    text_ = crewText(text, 12, qevkit::FontWeight::regular, palette.ink, "crew-info-text", 0);
+    text_ = crewText(text, 12, qevkit::FontWeight::regular, palette.ink, "crew-board-info-text", 0);
     row->addWidget(text_, 1);
 }
 

@@ -150,36 +150,36 @@ TEST_P(CrewBoardRender, EveryStateInBothAppearances) {
     };
     {
         BoardHome home(BoardHome::Start::none);
-        EXPECT_TRUE(home.has("crew-meet-hero"));
-        EXPECT_TRUE(home.has("crew-lead-row"));
-        EXPECT_TRUE(home.has("crew-review-panel"));
+        EXPECT_TRUE(home.has("crew-board-meet-hero"));
+        EXPECT_TRUE(home.has("crew-board-lead-row"));
+        EXPECT_TRUE(home.has("crew-board-review-panel"));
         render(home, "not_drafted");
     }
     {
         BoardHome home(BoardHome::Start::unreadable);
-        EXPECT_TRUE(home.has("crew-unreadable-card"));
-        home.click("crew-set-aside");
-        EXPECT_TRUE(home.has("crew-set-aside-panel"));
+        EXPECT_TRUE(home.has("crew-board-unreadable-card"));
+        home.click("crew-board-set-aside");
+        EXPECT_TRUE(home.has("crew-board-set-aside-panel"));
         render(home, "unreadable");
-        home.click("crew-set-aside-confirm");
-        EXPECT_TRUE(home.has("crew-meet-kept-as"));
+        home.click("crew-board-set-aside-confirm");
+        EXPECT_TRUE(home.has("crew-board-meet-kept-as"));
         render(home, "set_aside");
     }
     {
         BoardHome home(BoardHome::Start::crew);
-        EXPECT_TRUE(home.has("crew-seat-desk"));
+        EXPECT_TRUE(home.has("crew-board-seat-desk"));
         render(home, "on_duty");
-        home.click("crew-desk-rename");
-        ASSERT_TRUE(home.named<QLineEdit>("crew-desk-rename-field"));
-        home.named<QLineEdit>("crew-desk-rename-field")->setText("Grace\tHopper");
-        home.click("crew-desk-rename-save");
-        EXPECT_TRUE(home.has("crew-desk-rename-invalid"));
-        EXPECT_TRUE(home.has("crew-write-refused"));
+        home.click("crew-board-desk-rename");
+        ASSERT_TRUE(home.named<QLineEdit>("crew-board-desk-rename-field"));
+        home.named<QLineEdit>("crew-board-desk-rename-field")->setText("Grace\tHopper");
+        home.click("crew-board-desk-rename-save");
+        EXPECT_TRUE(home.has("crew-board-desk-rename-invalid"));
+        EXPECT_TRUE(home.has("crew-board-write-refused"));
         render(home, "rename_refused");
     }
     {
         BoardHome home(BoardHome::Start::crew, false);
-        EXPECT_TRUE(home.has("crew-needs-profile"));
+        EXPECT_TRUE(home.has("crew-board-needs-profile"));
         render(home, "needs_profile");
     }
 }
@@ -193,8 +193,8 @@ TEST(CrewBoardView, ARenameSavedFromTheDeskReachesTheFileAndTheHeader) {
     ASSERT_TRUE(current);
     // The first seat whose desk counts findings, in department order.
     EXPECT_EQ(*current, "cto");
-    home.click("crew-desk-rename");
-    auto* field = home.named<QLineEdit>("crew-desk-rename-field");
+    home.click("crew-board-desk-rename");
+    auto* field = home.named<QLineEdit>("crew-board-desk-rename-field");
     ASSERT_TRUE(field);
     EXPECT_EQ(field->text().toStdString(), crewboardtest::crewStore().read().crew.seat(CompanyRole::cto)->displayName);
     field->clear();
@@ -202,95 +202,96 @@ TEST(CrewBoardView, ARenameSavedFromTheDeskReachesTheFileAndTheHeader) {
     QTest::keyClick(field, Qt::Key_Return);
     boardSettle();
     EXPECT_EQ(crewboardtest::crewStore().read().crew.seat(CompanyRole::cto)->displayName, "Grace Hopper");
-    EXPECT_FALSE(home.has("crew-desk-rename-field"));
-    EXPECT_EQ(home.textOf("crew-desk-name"), "Grace Hopper");
-    EXPECT_FALSE(home.has("crew-write-refused"));
+    EXPECT_FALSE(home.has("crew-board-desk-rename-field"));
+    EXPECT_EQ(home.textOf("crew-board-desk-name"), "Grace Hopper");
+    EXPECT_FALSE(home.has("crew-board-write-refused"));
 
     // A refusal keeps the row open with the typed text; Cancel closes it.
-    home.click("crew-desk-rename");
-    home.named<QLineEdit>("crew-desk-rename-field")->setText(QString(81, 'a'));
-    home.click("crew-desk-rename-save");
-    EXPECT_EQ(home.named<QLineEdit>("crew-desk-rename-field")->text(), QString(81, 'a'));
-    EXPECT_EQ(home.textOf("crew-desk-rename-invalid"),
+    home.click("crew-board-desk-rename");
+    home.named<QLineEdit>("crew-board-desk-rename-field")->setText(QString(81, 'a'));
+    home.click("crew-board-desk-rename-save");
+    EXPECT_EQ(home.named<QLineEdit>("crew-board-desk-rename-field")->text(), QString(81, 'a'));
+    EXPECT_EQ(home.textOf("crew-board-desk-rename-invalid"),
               "A name can’t be blank, longer than 80 characters, or hold a line break.");
-    home.click("crew-desk-rename-cancel");
-    EXPECT_FALSE(home.has("crew-desk-rename-field"));
-    home.click("crew-desk-rename");
-    EXPECT_FALSE(home.has("crew-desk-rename-invalid"));
-    EXPECT_EQ(home.named<QLineEdit>("crew-desk-rename-field")->text(), "Grace Hopper");
+    home.click("crew-board-desk-rename-cancel");
+    EXPECT_FALSE(home.has("crew-board-desk-rename-field"));
+    home.click("crew-board-desk-rename");
+    EXPECT_FALSE(home.has("crew-board-desk-rename-invalid"));
+    EXPECT_EQ(home.named<QLineEdit>("crew-board-desk-rename-field")->text(), "Grace Hopper");
 
-    home.click("crew-desk-open");
+    home.click("crew-board-desk-open");
     EXPECT_EQ(home.opened, std::vector<std::string>{"cto"});
 }
 
 TEST(CrewBoardView, PickingASeatShowsItsDeskAndTheBarDrivesTheModel) {
     BoardHome home(BoardHome::Start::crew);
-    auto* card = home.named<ivukitui::CrewSeatCard>("crew-seat-card:ciso");
+    auto* card = home.named<ivukitui::CrewSeatCard>("crew-board-seat-card:ciso");
     ASSERT_TRUE(card);
     EXPECT_FALSE(card->isSelected());
     QTest::mouseClick(card, Qt::LeftButton);
     boardSettle();
     EXPECT_EQ(home.view->currentSeat(), "ciso");
-    EXPECT_TRUE(home.named<ivukitui::CrewSeatCard>("crew-seat-card:ciso")->isSelected());
-    EXPECT_EQ(home.textOf("crew-desk-subtitle"), "Head of Security · reports to Ivu");
-    EXPECT_TRUE(home.has("crew-desk-project:0-parser"));
+    EXPECT_TRUE(home.named<ivukitui::CrewSeatCard>("crew-board-seat-card:ciso")->isSelected());
+    EXPECT_EQ(home.textOf("crew-board-desk-subtitle"), "Head of Security · reports to Ivu");
+    EXPECT_TRUE(home.has("crew-board-desk-project:0-parser"));
 
-    auto* ten = home.named<ivukitui::CrewSizeOption>("crew-size-10");
+    auto* ten = home.named<ivukitui::CrewSizeOption>("crew-board-size-10");
     ASSERT_TRUE(ten);
     EXPECT_TRUE(ten->isSelectedSize());
     EXPECT_EQ(ten->accessibleName(), "10 seats");
-    home.click("crew-size-20");
+    home.click("crew-board-size-20");
     EXPECT_EQ(crewboardtest::crewStore().read().crew.seats.size(), 20u);
-    EXPECT_TRUE(home.named<ivukitui::CrewSizeOption>("crew-size-20")->isSelectedSize());
+    EXPECT_TRUE(home.named<ivukitui::CrewSizeOption>("crew-board-size-20")->isSelectedSize());
     const std::string before = testsupport::readFile(crewboardtest::crewStore().path());
-    home.click("crew-reroll");
+    home.click("crew-board-reroll");
     EXPECT_NE(testsupport::readFile(crewboardtest::crewStore().path()), before);
     EXPECT_EQ(home.view->currentSeat(), "ciso");  // the pick survives a redraw
 }
 
 TEST(CrewBoardView, WithoutACompanyLineNothingCanBeDrafted) {
     BoardHome home(BoardHome::Start::crew, false);
-    for (const char* name : {"crew-size-10", "crew-size-20", "crew-size-30", "crew-size-50", "crew-reroll"})
+    for (const char* name :
+         {"crew-board-size-10", "crew-board-size-20", "crew-board-size-30", "crew-board-size-50", "crew-board-reroll"})
         EXPECT_FALSE(home.named<QAbstractButton>(name)->isEnabled()) << name;
-    EXPECT_TRUE(home.named<ivukitui::CrewSizeOption>("crew-size-10")->isSelectedSize());
-    EXPECT_TRUE(home.has("crew-needs-profile"));
+    EXPECT_TRUE(home.named<ivukitui::CrewSizeOption>("crew-board-size-10")->isSelectedSize());
+    EXPECT_TRUE(home.has("crew-board-needs-profile"));
 }
 
 TEST(CrewBoardView, TheUnreadableCardCopiesRevealsAndSetsAside) {
     BoardHome home(BoardHome::Start::unreadable);
     const std::string path = crewboardtest::crewStore().path();
-    auto* chip = home.named<ivukitui::CrewCodeChip>("crew-unreadable-path");
+    auto* chip = home.named<ivukitui::CrewCodeChip>("crew-board-unreadable-path");
     ASSERT_TRUE(chip);
     EXPECT_TRUE(chip->text().startsWith("~/")) << chip->text().toStdString();
-    EXPECT_FALSE(home.has("crew-bar"));
+    EXPECT_FALSE(home.has("crew-board-bar"));
 
-    home.click("crew-unreadable-copy-path");
+    home.click("crew-board-unreadable-copy-path");
     EXPECT_EQ(home.pasteboard.written, std::vector<std::string>{path});
-    EXPECT_EQ(home.named<QWidget>("crew-unreadable-copy-path")->findChild<qevkitui::VantorLabel*>()->title(),
+    EXPECT_EQ(home.named<QWidget>("crew-board-unreadable-copy-path")->findChild<qevkitui::VantorLabel*>()->title(),
               "Path copied");
-    home.click("crew-unreadable-reveal");
+    home.click("crew-board-unreadable-reveal");
     EXPECT_EQ(home.revealed, std::vector<std::string>{path});
 
-    home.click("crew-set-aside");
-    EXPECT_FALSE(home.named<QAbstractButton>("crew-set-aside")->isEnabled());
-    home.click("crew-set-aside-cancel");
-    EXPECT_FALSE(home.has("crew-set-aside-panel"));
-    EXPECT_TRUE(home.named<QAbstractButton>("crew-set-aside")->isEnabled());
+    home.click("crew-board-set-aside");
+    EXPECT_FALSE(home.named<QAbstractButton>("crew-board-set-aside")->isEnabled());
+    home.click("crew-board-set-aside-cancel");
+    EXPECT_FALSE(home.has("crew-board-set-aside-panel"));
+    EXPECT_TRUE(home.named<QAbstractButton>("crew-board-set-aside")->isEnabled());
 
     // A file already under the kept name: refused, and the card stays.
     const std::string folder = std::filesystem::path(path).parent_path().string();
     const std::string taken = folder + "/" + crewboardtest::crewStore().setAsideName(testsupport::kNow);
     testsupport::writeFile(taken, "taken");
-    home.click("crew-set-aside");
-    home.click("crew-set-aside-confirm");
-    EXPECT_EQ(home.textOf("crew-set-aside-refused"), "It was not moved: a file with that name is already there.");
+    home.click("crew-board-set-aside");
+    home.click("crew-board-set-aside-confirm");
+    EXPECT_EQ(home.textOf("crew-board-set-aside-refused"), "It was not moved: a file with that name is already there.");
     std::filesystem::remove(taken);
-    home.click("crew-set-aside");
-    home.click("crew-set-aside-confirm");
-    EXPECT_TRUE(home.has("crew-meet-hero"));
-    EXPECT_NE(home.named<ivukitui::CrewInfoRow>("crew-meet-kept-as")->text().indexOf("crew.json.set-aside-"), -1);
+    home.click("crew-board-set-aside");
+    home.click("crew-board-set-aside-confirm");
+    EXPECT_TRUE(home.has("crew-board-meet-hero"));
+    EXPECT_NE(home.named<ivukitui::CrewInfoRow>("crew-board-meet-kept-as")->text().indexOf("crew.json.set-aside-"), -1);
     EXPECT_EQ(testsupport::readFile(taken), "{\"schema\": 3}");
-    home.click("crew-meet-action");
+    home.click("crew-board-meet-action");
     EXPECT_EQ(home.met, 1);
 }
 
@@ -321,16 +322,16 @@ TEST(CrewBoardView, SeatCardsCutWhatTheyOwnAndDesksShowItAll) {
     EXPECT_EQ(live.accessibleDescription(), "Show Sam Okafor’s desk");
     EXPECT_EQ(live.look().borderWidth, 2);
     EXPECT_EQ(inert.look().borderWidth, 1);
-    EXPECT_FALSE(live.findChild<QWidget*>("crew-seat-added-at"));
+    EXPECT_FALSE(live.findChild<QWidget*>("crew-board-seat-added-at"));
 }
 
 TEST(CrewBoardView, AnOwnerLineReadsItsFace) {
     const ivukit::CrewOwnerLineFace owned{"Owner · Sam Okafor, Head of Security", "routed by **/auth/**", false};
     ivukitui::CrewOwnerLineView view(owned, ivukit::CrewBoardHost::vantorel);
-    EXPECT_EQ(view.findChild<qevkitui::KitText*>("crew-owner-line-route")->text(), "routed by **/auth/**");
+    EXPECT_EQ(view.findChild<qevkitui::KitText*>("crew-board-owner-line-route")->text(), "routed by **/auth/**");
     const ivukit::CrewOwnerLineFace refused{"No owner: the assignment was refused (seat.invalid).", std::nullopt, true};
     ivukitui::CrewOwnerLineView refusedView(refused, ivukit::CrewBoardHost::qevPipeline);
-    EXPECT_FALSE(refusedView.findChild<qevkitui::KitText*>("crew-owner-line-route"));
+    EXPECT_FALSE(refusedView.findChild<qevkitui::KitText*>("crew-board-owner-line-route"));
     for (const auto appearance : {qevkit::Appearance::light, qevkit::Appearance::dark}) {
         qevkitui::ActiveAppearance::shared().setForced(appearance);
         const std::string look = appearance == qevkit::Appearance::dark ? "dark" : "light";
