@@ -248,6 +248,18 @@ TEST(CrewBoardView, PickingASeatShowsItsDeskAndTheBarDrivesTheModel) {
     EXPECT_EQ(home.view->currentSeat(), "ciso");  // the pick survives a redraw
 }
 
+TEST(CrewBoardView, AnotherLanguageDrawsTheBoardAgain) {
+    BoardHome home(BoardHome::Start::crew);
+    const std::size_t before = home.model->faceBuilds();
+    qevkit::L10n::shared().setLocale(qevkit::AppLocale::de);
+    boardSettle();
+    qevkit::L10n::shared().setLocale(qevkit::AppLocale::en);
+    boardSettle();
+    EXPECT_GE(home.model->faceBuilds(), before + 2);
+    home.view->rebuildNow();  // the same input: the memo answers
+    EXPECT_EQ(home.model->faceBuilds(), before + 2);
+}
+
 TEST(CrewBoardView, WithoutACompanyLineNothingCanBeDrafted) {
     BoardHome home(BoardHome::Start::crew, false);
     for (const char* name :
