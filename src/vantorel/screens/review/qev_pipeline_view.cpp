@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <unordered_map>
 
 #include "qevkit-ui/kit/empty_state.h"
 #include "qevkit-ui/kit/kit_font.h"
@@ -21,6 +22,7 @@
 #include "qevkit/lanes/bus/lane_bus.h"
 #include "qevkit/review/console/console_summaries.h"
 #include "qevkit/review/console/tools_menu_model.h"
+#include "qevkit/review/records/qev_finding_bodies.h"
 #include "qevkit/review/seats/qev_seat_scorecard.h"
 #include "qevkit/review/seatviews/seat_chips.h"
 #include "qevkit/review/seatviews/seat_empty_copy.h"
@@ -467,7 +469,21 @@ QWidget* QevPipelineView::buildSeatFindings() {
     environment.sendToLane = [hook](const std::string& lane, const std::string& subject,
                                     const std::optional<std::string>& body) { hook(lane, subject, body.value_or("")); };
     environment.actionRow = slots_.findingActions;
-    for (const auto& finding : findings) {
+    // A review's long texts are read again once for all of its cards here,
+    // not once per card.
+    std::unordered_map<const qevkit::QevReview*, std::shared_ptr<const qevkit::QevReview>> withBodies;
+    for (qevkit::SeatFinding finding : findings) {
+        auto [known, fresh] = withBodies.try_emplace(finding.review.get());
+        if (fresh) {
+            auto whole = qevkit::QevFindingBodies::whole(finding.review);
+            if (whole.complete()) known->second = std::move(whole.review);
+        }
+        if (known->second && known->second != finding.review) {
+            if (const auto* item = qevkit::QevFindingBodies::samePlace(*finding.review, finding.item, *known->second)) {
+                finding.item = item;
+                finding.review = known->second;
+            }
+        }
         const qevkit::QevReview& review = *finding.review;
         const std::string context = review.projectName + " · " + review.targetLabel().value_or(review.scope) + " · " +
                                     Theme::relative(review.createdAt, now);
