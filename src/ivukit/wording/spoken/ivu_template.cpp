@@ -98,20 +98,7 @@ std::string severity(std::string_view s) {
     return qevkit::UnicodeText::lowercased(s);
 }
 
-std::string capitalizedFirst(std::string_view s) {
-    if (s.empty()) return {};
-    // The first code point's length in UTF-8.
-    std::size_t length = 1;
-    const auto lead = static_cast<unsigned char>(s[0]);
-    if (lead >= 0xF0)
-        length = 4;
-    else if (lead >= 0xE0)
-        length = 3;
-    else if (lead >= 0xC0)
-        length = 2;
-    length = std::min(length, s.size());
-    return qevkit::UnicodeText::uppercased(s.substr(0, length)) + std::string(s.substr(length));
-}
+std::string capitalizedFirst(std::string_view s) { return qevkit::UnicodeText::capitalizedFirst(s); }
 
 std::string withoutTerminalStop(std::string_view s) {
     std::string out(qevkit::UnicodeText::trimmed(s));

@@ -111,6 +111,21 @@ std::string uppercased(std::string_view text) {
     return utf8(unicode(text).toUpper(icu::Locale::getRoot()));
 }
 
+std::string capitalizedFirst(std::string_view text) {
+    if (text.empty()) return {};
+    // The first code point's length in UTF-8.
+    std::size_t length = 1;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead >= 0xF0)
+        length = 4;
+    else if (lead >= 0xE0)
+        length = 3;
+    else if (lead >= 0xC0)
+        length = 2;
+    length = std::min(length, text.size());
+    return uppercased(text.substr(0, length)) + std::string(text.substr(length));
+}
+
 std::string nfc(std::string_view text) {
     if (isAscii(text)) return std::string(text);
     UErrorCode status = U_ZERO_ERROR;

@@ -34,6 +34,8 @@ std::string firstCodePoints(std::string_view text, std::size_t count);
 // Full Unicode case mapping without a locale.
 std::string lowercased(std::string_view text);
 std::string uppercased(std::string_view text);
+// The first code point upper-cased, the rest as it is.
+std::string capitalizedFirst(std::string_view text);
 
 // Unicode canonical composition (NFC).
 std::string nfc(std::string_view text);

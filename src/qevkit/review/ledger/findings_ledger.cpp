@@ -25,21 +25,6 @@ std::string lastComponent(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Upper-cases the first character only (plain, no locale).
-std::string capitalizedFirst(const std::string& text) {
-    if (text.empty()) return text;
-    std::size_t length = 1;
-    const auto lead = static_cast<unsigned char>(text[0]);
-    if (lead >= 0xF0)
-        length = 4;
-    else if (lead >= 0xE0)
-        length = 3;
-    else if (lead >= 0xC0)
-        length = 2;
-    length = std::min(length, text.size());
-    return UnicodeText::uppercased(std::string_view(text).substr(0, length)) + text.substr(length);
-}
-
 struct SeverityCounts {
     std::int64_t critical = 0, high = 0, med = 0, low = 0;
 };
@@ -180,7 +165,7 @@ std::string standingSentence(const QevReview& review, std::int64_t judged) {
 std::optional<std::string> claimSentence(const QevReview& review, QevService::CanonicalRootCache& roots) {
     auto claim = QevService::attributionClaim(review, roots);
     if (!claim) return std::nullopt;
-    return L10n::shared().t("vl.ledger.claimCountedHere", {{"claim", capitalizedFirst(*claim)}});
+    return L10n::shared().t("vl.ledger.claimCountedHere", {{"claim", UnicodeText::capitalizedFirst(*claim)}});
 }
 
 LedgerEntry entry(const QevReview& review, std::int64_t judged, const std::string& home,
