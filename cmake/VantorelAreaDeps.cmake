@@ -25,6 +25,8 @@ set(VANTOREL_FEATURE_ORDER
   qevkit/foundation qevkit/connectors qevkit/providers qevkit/shared qevkit/crew qevkit/runtime qevkit/team qevkit/usage qevkit/history
   qevkit/signals qevkit/lanes qevkit/live qevkit/continuity qevkit/review qevkit/directives qevkit/findings
   qevkit/notifications qevkit/bylaw qevkit/surfaces qevkit/export qevkit/decisions qevkit/radar qevkit/governance qevkit/workspace qevkit/overview qevkit/vault qevkit/onboarding
+  # The assistant's module: its words and facts first.
+  ivukit/facts ivukit/wording ivukit/personas ivukit/voice
   # The updater's module: the https client below the updater that uses it.
   appupdate/net appupdate/updater appupdate/signalpost
   # The application's layers: the per-feature state objects, the services

@@ -1,0 +1,1 @@
+vantorel_area(DEPS wording/spoken wording/gates qevkit_foundation_l10n qevkit_foundation_core)

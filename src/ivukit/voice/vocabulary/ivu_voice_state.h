@@ -1,0 +1,101 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "ivukit/wording/spoken/ivu_line.h"
+#include "ivukit/wording/spoken/ivu_unavailable.h"
+
+namespace ivukit {
+
+// The voice as the user sees it.
+struct IvuVoiceState {
+    enum class Kind { listening, speaking, unavailable, idle, thinking, muted };
+    Kind kind = Kind::idle;
+    float level = 0;                    // listening and speaking
+    std::optional<IvuUnavailable> why;  // unavailable
+
+    static IvuVoiceState listening(float level) { return {Kind::listening, level, std::nullopt}; }
+    static IvuVoiceState speaking(float level) { return {Kind::speaking, level, std::nullopt}; }
+    static IvuVoiceState unavailable(IvuUnavailable reason) { return {Kind::unavailable, 0, reason}; }
+    static IvuVoiceState of(Kind kind) { return {kind, 0, std::nullopt}; }
+    bool operator==(const IvuVoiceState&) const = default;
+};
+
+// The microphone mode setting.
+enum class IvuMicMode { off, pushToTalk, liveSession };
+
+namespace IvuMicModes {
+inline constexpr std::array<IvuMicMode, 3> allCases{IvuMicMode::off, IvuMicMode::pushToTalk, IvuMicMode::liveSession};
+std::string_view rawValue(IvuMicMode mode);
+// Exact, case-sensitive.
+std::optional<IvuMicMode> fromRawValue(std::string_view raw);
+}  // namespace IvuMicModes
+
+// The microphone side; filled by the voice.
+class IvuListening {
+public:
+    virtual ~IvuListening() = default;
+    // Each recognised text is handed to the handler.
+    virtual void onTranscript(std::function<void(const std::string&)> handler) = 0;
+    virtual bool isListening() const = 0;
+    // An error text when the microphone could not be opened.
+    virtual std::optional<std::string> start(IvuMicMode mode) = 0;
+    virtual void stop() = 0;
+};
+
+// The speaker side; filled by the voice. `done` gets an error text, or none
+// when the line was spoken.
+class IvuSpeaking {
+public:
+    virtual ~IvuSpeaking() = default;
+    virtual void speak(const IvuLine& line, const std::string& voice, double speed,
+                       std::function<void(std::optional<std::string> error)> done) = 0;
+    virtual void cancelAll() = 0;
+};
+
+// The raw inputs the voice state is derived from.
+class IvuState {
+public:
+    explicit IvuState(std::shared_ptr<IvuListening> listener = nullptr) : listener_(std::move(listener)) {}
+
+    float inputLevel = 0;
+    std::optional<float> outputLevel;
+    bool isThinking = false;
+    bool isMuted = false;
+    std::optional<IvuUnavailable> unavailable;
+
+    bool isListening() const { return listener_ && listener_->isListening(); }
+    IvuVoiceState voice() const {
+        return derive(isListening(), inputLevel, outputLevel, isThinking, isMuted, unavailable);
+    }
+    // The first rule that applies: listening (unless the microphone is
+    // refused or silent), unavailable, speaking, thinking, muted, idle.
+    static IvuVoiceState derive(bool isListening, float inputLevel, std::optional<float> outputLevel, bool isThinking,
+                                bool isMuted, const std::optional<IvuUnavailable>& unavailable);
+    // Not finite or at most 0 is 0; above 1 is 1.
+    static float clamped(float level);
+
+private:
+    std::shared_ptr<IvuListening> listener_;
+};
+
+// The live voice relay: one published state, changes told through a callback.
+class IvuLiveVoice {
+public:
+    using Listener = std::function<void(const IvuVoiceState&)>;
+    const IvuVoiceState& voice() const { return voice_; }
+    // Publishes when the state differs in any way, levels included.
+    void publish(const IvuVoiceState& state);
+    void onChange(Listener listener) { listener_ = std::move(listener); }
+
+private:
+    IvuVoiceState voice_ = IvuVoiceState::of(IvuVoiceState::Kind::idle);
+    Listener listener_;
+};
+
+}  // namespace ivukit

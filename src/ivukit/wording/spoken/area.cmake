@@ -1,0 +1,1 @@
+vantorel_area(DEPS wording/words qevkit_review_seats qevkit_foundation_core)
