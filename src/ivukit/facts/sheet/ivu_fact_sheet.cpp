@@ -63,27 +63,16 @@ IvuFactSheet::TopFinding IvuFactSheet::TopFinding::make(std::string severity, st
     return top;
 }
 
-IvuFactSheet::Project IvuFactSheet::Project::make(Fields f) {
-    Project p;
-    p.id = f.id ? *f.id : f.name;
-    p.name = std::move(f.name);
-    p.watched = f.watched;
-    p.hasReviewSetUp = f.hasReviewSetUp;
-    p.maxSeverity = std::move(f.maxSeverity);
-    p.findingCount = f.findingCount;
-    p.countAtMaxSeverity = f.countAtMaxSeverity;
-    p.newest = f.newest;
-    p.topFinding = std::move(f.topFinding);
-    p.kind = f.kind;
-    if (!p.kind && f.stateWord) {
+IvuFactSheet::Project IvuFactSheet::Project::make(Project p) {
+    if (p.id.empty()) p.id = p.name;
+    if (!p.kind && p.stateWord) {
         for (HonestKind kind : qevkit::kAllHonestStateKinds) {
-            if (qevkit::word(kind) == *f.stateWord || englishWord(kind) == *f.stateWord) {
+            if (qevkit::word(kind) == *p.stateWord || englishWord(kind) == *p.stateWord) {
                 p.kind = kind;
                 break;
             }
         }
     }
-    p.stateWord = std::move(f.stateWord);
     return p;
 }
 
@@ -139,7 +128,7 @@ std::string IvuFactSheet::json() const {
                 root["bylaw_reach"] = kFactsNotMeasured;
             }
         }
-        if (crew) root["crew"] = FactsJson::parse(crew->json);
+        if (crew) root["crew"] = crew->crewJSON();
         std::string text = root.dump(-1, ' ', false, FactsJson::error_handler_t::strict);
         if (!qevkit::isValidUtf8(text)) return std::string(fallbackJson);
         return text;
@@ -162,12 +151,18 @@ std::vector<std::string> IvuFactSheet::numbersIn(std::string_view text) {
         icu::UnicodeString composed = normalizer->normalize(input, status);
         if (U_SUCCESS(status)) input = composed;
     }
-    status = U_ZERO_ERROR;
-    UParseError parseError{};
-    std::unique_ptr<icu::RegexPattern> pattern(
-        icu::RegexPattern::compile(u"\\p{Nd}+(?:[.,]\\p{Nd}+)?", 0, parseError, status));
+    // Compiled once for the process: the pattern is fixed, and each scan
+    // makes its own matcher, so every answer equals compiling it per scan.
+    static const std::unique_ptr<icu::RegexPattern> pattern = [] {
+        UErrorCode compileStatus = U_ZERO_ERROR;
+        UParseError parseError{};
+        std::unique_ptr<icu::RegexPattern> compiled(
+            icu::RegexPattern::compile(u"\\p{Nd}+(?:[.,]\\p{Nd}+)?", 0, parseError, compileStatus));
+        return U_FAILURE(compileStatus) ? nullptr : std::move(compiled);
+    }();
     std::vector<std::string> numbers;
-    if (U_FAILURE(status) || !pattern) return numbers;
+    status = U_ZERO_ERROR;
+    if (!pattern) return numbers;
     std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
     if (U_FAILURE(status) || !matcher) return numbers;
     while (matcher->find(status) && U_SUCCESS(status)) numbers.push_back(qevkit::IcuUtf8::utf8(matcher->group(status)));
@@ -201,8 +196,9 @@ std::set<std::string> IvuFactSheet::groundedNumerals() const {
             if (d.title) addText(*d.title);
     }
     if (crew) {
-        if (crew->size) grounded.insert(factsInteger(*crew->size));
-        for (const std::string& text : crew->groundTexts) addText(text);
+        if (const qevkit::crew::Crew* drafted = crew->crew())
+            grounded.insert(factsInteger(qevkit::crew::seatCount(drafted->size)));
+        for (const std::string& text : crew->groundTexts()) addText(text);
     }
     return grounded;
 }
@@ -219,12 +215,13 @@ std::vector<IvuFactSheet::Project> IvuFactSheet::neverOpened() const {
 }
 
 std::string IvuFactSheet::englishKey(std::string_view key, const qevkit::L10nArgs& args,
-                                     std::string_view assistantName) {
+                                     std::optional<std::string> assistantName) {
     const auto& table = qevkit::EnglishFloor::table();
     const auto it = table.find(key);
     if (it == table.end()) return std::string(key);
     qevkit::L10nArgs filled = args;
-    if (!filled.contains("assistant")) filled["assistant"] = std::string(assistantName);
+    if (!filled.contains("assistant"))
+        filled["assistant"] = assistantName ? *assistantName : qevkit::L10n::shared().assistantName();
     std::string text = qevkit::L10n::interpolate(it->second, filled).text;
     // What is still a placeholder had no value.
     std::size_t from = 0;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ivukit/facts/sheet/ivu_crew_facts.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/review/seats/honest_state.h"
 
@@ -48,22 +49,9 @@ struct IvuFactSheet {
         std::optional<HonestKind> kind;
         std::string id;
 
-        struct Fields {
-            std::string name;
-            bool watched = false;
-            bool hasReviewSetUp = false;
-            std::optional<std::string> stateWord;
-            std::optional<std::string> maxSeverity;
-            std::optional<int> findingCount;
-            std::optional<int> countAtMaxSeverity;
-            std::optional<std::chrono::system_clock::time_point> newest;
-            std::optional<TopFinding> topFinding;
-            std::optional<HonestKind> kind;
-            std::optional<std::string> id;
-        };
-        // An absent id becomes the name; an absent kind is read from the
+        // An empty id becomes the name; an absent kind is read from the
         // state word (localised or English), a given kind wins.
-        static Project make(Fields fields);
+        static Project make(Project fields);
         bool operator==(const Project&) const = default;
     };
 
@@ -87,19 +75,9 @@ struct IvuFactSheet {
         bool operator==(const Console&) const = default;
     };
 
-    // The crew part: a drafted crew's facts, written as the "crew" member.
-    // Filled by the crew facts; kept here as the encoded member and the
-    // numbers it grounds so that the sheet stays independent of the crew.
-    struct CrewPart {
-        std::string json;                      // the crew object, compact
-        std::vector<std::string> groundTexts;  // texts whose numbers count
-        std::optional<int> size;               // a drafted crew's seats
-        bool operator==(const CrewPart&) const = default;
-    };
-
     std::vector<Project> projects;
     std::optional<Console> console;
-    std::optional<CrewPart> crew;
+    std::optional<IvuCrewFacts> crew;  // absent when the crew was not read
 
     bool operator==(const IvuFactSheet&) const = default;
 
@@ -116,10 +94,10 @@ struct IvuFactSheet {
     std::vector<Project> neverOpened() const;
 
     // A key's English floor text filled from the arguments ("{{assistant}}"
-    // from `assistantName` unless given); a placeholder without a value is
+    // from `assistantName`, else the assistant's display name, unless given); a placeholder without a value is
     // written "—"; the key itself when the floor lacks it.
     static std::string englishKey(std::string_view key, const qevkit::L10nArgs& args,
-                                  std::string_view assistantName = "Ivu");
+                                  std::optional<std::string> assistantName = std::nullopt);
     // The numbers of a text: NFKC, then every "\p{Nd}+(?:[.,]\p{Nd}+)?".
     static std::vector<std::string> numbersIn(std::string_view text);
 };

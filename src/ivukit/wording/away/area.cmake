@@ -1,1 +1,1 @@
-vantorel_area(DEPS qevkit_review_seats qevkit_foundation_l10n qevkit_foundation_core)
+vantorel_area(DEPS qevkit_review_seats qevkit_foundation_l10n)

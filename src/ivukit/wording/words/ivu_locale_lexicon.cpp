@@ -31,21 +31,7 @@ std::optional<std::string> IvuLocaleLexicon::pattern(std::string_view entry, App
         body.remove_suffix(1);
         stem = true;
     }
-    std::string joined;
-    std::string piece;
-    auto flush = [&] {
-        if (piece.empty()) return;
-        if (!joined.empty()) joined += "[\\s-]+";
-        joined += IvuRegex::escaped(piece);
-        piece.clear();
-    };
-    for (char c : body) {
-        if (c == ' ' || c == '-')
-            flush();
-        else
-            piece += c;
-    }
-    flush();
+    const std::string joined = IvuRegex::joinedPieces(body);
     if (joined.empty()) return std::nullopt;
     if (unspaced(locale)) {
         std::string out;

@@ -141,6 +141,25 @@ std::string escaped(std::string_view literal) {
     return out;
 }
 
+std::string joinedPieces(std::string_view phrase) {
+    std::string joined;
+    std::string piece;
+    auto flush = [&] {
+        if (piece.empty()) return;
+        if (!joined.empty()) joined += "[\\s-]+";
+        joined += escaped(piece);
+        piece.clear();
+    };
+    for (char c : phrase) {
+        if (c == ' ' || c == '-')
+            flush();
+        else
+            piece += c;
+    }
+    flush();
+    return joined;
+}
+
 icu::UnicodeString nfkc(const icu::UnicodeString& text) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* normalizer = icu::Normalizer2::getNFKCInstance(status);

@@ -50,6 +50,9 @@ std::string replacedLiterally(std::string_view pattern, std::string_view text, s
 
 // A literal text as a pattern that matches exactly it.
 std::string escaped(std::string_view literal);
+// A phrase's pieces (split at blanks and hyphens, empty ones dropped), each
+// escaped, joined by "[\s-]+": any run of white space and hyphens.
+std::string joinedPieces(std::string_view phrase);
 
 // Unicode compatibility composition (NFKC); the text unchanged if ICU fails.
 icu::UnicodeString nfkc(const icu::UnicodeString& text);

@@ -71,22 +71,7 @@ int wordsCount(const std::vector<std::string>& patterns, const icu::UnicodeStrin
 }  // namespace
 
 std::string wordPattern(std::string_view phrase) {
-    std::string joined;
-    std::string piece;
-    auto flush = [&] {
-        if (piece.empty()) return;
-        if (!joined.empty()) joined += "[\\s-]+";
-        joined += IvuRegex::escaped(piece);
-        piece.clear();
-    };
-    for (char c : phrase) {
-        if (c == ' ' || c == '-')
-            flush();
-        else
-            piece += c;
-    }
-    flush();
-    return "(?<![A-Za-z0-9])" + joined + "(?![A-Za-z0-9])";
+    return "(?<![A-Za-z0-9])" + IvuRegex::joinedPieces(phrase) + "(?![A-Za-z0-9])";
 }
 
 bool containsWord(std::string_view text, std::string_view phrase, bool caseSensitive) {
