@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/bounded_json.h"
+
 #include "qevkit/foundation/core/unicode_text.h"
 
 namespace ivukit {
@@ -76,7 +78,7 @@ StreamLine readStreamLine(std::string_view line) {
     if (!line.starts_with("data:")) return {};
     const std::string_view payload = qevkit::UnicodeText::trimmed(line.substr(5));
     if (payload == "[DONE]") return {StreamLine::Kind::done, {}};
-    const nlohmann::json json = nlohmann::json::parse(payload, nullptr, false);
+    const nlohmann::json json = qevkit::BoundedJson::parse(payload);
     if (json.is_discarded() || !json.is_object()) return {};
     const auto choices = json.find("choices");
     if (choices == json.end() || !choices->is_array() || choices->empty()) return {};

@@ -102,6 +102,13 @@ struct IvuFactSheet {
     static std::vector<std::string> numbersIn(std::string_view text);
 };
 
+// Where the ask session gets each question's fact sheet; never fails.
+class IvuContextProviding {
+public:
+    virtual ~IvuContextProviding() = default;
+    virtual IvuFactSheet factSheet(const std::string& question) = 0;
+};
+
 // The English word of a state, whatever the user's language.
 std::string englishWord(HonestKind kind);
 

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/bounded_json.h"
+
 #include "qevkit/foundation/core/unicode_text.h"
 
 namespace ivukit::IvuPersonaDefaults {
@@ -57,7 +59,7 @@ std::string_view json() {
 }
 
 std::expected<std::vector<IvuPersona>, LoadError> load(std::string_view text) {
-    const PersonaJson rows = PersonaJson::parse(text, nullptr, false);
+    const PersonaJson rows = qevkit::BoundedJson::parse(text);
     if (rows.is_discarded() || !rows.is_array()) return std::unexpected(LoadError{});
     std::vector<IvuPersona> personas;
     for (const PersonaJson& row : rows) {

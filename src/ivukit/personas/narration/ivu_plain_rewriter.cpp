@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/bounded_json.h"
+
 #include "ivukit/personas/cast/ivu_voice_copy.h"
 #include "ivukit/wording/gates/ivu_honesty_gate.h"
 #include "ivukit/wording/gates/ivu_wit_gate.h"
@@ -114,7 +116,7 @@ std::optional<std::string> IvuPlainRewriter::jsonObject(std::string_view text) {
 
 std::optional<std::vector<std::string>> IvuPlainRewriter::parts(const std::optional<std::string>& bytes) {
     if (!bytes || bytes->empty()) return std::nullopt;
-    const RewriteJson json = RewriteJson::parse(*bytes, nullptr, false);
+    const RewriteJson json = qevkit::BoundedJson::parse(*bytes);
     if (json.is_discarded() || !json.is_object()) return std::nullopt;
     std::vector<std::string> out;
     for (const char* name : {"what", "why", "next"}) {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "qevkit/foundation/core/icu_utf8.h"
+#include "qevkit/providers/honesty/ivu_honesty_gate.h"
 
 namespace ivukit::IvuRegex {
 
@@ -141,24 +142,7 @@ std::string escaped(std::string_view literal) {
     return out;
 }
 
-std::string joinedPieces(std::string_view phrase) {
-    std::string joined;
-    std::string piece;
-    auto flush = [&] {
-        if (piece.empty()) return;
-        if (!joined.empty()) joined += "[\\s-]+";
-        joined += escaped(piece);
-        piece.clear();
-    };
-    for (char c : phrase) {
-        if (c == ' ' || c == '-')
-            flush();
-        else
-            piece += c;
-    }
-    flush();
-    return joined;
-}
+std::string joinedPieces(std::string_view phrase) { return qevkit::IvuHonestyGate::joinedPieces(phrase); }
 
 icu::UnicodeString nfkc(const icu::UnicodeString& text) {
     UErrorCode status = U_ZERO_ERROR;

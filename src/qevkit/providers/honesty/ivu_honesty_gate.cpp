@@ -129,8 +129,10 @@ std::optional<std::string> honestyQualifiedToken(const icu::UnicodeString& token
 
 std::span<const std::string_view> modelNames() { return kModelNames; }
 
+std::string joinedPieces(std::string_view phrase) { return honestyJoinedPieces(phrase); }
+
 bool containsModelName(std::string_view text, std::string_view name, std::optional<std::string_view> locale) {
-    const std::string pieces = honestyJoinedPieces(name);
+    const std::string pieces = joinedPieces(name);
     const std::string pattern = "(?<![A-Za-z0-9])(" + pieces + "(?:[0-9][A-Za-z0-9.]*)?)(?![A-Za-z0-9])";
     const IcuPattern compiled(pattern, IcuPattern::Case::insensitive);
     if (!compiled.valid()) return true;

@@ -22,6 +22,11 @@ std::span<const std::string_view> modelNames();
 // there counts only when capitalised, versioned or followed by a number.
 bool containsModelName(std::string_view text, std::string_view name, std::optional<std::string_view> locale);
 
+// A phrase as a pattern: its words (split at blanks and hyphens) escaped
+// and joined by any run of white space and hyphens. The assistant's word
+// tests build their whole-word patterns on it.
+std::string joinedPieces(std::string_view phrase);
+
 // The first word that is an e-mail address, a web address, a file path, a
 // hidden file or folder, or a folder path ending in a file name; trimmed of
 // surrounding punctuation. None when there is none.
