@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "ivukit/voice/sidecar/ivu_line_splitter.h"
+#include "ivukit/voice/sidecar/ivu_child_lines.h"
 #include "qevkit/foundation/l10n/l10n.h"
 
 namespace ivukit::IvuSetupRun {
@@ -51,11 +51,8 @@ void start(const std::string& script, const std::map<std::string, std::string>& 
     std::vector<std::string> argStrings{"/bin/bash", script};
     std::vector<std::string> envStrings;
     for (const auto& [name, value] : environment) envStrings.push_back(name + "=" + value);
-    std::vector<char*> argv, envp;
-    for (std::string& a : argStrings) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : envStrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<char*> argv = IvuChildLines::spawnList(argStrings);
+    std::vector<char*> envp = IvuChildLines::spawnList(envStrings);
     pid_t pid = -1;
     const int spawned = ::posix_spawn(&pid, "/bin/bash", &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -68,23 +65,11 @@ void start(const std::string& script, const std::map<std::string, std::string>& 
     // The lines stop reaching the caller once the end was told.
     auto told = std::make_shared<std::atomic<bool>>(false);
     std::thread([fd = out[0], drain, scheduler, onLine, told] {
-        IvuLineSplitter splitter([&](std::string line) {
+        IvuChildLines::readToEnd(fd, [&](std::string line) {
             scheduler->post([onLine, told, line = std::move(line)] {
                 if (!told->load()) onLine(line);
             });
         });
-        char buffer[8192];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0) {
-                splitter.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            break;
-        }
-        splitter.flush();
-        ::close(fd);
         {
             std::lock_guard lock(drain->mutex);
             drain->eof = true;

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "ivukit/voice/sidecar/ivu_line_splitter.h"
+#include "ivukit/voice/sidecar/ivu_child_lines.h"
 
 namespace ivukit {
 
@@ -38,21 +38,9 @@ bool sidecarFileIsThere(const std::string& path) {
 
 void readSidecarOutput(int fd, std::shared_ptr<IvuSidecarProcess::Shared> shared,
                        std::shared_ptr<qevkit::Scheduler> scheduler, std::function<void(std::string)> onLine) {
-    IvuLineSplitter splitter([&](std::string line) {
+    IvuChildLines::readToEnd(fd, [&](std::string line) {
         scheduler->post([onLine, line = std::move(line)]() mutable { onLine(std::move(line)); });
     });
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            splitter.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        break;
-    }
-    splitter.flush();
-    ::close(fd);
     {
         std::lock_guard lock(shared->mutex);
         shared->eof = true;
@@ -124,11 +112,8 @@ std::optional<std::string> IvuSidecarProcess::start(Handlers handlers) {
     std::vector<std::string> argStrings{install_.python, install_.script, "--idle-seconds", idle};
     std::vector<std::string> envStrings{"HOME=" + home_, "PATH=/usr/bin:/bin",
                                         "IVU_VOICE_MODEL_DIR=" + install_.modelDir};
-    std::vector<char*> argv, envp;
-    for (std::string& a : argStrings) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : envStrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<char*> argv = IvuChildLines::spawnList(argStrings);
+    std::vector<char*> envp = IvuChildLines::spawnList(envStrings);
 
     pid_t pid = -1;
     const int spawned = ::posix_spawn(&pid, install_.python.c_str(), &actions, &attributes, argv.data(), envp.data());
