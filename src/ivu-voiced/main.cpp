@@ -26,6 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/bounded_json.h"
 #include "voice_map.h"
 #include "wire.h"
 
@@ -103,7 +104,7 @@ private:
 void readRequests(Inbox& inbox) {
     std::string line;
     while (std::getline(std::cin, line)) {
-        Json request = Json::parse(line, nullptr, false);
+        Json request = qevkit::BoundedJson::parse(line);
         if (request.is_discarded() || !request.is_object()) continue;
         const auto op = request.find("op");
         if (op == request.end() || !op->is_string()) continue;

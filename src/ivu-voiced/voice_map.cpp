@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/bounded_json.h"
+
 namespace ivuvoiced {
 
 bool MappedVoice::speaks(std::string_view locale) const {
@@ -31,7 +33,7 @@ VoiceMap readVoiceMap(const std::string& path) {
             return map;
         }
     }
-    const nlohmann::json doc = nlohmann::json::parse(bytes, nullptr, false);
+    const nlohmann::json doc = qevkit::BoundedJson::parse(bytes);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("voices") || !doc["voices"].is_object()) {
         map.error = "voices.json is not a voice map";
         return map;
