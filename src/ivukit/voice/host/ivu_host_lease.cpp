@@ -73,11 +73,11 @@ IvuHostLease::IvuHostLease(std::string directory, std::int32_t pid, std::string 
       pid_(pid),
       bundleId_(std::move(bundleId)),
       isAlive_(isAlive ? std::move(isAlive) : IsAlive(&IvuHostLease::holderIsRunning)),
-      clock_(clock),
+      clock_(&clock),
       corruptGrace_(corruptGrace) {}
 
 bool IvuHostLease::create(int folder) const {
-    const Holder holder{pid_, bundleId_, std::chrono::time_point_cast<std::chrono::seconds>(clock_.now())};
+    const Holder holder{pid_, bundleId_, std::chrono::time_point_cast<std::chrono::seconds>(clock_->now())};
     // Written whole beside the name and moved there only while nothing is:
     // no other process ever reads half a lease.
     return qevkit::OnboardingFileIO::createExclusively(holder.encoded(), kLeaseName, folder).has_value();
@@ -92,7 +92,7 @@ IvuHostLease::OnDisk IvuHostLease::read(int folder) const {
     const auto modified =
         std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
             std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
-    const double age = std::chrono::duration<double>(clock_.now() - modified).count();
+    const double age = std::chrono::duration<double>(clock_->now() - modified).count();
     const qevkit::QevSafeRead::Outcome outcome =
         qevkit::QevSafeRead::regularFileOutcomeInFolder(folder, kLeaseName, kMaxBytes);
     if (!outcome.isData()) return {OnDisk::Kind::unreadable, std::nullopt, {}, age};

@@ -57,6 +57,7 @@ public:
     bool release() const;
     bool shouldAskToRelease(const Holder& holder) const;
     const std::string& fileName() const { return file_; }
+    const std::string& bundleId() const { return bundleId_; }
 
     // The null signal reaches the process (or is refused only for lack of
     // permission); false for 0 and below.
@@ -75,7 +76,7 @@ private:
     std::int32_t pid_;
     std::string bundleId_;
     IsAlive isAlive_;
-    const qevkit::Clock& clock_;
+    const qevkit::Clock* clock_;
     double corruptGrace_;
 
     bool create(int folder) const;
