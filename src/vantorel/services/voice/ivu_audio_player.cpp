@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kFeedMilliseconds = 10;
 constexpr int kIdleStopMilliseconds = 8000;
-constexpr qint64 kPublishEveryMs = 33;
 
 qint64 playerNowMs() {
     static QElapsedTimer clock = [] {
@@ -76,23 +75,17 @@ bool IvuAudioPlayer::enqueue(std::vector<std::int16_t> pcm, double sampleRate) {
     const int rate = static_cast<int>(std::lround(sampleRate));
     if (!open(rate)) return false;
     const std::vector<float> samples = floatsOf(pcm);
-    double sum = 0;
-    for (const float s : samples) sum += static_cast<double>(s) * s;
-    const auto rms = static_cast<float>(std::sqrt(sum / static_cast<double>(samples.size())));
+    std::optional<float> due;
     {
         std::lock_guard lock(mutex_);
         const char* bytes = reinterpret_cast<const char*>(samples.data());
         pending_.insert(pending_.end(), bytes, bytes + samples.size() * sizeof(float));
-        // A fast attack and a slower release keep the orb's pulse readable.
-        level_ = rms > level_ ? level_ + (rms - level_) * 0.6f : level_ + (rms - level_) * 0.2f;
+        meter_.ingest(samples, sampleRate);
+        due = meter_.publishIfDue(static_cast<double>(playerNowMs()) / 1000.0);
         playing_ = true;
     }
     idle_.stop();
-    const qint64 now = playerNowMs();
-    if (onLevel_ && (lastPublish_ < 0 || now - lastPublish_ >= kPublishEveryMs)) {
-        lastPublish_ = now;
-        onLevel_(std::min(1.0f, level_));
-    }
+    if (onLevel_ && due) onLevel_(*due);
     feed();
     if (!feed_.isActive()) feed_.start();
     return true;
@@ -115,8 +108,7 @@ void IvuAudioPlayer::feed() {
         drained = pending_.empty() && playing_ && sink_->state() == QAudio::IdleState;
         if (drained) {
             playing_ = false;
-            level_ = 0;
-            lastPublish_ = -1;
+            meter_.reset();
         }
     }
     if (drained) {
@@ -131,8 +123,7 @@ void IvuAudioPlayer::stopNow() {
         std::lock_guard lock(mutex_);
         pending_.clear();
         playing_ = false;
-        level_ = 0;
-        lastPublish_ = -1;
+        meter_.reset();
     }
     feed_.stop();
     if (sink_) {

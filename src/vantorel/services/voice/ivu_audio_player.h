@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "ivukit/voice/speech/ivu_level_meter.h"
 #include "ivukit/voice/speech/ivu_pcm_sink.h"
 
 class QAudioSink;
@@ -44,8 +45,7 @@ private:
     int rate_ = 0;
     std::mutex mutex_;
     std::deque<char> pending_;  // float bytes not yet taken by the sink
-    float level_ = 0;
-    qint64 lastPublish_ = -1;
+    ivukit::IvuLevelMeter meter_;
     bool playing_ = false;
     QTimer feed_;
     QTimer idle_;
