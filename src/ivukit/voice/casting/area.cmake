@@ -1,0 +1,1 @@
+vantorel_area(DEPS personas/cast wording/spoken qevkit_foundation_core qevkit_foundation_files qevkit_foundation_l10n)

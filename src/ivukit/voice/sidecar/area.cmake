@@ -1,0 +1,1 @@
+vantorel_area(DEPS wording/spoken qevkit_foundation_core)

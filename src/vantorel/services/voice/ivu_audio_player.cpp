@@ -1,0 +1,146 @@
+#include "vantorel/services/voice/ivu_audio_player.h"
+
+#include <QAudioDevice>
+#include <QAudioSink>
+#include <QElapsedTimer>
+#include <QMediaDevices>
+#include <QMetaObject>
+#include <QThread>
+#include <cmath>
+#include <cstring>
+
+namespace vantorel {
+namespace {
+
+constexpr int kFeedMilliseconds = 10;
+constexpr int kIdleStopMilliseconds = 8000;
+
+qint64 playerNowMs() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+
+}  // namespace
+
+IvuAudioPlayer::IvuAudioPlayer(LevelCallback onLevel, QObject* parent) : QObject(parent), onLevel_(std::move(onLevel)) {
+    feed_.setInterval(kFeedMilliseconds);
+    connect(&feed_, &QTimer::timeout, this, &IvuAudioPlayer::feed);
+    idle_.setSingleShot(true);
+    idle_.setInterval(kIdleStopMilliseconds);
+    connect(&idle_, &QTimer::timeout, this, [this] {
+        std::lock_guard lock(mutex_);
+        if (!pending_.empty() || !sink_) return;
+        sink_->stop();
+        device_ = nullptr;
+    });
+}
+
+IvuAudioPlayer::~IvuAudioPlayer() {
+    if (sink_) sink_->stop();
+}
+
+std::vector<float> IvuAudioPlayer::floatsOf(const std::vector<std::int16_t>& pcm) {
+    std::vector<float> out(pcm.size());
+    for (std::size_t i = 0; i < pcm.size(); ++i) out[i] = static_cast<float>(pcm[i]) / 32768.0f;
+    return out;
+}
+
+bool IvuAudioPlayer::open(int rate) {
+    if (sink_ && rate == rate_ && device_) return true;
+    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    if (output.isNull()) return false;
+    QAudioFormat format;
+    format.setSampleRate(rate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Float);
+    if (!output.isFormatSupported(format)) return false;
+    if (sink_) sink_->stop();
+    sink_ = std::make_unique<QAudioSink>(output, format);
+    device_ = sink_->start();
+    if (!device_ || sink_->error() == QAudio::OpenError) {
+        sink_.reset();
+        device_ = nullptr;
+        return false;
+    }
+    rate_ = rate;
+    return true;
+}
+
+bool IvuAudioPlayer::enqueue(std::vector<std::int16_t> pcm, double sampleRate) {
+    if (pcm.empty() || !(sampleRate > 0)) return true;
+    const int rate = static_cast<int>(std::lround(sampleRate));
+    if (!open(rate)) return false;
+    const std::vector<float> samples = floatsOf(pcm);
+    std::optional<float> due;
+    {
+        std::lock_guard lock(mutex_);
+        const char* bytes = reinterpret_cast<const char*>(samples.data());
+        pending_.insert(pending_.end(), bytes, bytes + samples.size() * sizeof(float));
+        meter_.ingest(samples, sampleRate);
+        due = meter_.publishIfDue(static_cast<double>(playerNowMs()) / 1000.0);
+        playing_ = true;
+    }
+    idle_.stop();
+    if (onLevel_ && due) onLevel_(*due);
+    feed();
+    if (!feed_.isActive()) feed_.start();
+    return true;
+}
+
+void IvuAudioPlayer::feed() {
+    if (!sink_ || !device_) return;
+    bool drained = false;
+    {
+        std::lock_guard lock(mutex_);
+        qint64 free = sink_->bytesFree();
+        while (free >= static_cast<qint64>(sizeof(float)) && !pending_.empty()) {
+            const qint64 take = std::min<qint64>(free - free % sizeof(float), static_cast<qint64>(pending_.size()));
+            std::vector<char> block(pending_.begin(), pending_.begin() + take);
+            const qint64 written = device_->write(block.data(), take);
+            if (written <= 0) break;
+            pending_.erase(pending_.begin(), pending_.begin() + written);
+            free -= written;
+        }
+        drained = pending_.empty() && playing_ && sink_->state() == QAudio::IdleState;
+        if (drained) {
+            playing_ = false;
+            meter_.reset();
+        }
+    }
+    if (drained) {
+        feed_.stop();
+        if (onLevel_) onLevel_(std::nullopt);
+        idle_.start();
+    }
+}
+
+void IvuAudioPlayer::stopNow() {
+    {
+        std::lock_guard lock(mutex_);
+        pending_.clear();
+        playing_ = false;
+        meter_.reset();
+    }
+    feed_.stop();
+    if (sink_) {
+        sink_->reset();
+        device_ = sink_->start();
+    }
+    if (onLevel_) onLevel_(std::nullopt);
+}
+
+void IvuAudioPlayer::stopAll() {
+    if (QThread::currentThread() == thread()) return stopNow();
+    {
+        std::lock_guard lock(mutex_);
+        pending_.clear();  // nothing more is fed from here on
+    }
+    QMetaObject::invokeMethod(
+        this, [this] { stopNow(); }, Qt::QueuedConnection);
+}
+
+}  // namespace vantorel
