@@ -113,32 +113,15 @@ const std::map<AppLocale, std::vector<std::string>>& englishFloorOrdinary() {
 }
 
 const std::vector<std::string>& englishCalmWords() {
-    static const std::vector<std::string> words{"clean",
-                                                "clear",
-                                                "all good",
-                                                "fine",
-                                                "healthy",
-                                                "green",
-                                                "safe",
-                                                "passed",
-                                                "ok",
-                                                "okay",
-                                                "no issues",
-                                                "no issue",
-                                                "no problems",
-                                                "no problem",
-                                                "nothing to worry",
-                                                "nothing to see",
-                                                "nothing to report",
-                                                "all set",
-                                                "nothing serious",
-                                                "no risk",
-                                                "verified"};
+    // The honesty gate's calm words, in its order.
+    static const std::vector<std::string> words(IvuHonestyGate::calmLexicon().begin(),
+                                                IvuHonestyGate::calmLexicon().end());
     return words;
 }
 
 const std::vector<std::string>& englishZeroWords() {
-    static const std::vector<std::string> words{"no findings", "no finding", "nothing found", "zero findings"};
+    static const std::vector<std::string> words(IvuHonestyGate::unmeasuredZeroLexicon().begin(),
+                                                IvuHonestyGate::unmeasuredZeroLexicon().end());
     return words;
 }
 
