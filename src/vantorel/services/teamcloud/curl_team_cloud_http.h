@@ -5,11 +5,11 @@
 
 namespace vantorel {
 
-// The team cloud's HTTP over libcurl: http and https only, certificates and
-// host names always checked, no redirect followed (a 3xx is the answer),
-// no cookies, credentials or caches kept, bodies capped, a stop token that
-// ends a transfer within a fraction of a second. Blocking: run it on the
-// worker pool. The assistant's own client may take its place later.
+// The team cloud's HTTP through the outward side's one libcurl client: http
+// and https only, certificates and host names always checked, no redirect
+// followed (a 3xx is the answer), no cookies, credentials or caches kept,
+// bodies capped, a stop token that ends a transfer within a fraction of a
+// second. Blocking: run it on the worker pool.
 class CurlTeamCloudHttp final : public qevkit::TeamCloudHttp {
 public:
     // `caFile`: a PEM bundle to trust in place of the system's (tests).

@@ -1,0 +1,150 @@
+#include "ivukit/wording/explicit/ivu_explicit_corpus_vault.h"
+
+#include <cerrno>
+#include <memory>
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "qevkit/foundation/files/onboarding_file_io.h"
+#include "qevkit/foundation/files/qev_safe_read.h"
+
+namespace ivukit {
+
+namespace {
+
+constexpr int kVaultKeyBytes = 32;
+constexpr int kVaultNonceBytes = 12;
+constexpr int kVaultTagBytes = 16;
+
+struct VaultCipherFree {
+    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+};
+using VaultCipher = std::unique_ptr<EVP_CIPHER_CTX, VaultCipherFree>;
+
+const unsigned char* vaultBytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+unsigned char* vaultBytes(std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); }
+
+// Nonce, ciphertext and tag; none when OpenSSL fails.
+std::optional<std::string> vaultSeal(std::string_view key, std::string_view plain) {
+    std::string box(kVaultNonceBytes + plain.size() + kVaultTagBytes, '\0');
+    if (RAND_bytes(vaultBytes(box), kVaultNonceBytes) != 1) return std::nullopt;
+    VaultCipher ctx(EVP_CIPHER_CTX_new());
+    int len = 0;
+    int last = 0;
+    unsigned char* out = vaultBytes(box) + kVaultNonceBytes;
+    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kVaultNonceBytes, nullptr) != 1 ||
+        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, vaultBytes(key), vaultBytes(box)) != 1 ||
+        EVP_EncryptUpdate(ctx.get(), out, &len, vaultBytes(plain), static_cast<int>(plain.size())) != 1 ||
+        EVP_EncryptFinal_ex(ctx.get(), out + len, &last) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kVaultTagBytes, out + plain.size()) != 1)
+        return std::nullopt;
+    return box;
+}
+
+std::optional<std::string> vaultOpen(std::string_view key, std::string_view box) {
+    if (box.size() < static_cast<std::size_t>(kVaultNonceBytes + kVaultTagBytes)) return std::nullopt;
+    const std::string_view nonce = box.substr(0, kVaultNonceBytes);
+    const std::string_view sealed = box.substr(kVaultNonceBytes, box.size() - kVaultNonceBytes - kVaultTagBytes);
+    std::string tag(box.substr(box.size() - kVaultTagBytes));
+    std::string plain(sealed.size(), '\0');
+    VaultCipher ctx(EVP_CIPHER_CTX_new());
+    int len = 0;
+    int last = 0;
+    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kVaultNonceBytes, nullptr) != 1 ||
+        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, vaultBytes(key), vaultBytes(nonce)) != 1 ||
+        EVP_DecryptUpdate(ctx.get(), vaultBytes(plain), &len, vaultBytes(sealed), static_cast<int>(sealed.size())) !=
+            1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kVaultTagBytes, vaultBytes(tag)) != 1 ||
+        EVP_DecryptFinal_ex(ctx.get(), vaultBytes(plain) + len, &last) != 1)
+        return std::nullopt;
+    return plain;
+}
+
+}  // namespace
+
+qevkit::KeychainItemName IvuExplicitCorpusKeychain::itemName() {
+    return {"com.zephraai.vantorel.ivu-explicit", "sealing-key"};
+}
+
+IvuExplicitKeyReading IvuExplicitCorpusKeychain::key(bool create) {
+    using K = IvuExplicitKeyReading::Kind;
+    auto read = keychain_.readEarliest(itemName());
+    if (!read) return {K::unreadable, {}, -1};
+    if (*read) {
+        if ((*read)->size() != kVaultKeyBytes) return {K::unreadable, {}, wrongLength};
+        return {K::key, **read, 0};
+    }
+    if (!create) return {K::absent, {}, 0};
+    std::string fresh(kVaultKeyBytes, '\0');
+    if (RAND_bytes(vaultBytes(fresh), kVaultKeyBytes) != 1) return {K::unreadable, {}, -1};
+    if (!keychain_.addNew(itemName(), "Vantorel assistant word list key", fresh)) return {K::unreadable, {}, -1};
+    // Another process may have added one first: the earliest item is the key.
+    auto again = keychain_.readEarliest(itemName());
+    if (!again || !*again || (*again)->size() != kVaultKeyBytes) return {K::unreadable, {}, -1};
+    return {K::key, **again, 0};
+}
+
+bool IvuExplicitCorpusKeychain::forget() {
+    if (!keychain_.removeAll(itemName())) return false;
+    auto read = keychain_.readEarliest(itemName());
+    return read && !*read;
+}
+
+IvuExplicitCorpusVault::IvuExplicitCorpusVault(std::string path, std::shared_ptr<IvuExplicitCorpusKeyring> keyring)
+    : path_(std::move(path)), keyring_(std::move(keyring)) {}
+
+std::string IvuExplicitCorpusVault::defaultPath(std::string_view app, std::string_view dataFolder) {
+    return std::string(dataFolder) + "/ivu/explicit-corpus." + std::string(app) + ".sealed";
+}
+
+std::expected<void, IvuExplicitCorpusVault::SealError> IvuExplicitCorpusVault::seal(std::string_view document) const {
+    if (!IvuExplicitCorpusPayload::parse(document)) return std::unexpected(SealError{SealFailure::notTheCorpus});
+    const IvuExplicitKeyReading key = keyring_->key(true);
+    if (key.kind == IvuExplicitKeyReading::Kind::unreadable)
+        return std::unexpected(SealError{SealFailure::key, key.status});
+    if (key.kind == IvuExplicitKeyReading::Kind::absent) return std::unexpected(SealError{SealFailure::key, 0});
+    const std::optional<std::string> box = vaultSeal(key.key, document);
+    if (!box) return std::unexpected(SealError{SealFailure::crypto});
+    if (!qevkit::OnboardingFileIO::writePrivately(std::string(magic) + *box, path_))
+        return std::unexpected(SealError{SealFailure::write});
+    return {};
+}
+
+IvuExplicitCorpusVault::Reading IvuExplicitCorpusVault::open() const {
+    using Kind = qevkit::QevSafeRead::Outcome::Kind;
+    const qevkit::QevSafeRead::Outcome read = qevkit::QevSafeRead::regularFileOutcome(path_, maxSealedBytes);
+    switch (read.kind) {
+        case Kind::absent: return Absent{};
+        case Kind::notARegularFile: return Unreadable{Why::notARegularFile};
+        case Kind::tooLarge: return Unreadable{Why::tooLarge};
+        case Kind::unreadable: return Unreadable{Why::readFailed};
+        case Kind::data: break;
+    }
+    if (!std::string_view(read.bytes).starts_with(magic)) return Unreadable{Why::notSealed};
+    const IvuExplicitKeyReading key = keyring_->key(false);
+    if (key.kind == IvuExplicitKeyReading::Kind::unreadable) return Unreadable{Why::keychain, key.status};
+    if (key.kind == IvuExplicitKeyReading::Kind::absent) return Unreadable{Why::noKey};
+    const std::optional<std::string> plain = vaultOpen(key.key, std::string_view(read.bytes).substr(magic.size()));
+    if (!plain) return Unreadable{Why::doesNotOpen};
+    std::optional<IvuExplicitCorpusPayload> payload = IvuExplicitCorpusPayload::parse(*plain);
+    if (!payload) return Unreadable{Why::notTheCorpus};
+    return std::move(*payload);
+}
+
+bool IvuExplicitCorpusVault::forget() const {
+    const bool gone = ::unlink(path_.c_str()) == 0 || errno == ENOENT;
+    const bool keyGone = keyring_->forget();
+    return gone && keyGone;
+}
+
+bool IvuExplicitCorpusVault::exists() const {
+    struct stat info {};
+    return ::lstat(path_.c_str(), &info) == 0;
+}
+
+}  // namespace ivukit

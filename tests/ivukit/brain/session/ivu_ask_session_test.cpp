@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "ivukit/brain/session/ivu_ask_session.h"
+#include "qevkit/foundation/core/scheduler.h"
+#include "qevkit/review/seats/honest_state.h"
+
+namespace ivukit {
+namespace {
+
+class SessionSheet final : public IvuContextProviding {
+public:
+    IvuFactSheet factSheet(const std::string&) override {
+        IvuFactSheet sheet;
+        sheet.projects.push_back(IvuFactSheet::Project::make({.name = "harbor",
+                                                              .watched = true,
+                                                              .hasReviewSetUp = true,
+                                                              .stateWord = qevkit::word(HonestKind::completeClean),
+                                                              .findingCount = 0,
+                                                              .kind = HonestKind::completeClean}));
+        return sheet;
+    }
+};
+
+// The cloud stood in: an engine that answers with fixed chunks or fails.
+class SessionOutwardStandIn final : public IvuOutwardEngine {
+public:
+    std::vector<std::string> chunks;
+    bool fails = false;
+    std::expected<void, std::string> deltas(const std::string&, const IvuFactSheet&, const IvuPersona&,
+                                            IvuResponseLength, AppLocale,
+                                            const std::function<void(std::string_view)>& chunk,
+                                            std::stop_token) override {
+        if (fails) return std::unexpected("no answer");
+        for (const std::string& c : chunks) chunk(c);
+        return {};
+    }
+};
+
+struct SessionRig {
+    std::shared_ptr<qevkit::ManualClock> clock = std::make_shared<qevkit::ManualClock>();
+    qevkit::ManualScheduler gui{clock};
+    qevkit::L10n l10n{std::nullopt, qevkit::EnglishFloor::table(), AppLocale::en};
+    std::vector<std::function<void()>> workQueue;
+    IvuEngineChoice choice{IvuEngineChoice::Refused{"No engine may answer."}};
+    std::unique_ptr<IvuAskSession> session;
+    std::vector<std::pair<IvuTurn, bool>> answered;
+
+    SessionRig() {
+        IvuAskSession::Collaborators c;
+        c.model = "gemma4:latest";
+        c.allowlist = IvuModelGate::defaultAllowlist();
+        c.context = std::make_shared<SessionSheet>();
+        c.router = std::make_shared<IvuIntentRouter>(IvuIntentRouter::standardDestinations(l10n), nullptr, l10n,
+                                                     qevkit::EnglishFloor::table());
+        c.length = std::make_shared<IvuConstantLength>(IvuResponseLength::medium);
+        c.engine = [this] { return choice; };
+        c.gui = &gui;
+        c.worker = [this](std::function<void()> task) { workQueue.push_back(std::move(task)); };
+        c.language = [] { return AppLocale::en; };
+        session = std::make_unique<IvuAskSession>(std::move(c));
+        session->onAnswer = [this](const IvuTurn& t, bool spoken) { answered.emplace_back(t, spoken); };
+    }
+    void runWorkers() {
+        auto tasks = std::move(workQueue);
+        for (auto& t : tasks) t();
+        gui.runDue();
+    }
+};
+
+TEST(IvuAskSession, RouterAndRefusalAnswerAtOnce) {
+    SessionRig rig;
+    rig.session->draft = "  Open the Findings page ";
+    std::string opened;
+    rig.session->onOpen = [&](const std::string& d) { opened = d; };
+    rig.session->ask("Open the Findings page", false);
+    EXPECT_EQ(opened, "findings");
+    EXPECT_EQ(rig.session->draft, "");
+    rig.session->ask("write me a poem", true);
+    ASSERT_EQ(rig.session->turns().size(), 4u);
+    const IvuTurn& refused = rig.session->turns().back();
+    EXPECT_EQ(refused.lines, std::vector<std::string>{"No engine may answer."});
+    EXPECT_EQ(refused.unavailable, IvuUnavailable::of(IvuUnavailable::Kind::modelUnreachable));
+    EXPECT_EQ(refused.id, 3);
+    EXPECT_EQ(refused.key.size(), 36u);
+    EXPECT_TRUE(rig.answered.back().second);
+    EXPECT_FALSE(rig.session->isThinking());
+}
+
+TEST(IvuAskSession, AQuestionWhileThinkingIsDroppedAndAnEngineFailureIsTheUnreachableLine) {
+    SessionRig rig;
+    auto engine = std::make_shared<SessionOutwardStandIn>();
+    engine->fails = true;
+    rig.choice = {IvuEngineChoice::Outward{engine}};
+    rig.session->ask("write me a poem", false);
+    EXPECT_TRUE(rig.session->isThinking());
+    rig.session->ask("and another", false);
+    EXPECT_EQ(rig.session->turns().size(), 2u);
+    EXPECT_FALSE(rig.session->turns().back().finished);
+    rig.runWorkers();
+    EXPECT_FALSE(rig.session->isThinking());
+    const IvuTurn& failed = rig.session->turns().back();
+    EXPECT_EQ(failed.lines, std::vector<std::string>{IvuAskSession::unreachableLine()});
+    EXPECT_TRUE(failed.finished);
+
+    engine->fails = false;
+    engine->chunks = {"Harbor is ", "complete and clean. ", "GPT agrees."};
+    rig.session->ask("how is harbor doing", false);
+    rig.runWorkers();
+    const IvuTurn& answer = rig.session->turns().back();
+    EXPECT_EQ(answer.lines, std::vector<std::string>{"Harbor is complete and clean."});
+    EXPECT_EQ(answer.droppedCount, 1);
+    EXPECT_EQ(answer.unavailable, std::nullopt);
+}
+
+TEST(IvuAskSession, ACloudModelIsRefusedBeforeAnyRequest) {
+    SessionRig rig;
+    rig.choice = {IvuEngineChoice::Local{"gemma4:cloud"}};
+    rig.session->ask("write me a poem", false);
+    EXPECT_TRUE(rig.workQueue.empty());
+    EXPECT_EQ(rig.session->turns().back().lines, std::vector<std::string>{IvuAskSession::refusedLine()});
+}
+
+}  // namespace
+}  // namespace ivukit
