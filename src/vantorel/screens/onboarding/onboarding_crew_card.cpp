@@ -37,6 +37,21 @@ QWidget* crewDraftSeatGrid(const qevkit::crew::Crew& crew, const onboardingparts
     return seats;
 }
 
+// A note inside the card: an icon and a sentence on a raised plate, in the
+// card's own type sizes.
+QWidget* crewDraftNote(const std::string& text, const char* name, const onboardingparts::OnboardingStyle& style) {
+    auto* note = new ivukitui::CrewPlate({style.raised, 1, 10, std::nullopt, 0});
+    note->setObjectName(name);
+    auto* row = new QHBoxLayout(note);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(8);
+    row->addWidget(new qevkitui::VantorIconView(qevkit::VantorIcon::info, qevkit::IconHue::indigo, 14), 0,
+                   Qt::AlignTop);
+    row->addWidget(ivukitui::crewText(text, 12, qevkit::FontWeight::regular, style.muted, "crew-draft-note-text", 0),
+                   1);
+    return note;
+}
+
 std::string crewDraftFailedTitles(const qevkit::L10n& l10n, const std::vector<qevkit::crew::CompanyRole>& roles) {
     std::string titles;
     for (const auto role : roles) {
@@ -66,10 +81,7 @@ void VeruruRizuVizedCard::refresh() {
     const qevkit::L10n& l10n = qevkit::L10n::shared();
     const Face face = model_.crewDraft();
     const SetAside& aside = model_.crewSetAside();
-    const auto keptAsNote = [&] {
-        return onboardingNote(otext(l10n.t("qev.crew.meet.keptAs", {{"name", aside.keptAs}})), false,
-                              "crew-draft-kept-as");
-    };
+    const std::string keptAs = l10n.t("qev.crew.meet.keptAs", {{"name", aside.keptAs}});
 
     switch (face.kind) {
         case Face::Kind::unreadable: column_->addWidget(new OracleCrewUnreadableCard(model_, style_)); return;
@@ -79,7 +91,8 @@ void VeruruRizuVizedCard::refresh() {
                 "crew-draft-needs-company", qevkit::VantorIcon::oracle));
             // The file was set aside but nothing can be drafted yet: say
             // where it went all the same.
-            if (aside.kind == SetAside::Kind::keptAs) column_->addWidget(keptAsNote());
+            if (aside.kind == SetAside::Kind::keptAs)
+                column_->addWidget(onboardingNote(otext(keptAs), false, "crew-draft-kept-as"));
             return;
         case Face::Kind::drafted: break;
     }
@@ -117,15 +130,16 @@ void VeruruRizuVizedCard::refresh() {
         scroll->setFixedHeight(kScrollHeight);
         scroll->viewport()->setAutoFillBackground(false);
         QWidget* seats = crewDraftSeatGrid(crew, style_, 4);
-        seats->setAutoFillBackground(false);
         scroll->setWidget(seats);
+        // The area sets its widget to fill its background; the card shows through.
+        seats->setAutoFillBackground(false);
         inner->addWidget(scroll);
     }
-    if (aside.kind == SetAside::Kind::keptAs) inner->addWidget(keptAsNote());
+    if (aside.kind == SetAside::Kind::keptAs) inner->addWidget(crewDraftNote(keptAs, "crew-draft-kept-as", style_));
     if (!face.draft.failedRoles.empty())
-        inner->addWidget(onboardingNote(
-            otext(l10n.t("qev.oracle.draft.failed", {{"titles", crewDraftFailedTitles(l10n, face.draft.failedRoles)}})),
-            false, "crew-draft-failed"));
+        inner->addWidget(crewDraftNote(
+            l10n.t("qev.oracle.draft.failed", {{"titles", crewDraftFailedTitles(l10n, face.draft.failedRoles)}}),
+            "crew-draft-failed", style_));
     inner->addWidget(crewText(l10n.t("qev.oracle.draft.savedOnContinue"), 11, FontWeight::regular, style_.muted,
                               "crew-draft-footnote", 0));
     column_->addWidget(card);
