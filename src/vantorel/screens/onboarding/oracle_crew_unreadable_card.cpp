@@ -7,6 +7,7 @@
 #include "ivukit-ui/crewboard/kit/crew_chips.h"
 #include "qevkit-ui/kit/vantor_icon_view.h"
 #include "qevkit/crew/wording/crew_copy.h"
+#include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/onboarding/flow/onboarding_flow_model.h"
 
