@@ -35,11 +35,16 @@ CrewStateChip::CrewStateChip(qevkit::HonestState::Kind kind, const std::string& 
 QString CrewStateChip::words() const { return words_->text(); }
 
 CrewMonogram::CrewMonogram(const std::string& initials, qevkit::IconHue hue, double size, QWidget* parent)
-    : QWidget(parent), initials_(QString::fromStdString(initials)), hue_(hue), size_(size) {
+    : CrewMonogram(initials, hue, size, {}, parent) {}
+
+CrewMonogram::CrewMonogram(const std::string& initials, qevkit::IconHue hue, double size, Ink ink, QWidget* parent)
+    : QWidget(parent), initials_(QString::fromStdString(initials)), hue_(hue), size_(size), ink_(ink) {
     const int side = static_cast<int>(size);
     setFixedSize(side, side);
     setAccessibleName({});
 }
+
+double CrewMonogram::tint() const { return ink_.tint.value_or(qevkit::VantorButtonMetrics::tinted[0]); }
 
 QSize CrewMonogram::sizeHint() const { return {static_cast<int>(size_), static_cast<int>(size_)}; }
 
@@ -48,7 +53,7 @@ void CrewMonogram::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const qevkit::ColorToken tint = qevkit::color(hue_);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(qevkitui::tokenColor(tint, qevkit::VantorButtonMetrics::tinted[0]));
+    painter.setBrush(qevkitui::tokenColor(tint, this->tint()));
     painter.drawEllipse(QRectF(rect()));
     painter.setPen(qevkitui::tokenColor(tint));
     painter.setFont(qevkitui::kitFont(textPoints(), qevkit::FontWeight::semibold));

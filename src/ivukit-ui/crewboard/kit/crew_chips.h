@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include <QWidget>
@@ -30,13 +31,20 @@ private:
 };
 
 // A seat's initials in a circle tinted with its hue; hidden from assistive
-// tools, as the name beside it says the same.
+// tools, as the name beside it says the same. The board's tint and text
+// size unless a caller gives its own.
 class CrewMonogram : public QWidget {
     Q_OBJECT
 public:
+    struct Ink {
+        std::optional<double> points;
+        std::optional<double> tint;
+    };
     CrewMonogram(const std::string& initials, qevkit::IconHue hue, double size, QWidget* parent = nullptr);
+    CrewMonogram(const std::string& initials, qevkit::IconHue hue, double size, Ink ink, QWidget* parent = nullptr);
     QString initials() const { return initials_; }
-    double textPoints() const { return size_ >= 40 ? 15 : 12; }
+    double textPoints() const { return ink_.points.value_or(size_ >= 40 ? 15 : 12); }
+    double tint() const;
     QSize sizeHint() const override;
 
 protected:
@@ -46,6 +54,7 @@ private:
     QString initials_;
     qevkit::IconHue hue_;
     double size_;
+    Ink ink_;
 };
 
 // A short text in a small monospaced chip; keeps its ideal size.

@@ -1,4 +1,5 @@
 vantorel_area(QT DEPS vantorel_hub state/overview services/overview state/reviews state/decisions state/navigation
   state/configuration state/settings
   qevkit_onboarding_flow qevkit_onboarding_script qevkit_crew_wording qevkit_foundation_design qevkit_foundation_l10n
-  qevkit_overview_rows qevkit_review_config qevkit_ui_kit)
+  qevkit_overview_rows qevkit_review_config qevkit_ui_kit
+  qevkit_crew_preview qevkit_crew_model qevkit_foundation_core ivukit_ui_crewboard_kit ivukit_ui_crewboard_board)

@@ -12,6 +12,11 @@
 
 namespace vantorel::onboardingparts {
 
+OnboardingStyle OnboardingStyle::flow() {
+    using qevkit::IvuColor;
+    return {IvuColor::canvas, IvuColor::card, IvuColor::cardRaised, IvuColor::line, qevkit::VantorColor::muted};
+}
+
 QString otext(const std::string& text) { return QString::fromStdString(text); }
 QString okey(const char* key) { return otext(qevkit::L10n::shared().t(key)); }
 
@@ -28,15 +33,14 @@ qevkitui::KitText* onboardingText(const QString& text, double points, bool semib
     return label;
 }
 
-QWidget* onboardingNote(const QString& text, bool emphasised, const char* name) {
+QWidget* onboardingNote(const QString& text, bool emphasised, const char* name, qevkit::VantorIcon icon) {
     auto* note = new QWidget;
     if (name) note->setObjectName(name);
     note->setAutoFillBackground(true);
     auto* row = new QHBoxLayout(note);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(8);
-    row->addWidget(new qevkitui::VantorIconView(qevkit::VantorIcon::info, qevkit::IconHue::indigo, 14), 0,
-                   Qt::AlignTop);
+    row->addWidget(new qevkitui::VantorIconView(icon, qevkit::IconHue::indigo, 14), 0, Qt::AlignTop);
     row->addWidget(
         onboardingText(text, 12, emphasised, emphasised ? qevkit::VantorColor::ink : qevkit::VantorColor::muted), 1);
     return note;

@@ -185,7 +185,7 @@ void OnboardingSceneView::buildBody(QVBoxLayout* column, const std::function<QWi
             break;
         case OnboardingScene::crew:
             column->addLayout(choices_);
-            crewCard_ = new OnboardingCrewCard(model_);
+            crewCard_ = new VeruruRizuVizedCard(model_);
             column->addWidget(crewCard_);
             column->addWidget(onboardingText(okey("qev.onboard.crew.sizes"), 12, true, qevkit::VantorColor::ink));
             for (int seats : {10, 20, 30, 50})

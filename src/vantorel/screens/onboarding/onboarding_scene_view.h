@@ -18,7 +18,7 @@ class VantorButton;
 
 namespace vantorel {
 
-class OnboardingCrewCard;
+class VeruruRizuVizedCard;
 
 // The frame of one scene: the hero row, title and lede, the scene's body,
 // the flow's notices and the action bar. Made anew when the scene changes;
@@ -41,7 +41,7 @@ private:
     qevkit::onboarding::OnboardingScene scene_;
     QVBoxLayout* choices_ = nullptr;  // the body's parts that follow the answers
     QVBoxLayout* notes_ = nullptr;
-    OnboardingCrewCard* crewCard_ = nullptr;
+    VeruruRizuVizedCard* crewCard_ = nullptr;
     qevkitui::VantorButton* continue_ = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/kit_l10n.h"
+#include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/live/agents/agent_surface_catalog.h"

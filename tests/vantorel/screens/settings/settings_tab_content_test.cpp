@@ -46,7 +46,7 @@ qevkit::LanguageSetting::Selection languageEnglish() {
     return qevkit::LanguageSetting::Selection::language(qevkit::AppLocale::en);
 }
 
-QString textOf(QWidget* root, const char* name) {
+QString settingsTextOf(QWidget* root, const char* name) {
     auto* label = root->findChild<qevkitui::KitText*>(name);
     return label ? label->text() : QString("<missing %1>").arg(name);
 }
@@ -100,7 +100,7 @@ TEST_F(SettingsTabContent, GeneralControlsStoreAsTheyChange) {
     for (const char* name : {"settings-keyboard-map", "settings-paths-card", "settings-live-watch-card",
                              "settings-self-track-card", "settings-version-footer", "settings-harness-summary"})
         EXPECT_TRUE(tab->findChild<QWidget*>(name)) << name;
-    EXPECT_EQ(textOf(tab, "settings-version-line"), "Version 1.4 (build not measured)");
+    EXPECT_EQ(settingsTextOf(tab, "settings-version-line"), "Version 1.4 (build not measured)");
 
     // Open at login writes and removes the autostart entry.
     const std::string entry = testsupport::TestEnv::current().paths.autostartFolder + "/vantorel.desktop";
@@ -167,13 +167,13 @@ TEST_F(SettingsTabContent, EnrolmentFromTheSettingsTabStoresCredentials) {
     auto* invite = tab->findChild<QLineEdit*>("settings-invite-code");
     ASSERT_TRUE(enrol && invite);
     EXPECT_FALSE(enrol->isEnabled());
-    EXPECT_EQ(textOf(tab, "settings-team-cloud-state"), "Not enrolled — this computer runs on its device law only.");
+    EXPECT_EQ(settingsTextOf(tab, "settings-team-cloud-state"), "Not enrolled — this computer runs on its device law only.");
 
     // A pasted device bearer is refused before anything is sent.
     QTest::keyClicks(invite, "vld_0123456789");
     EXPECT_TRUE(enrol->isEnabled());
     enrol->click();
-    EXPECT_TRUE(textOf(tab, "settings-enroll-error").startsWith("That looks like a device bearer"));
+    EXPECT_TRUE(settingsTextOf(tab, "settings-enroll-error").startsWith("That looks like a device bearer"));
     EXPECT_TRUE(cloud.received().empty());
 
     invite->clear();
@@ -182,23 +182,23 @@ TEST_F(SettingsTabContent, EnrolmentFromTheSettingsTabStoresCredentials) {
     ASSERT_TRUE(hubtest::waitUntil(
         [&] { return !window->content()->findChild<qevkitui::KitText*>("settings-enroll-note")->text().isEmpty(); }));
     tab = window->content();
-    EXPECT_EQ(textOf(tab, "settings-enroll-note"), "Enrolled as owner. Device bearer saved to the keyring.");
+    EXPECT_EQ(settingsTextOf(tab, "settings-enroll-note"), "Enrolled as owner. Device bearer saved to the keyring.");
     ASSERT_EQ(cloud.received().size(), 1u);
     EXPECT_EQ(nlohmann::json::parse(cloud.received()[0].body)["inviteCode"], "vli_fresh");
     const auto stored = qevkit::TeamDeviceVault::active(endpoint, services.calls());
     ASSERT_TRUE(stored && *stored);
     EXPECT_EQ((*stored)->deviceToken, "vld_tok");
     EXPECT_EQ(state->team().vaultTeamCount(), 1);
-    EXPECT_EQ(textOf(tab, "settings-team-cloud-state"), "Enrolled · role owner");
-    EXPECT_EQ(textOf(tab, "settings-vault-team-count"),
+    EXPECT_EQ(settingsTextOf(tab, "settings-team-cloud-state"), "Enrolled · role owner");
+    EXPECT_EQ(settingsTextOf(tab, "settings-vault-team-count"),
               "This computer: 1 team enrolled in the keyring for this address.");
     EXPECT_TRUE(tab->findChild<QLineEdit*>("settings-invite-code")->text().isEmpty());
 
     // The outcome outlives a switch to another tab and back.
     window->selectTab(SettingsTab::profile);
-    EXPECT_EQ(textOf(window->content(), "settings-profile-title"), "Signed in on this computer");
+    EXPECT_EQ(settingsTextOf(window->content(), "settings-profile-title"), "Signed in on this computer");
     window->selectTab(SettingsTab::teamCloud);
-    EXPECT_EQ(textOf(window->content(), "settings-enroll-note"),
+    EXPECT_EQ(settingsTextOf(window->content(), "settings-enroll-note"),
               "Enrolled as owner. Device bearer saved to the keyring.");
 
     window->content()->findChild<QAbstractButton*>("settings-open-console-auth")->click();
@@ -230,7 +230,7 @@ TEST_F(SettingsTabContent, CheckCloudReportsTheReadinessLine) {
 TEST_F(SettingsTabContent, ProfileSignInLeadsToTheTeamCloudTab) {
     makeHub();
     auto window = open(SettingsTab::profile);
-    EXPECT_EQ(textOf(window->content(), "settings-profile-title"), "Not signed in");
+    EXPECT_EQ(settingsTextOf(window->content(), "settings-profile-title"), "Not signed in");
     EXPECT_FALSE(window->content()->findChild<QWidget*>("settings-profile-sign-out"));
     window->content()->findChild<QAbstractButton*>("settings-profile-sign-in")->click();
     EXPECT_EQ(window->tab(), SettingsTab::teamCloud);
@@ -240,7 +240,7 @@ TEST_F(SettingsTabContent, ProfileSignInLeadsToTheTeamCloudTab) {
     auto* signIn = window->content()->findChild<QAbstractButton*>("settings-profile-sign-in");
     ASSERT_TRUE(signIn);
     EXPECT_FALSE(signIn->isEnabled());
-    EXPECT_TRUE(textOf(window->content(), "settings-profile-credential").contains("-25308"));
+    EXPECT_TRUE(settingsTextOf(window->content(), "settings-profile-credential").contains("-25308"));
 }
 
 TEST_F(SettingsTabContent, ExportAndTrustCopiesDiagnosticsAndOpensFindings) {
@@ -248,7 +248,7 @@ TEST_F(SettingsTabContent, ExportAndTrustCopiesDiagnosticsAndOpensFindings) {
     auto window = open(SettingsTab::exportTrust);
     window->content()->findChild<QAbstractButton*>("settings-copy-diagnostics")->click();
     EXPECT_FALSE(copied.empty());
-    EXPECT_TRUE(textOf(window->content(), "settings-diagnostics-note").startsWith("Copied "));
+    EXPECT_TRUE(settingsTextOf(window->content(), "settings-diagnostics-note").startsWith("Copied "));
     for (const char* id : {"settings-export-live", "settings-export-fleet", "settings-export-kestrune-meta"})
         EXPECT_TRUE(window->content()->findChild<QAbstractButton*>(id)) << id;
     window->content()->findChild<QAbstractButton*>("settings-open-qev")->click();
