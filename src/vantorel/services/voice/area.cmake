@@ -1,4 +1,21 @@
 if(NOT TARGET PkgConfig::LIBPULSE)
   pkg_check_modules(LIBPULSE REQUIRED IMPORTED_TARGET GLOBAL libpulse)
+  # libpulse asks for -D_REENTRANT, which glibc ignores; passed on, it would
+  # set every Qt batch apart from the shared precompiled header's flags.
+  get_target_property(vantorel_pulse_options PkgConfig::LIBPULSE INTERFACE_COMPILE_OPTIONS)
+  if(vantorel_pulse_options)
+    list(REMOVE_ITEM vantorel_pulse_options "-D_REENTRANT")
+    set_property(TARGET PkgConfig::LIBPULSE PROPERTY INTERFACE_COMPILE_OPTIONS "${vantorel_pulse_options}")
+  endif()
 endif()
-vantorel_area(QT DEPS ivukit_voice_calls ivukit_voice_speech LIBS PkgConfig::LIBPULSE Qt6::Multimedia)
+if(NOT TARGET vantorel_qt_multimedia)
+  # Qt Multimedia linked, its headers found, but its compile definitions (and
+  # Qt Network's, which it brings, which QtTest reads) kept to itself: they
+  # would set every Qt batch above the services apart from the shared
+  # precompiled headers.
+  add_library(vantorel_qt_multimedia INTERFACE)
+  target_link_libraries(vantorel_qt_multimedia INTERFACE "$<LINK_ONLY:Qt6::Multimedia>")
+  target_include_directories(vantorel_qt_multimedia SYSTEM
+                             INTERFACE "$<TARGET_PROPERTY:Qt6::Multimedia,INTERFACE_INCLUDE_DIRECTORIES>")
+endif()
+vantorel_area(QT DEPS ivukit_voice_calls ivukit_voice_speech LIBS PkgConfig::LIBPULSE vantorel_qt_multimedia)
