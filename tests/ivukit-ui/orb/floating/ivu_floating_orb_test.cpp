@@ -8,6 +8,7 @@
 #include "ivukit-ui/orb/floating/ivu_floating_orb.h"
 #include "ivukit-ui/orb/floating/ivu_orb_menu.h"
 #include "qevkit-ui/kit/active_appearance.h"
+#include "support/ivu_orb_appearance.h"
 #include "support/widget_render.h"
 
 namespace ivukitui {
@@ -16,17 +17,7 @@ namespace {
 using Voice = ivukit::IvuVoiceState;
 using FloatKind = qevkit::HonestState::Kind;
 
-class IvuFloatingOrbTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        qevkitui::ActiveAppearance::shared().setForced(qevkit::Appearance::dark);
-        qevkitui::ActiveAppearance::shared().setReduceMotion(false);
-    }
-    void TearDown() override {
-        qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
-        qevkitui::ActiveAppearance::shared().setReduceMotion(false);
-    }
-};
+using IvuFloatingOrbTest = testsupport::IvuOrbAppearanceTest;
 
 TEST_F(IvuFloatingOrbTest, TheWindowFloatsWithoutFocusAndMasksToDiscAndChip) {
     IvuFloatingOrb panel;

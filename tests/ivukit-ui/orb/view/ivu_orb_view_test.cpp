@@ -9,6 +9,7 @@
 
 #include "ivukit-ui/orb/view/ivu_orb_view.h"
 #include "qevkit-ui/kit/active_appearance.h"
+#include "support/ivu_orb_appearance.h"
 #include "support/widget_render.h"
 
 namespace ivukitui {
@@ -17,17 +18,7 @@ namespace {
 using Voice = ivukit::IvuVoiceState;
 using OrbKind = qevkit::HonestState::Kind;
 
-class IvuOrbViewTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        qevkitui::ActiveAppearance::shared().setForced(qevkit::Appearance::dark);
-        qevkitui::ActiveAppearance::shared().setReduceMotion(false);
-    }
-    void TearDown() override {
-        qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
-        qevkitui::ActiveAppearance::shared().setReduceMotion(false);
-    }
-};
+using IvuOrbViewTest = testsupport::IvuOrbAppearanceTest;
 
 TEST_F(IvuOrbViewTest, LevelDimAndLabelFollowTheInputs) {
     IvuOrbView orb(90);
