@@ -27,7 +27,7 @@ set(VANTOREL_FEATURE_ORDER
   qevkit/notifications qevkit/bylaw qevkit/surfaces qevkit/export qevkit/decisions qevkit/radar qevkit/governance qevkit/workspace qevkit/overview qevkit/vault qevkit/onboarding
   qevkit/settings
   # The assistant's module: its words and facts first.
-  ivukit/facts ivukit/wording ivukit/personas ivukit/voice ivukit/orb ivukit-ui/orb
+  ivukit/facts ivukit/wording ivukit/personas ivukit/voice ivukit/orb ivukit/crewboard ivukit-ui/orb ivukit-ui/crewboard
   # The updater's module: the https client below the updater that uses it.
   appupdate/net appupdate/updater appupdate/signalpost
   # The application's layers: the per-feature state objects, the services

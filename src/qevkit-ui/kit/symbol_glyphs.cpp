@@ -65,6 +65,9 @@ constexpr SymbolGlyphRow kRows[] = {
     {"shield.lefthalf.filled", {"shield", 0xE9E0, true}},
     {"gauge.with.needle", {"speed", 0xE9E4, true}},
     {"chevron.right", {"chevron_right", 0xE5CC, false}},
+    // The crew board's review states.
+    {"circle.lefthalf.filled", {"tonality", 0xE427, true}},
+    {"checkmark.seal.fill", {"verified_user", 0xE8E8, true}},
     {"circle.fill", {"fiber_manual_record", 0xE061, true}},
     {"circle.dashed", {"radio_button_unchecked", 0xE836, true}},
     {"bolt.horizontal.circle.fill", {"offline_bolt", 0xE932, true}},

@@ -1,0 +1,1 @@
+target_link_libraries(${bench_target} PRIVATE ivukit_crewboard_faces ivukit_crewboard_ownerlines qevkit_crew_drafting)

@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS ivukit_crewboard_kit qevkit_ui_kit qevkit_foundation_design)

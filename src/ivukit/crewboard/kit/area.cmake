@@ -1,0 +1,1 @@
+vantorel_area(DEPS qevkit_foundation_core qevkit_foundation_design qevkit_crew_model qevkit_review_seats)

@@ -1,0 +1,1 @@
+target_link_libraries(${test_target} PRIVATE ivukit_ui_crewboard_board ivukit_crewboard_model)

@@ -1,0 +1,1 @@
+target_link_libraries(${test_target} PRIVATE qevkit_findings_opening qevkit_foundation_process)
