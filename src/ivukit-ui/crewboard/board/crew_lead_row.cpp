@@ -5,6 +5,7 @@
 
 #include "ivukit-ui/crewboard/board/crew_board_parts.h"
 #include "ivukit-ui/crewboard/kit/crew_chips.h"
+#include "ivukit-ui/orb/view/ivu_orb_view.h"
 #include "ivukit/crewboard/faces/crew_review_panel_face.h"
 #include "qevkit-ui/kit/vantor_icon_view.h"
 
@@ -56,8 +57,12 @@ CrewLeadRow::CrewLeadRow(const ivukit::CrewLeadFace& lead, const ivukit::CrewPal
     auto* ivu = new CrewPlate({ivukit::CrewPalette::night, 1, 14, std::nullopt, 0});
     ivu->setObjectName("crew-board-lead-ivu");
     ivu->setMinimumHeight(72);
-    leadIconAndLines(ivu, new qevkitui::VantorIconView(qevkit::VantorIcon::ivu, qevkit::IconHue::violet, 32),
-                     lead.ivuTitle, lead.ivuLine, ivukit::CrewPalette::onNight, ivukit::CrewPalette::onNightMuted);
+    auto* orb = new IvuOrbView(32);
+    orb->setSurface(ivukit::IvuOrbSurface::night);
+    orb->setState(fleetState);
+    orb->setFixedSize(orb->sizeHint());
+    leadIconAndLines(ivu, orb, lead.ivuTitle, lead.ivuLine, ivukit::CrewPalette::onNight,
+                     ivukit::CrewPalette::onNightMuted);
     ivu->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* oracle = new CrewLeadCard(qevkit::VantorIcon::oracle, qevkit::IconHue::violet, lead.oracleName,
                                     lead.oracleLine, palette);

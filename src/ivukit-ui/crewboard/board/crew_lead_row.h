@@ -24,8 +24,8 @@ public:
 };
 
 // Who leads the crew: the assistant on its own night colours, Dovava, and
-// the review panel beside them. The assistant's orb is not built yet: its
-// place shows the kit's assistant mark.
+// the review panel beside them; the assistant shows as its orb, in the
+// fleet's review state.
 class CrewLeadRow : public QWidget {
     Q_OBJECT
 public:

@@ -152,6 +152,7 @@ TEST_P(CrewBoardRender, EveryStateInBothAppearances) {
         BoardHome home(BoardHome::Start::none);
         EXPECT_TRUE(home.has("crew-board-meet-hero"));
         EXPECT_TRUE(home.has("crew-board-lead-row"));
+        EXPECT_TRUE(home.has("ivu-orb"));  // the assistant leads as its orb
         EXPECT_TRUE(home.has("crew-board-review-panel"));
         render(home, "not_drafted");
     }

@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS orb/view ivukit_orb_placement qevkit_review_seats qevkit_foundation_design qevkit_foundation_l10n qevkit_ui_kit)

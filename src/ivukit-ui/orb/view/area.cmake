@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS orb/art ivukit_orb_stage ivukit_orb_motion ivukit_voice_vocabulary qevkit_review_seats qevkit_ui_kit)

@@ -1,0 +1,1 @@
+vantorel_area(DEPS orb/placement qevkit_foundation_core qevkit_foundation_files)

@@ -1,0 +1,1 @@
+vantorel_area(DEPS orb/art orb/motion voice/vocabulary qevkit_review_seats qevkit_foundation_l10n qevkit_foundation_core)
