@@ -27,7 +27,9 @@ set(VANTOREL_FEATURE_ORDER
   qevkit/notifications qevkit/bylaw qevkit/surfaces qevkit/export qevkit/decisions qevkit/radar qevkit/governance qevkit/workspace qevkit/overview qevkit/vault qevkit/onboarding
   qevkit/settings
   # The assistant's module: its words and facts first.
-  ivukit/facts ivukit/wording ivukit/personas ivukit/voice
+  ivukit/facts ivukit/wording ivukit/personas ivukit/voice ivukit/brain
+  # The outward clients: one HTTP client the providers and the team cloud share.
+  ivuoutbound/http
   # The updater's module: the https client below the updater that uses it.
   appupdate/net appupdate/updater appupdate/signalpost
   # The application's layers: the per-feature state objects, the services
