@@ -43,6 +43,8 @@ std::optional<int> defaultPort(ZephraAILocalApp app);
 
 namespace ZephraAIDefaults {
 inline constexpr int ollamaPort = 11434;
+// The model a local pick runs when it names none.
+inline constexpr std::string_view localModel = "gemma4:latest";
 }  // namespace ZephraAIDefaults
 
 }  // namespace qevkit

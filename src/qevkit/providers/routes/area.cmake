@@ -1,0 +1,1 @@
+vantorel_area(DEPS foundation / core providers / catalog)
