@@ -1,1 +1,1 @@
-vantorel_area(DEPS qevkit_providers_catalog qevkit_foundation_core LIBS CURL::libcurl)
+vantorel_area(DEPS qevkit_providers_catalog)

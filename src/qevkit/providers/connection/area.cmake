@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core providers/catalog providers/routes)
+vantorel_area(DEPS providers/catalog providers/routes)

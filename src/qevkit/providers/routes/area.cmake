@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core providers/catalog)
+vantorel_area(DEPS providers/catalog)
