@@ -1,0 +1,1 @@
+vantorel_area(DEPS wording/spoken qevkit_foundation_core qevkit_foundation_files LIBS nlohmann_json::nlohmann_json)
