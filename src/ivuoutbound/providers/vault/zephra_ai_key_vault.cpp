@@ -124,4 +124,9 @@ qevkit::KeychainCopyResult ZephraAIKeyVault::recordFacts(ZephraAIProvider provid
     return backend_->facts(recordService(provider), vaultAccount());
 }
 
+qevkit::KeychainCopyResult ZephraAIKeyVault::recordSecret(ZephraAIProvider provider) const {
+    std::scoped_lock hold(vaultLock());
+    return backend_->read(recordService(provider), vaultAccount());
+}
+
 }  // namespace ivuoutbound

@@ -86,6 +86,8 @@ public:
     Read readKey(qevkit::ZephraAIProvider provider) const;
     // The sign-in record's facts bytes, for the sign-in store.
     qevkit::KeychainCopyResult recordFacts(qevkit::ZephraAIProvider provider) const;
+    // The sign-in record's secret (its refresh token), for a renewal.
+    qevkit::KeychainCopyResult recordSecret(qevkit::ZephraAIProvider provider) const;
 
     // "keychain-status-" and the status with its sign.
     static std::string statusReason(std::int32_t status);
