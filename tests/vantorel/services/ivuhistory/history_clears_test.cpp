@@ -1,0 +1,100 @@
+// The cleared-history announcement: a clear posted by another process on a
+// private session bus (dbus-run-session, with dbus-send as the other
+// process) empties the conversation here and deletes the file; without a
+// bus the local clear still works.
+#include "vantorel/services/ivuhistory/dbus_history_clears.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "support/test_env.h"
+#include "vantorel/services/session_bus_standin.h"
+
+namespace {
+
+constexpr const char* kHistoryOnBusFlag = "VANTOREL_HISTORY_ON_BUS";
+
+bool historyOnBus() { return qEnvironmentVariableIsSet(kHistoryOnBusFlag); }
+
+ivukit::IvuStoredTurn clearsTurn(int n) {
+    return {"00000000-0000-4000-8000-00000000000" + std::to_string(n), 800'000'000.0 + n, "you", {"q"}, 0, {}, {}};
+}
+
+TEST(HistoryClearsOnBus, UnderPrivateSessionBus) {
+    if (historyOnBus()) GTEST_SKIP() << "already on the private bus";
+    if (QStandardPaths::findExecutable("dbus-run-session").isEmpty())
+        GTEST_SKIP() << "dbus-run-session is not installed";
+    QProcess bus;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kHistoryOnBusFlag, "1");
+    bus.setProcessEnvironment(env);
+    bus.setProcessChannelMode(QProcess::MergedChannels);
+    bus.start("dbus-run-session",
+              {"--", QString::fromStdString(standintest::selfPath()), "--gtest_filter=OnHistoryBus.*"});
+    ASSERT_TRUE(bus.waitForStarted(10'000));
+    ASSERT_TRUE(bus.waitForFinished(120'000));
+    const QByteArray output = bus.readAll();
+    EXPECT_EQ(bus.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
+}
+
+struct OnHistoryBus : ::testing::Test {
+    void SetUp() override {
+        if (!historyOnBus()) GTEST_SKIP() << "runs under dbus-run-session, started by HistoryClearsOnBus";
+    }
+};
+
+TEST_F(OnHistoryBus, AClearFromAnotherProcessEmptiesTheTurnsAndDeletesTheFile) {
+    const std::string folder = testsupport::TestEnv::current().home + "/.local/share/Vantorel/ivu";
+    vantorel::DBusHistoryClears clears;
+    const ivukit::IvuHistoryStore store(folder, [&] { clears.postCleared(); });
+    std::vector<ivukit::IvuStoredTurn> turns{clearsTurn(1), clearsTurn(2)};
+    ASSERT_TRUE(store.save(turns));
+    int heard = 0;
+    std::shared_ptr<void> token = clears.observeClears([&] {
+        ++heard;
+        turns.clear();
+        (void)store.remove();
+    });
+    ASSERT_TRUE(token);
+
+    QProcess other;
+    other.start("dbus-send",
+                {"--session", "--type=signal", vantorel::DBusHistoryClears::path,
+                 QString("%1.%2").arg(vantorel::DBusHistoryClears::interface, vantorel::DBusHistoryClears::member)});
+    ASSERT_TRUE(other.waitForFinished(10'000));
+    ASSERT_EQ(other.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(heard, 1, 10'000);
+    EXPECT_TRUE(turns.empty());
+    EXPECT_FALSE(store.exists());
+
+    // Our own announcement reaches a second connection, as another process's
+    // observer; a dropped token hears nothing more.
+    vantorel::DBusHistoryClears elsewhere(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "elsewhere"));
+    int heardElsewhere = 0;
+    std::shared_ptr<void> elsewhereToken = elsewhere.observeClears([&] { ++heardElsewhere; });
+    ASSERT_TRUE(store.save({clearsTurn(3)}));
+    ASSERT_TRUE(store.clearEverywhere());
+    QTRY_COMPARE_WITH_TIMEOUT(heardElsewhere, 1, 10'000);
+    elsewhereToken.reset();
+    token.reset();
+    clears.postCleared();
+    QTest::qWait(200);
+    EXPECT_EQ(heardElsewhere, 1);
+}
+
+TEST_F(OnHistoryBus, WithoutABusTheLocalClearStillWorks) {
+    vantorel::DBusHistoryClears none(QDBusConnection("no-such-connection"));
+    EXPECT_EQ(none.observeClears([] {}), nullptr);
+    const ivukit::IvuHistoryStore store(testsupport::TestEnv::current().root + "/ivu", [&] { none.postCleared(); });
+    ASSERT_TRUE(store.save({clearsTurn(1)}));
+    ASSERT_TRUE(store.clearEverywhere());
+    EXPECT_FALSE(store.exists());
+}
+
+}  // namespace
