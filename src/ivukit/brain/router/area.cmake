@@ -1,3 +1,3 @@
-vantorel_area(DEPS brain/checks wording/gates wording/words wording/said wording/spoken facts/sheet facts/model
+vantorel_area(DEPS brain/checks wording/gates wording/words wording/said facts/sheet facts/model
               personas/cast qevkit_review_seats qevkit_foundation_core qevkit_foundation_l10n
-              qevkit_foundation_settings LIBS ICU::uc ICU::i18n)
+              LIBS ICU::uc ICU::i18n)
