@@ -1,1 +1,1 @@
-vantorel_area(DEPS providers/endpoints ivuoutbound_http qevkit_providers_catalog)
+vantorel_area(DEPS providers/endpoints ivuoutbound_http)
