@@ -2,16 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace ivuoutbound {
+#include "qevkit/foundation/core/ascii_trim.h"
 
-namespace {
-std::string_view withoutBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-}  // namespace
+namespace ivuoutbound {
 
 ZephraAIEventStream::ZephraAIEventStream(ZephraAIEndpoint::Shape shape, Pieces pieces)
     : shape_(shape), pieces_(std::move(pieces)) {}
@@ -49,7 +42,7 @@ void ZephraAIEventStream::finish() {
 void ZephraAIEventStream::line(std::string_view text) {
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     if (!text.starts_with("data:")) return;
-    const auto payload = withoutBlanks(text.substr(5));
+    const auto payload = qevkit::trimmedOf(text.substr(5), qevkit::kSpacesAndTabs);
     if (payload == "[DONE]") {
         done_ = true;
         return;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "support/appupdate/loopback_https.h"
+#include "support/providers/authorize_callback.h"
 #include "support/test_env.h"
 
 namespace {
@@ -33,12 +34,9 @@ public:
         if (!comesBack) return true;
         const std::string url = request.arguments.at(0);
         user = std::thread([this, url] {
-            const auto start = url.find("callback_url=") + 13;
-            std::string callback = url.substr(start, url.find('&', start) - start);
-            for (std::size_t at; (at = callback.find("%3A")) != std::string::npos;) callback.replace(at, 3, ":");
-            for (std::size_t at; (at = callback.find("%2F")) != std::string::npos;) callback.replace(at, 3, "/");
+            const std::string callback = testsupport::callbackFromAuthorize(url, "browser-code");
             const std::string origin = callback.substr(0, callback.find("/callback"));
-            for (const auto& target : {origin + "/favicon.ico", callback + "?code=browser-code"}) {
+            for (const auto& target : {origin + "/favicon.ico", callback}) {
                 ivuoutbound::IvuHttpRequest get;
                 get.url = target;
                 get.timeout = std::chrono::seconds(5);

@@ -7,6 +7,7 @@
 
 #include "ivuoutbound/providers/endpoints/zephra_ai_endpoint.h"
 #include "support/appupdate/loopback_https.h"
+#include "support/providers/authorize_callback.h"
 #include "support/test_env.h"
 
 namespace {
@@ -117,11 +118,7 @@ public:
     std::expected<std::string, ZephraAIOAuthError> run(const std::string& authorize, ZephraAIProvider) override {
         opened = authorize;
         if (failure) return std::unexpected(*failure);
-        const auto start = authorize.find("callback_url=") + 13;
-        std::string callback = authorize.substr(start, authorize.find('&', start) - start);
-        for (std::size_t at; (at = callback.find("%3A")) != std::string::npos;) callback.replace(at, 3, ":");
-        for (std::size_t at; (at = callback.find("%2F")) != std::string::npos;) callback.replace(at, 3, "/");
-        return callback + "?code=the-code";
+        return testsupport::callbackFromAuthorize(authorize, "the-code");
     }
 };
 
