@@ -1,4 +1,5 @@
 #include "qevkit/settings/review/settings_engine_tier_write.h"
+#include "qevkit/settings/review/settings_engine_legacy.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -98,6 +99,26 @@ TEST(SettingsEngineTierWrite, EachRepositoryLandsInOneList) {
     }
     EXPECT_EQ(testsupport::readFile(env.root + "/elsewhere/.qev/config.json"), elsewhereBefore);
     EXPECT_TRUE(fs::is_symlink(config("linkedfile")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SettingsEngineLegacy, AnOlderConfigurationInWordsAndItsOllamaPick) {
+    qevkit::QevConfig config;
+    config.providerDefault = "Ollama";
+    EXPECT_EQ(qevkit::SettingsEngine::legacyReviewsPick(config), std::nullopt);
+    config.providerDefault = "ollama";
+    EXPECT_EQ(qevkit::SettingsEngine::legacyReviewsPick(config),
+              qevkit::ZephraAIPick::makeLocal(qevkit::ZephraAILocalApp::ollama, 11434, qevkit::ZephraAILoopback::ipv4));
+    config.providerDefault = " OpenRouter ";
+    config.modelLastWork = "deepseek/deepseek-v4-flash";
+    config.modelLastCommit = "deepseek/deepseek-v4-pro";
+    config.modelLastWave = "someone/else";
+    const auto& l10n = qevkit::L10n::shared();
+    EXPECT_EQ(qevkit::SettingsEngine::legacyReviewsWords(config, l10n),
+              (std::array<std::string, 3>{"ZephraAI Fast", "ZephraAI Thoughtful", "Custom routing — set in the repo"}));
 }
 
 }  // namespace
