@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/bounded_json.h"
+
 #include <map>
 
 #include "ivuoutbound/providers/endpoints/zephra_ai_endpoint.h"
@@ -61,14 +63,14 @@ bool isRemoteEntry(const nlohmann::json& entry, const std::string& name) {
 }  // namespace
 
 std::optional<std::vector<ZephraAILocalModel>> parseOllama(std::string_view tags, std::optional<std::string_view> ps) {
-    const auto tagsJson = nlohmann::json::parse(tags, nullptr, false);
+    const auto tagsJson = qevkit::BoundedJson::parse(tags);
     if (!tagsJson.is_object()) return std::nullopt;
     const auto models = tagsJson.find("models");
     if (models == tagsJson.end() || !isObjectArray(*models)) return std::nullopt;
 
     std::map<std::string, std::int64_t> loaded;
     if (ps) {
-        const auto psJson = nlohmann::json::parse(*ps, nullptr, false);
+        const auto psJson = qevkit::BoundedJson::parse(*ps);
         const auto psModels = psJson.is_object() ? psJson.find("models") : psJson.end();
         if (psJson.is_object() && psModels != psJson.end() && isObjectArray(*psModels)) {
             for (const auto& entry : *psModels) {
@@ -97,7 +99,7 @@ std::optional<std::vector<ZephraAILocalModel>> parseOllama(std::string_view tags
 }
 
 std::optional<std::vector<ZephraAILocalModel>> parseOpenAIModels(std::string_view body) {
-    const auto json = nlohmann::json::parse(body, nullptr, false);
+    const auto json = qevkit::BoundedJson::parse(body);
     if (!json.is_object()) return std::nullopt;
     const auto data = json.find("data");
     if (data == json.end() || !isObjectArray(*data)) return std::nullopt;

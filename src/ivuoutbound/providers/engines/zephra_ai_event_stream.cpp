@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/bounded_json.h"
+
 #include "qevkit/foundation/core/ascii_trim.h"
 
 namespace ivuoutbound {
@@ -53,7 +55,7 @@ void ZephraAIEventStream::line(std::string_view text) {
 }
 
 std::optional<std::string> ZephraAIEventStream::delta(std::string_view payload, ZephraAIEndpoint::Shape shape) {
-    const auto json = nlohmann::json::parse(payload, nullptr, false);
+    const auto json = qevkit::BoundedJson::parse(payload);
     if (!json.is_object()) return std::nullopt;
     if (shape == ZephraAIEndpoint::Shape::anthropicMessages) {
         const auto type = json.find("type");

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/bounded_json.h"
+
 #include <cmath>
 
 #include "ivuoutbound/providers/endpoints/zephra_ai_endpoint.h"
@@ -52,7 +54,7 @@ std::string ZephraAIOAuthRecord::encoded() const {
 }
 
 std::optional<ZephraAIOAuthRecord> ZephraAIOAuthRecord::decode(std::string_view bytes) {
-    const auto json = nlohmann::json::parse(bytes, nullptr, false);
+    const auto json = qevkit::BoundedJson::parse(bytes);
     if (!json.is_object()) return std::nullopt;
     const auto via = json.find("via");
     const auto renewable = json.find("renewable");
@@ -195,7 +197,7 @@ std::expected<void, ZephraAIOAuthError> ZephraAIOAuth::send(const IvuHttpRequest
     const auto reply = transport_(request);
     if (!reply) return oauthFailure(ErrorKind::exchangeUnreadable);
     if (reply->status != 200) return oauthFailure(ErrorKind::exchangeStatus, reply->status);
-    const auto json = nlohmann::json::parse(reply->body, nullptr, false);
+    const auto json = qevkit::BoundedJson::parse(reply->body);
     if (!json.is_object()) return oauthFailure(ErrorKind::exchangeUnreadable);
     const auto key = json.find(keyField);
     if (key == json.end() || !key->is_string()) return oauthFailure(ErrorKind::exchangeUnreadable);
