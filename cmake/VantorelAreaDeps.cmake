@@ -29,7 +29,7 @@ set(VANTOREL_FEATURE_ORDER
   # The assistant's module: its words and facts first; then its widgets.
   ivukit/facts ivukit/wording ivukit/personas ivukit/voice ivukit/brain ivukit/orb ivukit/crewboard ivukit-ui/orb ivukit-ui/crewboard
   # The outward clients: one HTTP client the providers and the team cloud share.
-  ivuoutbound/http
+  ivuoutbound/http ivuoutbound/providers
   # The updater's module: the https client below the updater that uses it.
   appupdate/net appupdate/updater appupdate/signalpost
   # The application's layers: the per-feature state objects, the services

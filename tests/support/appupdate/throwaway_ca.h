@@ -20,11 +20,14 @@ struct ThrowawayCa {
     std::string certFile;
     std::string keyFile;
 
-    static ThrowawayCa makeIn(const std::string& folder, const std::string& tag = "ca") {
+    // `names`: the server certificate's subject alternative names, for a
+    // stand-in reached under a public host name through a connect-to rule.
+    static ThrowawayCa makeIn(const std::string& folder, const std::string& tag = "ca",
+                              const char* names = "IP:127.0.0.1,DNS:localhost") {
         auto caKey = newKey();
         auto ca = newCert(caKey.get(), nullptr, caKey.get(), "Vantorel test authority", true);
         auto serverKey = newKey();
-        auto server = newCert(serverKey.get(), ca.get(), caKey.get(), "127.0.0.1", false);
+        auto server = newCert(serverKey.get(), ca.get(), caKey.get(), "127.0.0.1", false, names);
         ThrowawayCa out{folder + "/" + tag + "-root.pem", folder + "/" + tag + "-server.pem",
                         folder + "/" + tag + "-server-key.pem"};
         writePem(out.caFile, [&](FILE* f) { return PEM_write_X509(f, ca.get()); });
@@ -67,7 +70,8 @@ private:
         X509_EXTENSION_free(ext);
     }
 
-    static Cert newCert(EVP_PKEY* key, X509* issuer, EVP_PKEY* issuerKey, const char* commonName, bool isCa) {
+    static Cert newCert(EVP_PKEY* key, X509* issuer, EVP_PKEY* issuerKey, const char* commonName, bool isCa,
+                        const char* names = "IP:127.0.0.1,DNS:localhost") {
         Cert cert(X509_new());
         static long serial = 1;
         X509_set_version(cert.get(), 2);
@@ -84,7 +88,7 @@ private:
             addExtension(cert.get(), issuer, NID_key_usage, "critical,keyCertSign,cRLSign");
         } else {
             addExtension(cert.get(), issuer, NID_basic_constraints, "critical,CA:FALSE");
-            addExtension(cert.get(), issuer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+            addExtension(cert.get(), issuer, NID_subject_alt_name, names);
             addExtension(cert.get(), issuer, NID_ext_key_usage, "serverAuth");
         }
         if (X509_sign(cert.get(), issuerKey, EVP_sha256()) == 0) throw std::runtime_error("no test signature");

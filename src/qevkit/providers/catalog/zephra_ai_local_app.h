@@ -39,10 +39,18 @@ inline constexpr std::array<ZephraAILocalApp, 8> allCases = {
 // None for `custom`: such a server always carries the port the user typed.
 std::optional<int> defaultPort(ZephraAILocalApp app);
 
+// The apps detection looks for at their default ports, in this order. LocalAI
+// and MLX-LM share llama.cpp's 8080 and are found through it.
+inline constexpr std::array<ZephraAILocalApp, 5> probed = {ZephraAILocalApp::ollama, ZephraAILocalApp::lmstudio,
+                                                           ZephraAILocalApp::jan, ZephraAILocalApp::gpt4all,
+                                                           ZephraAILocalApp::llamacpp};
+
 }  // namespace ZephraAILocalApps
 
 namespace ZephraAIDefaults {
 inline constexpr int ollamaPort = 11434;
+// The model a local pick runs when it names none.
+inline constexpr std::string_view localModel = "gemma4:latest";
 }  // namespace ZephraAIDefaults
 
 }  // namespace qevkit

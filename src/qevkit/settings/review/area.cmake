@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/l10n review/config review/records)
+vantorel_area(DEPS foundation/core foundation/files foundation/l10n review/config review/records review/repoconfig providers/catalog)

@@ -1,0 +1,1 @@
+vantorel_area(DEPS providers/endpoints providers/signin qevkit_foundation_process)

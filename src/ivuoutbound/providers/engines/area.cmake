@@ -1,0 +1,1 @@
+vantorel_area(DEPS providers/endpoints ivuoutbound_http qevkit_foundation_core)

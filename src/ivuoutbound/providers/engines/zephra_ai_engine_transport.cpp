@@ -1,0 +1,46 @@
+#include "ivuoutbound/providers/engines/zephra_ai_engine_transport.h"
+
+#include <algorithm>
+
+namespace ivuoutbound::ZephraAIIvuEngines {
+
+namespace {
+// Only what a chat answer needs; the client caps a sinkless body anyway.
+constexpr std::int64_t kEngineUnusedCap = 1 << 20;
+}  // namespace
+
+bool isAllowedAddress(std::string_view url) {
+    if (ZephraAIEndpoint::isLoopback(url)) return true;
+    return std::ranges::any_of(qevkit::ZephraAIProviders::allCases,
+                               [&](qevkit::ZephraAIProvider p) { return ZephraAIEndpoint::isRuled(url, p); });
+}
+
+std::expected<void, ZephraAIEngineError> stream(const IvuHttpRequest& request, ZephraAIEndpoint::Shape shape,
+                                                const ZephraAIEventStream::Pieces& pieces, std::stop_token stop) {
+    if (!isAllowedAddress(request.url))
+        return std::unexpected(ZephraAIEngineError::of(ZephraAIEngineError::Kind::notRuled));
+    ZephraAIEventStream decoder(shape, pieces);
+    long answered = 0;
+    const IvuHttpChunks sink = [&](long status, std::string_view chunk) {
+        answered = status;
+        if (status != 200) return false;
+        return decoder.feed(chunk);
+    };
+    const auto reply = IvuHttpClient::perform(request, kEngineUnusedCap, &sink, stop);
+    if (answered != 0 && answered != 200) {
+        return std::unexpected(ZephraAIEngineError::of(ZephraAIEngineError::Kind::status, answered));
+    }
+    if (reply && reply->status != 200) {
+        return std::unexpected(ZephraAIEngineError::of(ZephraAIEngineError::Kind::status, reply->status));
+    }
+    // The decoder ending the transfer at "[DONE]" is the normal end.
+    if (!reply && !(decoder.done() && reply.error().kind == IvuHttpError::Kind::cancelled && !stop.stop_requested())) {
+        ZephraAIEngineError error = ZephraAIEngineError::of(ZephraAIEngineError::Kind::transport);
+        error.transport = reply.error();
+        return std::unexpected(error);
+    }
+    decoder.finish();
+    return {};
+}
+
+}  // namespace ivuoutbound::ZephraAIIvuEngines

@@ -1,0 +1,36 @@
+#pragma once
+#include <expected>
+#include <stop_token>
+
+#include "ivuoutbound/http/ivu_http_client.h"
+#include "ivuoutbound/providers/engines/zephra_ai_event_stream.h"
+
+namespace ivuoutbound {
+
+struct ZephraAIEngineError {
+    enum class Kind { status, notRuled, keyNotSaved, keyUnreadable, signInExpired, transport };
+    Kind kind = Kind::transport;
+    long status = 0;         // for status
+    IvuHttpError transport;  // for transport: the client's own failure
+    static ZephraAIEngineError of(Kind k, long s = 0) { return {k, s, {}}; }
+    bool operator==(const ZephraAIEngineError& other) const { return kind == other.kind && status == other.status; }
+};
+
+namespace ZephraAIIvuEngines {
+
+inline constexpr std::chrono::seconds kChatTimeout{60};
+
+// The only way the assistant's outward engines send: the address must be a
+// loopback model server or exactly a provider's chat endpoint, checked again
+// here before a byte leaves. Through the one HTTP client (no redirects: a
+// 3xx is the answer; no cookies; no proxy for loopback). A 200 answer is
+// decoded as it arrives and its pieces handed on; any other status ends it
+// unread.
+std::expected<void, ZephraAIEngineError> stream(const IvuHttpRequest& request, ZephraAIEndpoint::Shape shape,
+                                                const ZephraAIEventStream::Pieces& pieces, std::stop_token stop);
+
+bool isAllowedAddress(std::string_view url);
+
+}  // namespace ZephraAIIvuEngines
+
+}  // namespace ivuoutbound

@@ -1,0 +1,1 @@
+vantorel_area(DEPS qevkit_providers_catalog qevkit_providers_routes qevkit_team_cloud qevkit_foundation_core)

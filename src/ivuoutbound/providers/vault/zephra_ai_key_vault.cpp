@@ -1,0 +1,132 @@
+#include "ivuoutbound/providers/vault/zephra_ai_key_vault.h"
+
+#include "qevkit/foundation/core/unicode_text.h"
+
+namespace ivuoutbound {
+
+namespace {
+using qevkit::ZephraAIProvider;
+namespace Status = qevkit::KeychainStatus;
+
+const std::string& vaultAccount() {
+    static const std::string account = "zephraai";
+    return account;
+}
+
+bool isGoneOrDone(std::int32_t status) { return status == Status::success || status == Status::itemNotFound; }
+}  // namespace
+
+std::mutex& ZephraAIKeyVault::vaultLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::string ZephraAIKeyVault::recordService(ZephraAIProvider provider) {
+    return "ai.zephra.oauth." + std::string(qevkit::rawValue(provider));
+}
+
+std::string ZephraAIKeyVault::itemLabel(std::string_view service) { return "ZephraAI \u2014 " + std::string(service); }
+
+std::string ZephraAIKeyVault::statusReason(std::int32_t status) { return "keychain-status-" + std::to_string(status); }
+
+qevkit::ZephraAIKeyStatus ZephraAIKeyVault::status(ZephraAIProvider provider) const {
+    std::int32_t code;
+    {
+        std::scoped_lock hold(vaultLock());
+        code = backend_->status(qevkit::ZephraAIProviders::keyService(provider), vaultAccount());
+    }
+    if (code == Status::success) return qevkit::ZephraAIKeyStatus::saved();
+    if (code == Status::itemNotFound) return qevkit::ZephraAIKeyStatus::notSaved();
+    return qevkit::ZephraAIKeyStatus::unreadable(statusReason(code));
+}
+
+std::expected<void, ZephraAIVaultError> ZephraAIKeyVault::savePastedKey(std::string_view key,
+                                                                        ZephraAIProvider provider) {
+    const auto trimmed = qevkit::UnicodeText::trimmed(key);
+    if (trimmed.empty()) return std::unexpected(ZephraAIVaultError::empty());
+    std::scoped_lock hold(vaultLock());
+    const auto dropped = backend_->remove(recordService(provider), vaultAccount());
+    if (!isGoneOrDone(dropped)) return std::unexpected(ZephraAIVaultError::keychain(dropped));
+    const auto saved =
+        backend_->save(std::string(trimmed), qevkit::ZephraAIProviders::keyService(provider), vaultAccount());
+    if (saved != Status::success) return std::unexpected(ZephraAIVaultError::keychain(saved));
+    return {};
+}
+
+std::expected<void, ZephraAIVaultError> ZephraAIKeyVault::save(std::string_view key, ZephraAIProvider provider) {
+    const auto trimmed = qevkit::UnicodeText::trimmed(key);
+    if (trimmed.empty()) return std::unexpected(ZephraAIVaultError::empty());
+    std::scoped_lock hold(vaultLock());
+    const auto saved =
+        backend_->save(std::string(trimmed), qevkit::ZephraAIProviders::keyService(provider), vaultAccount());
+    if (saved != Status::success) return std::unexpected(ZephraAIVaultError::keychain(saved));
+    return {};
+}
+
+std::expected<void, ZephraAIVaultError> ZephraAIKeyVault::remove(ZephraAIProvider provider) {
+    std::scoped_lock hold(vaultLock());
+    const auto removed = backend_->remove(qevkit::ZephraAIProviders::keyService(provider), vaultAccount());
+    if (!isGoneOrDone(removed)) return std::unexpected(ZephraAIVaultError::keychain(removed));
+    return {};
+}
+
+std::expected<void, ZephraAIVaultError> ZephraAIKeyVault::forget(ZephraAIProvider provider) {
+    std::scoped_lock hold(vaultLock());
+    const auto record = backend_->remove(recordService(provider), vaultAccount());
+    if (!isGoneOrDone(record)) return std::unexpected(ZephraAIVaultError::keychain(record));
+    const auto key = backend_->remove(qevkit::ZephraAIProviders::keyService(provider), vaultAccount());
+    if (!isGoneOrDone(key)) return std::unexpected(ZephraAIVaultError::keychain(key));
+    return {};
+}
+
+std::expected<void, ZephraAIVaultError> ZephraAIKeyVault::saveSignIn(std::string_view token, const std::string& facts,
+                                                                     const std::string& secret,
+                                                                     ZephraAIProvider provider) {
+    const auto trimmed = qevkit::UnicodeText::trimmed(token);
+    if (trimmed.empty()) return std::unexpected(ZephraAIVaultError::empty());
+    const auto keyService = qevkit::ZephraAIProviders::keyService(provider);
+    std::scoped_lock hold(vaultLock());
+    const auto previous = backend_->read(keyService, vaultAccount());
+    std::optional<std::string> previousKey;
+    if (previous.status == Status::success) {
+        if (!previous.data) return std::unexpected(ZephraAIVaultError::keychain(Status::undecodable));
+        previousKey = previous.data;
+    } else if (previous.status != Status::itemNotFound) {
+        return std::unexpected(ZephraAIVaultError::keychain(previous.status));
+    }
+    const auto saved = backend_->save(std::string(trimmed), keyService, vaultAccount());
+    if (saved != Status::success) return std::unexpected(ZephraAIVaultError::keychain(saved));
+    const auto recorded = backend_->saveWithFacts(secret, facts, recordService(provider), vaultAccount());
+    if (recorded != Status::success) {
+        const auto undone = previousKey ? backend_->save(*previousKey, keyService, vaultAccount())
+                                        : backend_->remove(keyService, vaultAccount());
+        if (!isGoneOrDone(undone)) backend_->remove(keyService, vaultAccount());
+        return std::unexpected(ZephraAIVaultError::keychain(recorded));
+    }
+    return {};
+}
+
+ZephraAIKeyVault::Read ZephraAIKeyVault::readKey(ZephraAIProvider provider) const {
+    qevkit::KeychainCopyResult result;
+    {
+        std::scoped_lock hold(vaultLock());
+        result = backend_->read(qevkit::ZephraAIProviders::keyService(provider), vaultAccount());
+    }
+    if (result.status == Status::itemNotFound) return {Read::Kind::notSaved, {}};
+    if (result.status != Status::success) return {Read::Kind::unreadable, statusReason(result.status)};
+    const auto key = qevkit::UnicodeText::trimmed(result.data.value_or(""));
+    if (key.empty()) return {Read::Kind::unreadable, "empty"};
+    return {Read::Kind::key, std::string(key)};
+}
+
+qevkit::KeychainCopyResult ZephraAIKeyVault::recordFacts(ZephraAIProvider provider) const {
+    std::scoped_lock hold(vaultLock());
+    return backend_->facts(recordService(provider), vaultAccount());
+}
+
+qevkit::KeychainCopyResult ZephraAIKeyVault::recordSecret(ZephraAIProvider provider) const {
+    std::scoped_lock hold(vaultLock());
+    return backend_->read(recordService(provider), vaultAccount());
+}
+
+}  // namespace ivuoutbound

@@ -1,0 +1,1 @@
+vantorel_area(DEPS providers/catalog providers/routes)
