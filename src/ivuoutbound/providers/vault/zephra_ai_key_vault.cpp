@@ -114,7 +114,8 @@ ZephraAIKeyVault::Read ZephraAIKeyVault::readKey(ZephraAIProvider provider) cons
     }
     if (result.status == Status::itemNotFound) return {Read::Kind::notSaved, {}};
     if (result.status != Status::success) return {Read::Kind::unreadable, statusReason(result.status)};
-    const auto key = qevkit::UnicodeText::trimmed(result.data.value_or(""));
+    const std::string stored = result.data.value_or("");
+    const auto key = qevkit::UnicodeText::trimmed(stored);
     if (key.empty()) return {Read::Kind::unreadable, "empty"};
     return {Read::Kind::key, std::string(key)};
 }
