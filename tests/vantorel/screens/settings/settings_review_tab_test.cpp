@@ -58,6 +58,21 @@ protected:
         EXPECT_TRUE(found) << name;
         return found;
     }
+    // Chooses item `index` of a scope's tier picker as the user would; the
+    // engine card's status line once the write has finished.
+    std::string chooseTier(QWidget& window, const std::string& scopeKey, int index) {
+        auto* picker = named<QComboBox>(window, "settings-review-depth-" + scopeKey);
+        if (!picker) return {};
+        EXPECT_TRUE(picker->isEnabled());
+        picker->setCurrentIndex(index);
+        emit picker->activated(index);
+        qevkitui::KitText* note = nullptr;
+        hubtest::waitUntil([&] {
+            note = window.findChild<qevkitui::KitText*>("settings-review-engine-note");
+            return note && note->text().contains(" \u00b7 ");
+        });
+        return note ? note->text().toStdString() : std::string();
+    }
     std::optional<std::string> chosen;
     std::string chooserStart;
     hubtest::Hub hub;
@@ -268,22 +283,11 @@ TEST_F(SettingsReviewTab, ATierChoiceIsWrittenIntoEachRepositoryAndItsOutcomeNam
     });
     auto& state = hub.make();
     auto window = open(state);
-    auto* picker = named<QComboBox>(*window, "settings-review-depth-last-commit");
-    ASSERT_TRUE(picker);
-    ASSERT_TRUE(picker->isEnabled());
-    ASSERT_EQ(picker->itemText(1), "ZephraAI Thoughtful");
-    picker->setCurrentIndex(1);
-    emit picker->activated(1);
-    // The desktop's own configuration changes at once.
+    const std::string note = chooseTier(*window, "last-commit", 1);
+    // The desktop's own configuration is changed and saved as well.
     EXPECT_EQ(state.configuration().qevConfig().modelLastCommit, "deepseek/deepseek-v4-pro");
     EXPECT_EQ(hub.configService->loadConfig().modelLastCommit, "deepseek/deepseek-v4-pro");
-
-    qevkitui::KitText* note = nullptr;
-    ASSERT_TRUE(hubtest::waitUntil([&] {
-        note = window->findChild<qevkitui::KitText*>("settings-review-engine-note");
-        return note && note->text().contains("written to");
-    }));
-    EXPECT_EQ(note->text().toStdString(),
+    EXPECT_EQ(note,
               "After each commit → ZephraAI Thoughtful · written to 1 repo · 1 already said so · 1 keeps its own "
               "routing: gamma · 1 has no routing yet, so the next save writes the app’s: delta · not written to "
               "epsilon: it is a link, and links are never followed");
@@ -310,17 +314,9 @@ TEST_F(SettingsReviewTab, ATierChoiceWithNoWatchedRepositoryIsKeptForTheFirst) {
     });
     auto& state = hub.make();
     auto window = open(state);
-    auto* picker = named<QComboBox>(*window, "settings-review-depth-last-work");
-    ASSERT_TRUE(picker);
-    emit picker->activated(0);
-    EXPECT_EQ(hub.configService->loadConfig().modelLastWork, "deepseek/deepseek-v4-flash");
-    qevkitui::KitText* note = nullptr;
-    ASSERT_TRUE(hubtest::waitUntil([&] {
-        note = window->findChild<qevkitui::KitText*>("settings-review-engine-note");
-        return note != nullptr;
-    }));
-    EXPECT_EQ(note->text().toStdString(),
+    EXPECT_EQ(chooseTier(*window, "last-work", 0),
               "After agent work → ZephraAI Fast · No repo is watched yet — the choice is kept for the first one.");
+    EXPECT_EQ(hub.configService->loadConfig().modelLastWork, "deepseek/deepseek-v4-flash");
 }
 
 TEST_F(SettingsReviewTab, TheOperatorKeyLineAndTheSuggestedRoots) {
