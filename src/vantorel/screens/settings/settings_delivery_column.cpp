@@ -128,8 +128,7 @@ QWidget* engineCard(SettingsTabParts parts) {
                 const auto tier = static_cast<qevkit::SettingsEngineTier>(value);
                 editDelivery(state, [&](qevkit::QevConfig& c) { qevkit::SettingsEngine::set(c, tier, scope); });
                 state.context().qevConfigService.saveConfig(state.configuration().qevConfig());
-                saves.save(SettingsReviewSaves::Origin::tier,
-                           title + " \u2192 " + qevkit::SettingsEngine::label(tier, L10n::shared()));
+                saves.chooseTier(tier, scope, title + " \u2192 " + qevkit::SettingsEngine::label(tier, L10n::shared()));
             });
             depthRow->addWidget(picker);
             column->addWidget(depth);

@@ -2,10 +2,13 @@
 
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/review/config/qev_config_service.h"
+#include "qevkit/settings/review/settings_engine_tier_note.h"
+#include "qevkit/settings/review/settings_engine_tier_write.h"
 #include "qevkit/settings/review/settings_review_words.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/screens/reviewpanes/review_settings_session.h"
 #include "vantorel/screens/settings/settings_context.h"
+#include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/configuration/configuration_state.h"
 
 namespace vantorel {
@@ -35,7 +38,7 @@ bool SettingsReviewSaves::saving() const { return session_->saving(); }
 
 void SettingsReviewSaves::noteEngineShown() { session_->notePipelinePaneShown(); }
 
-bool SettingsReviewSaves::save(Origin origin, std::string prefix) {
+bool SettingsReviewSaves::save(Origin origin) {
     if (session_->saving()) {
         const std::string busy = qevkit::L10n::shared().t("vl.settings.saveUnderWay");
         if (origin == Origin::delivery)
@@ -50,8 +53,26 @@ bool SettingsReviewSaves::save(Origin origin, std::string prefix) {
     const auto pane =
         origin == Origin::engineSwitch ? qevkit::ReviewSettingsPane::pipeline : qevkit::ReviewSettingsPane::heartbeat;
     origin_ = origin;
-    prefix_ = std::move(prefix);
     return session_->save(pane);
+}
+
+void SettingsReviewSaves::chooseTier(qevkit::SettingsEngineTier tier, qevkit::SettingsEngineScope scope,
+                                     std::string prefix) {
+    std::vector<std::string> roots = state_.configuration().qevConfig().watchRoots;
+    const std::size_t count = roots.size();
+    state_.workers().run(
+        this,
+        [tier, scope, roots = std::move(roots), clock = state_.context().clock] {
+            return qevkit::SettingsEngine::writeTier(tier, scope, roots, *clock);
+        },
+        [this, count, prefix = std::move(prefix)](const qevkit::SettingsEngine::TierWriteResult& result) {
+            // Refusals too belong to the status line; the error line stays for
+            // the saves that failed outright.
+            engineNote_ = prefix + " \u00b7 " + qevkit::SettingsEngine::tierNote(result, count, qevkit::L10n::shared());
+            engineError_.reset();
+            emit changed();
+            state_.refreshQev();
+        });
 }
 
 void SettingsReviewSaves::finished() {
@@ -78,15 +99,6 @@ void SettingsReviewSaves::finished() {
                 engineError_ = *session_->saveError();
             }
             break;
-        case Origin::tier: {
-            // A tier's outcome, refusals too, is one status line.
-            const std::string outcome = roots == 0 ? l10n.t("vl.prefs.review.tierNote.noRepos")
-                                        : ok       ? qevkit::SettingsDelivery::savedNote(roots, l10n)
-                                                   : *session_->saveError();
-            engineNote_ = prefix_ + " · " + outcome;
-            engineError_.reset();
-            break;
-        }
     }
     emit changed();
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include "qevkit/review/settingssave/review_settings_pane.h"
+#include "qevkit/settings/review/settings_review_words.h"
 
 namespace vantorel {
 
@@ -12,16 +13,17 @@ class AppState;
 class ReviewSettingsSession;
 class SettingsViewStore;
 
-// The settings window's writes into the watched repositories, all through
-// the review console's save path (one repository at a time on the worker
-// pool, going on past one that fails): the delivery card's "Save to each
-// repo", the review engine switch and a tier choice. One save at a time;
-// each outcome lands where its control shows it. Lives as long as the
+// The settings window's writes into the watched repositories, on the worker
+// pool: the delivery card's "Save to each repo" and the review engine switch
+// through the review console's save path (one repository at a time, going
+// on past one that fails, one save at a time), and a tier choice through the
+// tier writer, which only replaces the model of routing a repository already
+// has. Each outcome lands where its control shows it. Lives as long as the
 // window.
 class SettingsReviewSaves : public QObject {
     Q_OBJECT
 public:
-    enum class Origin { delivery, engineSwitch, tier };
+    enum class Origin { delivery, engineSwitch };
 
     SettingsReviewSaves(AppState& state, SettingsViewStore& view);
     ~SettingsReviewSaves() override;
@@ -31,8 +33,12 @@ public:
     ReviewSettingsSession& session() { return *session_; }
     bool saving() const;
     // Starts a save; false (and nothing written) while one is under way.
-    // `prefix` leads the tier's status line.
-    bool save(Origin origin, std::string prefix = {});
+    bool save(Origin origin);
+    // Writes `tier` for `scope` into every watch root away from the GUI
+    // thread; the engine note becomes `prefix` and what happened in each
+    // repository, and the reviews are read again. Two choices in quick
+    // succession write independently, the later to finish naming its own.
+    void chooseTier(qevkit::SettingsEngineTier tier, qevkit::SettingsEngineScope scope, std::string prefix);
     // Where the engine switch stood when the section first appeared.
     void noteEngineShown();
 
@@ -49,7 +55,6 @@ private:
     SettingsViewStore& view_;
     ReviewSettingsSession* session_;
     Origin origin_ = Origin::delivery;
-    std::string prefix_;
     std::optional<std::string> engineNote_;
     std::optional<std::string> engineError_;
 };

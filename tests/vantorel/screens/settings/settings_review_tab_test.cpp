@@ -1,14 +1,17 @@
 // The review tab over a real hub and real folders: the watch roots column
 // with the injected folder chooser and the shared watch list, "Save to each
-// repo" through the review console's save path, the engine switch and the
-// domain switches.
+// repo" through the review console's save path, the engine switch, a tier
+// choice written into the repositories and the domain switches.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QTimer>
 
 #include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
 
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit/foundation/settings/shared_watch_list.h"
@@ -54,6 +57,21 @@ protected:
         hubtest::waitUntil([&] { return (found = in.findChild<T*>(QString::fromStdString(name))) != nullptr; });
         EXPECT_TRUE(found) << name;
         return found;
+    }
+    // Chooses item `index` of a scope's tier picker as the user would; the
+    // engine card's status line once the write has finished.
+    std::string chooseTier(QWidget& window, const std::string& scopeKey, int index) {
+        auto* picker = named<QComboBox>(window, "settings-review-depth-" + scopeKey);
+        if (!picker) return {};
+        EXPECT_TRUE(picker->isEnabled());
+        picker->setCurrentIndex(index);
+        emit picker->activated(index);
+        qevkitui::KitText* note = nullptr;
+        hubtest::waitUntil([&] {
+            note = window.findChild<qevkitui::KitText*>("settings-review-engine-note");
+            return note && note->text().contains(" \u00b7 ");
+        });
+        return note ? note->text().toStdString() : std::string();
     }
     std::optional<std::string> chosen;
     std::string chooserStart;
@@ -230,6 +248,75 @@ TEST_F(SettingsReviewTab, TheEngineSwitchWritesEveryRepositoryOffAndTheDomainsSt
         auto* line = window->findChild<qevkitui::KitText*>("settings-ides-coverage-value");
         return line && line->text() != "not measured yet";
     }));
+}
+
+// A repository's routing with its commit scope at `model` of `provider`.
+std::string settingsTierRouting(const std::string& provider, const std::string& model) {
+    return R"({"routing":{"byScope":{"last-commit":{"provider":")" + provider + R"(","model":")" + model +
+           R"(","effort":"high"}}},"notify":{"level":2}})";
+}
+
+TEST_F(SettingsReviewTab, ATierChoiceIsWrittenIntoEachRepositoryAndItsOutcomeNamed) {
+    const std::string env = testsupport::TestEnv::current().root;
+    const std::string written = hubtest::makeRoot("alpha");
+    const std::string already = hubtest::makeRoot("beta");
+    const std::string custom = hubtest::makeRoot("gamma");
+    const std::string bare = hubtest::makeRoot("delta");
+    const std::string linked = env + "/epsilon";
+    const std::string outside = env + "/outside-tier";
+    testsupport::writeFile(written + "/.qev/config.json",
+                           settingsTierRouting("openrouter", "deepseek/deepseek-v4-flash"));
+    testsupport::writeFile(already + "/.qev/config.json",
+                           settingsTierRouting("openrouter", "deepseek/deepseek-v4-pro"));
+    testsupport::writeFile(custom + "/.qev/config.json", settingsTierRouting("anthropic", "claude-x"));
+    testsupport::writeFile(outside + "/config.json", settingsTierRouting("openrouter", "deepseek/deepseek-v4-flash"));
+    fs::create_directories(linked);
+    fs::create_directory_symlink(outside, linked + "/.qev");
+    const Roots roots{written, already, custom, bare, linked};
+    std::map<std::string, std::string> before;
+    for (const auto& root : {already, custom}) before[root] = testsupport::readFile(root + "/.qev/config.json");
+    const std::string outsideBefore = testsupport::readFile(outside + "/config.json");
+    hub.configure([&](qevkit::QevConfig& cfg) {
+        cfg.watchRoots = roots;
+        cfg.providerDefault = "openrouter";
+        cfg.modelLastCommit = "deepseek/deepseek-v4-flash";
+    });
+    auto& state = hub.make();
+    auto window = open(state);
+    const std::string note = chooseTier(*window, "last-commit", 1);
+    // The desktop's own configuration is changed and saved as well.
+    EXPECT_EQ(state.configuration().qevConfig().modelLastCommit, "deepseek/deepseek-v4-pro");
+    EXPECT_EQ(hub.configService->loadConfig().modelLastCommit, "deepseek/deepseek-v4-pro");
+    EXPECT_EQ(note,
+              "After each commit → ZephraAI Thoughtful · written to 1 repo · 1 already said so · 1 keeps its own "
+              "routing: gamma · 1 has no routing yet, so the next save writes the app’s: delta · not written to "
+              "epsilon: it is a link, and links are never followed");
+    EXPECT_FALSE(window->findChild<qevkitui::KitText*>("settings-review-engine-error"));
+
+    const auto alpha = nlohmann::json::parse(testsupport::readFile(written + "/.qev/config.json"));
+    EXPECT_EQ(alpha["routing"]["byScope"]["last-commit"]["model"], "deepseek/deepseek-v4-pro");
+    EXPECT_EQ(alpha["routing"]["byScope"]["last-commit"]["effort"], "high");
+    EXPECT_EQ(alpha["notify"]["level"], 2);
+    EXPECT_EQ(alpha["_written_by"], "vantorel-desktop");
+    // Nothing else was touched: no routing made, the link's target keeps its bytes.
+    EXPECT_EQ(testsupport::readFile(already + "/.qev/config.json"), before[already]);
+    EXPECT_EQ(testsupport::readFile(custom + "/.qev/config.json"), before[custom]);
+    EXPECT_FALSE(fs::exists(bare + "/.qev/config.json"));
+    EXPECT_EQ(testsupport::readFile(outside + "/config.json"), outsideBefore);
+    EXPECT_TRUE(fs::is_symlink(linked + "/.qev"));
+}
+
+TEST_F(SettingsReviewTab, ATierChoiceWithNoWatchedRepositoryIsKeptForTheFirst) {
+    hub.configure([&](qevkit::QevConfig& cfg) {
+        cfg.watchRoots = {};
+        cfg.providerDefault = "openrouter";
+        cfg.modelLastWork = "deepseek/deepseek-v4-pro";
+    });
+    auto& state = hub.make();
+    auto window = open(state);
+    EXPECT_EQ(chooseTier(*window, "last-work", 0),
+              "After agent work → ZephraAI Fast · No repo is watched yet — the choice is kept for the first one.");
+    EXPECT_EQ(hub.configService->loadConfig().modelLastWork, "deepseek/deepseek-v4-flash");
 }
 
 TEST_F(SettingsReviewTab, TheOperatorKeyLineAndTheSuggestedRoots) {
