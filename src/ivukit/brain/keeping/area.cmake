@@ -1,0 +1,1 @@
+vantorel_area(DEPS brain/session brain/history voice/settings wording/spoken)
