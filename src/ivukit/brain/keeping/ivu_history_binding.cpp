@@ -83,6 +83,20 @@ IvuStoredTurn IvuHistoryBinding::stored(const IvuTurn& turn) {
             IvuHistoryStore::spell(turn.unavailable)};
 }
 
+std::optional<std::string> IvuHistoryBinding::line(const State& state, const qevkit::L10n& l10n) {
+    switch (state.kind) {
+        case State::Kind::notKept:
+        case State::Kind::kept: return std::nullopt;
+        case State::Kind::restored: return l10n.plural("qev.ivu.history.restored", state.count);
+        case State::Kind::notSaved: return l10n.t("qev.ivu.history.notSaved", {{"error", state.error}});
+        case State::Kind::hidden:
+            return l10n.t(state.reason == HiddenReason::switchedOff ? "qev.ivu.history.hiddenOff"
+                                                                    : "qev.ivu.history.hiddenUnreadable");
+        case State::Kind::unreadable: return l10n.t("qev.ivu.history.unreadable");
+    }
+    return std::nullopt;
+}
+
 IvuTurn IvuHistoryBinding::restoredTurn(const IvuStoredTurn& kept) {
     IvuTurn turn;
     turn.id = session_.takeId();

@@ -8,6 +8,7 @@
 #include "ivukit/brain/session/ivu_ask_session.h"
 #include "ivukit/voice/settings/ivu_settings.h"
 #include "ivukit/voice/settings/ivu_settings_store.h"
+#include "qevkit/foundation/l10n/l10n.h"
 
 namespace ivukit {
 
@@ -67,6 +68,8 @@ public:
     std::function<void(const State&)> onHistory;
 
     static IvuStoredTurn stored(const IvuTurn& turn);
+    // The line the conversation views show for a state; none for notKept and kept.
+    static std::optional<std::string> line(const State& state, const qevkit::L10n& l10n);
 
 private:
     static Policy policyFor(const IvuSettings& settings, IvuSettingsStore::Outcome outcome);

@@ -7,6 +7,7 @@
 
 #include "ivukit/brain/keeping/ivu_history_binding.h"
 #include "qevkit/foundation/core/scheduler.h"
+#include "qevkit/foundation/l10n/english_floor.h"
 #include "support/test_env.h"
 
 namespace ivukit {
@@ -277,6 +278,34 @@ TEST(IvuHistoryBinding, ClearsEmptyTheTurnsAndDeleteTheFile) {
         EXPECT_TRUE(rig.binding->writable());
         EXPECT_EQ(rig.binding->history(), after);
     }
+}
+
+}  // namespace
+}  // namespace ivukit
+
+namespace ivukit {
+namespace {
+
+TEST(IvuHistoryBinding, EachStateHasItsLine) {
+    const qevkit::L10n l10n{std::nullopt, qevkit::EnglishFloor::table(), qevkit::AppLocale::en};
+    const std::vector<std::pair<BindingState, std::optional<std::string>>> cases{
+        {BindingState::notKept(), std::nullopt},
+        {BindingState::kept(), std::nullopt},
+        {BindingState::restored(1), "1 earlier turn came back from this computer."},
+        {BindingState::restored(3), "3 earlier turns came back from this computer."},
+        {BindingState::notSaved("No space left on device"), "The conversation was not saved: No space left on device"},
+        {BindingState::unreadable(),
+         "The saved conversation could not be read — not measured. It is left as it is, and nothing is saved "
+         "over it until you clear it."},
+    };
+    for (const auto& [state, expected] : cases) EXPECT_EQ(Binding::line(state, l10n), expected);
+    const auto off = Binding::line(BindingState::hidden(Binding::HiddenReason::switchedOff), l10n);
+    ASSERT_TRUE(off);
+    EXPECT_TRUE(off->starts_with("A kept conversation is on this computer, hidden while"));
+    const auto unmeasured = Binding::line(BindingState::hidden(Binding::HiddenReason::settingsUnreadable), l10n);
+    ASSERT_TRUE(unmeasured);
+    EXPECT_TRUE(unmeasured->ends_with("not measured. Nothing was deleted.")) << *unmeasured;
+    EXPECT_EQ(unmeasured->find("{{"), std::string::npos) << *unmeasured;
 }
 
 }  // namespace
