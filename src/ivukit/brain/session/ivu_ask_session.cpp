@@ -60,6 +60,7 @@ IvuTurn* IvuAskSession::turnWithId(int id) {
 void IvuAskSession::endThinking() {
     thinking_ = false;
     if (onThinking) onThinking(false);
+    if (onSettled) onSettled();
 }
 
 void IvuAskSession::finishTurn(IvuTurn turn, bool spoken) {
@@ -82,6 +83,7 @@ void IvuAskSession::offer(const std::string& text) {
     const std::string line(qevkit::UnicodeText::trimmed(text));
     if (line.empty()) return;
     turns_.push_back(make(IvuTurn::Role::ivu, {line}, nextId_++));
+    if (onSettled) onSettled();
 }
 
 void IvuAskSession::ask(const std::string& asked, bool spokenReply) {

@@ -88,6 +88,13 @@ public:
     std::function<void(bool)> onThinking;
     std::function<void(const IvuTurn&, bool spoken)> onAnswer;
     std::function<void(const std::string&)> onOpen;
+    // After every answer and every offered line: the history binding saves.
+    std::function<void()> onSettled;
+
+    // For the history binding: the conversation as it brings kept turns back
+    // or hides them, and the next turn id.
+    std::vector<IvuTurn>& editableTurns() { return turns_; }
+    int takeId() { return nextId_++; }
 
     void ask(const std::string& question, bool spokenReply);
     void offer(const std::string& text);

@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "ivukit/brain/keeping/ivu_history_binding.h"
+#include "qevkit/foundation/core/scheduler.h"
 #include "support/test_env.h"
 #include "vantorel/services/session_bus_standin.h"
 
@@ -23,6 +25,15 @@ bool historyOnBus() { return qEnvironmentVariableIsSet(kHistoryOnBusFlag); }
 
 ivukit::IvuStoredTurn clearsTurn(int n) {
     return {"00000000-0000-4000-8000-00000000000" + std::to_string(n), 800'000'000.0 + n, "you", {"q"}, 0, {}, {}};
+}
+
+void postClearFromAnotherProcess() {
+    QProcess other;
+    other.start("dbus-send",
+                {"--session", "--type=signal", vantorel::DBusHistoryClears::path,
+                 QString("%1.%2").arg(vantorel::DBusHistoryClears::interface, vantorel::DBusHistoryClears::member)});
+    ASSERT_TRUE(other.waitForFinished(10'000));
+    ASSERT_EQ(other.exitCode(), 0);
 }
 
 TEST(HistoryClearsOnBus, UnderPrivateSessionBus) {
@@ -40,7 +51,7 @@ TEST(HistoryClearsOnBus, UnderPrivateSessionBus) {
     ASSERT_TRUE(bus.waitForFinished(120'000));
     const QByteArray output = bus.readAll();
     EXPECT_EQ(bus.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.toStdString();
 }
 
 struct OnHistoryBus : ::testing::Test {
@@ -63,12 +74,7 @@ TEST_F(OnHistoryBus, AClearFromAnotherProcessEmptiesTheTurnsAndDeletesTheFile) {
     });
     ASSERT_TRUE(token);
 
-    QProcess other;
-    other.start("dbus-send",
-                {"--session", "--type=signal", vantorel::DBusHistoryClears::path,
-                 QString("%1.%2").arg(vantorel::DBusHistoryClears::interface, vantorel::DBusHistoryClears::member)});
-    ASSERT_TRUE(other.waitForFinished(10'000));
-    ASSERT_EQ(other.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(postClearFromAnotherProcess());
     QTRY_COMPARE_WITH_TIMEOUT(heard, 1, 10'000);
     EXPECT_TRUE(turns.empty());
     EXPECT_FALSE(store.exists());
@@ -86,6 +92,37 @@ TEST_F(OnHistoryBus, AClearFromAnotherProcessEmptiesTheTurnsAndDeletesTheFile) {
     clears.postCleared();
     QTest::qWait(200);
     EXPECT_EQ(heardElsewhere, 1);
+}
+
+TEST_F(OnHistoryBus, TheBoundSessionFollowsAClearFromAnotherProcess) {
+    const std::string folder = testsupport::TestEnv::current().home + "/.local/share/Vantorel/ivu";
+    vantorel::DBusHistoryClears clears;
+    auto store = std::make_shared<const ivukit::IvuHistoryStore>(folder, [&] { clears.postCleared(); });
+    ASSERT_TRUE(store->save({clearsTurn(1)}));
+    auto clock = std::make_shared<qevkit::ManualClock>();
+    qevkit::ManualScheduler gui{clock};
+    ivukit::IvuAskSession::Collaborators c;
+    c.engine = [] { return ivukit::IvuEngineChoice{ivukit::IvuEngineChoice::Refused{"No engine may answer."}}; };
+    c.gui = &gui;
+    c.worker = [](std::function<void()> task) { task(); };
+    c.language = [] { return qevkit::AppLocale::en; };
+    ivukit::IvuAskSession session(std::move(c));
+    ivukit::IvuHistoryBinding binding(session);
+    ivukit::IvuSettings settings;
+    settings.keepHistory = true;
+    binding.bind(store, settings, ivukit::IvuSettingsStore::Outcome::loaded, nullptr,
+                 [&](std::function<void()> heard) { return clears.observeClears(std::move(heard)); });
+    ASSERT_EQ(binding.history(), ivukit::IvuHistoryBinding::State::restored(1));
+    session.ask("hello", false);
+    ASSERT_EQ(session.turns().size(), 3u);
+    ASSERT_EQ(store->load().turns.size(), 3u);
+
+    ASSERT_NO_FATAL_FAILURE(postClearFromAnotherProcess());
+    QTRY_VERIFY_WITH_TIMEOUT(session.turns().empty(), 10'000);
+    EXPECT_FALSE(store->exists());
+    EXPECT_EQ(binding.history(), ivukit::IvuHistoryBinding::State::kept());
+    session.ask("after", false);
+    EXPECT_EQ(store->load().turns.size(), 2u);
 }
 
 TEST_F(OnHistoryBus, WithoutABusTheLocalClearStillWorks) {
