@@ -179,6 +179,11 @@ TEST(IvuSpeechOut, RequestsGoOneAtATimeAndIdsKeepCountingAcrossRestarts) {
     rig.standIn.onSpeak = doneOf("$id") + "; exit 0";
     rig.make();
     const auto first = rig.speak();
+    ASSERT_TRUE(rig.wait(first));
+    // The stand-in leaves right after its answer: let its end reach the
+    // speaker, or the next request may still be written to the one leaving.
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    ASSERT_TRUE(voicetest::pumpUntil(*rig.scheduler, [&] { return std::chrono::steady_clock::now() > settled; }));
     const auto second = rig.speak("nobody");
     const auto third = rig.speak();
     ASSERT_TRUE(rig.wait(third));
