@@ -13,6 +13,7 @@
 #include "qevkit/live/sessions/alert_item.h"
 #include "qevkit/surfaces/selftracking/self_track_status.h"
 #include "vantorel/hub/hub_context.h"
+#include "vantorel/services/workers/repo_config_writes.h"
 
 namespace qevkit {
 struct BylawFingerprints;
@@ -237,6 +238,8 @@ public:
     LaneBusService& laneBusService() { return *laneBusService_; }
     // The pool the hub's blocking work runs on, for screens' own off-GUI work.
     WorkerPool& workers() { return *pool_; }
+    // One writer at a time for the watched repositories' configuration files.
+    const std::shared_ptr<RepoConfigWrites>& repoConfigWrites() { return repoConfigWrites_; }
 
 private:
     void buildSessionHistory();
@@ -268,6 +271,7 @@ private:
     std::unique_ptr<qevkit::BylawService::DocumentStore> bylawStore_;
     std::unique_ptr<qevkit::GovernanceLifecycleBridge> governance_;
     std::unique_ptr<WorkerPool> pool_;
+    std::shared_ptr<RepoConfigWrites> repoConfigWrites_ = std::make_shared<RepoConfigWrites>();
     std::uint64_t vaultReads_ = 0;
     std::unique_ptr<WatchRootService> watchRoots_;
     std::unique_ptr<NotifyDrainService> notifyDrain_;

@@ -87,7 +87,7 @@ ReviewPanes::ReviewPanes(AppState& state, ReviewPanesHooks hooks, QObject* paren
     session_ = std::make_unique<ReviewSettingsSession>(ReviewSettingsSession::Parts{
         state_.workers(), state_.context().clock, [this] { return state_.configuration().qevConfig(); },
         [service = &state_.context().qevConfigService](const qevkit::QevConfig& c) { service->saveConfig(c); },
-        [this] { state_.refreshQev(); }});
+        [this] { state_.refreshQev(); }, state_.repoConfigWrites()});
 }
 
 ReviewPanes::~ReviewPanes() = default;

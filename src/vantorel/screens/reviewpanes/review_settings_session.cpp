@@ -40,7 +40,10 @@ bool ReviewSettingsSession::save(qevkit::ReviewSettingsPane pane) {
     };
     parts_.pool.run(
         this,
-        [request = std::move(request), clock = parts_.clock, store = parts_.storeConfig, progress]() mutable {
+        [request = std::move(request), clock = parts_.clock, store = parts_.storeConfig, progress,
+         writes = parts_.writes]() mutable {
+            std::unique_lock<std::mutex> held;
+            if (writes) held = writes->hold();
             request.readerTable = qevkit::QevReaderLexiconCache::shared().installed(request.config.toolRoot);
             return qevkit::saveReviewSettings(request, {*clock, store, progress});
         },

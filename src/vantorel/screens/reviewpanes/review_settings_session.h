@@ -1,12 +1,14 @@
 #pragma once
 #include <QObject>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/review/config/qev_config.h"
 #include "qevkit/review/settingssave/review_settings_pane.h"
+#include "vantorel/services/workers/repo_config_writes.h"
 
 namespace vantorel {
 
@@ -29,6 +31,8 @@ public:
         // Stores the configuration in the application's store; called on a pool thread.
         std::function<void(const qevkit::QevConfig&)> storeConfig;
         std::function<void()> refresh;  // the hub's review refresh, after every Save
+        // Held while the repositories are written; none: nothing else writes them.
+        std::shared_ptr<RepoConfigWrites> writes;
     };
 
     explicit ReviewSettingsSession(Parts parts, QObject* parent = nullptr);

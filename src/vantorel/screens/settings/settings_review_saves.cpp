@@ -20,7 +20,7 @@ SettingsReviewSaves::SettingsReviewSaves(AppState& state, SettingsViewStore& vie
         ReviewSettingsSession::Parts{
             state.workers(), state.context().clock, [&state] { return state.configuration().qevConfig(); },
             [service = &state.context().qevConfigService](const qevkit::QevConfig& c) { service->saveConfig(c); },
-            [&state] { state.refreshQev(); }},
+            [&state] { state.refreshQev(); }, state.repoConfigWrites()},
         this);
     connect(session_, &ReviewSettingsSession::saveChanged, this, &SettingsReviewSaves::changed);
     connect(session_, &ReviewSettingsSession::saveFinished, this, &SettingsReviewSaves::finished);
@@ -60,12 +60,21 @@ void SettingsReviewSaves::chooseTier(qevkit::SettingsEngineTier tier, qevkit::Se
                                      std::string prefix) {
     std::vector<std::string> roots = state_.configuration().qevConfig().watchRoots;
     const std::size_t count = roots.size();
+    const std::shared_ptr<RepoConfigWrites>& writes = state_.repoConfigWrites();
+    const std::uint64_t ticket = writes->nextTierTicket();
     state_.workers().run(
         this,
-        [tier, scope, roots = std::move(roots), clock = state_.context().clock] {
+        [tier, scope, roots = std::move(roots), clock = state_.context().clock, writes,
+         ticket]() -> std::optional<qevkit::SettingsEngine::TierWriteResult> {
+            const auto held = writes->hold();
+            // A newer choice already in the files: writing this one would undo it.
+            if (!writes->claimTier(ticket)) return std::nullopt;
             return qevkit::SettingsEngine::writeTier(tier, scope, roots, *clock);
         },
-        [this, count, prefix = std::move(prefix)](const qevkit::SettingsEngine::TierWriteResult& result) {
+        [this, count,
+         prefix = std::move(prefix)](const std::optional<qevkit::SettingsEngine::TierWriteResult>& written) {
+            if (!written) return;  // the newer choice names its own outcome
+            const qevkit::SettingsEngine::TierWriteResult& result = *written;
             // Refusals too belong to the status line; the error line stays for
             // the saves that failed outright.
             engineNote_ = prefix + " \u00b7 " + qevkit::SettingsEngine::tierNote(result, count, qevkit::L10n::shared());

@@ -36,8 +36,9 @@ public:
     bool save(Origin origin);
     // Writes `tier` for `scope` into every watch root away from the GUI
     // thread; the engine note becomes `prefix` and what happened in each
-    // repository, and the reviews are read again. Two choices in quick
-    // succession write independently, the later to finish naming its own.
+    // repository, and the reviews are read again. Writes into the
+    // repositories run one at a time; of two choices in quick succession the
+    // later is the one the files keep, and the note names it.
     void chooseTier(qevkit::SettingsEngineTier tier, qevkit::SettingsEngineScope scope, std::string prefix);
     // Where the engine switch stood when the section first appeared.
     void noteEngineShown();

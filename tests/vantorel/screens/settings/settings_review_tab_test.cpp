@@ -21,6 +21,7 @@
 #include "vantorel/screens/settings/settings_window.h"
 #include "vantorel/services/reviews/review_refresh_service.h"
 #include "vantorel/services/reviews/watch_root_service.h"
+#include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
@@ -304,6 +305,47 @@ TEST_F(SettingsReviewTab, ATierChoiceIsWrittenIntoEachRepositoryAndItsOutcomeNam
     EXPECT_FALSE(fs::exists(bare + "/.qev/config.json"));
     EXPECT_EQ(testsupport::readFile(outside + "/config.json"), outsideBefore);
     EXPECT_TRUE(fs::is_symlink(linked + "/.qev"));
+}
+
+TEST_F(SettingsReviewTab, OfTwoTierChoicesInQuickSuccessionTheFilesKeepTheLater) {
+    Roots roots;
+    for (int i = 0; i < 6; ++i) {
+        roots.push_back(hubtest::makeRoot("tier" + std::to_string(i)));
+        testsupport::writeFile(roots.back() + "/.qev/config.json",
+                               settingsTierRouting("openrouter", "deepseek/deepseek-v4-flash"));
+    }
+    hub.configure([&](qevkit::QevConfig& cfg) {
+        cfg.watchRoots = roots;
+        cfg.providerDefault = "openrouter";
+        cfg.modelLastCommit = "deepseek/deepseek-v4-flash";
+    });
+    auto& state = hub.make();
+    auto window = open(state);
+    auto* picker = named<QComboBox>(*window, "settings-review-depth-last-commit");
+    ASSERT_TRUE(picker);
+    {
+        // Both choices wait on another write in progress; whichever reaches
+        // the files first, the later choice is what they keep.
+        const auto held = state.repoConfigWrites()->hold();
+        for (int index : {1, 0}) {
+            picker->setCurrentIndex(index);
+            emit picker->activated(index);
+        }
+    }
+    qevkitui::KitText* note = nullptr;
+    ASSERT_TRUE(hubtest::waitUntil([&] {
+        note = window->findChild<qevkitui::KitText*>("settings-review-engine-note");
+        return note && note->text().contains(" \u00b7 ");
+    }));
+    state.workers().waitForDone();
+    QCoreApplication::processEvents();
+    note = window->findChild<qevkitui::KitText*>("settings-review-engine-note");
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->text().startsWith("After each commit \u2192 ZephraAI Fast")) << note->text().toStdString();
+    for (const auto& root : roots) {
+        const auto json = nlohmann::json::parse(testsupport::readFile(root + "/.qev/config.json"));
+        EXPECT_EQ(json["routing"]["byScope"]["last-commit"]["model"], "deepseek/deepseek-v4-flash") << root;
+    }
 }
 
 TEST_F(SettingsReviewTab, ATierChoiceWithNoWatchedRepositoryIsKeptForTheFirst) {
