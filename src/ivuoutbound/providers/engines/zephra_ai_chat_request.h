@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "ivukit/facts/sheet/ivu_fact_sheet.h"
-#include "qevkit/foundation/settings/ivu_response_length.h"
 #include "ivukit/wording/spoken/ivu_persona.h"
 #include "ivuoutbound/http/ivu_http_client.h"
 #include "ivuoutbound/providers/endpoints/zephra_ai_endpoint.h"
+#include "qevkit/foundation/settings/ivu_response_length.h"
 
 namespace ivuoutbound::ZephraAIIvuEngines {
 

@@ -68,14 +68,4 @@ std::string describe(const ZephraAIEngineError& error) {
     return "engine-failed";
 }
 
-std::expected<void, std::string> answer(const Sending& send, const std::function<void(std::string_view)>& chunk,
-                                        const std::stop_token& stop) {
-    const auto sent = send([&](std::string_view piece) {
-        chunk(piece);
-        return !stop.stop_requested();
-    });
-    if (!sent) return std::unexpected(describe(sent.error()));
-    return {};
-}
-
 }  // namespace ivuoutbound::ZephraAIIvuEngines

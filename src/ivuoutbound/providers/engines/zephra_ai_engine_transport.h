@@ -47,13 +47,6 @@ Transport liveTransport(std::string connectTo = {}, std::string caFile = {});
 // A short machine text for the log: never the request, never a key.
 std::string describe(const ZephraAIEngineError& error);
 
-// How an engine answers the assistant: `send` is handed a receiver that
-// passes each piece on until the stop token is set; a failure becomes its
-// short text.
-using Sending = std::function<std::expected<void, ZephraAIEngineError>(const ZephraAIEventStream::Pieces& pieces)>;
-std::expected<void, std::string> answer(const Sending& send, const std::function<void(std::string_view)>& chunk,
-                                        const std::stop_token& stop);
-
 }  // namespace ZephraAIIvuEngines
 
 }  // namespace ivuoutbound

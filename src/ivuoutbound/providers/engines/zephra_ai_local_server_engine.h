@@ -2,8 +2,7 @@
 #include <expected>
 #include <string>
 
-#include "ivukit/brain/session/ivu_ask_session.h"
-#include "ivuoutbound/providers/engines/zephra_ai_engine_transport.h"
+#include "ivuoutbound/providers/engines/zephra_ai_streaming_engine.h"
 
 namespace ivuoutbound::ZephraAIIvuEngines {
 
@@ -12,7 +11,7 @@ namespace ivuoutbound::ZephraAIIvuEngines {
 // and the like), in the OpenAI-compatible chat shape, without credentials.
 // The facts stay on this computer, so every project and the console facts
 // go; the crew facts never do. Immutable; blocking: call it on a worker.
-class LocalServerEngine final : public ivukit::IvuOutwardEngine {
+class LocalServerEngine final : public StreamingEngine {
 public:
     LocalServerEngine(qevkit::ZephraAILoopback loopback, int port, std::string model, Transport transport);
 
@@ -20,21 +19,9 @@ public:
     int port() const { return port_; }
     const std::string& model() const { return model_; }
 
-    std::expected<IvuHttpRequest, ZephraAIEngineError> request(const std::string& question,
-                                                               const ivukit::IvuFactSheet& facts,
-                                                               const ivukit::IvuPersona& persona,
-                                                               qevkit::IvuResponseLength length,
-                                                               qevkit::AppLocale language) const;
-    std::expected<void, ZephraAIEngineError> send(const std::string& question, const ivukit::IvuFactSheet& facts,
-                                                  const ivukit::IvuPersona& persona, qevkit::IvuResponseLength length,
-                                                  qevkit::AppLocale language, const ZephraAIEventStream::Pieces& pieces,
-                                                  std::stop_token stop) const;
-
-    std::expected<void, std::string> deltas(const std::string& question, const ivukit::IvuFactSheet& facts,
-                                            const ivukit::IvuPersona& persona, qevkit::IvuResponseLength length,
-                                            qevkit::AppLocale language,
-                                            const std::function<void(std::string_view)>& chunk,
-                                            std::stop_token stop) override;
+    std::expected<IvuHttpRequest, ZephraAIEngineError> request(const Asked& asked) const;
+    std::expected<void, ZephraAIEngineError> send(const Asked& asked, const ZephraAIEventStream::Pieces& pieces,
+                                                  std::stop_token stop) const override;
 
 private:
     qevkit::ZephraAILoopback loopback_;

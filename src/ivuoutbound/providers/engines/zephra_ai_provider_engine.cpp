@@ -57,15 +57,15 @@ ivukit::IvuFactSheet ProviderEngine::outboundFacts(const ivukit::IvuFactSheet& f
     return out;
 }
 
-std::expected<IvuHttpRequest, ZephraAIEngineError> ProviderEngine::request(
-    const std::string& question, const ivukit::IvuFactSheet& facts, const ivukit::IvuPersona& persona,
-    qevkit::IvuResponseLength length, const std::string& key, qevkit::AppLocale language) const {
+std::expected<IvuHttpRequest, ZephraAIEngineError> ProviderEngine::request(const Asked& asked,
+                                                                           const std::string& key) const {
     std::string url = ZephraAIEndpoint::chatURL(provider_);
     if (!ZephraAIEndpoint::isRuled(url, provider_))
         return std::unexpected(providerFailure(ZephraAIEngineError::Kind::notRuled));
     const ZephraAIEndpoint::Shape shape = ZephraAIEndpoint::shape(provider_);
-    const ChatContent content{model_, systemPromptFor(outboundFacts(facts), persona, length, language),
-                              qevkit::IvuRedaction::redactSecrets(question), length,
+    const ChatContent content{model_,
+                              systemPromptFor(outboundFacts(asked.facts), asked.persona, asked.length, asked.language),
+                              qevkit::IvuRedaction::redactSecrets(asked.question), asked.length,
                               provider_ == qevkit::ZephraAIProvider::openrouter};
     IvuHttpRequest out = chatRequest(std::move(url), shape, content);
     if (shape == ZephraAIEndpoint::Shape::anthropicMessages) {
@@ -77,10 +77,9 @@ std::expected<IvuHttpRequest, ZephraAIEngineError> ProviderEngine::request(
     return out;
 }
 
-std::expected<void, ZephraAIEngineError> ProviderEngine::send(
-    const std::string& question, const ivukit::IvuFactSheet& facts, const ivukit::IvuPersona& persona,
-    qevkit::IvuResponseLength length, qevkit::AppLocale language, const ZephraAIEventStream::Pieces& pieces,
-    std::stop_token stop) const {
+std::expected<void, ZephraAIEngineError> ProviderEngine::send(const Asked& asked,
+                                                              const ZephraAIEventStream::Pieces& pieces,
+                                                              std::stop_token stop) const {
     using Kind = ZephraAIEngineError::Kind;
     if (signIn_) {
         if (const auto refused = refusal(signIn_(provider_))) {
@@ -97,22 +96,10 @@ std::expected<void, ZephraAIEngineError> ProviderEngine::send(
     if (key.kind == ZephraAIKeyVault::Read::Kind::notSaved) return std::unexpected(providerFailure(Kind::keyNotSaved));
     if (key.kind == ZephraAIKeyVault::Read::Kind::unreadable)
         return std::unexpected(providerFailure(Kind::keyUnreadable));
-    auto built = request(question, facts, persona, length, key.text, language);
+    auto built = request(asked, key.text);
     if (!built) return std::unexpected(built.error());
     if (!transport_) return std::unexpected(providerFailure(Kind::notRuled));
     return transport_(*built, ZephraAIEndpoint::shape(provider_), pieces, std::move(stop));
-}
-
-std::expected<void, std::string> ProviderEngine::deltas(const std::string& question, const ivukit::IvuFactSheet& facts,
-                                                        const ivukit::IvuPersona& persona,
-                                                        qevkit::IvuResponseLength length, qevkit::AppLocale language,
-                                                        const std::function<void(std::string_view)>& chunk,
-                                                        std::stop_token stop) {
-    return answer(
-        [&](const ZephraAIEventStream::Pieces& pieces) {
-            return send(question, facts, persona, length, language, pieces, stop);
-        },
-        chunk, stop);
 }
 
 }  // namespace ivuoutbound::ZephraAIIvuEngines

@@ -4,8 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "ivukit/brain/session/ivu_ask_session.h"
-#include "ivuoutbound/providers/engines/zephra_ai_engine_transport.h"
+#include "ivuoutbound/providers/engines/zephra_ai_streaming_engine.h"
 #include "ivuoutbound/providers/vault/zephra_ai_key_vault.h"
 #include "qevkit/providers/connection/zephra_ai_connection.h"
 
@@ -23,7 +22,7 @@ std::optional<qevkit::ZephraAIRefusal> refusal(const qevkit::ZephraAIConnection&
 // reach and crew never do; the question and the facts are redacted first.
 // The connection is checked and the key read afresh for every question, and
 // nothing is sent when either fails. Immutable; blocking: call it on a worker.
-class ProviderEngine final : public ivukit::IvuOutwardEngine {
+class ProviderEngine final : public StreamingEngine {
 public:
     ProviderEngine(qevkit::ZephraAIProvider provider, std::string model, std::optional<qevkit::ZephraAIConsent> consent,
                    KeyReader read, Transport transport, SignInReader signIn = {});
@@ -36,22 +35,10 @@ public:
     // the projects whose names are the last path components of the folders
     // the consent allows for it, nothing else.
     ivukit::IvuFactSheet outboundFacts(const ivukit::IvuFactSheet& facts) const;
-    std::expected<IvuHttpRequest, ZephraAIEngineError> request(const std::string& question,
-                                                               const ivukit::IvuFactSheet& facts,
-                                                               const ivukit::IvuPersona& persona,
-                                                               qevkit::IvuResponseLength length, const std::string& key,
-                                                               qevkit::AppLocale language) const;
+    std::expected<IvuHttpRequest, ZephraAIEngineError> request(const Asked& asked, const std::string& key) const;
     // Checks, reads the key, sends; the pieces arrive as the answer streams.
-    std::expected<void, ZephraAIEngineError> send(const std::string& question, const ivukit::IvuFactSheet& facts,
-                                                  const ivukit::IvuPersona& persona, qevkit::IvuResponseLength length,
-                                                  qevkit::AppLocale language, const ZephraAIEventStream::Pieces& pieces,
-                                                  std::stop_token stop) const;
-
-    std::expected<void, std::string> deltas(const std::string& question, const ivukit::IvuFactSheet& facts,
-                                            const ivukit::IvuPersona& persona, qevkit::IvuResponseLength length,
-                                            qevkit::AppLocale language,
-                                            const std::function<void(std::string_view)>& chunk,
-                                            std::stop_token stop) override;
+    std::expected<void, ZephraAIEngineError> send(const Asked& asked, const ZephraAIEventStream::Pieces& pieces,
+                                                  std::stop_token stop) const override;
 
 private:
     qevkit::ZephraAIProvider provider_;

@@ -82,8 +82,9 @@ TEST(ZephraAIProviderEngine, BothBodyShapesAndTheirHeaders) {
     for (const auto& c : cases) {
         const std::string name(qevkit::rawValue(c.provider));
         const Engines::ProviderEngine engine(c.provider, "the-model", std::nullopt, engineKey(kEngineKey), {});
-        const auto request = engine.request("How is alpha?", engineFacts(), ivukit::IvuPersona::withId("ivu"),
-                                            qevkit::IvuResponseLength::medium, "sk-test-key", qevkit::AppLocale::en);
+        const auto request = engine.request({"How is alpha?", engineFacts(), ivukit::IvuPersona::withId("ivu"),
+                                             qevkit::IvuResponseLength::medium, qevkit::AppLocale::en},
+                                            "sk-test-key");
         ASSERT_TRUE(request) << name;
         EXPECT_EQ(request->url, c.url) << name;
         EXPECT_EQ(request->method, "POST");
@@ -136,9 +137,10 @@ TEST(ZephraAIProviderEngine, OnlyConsentedProjectsLeaveAndSecretsAreRedacted) {
     EXPECT_TRUE(names(openai.outboundFacts(engineFacts())).empty());
     EXPECT_TRUE(names(unconsented.outboundFacts(engineFacts())).empty());
 
-    const auto request = anthropic.request("Is ghp_abcdefghij1234567890XYZ safe? And alpha?", engineFacts(),
-                                           ivukit::IvuPersona::withId("ivu"), qevkit::IvuResponseLength::long_, "k",
-                                           qevkit::AppLocale::en);
+    const auto request =
+        anthropic.request({"Is ghp_abcdefghij1234567890XYZ safe? And alpha?", engineFacts(),
+                           ivukit::IvuPersona::withId("ivu"), qevkit::IvuResponseLength::long_, qevkit::AppLocale::en},
+                          "k");
     ASSERT_TRUE(request);
     const auto body = bodyOf(*request);
     const std::string question = body["messages"][0]["content"];
@@ -150,8 +152,9 @@ TEST(ZephraAIProviderEngine, OnlyConsentedProjectsLeaveAndSecretsAreRedacted) {
     EXPECT_EQ(system.find("\"decisions\""), std::string::npos);
     EXPECT_EQ(system.find("\"crew\":"), std::string::npos);
     EXPECT_EQ(body["max_tokens"], 4096);
-    const auto shortRequest = anthropic.request("q", engineFacts(), ivukit::IvuPersona::withId("ivu"),
-                                                qevkit::IvuResponseLength::short_, "k", qevkit::AppLocale::en);
+    const auto shortRequest = anthropic.request({"q", engineFacts(), ivukit::IvuPersona::withId("ivu"),
+                                                 qevkit::IvuResponseLength::short_, qevkit::AppLocale::en},
+                                                "k");
     EXPECT_EQ(bodyOf(*shortRequest)["max_tokens"], 1536);
 }
 
@@ -203,8 +206,8 @@ TEST(ZephraAIProviderEngine, NothingIsSentWithoutAConnectionOrAKey) {
 TEST(ZephraAILocalServerEngine, LoopbackOnlyNoCredentialsAndEveryProjectButNoCrew) {
     RecordingEngineTransport transport;
     const Engines::LocalServerEngine ipv6(qevkit::ZephraAILoopback::ipv6, 1234, "qwen", transport.transport());
-    const auto request = ipv6.request("q", engineFacts(), ivukit::IvuPersona::withId("ivu"),
-                                      qevkit::IvuResponseLength::short_, qevkit::AppLocale::en);
+    const auto request = ipv6.request({"q", engineFacts(), ivukit::IvuPersona::withId("ivu"),
+                                       qevkit::IvuResponseLength::short_, qevkit::AppLocale::en});
     ASSERT_TRUE(request);
     EXPECT_EQ(request->url, "http://[::1]:1234/v1/chat/completions");
     EXPECT_EQ(headerOf(*request, "authorization"), "<absent>");
