@@ -4,11 +4,13 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "ivuoutbound/providers/signin/zephra_ai_oauth.h"
 #include "qevkit/foundation/keychain/keychain.h"
 #include "qevkit/review/seats/honest_state.h"
 #include "support/appupdate/loopback_https.h"
+#include "support/team/private_session_bus.h"
 #include "support/test_env.h"
 
 namespace {
@@ -231,6 +233,33 @@ TEST(ZephraAIIvuHost, TheAskSessionAnswersEachQuestionWithTheEngineOfItsMoment) 
               std::vector<std::string>{"Your ZephraAI provider key isn’t saved — nothing was sent."});
     EXPECT_EQ(seen.size(), 2u);
     EXPECT_FALSE(session.isThinking());
+}
+
+// The live host over the desktop's keyring on a bus of the test's own; with
+// no Secret Service on the bus, a provider pick is refused as unreadable.
+TEST(ZephraAIIvuHost, TheLiveHostReadsTheSessionKeyring) {
+    const auto& env = testsupport::TestEnv::current();
+    const auto shared = qevkit::SharedSettings::inSupportFolder(env.root + "/livehost");
+    ASSERT_TRUE(shared.setZephraAIIvu(ZephraAIPick::makeProvider(ZephraAIProvider::mistral, "mistral-small"), "test"));
+    {
+        testsupport::PrivateSessionBus bus(env.root, false);
+        ASSERT_TRUE(bus.ready());
+        EXPECT_EQ(refusedText(ivuoutbound::ZephraAIIvuHost::engine(shared)),
+                  "Your ZephraAI provider key can’t be read from the keyring — nothing was sent.");
+    }
+    testsupport::PrivateSessionBus bus(env.root, true);
+    ASSERT_TRUE(bus.ready());
+    if (!bus.keyringStarted()) GTEST_SKIP() << "gnome-keyring-daemon is not installed (./dev installs it)";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto source = ivuoutbound::ZephraAIIvuHost::source(shared);
+    EXPECT_EQ(refusedText(source()), "Your ZephraAI provider key isn’t saved — nothing was sent.");
+    ivuoutbound::ZephraAIKeyVault vault(std::make_shared<ivuoutbound::ZephraAIKeyringBackend>(
+        qevkit::KeychainPrimitives::over(std::make_shared<qevkit::SecretServiceKeychain>())));
+    ASSERT_TRUE(vault.savePastedKey("mk-live", ZephraAIProvider::mistral));
+    const auto chosen = source();
+    ASSERT_TRUE(std::holds_alternative<IvuEngineChoice::Outward>(chosen.choice));
+    EXPECT_NE(dynamic_cast<Engines::ProviderEngine*>(std::get<IvuEngineChoice::Outward>(chosen.choice).engine.get()),
+              nullptr);
 }
 
 }  // namespace
