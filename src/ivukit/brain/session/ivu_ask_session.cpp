@@ -105,14 +105,32 @@ void IvuAskSession::ask(const std::string& asked, bool spokenReply) {
             return;
         }
     }
+    if (c_.engine && c_.chooseOnWorker && c_.worker) {
+        std::weak_ptr<bool> alive = alive_;
+        qevkit::Scheduler* gui = c_.gui;
+        c_.worker([=, this, source = c_.engine] {
+            IvuEngineChoice choice = source();
+            gui->post([=, this, choice = std::move(choice)] {
+                if (!alive.expired())
+                    answerWith(choice, question, facts, persona, length, language, answerId, spokenReply);
+            });
+        });
+        return;
+    }
     const IvuEngineChoice choice = c_.engine ? c_.engine() : IvuEngineChoice{IvuEngineChoice::Local{c_.model}};
+    answerWith(choice, question, facts, persona, length, language, answerId, spokenReply);
+}
+
+void IvuAskSession::answerWith(const IvuEngineChoice& choice, const std::string& question, const IvuFactSheet& facts,
+                               const IvuPersona& persona, IvuResponseLength length, AppLocale language, int answerId,
+                               bool spoken) {
     if (const auto* refused = std::get_if<IvuEngineChoice::Refused>(&choice.choice)) {
         IvuTurn turn = make(IvuTurn::Role::ivu, {refused->line}, answerId);
         turn.unavailable = IvuUnavailable::of(IvuUnavailable::Kind::modelUnreachable);
-        finishTurn(std::move(turn), spokenReply);
+        finishTurn(std::move(turn), spoken);
         return;
     }
-    answerWithModel(question, facts, persona, length, language, answerId, spokenReply, choice);
+    answerWithModel(question, facts, persona, length, language, answerId, spoken, choice);
 }
 
 void IvuAskSession::answerWithModel(const std::string& question, const IvuFactSheet& facts, const IvuPersona& persona,

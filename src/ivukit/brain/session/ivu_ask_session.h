@@ -72,6 +72,9 @@ public:
         std::shared_ptr<const IvuResponseLengthSource> length;
         std::shared_ptr<IvuModelTransport> transport;  // the local model server
         std::function<IvuEngineChoice()> engine;       // none: the local model `model`
+        // The engine source may block (it reads the keyring, which can ask to
+        // be unlocked): it is then asked on `worker` and answered on the GUI thread.
+        bool chooseOnWorker = false;
         qevkit::Scheduler* gui = nullptr;
         std::function<void(std::function<void()>)> worker;  // runs a task off the GUI thread
         std::function<std::chrono::system_clock::time_point()> now;
@@ -112,6 +115,8 @@ private:
     void finishTurn(IvuTurn turn, bool spoken);
     void fail(int answerId, bool spoken);
     void endThinking();
+    void answerWith(const IvuEngineChoice& choice, const std::string& question, const IvuFactSheet& facts,
+                    const IvuPersona& persona, IvuResponseLength length, AppLocale language, int answerId, bool spoken);
     void answerWithModel(const std::string& question, const IvuFactSheet& facts, const IvuPersona& persona,
                          IvuResponseLength length, AppLocale language, int answerId, bool spoken,
                          const IvuEngineChoice& choice);

@@ -1,1 +1,1 @@
-vantorel_area(DEPS providers/endpoints providers/signin qevkit_foundation_process)
+vantorel_area(DEPS providers/endpoints providers/signin qevkit_foundation_process qevkit_foundation_l10n)

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "ivuoutbound/providers/endpoints/zephra_ai_endpoint.h"
+#include "qevkit/foundation/l10n/l10n.h"
 
 namespace ivuoutbound {
 
@@ -104,6 +105,8 @@ std::expected<std::string, ZephraAIOAuthError> ZephraAIWebBrowser::run(const std
     }
     return failed(ZephraAIOAuthError::Kind::cancelled);
 }
+
+std::string ZephraAIWebBrowser::donePageText() { return qevkit::L10n::shared().t("qev.zephraai.signin.donePage"); }
 
 bool ZephraAIWebBrowser::openPage(const std::string& url, const qevkit::ProcessStarting& starter,
                                   const std::string& opener) {

@@ -32,6 +32,9 @@ public:
     std::expected<std::string, ZephraAIOAuthError> run(const std::string& authorize,
                                                        qevkit::ZephraAIProvider provider) override;
 
+    // What the browser shows once it has come back, in the user's language.
+    static std::string donePageText();
+
     // Opens a key or revoke page; anything else starts nothing.
     static bool openPage(const std::string& url, const qevkit::ProcessStarting& starter, const std::string& opener);
 

@@ -43,4 +43,29 @@ std::expected<void, ZephraAIEngineError> stream(const IvuHttpRequest& request, Z
     return {};
 }
 
+Transport liveTransport(std::string connectTo, std::string caFile) {
+    return [connectTo = std::move(connectTo), caFile = std::move(caFile)](
+               const IvuHttpRequest& request, ZephraAIEndpoint::Shape shape, const ZephraAIEventStream::Pieces& pieces,
+               std::stop_token stop) {
+        if (connectTo.empty() && caFile.empty()) return stream(request, shape, pieces, std::move(stop));
+        IvuHttpRequest routed = request;
+        routed.connectTo = connectTo;
+        routed.caFile = caFile;
+        return stream(routed, shape, pieces, std::move(stop));
+    };
+}
+
+std::string describe(const ZephraAIEngineError& error) {
+    using Kind = ZephraAIEngineError::Kind;
+    switch (error.kind) {
+        case Kind::status: return "status-" + std::to_string(error.status);
+        case Kind::notRuled: return "not-ruled";
+        case Kind::keyNotSaved: return "key-not-saved";
+        case Kind::keyUnreadable: return "key-unreadable";
+        case Kind::signInExpired: return "sign-in-expired";
+        case Kind::transport: return "transport-" + std::to_string(static_cast<int>(error.transport.kind));
+    }
+    return "engine-failed";
+}
+
 }  // namespace ivuoutbound::ZephraAIIvuEngines

@@ -1,6 +1,8 @@
 #pragma once
 #include <expected>
+#include <functional>
 #include <stop_token>
+#include <string>
 
 #include "ivuoutbound/http/ivu_http_client.h"
 #include "ivuoutbound/providers/engines/zephra_ai_event_stream.h"
@@ -30,6 +32,20 @@ std::expected<void, ZephraAIEngineError> stream(const IvuHttpRequest& request, Z
                                                 const ZephraAIEventStream::Pieces& pieces, std::stop_token stop);
 
 bool isAllowedAddress(std::string_view url);
+
+// What the engines send through: a request, the shape its answer is decoded
+// in, the receiver of the pieces, and the stop token. The live one is
+// `stream`; a test hands in another.
+using Transport = std::function<std::expected<void, ZephraAIEngineError>(
+    const IvuHttpRequest& request, ZephraAIEndpoint::Shape shape, const ZephraAIEventStream::Pieces& pieces,
+    std::stop_token stop)>;
+
+// `stream` itself. `connectTo` and `caFile` are for tests only: a stand-in
+// provider reached under its ruled address and trusted through a test authority.
+Transport liveTransport(std::string connectTo = {}, std::string caFile = {});
+
+// A short machine text for the log: never the request, never a key.
+std::string describe(const ZephraAIEngineError& error);
 
 }  // namespace ZephraAIIvuEngines
 

@@ -70,14 +70,14 @@ TEST(ZephraAIWebBrowser, SignsInThroughTheLoopbackListener) {
 
     ScriptedOpener opener;
     std::stop_source cancel;
-    ZephraAIWebBrowser browser(opener, "/usr/bin/xdg-open", "Signed in.", cancel.get_token());
+    ZephraAIWebBrowser browser(opener, "/usr/bin/xdg-open", ZephraAIWebBrowser::donePageText(), cancel.get_token());
     ASSERT_GT(browser.port(), 0);
     ASSERT_TRUE(service.connect(ZephraAIProvider::openrouter, browser));
     opener.user.join();
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_TRUE(opener.opened[0].starts_with("/usr/bin/xdg-open https://openrouter.ai/auth?callback_url="));
     EXPECT_EQ(opener.statuses, (std::vector<long>{404, 200}));
-    EXPECT_EQ(opener.page, "Signed in.");
+    EXPECT_EQ(opener.page, "You're signed in. You can close this tab and go back to the app.");
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_NE(bodies[0].find(R"("code":"browser-code")"), std::string::npos);
     EXPECT_EQ(keyring->items({"ai.zephra.key.openrouter", "zephraai"}), std::vector<std::string>{"sk-or-browser"});
