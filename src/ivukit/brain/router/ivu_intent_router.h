@@ -10,8 +10,8 @@
 
 #include "ivukit/facts/model/ivu_response_length_source.h"
 #include "ivukit/facts/sheet/ivu_fact_sheet.h"
-#include "ivukit/wording/spoken/ivu_persona.h"
 #include "ivukit/wording/said/ivu_said.h"
+#include "ivukit/wording/spoken/ivu_persona.h"
 #include "qevkit/crew/model/crew_text.h"
 #include "qevkit/foundation/l10n/english_floor.h"
 #include "qevkit/foundation/l10n/l10n.h"

@@ -89,9 +89,8 @@ IvuSaid IvuIntentRouter::ownerLine(const IvuFactSheet::Project& project, const I
     return line("qev.ivu.crew.owner.delegated", args, slots);
 }
 
-std::vector<std::string> IvuIntentRouter::ownerLines(const std::optional<std::string>& name,
-                                                     const IvuFactSheet& facts, IvuResponseLength /*length*/,
-                                                     const IvuPersona& persona) const {
+std::vector<std::string> IvuIntentRouter::ownerLines(const std::optional<std::string>& name, const IvuFactSheet& facts,
+                                                     IvuResponseLength /*length*/, const IvuPersona& persona) const {
     std::optional<IvuSaid> candidate;
     if (!facts.crew) {
         candidate = line("qev.ivu.crew.notRead");

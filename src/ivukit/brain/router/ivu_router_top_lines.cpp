@@ -23,9 +23,9 @@ std::vector<std::string> IvuIntentRouter::topFindingLines(const std::optional<st
     if (!project) return {line("qev.ivu.router.noneRaised").shown()};
     if (!project->watched || !project->stateWord || !project->topFinding) return {rowLine(*project).shown()};
     const IvuFactSheet::TopFinding& top = *project->topFinding;
-    const IvuSaid built = line(topLeadKey(project->kind, top.fromNewestReview),
-                               {{"name", project->name}, {"severity", top.severity}},
-                               {{"state", state(*project, *project->stateWord)}});
+    const IvuSaid built =
+        line(topLeadKey(project->kind, top.fromNewestReview), {{"name", project->name}, {"severity", top.severity}},
+             {{"state", state(*project, *project->stateWord)}});
     const std::optional<IvuSaid> lead = lineGate(built, facts, persona);
     if (!lead) return {rowLine(*project).shown()};
     const bool isShort = length == IvuResponseLength::short_;
@@ -36,10 +36,10 @@ std::vector<std::string> IvuIntentRouter::topFindingLines(const std::optional<st
     if (isShort)
         return {line("qev.ivu.router.top.short", {{"finding", *top.summary}}, {{"lead", bare(*lead)}}).shown()};
     std::vector<std::string> out{lead->shown(), *top.summary + "."};
-    IvuSaid where = !top.file   ? line("qev.ivu.router.top.whereOnScreen")
-                    : !top.line ? line("qev.ivu.router.top.whereFile", {{"file", *top.file}})
-                                : line("qev.ivu.router.top.where",
-                                       {{"file", *top.file}, {"line", std::to_string(*top.line)}});
+    IvuSaid where = !top.file ? line("qev.ivu.router.top.whereOnScreen")
+                    : !top.line
+                        ? line("qev.ivu.router.top.whereFile", {{"file", *top.file}})
+                        : line("qev.ivu.router.top.where", {{"file", *top.file}, {"line", std::to_string(*top.line)}});
     if (auto said = lineGate(where, facts, persona)) out.push_back(said->shown());
     return out;
 }

@@ -16,6 +16,7 @@ struct SessionOutcome {
     std::optional<std::string> failureLine;  // a line decided before the model was asked
     std::vector<std::string> lines;
     int dropped = 0;
+    std::vector<std::string> record;
 };
 
 }  // namespace
@@ -140,6 +141,7 @@ void IvuAskSession::answerWithModel(const std::string& question, const IvuFactSh
                        ? std::get<IvuEngineChoice::Outward>(choice.choice).engine
                        : nullptr;
     auto transport = c_.transport;
+    const std::optional<IvuAskContext> askedAbout = context;
     const auto work = [=, this] {
         SessionOutcome outcome;
         auto raw = std::make_shared<IvuLocalBrain::IvuRawCopy>();
@@ -178,9 +180,10 @@ void IvuAskSession::answerWithModel(const std::string& question, const IvuFactSh
                 }
             }
         }
-        if (!outcome.failed && !outcome.failureLine)
-            outcome.dropped =
-                IvuLocalBrain::droppedSentences(raw->text(), language, facts, persona, IvuLocaleLexicon::byLocale());
+        if (!outcome.failed && !outcome.failureLine) {
+            outcome.dropped = droppedCount(raw->text(), facts, persona, language);
+            if (outcome.dropped > 0) outcome.record = record(facts, question, askedAbout);
+        }
         c_.gui->post([this, alive, outcome = std::move(outcome), answerId, spoken] {
             if (alive.expired()) return;
             if (outcome.failed) {
@@ -194,6 +197,7 @@ void IvuAskSession::answerWithModel(const std::string& question, const IvuFactSh
             } else if (turn) {
                 turn->lines = outcome.lines;
                 turn->droppedCount = outcome.dropped;
+                turn->record = outcome.record;
             }
             if (turn) {
                 turn->finished = true;

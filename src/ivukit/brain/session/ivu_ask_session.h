@@ -28,6 +28,34 @@ struct IvuTurn {
     std::string key;  // a random UUID, upper case
     std::chrono::system_clock::time_point at;
     bool operator==(const IvuTurn&) const = default;
+
+    // The dropped notice when the gates withheld lines, else none.
+    std::optional<std::string> notice() const;
+};
+
+// What a conversation is opened on: the whole fleet, one project or one
+// finding, with the question offered in the composer and the line that
+// names the subject.
+struct IvuAskContext {
+    struct Project {
+        std::string name;
+        bool operator==(const Project&) const = default;
+    };
+    struct Finding {
+        std::string project;
+        std::string severity;
+        std::string title;
+        bool operator==(const Finding&) const = default;
+    };
+    struct Fleet {
+        bool operator==(const Fleet&) const = default;
+    };
+    using Subject = std::variant<Project, Finding, Fleet>;
+
+    Subject subject = Fleet{};
+    std::string draft;
+    std::string label;
+    bool operator==(const IvuAskContext&) const = default;
 };
 
 // An engine that is not the local brain: a provider or another server. The
@@ -82,6 +110,8 @@ public:
     ~IvuAskSession();
 
     const std::vector<IvuTurn>& turns() const { return turns_; }
+    // What the conversation is about; the record leans on it.
+    std::optional<IvuAskContext> context;
     bool isThinking() const { return thinking_; }
     std::string draft;
 
@@ -106,6 +136,16 @@ public:
     static std::string remoteLine();
     static std::string unreachableLine();
     static std::string newKey();
+
+    // "{{assistant}} couldn't say that honestly — here is the record".
+    static std::string droppedNotice();
+    // How many sentences of a finished raw answer the answer check refuses.
+    static int droppedCount(std::string_view raw, const IvuFactSheet& facts, const IvuPersona& persona,
+                            AppLocale language);
+    // What the fact sheet says about the projects in question, in place of
+    // withheld lines: at least one line.
+    static std::vector<std::string> record(const IvuFactSheet& facts, std::string_view question,
+                                           const std::optional<IvuAskContext>& context);
 
 private:
     IvuTurn make(IvuTurn::Role role, std::vector<std::string> lines, int id);

@@ -34,8 +34,7 @@ IvuFactSheet::Project crewLinesProject(std::string name, HonestKind kind, bool w
     p.stateWord = qevkit::word(kind);
     p.kind = kind;
     p.maxSeverity = "HIGH";
-    p.topFinding = IvuFactSheet::TopFinding::make("HIGH", "Token refresh retries without a limit", "src/auth.ts",
-                                                  42, true);
+    p.topFinding = IvuFactSheet::TopFinding::make("HIGH", "Token refresh retries without a limit", "auth.ts", 42, true);
     return IvuFactSheet::Project::make(std::move(p));
 }
 
@@ -107,9 +106,13 @@ TEST(IvuRouterCrewLines, OwnerAnswersTellWhyOwnershipIsNotMeasured) {
          },
          std::nullopt,
          {"Your Crew isn't read here, so who owns it is not measured."}},
-        {"not drafted", [](IvuFactSheet& s) { s.crew->standing = IvuCrewFacts::NotDrafted{}; }, std::nullopt,
+        {"not drafted",
+         [](IvuFactSheet& s) { s.crew->standing = IvuCrewFacts::NotDrafted{}; },
+         std::nullopt,
          {"You have no Crew yet, so nobody owns it. Dovava drafts a Crew from your company profile."}},
-        {"unreadable", [](IvuFactSheet& s) { s.crew->standing = IvuCrewFacts::Unreadable{}; }, std::nullopt,
+        {"unreadable",
+         [](IvuFactSheet& s) { s.crew->standing = IvuCrewFacts::Unreadable{}; },
+         std::nullopt,
          {"Your Crew file can't be read, so who owns it is not measured \u2014 I won't guess."}},
         {"no finding anywhere",
          [](IvuFactSheet& s) {
@@ -117,13 +120,21 @@ TEST(IvuRouterCrewLines, OwnerAnswersTellWhyOwnershipIsNotMeasured) {
          },
          std::nullopt,
          {"None of the reviews read here raised a finding; projects Ivu does not watch are not measured."}},
-        {"unwatched project", [](IvuFactSheet&) {}, "quay",
+        {"unwatched project",
+         [](IvuFactSheet&) {},
+         "quay",
          {"quay is not watched, so its reviews are not measured here."}},
-        {"fleet: the loudest watched", [](IvuFactSheet&) {}, std::nullopt,
+        {"named",
+         [](IvuFactSheet&) {},
+         "harbor",
          {"harbor's most serious finding (HIGH) is on Mara Voss's desk \u2014 your Head of Engineering."}},
-        {"chief of staff", [](IvuFactSheet&) {}, "lumen",
+        {"chief of staff",
+         [](IvuFactSheet&) {},
+         "lumen",
          {"lumen's most serious finding (HIGH) is on my desk: no seat on its line is on duty."}},
-        {"partially read", [](IvuFactSheet&) {}, "core",
+        {"partially read",
+         [](IvuFactSheet&) {},
+         "core",
          {"core's most serious finding (HIGH) is on Ode Lind's desk \u2014 your Backend Engineer. Newest review: " +
           partial + " \u2014 the rest is not measured."}},
     };
@@ -135,9 +146,13 @@ TEST(IvuRouterCrewLines, OwnerAnswersTellWhyOwnershipIsNotMeasured) {
             EXPECT_EQ(f.router.ownerLines(c.project, sheet, length, f.persona), c.expected) << c.name;
     }
     // Through the route, with the project named in the question.
-    const auto routed = f.router.route("who owns the worst finding in core", crewLinesSheet(), IvuResponseLength::short_);
+    const auto routed =
+        f.router.route("who owns the worst finding in core", crewLinesSheet(), IvuResponseLength::short_);
     ASSERT_TRUE(routed);
     EXPECT_EQ(routed->lines, cases[7].expected);
+    // The fleet's loudest: the partially read project ranks first on a tie.
+    EXPECT_EQ(f.router.ownerLines(std::nullopt, crewLinesSheet(), IvuResponseLength::long_, f.persona),
+              cases[7].expected);
 }
 
 TEST(IvuRouterCrewLines, SeatLinesFromTheBrief) {
@@ -146,8 +161,7 @@ TEST(IvuRouterCrewLines, SeatLinesFromTheBrief) {
     const std::vector<std::string> lines = f.router.seatLines("cto", sheet, IvuResponseLength::long_, f.persona);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(lines[0].starts_with("Mara Voss holds the Head of Engineering seat in ")) << lines[0];
-    EXPECT_TRUE(lines[0].ends_with(
-        ". This seat is on duty: a finding routed here is on Mara Voss's desk."))
+    EXPECT_TRUE(lines[0].ends_with(". This seat is on duty: a finding routed here is on Mara Voss's desk."))
         << lines[0];
     EXPECT_TRUE(lines[1].ends_with(" A finding there lands on this desk.")) << lines[1];
     EXPECT_EQ(f.router.seatLines("cto", sheet, IvuResponseLength::short_, f.persona),
@@ -197,10 +211,11 @@ TEST(IvuRouterCrewLines, TopFindingLeadsByStateAndLength) {
         IvuFactSheet sheet;
         IvuFactSheet::Project p = crewLinesProject("harbor", HonestKind::completeWithFindings);
         p.kind = c.kind;
+        if (c.kind) p.stateWord = qevkit::word(*c.kind);
         p.topFinding->fromNewestReview = c.newest;
         sheet.projects = {p};
         const std::vector<std::string> expected{c.lead, "Token refresh retries without a limit.",
-                                                "It is in src/auth.ts, at line 42."};
+                                                "It is in auth.ts, at line 42."};
         EXPECT_EQ(f.router.topFindingLines("harbor", sheet, IvuResponseLength::medium, f.persona), expected) << c.lead;
         EXPECT_EQ(f.router.topFindingLines("harbor", sheet, IvuResponseLength::long_, f.persona), expected);
         std::string bareLead = c.lead;
@@ -221,16 +236,24 @@ TEST(IvuRouterCrewLines, TopFindingWordsAndWhere) {
         std::string shortLine;
     };
     const WhereCase cases[] = {
-        {"line without a file", Top{"HIGH", "Retries run on.", std::nullopt, 9, true},
+        {"line without a file",
+         Top{"HIGH", "Retries run on.", std::nullopt, 9, true},
          {lead, "Retries run on..", "Its file and line are on the Findings screen."},
          "harbor's most serious finding is HIGH: Retries run on.."},
-        {"file without a line", Top{"HIGH", "Retries run on", "src/auth.ts", std::nullopt, true},
-         {lead, "Retries run on.", "It is in src/auth.ts."},
+        {"file without a line",
+         Top{"HIGH", "Retries run on", "auth.ts", std::nullopt, true},
+         {lead, "Retries run on.", "It is in auth.ts."},
          "harbor's most serious finding is HIGH: Retries run on."},
-        {"no words", Top{"HIGH", std::nullopt, std::nullopt, std::nullopt, true},
+        {"a where line the gate refuses",
+         Top{"HIGH", "Retries run on", "/home/someone/auth.ts", 42, true},
+         {lead, "Retries run on."},
+         "harbor's most serious finding is HIGH: Retries run on."},
+        {"no words",
+         Top{"HIGH", std::nullopt, std::nullopt, std::nullopt, true},
          {lead, "Its plain words are not measured yet \u2014 the Findings screen has its details."},
          "harbor's most serious finding is HIGH; its plain words are not measured yet."},
-        {"ungrounded number in the words", Top{"HIGH", "Retries 12 times", "src/auth.ts", 3, true},
+        {"the review product named in the words",
+         Top{"HIGH", "QEV retries run on", "src/auth.ts", 3, true},
          {lead, "Its plain words are not measured yet \u2014 the Findings screen has its details."},
          "harbor's most serious finding is HIGH; its plain words are not measured yet."},
     };
@@ -249,7 +272,9 @@ TEST(IvuRouterCrewLines, TopFindingWordsAndWhere) {
     // nothing raised gives the none-raised line.
     const IvuFactSheet sheet = crewLinesSheet();
     EXPECT_EQ(f.router.topFindingLines("nowhere", sheet, IvuResponseLength::short_, f.persona).front(),
-              "harbor's most serious finding is HIGH: Token refresh retries without a limit.");
+              "core: " + qevkit::word(HonestKind::partiallyReviewed) +
+                  ", so the rest is not measured; the most serious finding read so far is HIGH: Token refresh "
+                  "retries without a limit.");
     EXPECT_EQ(f.router.topFindingLines("quay", sheet, IvuResponseLength::medium, f.persona),
               std::vector<std::string>{"quay is not watched, so its reviews are not measured here."});
     EXPECT_EQ(f.router.topFindingLines(std::nullopt, IvuFactSheet{}, IvuResponseLength::medium, f.persona),
