@@ -110,6 +110,10 @@ TEST(IvuAskSession, AQuestionWhileThinkingIsDroppedAndAnEngineFailureIsTheUnreac
     EXPECT_EQ(answer.lines, std::vector<std::string>{"Harbor is complete and clean."});
     EXPECT_EQ(answer.droppedCount, 1);
     EXPECT_EQ(answer.unavailable, std::nullopt);
+    // The question names harbor: its record stands in for the withheld line.
+    EXPECT_EQ(answer.record, std::vector<std::string>{"harbor: " + qevkit::word(HonestKind::completeClean) +
+                                                      " \u00B7 0 findings in the newest review"});
+    EXPECT_EQ(answer.notice(), "Ivu couldn't say that honestly \u2014 here is the record");
 }
 
 TEST(IvuAskSession, ACloudModelIsRefusedBeforeAnyRequest) {
