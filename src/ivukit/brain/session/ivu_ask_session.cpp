@@ -64,7 +64,13 @@ void IvuAskSession::endThinking() {
     if (onSettled) onSettled();
 }
 
+void IvuAskSession::voice(IvuTurn& turn) const {
+    if (c_.patterns && !turn.lines.empty())
+        turn.lines.front() = c_.patterns->voiced(turn.lines.front(), turn.lines, std::to_string(turn.id));
+}
+
 void IvuAskSession::finishTurn(IvuTurn turn, bool spoken) {
+    voice(turn);
     turns_.push_back(turn);
     if (onAnswer) onAnswer(turn, spoken);
     endThinking();
@@ -75,6 +81,7 @@ void IvuAskSession::fail(int answerId, bool spoken) {
         turn->lines = {unreachableLine()};
         turn->unavailable = IvuUnavailable::of(IvuUnavailable::Kind::modelUnreachable);
         turn->finished = true;
+        voice(*turn);
         if (onAnswer) onAnswer(*turn, spoken);
     }
     endThinking();
@@ -91,6 +98,9 @@ void IvuAskSession::ask(const std::string& asked, bool spokenReply) {
     const std::string question(qevkit::UnicodeText::trimmed(asked));
     if (question.empty() || thinking_) return;
     turns_.push_back(make(IvuTurn::Role::you, {question}, nextId_++));
+    if (c_.patterns)
+        c_.patterns->learn(question, spokenReply ? IvuSpeechPatternLearner::Source::saidToIvu
+                                                 : IvuSpeechPatternLearner::Source::typedToIvu);
     if (std::string(qevkit::UnicodeText::trimmed(draft)) == question) draft.clear();
     thinking_ = true;
     if (onThinking) onThinking(true);
@@ -201,6 +211,7 @@ void IvuAskSession::answerWithModel(const std::string& question, const IvuFactSh
             }
             if (turn) {
                 turn->finished = true;
+                voice(*turn);
                 if (onAnswer) onAnswer(*turn, spoken);
             }
             endThinking();

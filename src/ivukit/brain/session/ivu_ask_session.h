@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ivukit/brain/local/ivu_local_brain.h"
+#include "ivukit/brain/patterns/ivu_speech_patterns.h"
 #include "ivukit/brain/router/ivu_intent_router.h"
 #include "ivukit/wording/spoken/ivu_unavailable.h"
 #include "qevkit/foundation/core/scheduler.h"
@@ -104,6 +105,9 @@ public:
         std::function<void(std::function<void()>)> worker;  // runs a task off the GUI thread
         std::function<std::chrono::system_clock::time_point()> now;
         std::function<AppLocale()> language;
+        // The user's questions teach the speech profile; each finished
+        // answer's first line is voiced in the user's register. None: off.
+        std::shared_ptr<const IvuSpeechPatterns::Hooks> patterns;
     };
 
     explicit IvuAskSession(Collaborators collaborators);
@@ -152,6 +156,7 @@ private:
     void finishTurn(IvuTurn turn, bool spoken);
     void fail(int answerId, bool spoken);
     void endThinking();
+    void voice(IvuTurn& turn) const;
     void answerWithModel(const std::string& question, const IvuFactSheet& facts, const IvuPersona& persona,
                          IvuResponseLength length, AppLocale language, int answerId, bool spoken,
                          const IvuEngineChoice& choice);
