@@ -23,8 +23,7 @@ IvuFactSheet recordSheet() {
     sheet.projects = {recordProject("harbor", HonestKind::completeWithFindings, "HIGH", 1),
                       recordProject("lumen", HonestKind::completeClean, std::nullopt, 0),
                       recordProject("core", HonestKind::partiallyReviewed, "MED", 4),
-                      recordProject("quay", HonestKind::neverOpened),
-                      recordProject("drift", std::nullopt, "LOW")};
+                      recordProject("quay", HonestKind::neverOpened), recordProject("drift", std::nullopt, "LOW")};
     return sheet;
 }
 
@@ -32,10 +31,10 @@ TEST(IvuAskRecord, LinesForTheProjectsInQuestion) {
     const std::string dot = " \u00B7 ";
     const std::string harbor = "harbor: " + qevkit::word(HonestKind::completeWithFindings) + dot +
                                "highest severity HIGH" + dot + "1 finding in the newest review";
-    const std::string lumen = "lumen: " + qevkit::word(HonestKind::completeClean) + dot +
-                              "0 findings in the newest review";
-    const std::string core = "core: " + qevkit::word(HonestKind::partiallyReviewed) + dot +
-                             "highest severity MED" + dot + "findings in the unread part: not measured";
+    const std::string lumen =
+        "lumen: " + qevkit::word(HonestKind::completeClean) + dot + "0 findings in the newest review";
+    const std::string core = "core: " + qevkit::word(HonestKind::partiallyReviewed) + dot + "highest severity MED" +
+                             dot + "findings in the unread part: not measured";
     const std::string quay = "quay: " + qevkit::word(HonestKind::neverOpened);
     const std::string drift = "drift: not measured" + dot + "highest severity LOW";
     const IvuAskContext onCore{IvuAskContext::Project{"core"}, "", ""};
