@@ -157,5 +157,19 @@ TEST(IvuSlangLibrary, ReadsTheLanguageFilesOnceAndKeepsThem) {
     EXPECT_EQ(IvuSlangLibrary::inResources(std::nullopt), std::nullopt);
 }
 
+TEST(IvuSlangLibrary, TheShippedListsReadAndHoldNoExplicitTerm) {
+    const std::string shipped = testsupport::fixturePath("../../resources/IvuSlang");
+    ASSERT_TRUE(std::filesystem::is_directory(shipped));
+    for (const auto& file : std::filesystem::directory_iterator(shipped)) {
+        const auto entries = IvuSlangLibrary::read(file.path().string());
+        ASSERT_TRUE(entries && !entries->empty()) << file.path();
+        for (const IvuSlangEntry& entry : *entries) EXPECT_FALSE(entry.isExplicit) << file.path();
+    }
+    IvuSlangLibrary library(shipped);
+    EXPECT_TRUE(library.terms(qevkit::AppLocale::en).slang.contains("no cap"));
+    EXPECT_TRUE(library.terms(qevkit::AppLocale::de).slang.contains("läuft"));
+    EXPECT_TRUE(library.terms(qevkit::AppLocale::ja).slang.empty());
+}
+
 }  // namespace
 }  // namespace ivukit
