@@ -93,9 +93,12 @@ TEST(IvuSpeechPatterns, SeverityOfAReply) {
         std::optional<std::string> severity;
     };
     const SeverityCase cases[] = {
-        {{"All quiet."}, std::nullopt},      {{"One is", "CRITICAL."}, "HIGH"},
-        {{"HIGHER ground, high hopes"}, std::nullopt},  {{"Core: Not Measured."}, "UNMEASURED"},
-        {{"HIGH and not measured"}, "HIGH"}, {{}, std::nullopt},
+        {{"All quiet."}, std::nullopt},
+        {{"One is", "CRITICAL."}, "HIGH"},
+        {{"HIGHER ground, high hopes"}, std::nullopt},
+        {{"Core: Not Measured."}, "UNMEASURED"},
+        {{"HIGH and not measured"}, "HIGH"},
+        {{}, std::nullopt},
     };
     for (const SeverityCase& c : cases)
         EXPECT_EQ(IvuSpeechPatterns::severity(c.lines, l10n), c.severity) << (c.lines.empty() ? "" : c.lines[0]);
