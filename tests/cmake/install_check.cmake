@@ -26,7 +26,8 @@ foreach(script connector-install.mjs vl-connector-emit.sh)
   endif()
 endforeach()
 # The voice sidecar and its voice map and setup check.
-foreach(file libexec/vantorel/ivu-voiced share/vantorel/ivu-voice/voices.json share/vantorel/ivu-voice/setup.sh)
+foreach(file libexec/vantorel/ivu-voiced share/vantorel/ivu-voice/voices.json share/vantorel/ivu-voice/setup.sh
+    share/vantorel/IvuSlang/en-everyday.json)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "${file} was not installed:\n${output}")
   endif()

@@ -258,11 +258,20 @@ std::optional<IvuIntentRouter::Answer> IvuIntentRouter::route(std::string_view q
         answer.destination = open->destination;
         return answer;
     }
-    if (std::holds_alternative<Seat>(*intent) || std::holds_alternative<Owner>(*intent) ||
-        std::holds_alternative<TopFinding>(*intent)) {
-        // The seat, owner and top-finding answers come with the crew desk's
-        // lines; until then the honest reply is that it would be a guess.
-        answer.lines = {std::string(fallbackLine())};
+    const auto orFallback = [](std::vector<std::string> lines) {
+        if (lines.empty()) lines = {std::string(fallbackLine())};
+        return lines;
+    };
+    if (const auto* seat = std::get_if<Seat>(&*intent)) {
+        answer.lines = orFallback(seatLines(seat->id, facts, length, routerPersona()));
+        return answer;
+    }
+    if (const auto* owner = std::get_if<Owner>(&*intent)) {
+        answer.lines = orFallback(ownerLines(owner->project, facts, length, routerPersona()));
+        return answer;
+    }
+    if (const auto* top = std::get_if<TopFinding>(&*intent)) {
+        answer.lines = orFallback(topFindingLines(top->project, facts, length, routerPersona()));
         return answer;
     }
     const Lines built = lines(*intent, facts, isShort);

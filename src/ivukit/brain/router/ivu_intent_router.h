@@ -11,6 +11,8 @@
 #include "ivukit/facts/model/ivu_response_length_source.h"
 #include "ivukit/facts/sheet/ivu_fact_sheet.h"
 #include "ivukit/wording/said/ivu_said.h"
+#include "ivukit/wording/spoken/ivu_persona.h"
+#include "qevkit/crew/model/crew_text.h"
 #include "qevkit/foundation/l10n/english_floor.h"
 #include "qevkit/foundation/l10n/l10n.h"
 
@@ -129,6 +131,22 @@ public:
                                                                   const IvuFactSheet& facts);
     std::vector<IvuSaid> cap(std::vector<IvuSaid> lines, IvuResponseLength length) const;
     static IvuSaid sentences(const IvuSaid& first, const IvuSaid& second);
+
+    // Crew answers: one seat, and who owns a project's most serious finding.
+    // An owner is never guessed: only the crew facts' owners are read.
+    std::vector<std::string> seatLines(const std::string& id, const IvuFactSheet& facts, IvuResponseLength length,
+                                       const IvuPersona& persona) const;
+    IvuSaid ownerLine(const IvuFactSheet::Project& project, const IvuFactSheet::TopFinding& top,
+                      const IvuCrewFacts& crew) const;
+    IvuSaid crewText(const qevkit::crew::CrewText& text) const;
+    std::vector<std::string> ownerLines(const std::optional<std::string>& project, const IvuFactSheet& facts,
+                                        IvuResponseLength length, const IvuPersona& persona) const;
+    // The most serious finding of a project, or of the fleet, with where it is.
+    std::vector<std::string> topFindingLines(const std::optional<std::string>& project, const IvuFactSheet& facts,
+                                             IvuResponseLength length, const IvuPersona& persona) const;
+    // The line as built, else its plain form, when it passes the sentence
+    // checks; none when neither may be said.
+    static std::optional<IvuSaid> lineGate(const IvuSaid& said, const IvuFactSheet& facts, const IvuPersona& persona);
 
     // The reply when nothing may be said.
     static std::string_view fallbackLine();

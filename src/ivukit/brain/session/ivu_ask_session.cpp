@@ -16,6 +16,7 @@ struct SessionOutcome {
     std::optional<std::string> failureLine;  // a line decided before the model was asked
     std::vector<std::string> lines;
     int dropped = 0;
+    std::vector<std::string> record;
 };
 
 }  // namespace
@@ -63,7 +64,13 @@ void IvuAskSession::endThinking() {
     if (onSettled) onSettled();
 }
 
+void IvuAskSession::voice(IvuTurn& turn) const {
+    if (c_.patterns && !turn.lines.empty())
+        turn.lines.front() = c_.patterns->voiced(turn.lines.front(), turn.lines, std::to_string(turn.id));
+}
+
 void IvuAskSession::finishTurn(IvuTurn turn, bool spoken) {
+    voice(turn);
     turns_.push_back(turn);
     if (onAnswer) onAnswer(turn, spoken);
     endThinking();
@@ -74,6 +81,7 @@ void IvuAskSession::fail(int answerId, bool spoken) {
         turn->lines = {unreachableLine()};
         turn->unavailable = IvuUnavailable::of(IvuUnavailable::Kind::modelUnreachable);
         turn->finished = true;
+        voice(*turn);
         if (onAnswer) onAnswer(*turn, spoken);
     }
     endThinking();
@@ -90,6 +98,9 @@ void IvuAskSession::ask(const std::string& asked, bool spokenReply) {
     const std::string question(qevkit::UnicodeText::trimmed(asked));
     if (question.empty() || thinking_) return;
     turns_.push_back(make(IvuTurn::Role::you, {question}, nextId_++));
+    if (c_.patterns)
+        c_.patterns->learn(question, spokenReply ? IvuSpeechPatternLearner::Source::saidToIvu
+                                                 : IvuSpeechPatternLearner::Source::typedToIvu);
     if (std::string(qevkit::UnicodeText::trimmed(draft)) == question) draft.clear();
     thinking_ = true;
     if (onThinking) onThinking(true);
@@ -158,6 +169,7 @@ void IvuAskSession::answerWithModel(const std::string& question, const IvuFactSh
                        ? std::get<IvuEngineChoice::Outward>(choice.choice).engine
                        : nullptr;
     auto transport = c_.transport;
+    const std::optional<IvuAskContext> askedAbout = context;
     const auto work = [=, this] {
         SessionOutcome outcome;
         auto raw = std::make_shared<IvuLocalBrain::IvuRawCopy>();
@@ -196,9 +208,10 @@ void IvuAskSession::answerWithModel(const std::string& question, const IvuFactSh
                 }
             }
         }
-        if (!outcome.failed && !outcome.failureLine)
-            outcome.dropped =
-                IvuLocalBrain::droppedSentences(raw->text(), language, facts, persona, IvuLocaleLexicon::byLocale());
+        if (!outcome.failed && !outcome.failureLine) {
+            outcome.dropped = droppedCount(raw->text(), facts, persona, language);
+            if (outcome.dropped > 0) outcome.record = record(facts, question, askedAbout);
+        }
         c_.gui->post([this, alive, outcome = std::move(outcome), answerId, spoken] {
             if (alive.expired()) return;
             if (outcome.failed) {
@@ -212,9 +225,11 @@ void IvuAskSession::answerWithModel(const std::string& question, const IvuFactSh
             } else if (turn) {
                 turn->lines = outcome.lines;
                 turn->droppedCount = outcome.dropped;
+                turn->record = outcome.record;
             }
             if (turn) {
                 turn->finished = true;
+                voice(*turn);
                 if (onAnswer) onAnswer(*turn, spoken);
             }
             endThinking();

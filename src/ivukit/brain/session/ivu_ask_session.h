@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ivukit/brain/local/ivu_local_brain.h"
+#include "ivukit/brain/patterns/ivu_speech_patterns.h"
 #include "ivukit/brain/router/ivu_intent_router.h"
 #include "ivukit/wording/spoken/ivu_unavailable.h"
 #include "qevkit/foundation/core/scheduler.h"
@@ -28,6 +29,34 @@ struct IvuTurn {
     std::string key;  // a random UUID, upper case
     std::chrono::system_clock::time_point at;
     bool operator==(const IvuTurn&) const = default;
+
+    // The dropped notice when the gates withheld lines, else none.
+    std::optional<std::string> notice() const;
+};
+
+// What a conversation is opened on: the whole fleet, one project or one
+// finding, with the question offered in the composer and the line that
+// names the subject.
+struct IvuAskContext {
+    struct Project {
+        std::string name;
+        bool operator==(const Project&) const = default;
+    };
+    struct Finding {
+        std::string project;
+        std::string severity;
+        std::string title;
+        bool operator==(const Finding&) const = default;
+    };
+    struct Fleet {
+        bool operator==(const Fleet&) const = default;
+    };
+    using Subject = std::variant<Project, Finding, Fleet>;
+
+    Subject subject = Fleet{};
+    std::string draft;
+    std::string label;
+    bool operator==(const IvuAskContext&) const = default;
 };
 
 // An engine that is not the local brain: a provider or another server. The
@@ -79,12 +108,17 @@ public:
         std::function<void(std::function<void()>)> worker;  // runs a task off the GUI thread
         std::function<std::chrono::system_clock::time_point()> now;
         std::function<AppLocale()> language;
+        // The user's questions teach the speech profile; each finished
+        // answer's first line is voiced in the user's register. None: off.
+        std::shared_ptr<const IvuSpeechPatterns::Hooks> patterns;
     };
 
     explicit IvuAskSession(Collaborators collaborators);
     ~IvuAskSession();
 
     const std::vector<IvuTurn>& turns() const { return turns_; }
+    // What the conversation is about; the record leans on it.
+    std::optional<IvuAskContext> context;
     bool isThinking() const { return thinking_; }
     std::string draft;
 
@@ -110,6 +144,16 @@ public:
     static std::string unreachableLine();
     static std::string newKey();
 
+    // "{{assistant}} couldn't say that honestly — here is the record".
+    static std::string droppedNotice();
+    // How many sentences of a finished raw answer the answer check refuses.
+    static int droppedCount(std::string_view raw, const IvuFactSheet& facts, const IvuPersona& persona,
+                            AppLocale language);
+    // What the fact sheet says about the projects in question, in place of
+    // withheld lines: at least one line.
+    static std::vector<std::string> record(const IvuFactSheet& facts, std::string_view question,
+                                           const std::optional<IvuAskContext>& context);
+
 private:
     IvuTurn make(IvuTurn::Role role, std::vector<std::string> lines, int id);
     void finishTurn(IvuTurn turn, bool spoken);
@@ -117,6 +161,7 @@ private:
     void endThinking();
     void answerWith(const IvuEngineChoice& choice, const std::string& question, const IvuFactSheet& facts,
                     const IvuPersona& persona, IvuResponseLength length, AppLocale language, int answerId, bool spoken);
+    void voice(IvuTurn& turn) const;
     void answerWithModel(const std::string& question, const IvuFactSheet& facts, const IvuPersona& persona,
                          IvuResponseLength length, AppLocale language, int answerId, bool spoken,
                          const IvuEngineChoice& choice);

@@ -7,6 +7,7 @@
 #include <unicode/unistr.h>
 #include <nlohmann/json.hpp>
 
+#include "ivukit/wording/speech/ivu_slang_library.h"
 #include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/name_table.h"
 #include "qevkit/foundation/core/unicode_text.h"
@@ -132,6 +133,11 @@ std::vector<IvuExplicitEntry> IvuExplicitCorpus::entries(AppLocale language) {
     for (const std::string& tag : tags(language, payload->files))
         for (const IvuExplicitEntry& entry : payload->files.at(tag))
             if (keys.insert(normalisedKey(entry.term)).second) list.push_back(entry);
+    if (list.empty() && slangDirectory)
+        for (const std::string& path : IvuSlangLibrary::files(language, *slangDirectory))
+            for (const IvuSlangEntry& slang : IvuSlangLibrary::read(path).value_or(std::vector<IvuSlangEntry>{}))
+                if (slang.isExplicit && keys.insert(normalisedKey(slang.term)).second)
+                    list.push_back({"", slang.term, slang.register_.value_or(""), "datalake"});
     if (whileBuilding) whileBuilding();
     std::lock_guard lock(mutex_);
     if (generation == generation_) cache_[language] = list;

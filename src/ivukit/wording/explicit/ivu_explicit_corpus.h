@@ -63,6 +63,9 @@ public:
 
     // Test hook: runs between copying the payload and storing the list.
     std::function<void()> whileBuilding;
+    // The slang library's folder: its explicit entries serve a language the
+    // adopted payload has nothing for. Set by the host before first use.
+    std::optional<std::string> slangDirectory;
 
 private:
     mutable std::mutex mutex_;

@@ -1,1 +1,2 @@
-vantorel_area(DEPS qevkit_foundation_core qevkit_foundation_files LIBS nlohmann_json::nlohmann_json)
+vantorel_area(DEPS wording/gates wording/words facts/sheet qevkit_foundation_core qevkit_foundation_files
+              qevkit_foundation_l10n LIBS nlohmann_json::nlohmann_json ICU::uc ICU::i18n)

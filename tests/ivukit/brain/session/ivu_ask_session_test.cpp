@@ -3,6 +3,7 @@
 #include "ivukit/brain/session/ivu_ask_session.h"
 #include "qevkit/foundation/core/scheduler.h"
 #include "qevkit/review/seats/honest_state.h"
+#include "support/test_env.h"
 
 namespace ivukit {
 namespace {
@@ -45,8 +46,9 @@ struct SessionRig {
     std::unique_ptr<IvuAskSession> session;
     std::vector<std::pair<IvuTurn, bool>> answered;
 
-    SessionRig() {
+    explicit SessionRig(std::shared_ptr<const IvuSpeechPatterns::Hooks> patterns = nullptr) {
         IvuAskSession::Collaborators c;
+        c.patterns = std::move(patterns);
         c.model = "gemma4:latest";
         c.allowlist = IvuModelGate::defaultAllowlist();
         c.context = std::make_shared<SessionSheet>();
@@ -110,6 +112,10 @@ TEST(IvuAskSession, AQuestionWhileThinkingIsDroppedAndAnEngineFailureIsTheUnreac
     EXPECT_EQ(answer.lines, std::vector<std::string>{"Harbor is complete and clean."});
     EXPECT_EQ(answer.droppedCount, 1);
     EXPECT_EQ(answer.unavailable, std::nullopt);
+    // The question names harbor: its record stands in for the withheld line.
+    EXPECT_EQ(answer.record, std::vector<std::string>{"harbor: " + qevkit::word(HonestKind::completeClean) +
+                                                      " \u00B7 0 findings in the newest review"});
+    EXPECT_EQ(answer.notice(), "Ivu couldn't say that honestly \u2014 here is the record");
 }
 
 TEST(IvuAskSession, ACloudModelIsRefusedBeforeAnyRequest) {
@@ -118,6 +124,21 @@ TEST(IvuAskSession, ACloudModelIsRefusedBeforeAnyRequest) {
     rig.session->ask("write me a poem", false);
     EXPECT_TRUE(rig.workQueue.empty());
     EXPECT_EQ(rig.session->turns().back().lines, std::vector<std::string>{IvuAskSession::refusedLine()});
+}
+
+TEST(IvuAskSession, TheQuestionTeachesTheProfileAndTheAnswerIsVoiced) {
+    auto hooks = std::make_shared<IvuSpeechPatterns::Hooks>(testsupport::TestEnv::current().home + "/ivu");
+    IvuSpeechProfile casual;
+    casual.samples = 6;
+    casual.casual = 0.9;
+    casual.openings = {{"yo", 6}};
+    ASSERT_TRUE(hooks->store.save(casual));
+    SessionRig rig(hooks);
+    rig.session->ask("yo write me a poem", false);
+    EXPECT_EQ(hooks->store.load()->samples, 7);
+    EXPECT_EQ(hooks->store.load()->openings.at("yo"), 7);
+    EXPECT_EQ(rig.session->turns().back().lines, std::vector<std::string>{"Yo \u2014 No engine may answer."});
+    EXPECT_EQ(rig.answered.back().first.lines, rig.session->turns().back().lines);
 }
 
 }  // namespace
