@@ -23,8 +23,10 @@ IvuInkColor inkColor(IvuPellumInk ink, double alpha) {
 namespace IvuPellumMotion {
 
 const std::vector<IvuGradientStop>& haloBase() {
-    static const std::vector<IvuGradientStop> stops{
-        {IvuPellumInk::c, 0.48, 0}, {IvuPellumInk::a, 0.28, 0.38}, {IvuPellumInk::b, 0.14, 0.58}, {std::nullopt, 0, 0.74}};
+    static const std::vector<IvuGradientStop> stops{{IvuPellumInk::c, 0.48, 0},
+                                                    {IvuPellumInk::a, 0.28, 0.38},
+                                                    {IvuPellumInk::b, 0.14, 0.58},
+                                                    {std::nullopt, 0, 0.74}};
     return stops;
 }
 
@@ -104,14 +106,16 @@ std::optional<IvuLoopGroup> halo(const IvuPellumFace& face) {
     const double scaleLow = pellumBlend(1, IvuPellumMotion::haloScaleLow, amount);
     const double scaleHigh = pellumBlend(1, IvuPellumMotion::haloScaleHigh, amount);
     const double p = *face.halo;
-    return IvuLoopGroup{p, {loop("opacity", {low, high, low}, p), loop("transform.scale", {scaleLow, scaleHigh, scaleLow}, p)}};
+    return IvuLoopGroup{
+        p, {loop("opacity", {low, high, low}, p), loop("transform.scale", {scaleLow, scaleHigh, scaleLow}, p)}};
 }
 
 std::optional<IvuTransformLoop> core(const IvuPellumFace& face, double pivotX, double pivotY) {
     if (!face.core) return std::nullopt;
     const double k = pellumBlend(1, IvuPellumMotion::coreScaleHigh, pellumClampedAmplitude(face.amplitude));
     return IvuTransformLoop{
-        "transform", {IvuLayerTransform{}, IvuLayerTransform::scaledAbout(k, pivotX, pivotY), IvuLayerTransform{}},
+        "transform",
+        {IvuLayerTransform{}, IvuLayerTransform::scaledAbout(k, pivotX, pivotY), IvuLayerTransform{}},
         *face.core};
 }
 

@@ -19,8 +19,8 @@ struct IvuNebulaUniforms {
 
     static constexpr int count = 30;
     // A target of `width` by `height` pixels drawn at simulation `time`.
-    static IvuNebulaUniforms make(const IvuNebulaPalette& palette, int width, int height, double time,
-                                  double motion, double hueTime);
+    static IvuNebulaUniforms make(const IvuNebulaPalette& palette, int width, int height, double time, double motion,
+                                  double hueTime);
     // The camera distance that frames the orb at the palette's `fit`.
     static float cameraDistance(float fit);
     std::array<float, count> values() const;

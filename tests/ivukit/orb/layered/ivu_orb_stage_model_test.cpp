@@ -41,14 +41,13 @@ TEST(IvuPellumOrbPlanTest, StillAtThirtyTwoPointsOrUnderReduceMotion) {
         const auto plan = IvuPellumOrbPlan::make(LayeredVoice::of(LayeredVoice::Kind::idle), LayeredKind::completeClean,
                                                  row.size, row.reduceMotion, false, false, true);
         EXPECT_EQ(plan.model.face.hasLoops(), row.live) << row.size;
-        EXPECT_EQ(plan.content.kind,
-                  row.live ? IvuOrbNebulaContent::Kind::live : IvuOrbNebulaContent::Kind::still);
+        EXPECT_EQ(plan.content.kind, row.live ? IvuOrbNebulaContent::Kind::live : IvuOrbNebulaContent::Kind::still);
     }
-    const auto compact =
-        IvuPellumOrbPlan::make(LayeredVoice::of(LayeredVoice::Kind::idle), LayeredKind::completeClean, 48, false, false, false, true);
+    const auto compact = IvuPellumOrbPlan::make(LayeredVoice::of(LayeredVoice::Kind::idle), LayeredKind::completeClean,
+                                                48, false, false, false, true);
     EXPECT_EQ(compact.model.face.bob, 7.5);
-    const auto wide =
-        IvuPellumOrbPlan::make(LayeredVoice::of(LayeredVoice::Kind::idle), LayeredKind::completeClean, 49, false, false, false, true);
+    const auto wide = IvuPellumOrbPlan::make(LayeredVoice::of(LayeredVoice::Kind::idle), LayeredKind::completeClean, 49,
+                                             false, false, false, true);
     EXPECT_EQ(wide.model.face.bob, 5.5);
 }
 
