@@ -17,7 +17,7 @@ void main() {
 // one side, with a rim and a white-hot heart), up to four tilted rings and
 // up to eleven small elongated nebulas in orbit; the light is tone-mapped,
 // greyed by the saturation and faded out towards a circle. The colour is
-// premultiplied by coverage.
+// premultiplied by coverage, and no channel exceeds the alpha.
 const char* fragmentSource() {
     return R"glsl(#version 330 core
 uniform float ivuNebulaData[30];
@@ -352,6 +352,10 @@ void main() {
         outColor *= f;
         alpha *= f;
     }
+    // Qt composes premultiplied pixels: a channel above the alpha is not
+    // one, and turns to a false hue once unpremultiplied. The glow keeps
+    // its light by raising the alpha instead.
+    alpha = max(alpha, max(outColor.r, max(outColor.g, outColor.b)));
     fragColor = vec4(outColor, alpha);
 }
 )glsl";
