@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include <QGuiApplication>
 #include <QImage>
 
 #include "ivukit-ui/nebula/engine/ivu_nebula_engine.h"
 #include "ivukit-ui/nebula/engine/ivu_nebula_live_view.h"
+#include "support/qt_wait.h"
 #include "support/widget_render.h"
 
 namespace ivukitui {
@@ -110,6 +112,27 @@ TEST(IvuNebulaLiveView, TicksOnlyOnScreenAndRetunesWithThePlan) {
     EXPECT_EQ(view.tickerFPS(), 0);
     EXPECT_EQ(view.clock().tSim, 5.6);
     EXPECT_EQ(view.clock().animMotion, 0.32);
+}
+
+TEST(IvuNebulaLiveView, DrawsLiveFramesWhileShownAndStopsWhenHidden) {
+    IVU_NEBULA_NEEDS_GL();
+    // Qt's offscreen platform has no OpenGL widgets, even with a context.
+    const QString platform = QGuiApplication::platformName();
+    if (platform != "xcb" && !platform.startsWith("wayland"))
+        GTEST_SKIP() << "no OpenGL widgets on " << platform.toStdString();
+    IvuNebulaLiveView view;
+    view.resize(80, 80);
+    view.setPalette(Palette::ivu());
+    view.setPlan(Plan::live(30, 1, 1));
+    view.show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return view.drawsForTesting() >= 3 && view.clock().tSim > 5.6; }));
+    EXPECT_TRUE(view.running());
+    EXPECT_GT(view.clock().tSim, 5.6);
+    const QImage frame = view.grabFramebuffer();
+    EXPECT_GT(qAlpha(frame.pixel(frame.width() / 2, frame.height() / 2)), 100);
+    EXPECT_EQ(qAlpha(frame.pixel(0, 0)), 0);
+    view.hide();
+    EXPECT_FALSE(view.running());
 }
 
 TEST(IvuNebulaLiveView, ATinyViewStillGetsAPixel) {
