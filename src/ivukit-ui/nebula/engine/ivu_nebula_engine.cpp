@@ -7,6 +7,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 #include <QSurfaceFormat>
 
@@ -17,6 +18,7 @@ namespace {
 struct EngineSlot {
     bool made = false;
     bool forcedAbsent = false;
+    bool allowSoftware = false;
     std::unique_ptr<IvuNebulaEngine> engine;
 };
 
@@ -58,10 +60,18 @@ IvuNebulaEngine* IvuNebulaEngine::shared() {
         std::unique_ptr<IvuNebulaEngine> engine(new IvuNebulaEngine);
         if (engine->make()) slot.engine = std::move(engine);
     }
+    if (slot.engine && slot.engine->software_ && !slot.allowSoftware) return nullptr;
     return slot.engine.get();
 }
 
 void IvuNebulaEngine::forceAbsentForTesting(bool absent) { engineSlot().forcedAbsent = absent; }
+
+void IvuNebulaEngine::allowSoftwareForTesting(bool allow) { engineSlot().allowSoftware = allow; }
+
+bool IvuNebulaEngine::isSoftwareRenderer(const QString& renderer) {
+    return renderer.contains("llvmpipe", Qt::CaseInsensitive) || renderer.contains("softpipe", Qt::CaseInsensitive) ||
+           renderer.contains("software", Qt::CaseInsensitive) || renderer.contains("swrast", Qt::CaseInsensitive);
+}
 
 std::size_t IvuNebulaEngine::cachedStillCount() { return engineStillCache().size(); }
 
@@ -85,6 +95,8 @@ bool IvuNebulaEngine::make() {
     surface_->setFormat(made);
     surface_->create();
     if (!surface_->isValid() || !context_->makeCurrent(surface_.get())) return false;
+    const auto* renderer = reinterpret_cast<const char*>(context_->functions()->glGetString(GL_RENDERER));
+    software_ = isSoftwareRenderer(QString::fromLatin1(renderer ? renderer : ""));
     program_ = buildProgram();
     if (program_) context_->extraFunctions()->glGenVertexArrays(1, &vertexArray_);
     context_->doneCurrent();

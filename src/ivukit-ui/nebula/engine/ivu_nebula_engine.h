@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QImage>
+#include <QString>
 
 #include "ivukit/orb/motion/ivu_nebula_palette.h"
 #include "ivukit/orb/nebula/ivu_nebula_uniforms.h"
@@ -18,7 +19,9 @@ namespace ivukitui {
 // one OpenGL 3.3 core context on an offscreen surface, the program compiled
 // and linked from its text. Any failure (no context, compile, link) leaves
 // the engine absent for the life of the process, and the faces draw the
-// canvas orb instead. Still frames render into a framebuffer object and are
+// canvas orb instead. A software rasteriser (Mesa's llvmpipe) counts as
+// no graphics processor: one still there takes a second, a live view would
+// hold the GUI thread. Still frames render into a framebuffer object and are
 // cached by key for the process. GUI thread only.
 class IvuNebulaEngine {
 public:
@@ -38,6 +41,10 @@ public:
     static std::optional<QImage> renderFrame(int pixels, const ivukit::IvuNebulaUniforms& uniforms);
     // Makes the engine absent, as a machine without OpenGL would.
     static void forceAbsentForTesting(bool absent);
+    // Lets tests draw with a software rasteriser.
+    static void allowSoftwareForTesting(bool allow);
+    // Whether the context is a software rasteriser's (its renderer's name).
+    static bool isSoftwareRenderer(const QString& renderer);
     static std::size_t cachedStillCount();
 
     // Draws one frame of `uniforms` into whatever framebuffer is bound in
@@ -57,6 +64,7 @@ private:
     std::unique_ptr<QOffscreenSurface> surface_;
     std::unique_ptr<QOpenGLShaderProgram> program_;
     unsigned vertexArray_ = 0;
+    bool software_ = false;
 };
 
 }  // namespace ivukitui

@@ -17,8 +17,10 @@ using Palette = ivukit::IvuNebulaPalette;
 using Plan = ivukit::IvuNebulaPlan;
 
 // A GL context is the machine's edge: without one (no display, no driver)
-// these tests have nothing to draw with.
+// these tests have nothing to draw with. Mesa's software rasteriser, which
+// the application declines, serves them.
 #define IVU_NEBULA_NEEDS_GL()                                                     \
+    IvuNebulaEngine::allowSoftwareForTesting(true);                               \
     if (!IvuNebulaEngine::isAvailable()) GTEST_SKIP() << "no OpenGL 3.3 context"; \
     static_assert(true)
 
@@ -67,6 +69,15 @@ TEST(IvuNebulaEngine, StillsAreCachedByKeyAndZeroPixelsGiveNone) {
                     ->save(testsupport::renderPath("ivu-nebula-still-pellum")));
     EXPECT_TRUE(IvuNebulaEngine::renderStill(252, Palette::ivu(), 5.6, 0.32, 0)
                     ->save(testsupport::renderPath("ivu-nebula-still-ivu")));
+}
+
+TEST(IvuNebulaEngine, ASoftwareRasteriserIsNoGraphicsProcessor) {
+    const std::pair<const char*, bool> renderers[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+                                                      {"softpipe", true},
+                                                      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                                                      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false}};
+    for (const auto& [renderer, software] : renderers)
+        EXPECT_EQ(IvuNebulaEngine::isSoftwareRenderer(renderer), software) << renderer;
 }
 
 TEST(IvuNebulaEngine, AnAbsentEngineRendersNothing) {

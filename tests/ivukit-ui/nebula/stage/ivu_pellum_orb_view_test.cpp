@@ -22,6 +22,10 @@ using Content = ivukit::IvuOrbNebulaContent;
 // a machine without OpenGL.
 class IvuPellumOrbTest : public testsupport::IvuOrbAppearanceTest {
 protected:
+    void SetUp() override {
+        IvuOrbAppearanceTest::SetUp();
+        IvuNebulaEngine::allowSoftwareForTesting(true);
+    }
     void TearDown() override {
         IvuNebulaEngine::forceAbsentForTesting(false);
         IvuOrbAppearanceTest::TearDown();
