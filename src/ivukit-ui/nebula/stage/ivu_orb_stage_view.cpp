@@ -370,7 +370,29 @@ void IvuOrbStageView::resizeEvent(QResizeEvent* event) {
 
 void IvuOrbStageView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    followWindow();
     syncLoops();
+}
+
+void IvuOrbStageView::followWindow() {
+    QWindow* handle = window() ? window()->windowHandle() : nullptr;
+    if (handle == watchedWindow_) return;
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = handle;
+    if (handle) {
+        handle->installEventFilter(this);
+        connect(handle, &QObject::destroyed, this, [this] { watchedWindow_ = nullptr; });
+    }
+}
+
+bool IvuOrbStageView::eventFilter(QObject* watched, QEvent* event) {
+    // The window's exposure installs and removes the loops.
+    if (watched == watchedWindow_ && event->type() == QEvent::Expose)
+        QTimer::singleShot(0, this, [this] {
+            syncLoops();
+            tick();
+        });
+    return QWidget::eventFilter(watched, event);
 }
 
 void IvuOrbStageView::hideEvent(QHideEvent* event) {

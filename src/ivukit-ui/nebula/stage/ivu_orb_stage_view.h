@@ -66,8 +66,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void followWindow();
     friend class IvuOrbStageOverlay;
     void setNebula(const ivukit::IvuOrbNebulaContent& content);
     void install(QWidget* view);
@@ -93,6 +95,7 @@ private:
     std::pair<double, double> installedGeometry_{0, 0};
     bool laidOut_ = false;
     std::optional<bool> onScreenForTesting_;
+    QObject* watchedWindow_ = nullptr;
     QTimer clock_;
     QElapsedTimer elapsed_;
     double offset_ = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 
 #include "ivukit-ui/nebula/canvas/ivu_orb_canvas_core.h"
@@ -9,6 +10,7 @@
 #include "ivukit-ui/nebula/stage/ivu_orb_stage_view.h"
 #include "ivukit-ui/nebula/stage/ivu_pellum_orb_view.h"
 #include "support/ivu_orb_appearance.h"
+#include "support/qt_wait.h"
 #include "support/widget_render.h"
 
 namespace ivukitui {
@@ -176,6 +178,26 @@ TEST_F(IvuPellumOrbTest, TheSheenIsCachedAndEmptyForNoSize) {
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->cacheKey(), second->cacheKey());
     EXPECT_EQ(first->size(), QSize(62, 52));  // a margin of ceil(3 x 2.25) = 7 points
+}
+
+TEST_F(IvuPellumOrbTest, TheLiveFaceDrawsItsCoreWhileShown) {
+    const QString platform = QGuiApplication::platformName();
+    if (!IvuNebulaEngine::isAvailable() || (platform != "xcb" && !platform.startsWith("wayland")))
+        GTEST_SKIP() << "no OpenGL widgets here";
+    IvuPellumOrbView orb(126);
+    orb.setState(PellumKind::completeWithFindings);
+    orb.setVoice(PellumVoice::of(PellumVoice::Kind::thinking));
+    orb.show();
+    auto* live = qobject_cast<IvuNebulaLiveView*>(orb.stage().nebulaView());
+    ASSERT_NE(live, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return live->drawsForTesting() >= 2 && live->clock().tSim > 5.6; }));
+    EXPECT_EQ(live->tickerFPS(), 30);
+    EXPECT_TRUE(orb.stage().installedLoops());
+    const QImage image = orb.grab().toImage();
+    EXPECT_GT(qAlpha(image.pixel(orb.width() / 2, orb.height() / 2)), 100);
+    image.save(testsupport::renderPath("ivu-pellum-live-thinking-126"));
+    orb.hide();
+    EXPECT_FALSE(live->running());
 }
 
 TEST_F(IvuPellumOrbTest, RendersInBothAppearances) {
