@@ -8,11 +8,13 @@
 #include <QWindow>
 
 #include "ivukit-ui/nebula/engine/ivu_nebula_engine.h"
+#include "ivukit-ui/nebula/engine/ivu_window_exposure.h"
 #include "ivukit/orb/nebula/ivu_nebula_uniforms.h"
 
 namespace ivukitui {
 
-IvuNebulaLiveView::IvuNebulaLiveView(QWidget* parent) : QOpenGLWidget(parent) {
+IvuNebulaLiveView::IvuNebulaLiveView(QWidget* parent)
+    : QOpenGLWidget(parent), exposure_(new IvuWindowExposure(this, [this] { applyRunState(); })) {
     setObjectName("ivu-nebula-live");
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -157,7 +159,7 @@ void IvuNebulaLiveView::resizeEvent(QResizeEvent* event) {
 
 void IvuNebulaLiveView::showEvent(QShowEvent* event) {
     QOpenGLWidget::showEvent(event);
-    followWindow();
+    exposure_->follow();
     resizeDrawable(true);
     applyRunState();
 }
@@ -165,24 +167,6 @@ void IvuNebulaLiveView::showEvent(QShowEvent* event) {
 void IvuNebulaLiveView::hideEvent(QHideEvent* event) {
     QOpenGLWidget::hideEvent(event);
     applyRunState();
-}
-
-void IvuNebulaLiveView::followWindow() {
-    QWindow* handle = window() ? window()->windowHandle() : nullptr;
-    if (handle == watchedWindow_) return;
-    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
-    watchedWindow_ = handle;
-    if (handle) {
-        handle->installEventFilter(this);
-        connect(handle, &QObject::destroyed, this, [this] { watchedWindow_ = nullptr; });
-    }
-}
-
-bool IvuNebulaLiveView::eventFilter(QObject* watched, QEvent* event) {
-    // Exposure changes of the window start and stop the ticker.
-    if (watched == watchedWindow_ && event->type() == QEvent::Expose)
-        QTimer::singleShot(0, this, [this] { applyRunState(); });
-    return QOpenGLWidget::eventFilter(watched, event);
 }
 
 IvuStillOrbView::IvuStillOrbView(QWidget* parent) : QWidget(parent) {

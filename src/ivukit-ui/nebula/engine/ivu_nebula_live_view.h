@@ -17,6 +17,8 @@ class QOpenGLFramebufferObject;
 
 namespace ivukitui {
 
+class IvuWindowExposure;
+
 // The live nebula: ticks at the plan's frame rate while it is shown in an
 // exposed window, advances the nebula's clocks and draws one frame a tick;
 // stopped otherwise, keeping its clocks. It draws nothing when its own
@@ -54,12 +56,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool onScreen(bool& hasWindow) const;
     void resizeDrawable(bool redraw);
-    void followWindow();
     double now() const;
 
     ivukit::IvuNebulaPlan plan_ = ivukit::IvuNebulaPlan::still(ivukit::IvuMotionBudget::stillTime, 0);
@@ -74,7 +74,7 @@ private:
     int draws_ = 0;
     QSize drawable_{1, 1};
     QElapsedTimer elapsed_;
-    QObject* watchedWindow_ = nullptr;
+    IvuWindowExposure* exposure_;
     std::unique_ptr<QOpenGLShaderProgram> program_;
     unsigned vertexArray_ = 0;
     std::unique_ptr<QOpenGLFramebufferObject> frame_;

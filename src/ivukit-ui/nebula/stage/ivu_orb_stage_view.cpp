@@ -12,6 +12,7 @@
 
 #include "ivukit-ui/nebula/canvas/ivu_orb_canvas_core.h"
 #include "ivukit-ui/nebula/engine/ivu_nebula_live_view.h"
+#include "ivukit-ui/nebula/engine/ivu_window_exposure.h"
 #include "ivukit-ui/nebula/stage/ivu_orb_sheen.h"
 #include "ivukit/orb/art/ivu_council_mark.h"
 #include "ivukit/orb/nebula/ivu_nebula_uniforms.h"
@@ -119,7 +120,11 @@ private:
     IvuOrbStageView* stage_;
 };
 
-IvuOrbStageView::IvuOrbStageView(QWidget* parent) : QWidget(parent), overlay_(new IvuOrbStageOverlay(this)) {
+IvuOrbStageView::IvuOrbStageView(QWidget* parent)
+    : QWidget(parent), overlay_(new IvuOrbStageOverlay(this)), exposure_(new IvuWindowExposure(this, [this] {
+          syncLoops();
+          tick();
+      })) {
     setObjectName("ivu-orb-stage");
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -370,29 +375,8 @@ void IvuOrbStageView::resizeEvent(QResizeEvent* event) {
 
 void IvuOrbStageView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    followWindow();
+    exposure_->follow();
     syncLoops();
-}
-
-void IvuOrbStageView::followWindow() {
-    QWindow* handle = window() ? window()->windowHandle() : nullptr;
-    if (handle == watchedWindow_) return;
-    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
-    watchedWindow_ = handle;
-    if (handle) {
-        handle->installEventFilter(this);
-        connect(handle, &QObject::destroyed, this, [this] { watchedWindow_ = nullptr; });
-    }
-}
-
-bool IvuOrbStageView::eventFilter(QObject* watched, QEvent* event) {
-    // The window's exposure installs and removes the loops.
-    if (watched == watchedWindow_ && event->type() == QEvent::Expose)
-        QTimer::singleShot(0, this, [this] {
-            syncLoops();
-            tick();
-        });
-    return QWidget::eventFilter(watched, event);
 }
 
 void IvuOrbStageView::hideEvent(QHideEvent* event) {

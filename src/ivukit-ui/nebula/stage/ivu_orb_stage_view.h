@@ -11,6 +11,7 @@
 namespace ivukitui {
 
 class IvuOrbStageOverlay;
+class IvuWindowExposure;
 
 // The layered orb: a radial halo behind the disc, two soft glows around
 // the core, the launcher's shadow, the nebula core in the middle (live,
@@ -66,10 +67,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void followWindow();
     friend class IvuOrbStageOverlay;
     void setNebula(const ivukit::IvuOrbNebulaContent& content);
     void install(QWidget* view);
@@ -91,11 +90,11 @@ private:
     std::optional<ivukit::IvuOrbNebulaContent> content_;
     QWidget* nebulaView_ = nullptr;
     IvuOrbStageOverlay* overlay_;
+    IvuWindowExposure* exposure_;
     std::optional<ivukit::IvuPellumFace> installedLoops_;
     std::pair<double, double> installedGeometry_{0, 0};
     bool laidOut_ = false;
     std::optional<bool> onScreenForTesting_;
-    QObject* watchedWindow_ = nullptr;
     QTimer clock_;
     QElapsedTimer elapsed_;
     double offset_ = 0;

@@ -84,10 +84,11 @@ float vnoise(vec3 x) {
     return mix(mix(x00, x10, u.y), mix(x01, x11, u.y), u.z);
 }
 
-float fbm(vec3 p) {
+// Octaves of value noise, amplitude halving from 0.5, p x 2.03 each.
+float fbmOctaves(vec3 p, int octaves) {
     float sum = 0.0;
     float amp = 0.5;
-    for (int i = 0; i < 3; i++) {
+    for (int i = 0; i < octaves; i++) {
         sum += amp * vnoise(p);
         p *= 2.03;
         amp *= 0.5;
@@ -95,16 +96,9 @@ float fbm(vec3 p) {
     return sum;
 }
 
-float fbm2(vec3 p) {
-    float sum = 0.0;
-    float amp = 0.5;
-    for (int i = 0; i < 2; i++) {
-        sum += amp * vnoise(p);
-        p *= 2.03;
-        amp *= 0.5;
-    }
-    return sum;
-}
+float fbm(vec3 p) { return fbmOctaves(p, 3); }
+
+float fbm2(vec3 p) { return fbmOctaves(p, 2); }
 
 float warpFbm(vec3 p, float t) {
     vec3 q = vec3(fbm2(p + vec3(0.0, 1.3, 0.20 * t)), fbm2(p + vec3(2.3, 0.7, -0.15 * t)),
