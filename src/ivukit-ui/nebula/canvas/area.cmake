@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS ivukit_orb_nebula ivukit_orb_art qevkit_foundation_design qevkit_ui_kit)

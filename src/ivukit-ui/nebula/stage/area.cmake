@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS nebula/canvas nebula/engine ivukit_orb_layered ivukit_orb_motion ivukit_orb_nebula ivukit_orb_stage ivukit_orb_art ivukit_voice_vocabulary qevkit_review_seats qevkit_foundation_design qevkit_ui_kit)
