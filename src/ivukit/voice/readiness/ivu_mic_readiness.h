@@ -1,0 +1,52 @@
+#pragma once
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace qevkit {
+class L10n;
+}
+
+namespace ivukit {
+
+// Whether the microphone may be offered at all: this build says what it
+// uses the microphone and recognition for, a capture device opens, and the
+// application language is one the recogniser listens in (English, US).
+enum class IvuMicReadiness { ready, needsSignedBuild, unsupportedLanguage };
+
+namespace IvuMicReadinesses {
+
+// The grant that stands for the capture device: true when one exists and
+// opens. There is no per-program microphone permission on this desktop.
+inline constexpr std::string_view entitlement = "audio-input";
+// The descriptions of what the microphone and the recogniser are used for.
+inline constexpr std::array<std::string_view, 2> usageKeys{"microphoneUsage", "speechRecognitionUsage"};
+
+// The first rule that applies: a listening locale other than en-US (any
+// case, "_" for "-") is unsupportedLanguage; no grants, or a grant other
+// than the Boolean true, or a description missing, blank or not a string is
+// needsSignedBuild; else ready.
+IvuMicReadiness check(const std::optional<nlohmann::json>& descriptions, const std::optional<nlohmann::json>& grants,
+                      std::string_view locale);
+
+// This build's own descriptions, always present.
+nlohmann::json buildDescriptions();
+// The grants on this desktop: the capture device, opened or not.
+nlohmann::json desktopGrants(bool captureDeviceOpens);
+
+// The line the views show for needsSignedBuild.
+std::string needsSignedBuildLine(const qevkit::L10n& l10n);
+
+}  // namespace IvuMicReadinesses
+
+// The listening language, from the application language.
+namespace IvuLanguage {
+// "en-US" for any language id beginning with "en" (any case); otherwise the
+// id itself, which the readiness check then refuses.
+std::string listeningLocale(std::string_view appLanguage);
+}  // namespace IvuLanguage
+
+}  // namespace ivukit
