@@ -102,7 +102,7 @@ void IvuSpeechIn::recognized(const std::string& text, bool isFinal, std::uint64_
     if (generation != generation_) return;
     if (isFinal) {
         heard_.clear();
-        emit(text);
+        handOn(text);
         if (finishing_) {
             closeRequest();
             return;
@@ -132,7 +132,7 @@ void IvuSpeechIn::rotate() {
     beginRequest();
 }
 
-void IvuSpeechIn::emit(const std::string& text) {
+void IvuSpeechIn::handOn(const std::string& text) {
     const std::string trimmed = speechInTrimmed(text);
     if (!trimmed.empty() && onTranscript_) onTranscript_(trimmed);
 }
@@ -158,7 +158,7 @@ void IvuSpeechIn::finishWaiting(std::uint64_t generation) {
     if (!finishing_ || generation != generation_) return;
     const std::string last = std::move(heard_);
     heard_.clear();
-    emit(last);
+    handOn(last);
     if (task_) task_->cancel();
     closeRequest();
 }
@@ -185,7 +185,7 @@ void IvuSpeechIn::gapElapsed(std::uint64_t generation, std::uint64_t stamp) {
     if (mode_ != IvuMicMode::liveSession || !running() || !parts_.recognizer) return;
     const std::string last = std::move(heard_);
     heard_.clear();
-    emit(last);
+    handOn(last);
     rotate();
 }
 

@@ -68,7 +68,7 @@ private:
     void beginRequest();
     void recognized(const std::string& text, bool isFinal, std::uint64_t generation);
     void rotate();
-    void emit(const std::string& text);
+    void handOn(const std::string& text);
     void finishWaiting(std::uint64_t generation);
     void hardStop();
     void closeRequest();

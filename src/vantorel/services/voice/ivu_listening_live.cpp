@@ -1,0 +1,28 @@
+#include "vantorel/services/voice/ivu_listening_live.h"
+
+#include <nlohmann/json.hpp>
+
+#include "vantorel/services/voice/ivu_pulse_mic_engine.h"
+
+namespace vantorel {
+
+ivukit::IvuMicReadiness desktopMicReadiness(std::string_view appLanguage, std::optional<std::string> server) {
+    namespace readiness = ivukit::IvuMicReadinesses;
+    const std::string locale = ivukit::IvuLanguage::listeningLocale(appLanguage);
+    // The language comes first: no device is opened for a language the
+    // recogniser does not listen in.
+    if (readiness::check(readiness::buildDescriptions(), readiness::desktopGrants(true), locale) ==
+        ivukit::IvuMicReadiness::unsupportedLanguage)
+        return ivukit::IvuMicReadiness::unsupportedLanguage;
+    return readiness::check(readiness::buildDescriptions(),
+                            readiness::desktopGrants(IvuPulseMicEngine::captureDeviceOpens(std::move(server))), locale);
+}
+
+std::shared_ptr<ivukit::IvuSpeechIn> liveSpeechIn(std::string locale, std::shared_ptr<qevkit::Scheduler> scheduler,
+                                                  std::optional<std::string> server, std::string modelFolder) {
+    return ivukit::IvuSpeechIn::make({std::move(locale), std::make_shared<IvuPulseMicEngine>(std::move(server)),
+                                      std::make_shared<IvuSphinxRecognizer>(std::move(modelFolder)), nullptr,
+                                      std::move(scheduler), std::make_shared<qevkit::SystemClock>()});
+}
+
+}  // namespace vantorel
