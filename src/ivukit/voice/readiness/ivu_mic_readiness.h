@@ -6,6 +6,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "ivukit/voice/vocabulary/ivu_mic_readiness.h"
+
 namespace qevkit {
 class L10n;
 }
@@ -15,8 +17,6 @@ namespace ivukit {
 // Whether the microphone may be offered at all: this build says what it
 // uses the microphone and recognition for, a capture device opens, and the
 // application language is one the recogniser listens in (English, US).
-enum class IvuMicReadiness { ready, needsSignedBuild, unsupportedLanguage };
-
 namespace IvuMicReadinesses {
 
 // The grant that stands for the capture device: true when one exists and

@@ -32,5 +32,6 @@ if(NOT TARGET PkgConfig::POCKETSPHINX)
   endforeach()
   set_property(TARGET PkgConfig::POCKETSPHINX PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${vantorel_sphinx_found_includes}")
 endif()
-vantorel_area(QT DEPS ivukit_voice_calls ivukit_voice_speech ivukit_voice_listen ivukit_voice_readiness qevkit_foundation_core
+vantorel_area(QT DEPS ivukit_voice_calls ivukit_voice_speech ivukit_voice_runtime ivukit_voice_casting ivukit_voice_sidecar
+              ivukit_voice_listen ivukit_voice_readiness ivukit_facts_model qevkit_foundation_core
               LIBS PkgConfig::LIBPULSE PkgConfig::POCKETSPHINX vantorel_qt_multimedia)

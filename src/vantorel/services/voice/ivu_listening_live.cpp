@@ -25,4 +25,22 @@ std::shared_ptr<ivukit::IvuSpeechIn> liveSpeechIn(std::string locale, std::share
                                       std::move(scheduler), std::make_shared<qevkit::SystemClock>()});
 }
 
+bool fillSpeechInputWhenReady(ivukit::IvuMicReadiness readiness, ivukit::IvuListenerSlot& slot,
+                              const std::shared_ptr<ivukit::IvuVoiceRuntime>& runtime, std::string locale,
+                              std::shared_ptr<qevkit::Scheduler> scheduler, std::optional<std::string> server,
+                              std::string modelFolder) {
+    if (readiness != ivukit::IvuMicReadiness::ready || slot.held()) return false;
+    std::shared_ptr<ivukit::IvuSpeechIn> input =
+        liveSpeechIn(std::move(locale), scheduler, std::move(server), std::move(modelFolder));
+    // The level comes on the sound server's thread.
+    const std::weak_ptr<ivukit::IvuVoiceRuntime> weakRuntime = runtime;
+    input->onLevel = [weakRuntime, scheduler](float level) {
+        scheduler->post([weakRuntime, level] {
+            if (const auto held = weakRuntime.lock()) held->setInputLevel(level);
+        });
+    };
+    slot.fill(input);
+    return slot.held() == input;
+}
+
 }  // namespace vantorel

@@ -6,6 +6,8 @@
 
 #include "ivukit/voice/listen/ivu_speech_in.h"
 #include "ivukit/voice/readiness/ivu_mic_readiness.h"
+#include "ivukit/voice/runtime/ivu_listener_slot.h"
+#include "ivukit/voice/runtime/ivu_voice_runtime.h"
 #include "vantorel/services/voice/ivu_sphinx_recognizer.h"
 
 namespace vantorel {
@@ -22,5 +24,15 @@ ivukit::IvuMicReadiness desktopMicReadiness(std::string_view appLanguage,
 std::shared_ptr<ivukit::IvuSpeechIn> liveSpeechIn(std::string locale, std::shared_ptr<qevkit::Scheduler> scheduler,
                                                   std::optional<std::string> server = std::nullopt,
                                                   std::string modelFolder = IvuSphinxRecognizer::defaultModelFolder);
+
+// After a readiness check: the first one that finds the microphone ready
+// fills the slot with the speech input for the locale, whose levels reach
+// the runtime on the scheduler's thread. True when it filled the slot now;
+// a slot already filled keeps its input.
+bool fillSpeechInputWhenReady(ivukit::IvuMicReadiness readiness, ivukit::IvuListenerSlot& slot,
+                              const std::shared_ptr<ivukit::IvuVoiceRuntime>& runtime, std::string locale,
+                              std::shared_ptr<qevkit::Scheduler> scheduler,
+                              std::optional<std::string> server = std::nullopt,
+                              std::string modelFolder = IvuSphinxRecognizer::defaultModelFolder);
 
 }  // namespace vantorel

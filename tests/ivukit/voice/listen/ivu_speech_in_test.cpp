@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "ivukit/voice/listen/ivu_listener_slot.h"
+#include "ivukit/voice/runtime/ivu_listener_slot.h"
 
 namespace ivukit {
 namespace {
@@ -245,7 +245,7 @@ TEST(IvuSpeechIn, TheLevelIsTheRootMeanSquareTimesFour) {
     EXPECT_NEAR(levels[0], 4 * 1000 / 32768.0, 1e-4);
 }
 
-TEST(IvuListenerSlot, IsAClosedMicrophoneUntilAnInputIsPutIn) {
+TEST(IvuSpeechIn, TheListenerSlotIsADeniedMicrophoneUntilTheInputFillsIt) {
     IvuListenerSlot slot;
     std::vector<std::string> heard;
     slot.onTranscript([&heard](const std::string& text) { heard.push_back(text); });
@@ -253,7 +253,7 @@ TEST(IvuListenerSlot, IsAClosedMicrophoneUntilAnInputIsPutIn) {
     EXPECT_EQ(slot.start(IvuMicMode::pushToTalk), IvuUnavailable::of(ListenKind::micPermissionDenied));
     slot.stop();
     ListenRig rig;
-    slot.setInner(rig.input);
+    slot.fill(rig.input);
     ASSERT_EQ(slot.start(IvuMicMode::liveSession), std::nullopt);
     EXPECT_TRUE(slot.isListening());
     rig.say(0, "through the slot", true);

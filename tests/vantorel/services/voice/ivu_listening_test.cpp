@@ -6,10 +6,13 @@
 #include <fstream>
 #include <mutex>
 
+#include "support/qt_wait.h"
 #include "support/test_env.h"
+#include "vantorel/services/scheduling/qt_scheduler.h"
 #include "vantorel/services/voice/ivu_listening_live.h"
 #include "vantorel/services/voice/ivu_pulse_mic_engine.h"
 #include "vantorel/services/voice/ivu_sphinx_recognizer.h"
+#include "vantorel/services/voice/ivu_voice_assembly.h"
 #include "vantorel/services/voice/private_pulse_server.h"
 
 namespace {
@@ -254,6 +257,42 @@ TEST(IvuPulseMicEngine, TheMicrophoneOfAPrivateSoundServer) {
     EXPECT_FALSE(input->isListening());
     scheduler->advance(std::chrono::seconds(3));
     EXPECT_TRUE(heard.empty());
+}
+
+// The first ready check puts the speech input into the runtime's slot; the
+// microphone's level then reaches the runtime on the GUI thread.
+TEST(IvuPulseMicEngine, TheFirstReadyCheckFillsTheRuntimesSlot) {
+    voicetest::PrivatePulseServer server(testsupport::TestEnv::current().root);
+    if (!server.started()) GTEST_SKIP() << "pulseaudio could not start";
+    if (!voicetest::PrivatePulseServer::awaitAnswer(
+            [&server] { return vantorel::IvuPulseMicEngine::captureDeviceOpens(server.address()); }))
+        GTEST_SKIP() << "pulseaudio did not answer";
+    vantorel::IvuVoiceAssembly::Inputs inputs;
+    inputs.scheduler = std::make_shared<vantorel::QtScheduler>();
+    inputs.assistantFolder = testsupport::TestEnv::current().root + "/listening/ivu";
+    inputs.home = testsupport::TestEnv::current().home;
+    inputs.install = {"/nonexistent/ivu-voiced", "/nonexistent/voices.json", "/nonexistent/model", 600};
+    vantorel::IvuVoiceAssembly voice = vantorel::IvuVoiceAssembly::make(inputs);
+
+    EXPECT_FALSE(vantorel::fillSpeechInputWhenReady(ivukit::IvuMicReadiness::needsSignedBuild, *voice.slot,
+                                                    voice.runtime, "en-US", inputs.scheduler, server.address()));
+    EXPECT_EQ(voice.slot->held(), nullptr);
+    const ivukit::IvuMicReadiness readiness = vantorel::desktopMicReadiness("en", server.address());
+    ASSERT_TRUE(vantorel::fillSpeechInputWhenReady(readiness, *voice.slot, voice.runtime, "en-US", inputs.scheduler,
+                                                   server.address()));
+    const std::shared_ptr<ivukit::IvuListening> input = voice.slot->held();
+    EXPECT_FALSE(vantorel::fillSpeechInputWhenReady(readiness, *voice.slot, voice.runtime, "en-US", inputs.scheduler,
+                                                    server.address()));
+    EXPECT_EQ(voice.slot->held(), input);
+
+    voice.runtime->setInputLevel(0.7f);
+    ASSERT_EQ(voice.slot->start(ivukit::IvuMicMode::liveSession), std::nullopt);
+    // The silent microphone's level replaces the one set by hand.
+    EXPECT_TRUE(
+        testsupport::waitUntil([&voice] { return voice.runtime->voice() == ivukit::IvuVoiceState::listening(0); }));
+    voice.slot->stop();
+    voice.runtime->refreshVoice();
+    EXPECT_NE(voice.runtime->voice().kind, ivukit::IvuVoiceState::Kind::listening);
 }
 
 }  // namespace
