@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/scheduler.h"
 #include "qevkit/foundation/l10n/l10n.h"
 
 namespace ivukit {
@@ -54,6 +55,30 @@ std::string IvuLanguage::listeningLocale(std::string_view appLanguage) {
     if (appLanguage.size() >= 2 && readinessLower(appLanguage[0]) == 'e' && readinessLower(appLanguage[1]) == 'n')
         return "en-US";
     return std::string(appLanguage);
+}
+
+std::string IvuLanguage::current(const qevkit::L10n& l10n) { return std::string(qevkit::rawValue(l10n.locale())); }
+
+std::string IvuLanguage::listeningLocale(const qevkit::L10n& l10n) { return listeningLocale(current(l10n)); }
+
+void IvuLanguage::observe(qevkit::L10n& l10n, std::shared_ptr<qevkit::Scheduler> scheduler,
+                          std::function<bool()> onChange) {
+    struct Watch {
+        std::function<bool()> onChange;
+        qevkit::L10n::ListenerToken token = 0;
+        bool watching = true;
+    };
+    auto watch = std::make_shared<Watch>();
+    watch->onChange = std::move(onChange);
+    qevkit::L10n* service = &l10n;
+    watch->token = l10n.addListener([watch, scheduler, service](qevkit::L10n::Property property) {
+        if (property != qevkit::L10n::Property::locale) return;
+        scheduler->post([watch, service] {
+            if (!watch->watching || watch->onChange()) return;
+            watch->watching = false;
+            service->removeListener(watch->token);
+        });
+    });
 }
 
 }  // namespace ivukit

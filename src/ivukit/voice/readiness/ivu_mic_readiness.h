@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +12,8 @@
 
 namespace qevkit {
 class L10n;
-}
+class Scheduler;
+}  // namespace qevkit
 
 namespace ivukit {
 
@@ -47,6 +50,13 @@ namespace IvuLanguage {
 // "en-US" for any language id beginning with "en" (any case); otherwise the
 // id itself, which the readiness check then refuses.
 std::string listeningLocale(std::string_view appLanguage);
+// The application language's id ("en", "zh-Hans") and its listening locale.
+std::string current(const qevkit::L10n& l10n);
+std::string listeningLocale(const qevkit::L10n& l10n);
+// After each change of the application language, `onChange` runs on the
+// scheduler's thread; once it answers false it is told no more. The
+// localisation service outlives the scheduler's tasks.
+void observe(qevkit::L10n& l10n, std::shared_ptr<qevkit::Scheduler> scheduler, std::function<bool()> onChange);
 }  // namespace IvuLanguage
 
 }  // namespace ivukit

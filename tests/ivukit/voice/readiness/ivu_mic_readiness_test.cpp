@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/scheduler.h"
+
 #include "qevkit/foundation/l10n/english_floor.h"
 #include "qevkit/foundation/l10n/l10n.h"
 
@@ -55,6 +57,29 @@ TEST(IvuLanguage, EnglishListensInUSEnglishAndOtherLanguagesStayAsTheyAre) {
     EXPECT_EQ(IvuLanguage::listeningLocale("EN-gb"), "en-US");
     EXPECT_EQ(IvuLanguage::listeningLocale("es"), "es");
     EXPECT_EQ(IvuLanguage::listeningLocale("zh-Hans"), "zh-Hans");
+}
+
+TEST(IvuLanguage, FollowsTheApplicationLanguageWhileAskedTo) {
+    qevkit::L10n l10n{std::nullopt, qevkit::EnglishFloor::table(), qevkit::AppLocale::en};
+    auto clock = std::make_shared<qevkit::ManualClock>();
+    auto scheduler = std::make_shared<qevkit::ManualScheduler>(clock);
+    EXPECT_EQ(IvuLanguage::listeningLocale(l10n), "en-US");
+    std::vector<std::string> seen;
+    IvuLanguage::observe(l10n, scheduler, [&seen, &l10n] {
+        seen.push_back(IvuLanguage::current(l10n));
+        return seen.size() < 2;
+    });
+    l10n.setTone(qevkit::Tone::vibe);
+    l10n.setLocale(qevkit::AppLocale::de);
+    EXPECT_TRUE(seen.empty());  // told on the scheduler's thread
+    scheduler->runDue();
+    EXPECT_EQ(seen, (std::vector<std::string>{"de"}));
+    EXPECT_EQ(IvuLanguage::listeningLocale(l10n), "de");
+    l10n.setLocale(qevkit::AppLocale::zhHans);
+    scheduler->runDue();
+    l10n.setLocale(qevkit::AppLocale::en);
+    scheduler->runDue();
+    EXPECT_EQ(seen, (std::vector<std::string>{"de", "zh-Hans"}));
 }
 
 }  // namespace
