@@ -46,6 +46,39 @@ struct IvuPulseMicEngine::Capture {
         }
     }
 
+    // Whether the stream's source is the monitor of an output (a desktop
+    // without a microphone offers one as its default source): listening to
+    // it would hear the speakers. Unknown counts as a monitor.
+    bool monitorSource() {
+        struct Answer {
+            bool answered = false;
+            bool monitor = true;
+        } answer;
+        pa_threaded_mainloop_lock(loop);
+        pa_operation* operation = pa_context_get_source_info_by_index(
+            context, pa_stream_get_device_index(stream),
+            [](pa_context*, const pa_source_info* info, int eol, void* data) {
+                auto* told = static_cast<Answer*>(data);
+                if (eol || !info) {
+                    told->answered = true;
+                    return;
+                }
+                told->monitor = info->monitor_of_sink != PA_INVALID_INDEX;
+            },
+            &answer);
+        pa_threaded_mainloop_unlock(loop);
+        if (!operation) return true;
+        const bool done = waitFor([&answer, operation] {
+            if (answer.answered) return 1;
+            return pa_operation_get_state(operation) == PA_OPERATION_RUNNING ? 0 : -1;
+        });
+        pa_threaded_mainloop_lock(loop);
+        if (!done) pa_operation_cancel(operation);
+        pa_operation_unref(operation);
+        pa_threaded_mainloop_unlock(loop);
+        return !done || answer.monitor;
+    }
+
     // On the sound server's thread.
     void read() {
         const void* data = nullptr;
@@ -130,7 +163,7 @@ bool IvuPulseMicEngine::start(Frames onFrames) {
         if (state == PA_STREAM_READY) return 1;
         return PA_STREAM_IS_GOOD(state) ? 0 : -1;
     });
-    if (!opened) return false;
+    if (!opened || raw->monitorSource()) return false;
     capture_ = std::move(capture);
     running_ = true;
     return true;

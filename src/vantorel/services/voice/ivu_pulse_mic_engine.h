@@ -24,8 +24,8 @@ public:
 
     bool isRunning() const override { return running_.load(); }
     bool tapInstalled() const override { return running_.load(); }
-    // False when there is no server or source, or the stream is refused
-    // within two seconds.
+    // False when there is no server or source, the default source is the
+    // monitor of an output, or the stream is refused within two seconds.
     bool start(Frames onFrames) override;
     void stop() override;
 

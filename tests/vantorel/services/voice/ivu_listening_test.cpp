@@ -14,6 +14,7 @@
 #include "vantorel/services/voice/ivu_sphinx_recognizer.h"
 #include "vantorel/services/voice/ivu_voice_assembly.h"
 #include "vantorel/services/voice/private_pulse_server.h"
+#include "vantorel/services/voice/pulse_call_probe.h"
 
 namespace {
 
@@ -257,6 +258,18 @@ TEST(IvuPulseMicEngine, TheMicrophoneOfAPrivateSoundServer) {
     EXPECT_FALSE(input->isListening());
     scheduler->advance(std::chrono::seconds(3));
     EXPECT_TRUE(heard.empty());
+}
+
+// A desktop whose only source is the monitor of its output has no microphone.
+TEST(IvuPulseMicEngine, TheMonitorOfTheSpeakersIsNoMicrophone) {
+    voicetest::PrivatePulseServer server(testsupport::TestEnv::current().root, false);
+    if (!server.started()) GTEST_SKIP() << "pulseaudio could not start";
+    const ivukit::IvuCallDetector detector = vantorel::liveCallDetector(server.address());
+    if (!voicetest::PrivatePulseServer::awaitAnswer(
+            [&detector] { return detector.read(false) != ivukit::IvuCallReading::unmeasured; }))
+        GTEST_SKIP() << "pulseaudio did not answer";
+    EXPECT_FALSE(vantorel::IvuPulseMicEngine::captureDeviceOpens(server.address()));
+    EXPECT_EQ(vantorel::desktopMicReadiness("en", server.address()), ivukit::IvuMicReadiness::needsSignedBuild);
 }
 
 // The first ready check puts the speech input into the runtime's slot; the

@@ -44,12 +44,21 @@ inline void endQuietChild(pid_t pid) {
 // microphone ("mic"); ended with the object.
 class PrivatePulseServer {
 public:
-    explicit PrivatePulseServer(const std::string& root)
+    // Without a microphone the default source is the output's monitor.
+    explicit PrivatePulseServer(const std::string& root, bool withMicrophone = true)
         : socket_(root + "/pulse-native"), env_{"HOME=" + root, "XDG_RUNTIME_DIR=" + root, "PATH=/usr/bin:/bin"} {
-        pid_ = spawnQuiet({"/usr/bin/pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                           "--system=no", "-L", "module-native-protocol-unix socket=" + socket_ + " auth-anonymous=1",
-                           "-L", "module-null-sink sink_name=out", "-L", "module-null-source source_name=mic"},
-                          env_);
+        std::vector<std::string> args{"/usr/bin/pulseaudio",
+                                      "-n",
+                                      "--daemonize=no",
+                                      "--exit-idle-time=-1",
+                                      "--use-pid-file=no",
+                                      "--system=no",
+                                      "-L",
+                                      "module-native-protocol-unix socket=" + socket_ + " auth-anonymous=1",
+                                      "-L",
+                                      "module-null-sink sink_name=out"};
+        if (withMicrophone) args.insert(args.end(), {"-L", "module-null-source source_name=mic"});
+        pid_ = spawnQuiet(args, env_);
     }
     ~PrivatePulseServer() { endQuietChild(pid_); }
     PrivatePulseServer(const PrivatePulseServer&) = delete;
