@@ -1,1 +1,1 @@
-vantorel_area(DEPS voice/vocabulary wording/spoken qevkit_foundation_core)
+vantorel_area(DEPS voice/vocabulary qevkit_foundation_core)
