@@ -120,7 +120,10 @@ bool IvuPulseMicEngine::start(Frames onFrames) {
     if (!capture->loop) return false;
     pa_proplist* props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Vantorel");
-    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "phone");
+    // Echo cancellation where the server offers it, so that the assistant
+    // does not hear itself; without it capture goes on as it is. (The
+    // "phone" role would ask for it too, but would pause the user's music.)
+    pa_proplist_sets(props, PA_PROP_FILTER_WANT, "echo-cancel");
     capture->context =
         pa_context_new_with_proplist(pa_threaded_mainloop_get_api(capture->loop), "Vantorel microphone", props);
     pa_proplist_free(props);
