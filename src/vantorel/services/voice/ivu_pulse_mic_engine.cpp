@@ -120,10 +120,6 @@ bool IvuPulseMicEngine::start(Frames onFrames) {
     if (!capture->loop) return false;
     pa_proplist* props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Vantorel");
-    // Echo cancellation where the server offers it, so that the assistant
-    // does not hear itself; without it capture goes on as it is. (The
-    // "phone" role would ask for it too, but would pause the user's music.)
-    pa_proplist_sets(props, PA_PROP_FILTER_WANT, "echo-cancel");
     capture->context =
         pa_context_new_with_proplist(pa_threaded_mainloop_get_api(capture->loop), "Vantorel microphone", props);
     pa_proplist_free(props);
@@ -140,7 +136,13 @@ bool IvuPulseMicEngine::start(Frames onFrames) {
     if (!connected) return false;
     const pa_sample_spec spec{PA_SAMPLE_S16LE, 16000, 1};
     pa_threaded_mainloop_lock(raw->loop);
-    raw->stream = pa_stream_new(raw->context, "Vantorel listening", &spec, nullptr);
+    // Echo cancellation where the server offers it, so that the assistant
+    // does not hear itself; without it capture goes on as it is. (The
+    // "phone" role would ask for it too, but would pause the user's music.)
+    pa_proplist* streamProps = pa_proplist_new();
+    pa_proplist_sets(streamProps, PA_PROP_FILTER_WANT, "echo-cancel");
+    raw->stream = pa_stream_new_with_proplist(raw->context, "Vantorel listening", &spec, nullptr, streamProps);
+    pa_proplist_free(streamProps);
     bool asked = false;
     if (raw->stream) {
         pa_stream_set_read_callback(
