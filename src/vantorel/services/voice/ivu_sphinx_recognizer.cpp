@@ -4,6 +4,7 @@
 #include <sphinxbase/err.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -19,6 +20,8 @@ struct IvuSphinxRecognizer::Decoders {
     std::string folder;
     std::mutex lock;
     std::vector<ps_decoder_t*> idle;
+    // Frames taken in and not yet decoded (or dropped), over all requests.
+    std::atomic<std::size_t> backlog{0};
 
     ~Decoders() {
         for (ps_decoder_t* decoder : idle) ps_free(decoder);
@@ -56,6 +59,10 @@ constexpr std::size_t sphinxPendingCap = 16000 * 60;
 constexpr std::size_t sphinxStep = 1600;
 
 struct SphinxRequest final : ivukit::IvuRecognitionRequest {
+    explicit SphinxRequest(std::shared_ptr<IvuSphinxRecognizer::Decoders> decoders) : decoders(std::move(decoders)) {}
+    ~SphinxRequest() override { decoders->backlog -= pending.size(); }
+
+    std::shared_ptr<IvuSphinxRecognizer::Decoders> decoders;
     std::mutex lock;
     std::condition_variable wake;
     std::deque<std::int16_t> pending;
@@ -67,7 +74,9 @@ struct SphinxRequest final : ivukit::IvuRecognitionRequest {
             std::lock_guard guard(lock);
             if (ended || cancelled) return;
             const std::size_t room = sphinxPendingCap - std::min(sphinxPendingCap, pending.size());
-            pending.insert(pending.end(), frames.begin(), frames.begin() + std::min(room, frames.size()));
+            const std::size_t taken = std::min(room, frames.size());
+            pending.insert(pending.end(), frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(taken));
+            decoders->backlog += taken;
         }
         wake.notify_one();
     }
@@ -90,9 +99,16 @@ struct SphinxRequest final : ivukit::IvuRecognitionRequest {
 void sphinxDecode(const std::shared_ptr<IvuSphinxRecognizer::Decoders>& decoders,
                   const std::shared_ptr<SphinxRequest>& request, const ivukit::IvuRecognizing::OnText& onText) {
     ps_decoder_t* decoder = decoders->take();
-    if (!decoder) return;
-    if (ps_start_utt(decoder) < 0) {
+    if (decoder && ps_start_utt(decoder) < 0) {
         decoders->give(decoder);
+        decoder = nullptr;
+    }
+    if (!decoder) {
+        // Nothing can be decoded: the audio is dropped as it comes.
+        request->cancel();
+        std::lock_guard guard(request->lock);
+        decoders->backlog -= request->pending.size();
+        request->pending.clear();
         return;
     }
     std::string last;
@@ -117,7 +133,14 @@ void sphinxDecode(const std::shared_ptr<IvuSphinxRecognizer::Decoders>& decoders
                 last = hyp;
                 onText(last, false);
             }
+            decoders->backlog -= step.size();
+            step.clear();
         }
+    }
+    {
+        std::lock_guard guard(request->lock);
+        decoders->backlog -= request->pending.size();
+        request->pending.clear();
     }
     ps_end_utt(decoder);
     if (finished) {
@@ -172,8 +195,10 @@ IvuSphinxRecognizer::IvuSphinxRecognizer(std::string modelFolder) : decoders_(st
 IvuSphinxRecognizer::~IvuSphinxRecognizer() = default;
 
 std::shared_ptr<ivukit::IvuRecognitionRequest> IvuSphinxRecognizer::makeRequest() {
-    return std::make_shared<SphinxRequest>();
+    return std::make_shared<SphinxRequest>(decoders_);
 }
+
+std::size_t IvuSphinxRecognizer::backlog() const { return decoders_->backlog.load(); }
 
 std::unique_ptr<ivukit::IvuRecognitionTask> IvuSphinxRecognizer::begin(
     std::shared_ptr<ivukit::IvuRecognitionRequest> request, OnText onText) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,9 @@ public:
     std::shared_ptr<ivukit::IvuRecognitionRequest> makeRequest() override;
     std::unique_ptr<ivukit::IvuRecognitionTask> begin(std::shared_ptr<ivukit::IvuRecognitionRequest> request,
                                                       OnText onText) override;
+    // Frames taken in and not yet decoded or dropped; 0 once every text of
+    // the audio so far has been told.
+    std::size_t backlog() const;
 
     struct Decoders;
 

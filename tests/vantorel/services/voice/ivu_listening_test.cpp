@@ -134,17 +134,9 @@ struct ListeningRig {
         }
         return false;
     }
-    // Until no new partial text came for a second.
+    // Until the recogniser has decoded all it was given and told its texts.
     void settle() {
-        int seen = -1;
-        int quiet = 0;
-        while (quiet < 100) {
-            scheduler->runDue();
-            const int now = tap->partials.load();
-            quiet = now == seen ? quiet + 1 : 0;
-            seen = now;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        ASSERT_TRUE(until([this] { return tap->inner.backlog() == 0; }));
         scheduler->runDue();
     }
 };
