@@ -134,14 +134,14 @@ bool IvuPulseMicEngine::start(Frames onFrames) {
         return PA_CONTEXT_IS_GOOD(state) ? 0 : -1;
     });
     if (!connected) return false;
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, 16000, 1};
+    const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, 16000, 1};
     pa_threaded_mainloop_lock(raw->loop);
     // Echo cancellation where the server offers it, so that the assistant
     // does not hear itself; without it capture goes on as it is. (The
     // "phone" role would ask for it too, but would pause the user's music.)
     pa_proplist* streamProps = pa_proplist_new();
     pa_proplist_sets(streamProps, PA_PROP_FILTER_WANT, "echo-cancel");
-    raw->stream = pa_stream_new_with_proplist(raw->context, "Vantorel listening", &spec, nullptr, streamProps);
+    raw->stream = pa_stream_new_with_proplist(raw->context, "Vantorel listening", &sampleFormat, nullptr, streamProps);
     pa_proplist_free(streamProps);
     bool asked = false;
     if (raw->stream) {
