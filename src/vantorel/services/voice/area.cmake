@@ -18,4 +18,8 @@ if(NOT TARGET vantorel_qt_multimedia)
   target_include_directories(vantorel_qt_multimedia SYSTEM
                              INTERFACE "$<TARGET_PROPERTY:Qt6::Multimedia,INTERFACE_INCLUDE_DIRECTORIES>")
 endif()
-vantorel_area(QT DEPS ivukit_voice_calls ivukit_voice_speech LIBS PkgConfig::LIBPULSE vantorel_qt_multimedia)
+if(NOT TARGET PkgConfig::XCB_HOTKEYS)
+  pkg_check_modules(XCB_HOTKEYS REQUIRED IMPORTED_TARGET GLOBAL xcb xcb-keysyms)
+endif()
+vantorel_area(QT DEPS ivukit_voice_calls ivukit_voice_hotkeys ivukit_voice_speech
+              LIBS PkgConfig::LIBPULSE PkgConfig::XCB_HOTKEYS Qt6::DBus vantorel_qt_multimedia)
