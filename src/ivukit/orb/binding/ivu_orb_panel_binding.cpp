@@ -7,11 +7,14 @@ namespace ivukit {
 IvuOrbPanelBinding::IvuOrbPanelBinding(Parts parts)
     : parts_(std::move(parts)), alive_(std::make_shared<IvuOrbPanelBinding*>(this)) {
     std::weak_ptr<IvuOrbPanelBinding*> weak = alive_;
+    hotKey_ = std::make_unique<IvuOrbHotKey>(parts_.hotKeys, [weak] {
+        if (auto self = weak.lock()) (*self)->parts_.controller.open();
+    });
     const auto scheduleWeakly = [weak] {
         if (auto self = weak.lock()) (*self)->schedule();
     };
-    subscriptions_.push_back(parts_.voice.changes().listen(scheduleWeakly));
-    subscriptions_.push_back(parts_.hostingOwner.listen(scheduleWeakly));
+    voiceObserver_ = parts_.voice.observe([scheduleWeakly](IvuVoiceRuntime::Change) { scheduleWeakly(); });
+    hostingToken_ = parts_.hostingOwner.listen(scheduleWeakly);
     parts_.caption.mute = [weak] {
         if (auto self = weak.lock()) (*self)->parts_.voice.stopSpeaking();
     };
@@ -24,10 +27,10 @@ IvuOrbPanelBinding::IvuOrbPanelBinding(Parts parts)
 
 IvuOrbPanelBinding::~IvuOrbPanelBinding() {
     alive_.reset();
+    parts_.voice.unobserve(voiceObserver_);
     parts_.caption.mute = [] {};
     parts_.caption.open = [] {};
     parts_.caption.recheck = [] {};
-    if (chordTried_ && parts_.chord) parts_.chord->unregisterChord();
 }
 
 void IvuOrbPanelBinding::setState(qevkit::HonestState::Kind kind) {
@@ -36,10 +39,8 @@ void IvuOrbPanelBinding::setState(qevkit::HonestState::Kind kind) {
     schedule();
 }
 
-void IvuOrbPanelBinding::chordPressed() { parts_.controller.open(); }
-
-// Two hops: announcements come before the new value is stored, so the push
-// runs after every change announced in the same turn has landed.
+// Two hops, so the push reads the values after every change told in the
+// same turn has landed, and many announcements cost one push.
 void IvuOrbPanelBinding::schedule() {
     std::weak_ptr<IvuOrbPanelBinding*> weak = alive_;
     parts_.scheduler->post([weak] {
@@ -58,25 +59,25 @@ void IvuOrbPanelBinding::push() {
     scheduled_ = false;
     ++pushes_;
     const bool hosting = parts_.hosting();
-    if (hosting && !chordTried_) {
-        chordTried_ = true;
+    if (hosting && !hotKeyTried_) {
+        hotKeyTried_ = true;
         // A refusal is not retried until hosting ends and begins again.
-        if (parts_.chord) (void)parts_.chord->registerChord();
-    } else if (!hosting && chordTried_) {
-        chordTried_ = false;
-        if (parts_.chord) parts_.chord->unregisterChord();
+        (void)hotKey_->registerKey();
+    } else if (!hosting && hotKeyTried_) {
+        hotKeyTried_ = false;
+        hotKey_->unregister();
     }
-    const IvuSettings settings = parts_.voice.settings();
+    const IvuSettings& settings = parts_.voice.settings();
     IvuOrbPanelInput input;
     input.orbVisible = settings.orbVisible();
     input.micLive = parts_.voice.micLive();
     input.hosting = hosting;
-    input.voice = parts_.voice.liveVoice();
+    input.voice = parts_.voice.live().voice();
     input.state = state_;
     input.size = settings.orbSize.value_or(IvuOrbSize::medium);
     parts_.controller.update(input);
 
-    const auto line = parts_.voice.caption();
+    const std::optional<std::string> line = parts_.voice.caption();
     const bool speaking = parts_.voice.voice().kind == IvuVoiceState::Kind::speaking;
     const auto frame = hosting ? parts_.controller.orbFrame() : std::nullopt;
     const double now = std::chrono::duration<double>(parts_.clock->now().time_since_epoch()).count();

@@ -1,7 +1,5 @@
 #include "ivukit/orb/quick/ivu_orb_quick.h"
 
-#include <cctype>
-
 namespace ivukit {
 
 namespace IvuOrbQuickGroups {
@@ -52,11 +50,6 @@ struct QuickChoiceWriter {
 void IvuOrbQuickChoice::apply(IvuSettings& settings) const { std::visit(QuickChoiceWriter{settings}, change); }
 
 namespace IvuOrbQuickWords {
-
-bool speaksLanguage(std::string_view locale) {
-    return locale.size() >= 2 && std::tolower(static_cast<unsigned char>(locale[0])) == 'e' &&
-           std::tolower(static_cast<unsigned char>(locale[1])) == 'n';
-}
 
 std::string_view announceHelpKey(IvuSettings::Speak speak, bool speaks) {
     if (!speaks) return "qev.voice.englishOnlyVoice";

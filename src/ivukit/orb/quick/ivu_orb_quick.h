@@ -36,9 +36,6 @@ struct IvuOrbQuickChoice {
 };
 
 namespace IvuOrbQuickWords {
-// The voice speaks the active language when its id, lower-cased, starts
-// with "en".
-bool speaksLanguage(std::string_view locale);
 // The new-reviews row's help key for the current setting and language.
 std::string_view announceHelpKey(IvuSettings::Speak speak, bool speaksLanguage);
 std::string_view announceKey(IvuSettings::Speak speak);
