@@ -40,6 +40,19 @@ public:
     int cancels = 0;
 };
 
+// The microphone at the machine's edge: listening when the test says so.
+class IvuOrbTestListener final : public ivukit::IvuListening {
+public:
+    void onTranscript(std::function<void(const std::string&)>) override {}
+    bool isListening() const override { return listening; }
+    std::optional<std::string> start(ivukit::IvuMicMode) override {
+        listening = true;
+        return std::nullopt;
+    }
+    void stop() override { listening = false; }
+    bool listening = false;
+};
+
 // The real voice runtime over the test's home: an installed local voice
 // (stand-in files where the sidecar's layout expects them), the shipped
 // casts, a recording speaker and the manual scheduler.
@@ -47,6 +60,7 @@ struct IvuOrbRuntimeFixture {
     std::shared_ptr<qevkit::ManualClock> clock = std::make_shared<qevkit::ManualClock>(kNow);
     std::shared_ptr<qevkit::ManualScheduler> scheduler = std::make_shared<qevkit::ManualScheduler>(clock);
     std::shared_ptr<IvuRecordingSpeaker> speaker = std::make_shared<IvuRecordingSpeaker>();
+    std::shared_ptr<IvuOrbTestListener> listener = std::make_shared<IvuOrbTestListener>();
     std::string folder;
     std::unique_ptr<ivukit::IvuVoiceRuntime> runtime;
 
@@ -69,10 +83,17 @@ struct IvuOrbRuntimeFixture {
         parts.voiceInstall = install;
         parts.home = TestEnv::current().home;
         parts.speaker = speaker;
+        parts.listener = listener;
         parts.clock = clock;
         parts.casting = ivukit::IvuCasting::live(root + "/support");
         parts.minuteOfDay = [](qevkit::TimePoint) { return 12 * 60; };
         runtime = std::make_unique<ivukit::IvuVoiceRuntime>(std::move(parts), scheduler);
+    }
+
+    // The microphone opens or closes and the runtime notices.
+    void setMicLive(bool live) {
+        listener->listening = live;
+        runtime->refreshVoice();
     }
 };
 

@@ -144,7 +144,10 @@ void IvuOrbPanelController::install() {
 
 bool IvuOrbPanelController::eventFilter(QObject* watched, QEvent* event) {
     if (panel_ && watched == panel_ && event->type() == QEvent::Move) {
-        if (!placing_ && placement_ == ivukit::IvuOrbPlacement::free) position_.save(origin(), arrangement());
+        // Qt may deliver the controller's own moves later (at show, say):
+        // only a position the controller did not set is the user's.
+        const bool own = placing_ || panel_->pos() == placedAt_;
+        if (!own && placement_ == ivukit::IvuOrbPlacement::free) position_.save(origin(), arrangement());
     } else if (panel_ && watched == panel_->windowHandle() && event->type() == QEvent::Expose) {
         // Exposure stands for the window's occlusion state.
         QTimer::singleShot(0, this, [this] {
@@ -160,11 +163,12 @@ ivukit::IvuPoint IvuOrbPanelController::origin() const {
     return {frame.x, frame.y};
 }
 
-void IvuOrbPanelController::setOrigin(const ivukit::IvuPoint& origin) {
+void IvuOrbPanelController::setOrigin(const ivukit::IvuPoint& origin, bool ours) {
     if (IvuDesktop::compositorPlaces()) return;
     const QSize size = panel_->size();
     const QRect wanted =
         IvuDesktop::down({origin.x, origin.y, static_cast<double>(size.width()), static_cast<double>(size.height())});
+    placedAt_ = ours ? std::optional<QPoint>(wanted.topLeft()) : std::nullopt;
     if (panel_->pos() != wanted.topLeft()) panel_->move(wanted.topLeft());
 }
 
@@ -242,7 +246,7 @@ void IvuOrbPanelController::choosePlacement(ivukit::IvuOrbPlacement mode) { choo
 void IvuOrbPanelController::move(const ivukit::IvuPoint& to) {
     if (!panel_) install();
     choose(ivukit::IvuOrbPlacement::free, false);
-    setOrigin(to);
+    setOrigin(to, false);
 }
 
 bool IvuOrbPanelController::exposed() const {

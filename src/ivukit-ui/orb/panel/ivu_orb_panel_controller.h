@@ -65,7 +65,9 @@ private:
     void roamTick();
     void moveToRoam(const ivukit::IvuRect& visible);
     void refreshAccessibility();
-    void setOrigin(const ivukit::IvuPoint& origin);
+    // `ours`: a move of the controller's own, which the window-moved
+    // observer never stores.
+    void setOrigin(const ivukit::IvuPoint& origin, bool ours = true);
     ivukit::IvuPoint origin() const;
     std::optional<ivukit::IvuRect> screenUnderOrb() const;
     ivukit::IvuRect roamFrame() const;
@@ -78,6 +80,7 @@ private:
     ivukit::IvuOrbPanelPosition position_;
     QPointer<IvuFloatingOrb> panel_;
     bool placing_ = false;
+    std::optional<QPoint> placedAt_;
     bool showing_ = false;
     ivukit::IvuOrbPlacement placement_;
     ivukit::IvuOrbSize size_ = ivukit::IvuOrbSize::medium;
