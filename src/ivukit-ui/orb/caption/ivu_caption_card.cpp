@@ -9,6 +9,8 @@
 
 #include "ivukit-ui/orb/floating/ivu_state_chip.h"
 #include "qevkit-ui/kit/kit_color.h"
+#include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit-ui/kit/vantor_label.h"
 
@@ -19,13 +21,10 @@ namespace {
 // The card is a night surface: its colours are the dark appearance's.
 QColor captionInk(const qevkit::ColorToken& token) { return qevkitui::tokenColor(token, qevkit::Appearance::dark); }
 
-QLabel* captionText(const QString& text, double points, QFont::Weight weight, const qevkit::ColorToken& token,
+QLabel* captionText(const QString& text, double points, qevkit::FontWeight weight, const qevkit::ColorToken& token,
                     QWidget* parent, const QColor* colour = nullptr) {
     auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    label->setFont(font);
+    label->setFont(qevkitui::kitFont(points, weight));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour ? *colour : captionInk(token));
     label->setPalette(palette);
@@ -43,7 +42,10 @@ qevkitui::VantorButton* captionButton(qevkitui::VantorButtonKind kind, const std
                                       const char* id, std::function<void()> action, QWidget* parent) {
     auto* button = new qevkitui::VantorButton(kind, parent);
     const QString text = QString::fromStdString(title);
-    button->setContent(new qevkitui::VantorLabel(text, icon, qevkit::IconHue::violet));
+    auto* label = new qevkitui::VantorLabel(text, icon, qevkit::IconHue::violet);
+    // On the night card a quiet button's words stay light in either appearance.
+    if (kind.kind() == qevkitui::VantorButtonKind::Kind::quiet) label->titleText()->setColor(qevkit::IvuColor::onNight);
+    button->setContent(label);
     button->setAccessibleText(text);
     button->setObjectName(id);
     QObject::connect(button, &QAbstractButton::clicked, button, [action = std::move(action)] { action(); });
@@ -66,7 +68,7 @@ IvuCaptionCard::IvuCaptionCard(const ivukit::IvuCaption& caption, std::function<
     if (face_.eyebrow) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        auto* eyebrow = captionText(QString::fromStdString(*face_.eyebrow).toUpper(), 10, QFont::DemiBold,
+        auto* eyebrow = captionText(QString::fromStdString(*face_.eyebrow).toUpper(), 10, qevkit::FontWeight::semibold,
                                     qevkit::IvuColor::onNightMuted, this);
         eyebrow->setObjectName("ivu-caption-eyebrow");
         captionTracking(eyebrow, 0.6);
@@ -79,7 +81,7 @@ IvuCaptionCard::IvuCaptionCard(const ivukit::IvuCaption& caption, std::function<
             chip->setContent(face_.state, false, {}, false, 11);
             row->addWidget(chip);
         } else if (face_.notMeasured) {
-            auto* word = captionText(QString::fromStdString(*face_.notMeasured), 11, QFont::DemiBold,
+            auto* word = captionText(QString::fromStdString(*face_.notMeasured), 11, qevkit::FontWeight::semibold,
                                      qevkit::IvuColor::onNightMuted, this);
             word->setObjectName("ivu-caption-not-measured");
             row->addWidget(word);
@@ -89,19 +91,19 @@ IvuCaptionCard::IvuCaptionCard(const ivukit::IvuCaption& caption, std::function<
     }
 
     const QColor spokenInk = qevkitui::toQColor(qevkit::IvuPlasma::ivu.b.resolve(qevkit::Appearance::dark));
-    auto* voiceWord = captionText(QString::fromStdString(face_.voiceWord).toUpper(), 11, QFont::Bold,
+    auto* voiceWord = captionText(QString::fromStdString(face_.voiceWord).toUpper(), 11, qevkit::FontWeight::bold,
                                   qevkit::IvuColor::onNightMuted, this, face_.spoken ? &spokenInk : nullptr);
     voiceWord->setObjectName("ivu-caption-voice");
     captionTracking(voiceWord, 0.88);
     stack->addWidget(voiceWord);
 
-    auto* line = captionText(QString::fromStdString(face_.line), 13, QFont::Normal, qevkit::IvuColor::onNight, this);
+    auto* line = captionText(QString::fromStdString(face_.line), 13, qevkit::FontWeight::regular, qevkit::IvuColor::onNight, this);
     line->setObjectName("ivu-caption-line");
     line->setWordWrap(true);
     stack->addWidget(line);
 
     auto* footnote =
-        captionText(QString::fromStdString(face_.footnote), 11, QFont::Normal, qevkit::IvuColor::onNightMuted, this);
+        captionText(QString::fromStdString(face_.footnote), 11, qevkit::FontWeight::regular, qevkit::IvuColor::onNightMuted, this);
     footnote->setObjectName("ivu-caption-footnote");
     footnote->setWordWrap(true);
     stack->addWidget(footnote);

@@ -13,6 +13,8 @@
 #include "ivukit-ui/orb/floating/ivu_state_chip.h"
 #include "ivukit-ui/orb/view/ivu_orb_view.h"
 #include "qevkit-ui/kit/kit_color.h"
+#include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit-ui/kit/vantor_label.h"
 #include "qevkit/foundation/l10n/l10n.h"
@@ -28,13 +30,10 @@ QString quickText(std::string_view key, const qevkit::L10nArgs& args = {}) {
     return QString::fromStdString(qevkit::L10n::shared().t(key, args));
 }
 
-QLabel* quickLabel(const QString& text, double points, QFont::Weight weight, const qevkit::ColorToken& token,
+QLabel* quickLabel(const QString& text, double points, qevkit::FontWeight weight, const qevkit::ColorToken& token,
                    QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    label->setFont(font);
+    label->setFont(qevkitui::kitFont(points, weight));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, quickInk(token));
     label->setPalette(palette);
@@ -45,7 +44,10 @@ QLabel* quickLabel(const QString& text, double points, QFont::Weight weight, con
 qevkitui::VantorButton* quickButton(qevkitui::VantorButtonKind kind, const QString& title, qevkit::VantorIcon icon,
                                     const QString& id, QWidget* parent) {
     auto* button = new qevkitui::VantorButton(kind, parent);
-    button->setContent(new qevkitui::VantorLabel(title, icon, qevkit::IconHue::violet));
+    auto* label = new qevkitui::VantorLabel(title, icon, qevkit::IconHue::violet);
+    // On the night panel a quiet button's words stay light in either appearance.
+    if (kind.kind() == qevkitui::VantorButtonKind::Kind::quiet) label->titleText()->setColor(qevkit::IvuColor::onNight);
+    button->setContent(label);
     button->setAccessibleText(title);
     button->setObjectName(id);
     return button;
@@ -120,12 +122,12 @@ QWidget* IvuOrbQuickSettingsView::row(const QString& title, QLabel** help, bool 
     auto* box = new QWidget(this);
     auto* labels = new QVBoxLayout;
     labels->setSpacing(2);
-    auto* heading = quickLabel(title, 13, QFont::DemiBold, qevkit::IvuColor::onNight, box);
+    auto* heading = quickLabel(title, 13, qevkit::FontWeight::semibold, qevkit::IvuColor::onNight, box);
     heading->setWordWrap(true);
     labels->addWidget(heading);
     if (titleLabel) *titleLabel = heading;
     if (help) {
-        *help = quickLabel({}, 11, QFont::Normal, qevkit::IvuColor::onNightMuted, box);
+        *help = quickLabel({}, 11, qevkit::FontWeight::regular, qevkit::IvuColor::onNightMuted, box);
         (*help)->setWordWrap(true);
         labels->addWidget(*help);
     }
@@ -153,7 +155,7 @@ QWidget* IvuOrbQuickSettingsView::section(ivukit::IvuOrbQuickGroup group) {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 2, 0, 2);
     layout->setSpacing(10);
-    auto* title = quickLabel(quickText(ivukit::IvuOrbQuickGroups::titleKey(group)).toUpper(), 10, QFont::Bold,
+    auto* title = quickLabel(quickText(ivukit::IvuOrbQuickGroups::titleKey(group)).toUpper(), 10, qevkit::FontWeight::bold,
                              qevkit::IvuColor::onNightMuted, box);
     QFont font = title->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.1);
@@ -267,21 +269,34 @@ void IvuOrbQuickSettingsView::build() {
     titles->setSpacing(3);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(quickLabel(quickText("qev.ivu.orbQuick.title"), 16, QFont::Bold, qevkit::IvuColor::onNight, this));
+    auto* title = quickLabel(quickText("qev.ivu.orbQuick.title"), 16, qevkit::FontWeight::bold, qevkit::IvuColor::onNight,
+                             this);
+    titleRow->addWidget(title);
+    QHBoxLayout* chipRow = nullptr;
     if (state_) {
         auto* chip = new IvuStateChip(this);
         chip->setObjectName("ivu-orb-quick-chip");
         chip->setContent(state_, false, {}, false, 11);
-        titleRow->addWidget(chip);
+        chip->setFixedSize(chip->sizeHint());
+        // A chip that does not fit beside the title goes under it.
+        constexpr int quickHeadRoom = 360 - 2 * 16 - 44 - 12;
+        if (title->sizeHint().width() + 8 + chip->sizeHint().width() <= quickHeadRoom) {
+            titleRow->addWidget(chip);
+        } else {
+            chipRow = new QHBoxLayout;
+            chipRow->addWidget(chip);
+            chipRow->addStretch(1);
+        }
     } else {
-        auto* notRead = quickLabel(quickText("qev.ivu.orbQuick.notReadYet"), 11, QFont::Normal,
+        auto* notRead = quickLabel(quickText("qev.ivu.orbQuick.notReadYet"), 11, qevkit::FontWeight::regular,
                                    qevkit::IvuColor::onNightMuted, this);
         notRead->setObjectName("ivu-orb-quick-not-read");
         titleRow->addWidget(notRead);
     }
     titleRow->addStretch(1);
     titles->addLayout(titleRow);
-    auto* subtitle = quickLabel(quickText("qev.ivu.orbQuick.subtitle"), 11, QFont::Normal,
+    if (chipRow) titles->addLayout(chipRow);
+    auto* subtitle = quickLabel(quickText("qev.ivu.orbQuick.subtitle"), 11, qevkit::FontWeight::regular,
                                 qevkit::IvuColor::onNightMuted, this);
     subtitle->setWordWrap(true);
     titles->addWidget(subtitle);
@@ -337,6 +352,11 @@ void IvuOrbQuickSettingsView::refresh() {
 void IvuOrbQuickSettingsView::write(const ivukit::IvuOrbQuickChoice& choice) {
     if (refreshing_) return;
     voice_.update([choice](ivukit::IvuSettings& settings) { choice.apply(settings); });
+}
+
+QSize IvuOrbQuickSettingsView::sizeHint() const {
+    const int height = layout() ? layout()->heightForWidth(width()) : 0;
+    return {width(), height > 0 ? height : QFrame::sizeHint().height()};
 }
 
 void IvuOrbQuickSettingsView::keyPressEvent(QKeyEvent* event) {

@@ -56,6 +56,8 @@ public:
     void setMicFace(MicFaceMaker maker);
     // Reads every value afresh.
     void refresh();
+    // As tall as its words at its fixed width.
+    QSize sizeHint() const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
