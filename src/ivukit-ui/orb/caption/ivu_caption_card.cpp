@@ -38,8 +38,9 @@ void captionTracking(QLabel* label, double points) {
     label->setFont(font);
 }
 
-qevkitui::VantorButton* captionButton(qevkitui::VantorButtonKind kind, const std::string& title, qevkit::VantorIcon icon,
-                                      const char* id, std::function<void()> action, QWidget* parent) {
+qevkitui::VantorButton* captionButton(qevkitui::VantorButtonKind kind, const std::string& title,
+                                      qevkit::VantorIcon icon, const char* id, std::function<void()> action,
+                                      QWidget* parent) {
     auto* button = new qevkitui::VantorButton(kind, parent);
     const QString text = QString::fromStdString(title);
     auto* label = new qevkitui::VantorLabel(text, icon, qevkit::IconHue::violet);
@@ -97,13 +98,14 @@ IvuCaptionCard::IvuCaptionCard(const ivukit::IvuCaption& caption, std::function<
     captionTracking(voiceWord, 0.88);
     stack->addWidget(voiceWord);
 
-    auto* line = captionText(QString::fromStdString(face_.line), 13, qevkit::FontWeight::regular, qevkit::IvuColor::onNight, this);
+    auto* line = captionText(QString::fromStdString(face_.line), 13, qevkit::FontWeight::regular,
+                             qevkit::IvuColor::onNight, this);
     line->setObjectName("ivu-caption-line");
     line->setWordWrap(true);
     stack->addWidget(line);
 
-    auto* footnote =
-        captionText(QString::fromStdString(face_.footnote), 11, qevkit::FontWeight::regular, qevkit::IvuColor::onNightMuted, this);
+    auto* footnote = captionText(QString::fromStdString(face_.footnote), 11, qevkit::FontWeight::regular,
+                                 qevkit::IvuColor::onNightMuted, this);
     footnote->setObjectName("ivu-caption-footnote");
     footnote->setWordWrap(true);
     stack->addWidget(footnote);

@@ -46,8 +46,8 @@ void IvuCaptionPanel::update(const std::optional<std::string>& line, bool speaki
 
 void IvuCaptionPanel::present(const std::string& line, const ivukit::IvuRect& orbFrame) {
     if (!window_) {
-        window_ = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                           Qt::WindowDoesNotAcceptFocus);
+        window_ = new QWidget(
+            nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
         window_->setObjectName("ivu-caption-panel");
         window_->setAttribute(Qt::WA_TranslucentBackground);
         window_->setAttribute(Qt::WA_ShowWithoutActivating);

@@ -61,6 +61,13 @@ QButtonGroup* quickSegments(const QString& id, const std::vector<std::pair<int, 
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    const auto ink = [](const qevkit::ColorToken& token) { return quickInk(token).name(QColor::HexArgb); };
+    box->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; padding: 3px 10px; }"
+                       "QPushButton:checked { background: %4; color: %5; border-color: %4; }"
+                       "QPushButton:disabled { color: %6; }")
+            .arg(ink(qevkit::IvuColor::night), ink(qevkit::IvuColor::onNight), ink(qevkit::IvuColor::line),
+                 ink(qevkit::IvuColor::deep), ink(qevkit::IvuColor::onNight), ink(qevkit::IvuColor::onNightMuted)));
     auto* group = new QButtonGroup(box);
     group->setExclusive(true);
     for (const auto& [value, title] : items) {
@@ -155,8 +162,8 @@ QWidget* IvuOrbQuickSettingsView::section(ivukit::IvuOrbQuickGroup group) {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 2, 0, 2);
     layout->setSpacing(10);
-    auto* title = quickLabel(quickText(ivukit::IvuOrbQuickGroups::titleKey(group)).toUpper(), 10, qevkit::FontWeight::bold,
-                             qevkit::IvuColor::onNightMuted, box);
+    auto* title = quickLabel(quickText(ivukit::IvuOrbQuickGroups::titleKey(group)).toUpper(), 10,
+                             qevkit::FontWeight::bold, qevkit::IvuColor::onNightMuted, box);
     QFont font = title->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.1);
     title->setFont(font);
@@ -179,9 +186,8 @@ QWidget* IvuOrbQuickSettingsView::section(ivukit::IvuOrbQuickGroup group) {
             for (const auto size : ivukit::IvuOrbSizes::allCases)
                 items.emplace_back(static_cast<int>(size), quickText(ivukit::IvuOrbSizes::titleKey(size)));
             size_ = quickSegments("ivu-orb-quick-size", items, box, &sizes);
-            connect(size_, &QButtonGroup::idClicked, this, [this](int id) {
-                write({static_cast<ivukit::IvuOrbSize>(id)});
-            });
+            connect(size_, &QButtonGroup::idClicked, this,
+                    [this](int id) { write({static_cast<ivukit::IvuOrbSize>(id)}); });
             layout->addWidget(row(quickText("qev.ivuOrb.size"), nullptr, false, sizes));
             break;
         }
@@ -206,9 +212,8 @@ QWidget* IvuOrbQuickSettingsView::section(ivukit::IvuOrbQuickGroup group) {
                                      ivukit::IvuSettings::Speak::fullFinding})
                 items.emplace_back(static_cast<int>(speak), quickText(ivukit::IvuOrbQuickWords::announceKey(speak)));
             announce_ = quickSegments("ivu-orb-quick-announce", items, box, &picker);
-            connect(announce_, &QButtonGroup::idClicked, this, [this](int id) {
-                write({static_cast<ivukit::IvuSettings::Speak>(id)});
-            });
+            connect(announce_, &QButtonGroup::idClicked, this,
+                    [this](int id) { write({static_cast<ivukit::IvuSettings::Speak>(id)}); });
             layout->addWidget(row(quickText("qev.ivu.orbQuick.announce"), &announceHelp_, true, picker));
             break;
         }
@@ -224,9 +229,9 @@ QWidget* IvuOrbQuickSettingsView::section(ivukit::IvuOrbQuickGroup group) {
             auto* buttons = new QWidget(box);
             auto* buttonRow = new QHBoxLayout(buttons);
             buttonRow->setContentsMargins(0, 0, 0, 0);
-            micStop_ = quickButton(qevkitui::VantorTintedButtonStyle{qevkit::IconHue::violet},
-                                   quickText("qev.ivu.panel.stop"), qevkit::VantorIcon::stop, "ivu-orb-quick-mic-stop",
-                                   buttons);
+            micStop_ =
+                quickButton(qevkitui::VantorTintedButtonStyle{qevkit::IconHue::violet}, quickText("qev.ivu.panel.stop"),
+                            qevkit::VantorIcon::stop, "ivu-orb-quick-mic-stop", buttons);
             micOn_ = quickButton(qevkitui::VantorQuietButtonStyle{}, quickText("qev.ivu.orbQuick.micTurnOn"),
                                  qevkit::VantorIcon::mic, "ivu-orb-quick-mic-on", buttons);
             buttonRow->addWidget(micStop_);
@@ -241,9 +246,8 @@ QWidget* IvuOrbQuickSettingsView::section(ivukit::IvuOrbQuickGroup group) {
             for (const auto mode : ivukit::IvuMicModes::allCases)
                 items.emplace_back(static_cast<int>(mode), quickText(ivukit::IvuOrbQuickWords::micModeKey(mode)));
             micMode_ = quickSegments("ivu-orb-quick-mic-mode", items, box, &modes);
-            connect(micMode_, &QButtonGroup::idClicked, this, [this](int id) {
-                write({static_cast<ivukit::IvuMicMode>(id)});
-            });
+            connect(micMode_, &QButtonGroup::idClicked, this,
+                    [this](int id) { write({static_cast<ivukit::IvuMicMode>(id)}); });
             // The mode's help sentence comes with the chat's microphone words.
             layout->addWidget(row(quickText("qev.ivu.orbQuick.micMode"), nullptr, true, modes));
             break;
@@ -269,8 +273,8 @@ void IvuOrbQuickSettingsView::build() {
     titles->setSpacing(3);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    auto* title = quickLabel(quickText("qev.ivu.orbQuick.title"), 16, qevkit::FontWeight::bold, qevkit::IvuColor::onNight,
-                             this);
+    auto* title =
+        quickLabel(quickText("qev.ivu.orbQuick.title"), 16, qevkit::FontWeight::bold, qevkit::IvuColor::onNight, this);
     titleRow->addWidget(title);
     QHBoxLayout* chipRow = nullptr;
     if (state_) {

@@ -1,6 +1,5 @@
 #include "ivukit/orb/panel/ivu_orb_panel_rules.h"
 
-
 namespace ivukit::IvuOrbPanelRules {
 
 std::optional<std::size_t> frameContaining(const IvuPoint& point, const std::vector<IvuRect>& frames) {

@@ -36,13 +36,12 @@ protected:
             return ivukit::IvuHotKeyService::ok;
         };
         keys.unregister = [this](ivukit::IvuHotKeyService::Ref) { --registered; };
-        binding = std::make_unique<ivukit::IvuOrbPanelBinding>(ivukit::IvuOrbPanelBinding::Parts{
-            controller, caption, *fixture.runtime, host, [this] { return hosting; }, keys, fixture.scheduler,
-            fixture.clock});
+        binding = std::make_unique<ivukit::IvuOrbPanelBinding>(
+            ivukit::IvuOrbPanelBinding::Parts{controller, caption, *fixture.runtime, host, [this] { return hosting; },
+                                              keys, fixture.scheduler, fixture.clock});
     }
     void settle() {
-        while (fixture.scheduler->runDue() > 0) {
-        }
+        while (fixture.scheduler->runDue() > 0) {}
     }
 };
 

@@ -137,7 +137,8 @@ TEST_F(IvuCaptionPanelTest, TheCardsButtonsMuteAndOpen) {
 
 TEST_F(IvuCaptionPanelTest, TheCardWordsEachKindOfCaption) {
     {
-        IvuCaptionCard card(ivukit::IvuCaption::spoken("All three seats finished."), [] {}, [] {});
+        IvuCaptionCard card(
+            ivukit::IvuCaption::spoken("All three seats finished."), [] {}, [] {});
         EXPECT_EQ(card.findChild<QLabel*>("ivu-caption-eyebrow"), nullptr);
         EXPECT_EQ(card.findChild<QLabel*>("ivu-caption-voice")->text(), "SPEAKING");
         auto* mute = card.findChild<QWidget*>("ivu-caption-mute");
@@ -149,22 +150,25 @@ TEST_F(IvuCaptionPanelTest, TheCardWordsEachKindOfCaption) {
         EXPECT_GT(open->geometry().right(), IvuCaptionCard::cardWidth - 40);
     }
     {
-        IvuCaptionCard card({"Shown only.", ivukit::IvuCaption::Shown{"The voice is off."}, std::nullopt, std::nullopt},
-                            [] {}, [] {});
+        IvuCaptionCard card(
+            {"Shown only.", ivukit::IvuCaption::Shown{"The voice is off."}, std::nullopt, std::nullopt}, [] {}, [] {});
         EXPECT_EQ(card.findChild<QWidget*>("ivu-caption-mute"), nullptr);
         EXPECT_EQ(card.findChild<QLabel*>("ivu-caption-voice")->text(), "SHOWN, NOT SPOKEN");
         EXPECT_EQ(card.findChild<QLabel*>("ivu-caption-footnote")->text(), "The voice is off.");
     }
     {
-        IvuCaptionCard card({"Line.", ivukit::IvuCaption::Speaking{}, "atlas", std::nullopt}, [] {}, [] {});
+        IvuCaptionCard card(
+            {"Line.", ivukit::IvuCaption::Speaking{}, "atlas", std::nullopt}, [] {}, [] {});
         EXPECT_EQ(card.findChild<QLabel*>("ivu-caption-eyebrow")->text(), "ATLAS");
         EXPECT_EQ(card.findChild<QLabel*>("ivu-caption-not-measured")->text(), "not measured");
     }
     {
-        IvuCaptionCard shortCard(ivukit::IvuCaption::spoken("Short."), [] {}, [] {});
+        IvuCaptionCard shortCard(
+            ivukit::IvuCaption::spoken("Short."), [] {}, [] {});
         std::string words;
         for (int i = 0; i < 40; ++i) words += "a line that keeps going ";
-        IvuCaptionCard tall(ivukit::IvuCaption::spoken(words), [] {}, [] {});
+        IvuCaptionCard tall(
+            ivukit::IvuCaption::spoken(words), [] {}, [] {});
         EXPECT_EQ(tall.sizeHint().width(), IvuCaptionCard::cardWidth);
         EXPECT_GT(tall.sizeHint().height(), shortCard.sizeHint().height());
     }
@@ -180,9 +184,10 @@ TEST_F(IvuCaptionPanelTest, RendersTheCardInBothAppearances) {
             [] {}, [] {});
         speakingCard.resize(speakingCard.sizeHint());
         testsupport::renderAtOwnSize(speakingCard, "ivu-caption-card-speaking-" + theme);
-        IvuCaptionCard shownCard({"Two reviews are done.", ivukit::IvuCaption::Shown{"The voice speaks English only."},
-                                  std::nullopt, std::nullopt},
-                                 [] {}, [] {});
+        IvuCaptionCard shownCard(
+            {"Two reviews are done.", ivukit::IvuCaption::Shown{"The voice speaks English only."}, std::nullopt,
+             std::nullopt},
+            [] {}, [] {});
         shownCard.resize(shownCard.sizeHint());
         testsupport::renderAtOwnSize(shownCard, "ivu-caption-card-shown-" + theme);
     }

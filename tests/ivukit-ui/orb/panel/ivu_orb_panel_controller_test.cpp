@@ -147,7 +147,7 @@ TEST_F(IvuOrbPanelControllerTest, PopoversOpenOnlyAtAVisibleOrbAndOneAtATime) {
     EXPECT_TRUE(!first || !first->isVisible());
     controller->closePopover();
 
-    controller->update({});  // hidden
+    controller->update({});                           // hidden
     EXPECT_EQ(controller->orbFrame(), std::nullopt);  // ordered out, though the window exists
     ASSERT_NE(controller->window(), nullptr);
     auto* orphan = new QLabel("late");

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "ivukit-ui/cast/hosting/ivu_panel_hosting.h"
+#include "ivukit-ui/orb/quick/ivu_orb_quick_request.h"
 #include "ivukit-ui/orb/quick/ivu_orb_quick_settings.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/vantor_button.h"
@@ -136,7 +137,9 @@ TEST_F(IvuOrbQuickSettingsTest, PickersWriteTheirSettingAndPositionOnlyChoosesPl
 
     // With announcements silent a size pick also stops speech in progress.
     const auto generation = fixture.runtime->auditionGeneration();
-    sizes->findChild<QPushButton*>(QStringLiteral("ivu-orb-quick-size-%1").arg(static_cast<int>(ivukit::IvuOrbSize::large)))
+    sizes
+        ->findChild<QPushButton*>(
+            QStringLiteral("ivu-orb-quick-size-%1").arg(static_cast<int>(ivukit::IvuOrbSize::large)))
         ->click();
     EXPECT_EQ(fixture.runtime->auditionGeneration(), generation + 1);
     auto* show = quickFind<QCheckBox>(*view, "ivu-orb-quick-show");
@@ -144,8 +147,9 @@ TEST_F(IvuOrbQuickSettingsTest, PickersWriteTheirSettingAndPositionOnlyChoosesPl
     EXPECT_EQ(fixture.runtime->auditionGeneration(), generation + 1);  // the switch never silences
 
     auto* modes = quickFind<QWidget>(*view, "ivu-orb-quick-mic-mode");
-    modes->findChild<QPushButton*>(
-             QStringLiteral("ivu-orb-quick-mic-mode-%1").arg(static_cast<int>(ivukit::IvuMicMode::liveSession)))
+    modes
+        ->findChild<QPushButton*>(
+            QStringLiteral("ivu-orb-quick-mic-mode-%1").arg(static_cast<int>(ivukit::IvuMicMode::liveSession)))
         ->click();
     EXPECT_EQ(fixture.runtime->settings().micMode, ivukit::IvuMicMode::liveSession);
 
@@ -191,6 +195,22 @@ TEST_F(IvuOrbQuickSettingsTest, RendersInBothAppearances) {
         unread->resize(unread->sizeHint());
         testsupport::renderAtOwnSize(*unread, "ivu-orb-quick-settings-listening-" + theme);
     }
+}
+
+}  // namespace
+}  // namespace ivukitui
+
+namespace ivukitui {
+namespace {
+
+TEST(IvuOrbQuickSettingsRequestTest, APostedRequestReachesWhoeverListens) {
+    int heard = 0;
+    auto connection = QObject::connect(&IvuOrbQuickSettingsRequest::shared(), &IvuOrbQuickSettingsRequest::requested,
+                                       [&] { ++heard; });
+    IvuOrbQuickSettingsRequest::shared().post();
+    QObject::disconnect(connection);
+    IvuOrbQuickSettingsRequest::shared().post();
+    EXPECT_EQ(heard, 1);
 }
 
 }  // namespace

@@ -66,13 +66,12 @@ protected:
     BindingHotKeys keys;
 
     std::unique_ptr<IvuOrbPanelBinding> make() {
-        return std::make_unique<IvuOrbPanelBinding>(IvuOrbPanelBinding::Parts{
-            controller, caption, *fixture.runtime, host, [this] { return hosting; }, keys.service(),
-            fixture.scheduler, fixture.clock});
+        return std::make_unique<IvuOrbPanelBinding>(
+            IvuOrbPanelBinding::Parts{controller, caption, *fixture.runtime, host, [this] { return hosting; },
+                                      keys.service(), fixture.scheduler, fixture.clock});
     }
     void settle() {
-        while (fixture.scheduler->runDue() > 0) {
-        }
+        while (fixture.scheduler->runDue() > 0) {}
     }
 };
 
