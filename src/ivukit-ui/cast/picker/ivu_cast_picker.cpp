@@ -176,8 +176,10 @@ QWidget* IvuCastPicker::stage(const std::optional<std::string>&) {
     auto* hear = hearButton(face.hearKey, face.hearText, face.cast, face.hear.enabled, face.hear.text, std::nullopt);
     hear->setObjectName("ivu-cast-stage-hear");
     buttons->addWidget(hear);
-    buttons->addWidget(castButton(qevkitui::vantorQuiet(), face.voiceLabel, VantorIcon::voice, "ivu-cast-open-voice",
-                                  true, [this] { model_.openVoiceScreen(); }));
+    auto* voice = castButton(qevkitui::vantorQuiet(), face.voiceLabel, VantorIcon::voice, "ivu-cast-open-voice", true,
+                             [this] { model_.openVoiceScreen(); });
+    if (auto* label = qobject_cast<qevkitui::VantorLabel*>(voice->content())) label->titleText()->setColor(onNight);
+    buttons->addWidget(voice);
     column->addWidget(buttons);
     column->addWidget(castText(face.defaultLine, onNightMuted, "ivu-cast-default-line", 12));
     row->addWidget(body, 1);
@@ -311,6 +313,7 @@ QWidget* IvuCastPicker::group(const ivukit::IvuCastRows::VoiceGroup& group, Vant
     column->addWidget(heading);
     if (group.hearOff) column->addWidget(hearOffLine(*group.hearOff));
     for (const auto& row : group.rows) column->addWidget(voiceRow(row, face));
+    column->addStretch(1);
     return plate;
 }
 

@@ -57,9 +57,16 @@ void IvuCastGrid::arrange(int columns) {
     columns_ = columns;
     for (QWidget* child : children_) grid_->removeWidget(child);
     for (int i = 0; i < grid_->columnCount(); ++i) grid_->setColumnStretch(i, 0);
-    for (int i = 0; i < children_.size(); ++i) grid_->addWidget(children_[i], i / columns, i % columns);
-    if (!allOrOne_ || columns > 1)
+    const Qt::Alignment align = allOrOne_ && minColumn_ == 0 ? Qt::AlignLeft : Qt::Alignment();
+    for (int i = 0; i < children_.size(); ++i) grid_->addWidget(children_[i], i / columns, i % columns, align);
+    if (!allOrOne_ || minColumn_ > 0) {
         for (int i = 0; i < columns; ++i) grid_->setColumnStretch(i, 1);
+    } else if (columns > 1) {
+        // Side by side at their own widths: the first takes the free width
+        // when it asked for a width of its own (a note), else the row ends
+        // in free space.
+        grid_->setColumnStretch(widths_.front() > 0 ? 0 : columns, 1);
+    }
 }
 
 void IvuCastGrid::resizeEvent(QResizeEvent* event) {
