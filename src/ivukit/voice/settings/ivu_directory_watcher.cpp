@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <optional>
 
 namespace ivukit {
@@ -46,7 +47,11 @@ void IvuDirectoryWatcher::start() {
     if (thread_.joinable()) return;
     wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake_ < 0) return;
-    thread_ = std::thread(&IvuDirectoryWatcher::run, this, wake_);
+    // Armed before start returns: a change made right after is seen.
+    std::promise<void> armed;
+    std::future<void> armedFuture = armed.get_future();
+    thread_ = std::thread(&IvuDirectoryWatcher::run, this, wake_, std::move(armed));
+    armedFuture.wait();
 }
 
 void IvuDirectoryWatcher::stop() {
@@ -59,9 +64,10 @@ void IvuDirectoryWatcher::stop() {
     wake_ = -1;
 }
 
-void IvuDirectoryWatcher::run(int wake) {
+void IvuDirectoryWatcher::run(int wake, std::promise<void> armed) {
     const int events = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (events < 0) return;
+    if (events < 0) return armed.set_value();
+    bool told = false;
     int watch = -1;
     std::optional<WatchClock::time_point> armAt = WatchClock::now();
     std::optional<WatchClock::time_point> callAt;
@@ -73,6 +79,8 @@ void IvuDirectoryWatcher::run(int wake) {
             makeWatchedFolder(directory_);
             watch = ::inotify_add_watch(events, directory_.c_str(), kMask);
             if (watch < 0) armAt = WatchClock::now() + kRetryFolder;
+            if (!told) armed.set_value();
+            told = true;
         }
         if (callAt && WatchClock::now() >= *callAt) {
             callAt.reset();

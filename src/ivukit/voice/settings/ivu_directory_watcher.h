@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,7 +23,8 @@ public:
     IvuDirectoryWatcher(const IvuDirectoryWatcher&) = delete;
     IvuDirectoryWatcher& operator=(const IvuDirectoryWatcher&) = delete;
 
-    // Starting while running does nothing; after a stop it arms afresh.
+    // Arms the watch before it returns. Starting while running does
+    // nothing; after a stop it arms afresh.
     void start();
     void stop();
 
@@ -34,7 +36,7 @@ private:
     std::thread thread_;
     int wake_ = -1;  // an eventfd that ends the thread
 
-    void run(int wake);
+    void run(int wake, std::promise<void> armed);
 };
 
 }  // namespace ivukit

@@ -44,7 +44,7 @@ TEST(IvuCastAuditionTest, TheSameKeyStopsAndAnotherCutsTheOneBefore) {
     audition.toggle("a", "one", auditionCast);
     EXPECT_EQ(audition.playing(), std::nullopt);
     EXPECT_EQ(speaker->stops, 1);
-    speaker->end(IvuHearOutcome::shown("late"));  // stale: publishes nothing
+    speaker->end(IvuHearOutcome::showing("late"));  // stale: publishes nothing
     EXPECT_EQ(audition.shown(), std::nullopt);
     EXPECT_EQ(audition.playing(), std::nullopt);
 
@@ -78,7 +78,7 @@ TEST(IvuCastAuditionTest, ShownOutcomesAndStops) {
     EXPECT_EQ(speaker->stops, 0);
     EXPECT_EQ(audition.generation(), 1);
     audition.toggle("a", "one", auditionCast);
-    speaker->end(IvuHearOutcome::shown("not measured"));
+    speaker->end(IvuHearOutcome::showing("not measured"));
     EXPECT_EQ(audition.shown(), "not measured");
     audition.toggle("a", "one", auditionCast);
     EXPECT_EQ(audition.shown(), std::nullopt);  // cleared when a sample begins
