@@ -1,6 +1,7 @@
 #include "ivukit-ui/cast/picker/ivu_cast_picker.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -29,9 +30,19 @@ public:
     IvuCastTapPlate(Look look, std::function<void()> onTap, QWidget* parent = nullptr)
         : IvuCastPlate(look, parent), onTap_(std::move(onTap)) {
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
     }
 
 protected:
+    // The keyboard's press does what a tap does.
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            onTap_) {
+            onTap_();
+            return;
+        }
+        IvuCastPlate::keyPressEvent(event);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
     }

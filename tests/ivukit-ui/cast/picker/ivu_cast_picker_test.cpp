@@ -132,6 +132,9 @@ TEST(IvuCastPickerTest, UseAndResetWriteTheCastingFile) {
     EXPECT_EQ(testsupport::readFile(castWidgetFile()).find("am_michael"), std::string::npos);
     h.tap("ivu-cast-voice-female:af_heart");
     EXPECT_EQ(h.picker->model().selectedVoice(), "af_heart");
+    QTest::keyClick(h.find("ivu-cast-voice-male:am_adam"), Qt::Key_Space);  // the keyboard picks as a tap does
+    castWidgetSettle();
+    EXPECT_EQ(h.picker->model().selectedVoice(), "am_adam");
 }
 
 TEST(IvuCastPickerTest, AnUnreadableCastingFileDisablesUseAndReset) {
