@@ -10,6 +10,7 @@
 #include "ivukit-ui/cast/picker/ivu_cast_picker.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/vantor_button.h"
+#include "support/ivu_recording_auditioner.h"
 #include "support/test_env.h"
 #include "support/widget_render.h"
 
@@ -22,20 +23,7 @@ using ivukit::IvuCastPlacement;
 using ivukit::IvuHearOutcome;
 using ivukitui::IvuCastPicker;
 
-class CastWidgetSpeaker final : public ivukit::IvuAuditioning {
-public:
-    std::optional<std::string> auditionOff() const override { return off; }
-    void audition(const std::string& text, const IvuCast& cast, std::function<void(IvuHearOutcome)> done) override {
-        spoken.push_back(text + "@" + cast.voice);
-        pending.push_back(std::move(done));
-    }
-    void stopAudition() override { ++stops; }
-
-    std::optional<std::string> off;
-    std::vector<std::string> spoken;
-    std::vector<std::function<void(IvuHearOutcome)>> pending;
-    int stops = 0;
-};
+using CastWidgetSpeaker = testsupport::IvuRecordingAuditioner;
 
 std::string castWidgetFile() { return testsupport::TestEnv::current().paths.supportFolder + "/ivu/casting.json"; }
 
@@ -104,7 +92,7 @@ TEST(IvuCastPickerTest, OneGreetingAtATimeAndTheVoiceButtonStopsIt) {
     EXPECT_EQ(h.picker->model().audition().playing(), "persona:noir");
     h.click("ivu-cast-hear-persona:verse");
     EXPECT_EQ(h.speaker->stops, 1);
-    h.speaker->pending.front()(IvuHearOutcome::spoken());
+    h.speaker->end();
     castWidgetSettle();
     EXPECT_EQ(h.picker->model().audition().playing(), "persona:verse");
     h.click("ivu-cast-open-voice");

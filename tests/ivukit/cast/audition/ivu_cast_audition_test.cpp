@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ivukit/cast/audition/ivu_cast_audition.h"
+#include "support/ivu_recording_auditioner.h"
 
 namespace {
 
@@ -11,26 +12,7 @@ using ivukit::IvuCast;
 using ivukit::IvuCastAudition;
 using ivukit::IvuHearOutcome;
 
-class AuditionRecordingSpeaker final : public ivukit::IvuAuditioning {
-public:
-    std::optional<std::string> auditionOff() const override { return off; }
-    void audition(const std::string& text, const IvuCast& cast, std::function<void(IvuHearOutcome)> done) override {
-        spoken.push_back(text + "@" + cast.voice);
-        pending.push_back(std::move(done));
-    }
-    void stopAudition() override { ++stops; }
-    // Ends the oldest sample still speaking.
-    void end(IvuHearOutcome outcome = IvuHearOutcome::spoken()) {
-        auto done = std::move(pending.front());
-        pending.erase(pending.begin());
-        done(outcome);
-    }
-
-    std::optional<std::string> off;
-    std::vector<std::string> spoken;
-    std::vector<std::function<void(IvuHearOutcome)>> pending;
-    int stops = 0;
-};
+using AuditionRecordingSpeaker = testsupport::IvuRecordingAuditioner;
 
 const IvuCast auditionCast{"af_heart", 1.0};
 
