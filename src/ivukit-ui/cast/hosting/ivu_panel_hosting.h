@@ -4,6 +4,14 @@
 
 #include <QObject>
 
+#include "ivukit/voice/vocabulary/ivu_mic_readiness.h"
+
+namespace ivukit {
+// The microphone posture the host owns; the views read its end reason and
+// chord state and never make one.
+class IvuMicPosture;
+}  // namespace ivukit
+
 namespace ivukitui {
 
 // What the assistant's panel views ask of the application that hosts them:
@@ -21,6 +29,8 @@ public:
     virtual bool hosting() const = 0;
     // The display name of the other application that hosts them, when known.
     virtual std::optional<std::string> hostElsewhere() const = 0;
+    // Whether the microphone can be used at all in this build and language.
+    virtual ivukit::IvuMicReadiness micReadiness() const = 0;
     // The text of the last microphone failure.
     virtual std::optional<std::string> micError() const = 0;
     // True while the microphone consent question is open; the only member
@@ -29,6 +39,7 @@ public:
     virtual void setShowingMicConsent(bool showing) = 0;
     // The local voice's setup script; none when the build lacks it.
     virtual std::optional<std::string> setupScript() const = 0;
+    virtual ivukit::IvuMicPosture& posture() const = 0;
 
     // Stops listening when the microphone is live; otherwise, with a ready
     // microphone and a listener, starts a conversation when the user has

@@ -67,7 +67,7 @@ void IvuCastAudition::finished(std::int64_t generation, const IvuHearOutcome& ou
     inFlight_ = false;
     if (generation == generation_) {
         playing_.reset();
-        if (outcome.kind == IvuHearOutcome::Kind::shown) shown_ = outcome.text;
+        if (outcome.shown) shown_ = outcome.shown;
         changed();
     }
     if (auto next = std::exchange(afterCurrent_, nullptr)) next();

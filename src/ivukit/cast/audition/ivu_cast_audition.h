@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "ivukit/cast/audition/ivu_auditioning.h"
+#include "ivukit/voice/runtime/ivu_voice_runtime.h"
 #include "qevkit/foundation/l10n/l10n.h"
 
 namespace ivukit {

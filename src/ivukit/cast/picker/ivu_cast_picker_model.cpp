@@ -45,9 +45,11 @@ IvuPersona IvuCastPickerModel::defaultPersona() const {
     return shippedPersona(std::string(IvuPersonaDefaults::hostDefaultId)).value_or(inUse());
 }
 
-std::optional<IvuCast> IvuCastPickerModel::currentCast() const {
+std::optional<IvuCast> IvuCastPickerModel::currentCast() const { return castOf(staged().id); }
+
+std::optional<IvuCast> IvuCastPickerModel::castOf(const std::string& personaId) const {
     if (!inputs_.casting) return std::nullopt;
-    return inputs_.casting->cast(staged().id, castPickerLocale);
+    return inputs_.casting->cast(personaId, castPickerLocale);
 }
 
 IvuCastPickerModel::Stage IvuCastPickerModel::stage() const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ivukit/cast/audition/ivu_cast_audition.h"
+#include "ivukit/cast/copy/ivu_onboarding_port.h"
 #include "ivukit/cast/rows/ivu_cast_rows.h"
 #include "ivukit/voice/casting/ivu_casting.h"
 #include "qevkit/foundation/l10n/l10n.h"
@@ -94,7 +95,9 @@ public:
     IvuPersona staged() const;
     IvuPersona defaultPersona() const;
     std::optional<std::string> hearOff() const { return audition_.off(); }
+    // The staged persona's English cast, and any persona's.
     std::optional<IvuCast> currentCast() const;
+    std::optional<IvuCast> castOf(const std::string& personaId) const;
 
     Stage stage() const;
     std::vector<IvuCastRows::PersonaCard> cards() const;

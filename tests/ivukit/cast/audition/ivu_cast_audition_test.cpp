@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ivukit/cast/audition/ivu_cast_audition.h"
+#include "support/ivu_recording_auditioner.h"
 
 namespace {
 
@@ -11,26 +12,7 @@ using ivukit::IvuCast;
 using ivukit::IvuCastAudition;
 using ivukit::IvuHearOutcome;
 
-class AuditionRecordingSpeaker final : public ivukit::IvuAuditioning {
-public:
-    std::optional<std::string> auditionOff() const override { return off; }
-    void audition(const std::string& text, const IvuCast& cast, std::function<void(IvuHearOutcome)> done) override {
-        spoken.push_back(text + "@" + cast.voice);
-        pending.push_back(std::move(done));
-    }
-    void stopAudition() override { ++stops; }
-    // Ends the oldest sample still speaking.
-    void end(IvuHearOutcome outcome = IvuHearOutcome::spoken()) {
-        auto done = std::move(pending.front());
-        pending.erase(pending.begin());
-        done(outcome);
-    }
-
-    std::optional<std::string> off;
-    std::vector<std::string> spoken;
-    std::vector<std::function<void(IvuHearOutcome)>> pending;
-    int stops = 0;
-};
+using AuditionRecordingSpeaker = testsupport::IvuRecordingAuditioner;
 
 const IvuCast auditionCast{"af_heart", 1.0};
 
@@ -44,7 +26,7 @@ TEST(IvuCastAuditionTest, TheSameKeyStopsAndAnotherCutsTheOneBefore) {
     audition.toggle("a", "one", auditionCast);
     EXPECT_EQ(audition.playing(), std::nullopt);
     EXPECT_EQ(speaker->stops, 1);
-    speaker->end(IvuHearOutcome::shown("late"));  // stale: publishes nothing
+    speaker->end(IvuHearOutcome::showing("late"));  // stale: publishes nothing
     EXPECT_EQ(audition.shown(), std::nullopt);
     EXPECT_EQ(audition.playing(), std::nullopt);
 
@@ -78,7 +60,7 @@ TEST(IvuCastAuditionTest, ShownOutcomesAndStops) {
     EXPECT_EQ(speaker->stops, 0);
     EXPECT_EQ(audition.generation(), 1);
     audition.toggle("a", "one", auditionCast);
-    speaker->end(IvuHearOutcome::shown("not measured"));
+    speaker->end(IvuHearOutcome::showing("not measured"));
     EXPECT_EQ(audition.shown(), "not measured");
     audition.toggle("a", "one", auditionCast);
     EXPECT_EQ(audition.shown(), std::nullopt);  // cleared when a sample begins

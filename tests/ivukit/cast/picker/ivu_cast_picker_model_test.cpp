@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ivukit/cast/picker/ivu_cast_picker_model.h"
+#include "support/ivu_recording_auditioner.h"
 #include "support/test_env.h"
 
 namespace {
@@ -16,20 +17,7 @@ using ivukit::IvuCastPlacement;
 using ivukit::IvuHearOutcome;
 using Screen = IvuCastPickerModel::Screen;
 
-class PickerRecordingSpeaker final : public ivukit::IvuAuditioning {
-public:
-    std::optional<std::string> auditionOff() const override { return off; }
-    void audition(const std::string& text, const IvuCast& cast, std::function<void(IvuHearOutcome)> done) override {
-        spoken.push_back(text + "@" + cast.voice);
-        pending.push_back(std::move(done));
-    }
-    void stopAudition() override { ++stops; }
-
-    std::optional<std::string> off;
-    std::vector<std::string> spoken;
-    std::vector<std::function<void(IvuHearOutcome)>> pending;
-    int stops = 0;
-};
+using PickerRecordingSpeaker = testsupport::IvuRecordingAuditioner;
 
 std::string pickerCastingFile() { return testsupport::TestEnv::current().paths.supportFolder + "/ivu/casting.json"; }
 
@@ -122,7 +110,7 @@ TEST(IvuCastPickerModelTest, OneSampleAtATimeAcrossRows) {
     EXPECT_EQ(model.audition().playing(), "pinned:af_jessica");
     model.hear(liam.id, face.sampleText, IvuCast{liam.voiceId, 1.0}, liam.voiceId);
     EXPECT_EQ(f.speaker->stops, 1);
-    f.speaker->pending.front()(IvuHearOutcome::spoken());
+    f.speaker->end();
     EXPECT_EQ(model.audition().playing(), "pinned:am_liam");
     EXPECT_EQ(f.speaker->spoken.size(), 2U);
     model.hear(liam.id, face.sampleText, IvuCast{liam.voiceId, 1.0}, liam.voiceId);  // again: stops
