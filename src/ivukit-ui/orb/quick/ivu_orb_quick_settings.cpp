@@ -342,7 +342,8 @@ void IvuOrbQuickSettingsView::refresh() {
 
     const bool hosting = host_ && host_->hosting();
     const auto elsewhere = host_ ? host_->hostElsewhere() : std::nullopt;
-    const MicFace face = micFace_(micLive, voice_.micReadiness(), hosting, elsewhere);
+    const auto readiness = host_ ? host_->micReadiness() : ivukit::IvuMicReadiness::needsSignedBuild;
+    const MicFace face = micFace_(micLive, readiness, hosting, elsewhere);
     micTitle_->setText(quickText(micLive ? "qev.ivu.panel.micOnTitle" : "qev.ivu.panel.micOffTitle"));
     micHelp_->setText(face.help ? QString::fromStdString(*face.help) : QString());
     micHelp_->setVisible(face.help.has_value());

@@ -26,6 +26,8 @@ class QuickTestHost final : public IvuPanelHosting {
 public:
     bool hosting() const override { return hostingHere; }
     std::optional<std::string> hostElsewhere() const override { return elsewhere; }
+    ivukit::IvuMicReadiness micReadiness() const override { return readiness; }
+    ivukit::IvuMicPosture& posture() const override { std::abort(); }  // the panel never asks
     std::optional<std::string> micError() const override { return std::nullopt; }
     bool showingMicConsent() const override { return false; }
     void setShowingMicConsent(bool) override {}
@@ -35,6 +37,7 @@ public:
     void consentAndStart() override {}
 
     bool hostingHere = true;
+    ivukit::IvuMicReadiness readiness = ivukit::IvuMicReadiness::ready;
     std::optional<std::string> elsewhere;
     int micOffs = 0;
 };
@@ -86,9 +89,12 @@ TEST_F(IvuOrbQuickSettingsTest, TurningOnIsOfferedOnlyWhenTheFaceAllowsIt) {
     testsupport::IvuOrbRuntimeFixture fixture;
     auto view = make(fixture);
     auto* on = quickFind<QAbstractButton>(*view, "ivu-orb-quick-mic-on");
-    fixture.runtime->setMicReadiness(ivukit::IvuMicReadiness::needsSignedBuild);
+    EXPECT_TRUE(on->isEnabled());
+    host.readiness = ivukit::IvuMicReadiness::needsSignedBuild;
+    emit host.changed();
     EXPECT_FALSE(on->isEnabled());  // not ready, even while hosting here
-    fixture.runtime->setMicReadiness(ivukit::IvuMicReadiness::ready);
+    host.readiness = ivukit::IvuMicReadiness::ready;
+    emit host.changed();
     EXPECT_TRUE(on->isEnabled());
     host.hostingHere = false;
     emit host.changed();
