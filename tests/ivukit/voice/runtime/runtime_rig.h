@@ -28,9 +28,10 @@ struct ScriptedListener final : ivukit::IvuListening {
     bool listening = false;
     void onTranscript(std::function<void(const std::string&)>) override {}
     bool isListening() const override { return listening; }
-    std::optional<std::string> start(ivukit::IvuMicMode) override {
+    // Opens, whatever the port answers with.
+    decltype(std::declval<ivukit::IvuListening&>().start(ivukit::IvuMicMode::off)) start(ivukit::IvuMicMode) override {
         listening = true;
-        return std::nullopt;
+        return {};
     }
     void stop() override { listening = false; }
 };
