@@ -182,12 +182,8 @@ QWidget* IvuOrbQuickSettingsView::section(ivukit::IvuOrbQuickGroup group) {
             layout->addWidget(row(quickText("qev.ivu.orbQuick.show"), &help, false, show_));
             help->setText(quickText("qev.ivu.orbQuick.showHelp"));
             QWidget* sizes = nullptr;
-            std::vector<std::pair<int, QString>> items;
-            for (const auto size : ivukit::IvuOrbSizes::allCases)
-                items.emplace_back(static_cast<int>(size), quickText(ivukit::IvuOrbSizes::titleKey(size)));
-            size_ = quickSegments("ivu-orb-quick-size", items, box, &sizes);
-            connect(size_, &QButtonGroup::idClicked, this,
-                    [this](int id) { write({static_cast<ivukit::IvuOrbSize>(id)}); });
+            size_ = choicePicker("ivu-orb-quick-size", ivukit::IvuOrbSizes::allCases, ivukit::IvuOrbSizes::titleKey,
+                                 box, &sizes);
             layout->addWidget(row(quickText("qev.ivuOrb.size"), nullptr, false, sizes));
             break;
         }
@@ -207,13 +203,10 @@ QWidget* IvuOrbQuickSettingsView::section(ivukit::IvuOrbQuickGroup group) {
         }
         case Group::announces: {
             QWidget* picker = nullptr;
-            std::vector<std::pair<int, QString>> items;
-            for (const auto speak : {ivukit::IvuSettings::Speak::silent, ivukit::IvuSettings::Speak::headlineOnly,
-                                     ivukit::IvuSettings::Speak::fullFinding})
-                items.emplace_back(static_cast<int>(speak), quickText(ivukit::IvuOrbQuickWords::announceKey(speak)));
-            announce_ = quickSegments("ivu-orb-quick-announce", items, box, &picker);
-            connect(announce_, &QButtonGroup::idClicked, this,
-                    [this](int id) { write({static_cast<ivukit::IvuSettings::Speak>(id)}); });
+            constexpr std::array speaks{ivukit::IvuSettings::Speak::silent, ivukit::IvuSettings::Speak::headlineOnly,
+                                        ivukit::IvuSettings::Speak::fullFinding};
+            announce_ =
+                choicePicker("ivu-orb-quick-announce", speaks, ivukit::IvuOrbQuickWords::announceKey, box, &picker);
             layout->addWidget(row(quickText("qev.ivu.orbQuick.announce"), &announceHelp_, true, picker));
             break;
         }
@@ -242,18 +235,24 @@ QWidget* IvuOrbQuickSettingsView::section(ivukit::IvuOrbQuickGroup group) {
             connect(micOn_, &QAbstractButton::clicked, this, [this] { actions_.turnOnMic(); });
             layout->addWidget(row({}, &micHelp_, false, buttons, &micTitle_));
             QWidget* modes = nullptr;
-            std::vector<std::pair<int, QString>> items;
-            for (const auto mode : ivukit::IvuMicModes::allCases)
-                items.emplace_back(static_cast<int>(mode), quickText(ivukit::IvuOrbQuickWords::micModeKey(mode)));
-            micMode_ = quickSegments("ivu-orb-quick-mic-mode", items, box, &modes);
-            connect(micMode_, &QButtonGroup::idClicked, this,
-                    [this](int id) { write({static_cast<ivukit::IvuMicMode>(id)}); });
+            micMode_ = choicePicker("ivu-orb-quick-mic-mode", ivukit::IvuMicModes::allCases,
+                                    ivukit::IvuOrbQuickWords::micModeKey, box, &modes);
             // The mode's help sentence comes with the chat's microphone words.
             layout->addWidget(row(quickText("qev.ivu.orbQuick.micMode"), nullptr, true, modes));
             break;
         }
     }
     return box;
+}
+
+template <class Value, std::size_t count>
+QButtonGroup* IvuOrbQuickSettingsView::choicePicker(const QString& id, const std::array<Value, count>& values,
+                                                    std::string_view (*key)(Value), QWidget* parent, QWidget** holder) {
+    std::vector<std::pair<int, QString>> items;
+    for (const Value value : values) items.emplace_back(static_cast<int>(value), quickText(key(value)));
+    QButtonGroup* group = quickSegments(id, items, parent, holder);
+    connect(group, &QButtonGroup::idClicked, this, [this](int picked) { write({static_cast<Value>(picked)}); });
+    return group;
 }
 
 void IvuOrbQuickSettingsView::build() {

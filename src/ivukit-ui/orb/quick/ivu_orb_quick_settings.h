@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -66,6 +67,11 @@ private:
     void build();
     void write(const ivukit::IvuOrbQuickChoice& choice);
     QWidget* section(ivukit::IvuOrbQuickGroup group);
+    // A segmented picker over the values, each labelled by its key's text;
+    // a pick writes that value.
+    template <class Value, std::size_t count>
+    QButtonGroup* choicePicker(const QString& id, const std::array<Value, count>& values,
+                               std::string_view (*key)(Value), QWidget* parent, QWidget** holder);
     QWidget* row(const QString& title, QLabel** help, bool stacked, QWidget* control, QLabel** titleLabel = nullptr);
 
     QPointer<IvuPanelHosting> host_;
