@@ -1,2 +1,2 @@
-vantorel_area(QT DEPS ivukit_cast_picker ivukit_cast_rows ivukit_cast_audition ivukit_cast_copy ivukit_cast_palette
-              ivukit_voice_casting ivukit_wording_spoken qevkit_ui_kit qevkit_foundation_design qevkit_foundation_l10n)
+vantorel_area(QT DEPS ivukit_cast_picker ivukit_cast_rows ivukit_cast_palette qevkit_ui_kit qevkit_foundation_design
+              qevkit_foundation_l10n)

@@ -1,1 +1,1 @@
-vantorel_area(DEPS ivukit_voice_runtime ivukit_wording_spoken qevkit_foundation_l10n)
+vantorel_area(DEPS ivukit_voice_runtime qevkit_foundation_l10n)
