@@ -74,7 +74,7 @@ public:
         IvuSidecarInstall voiceInstall;
         std::string home;                          // the setup script's HOME
         std::shared_ptr<IvuVoiceSpeaker> speaker;  // none: shown, never spoken
-        std::shared_ptr<IvuListening> listener;    // the slot the speech input goes into
+        std::shared_ptr<IvuListening> listener;    // normally an IvuListenerSlot
         std::shared_ptr<const qevkit::Clock> clock;
         std::shared_ptr<IvuCasting> casting;
         std::shared_ptr<const IvuResponseLengthSource> length;

@@ -20,6 +20,7 @@ IvuVoiceAssembly IvuVoiceAssembly::make(Inputs inputs) {
     voice.speechOut = std::make_shared<ivukit::IvuSpeechOut>(
         [install, home, scheduler] { return std::make_unique<ivukit::IvuSidecarProcess>(install, home, scheduler); },
         voice.player, [] { return std::string("en"); }, scheduler);
+    voice.slot = std::make_shared<ivukit::IvuListenerSlot>();
 
     ivukit::IvuVoiceRuntime::Parts parts;
     parts.settingsDirectory = inputs.assistantFolder;
@@ -27,7 +28,7 @@ IvuVoiceAssembly IvuVoiceAssembly::make(Inputs inputs) {
     parts.voiceInstall = install;
     parts.home = home;
     parts.speaker = std::make_shared<ivukit::IvuSpeechOutSpeaker>(voice.speechOut);
-    parts.listener = std::move(inputs.listener);
+    parts.listener = voice.slot;
     parts.clock = std::move(inputs.clock);
     parts.casting = std::move(inputs.casting);
     parts.length = std::move(inputs.length);

@@ -28,10 +28,9 @@ struct ScriptedListener final : ivukit::IvuListening {
     bool listening = false;
     void onTranscript(std::function<void(const std::string&)>) override {}
     bool isListening() const override { return listening; }
-    // Opens, whatever the port answers with.
-    decltype(std::declval<ivukit::IvuListening&>().start(ivukit::IvuMicMode::off)) start(ivukit::IvuMicMode) override {
+    std::optional<std::string> start(ivukit::IvuMicMode) override {
         listening = true;
-        return {};
+        return std::nullopt;
     }
     void stop() override { listening = false; }
 };

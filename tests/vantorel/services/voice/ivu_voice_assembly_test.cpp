@@ -14,26 +14,19 @@ namespace {
 using ivukit::IvuVoiceState;
 
 struct AssemblyListener final : ivukit::IvuListening {
-    bool listening = false;
     void onTranscript(std::function<void(const std::string&)>) override {}
-    bool isListening() const override { return listening; }
-    // Opens, whatever the port answers with.
-    decltype(std::declval<ivukit::IvuListening&>().start(ivukit::IvuMicMode::off)) start(ivukit::IvuMicMode) override {
-        listening = true;
-        return {};
-    }
-    void stop() override { listening = false; }
+    bool isListening() const override { return true; }
+    std::optional<std::string> start(ivukit::IvuMicMode) override { return std::nullopt; }
+    void stop() override {}
 };
 
-TEST(IvuVoiceAssembly, ThePlayersLevelsAndTheListenerReachTheRuntime) {
+TEST(IvuVoiceAssembly, ThePlayersLevelsAndTheSlotReachTheRuntime) {
     const std::string folder = testsupport::TestEnv::current().root + "/assembly/ivu";
     vantorel::IvuVoiceAssembly::Inputs inputs;
     inputs.scheduler = std::make_shared<vantorel::QtScheduler>();
     inputs.assistantFolder = folder;
     inputs.home = testsupport::TestEnv::current().home;
     inputs.install = {"/nonexistent/ivu-voiced", "/nonexistent/voices.json", "/nonexistent/model", 600};
-    auto mic = std::make_shared<AssemblyListener>();
-    inputs.listener = mic;
     vantorel::IvuVoiceAssembly voice = vantorel::IvuVoiceAssembly::make(inputs);
     EXPECT_FALSE(voice.runtime->voiceInstalled());
 
@@ -43,9 +36,9 @@ TEST(IvuVoiceAssembly, ThePlayersLevelsAndTheListenerReachTheRuntime) {
     std::thread([&] { voice.player->stopAll(); }).join();
     EXPECT_TRUE(testsupport::waitUntil([&] { return voice.runtime->voice().kind == IvuVoiceState::Kind::idle; }));
 
-    // The runtime asks the listener it was given.
+    // The microphone arrives later, through the slot the runtime holds.
     EXPECT_FALSE(voice.runtime->micLive());
-    mic->listening = true;
+    voice.slot->fill(std::make_shared<AssemblyListener>());
     voice.runtime->refreshVoice();
     EXPECT_TRUE(voice.runtime->micLive());
 
