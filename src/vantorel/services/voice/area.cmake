@@ -21,5 +21,5 @@ endif()
 if(NOT TARGET PkgConfig::XCB_HOTKEYS)
   pkg_check_modules(XCB_HOTKEYS REQUIRED IMPORTED_TARGET GLOBAL xcb xcb-keysyms)
 endif()
-vantorel_area(QT DEPS ivukit_voice_calls ivukit_voice_host ivukit_voice_hotkeys ivukit_voice_speech
+vantorel_area(QT DEPS ivukit_voice_calls ivukit_voice_host ivukit_voice_hotkeys ivukit_voice_posture ivukit_voice_speech
               LIBS PkgConfig::LIBPULSE PkgConfig::XCB_HOTKEYS Qt6::DBus vantorel_qt_multimedia)

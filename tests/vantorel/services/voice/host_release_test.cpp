@@ -80,7 +80,7 @@ TEST_F(OnHostReleaseBus, TheHolderLetsGoWhenAnotherProcessAsks) {
     EXPECT_TRUE(rig.session.role().hosting);
 
     ASSERT_NO_FATAL_FAILURE(askToReleaseFromAnotherProcess());
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.session.role().hosting, 10'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.session.role().hosting; }, 10'000));
     ASSERT_FALSE(rig.session.role().hosting);
     EXPECT_FALSE(std::filesystem::exists(rig.folder + "/host.lease"));
     // It stays out of the race for a while.
@@ -94,7 +94,7 @@ TEST_F(OnHostReleaseBus, AnotherConnectionsRequestArrivesAndADroppedTokenHearsNo
     std::shared_ptr<void> token = mine.observe([&] { ++heard; });
     vantorel::DBusHostRelease console(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "console"));
     console.post();
-    QTRY_COMPARE_WITH_TIMEOUT(heard, 1, 10'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard == 1; }, 10'000));
     ASSERT_EQ(heard, 1);
     token.reset();
     console.post();

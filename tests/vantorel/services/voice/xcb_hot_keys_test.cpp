@@ -85,15 +85,15 @@ TEST(XcbHotKeys, GrabbedChordsReportPressAndReleaseAndAnotherClientsGrabIsTaken)
 
     // Held for a while, with the key repeating: one press, one release.
     ASSERT_TRUE(x.keys({"keydown", "alt+space"}));
-    QTRY_COMPARE_WITH_TIMEOUT(heard.size(), std::size_t{1}, 10'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == std::size_t{1}; }, 10'000));
     ASSERT_TRUE(x.keys({"keydown", "space", "keydown", "space"}));
     ASSERT_TRUE(x.keys({"keyup", "space", "keyup", "alt"}));
-    QTRY_COMPARE_WITH_TIMEOUT(heard.size(), std::size_t{2}, 10'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == std::size_t{2}; }, 10'000));
     ASSERT_TRUE(x.keys({"key", "ctrl+alt+k"}));
-    QTRY_COMPARE_WITH_TIMEOUT(heard.size(), std::size_t{3}, 10'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == std::size_t{3}; }, 10'000));
     // Caps Lock on does not hide the chord.
     ASSERT_TRUE(x.keys({"key", "Caps_Lock", "key", "ctrl+alt+k", "key", "Caps_Lock"}));
-    QTRY_COMPARE_WITH_TIMEOUT(heard.size(), std::size_t{4}, 10'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == std::size_t{4}; }, 10'000));
     // Not the chord: nothing.
     ASSERT_TRUE(x.keys({"key", "alt+k", "key", "ctrl+space"}));
     QTest::qWait(300);
@@ -114,7 +114,7 @@ TEST(XcbHotKeys, GrabbedChordsReportPressAndReleaseAndAnotherClientsGrabIsTaken)
     talk.unregister();
     heard.clear();
     ASSERT_TRUE(x.keys({"key", "alt+space", "key", "ctrl+alt+k"}));
-    QTRY_COMPARE_WITH_TIMEOUT(heard.size(), std::size_t{1}, 10'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == std::size_t{1}; }, 10'000));
     QTest::qWait(200);
     EXPECT_EQ(heard, (std::vector<std::string>{"orb"}));
 }
