@@ -11,12 +11,10 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QTest>
 
 #include "support/test_env.h"
-#include "vantorel/services/session_bus_standin.h"
+#include "vantorel/services/voice/voice_private_bus.h"
 
 namespace {
 
@@ -25,29 +23,18 @@ using Kind = ivukit::IvuMicPosture::Ended::Kind;
 constexpr const char* kSystemEndsOnBusFlag = "VANTOREL_SYSTEM_ENDS_ON_BUS";
 constexpr const char* kEndsSessionPath = "/org/freedesktop/login1/session/_33";
 
-bool systemEndsOnBus() { return qEnvironmentVariableIsSet(kSystemEndsOnBusFlag); }
-
 TEST(SystemEndsOnBus, UnderPrivateSessionBus) {
-    if (systemEndsOnBus()) GTEST_SKIP() << "already on the private bus";
-    if (QStandardPaths::findExecutable("dbus-run-session").isEmpty())
-        GTEST_SKIP() << "dbus-run-session is not installed";
-    QProcess bus;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kSystemEndsOnBusFlag, "1");
-    bus.setProcessEnvironment(env);
-    bus.setProcessChannelMode(QProcess::MergedChannels);
-    bus.start("dbus-run-session",
-              {"--", QString::fromStdString(standintest::selfPath()), "--gtest_filter=OnSystemEndsBus.*"});
-    ASSERT_TRUE(bus.waitForStarted(10'000));
-    ASSERT_TRUE(bus.waitForFinished(120'000));
-    const QByteArray output = bus.readAll();
-    EXPECT_EQ(bus.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
+    if (voicebus::onPrivateBus(kSystemEndsOnBusFlag)) GTEST_SKIP() << "already on the private bus";
+    const std::optional<voicebus::Run> run = voicebus::runOnPrivateBus(kSystemEndsOnBusFlag, "OnSystemEndsBus.*");
+    if (!run) GTEST_SKIP() << "dbus-run-session is not installed";
+    EXPECT_EQ(run->exitCode, 0) << run->output.toStdString();
+    EXPECT_TRUE(run->output.contains("[  PASSED  ] 2 tests")) << run->output.toStdString();
 }
 
 struct OnSystemEndsBus : ::testing::Test {
     void SetUp() override {
-        if (!systemEndsOnBus()) GTEST_SKIP() << "runs under dbus-run-session, started by SystemEndsOnBus";
+        if (!voicebus::onPrivateBus(kSystemEndsOnBusFlag))
+            GTEST_SKIP() << "runs under dbus-run-session, started by SystemEndsOnBus";
     }
 };
 
