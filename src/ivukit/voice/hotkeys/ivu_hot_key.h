@@ -85,31 +85,17 @@ private:
 };
 
 // Ctrl+Alt+K: runs the action when pressed.
-class IvuOrbHotKey {
+class IvuOrbHotKey final : public IvuHotKey {
 public:
     IvuOrbHotKey(IvuHotKeyService service, std::function<void()> action)
-        : key_(IvuChord::orb, std::move(service), std::move(action), nullptr) {}
-    bool registerKey() { return key_.registerKey(); }
-    void unregister() { key_.unregister(); }
-    bool isRegistered() const { return key_.isRegistered(); }
-    IvuHotKeyStatus status() const { return key_.status(); }
-
-private:
-    IvuHotKey key_;
+        : IvuHotKey(IvuChord::orb, std::move(service), std::move(action), nullptr) {}
 };
 
 // Alt+Space: a press and a release.
-class IvuPushToTalkHotKey {
+class IvuPushToTalkHotKey final : public IvuHotKey {
 public:
     IvuPushToTalkHotKey(IvuHotKeyService service, std::function<void()> onPress, std::function<void()> onRelease)
-        : key_(IvuChord::pushToTalk, std::move(service), std::move(onPress), std::move(onRelease)) {}
-    bool registerKey() { return key_.registerKey(); }
-    void unregister() { key_.unregister(); }
-    bool isRegistered() const { return key_.isRegistered(); }
-    IvuHotKeyStatus status() const { return key_.status(); }
-
-private:
-    IvuHotKey key_;
+        : IvuHotKey(IvuChord::pushToTalk, std::move(service), std::move(onPress), std::move(onRelease)) {}
 };
 
 }  // namespace ivukit

@@ -21,6 +21,6 @@ endif()
 if(NOT TARGET PkgConfig::XCB_HOTKEYS)
   pkg_check_modules(XCB_HOTKEYS REQUIRED IMPORTED_TARGET GLOBAL xcb xcb-keysyms)
 endif()
-vantorel_area(QT DEPS ivukit_voice_calls ivukit_voice_host ivukit_voice_hotkeys ivukit_voice_speech ivukit_voice_runtime
-              ivukit_voice_casting ivukit_voice_sidecar ivukit_facts_model qevkit_foundation_core
+vantorel_area(QT DEPS ivukit_voice_calls ivukit_voice_host ivukit_voice_hotkeys ivukit_voice_posture ivukit_voice_speech
+              ivukit_voice_runtime ivukit_voice_casting ivukit_voice_sidecar ivukit_facts_model qevkit_foundation_core
               LIBS PkgConfig::LIBPULSE PkgConfig::XCB_HOTKEYS Qt6::DBus vantorel_qt_multimedia)

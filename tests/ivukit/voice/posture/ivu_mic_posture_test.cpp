@@ -1,4 +1,6 @@
 #include "ivukit/voice/posture/ivu_mic_posture.h"
+#include "ivukit/voice/posture/ivu_mic_posture_words.h"
+#include "qevkit/foundation/l10n/english_floor.h"
 
 #include <gtest/gtest.h>
 
@@ -424,6 +426,29 @@ TEST(IvuMicPosture, NothingRunsAfterThePostureIsGone) {
     rig.posture.reset();
     rig.scheduler.advance(minutes(3));
     EXPECT_TRUE(std::find(rig.log.begin(), rig.log.end(), "open talk") == rig.log.end());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IvuMicPostureWords, EachEndingSaysWhyTheMicrophoneClosed) {
+    const qevkit::L10n l10n{std::nullopt, qevkit::EnglishFloor::table(), qevkit::AppLocale::en};
+    struct WordsCase {
+        Ended ended;
+        const char* reason;
+    };
+    for (const WordsCase& c :
+         {WordsCase{Ended::silence(1), "nothing was said for 1 minute"},
+          WordsCase{Ended::silence(30), "nothing was said for 30 minutes"},
+          WordsCase{Ended::of(Ended::Kind::lock), "the screen locked"},
+          WordsCase{Ended::of(Ended::Kind::sleep), "the computer went to sleep"},
+          WordsCase{Ended::of(Ended::Kind::userSwitch), "another person switched to their account"}})
+        EXPECT_EQ(ivukit::IvuMicPostureWords::endedLine(c.ended, l10n),
+                  std::string("The live session ended: ") + c.reason + ". The microphone is off.");
+    EXPECT_EQ(ivukit::IvuMicPostureWords::reason(Ended::of(Ended::Kind::handover), l10n),
+              l10n.assistantName() + " now speaks from another app");
+    EXPECT_EQ(ivukit::IvuMicPostureWords::chordUnavailable(l10n), "not available on this desktop");
 }
 
 }  // namespace

@@ -7,42 +7,29 @@
 #include <unistd.h>
 
 #include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QTest>
 #include <filesystem>
 
 #include "ivukit/voice/host/ivu_host_session.h"
 #include "support/test_env.h"
-#include "vantorel/services/session_bus_standin.h"
+#include "vantorel/services/voice/voice_private_bus.h"
 
 namespace {
 
 constexpr const char* kReleaseOnBusFlag = "VANTOREL_HOST_RELEASE_ON_BUS";
 
-bool releaseOnBus() { return qEnvironmentVariableIsSet(kReleaseOnBusFlag); }
-
 TEST(HostReleaseOnBus, UnderPrivateSessionBus) {
-    if (releaseOnBus()) GTEST_SKIP() << "already on the private bus";
-    if (QStandardPaths::findExecutable("dbus-run-session").isEmpty())
-        GTEST_SKIP() << "dbus-run-session is not installed";
-    QProcess bus;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kReleaseOnBusFlag, "1");
-    bus.setProcessEnvironment(env);
-    bus.setProcessChannelMode(QProcess::MergedChannels);
-    bus.start("dbus-run-session",
-              {"--", QString::fromStdString(standintest::selfPath()), "--gtest_filter=OnHostReleaseBus.*"});
-    ASSERT_TRUE(bus.waitForStarted(10'000));
-    ASSERT_TRUE(bus.waitForFinished(120'000));
-    const QByteArray output = bus.readAll();
-    EXPECT_EQ(bus.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
+    if (voicebus::onPrivateBus(kReleaseOnBusFlag)) GTEST_SKIP() << "already on the private bus";
+    const std::optional<voicebus::Run> run = voicebus::runOnPrivateBus(kReleaseOnBusFlag, "OnHostReleaseBus.*");
+    if (!run) GTEST_SKIP() << "dbus-run-session is not installed";
+    EXPECT_EQ(run->exitCode, 0) << run->output.toStdString();
+    EXPECT_TRUE(run->output.contains("[  PASSED  ] 2 tests")) << run->output.toStdString();
 }
 
 struct OnHostReleaseBus : ::testing::Test {
     void SetUp() override {
-        if (!releaseOnBus()) GTEST_SKIP() << "runs under dbus-run-session, started by HostReleaseOnBus";
+        if (!voicebus::onPrivateBus(kReleaseOnBusFlag))
+            GTEST_SKIP() << "runs under dbus-run-session, started by HostReleaseOnBus";
     }
 };
 
@@ -80,7 +67,7 @@ TEST_F(OnHostReleaseBus, TheHolderLetsGoWhenAnotherProcessAsks) {
     EXPECT_TRUE(rig.session.role().hosting);
 
     ASSERT_NO_FATAL_FAILURE(askToReleaseFromAnotherProcess());
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.session.role().hosting, 10'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.session.role().hosting; }, 10'000));
     ASSERT_FALSE(rig.session.role().hosting);
     EXPECT_FALSE(std::filesystem::exists(rig.folder + "/host.lease"));
     // It stays out of the race for a while.
@@ -94,7 +81,7 @@ TEST_F(OnHostReleaseBus, AnotherConnectionsRequestArrivesAndADroppedTokenHearsNo
     std::shared_ptr<void> token = mine.observe([&] { ++heard; });
     vantorel::DBusHostRelease console(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "console"));
     console.post();
-    QTRY_COMPARE_WITH_TIMEOUT(heard, 1, 10'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard == 1; }, 10'000));
     ASSERT_EQ(heard, 1);
     token.reset();
     console.post();

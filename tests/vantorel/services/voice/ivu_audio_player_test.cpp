@@ -104,7 +104,7 @@ TEST(OnPlayerSoundServer, TheLevelFollowsTheAudioAsItPlays) {
     EXPECT_EQ(player.openedRate(), 22050);
     // Nothing is measured before the sink plays it.
     EXPECT_TRUE(levels.empty());
-    QTRY_VERIFY_WITH_TIMEOUT(!levels.empty() && !levels.back().has_value(), 10'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !levels.empty() && !levels.back().has_value(); }, 10'000));
     ASSERT_FALSE(levels.empty());
     ASSERT_FALSE(levels.back().has_value());
     ASSERT_GE(levels.size(), 5u);

@@ -3,6 +3,9 @@
 // server does not start.
 #include "vantorel/services/voice/xcb_hot_keys.h"
 
+#include "ivukit/voice/posture/ivu_mic_posture.h"
+#include "vantorel/services/scheduling/qt_scheduler.h"
+
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -85,15 +88,15 @@ TEST(XcbHotKeys, GrabbedChordsReportPressAndReleaseAndAnotherClientsGrabIsTaken)
 
     // Held for a while, with the key repeating: one press, one release.
     ASSERT_TRUE(x.keys({"keydown", "alt+space"}));
-    QTRY_COMPARE_WITH_TIMEOUT(heard.size(), std::size_t{1}, 10'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == std::size_t{1}; }, 10'000));
     ASSERT_TRUE(x.keys({"keydown", "space", "keydown", "space"}));
     ASSERT_TRUE(x.keys({"keyup", "space", "keyup", "alt"}));
-    QTRY_COMPARE_WITH_TIMEOUT(heard.size(), std::size_t{2}, 10'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == std::size_t{2}; }, 10'000));
     ASSERT_TRUE(x.keys({"key", "ctrl+alt+k"}));
-    QTRY_COMPARE_WITH_TIMEOUT(heard.size(), std::size_t{3}, 10'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == std::size_t{3}; }, 10'000));
     // Caps Lock on does not hide the chord.
     ASSERT_TRUE(x.keys({"key", "Caps_Lock", "key", "ctrl+alt+k", "key", "Caps_Lock"}));
-    QTRY_COMPARE_WITH_TIMEOUT(heard.size(), std::size_t{4}, 10'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == std::size_t{4}; }, 10'000));
     // Not the chord: nothing.
     ASSERT_TRUE(x.keys({"key", "alt+k", "key", "ctrl+space"}));
     QTest::qWait(300);
@@ -114,9 +117,87 @@ TEST(XcbHotKeys, GrabbedChordsReportPressAndReleaseAndAnotherClientsGrabIsTaken)
     talk.unregister();
     heard.clear();
     ASSERT_TRUE(x.keys({"key", "alt+space", "key", "ctrl+alt+k"}));
-    QTRY_COMPARE_WITH_TIMEOUT(heard.size(), std::size_t{1}, 10'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == std::size_t{1}; }, 10'000));
     QTest::qWait(200);
     EXPECT_EQ(heard, (std::vector<std::string>{"orb"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The push-to-talk posture on a real X server and the application's
+// scheduler: the chord held opens the microphone, its release closes it.
+struct DesktopPostureRig {
+    vantorel::QtScheduler scheduler;
+    qevkit::SystemClock clock;
+    ivukit::IvuSettings settings;
+    std::vector<std::string> microphone;
+    XcbHotKeys keys;
+    ivukit::IvuMicPosture posture;
+
+    explicit DesktopPostureRig(XcbHotKeys::Desktop desktop)
+        : keys(std::move(desktop)),
+          posture(
+              voice(), listener(), [] { return std::nullopt; }, keys.service(), scheduler, clock) {
+        settings.micMode = ivukit::IvuMicMode::pushToTalk;
+        posture.modeChanged(ivukit::IvuMicMode::pushToTalk);
+    }
+    ivukit::IvuMicPosture::Voice voice() {
+        ivukit::IvuMicPosture::Voice v;
+        v.settings = [this] { return settings; };
+        return v;
+    }
+    ivukit::IvuMicPosture::Listener listener() {
+        return {[this](ivukit::IvuMicMode) -> std::optional<ivukit::IvuUnavailable> {
+                    microphone.push_back("open");
+                    return std::nullopt;
+                },
+                [this] { microphone.push_back("close"); }};
+    }
+};
+
+TEST(XcbHotKeys, HoldingTheChordOpensTheMicrophoneUntilItIsReleased) {
+    if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+    PrivateXServer x;
+    if (x.display().empty()) GTEST_SKIP() << "Xvfb could not start";
+
+    XcbHotKeys other(xDesktop(x.display()));
+    ivukit::IvuPushToTalkHotKey theirs(
+        other.service(), [] {}, [] {});
+    ASSERT_TRUE(theirs.registerKey());
+    {
+        DesktopPostureRig rig(xDesktop(x.display()));
+        rig.posture.setHosting(true);
+        rig.posture.setReady(true);
+        EXPECT_TRUE(rig.posture.chordTaken());
+        EXPECT_FALSE(rig.posture.chordUnavailable());
+    }
+    theirs.unregister();
+
+    DesktopPostureRig rig(xDesktop(x.display()));
+    rig.posture.setHosting(true);
+    rig.posture.setReady(true);
+    ASSERT_TRUE(rig.posture.isChordRegistered());
+    ASSERT_TRUE(x.keys({"keydown", "alt+space"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.microphone.size() == 1; }, 10'000));
+    EXPECT_EQ(rig.posture.owner(), ivukit::IvuMicPosture::Owner::pushToTalk());
+    ASSERT_TRUE(x.keys({"keyup", "space", "keyup", "alt"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.microphone.size() == 2; }, 10'000));
+    EXPECT_EQ(rig.microphone, (std::vector<std::string>{"open", "close"}));
+    EXPECT_EQ(rig.posture.owner(), std::nullopt);
+    // Leaving push-to-talk lets the chord go.
+    rig.posture.modeChanged(ivukit::IvuMicMode::off);
+    EXPECT_FALSE(rig.posture.isChordRegistered());
+    ASSERT_TRUE(theirs.registerKey());
+}
+
+TEST(XcbHotKeys, OnWaylandThePostureSaysTheChordIsNotAvailable) {
+    DesktopPostureRig rig({":0", "wayland-0", "wayland"});
+    rig.posture.setHosting(true);
+    rig.posture.setReady(true);
+    EXPECT_TRUE(rig.posture.chordUnavailable());
+    EXPECT_FALSE(rig.posture.chordTaken());
 }
 
 }  // namespace
