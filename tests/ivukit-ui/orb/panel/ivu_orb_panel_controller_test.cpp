@@ -146,6 +146,11 @@ TEST_F(IvuOrbPanelControllerTest, PopoversOpenOnlyAtAVisibleOrbAndOneAtATime) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(!first || !first->isVisible());
     controller->closePopover();
+    // High on the screen it opens below.
+    controller->choosePlacement(ivukit::IvuOrbPlacement::topLeft);
+    ASSERT_TRUE(controller->showPopover(new QLabel("below")));
+    EXPECT_GE(controller->popover()->geometry().top(), controller->window()->frameGeometry().bottom());
+    controller->closePopover();
 
     controller->update({});                           // hidden
     EXPECT_EQ(controller->orbFrame(), std::nullopt);  // ordered out, though the window exists
