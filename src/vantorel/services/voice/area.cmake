@@ -32,6 +32,10 @@ if(NOT TARGET PkgConfig::POCKETSPHINX)
   endforeach()
   set_property(TARGET PkgConfig::POCKETSPHINX PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${vantorel_sphinx_found_includes}")
 endif()
-vantorel_area(QT DEPS ivukit_voice_calls ivukit_voice_speech ivukit_voice_runtime ivukit_voice_casting ivukit_voice_sidecar
-              ivukit_voice_listen ivukit_voice_readiness ivukit_facts_model qevkit_foundation_core
-              LIBS PkgConfig::LIBPULSE PkgConfig::POCKETSPHINX vantorel_qt_multimedia)
+if(NOT TARGET PkgConfig::XCB_HOTKEYS)
+  pkg_check_modules(XCB_HOTKEYS REQUIRED IMPORTED_TARGET GLOBAL xcb xcb-keysyms)
+endif()
+vantorel_area(QT DEPS ivukit_voice_calls ivukit_voice_host ivukit_voice_hotkeys ivukit_voice_posture ivukit_voice_speech
+              ivukit_voice_runtime ivukit_voice_casting ivukit_voice_sidecar ivukit_voice_listen ivukit_voice_readiness
+              ivukit_facts_model qevkit_foundation_core
+              LIBS PkgConfig::LIBPULSE PkgConfig::POCKETSPHINX PkgConfig::XCB_HOTKEYS Qt6::DBus vantorel_qt_multimedia)

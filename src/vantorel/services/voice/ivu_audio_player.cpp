@@ -2,7 +2,6 @@
 
 #include <QAudioDevice>
 #include <QAudioSink>
-#include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QMetaObject>
 #include <QThread>
@@ -14,15 +13,6 @@ namespace {
 
 constexpr int kFeedMilliseconds = 10;
 constexpr int kIdleStopMilliseconds = 8000;
-
-qint64 playerNowMs() {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return clock.elapsed();
-}
 
 }  // namespace
 
@@ -67,6 +57,8 @@ bool IvuAudioPlayer::open(int rate) {
         return false;
     }
     rate_ = rate;
+    std::lock_guard lock(mutex_);
+    tap_.restart(rate);
     return true;
 }
 
@@ -75,17 +67,14 @@ bool IvuAudioPlayer::enqueue(std::vector<std::int16_t> pcm, double sampleRate) {
     const int rate = static_cast<int>(std::lround(sampleRate));
     if (!open(rate)) return false;
     const std::vector<float> samples = floatsOf(pcm);
-    std::optional<float> due;
     {
         std::lock_guard lock(mutex_);
         const char* bytes = reinterpret_cast<const char*>(samples.data());
         pending_.insert(pending_.end(), bytes, bytes + samples.size() * sizeof(float));
-        meter_.ingest(samples, sampleRate);
-        due = meter_.publishIfDue(static_cast<double>(playerNowMs()) / 1000.0);
+        tap_.queued(samples);
         playing_ = true;
     }
     idle_.stop();
-    if (onLevel_ && due) onLevel_(*due);
     feed();
     if (!feed_.isActive()) feed_.start();
     return true;
@@ -94,6 +83,7 @@ bool IvuAudioPlayer::enqueue(std::vector<std::int16_t> pcm, double sampleRate) {
 void IvuAudioPlayer::feed() {
     if (!sink_ || !device_) return;
     bool drained = false;
+    std::optional<float> due;
     {
         std::lock_guard lock(mutex_);
         qint64 free = sink_->bytesFree();
@@ -105,12 +95,18 @@ void IvuAudioPlayer::feed() {
             pending_.erase(pending_.begin(), pending_.begin() + written);
             free -= written;
         }
+        // What the sink has played so far, in frames of this rate.
+        const auto playedFrames =
+            static_cast<std::uint64_t>(sink_->processedUSecs()) * static_cast<std::uint64_t>(rate_) / 1'000'000u;
+        if (playing_) due = tap_.played(playedFrames);
         drained = pending_.empty() && playing_ && sink_->state() == QAudio::IdleState;
         if (drained) {
             playing_ = false;
-            meter_.reset();
+            tap_.stop();
+            due.reset();
         }
     }
+    if (onLevel_ && due) onLevel_(*due);
     if (drained) {
         feed_.stop();
         if (onLevel_) onLevel_(std::nullopt);
@@ -123,7 +119,7 @@ void IvuAudioPlayer::stopNow() {
         std::lock_guard lock(mutex_);
         pending_.clear();
         playing_ = false;
-        meter_.reset();
+        tap_.restart(rate_);
     }
     feed_.stop();
     if (sink_) {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "ivukit/voice/speech/ivu_level_meter.h"
+#include "ivukit/voice/speech/ivu_level_tap.h"
 #include "ivukit/voice/speech/ivu_pcm_sink.h"
 
 class QAudioSink;
@@ -20,9 +20,10 @@ namespace vantorel {
 
 // Plays the assistant's speech: 16-bit mono chunks become float samples fed
 // to a QAudioSink on the desktop's sound server, reopened when the rate
-// changes, back to back as they arrive. Reports the output level at most 30
-// times a second, and none when playing stops; the sink is closed after 8
-// idle seconds. Lives on the GUI thread; stopAll may come from any thread.
+// changes, back to back as they arrive. Measures the output level 512 frames
+// at a time as the sink plays them and reports it at most 30 times a second,
+// and none when playing stops; the sink is closed after 8 idle seconds.
+// Lives on the GUI thread; stopAll may come from any thread.
 class IvuAudioPlayer final : public QObject, public ivukit::IvuPCMSink {
 public:
     using LevelCallback = std::function<void(std::optional<float>)>;
@@ -45,7 +46,7 @@ private:
     int rate_ = 0;
     std::mutex mutex_;
     std::deque<char> pending_;  // float bytes not yet taken by the sink
-    ivukit::IvuLevelMeter meter_;
+    ivukit::IvuLevelTap tap_;   // samples given to the sink, measured once played
     bool playing_ = false;
     QTimer feed_;
     QTimer idle_;
