@@ -45,7 +45,7 @@ class IvuOrbTestListener final : public ivukit::IvuListening {
 public:
     void onTranscript(std::function<void(const std::string&)>) override {}
     bool isListening() const override { return listening; }
-    std::optional<std::string> start(ivukit::IvuMicMode) override {
+    std::optional<ivukit::IvuUnavailable> start(ivukit::IvuMicMode) override {
         listening = true;
         return std::nullopt;
     }
