@@ -145,7 +145,9 @@ void XcbHotKeys::ungrab(std::uint64_t ref) {
     if (it == grabs_.end()) return;
     if (connection_) {
         for (const auto& [code, mods] : it->second.grabbed) xcb_ungrab_key(connection_, code, root_, mods);
-        xcb_flush(connection_);
+        // One round trip: once this returns the server has let the chord
+        // go, and another client's grab right after cannot find it taken.
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     }
     down_.erase(it->second.chord);
     grabs_.erase(it);
