@@ -177,7 +177,7 @@ TEST_F(IvuOrbPanelControllerTest, ThePassThroughPollRunsOnlyWhileShownAndWritesO
     auto controller = make();
     controller->update(shown());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
-    QTRY_VERIFY(controller->pointerPolling());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->pointerPolling(); }));
     const int writes = controller->maskWrites();
     QTest::qWait(200);  // three ticks and more, nothing changed
     EXPECT_EQ(controller->maskWrites(), writes);
@@ -194,7 +194,7 @@ TEST_F(IvuOrbPanelControllerTest, RoamingRunsWithMotionAndParksWithoutATimerUnde
     controller->choosePlacement(ivukit::IvuOrbPlacement::roam);
     controller->update(shown());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
-    QTRY_VERIFY(controller->roaming());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->roaming(); }));
 
     qevkitui::ActiveAppearance::shared().setReduceMotion(true);
     QCoreApplication::processEvents();
