@@ -39,16 +39,17 @@ struct ListenRequest final : IvuRecognitionRequest {
     void endAudio() override { ended = true; }
 };
 
+// The speech input deletes its tasks: whether each was cancelled outlives it.
 struct ListenTask final : IvuRecognitionTask {
-    bool cancelled = false;
-    void cancel() override { cancelled = true; }
+    std::shared_ptr<bool> cancelled = std::make_shared<bool>(false);
+    void cancel() override { *cancelled = true; }
 };
 
 // Texts are delivered only when the test says so.
 struct ListenRecognizer final : IvuRecognizing {
     bool onDevice = true;
     std::vector<std::shared_ptr<ListenRequest>> requests;
-    std::vector<ListenTask*> tasks;
+    std::vector<std::shared_ptr<bool>> cancelledTasks;
     std::vector<OnText> texts;
     bool supportsOnDevice() const override { return onDevice; }
     std::shared_ptr<IvuRecognitionRequest> makeRequest() override {
@@ -57,7 +58,7 @@ struct ListenRecognizer final : IvuRecognizing {
     }
     std::unique_ptr<IvuRecognitionTask> begin(std::shared_ptr<IvuRecognitionRequest>, OnText onText) override {
         auto task = std::make_unique<ListenTask>();
-        tasks.push_back(task.get());
+        cancelledTasks.push_back(task->cancelled);
         texts.push_back(std::move(onText));
         return task;
     }
@@ -115,7 +116,7 @@ TEST(IvuSpeechIn, PushToTalkWithoutAFinalTextHandsOnTheLastPartialAfterTheWait) 
     EXPECT_TRUE(rig.heard.empty());
     rig.scheduler->advance(std::chrono::milliseconds(100));
     EXPECT_EQ(rig.heard, (std::vector<std::string>{"what is"}));
-    EXPECT_TRUE(rig.recognizer->tasks.at(0)->cancelled);
+    EXPECT_TRUE(*rig.recognizer->cancelledTasks.at(0));
     rig.say(0, "what is new", true);  // too late
     EXPECT_EQ(rig.heard.size(), 1u);
 }
@@ -150,7 +151,7 @@ TEST(IvuSpeechIn, ALiveSessionCutsAnUtteranceAtAPause) {
     EXPECT_EQ(partials, (std::vector<std::string>{"one", "one two three"}));
     ASSERT_EQ(rig.recognizer->requests.size(), 2u);
     EXPECT_TRUE(rig.recognizer->requests.at(0)->ended);
-    EXPECT_TRUE(rig.recognizer->tasks.at(0)->cancelled);
+    EXPECT_TRUE(*rig.recognizer->cancelledTasks.at(0));
     rig.say(0, "one two three four", true);  // late, from the old request
     rig.engine->speak(160);
     EXPECT_EQ(rig.recognizer->requests.at(1)->frames, 160u);
