@@ -31,6 +31,10 @@ class IvuLiveSettings {
 public:
     virtual ~IvuLiveSettings() = default;
     virtual const IvuSettings& settings() const = 0;
+    // Called with the current settings now, then with every new value,
+    // until the id is given to stopSettingsChanges.
+    virtual std::uint64_t settingsChanges(std::function<void(const IvuSettings&)> listener) = 0;
+    virtual void stopSettingsChanges(std::uint64_t id) = 0;
     virtual IvuSettingsStore::Outcome settingsOutcome() const = 0;
     virtual const std::optional<std::string>& settingsSaveFailure() const = 0;
     virtual IvuMicReadiness micReadiness() const = 0;
@@ -109,8 +113,8 @@ public:
 
     // Settings.
     const IvuSettings& settings() const override { return settings_; }
-    // Called with the current settings now, then with every new value.
-    ObserverId settingsChanges(std::function<void(const IvuSettings&)> listener);
+    ObserverId settingsChanges(std::function<void(const IvuSettings&)> listener) override;
+    void stopSettingsChanges(ObserverId id) override { unobserve(id); }
     IvuSettingsStore::Outcome settingsOutcome() const override { return settingsOutcome_; }
     const std::optional<std::string>& settingsSaveFailure() const override { return settingsSaveFailure_; }
     // Changes a copy, adopts and saves it. Speaking set to silent stops all
@@ -184,7 +188,12 @@ public:
     std::string notInstalledLine() const;
 
 private:
-    struct SpeakAttempt;
+    // A line `hear` waits for, and how its saying ended: none while unsaid,
+    // then none or the error.
+    struct HeardLine {
+        IvuLine line;
+        std::optional<std::optional<IvuSpeechOutError>> ended;
+    };
 
     Parts parts_;
     std::shared_ptr<qevkit::Scheduler> scheduler_;
@@ -210,6 +219,7 @@ private:
     std::int64_t auditionGeneration_ = 0;
     IvuVoiceInstallation installation_;
     std::unique_ptr<IvuCoordinator> coordinator_;
+    std::vector<std::shared_ptr<HeardLine>> heard_;
     std::map<ObserverId, Observer> observers_;
     std::map<ObserverId, std::function<void(const IvuSettings&)>> settingsListeners_;
     ObserverId nextObserver_ = 1;
@@ -223,6 +233,7 @@ private:
     bool english() const;
     bool inQuietOrCall(const IvuSettings& settings) const;
     void say(const IvuLine& line, std::function<void()> done);
+    void ended(const IvuLine& line, std::optional<IvuSpeechOutError> error);
     void speakWithRetry(const IvuLine& line, const IvuCast& cast, bool retried, IvuVoiceSpeaker::Done done);
     void auditionAttempt(const IvuLine& line, const IvuCast& cast, std::int64_t generation, bool retried,
                          std::function<void(IvuHearOutcome)> done);

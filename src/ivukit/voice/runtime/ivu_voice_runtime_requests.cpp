@@ -72,10 +72,21 @@ void IvuVoiceRuntime::speakWithRetry(const IvuLine& line, const IvuCast& cast, b
     });
 }
 
+void IvuVoiceRuntime::ended(const IvuLine& line, std::optional<IvuSpeechOutError> error) {
+    for (const std::shared_ptr<HeardLine>& heard : heard_) {
+        if (heard->ended || !(heard->line == line)) continue;
+        heard->ended = std::move(error);
+        return;
+    }
+}
+
 void IvuVoiceRuntime::say(const IvuLine& line, std::function<void()> done) {
     caption_ = line.text;
     tell(Change::caption);
-    if (!english()) return done();
+    if (!english()) {
+        ended(line, IvuSpeechOutError::unavailable(IvuUnavailable::of(IvuUnavailable::Kind::noVoiceForLanguage)));
+        return done();
+    }
     std::optional<IvuCast> cast;
     if (voiceInstalled() && parts_.speaker) {
         parts_.casting->reloadIfChanged();
@@ -85,15 +96,17 @@ void IvuVoiceRuntime::say(const IvuLine& line, std::function<void()> done) {
     if (!cast) {
         state_.unavailable = IvuUnavailable::of(IvuUnavailable::Kind::voiceNotInstalled);
         refreshVoice();
+        ended(line, IvuSpeechOutError::unavailable(*state_.unavailable));
         return done();
     }
     IvuLine spoken{parts_.lexicon->spoken(line.text), line.personaId, line.provenance};
     std::weak_ptr<bool> alive = alive_;
-    speakWithRetry(spoken, *cast, false, [this, alive, done](std::optional<IvuSpeechOutError> error) {
+    speakWithRetry(spoken, *cast, false, [this, alive, line, done](std::optional<IvuSpeechOutError> error) {
         if (!alive.expired()) {
             if (!error && speakingReason(state_.unavailable)) state_.unavailable.reset();
             if (error && error->kind == IvuSpeechOutError::Kind::unavailable) state_.unavailable = error->reason;
             refreshVoice();
+            ended(line, error);
         }
         done();
     });
@@ -109,12 +122,21 @@ void IvuVoiceRuntime::hear(const std::string& text, const std::string& key, cons
         refreshVoice();
         return done(IvuHearOutcome::showing(notInstalledLine()));
     }
-    coordinator_->say(IvuLine{text, personaId.value_or(persona().id), IvuLine::Provenance::fromTemplate(key)});
+    auto heard = std::make_shared<HeardLine>(
+        HeardLine{{text, personaId.value_or(persona().id), IvuLine::Provenance::fromTemplate(key)}, std::nullopt});
+    heard_.push_back(heard);
+    coordinator_->say(heard->line);
     std::weak_ptr<bool> alive = alive_;
-    coordinator_->idle([this, alive, done = std::move(done)] {
+    coordinator_->idle([this, alive, heard, done = std::move(done)] {
         if (alive.expired()) return done(IvuHearOutcome::showing(std::string(VoiceCopy::notMeasured)));
-        if (!state_.unavailable) return done(IvuHearOutcome::spoken());
-        done(IvuHearOutcome::showing(lineFor(*state_.unavailable)));
+        std::erase(heard_, heard);
+        if (state_.unavailable) return done(IvuHearOutcome::showing(lineFor(*state_.unavailable)));
+        // Spoken only when its own line was: a line stopped, skipped or
+        // refused by the sidecar was not heard.
+        if (heard->ended && !*heard->ended) return done(IvuHearOutcome::spoken());
+        if (heard->ended && (*heard->ended)->kind == IvuSpeechOutError::Kind::unavailable)
+            return done(IvuHearOutcome::showing(lineFor((*heard->ended)->reason)));
+        done(IvuHearOutcome::showing(l10n_.t("qev.honest.notMeasured")));
     });
 }
 

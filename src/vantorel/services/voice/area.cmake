@@ -18,4 +18,5 @@ if(NOT TARGET vantorel_qt_multimedia)
   target_include_directories(vantorel_qt_multimedia SYSTEM
                              INTERFACE "$<TARGET_PROPERTY:Qt6::Multimedia,INTERFACE_INCLUDE_DIRECTORIES>")
 endif()
-vantorel_area(QT DEPS ivukit_voice_calls ivukit_voice_speech LIBS PkgConfig::LIBPULSE vantorel_qt_multimedia)
+vantorel_area(QT DEPS ivukit_voice_calls ivukit_voice_speech ivukit_voice_runtime ivukit_voice_casting ivukit_voice_sidecar
+              ivukit_facts_model qevkit_foundation_core LIBS PkgConfig::LIBPULSE vantorel_qt_multimedia)

@@ -23,7 +23,7 @@ TEST(IvuVoiceRuntimeSettings, AChangeIsSavedAndItsOwnEchoAdoptsNothing) {
     rig.make();
     EXPECT_EQ(rig.runtime->settingsOutcome(), IvuSettingsStore::Outcome::fresh);
     int heard = 0;
-    rig.runtime->settingsChanges([&](const IvuSettings&) { ++heard; });
+    const auto subscription = rig.runtime->settingsChanges([&](const IvuSettings&) { ++heard; });
     EXPECT_EQ(heard, 1);  // the current value on subscription
 
     rig.runtime->update([](IvuSettings& s) { s.quietHoursEnabled = true; });
@@ -44,6 +44,9 @@ TEST(IvuVoiceRuntimeSettings, AChangeIsSavedAndItsOwnEchoAdoptsNothing) {
     rig.runtime->update([](IvuSettings&) {});
     EXPECT_EQ(heard, 3);
     EXPECT_TRUE(std::filesystem::exists(rig.settingsFile()));
+    rig.runtime->stopSettingsChanges(subscription);
+    rig.runtime->setPersona("noir");
+    EXPECT_EQ(heard, 3);
 }
 
 TEST(IvuVoiceRuntimeSettings, OutsideEditsAreFollowedOnDisk) {

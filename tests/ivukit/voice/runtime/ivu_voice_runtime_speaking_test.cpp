@@ -153,8 +153,21 @@ TEST(IvuVoiceRuntimeSpeaking, SilenceStopsPlaybackAndKeepsTheCaption) {
     EXPECT_FALSE(rig.runtime->state().outputLevel);
     EXPECT_EQ(rig.runtime->voice().kind, IvuVoiceState::Kind::idle);
     ASSERT_TRUE(rig.wait(result));
+    EXPECT_EQ(**result, IvuHearOutcome::showing("not measured"));  // stopped, so not heard
     EXPECT_EQ(rig.runtime->caption(), "A long line.");
     EXPECT_EQ(rig.requestsOf("cancel"), 1);
+}
+
+TEST(IvuVoiceRuntimeSpeaking, ALineNoDeviceCouldPlayIsNotSaidToBeSpoken) {
+    voicetest::RuntimeRig rig("noDevice");
+    rig.standIn.onSpeak =
+        R"(echo "{\"event\":\"chunk\",\"id\":\"$id\",\"pcm_s16le\":\"AAAA\",\"sr\":22050}"; )" + runtimeDone();
+    rig.sink->plays = false;
+    rig.make();
+    const auto result = rig.hear("Nobody hears this.");
+    ASSERT_TRUE(rig.wait(result));
+    EXPECT_EQ(**result, IvuHearOutcome::showing("not measured"));
+    EXPECT_FALSE(rig.runtime->state().unavailable);
 }
 
 TEST(IvuVoiceRuntimeSpeaking, AuditionsPlayOutsideTheQueueAndANewerOneWins) {

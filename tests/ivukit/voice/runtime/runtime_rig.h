@@ -18,7 +18,8 @@
 namespace voicetest {
 
 struct QuietSink final : ivukit::IvuPCMSink {
-    bool enqueue(std::vector<std::int16_t>, double) override { return true; }
+    bool plays = true;  // false: no output device takes the audio
+    bool enqueue(std::vector<std::int16_t>, double) override { return plays; }
     void stopAll() override {}
 };
 
@@ -48,6 +49,7 @@ struct RuntimeRig {
     ivukit::IvuResponseLength length = ivukit::IvuResponseLength::medium;
     std::unique_ptr<ivukit::IvuVoiceRuntime> runtime;
     std::vector<ivukit::IvuVoiceRuntime::Change> changes;
+    std::shared_ptr<QuietSink> sink = std::make_shared<QuietSink>();
 
     explicit RuntimeRig(const std::string& name)
         : standIn(name), settingsDirectory(testsupport::TestEnv::current().root + "/" + name + "-ivu") {
@@ -79,7 +81,7 @@ struct RuntimeRig {
                     return std::make_unique<ivukit::IvuSidecarProcess>(install, testsupport::TestEnv::current().home,
                                                                        scheduler);
                 },
-                std::make_shared<QuietSink>(), [] { return std::string("en"); }, scheduler);
+                sink, [] { return std::string("en"); }, scheduler);
             parts.speaker = std::make_shared<ivukit::IvuSpeechOutSpeaker>(out);
         }
         parts.listener = listener;
