@@ -175,8 +175,8 @@ void ZephraAIConnectCardModel::trigger(ZephraAIProvider provider, Action action)
 }
 
 void ZephraAIConnectCardModel::setDraft(ZephraAIProvider provider, std::string text) {
+    // The field already shows the text; the view enables its Save button itself.
     drafts_[provider] = std::move(text);
-    updated();
 }
 
 void ZephraAIConnectCardModel::refresh(ZephraAIProvider provider) {

@@ -233,8 +233,8 @@ void ZephraAIEngineFormModel::chooseProvider(ZephraAIFormSlot slot, ZephraAIProv
 }
 
 void ZephraAIEngineFormModel::setModelDraft(ZephraAIFormSlot slot, std::string text) {
+    // The field already shows the text; the view follows the invalid-model line itself.
     state_.modelDraft[key(slot)] = std::move(text);
-    updated();
 }
 
 void ZephraAIEngineFormModel::commitModel(ZephraAIFormSlot slot) {
@@ -258,7 +258,6 @@ void ZephraAIEngineFormModel::chooseFreeModel(ZephraAIFormSlot slot, const std::
 
 void ZephraAIEngineFormModel::setKeyDraft(ZephraAIFormSlot slot, std::string text) {
     state_.keyDraft[key(slot)] = std::move(text);
-    updated();
 }
 
 void ZephraAIEngineFormModel::saveKey(ZephraAIFormSlot slot, ZephraAIProvider provider) {
