@@ -72,10 +72,10 @@ struct FormWidgetHarness {
 
     void open() {
         window = std::make_unique<QWidget>();
-        window->resize(760, 1600);
+        window->resize(760, 2300);
         form = new ZephraAIEngineForm(ivukit::IvuFormPalette::standard(), shared, recorder.make(), "vantorel-test",
                                       window.get());
-        form->resize(760, 1600);
+        form->resize(760, 2300);
         window->show();
         formWidgetSettle();
     }
