@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <stop_token>
 
 #include "ivuoutbound/providers/browser/zephra_ai_web_browser.h"
@@ -68,6 +69,16 @@ std::vector<ivukit::ZephraAIFormProject> projects(const qevkit::QevConfig& confi
         list.push_back({name, root, word == words.end() ? std::nullopt : std::optional(word->second)});
     }
     return list;
+}
+
+std::map<std::string, std::string> stateWords(const ivukit::IvuFactSheet& sheet) {
+    std::map<std::string, std::string> words;
+    std::set<std::string> seen;
+    for (const auto& project : sheet.projects) {
+        if (!seen.insert(project.name).second) continue;
+        if (project.stateWord) words.emplace(project.name, *project.stateWord);
+    }
+    return words;
 }
 
 ivukit::ZephraAIFormServices make(ZephraAILiveFormInputs inputs) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ivukit/engineform/services/zephra_ai_form_services.h"
+#include "ivukit/facts/sheet/ivu_fact_sheet.h"
 #include "ivuoutbound/providers/signin/zephra_ai_oauth.h"
 #include "ivuoutbound/providers/vault/zephra_ai_key_vault.h"
 #include "qevkit/foundation/process/process_runner.h"
@@ -46,6 +47,8 @@ ivukit::ZephraAIFormServices make(ZephraAILiveFormInputs inputs);
 // the state word the facts give that name (the first project of a name wins).
 std::vector<ivukit::ZephraAIFormProject> projects(const qevkit::QevConfig& config,
                                                   const std::map<std::string, std::string>& words);
+// Each fact-sheet project's name to its state word; the first of a name keeps it.
+std::map<std::string, std::string> stateWords(const ivukit::IvuFactSheet& sheet);
 
 }  // namespace ZephraAILiveFormServices
 

@@ -139,3 +139,15 @@ TEST(ZephraAILiveFormServicesTest, CancelEndsAWaitingBrowserSignIn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZephraAILiveFormServicesTest, TheFirstProjectOfANameGivesItsStateWord) {
+    ivukit::IvuFactSheet sheet;
+    sheet.projects = {
+        {.name = "alpha", .stateWord = "clean"}, {.name = "alpha", .stateWord = "findings"}, {.name = "beta"}};
+    EXPECT_EQ(ivuoutbound::ZephraAILiveFormServices::stateWords(sheet),
+              (std::map<std::string, std::string>{{"alpha", "clean"}}));
+}
+
+}  // namespace
