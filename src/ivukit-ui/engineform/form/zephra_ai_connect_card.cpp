@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ivukit-ui/engineform/form/zephra_ai_form_parts.h"
@@ -49,12 +48,7 @@ void ZephraAIConnectCard::showEvent(QShowEvent* event) {
 }
 
 void ZephraAIConnectCard::scheduleRebuild() {
-    if (pending_) return;
-    pending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        pending_ = false;
-        rebuild();
-    });
+    Parts::redrawSoon(this, pending_, [this] { rebuild(); });
 }
 
 void ZephraAIConnectCard::rebuild() {

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ivukit-ui/engineform/form/zephra_ai_connect_card.h"
@@ -97,12 +96,7 @@ void ZephraAIEngineForm::showEvent(QShowEvent* event) {
 }
 
 void ZephraAIEngineForm::scheduleRebuild() {
-    if (pending_) return;
-    pending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        pending_ = false;
-        rebuild();
-    });
+    Parts::redrawSoon(this, pending_, [this] { rebuild(); });
 }
 
 void ZephraAIEngineForm::rebuild() {

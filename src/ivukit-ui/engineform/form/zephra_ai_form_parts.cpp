@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/kit_color.h"
@@ -101,6 +102,15 @@ QWidget* label(const ivukit::IvuFormPalette& palette, const std::string& title, 
     layout->addWidget(text(title, palette.ink, 13, true, "", 1));
     layout->addWidget(text(help, palette.muted, 11));
     return pair;
+}
+
+void redrawSoon(QObject* owner, bool& pending, std::function<void()> redraw) {
+    if (pending) return;
+    pending = true;
+    QTimer::singleShot(0, owner, [&pending, redraw = std::move(redraw)] {
+        pending = false;
+        redraw();
+    });
 }
 
 QPushButton* button(const std::string& title, const std::string& name, bool enabled, bool prominent,

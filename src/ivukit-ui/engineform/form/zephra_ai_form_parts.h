@@ -31,6 +31,9 @@ QWidget* chip(const ivukit::IvuFormPalette& palette, const std::string& value, q
 QWidget* card(const ivukit::IvuFormPalette& palette, const std::string& title, const char* name, QVBoxLayout** content);
 // A title over its help line.
 QWidget* label(const ivukit::IvuFormPalette& palette, const std::string& title, const std::string& help);
+// Runs `redraw` once at the next turn of the event loop however often it is
+// asked before then; `pending` is the owner's flag.
+void redrawSoon(QObject* owner, bool& pending, std::function<void()> redraw);
 QPushButton* button(const std::string& title, const std::string& name, bool enabled, bool prominent,
                     std::function<void()> action);
 

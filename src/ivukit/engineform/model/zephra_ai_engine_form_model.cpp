@@ -269,15 +269,19 @@ void ZephraAIEngineFormModel::saveKey(ZephraAIFormSlot slot, ZephraAIProvider pr
     updated();
     std::weak_ptr<int> alive = life_;
     services_.saveKey(text, provider, [this, alive, provider](ZephraAIFormServices::KeyResult result) {
-        if (alive.expired()) return;
-        state_.keyBusy.erase(provider);
-        if (result)
-            state_.note.reset();
-        else
-            state_.note = ZephraAIFormCopy::keyNotSavedError(result.error());
-        state_.keys[provider] = services_.keyStatus(provider);
-        updated();
+        if (!alive.expired()) keyAnswered(provider, result);
     });
+}
+
+void ZephraAIEngineFormModel::keyAnswered(ZephraAIProvider provider, const ZephraAIFormServices::KeyResult& result) {
+    state_.keyBusy.erase(provider);
+    // A failed removal shows the same line as a failed save.
+    if (result)
+        state_.note.reset();
+    else
+        state_.note = ZephraAIFormCopy::keyNotSavedError(result.error());
+    state_.keys[provider] = services_.keyStatus(provider);
+    updated();
 }
 
 void ZephraAIEngineFormModel::removeKey(ZephraAIProvider provider) {
@@ -286,14 +290,7 @@ void ZephraAIEngineFormModel::removeKey(ZephraAIProvider provider) {
     updated();
     std::weak_ptr<int> alive = life_;
     services_.removeKey(provider, [this, alive, provider](ZephraAIFormServices::KeyResult result) {
-        if (alive.expired()) return;
-        state_.keyBusy.erase(provider);
-        if (result)
-            state_.note.reset();
-        else
-            state_.note = ZephraAIFormCopy::keyNotSavedError(result.error());
-        state_.keys[provider] = services_.keyStatus(provider);
-        updated();
+        if (!alive.expired()) keyAnswered(provider, result);
     });
 }
 

@@ -106,6 +106,7 @@ public:
 
 private:
     void updated() const;
+    void keyAnswered(qevkit::ZephraAIProvider provider, const ZephraAIFormServices::KeyResult& result);
 
     qevkit::SharedSettings shared_;
     ZephraAIFormServices services_;

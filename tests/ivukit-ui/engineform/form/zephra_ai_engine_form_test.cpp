@@ -153,7 +153,8 @@ TEST(ZephraAIEngineFormWidgetTest, TheConsentSheetAllowsAProject) {
     auto* toggle = formWidget<QCheckBox>(*h.window, "zephraai-consent-ivu-beta");
     toggle->click();
     formWidgetSettle();
-    EXPECT_FALSE(toggle->isChecked());
+    // The switch shows what is stored while the sheet asks.
+    EXPECT_FALSE(formWidget<QCheckBox>(*h.window, "zephraai-consent-ivu-beta")->isChecked());
     QDialog* sheet = h.form->sheet();
     ASSERT_NE(sheet, nullptr);
     formWidget<QPushButton>(*sheet, "zephraai-consent-sheet-allow")->click();
