@@ -13,6 +13,7 @@
 #include "ivukit/engineform/copy/zephra_ai_connect_copy.h"
 #include "ivukit/engineform/copy/zephra_ai_form_copy.h"
 #include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/symbol_view.h"
 #include "qevkit/foundation/core/ascii_trim.h"
 #include "qevkit/providers/catalog/zephra_ai_brand_names.h"
 #include "qevkit/providers/catalog/zephra_ai_engine.h"
@@ -381,9 +382,13 @@ QWidget* ZephraAIEngineForm::consentCard(ZephraAIFormSlot slot) {
         const bool allowed = model_.consentAllowed(slot, project);
         auto* line = new QWidget;
         auto* row = Parts::row(line, 12);
-        auto* word = Parts::text(project.stateWord.value_or(FormCopy::stateNotRead()),
-                                 project.stateWord ? palette_.muted : palette_.warning, 11, false, "", 2);
+        const auto look = ivukit::ZephraAIEngineFormModel::stateLook(project.stateWord);
+        const qevkit::ColorToken stateColor = look.warning ? palette_.warning : palette_.muted;
+        auto* word = new QWidget;
         word->setFixedWidth(150);
+        auto* wordRow = Parts::row(word, 4);
+        wordRow->addWidget(new qevkitui::SymbolView(Parts::q(look.symbol), stateColor, 10), 0, Qt::AlignTop);
+        wordRow->addWidget(Parts::text(look.text, stateColor, 11, false, "", 2), 1);
         row->addWidget(word);
         auto* names = new QWidget;
         auto* namesColumn = Parts::column(names, 2);

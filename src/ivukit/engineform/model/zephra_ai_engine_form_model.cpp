@@ -11,6 +11,7 @@
 #include "qevkit/providers/catalog/zephra_ai_consent.h"
 #include "qevkit/providers/catalog/zephra_ai_engine.h"
 #include "qevkit/providers/catalog/zephra_ai_pick_codec.h"
+#include "qevkit/review/seats/honest_state.h"
 #include "qevkit/settings/review/settings_engine_legacy.h"
 
 namespace ivukit {
@@ -389,6 +390,23 @@ std::optional<int> ZephraAIEngineFormModel::typedPort(std::string_view text) {
     if (error != std::errc{} || end != trimmed.data() + trimmed.size()) return std::nullopt;
     if (!qevkit::ZephraAIEngine::isValidPort(value)) return std::nullopt;
     return static_cast<int>(value);
+}
+
+ZephraAIEngineFormModel::StateLook ZephraAIEngineFormModel::stateLook(const std::optional<std::string>& word) {
+    using Kind = qevkit::HonestState::Kind;
+    const std::string text = word.value_or(ZephraAIFormCopy::stateNotRead());
+    if (word) {
+        for (Kind kind : qevkit::kAllHonestStateKinds) {
+            if (qevkit::word(kind) != *word) continue;
+            switch (kind) {
+                case Kind::neverOpened: return {"circle.dashed", true, text};
+                case Kind::partiallyReviewed: return {"circle.lefthalf.filled", true, text};
+                case Kind::completeClean: return {"circle", false, text};
+                case Kind::completeWithFindings: return {"circle.fill", true, text};
+            }
+        }
+    }
+    return {"questionmark.circle", true, text};
 }
 
 std::string ZephraAIEngineFormModel::serverTitle(const qevkit::ZephraAILocalServer& server) {

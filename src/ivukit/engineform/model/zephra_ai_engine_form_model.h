@@ -101,6 +101,15 @@ public:
     // A decimal integer, optional sign, blanks and tabs trimmed; none when it
     // does not read or is not a port.
     static std::optional<int> typedPort(std::string_view text);
+    // A project's review state in the consent card: the symbol and whether
+    // it warns, from the first state whose word the project's word is.
+    struct StateLook {
+        std::string symbol;
+        bool warning = true;
+        std::string text;
+        bool operator==(const StateLook&) const = default;
+    };
+    static StateLook stateLook(const std::optional<std::string>& word);
     static std::string serverTitle(const qevkit::ZephraAILocalServer& server);
     static std::string memoryLine(const qevkit::ZephraAILocalModel& model);
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ivukit/engineform/model/zephra_ai_engine_form_model.h"
+#include "qevkit/review/seats/honest_state.h"
 #include "support/engineform_recording_services.h"
 #include "support/test_env.h"
 
@@ -260,6 +261,15 @@ TEST_F(EngineFormModelTest, ServersAreTitledByAppOrPort) {
                  {ZephraAILocalApp::lmstudio, 8080, "LM Studio"}};
     for (const auto& c : cases)
         EXPECT_EQ(ZephraAIEngineFormModel::serverTitle({.app = c.app, .port = c.port}), c.title);
+}
+
+TEST_F(EngineFormModelTest, StateWordsShowTheirStatesSymbol) {
+    using Look = ZephraAIEngineFormModel::StateLook;
+    EXPECT_EQ(ZephraAIEngineFormModel::stateLook(std::nullopt),
+              (Look{"questionmark.circle", true, "review state not read here"}));
+    EXPECT_EQ(ZephraAIEngineFormModel::stateLook(qevkit::word(qevkit::HonestState::Kind::completeClean)),
+              (Look{"circle", false, qevkit::word(qevkit::HonestState::Kind::completeClean)}));
+    EXPECT_EQ(ZephraAIEngineFormModel::stateLook("odd"), (Look{"questionmark.circle", true, "odd"}));
 }
 
 TEST_F(EngineFormModelTest, ModelsDifferOnlyForTwoDistinctPresentModels) {
