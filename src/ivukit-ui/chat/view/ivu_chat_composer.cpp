@@ -11,6 +11,7 @@
 #include "ivukit-ui/chat/parts/ivu_chat_ink.h"
 #include "ivukit/chat/words/ivu_mic_words.h"
 #include "qevkit-ui/kit/kit_color.h"
+#include "qevkit-ui/kit/vantor_icon_view.h"
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/l10n/l10n.h"
@@ -70,6 +71,14 @@ IvuChatComposer::IvuChatComposer(IvuPanelHosting* host, ivukit::IvuAskSession& a
     mic_ = new QPushButton(this);
     mic_->setObjectName(QStringLiteral("ivu-composer-mic"));
     mic_->setFixedSize(39, 39);
+    auto* glyphs = new QHBoxLayout(mic_);
+    glyphs->setContentsMargins(0, 0, 0, 0);
+    for (const auto icon : {qevkit::VantorIcon::mic, qevkit::VantorIcon::stop, qevkit::VantorIcon::voiceMissing}) {
+        auto* glyph = new qevkitui::VantorIconView(icon, qevkit::IconHue::violet, 16, mic_);
+        glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
+        glyphs->addWidget(glyph, 0, Qt::AlignCenter);
+        micGlyphs_.push_back(glyph);
+    }
     connect(mic_, &QPushButton::clicked, this, [this] {
         if (micEnabled_ && host_) host_->toggleMic();
     });
@@ -146,21 +155,24 @@ void IvuChatComposer::refresh() {
     const bool live = voice_ && voice_->micLive();
     mic_->setVisible(readiness != ivukit::IvuMicReadiness::unsupportedLanguage);
     QString help;
+    int showGlyph = 0;
     QColor ink = IvuChatInk::faint();
     if (readiness == ivukit::IvuMicReadiness::needsSignedBuild) {
         micEnabled_ = false;
         help = composerText("qev.ivu.mic.needsSignedBuild");
-        mic_->setText(QStringLiteral("⊘"));
+        showGlyph = 2;
     } else if (live) {
         micEnabled_ = true;
         help = composerText("qev.ivu.panel.stopListening");
         ink = qevkitui::tokenColor(qevkit::IvuPlasma::ivu.c);
-        mic_->setText(QStringLiteral("●"));
+        showGlyph = 1;
     } else {
         micEnabled_ = readiness == ivukit::IvuMicReadiness::ready;
         help = composerText("qev.ivu.panel.turnOnMic");
-        mic_->setText(QStringLiteral("🎙"));
+        showGlyph = 0;
     }
+    for (int i = 0; i < static_cast<int>(micGlyphs_.size()); ++i)
+        micGlyphs_[static_cast<std::size_t>(i)]->setVisible(i == showGlyph);
     mic_->setEnabled(micEnabled_);
     mic_->setToolTip(help);
     mic_->setAccessibleName(help);

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <vector>
 
 #include <QWidget>
 
@@ -43,6 +44,7 @@ private:
     QLabel* readiness_;
     QLabel* error_;
     bool micEnabled_ = false;
+    std::vector<QWidget*> micGlyphs_;
 };
 
 }  // namespace ivukitui

@@ -94,8 +94,7 @@ IvuChatView::IvuChatView(Parts parts, QWidget* parent) : QWidget(parent), parts_
     heroBox->addWidget(orb, 0, Qt::AlignHCenter);
     auto* reads = viewLabel(viewText("qev.ivu.chat.whatIvuReads"), IvuChatInk::text(), 13, hero);
     reads->setAlignment(Qt::AlignCenter);
-    reads->setMaximumWidth(340);
-    heroBox->addWidget(reads, 0, Qt::AlignHCenter);
+    heroBox->addWidget(reads);
     auto* checked = viewLabel(viewText("qev.ivu.chat.checked"), IvuChatInk::faint(), 11, hero);
     checked->setAlignment(Qt::AlignCenter);
     heroBox->addWidget(checked);
@@ -154,7 +153,7 @@ IvuChatView::IvuChatView(Parts parts, QWidget* parent) : QWidget(parent), parts_
     bottom->setObjectName(QStringLiteral("ivu-chat-bottom"));
     bottom->setFixedHeight(1);
     list_->addWidget(bottom);
-    list_->addStretch();
+    list_->addStretch(1);
     transcript_ = viewScroll(list, this);
     transcript_->setObjectName(QStringLiteral("ivu-chat-transcript"));
     column->addWidget(transcript_, 1);
