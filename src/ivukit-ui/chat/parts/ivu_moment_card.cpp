@@ -1,6 +1,5 @@
 #include "ivukit-ui/chat/parts/ivu_moment_card.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMovie>
@@ -152,9 +151,9 @@ IvuMomentCard::IvuMomentCard(const ivukit::IvuMoment& moment, qevkit::HonestStat
     row->addLayout(words, 1);
 }
 
-std::optional<std::filesystem::path> ivuMomentImagesFolder() {
-    const std::filesystem::path bin = QCoreApplication::applicationDirPath().toStdString();
-    const auto folder = bin.parent_path() / "share" / "vantorel" / "ivu-gifs";
+std::optional<std::filesystem::path> ivuMomentImagesFolder(const std::string& resourceFolder) {
+    if (resourceFolder.empty()) return std::nullopt;
+    const auto folder = std::filesystem::path(resourceFolder) / "ivu-gifs";
     std::error_code error;
     if (std::filesystem::is_directory(folder, error)) return folder;
     return std::nullopt;

@@ -26,8 +26,8 @@ private:
     QMovie* movie_ = nullptr;
 };
 
-// The folder the moment images are installed in, beside the program's
-// share folder; none when it is not there.
-std::optional<std::filesystem::path> ivuMomentImagesFolder();
+// The moment images' folder, "ivu-gifs" in the installed resources (the
+// application paths' resource folder); none when it is not there.
+std::optional<std::filesystem::path> ivuMomentImagesFolder(const std::string& resourceFolder);
 
 }  // namespace ivukitui

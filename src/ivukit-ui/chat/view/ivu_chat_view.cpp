@@ -305,7 +305,6 @@ void IvuChatView::scrollToBottom() {
     std::weak_ptr<bool> alive = alive_;
     QTimer::singleShot(0, this, [this, alive] {
         if (alive.expired()) return;
-        transcript_->widget()->adjustSize();
         transcript_->verticalScrollBar()->setValue(transcript_->verticalScrollBar()->maximum());
     });
 }
