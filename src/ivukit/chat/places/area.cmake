@@ -1,1 +1,1 @@
-vantorel_area(DEPS chat/model qevkit_findings_places qevkit_findings_opening qevkit_foundation_l10n)
+vantorel_area(DEPS chat/model qevkit_findings_places qevkit_foundation_l10n)

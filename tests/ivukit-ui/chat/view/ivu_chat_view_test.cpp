@@ -12,7 +12,9 @@
 
 #include "ivukit-ui/chat/parts/ivu_chat_chips.h"
 #include "ivukit-ui/chat/parts/ivu_moment_card.h"
+#include "ivukit-ui/chat/view/ivu_chat_header.h"
 #include "ivukit-ui/chat/view/ivu_chat_view.h"
+#include "ivukit-ui/chat/view/ivu_conversation_view.h"
 #include "ivukit/chat/model/ivu_reveal.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit/foundation/core/scheduler.h"
@@ -344,6 +346,36 @@ TEST(IvuChatViewTest, MicrophoneButtonFollowsTheHost) {
     EXPECT_EQ(noted.find<QLabel>(QStringLiteral("ivu-composer-mic-error"))->text(), "The microphone stopped.");
 }
 
+TEST(IvuChatHeaderTest, SpeechToggleAndSettings) {
+    ChatRig rig;
+    rig.voice.value.speak = ivukit::IvuSettings::Speak::fullFinding;
+    int settingsOpened = 0;
+    IvuChatHeader header({qevkit::HonestState::Kind::completeClean, &rig.host, &rig.voice, QStringLiteral("Ivu"),
+                          QStringLiteral("Chief of Staff"), 40, false, [&settingsOpened] { ++settingsOpened; },
+                          nullptr});
+    EXPECT_TRUE(header.face().speak.on);
+    header.speakButton()->click();
+    EXPECT_EQ(rig.voice.value.speak, ivukit::IvuSettings::Speak::silent);
+    EXPECT_EQ(rig.voice.stops, 1);
+    EXPECT_FALSE(header.face().speak.on);
+    header.speakButton()->click();
+    EXPECT_EQ(rig.voice.value.speak, ivukit::IvuSettings::Speak::headlineOnly);
+    header.settingsButton()->click();
+    EXPECT_EQ(settingsOpened, 1);
+}
+
+TEST(IvuConversationViewTest, HoldsOnlyTheChat) {
+    ChatRig rig;
+    IvuChatView::Parts parts;
+    parts.kind = qevkit::HonestState::Kind::completeClean;
+    parts.host = &rig.host;
+    parts.ask = rig.session.get();
+    parts.voice = &rig.voice;
+    IvuConversationView view(std::move(parts));
+    EXPECT_EQ(view.layout()->contentsMargins(), QMargins());
+    EXPECT_EQ(view.findChildren<IvuChatView*>().size(), 1);
+}
+
 class IvuChatRender : public ::testing::TestWithParam<qevkit::Appearance> {};
 
 TEST_P(IvuChatRender, EmptyConversationCardsAndMoment) {
@@ -367,6 +399,17 @@ TEST_P(IvuChatRender, EmptyConversationCardsAndMoment) {
     rig.view->resize(560, 1100);
     rig.view->refresh();
     testsupport::renderAtOwnSize(*rig.view, "ivu_chat_conversation_" + suffix);
+    IvuChatHeader header({qevkit::HonestState::Kind::completeClean,
+                          &rig.host,
+                          &rig.voice,
+                          QStringLiteral("Ivu"),
+                          QStringLiteral("Chief of Staff"),
+                          44,
+                          false,
+                          {},
+                          nullptr});
+    header.resize(520, 60);
+    testsupport::renderAtOwnSize(header, "ivu_chat_header_" + suffix);
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
 }
 
