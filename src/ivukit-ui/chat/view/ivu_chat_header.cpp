@@ -73,6 +73,14 @@ IvuChatHeader::IvuChatHeader(Parts parts, QWidget* parent) : QWidget(parent), pa
     speak_ = new QPushButton(this);
     speak_->setObjectName(QStringLiteral("ivu-chat-speak"));
     speak_->setFixedSize(30, 30);
+    auto* speakGlyphs = new QHBoxLayout(speak_);
+    speakGlyphs->setContentsMargins(0, 0, 0, 0);
+    for (const auto icon : {qevkit::VantorIcon::voice, qevkit::VantorIcon::voiceMissing}) {
+        auto* glyph = new qevkitui::VantorIconView(icon, qevkit::IconHue::violet, 14, speak_);
+        glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
+        speakGlyphs->addWidget(glyph, 0, Qt::AlignCenter);
+        speakGlyphs_.push_back(glyph);
+    }
     connect(speak_, &QPushButton::clicked, this, [this] {
         if (parts_.voice) IvuChatSound::tap(*parts_.voice);
         refresh();
@@ -110,7 +118,8 @@ ivukit::IvuQuickToggleFace IvuChatHeader::face() {
 
 void IvuChatHeader::refresh() {
     const auto speak = face().speak;
-    speak_->setText(speak.on ? QStringLiteral("♪") : QStringLiteral("–"));
+    speakGlyphs_[0]->setVisible(speak.on);
+    speakGlyphs_[1]->setVisible(!speak.on);
     speak_->setStyleSheet(headerPlate(speak.on));
     speak_->setEnabled(speak.enabled);
     speak_->setToolTip(QString::fromStdString(speak.help));

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <QWidget>
 
@@ -45,6 +46,7 @@ private:
     IvuOrbView* orb_;
     QPushButton* speak_;
     QPushButton* settingsButton_;
+    std::vector<QWidget*> speakGlyphs_;
 };
 
 }  // namespace ivukitui
