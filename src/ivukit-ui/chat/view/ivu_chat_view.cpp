@@ -1,5 +1,7 @@
 #include "ivukit-ui/chat/view/ivu_chat_view.h"
 
+#include <random>
+
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -13,6 +15,7 @@
 #include "ivukit-ui/chat/parts/ivu_moment_card.h"
 #include "ivukit-ui/orb/view/ivu_orb_view.h"
 #include "ivukit/chat/flow/ivu_thinking_phrases.h"
+#include "ivukit/chat/model/ivu_chat_motion.h"
 #include "ivukit/chat/moments/ivu_gif_library.h"
 #include "ivukit/chat/moments/ivu_gif_moments.h"
 #include "ivukit/chat/words/ivu_chat_seeds.h"
@@ -295,10 +298,30 @@ void IvuChatView::refreshTranscript() {
     }
     thinking_->setVisible(showsThinkingRow());
     if (showsThinkingRow() && turns.size() != lastCount_)
-        thinkingText_->setText(
-            QString::fromStdString(ivukit::IvuThinkingPhrases::next(thinkingText_->text().toStdString(), 0)));
+        thinkingText_->setText(QString::fromStdString(ivukit::IvuThinkingPhrases::all().front()));
     lastCount_ = turns.size();
+    rotateThinking();
     scrollToBottom();
+}
+
+void IvuChatView::rotateThinking() {
+    if (rotating_ || parts_.reduceMotion || !parts_.timing.scheduler || !showsThinkingRow()) return;
+    rotating_ = true;
+    // Every 2.5 to 3.5 seconds another phrase, never the same twice.
+    const double unit = std::uniform_real_distribution<double>(0, 1)(random_);
+    const auto range = ivukit::IvuChatMotion::rotateInterval;
+    const auto wait =
+        std::chrono::milliseconds(static_cast<int>((range.lower + unit * (range.upper - range.lower)) * 1000));
+    std::weak_ptr<bool> alive = alive_;
+    parts_.timing.scheduler->postAfter(wait, [this, alive] {
+        if (alive.expired()) return;
+        rotating_ = false;
+        if (!showsThinkingRow()) return;
+        const double pick = std::uniform_real_distribution<double>(0, 1)(random_);
+        thinkingText_->setText(
+            QString::fromStdString(ivukit::IvuThinkingPhrases::next(thinkingText_->text().toStdString(), pick)));
+        rotateThinking();
+    });
 }
 
 void IvuChatView::scrollToBottom() {

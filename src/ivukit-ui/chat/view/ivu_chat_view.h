@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 
 #include <QWidget>
 
@@ -69,6 +70,7 @@ private:
     void refreshTranscript();
     void refreshHistory();
     void scrollToBottom();
+    void rotateThinking();
     QWidget* dayHeader(ivukit::IvuDayCalendar::TimePoint day);
     qevkit::TimePoint now() const;
 
@@ -87,6 +89,8 @@ private:
     std::optional<ivukit::IvuDayCalendar::TimePoint> lastDay_;
     int built_ = 0;
     std::size_t lastCount_ = 0;
+    bool rotating_ = false;
+    std::minstd_rand random_{51};
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

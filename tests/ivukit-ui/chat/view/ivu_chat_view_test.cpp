@@ -184,6 +184,12 @@ TEST(IvuChatViewTest, SendingAndTheThinkingRow) {
     EXPECT_EQ(rig.session->turns().size(), 2U);  // the question and the answer in flight
     EXPECT_EQ(rig.session->draft, "And another");
 
+    // The thinking row turns to another phrase every 2.5 to 3.5 seconds.
+    auto* phrase = rig.find<QWidget>(QStringLiteral("ivu-thinking-row"))->findChild<QLabel*>();
+    const QString first = phrase->text();
+    rig.gui.advance(std::chrono::milliseconds(3600));
+    EXPECT_NE(phrase->text(), first);
+
     rig.answer();
     EXPECT_FALSE(rig.view->showsThinkingRow());
     auto* row = rig.view->row(rig.session->turns().back().id);
