@@ -20,6 +20,7 @@
 #include "ivukit/chat/moments/ivu_gif_moments.h"
 #include "ivukit/chat/words/ivu_chat_seeds.h"
 #include "ivukit/chat/words/ivu_quick_toggle_face.h"
+#include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/design/color_tokens.h"
@@ -58,7 +59,10 @@ void IvuChatSound::tap(IvuChatVoice& voice) {
     ivukit::IvuQuickToggleFace::toggleSpeak(voice.liveSettings(), [&voice] { voice.stopSpeaking(); });
 }
 
-IvuChatView::IvuChatView(Parts parts, QWidget* parent) : QWidget(parent), parts_(std::move(parts)) {
+IvuChatView::IvuChatView(Parts parts, QWidget* parent)
+    : QWidget(parent),
+      parts_(std::move(parts)),
+      reduceMotion_(parts_.reduceMotion.value_or(qevkitui::ActiveAppearance::shared().reduceMotion())) {
     setObjectName(QStringLiteral("ivu-chat"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#ivu-chat { background: %1; border: 1px solid %2; border-radius: 16px; }")
@@ -252,8 +256,7 @@ void IvuChatView::refreshTranscript() {
     const auto& turns = parts_.ask->turns();
     const int thinkingAt = list_->indexOf(thinking_);
     int insertAt = thinkingAt;
-    IvuChatRowParts rowParts{parts_.kind,       parts_.voice,  parts_.opener,
-                             parts_.pasteboard, parts_.timing, parts_.reduceMotion};
+    IvuChatRowParts rowParts{parts_.kind, parts_.voice, parts_.opener, parts_.pasteboard, parts_.timing, reduceMotion_};
     const bool momentsOn = !parts_.voice || parts_.voice->liveSettings().settings().momentsOn();
     const auto playable = ivukit::IvuGifCatalog::playableIn(parts_.images);
     const auto moments = momentsOn ? ivukit::IvuGifMoments::plan(turns, parts_.kind, playable, parts_.calendar)
@@ -286,8 +289,7 @@ void IvuChatView::refreshTranscript() {
             auto* holder = new QWidget;
             auto* indent = new QHBoxLayout(holder);
             indent->setContentsMargins(IvuChatRow::avatarSize + 10, 0, 0, 0);
-            indent->addWidget(
-                new IvuMomentCard(moment->second, parts_.kind, parts_.images, parts_.reduceMotion, holder));
+            indent->addWidget(new IvuMomentCard(moment->second, parts_.kind, parts_.images, reduceMotion_, holder));
             list_->insertWidget(insertAt, holder);
             moments_[turn.key] = holder;
         } else if (moment == moments.end() && shown != moments_.end()) {
@@ -305,7 +307,7 @@ void IvuChatView::refreshTranscript() {
 }
 
 void IvuChatView::rotateThinking() {
-    if (rotating_ || parts_.reduceMotion || !parts_.timing.scheduler || !showsThinkingRow()) return;
+    if (rotating_ || reduceMotion_ || !parts_.timing.scheduler || !showsThinkingRow()) return;
     rotating_ = true;
     // Every 2.5 to 3.5 seconds another phrase, never the same twice.
     const double unit = std::uniform_real_distribution<double>(0, 1)(random_);

@@ -45,7 +45,7 @@ public:
         ivukit::IvuPlaceOpener opener;
         qevkit::CopyPasteboard* pasteboard = nullptr;
         IvuRevealingText::Timing timing;
-        bool reduceMotion = false;
+        std::optional<bool> reduceMotion;  // none: the design kit's value
         ivukit::IvuDayCalendar calendar;
         std::function<ivukit::IvuHistoryBinding::State()> history;  // none: kept
         std::optional<std::string> project;                         // the conversation's project, for seeds
@@ -75,6 +75,7 @@ private:
     qevkit::TimePoint now() const;
 
     Parts parts_;
+    bool reduceMotion_ = false;
     QWidget* empty_ = nullptr;
     QScrollArea* transcript_ = nullptr;
     QVBoxLayout* list_ = nullptr;

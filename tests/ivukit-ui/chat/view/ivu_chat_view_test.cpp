@@ -133,7 +133,7 @@ struct ChatRig {
         };
         parts.pasteboard = &pasteboard;
         parts.timing = {&gui, clock};
-        parts.reduceMotion = reduceMotion;
+        parts.reduceMotion = reduceMotion;  // given: the kit's value is not read
         parts.calendar = {"UTC", "en"};
         if (history) parts.history = [history] { return *history; };
         view = std::make_unique<IvuChatView>(std::move(parts));
@@ -226,6 +226,21 @@ TEST(IvuChatViewTest, AnswersTypeOutOnTheClockOrShowWhole) {
     auto* whole = still.view->row(still.session->turns().back().id)->answerText();
     EXPECT_FALSE(whole->typing());
     EXPECT_EQ(whole->shownText().toStdString(), still.session->turns().back().lines.front());
+
+    // The design kit's reduce-motion value stands when the host gives none.
+    qevkitui::ActiveAppearance::shared().setReduceMotion(true);
+    ChatRig kit(false);
+    kit.view.reset();
+    IvuChatView::Parts parts;
+    parts.ask = kit.session.get();
+    parts.timing = {&kit.gui, kit.clock};
+    IvuChatView follows(std::move(parts));
+    follows.send("How is harbor?");
+    for (auto& task : std::exchange(kit.work, {})) task();
+    kit.gui.runDue();
+    follows.refresh();
+    EXPECT_FALSE(follows.row(kit.session->turns().back().id)->answerText()->typing());
+    qevkitui::ActiveAppearance::shared().setReduceMotion(false);
 
     ChatRig restored;
     restored.kept(IvuTurn::Role::you, {"Earlier?"});
