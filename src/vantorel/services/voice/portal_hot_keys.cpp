@@ -120,19 +120,7 @@ QString PortalHotKeys::preferredTrigger(ivukit::IvuChord chord) {
     return chord == ivukit::IvuChord::orb ? QStringLiteral("CTRL+ALT+k") : QStringLiteral("ALT+space");
 }
 
-ivukit::IvuHotKeyService PortalHotKeys::service() {
-    ivukit::IvuHotKeyService s;
-    s.install = [this](ivukit::IvuHotKeyService::Handler handler, bool withReleases,
-                       std::optional<ivukit::IvuHotKeyService::Ref>& ref) {
-        return install(std::move(handler), withReleases, ref);
-    };
-    s.remove = [this](ivukit::IvuHotKeyService::Ref ref) { handlers_.erase(ref); };
-    s.registerKey = [this](ivukit::IvuChord chord, std::optional<ivukit::IvuHotKeyService::Ref>& ref) {
-        return bind(chord, ref);
-    };
-    s.unregister = [this](ivukit::IvuHotKeyService::Ref ref) { unbind(ref); };
-    return s;
-}
+ivukit::IvuHotKeyService PortalHotKeys::service() { return HotKeyHandlers::serviceOf(this); }
 
 bool PortalHotKeys::listen() {
     if (listening_) return true;
@@ -149,9 +137,7 @@ bool PortalHotKeys::listen() {
 int PortalHotKeys::install(ivukit::IvuHotKeyService::Handler handler, bool withReleases,
                            std::optional<ivukit::IvuHotKeyService::Ref>& ref) {
     if (!listen()) return ivukit::IvuHotKeyService::notAvailable;
-    const std::uint64_t id = next_++;
-    handlers_[id] = Handler{std::move(handler), withReleases};
-    ref = id;
+    ref = handlers_.add(std::move(handler), withReleases);
     return ivukit::IvuHotKeyService::ok;
 }
 
@@ -216,7 +202,7 @@ void PortalHotKeys::requestAnswered(const QDBusMessage& message) {
     answers_[message.path()] = std::move(answer);
 }
 
-int PortalHotKeys::bind(ivukit::IvuChord chord, std::optional<ivukit::IvuHotKeyService::Ref>& ref) {
+int PortalHotKeys::registerChord(ivukit::IvuChord chord, std::optional<ivukit::IvuHotKeyService::Ref>& ref) {
     if (!listen()) return ivukit::IvuHotKeyService::notAvailable;
     QDBusMessage create = QDBusMessage::createMethodCall(portalService, portalPath, portalInterface, "CreateSession");
     const QString createToken = token();
@@ -259,7 +245,7 @@ void PortalHotKeys::closeSession(const QString& session) {
     bus_.send(QDBusMessage::createMethodCall(portalService, session, kPortalSessionInterface, "Close"));
 }
 
-void PortalHotKeys::unbind(std::uint64_t ref) {
+void PortalHotKeys::unregisterChord(std::uint64_t ref) {
     const auto it = bindings_.find(ref);
     if (it == bindings_.end()) return;
     closeSession(it->second.session);
@@ -279,20 +265,10 @@ void PortalHotKeys::shortcutSignal(const QDBusMessage& message) {
         if (press) {
             // Held down already: a repeat tells nothing new.
             if (!down_.insert(chord).second) return;
-            return deliver(chord, ivukit::IvuHotKeyEvent::pressed);
+            return handlers_.deliver(chord, ivukit::IvuHotKeyEvent::pressed);
         }
         if (down_.erase(chord) == 0) return;
-        return deliver(chord, ivukit::IvuHotKeyEvent::released);
-    }
-}
-
-void PortalHotKeys::deliver(ivukit::IvuChord chord, std::uint32_t kind) {
-    const ivukit::IvuHotKeyEvent event{ivukit::IvuChords::signature, ivukit::IvuChords::number(chord), kind};
-    // A handler may remove handlers while it runs: walk a copy.
-    const std::map<std::uint64_t, Handler> handlers = handlers_;
-    for (const auto& [id, h] : handlers) {
-        if (kind == ivukit::IvuHotKeyEvent::released && !h.withReleases) continue;
-        if (h.handle && h.handle(event) == ivukit::IvuHotKeyService::ok) return;
+        return handlers_.deliver(chord, ivukit::IvuHotKeyEvent::released);
     }
 }
 

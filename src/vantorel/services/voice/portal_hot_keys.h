@@ -13,6 +13,7 @@
 #include <set>
 
 #include "ivukit/voice/hotkeys/ivu_hot_key.h"
+#include "vantorel/services/voice/hot_key_handlers.h"
 
 namespace vantorel {
 
@@ -77,10 +78,6 @@ private:
         ivukit::IvuChord chord;
         QString session;
     };
-    struct Handler {
-        ivukit::IvuHotKeyService::Handler handle;
-        bool withReleases = false;
-    };
     struct Answer {
         std::uint32_t response = 2;
         QVariantMap results;
@@ -89,23 +86,25 @@ private:
     QDBusConnection bus_;
     Timeouts timeouts_;
     bool listening_ = false;
-    std::map<std::uint64_t, Handler> handlers_;
+    HotKeyHandlers handlers_;
     std::map<std::uint64_t, Binding> bindings_;
     std::set<ivukit::IvuChord> down_;
     std::map<QString, Answer> answers_;  // by request path
     std::uint64_t next_ = 1;
 
+    friend class HotKeyHandlers;
+    HotKeyHandlers& handlers() { return handlers_; }
+
     bool listen();
     int install(ivukit::IvuHotKeyService::Handler handler, bool withReleases,
                 std::optional<ivukit::IvuHotKeyService::Ref>& ref);
-    int bind(ivukit::IvuChord chord, std::optional<ivukit::IvuHotKeyService::Ref>& ref);
-    void unbind(std::uint64_t ref);
+    int registerChord(ivukit::IvuChord chord, std::optional<ivukit::IvuHotKeyService::Ref>& ref);
+    void unregisterChord(std::uint64_t ref);
     void closeSession(const QString& session);
     QString token();
     // Calls the portal and waits for its Request's Response; none when the
     // call failed or nothing answered in time.
     std::optional<Answer> request(QDBusMessage call, const QString& handleToken, std::chrono::milliseconds timeout);
-    void deliver(ivukit::IvuChord chord, std::uint32_t kind);
 };
 
 }  // namespace vantorel
