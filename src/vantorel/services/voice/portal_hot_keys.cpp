@@ -49,7 +49,7 @@ bool portalWait(const std::function<bool()>& done, std::chrono::milliseconds tim
 // A portal path names the session or request as a string or an object path,
 // depending on the portal's age.
 QString portalPathText(const QVariant& value) {
-    if (value.canConvert<QDBusObjectPath>() && value.userType() == qMetaTypeId<QDBusObjectPath>())
+    if (value.userType() == qMetaTypeId<QDBusObjectPath>())
         return value.value<QDBusObjectPath>().path();
     return value.toString();
 }
