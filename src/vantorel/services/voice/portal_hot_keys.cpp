@@ -49,8 +49,7 @@ bool portalWait(const std::function<bool()>& done, std::chrono::milliseconds tim
 // A portal path names the session or request as a string or an object path,
 // depending on the portal's age.
 QString portalPathText(const QVariant& value) {
-    if (value.userType() == qMetaTypeId<QDBusObjectPath>())
-        return value.value<QDBusObjectPath>().path();
+    if (value.userType() == qMetaTypeId<QDBusObjectPath>()) return value.value<QDBusObjectPath>().path();
     return value.toString();
 }
 
@@ -185,7 +184,10 @@ std::optional<PortalHotKeys::Answer> PortalHotKeys::request(QDBusMessage call, c
             answers_.erase(it);
         }
     }
-    if (failed && !answer) return std::nullopt;
+    if (!answer && !failed)
+        // Unanswered in time: the portal is told the question is withdrawn.
+        for (const QString& path : watched)
+            bus_.send(QDBusMessage::createMethodCall(portalService, path, kPortalRequestInterface, "Close"));
     return answer;
 }
 

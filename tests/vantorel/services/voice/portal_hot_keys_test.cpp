@@ -45,10 +45,12 @@ public:
     std::uint32_t bindResponse = 0;
     std::set<QString> refused;
     bool offersVersion = true;
+    bool answersBind = true;
 
     std::vector<QVariantMap> createOptions;
     std::vector<std::pair<QString, vantorel::PortalShortcutList>> binds;  // session, shortcuts
     std::vector<QString> closed;
+    std::vector<QString> withdrawn;  // requests closed unanswered
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -59,6 +61,10 @@ public:
             if (!offersVersion || message.arguments().value(1).toString() != "version")
                 return bus.send(message.createErrorReply(QDBusError::UnknownProperty, "no such property"));
             return bus.send(message.createReply(QVariant::fromValue(QDBusVariant(QVariant::fromValue(1u)))));
+        }
+        if (message.interface() == "org.freedesktop.portal.Request" && member == "Close") {
+            withdrawn.push_back(message.path());
+            return bus.send(message.createReply());
         }
         if (message.interface() == "org.freedesktop.portal.Session" && member == "Close") {
             closed.push_back(message.path());
@@ -92,7 +98,7 @@ public:
                     bound.push_back({s.id, {{"trigger_description", s.properties.value("preferred_trigger")}}});
             const QString request = requestPath(sender, options.value("handle_token").toString());
             bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
-            answer(request, bindResponse, {{"shortcuts", QVariant::fromValue(bound)}});
+            if (answersBind) answer(request, bindResponse, {{"shortcuts", QVariant::fromValue(bound)}});
             return true;
         }
         return false;
@@ -246,8 +252,23 @@ TEST_F(OnPortalBus, AChordThePortalDidNotBindIsTakenAndItsSessionClosed) {
     }
 }
 
-TEST_F(OnPortalBus, APortalThatDoesNotAnswerIsNotAvailable) {
+TEST_F(OnPortalBus, APortalThatIsGoneOrSilentIsNotAvailable) {
     ASSERT_NO_FATAL_FAILURE(startPortal());
+    {
+        // The bind is taken but never answered: the question is withdrawn
+        // and the session closed.
+        portal->answersBind = false;
+        DesktopHotKeys::Choice choice = noXChoice();
+        choice.timeouts.bind = std::chrono::milliseconds(500);
+        DesktopHotKeys keys(choice);
+        ivukit::IvuPushToTalkHotKey talk(
+            keys.service(), [] {}, [] {});
+        EXPECT_FALSE(talk.registerKey());
+        EXPECT_EQ(talk.status(), ivukit::IvuHotKeyStatus::notAvailable);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !portal->withdrawn.empty() && !portal->closed.empty(); }, 10'000));
+        EXPECT_TRUE(portal->withdrawn[0].contains("/request/"));
+        EXPECT_EQ(portal->closed[0], portal->binds.at(0).first);
+    }
     DesktopHotKeys keys(noXChoice());
     ASSERT_EQ(keys.means(), DesktopHotKeys::Means::portal);
     // The portal goes away after it was chosen.
