@@ -37,5 +37,5 @@ if(NOT TARGET PkgConfig::XCB_HOTKEYS)
 endif()
 vantorel_area(QT DEPS ivukit_voice_calls ivukit_voice_host ivukit_voice_hotkeys ivukit_voice_posture ivukit_voice_speech
               ivukit_voice_runtime ivukit_voice_casting ivukit_voice_sidecar ivukit_voice_listen ivukit_voice_readiness
-              ivukit_facts_model qevkit_foundation_core
+              ivukit_facts_model qevkit_foundation_core qevkit_foundation_l10n
               LIBS PkgConfig::LIBPULSE PkgConfig::POCKETSPHINX PkgConfig::XCB_HOTKEYS Qt6::DBus vantorel_qt_multimedia)

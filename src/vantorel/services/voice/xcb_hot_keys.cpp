@@ -81,30 +81,16 @@ void XcbHotKeys::disconnect() {
     down_.clear();
 }
 
-ivukit::IvuHotKeyService XcbHotKeys::service() {
-    ivukit::IvuHotKeyService s;
-    s.install = [this](ivukit::IvuHotKeyService::Handler handler, bool withReleases,
-                       std::optional<ivukit::IvuHotKeyService::Ref>& ref) {
-        return install(std::move(handler), withReleases, ref);
-    };
-    s.remove = [this](ivukit::IvuHotKeyService::Ref ref) { handlers_.erase(ref); };
-    s.registerKey = [this](ivukit::IvuChord chord, std::optional<ivukit::IvuHotKeyService::Ref>& ref) {
-        return grab(chord, ref);
-    };
-    s.unregister = [this](ivukit::IvuHotKeyService::Ref ref) { ungrab(ref); };
-    return s;
-}
+ivukit::IvuHotKeyService XcbHotKeys::service() { return HotKeyHandlers::serviceOf(this); }
 
 int XcbHotKeys::install(ivukit::IvuHotKeyService::Handler handler, bool withReleases,
                         std::optional<ivukit::IvuHotKeyService::Ref>& ref) {
     if (!connect()) return ivukit::IvuHotKeyService::notAvailable;
-    const std::uint64_t id = next_++;
-    handlers_[id] = Handler{std::move(handler), withReleases};
-    ref = id;
+    ref = handlers_.add(std::move(handler), withReleases);
     return ivukit::IvuHotKeyService::ok;
 }
 
-int XcbHotKeys::grab(ivukit::IvuChord chord, std::optional<ivukit::IvuHotKeyService::Ref>& ref) {
+int XcbHotKeys::registerChord(ivukit::IvuChord chord, std::optional<ivukit::IvuHotKeyService::Ref>& ref) {
     if (!connect()) return ivukit::IvuHotKeyService::notAvailable;
     const ivukit::IvuChordKeys keys = ivukit::IvuChords::keys(chord);
     Grab g{chord, {}, {}};
@@ -133,14 +119,14 @@ int XcbHotKeys::grab(ivukit::IvuChord chord, std::optional<ivukit::IvuHotKeyServ
     const std::uint64_t id = next_++;
     grabs_[id] = std::move(g);
     if (refused) {
-        ungrab(id);
+        unregisterChord(id);
         return ivukit::IvuHotKeyService::chordTaken;
     }
     ref = id;
     return ivukit::IvuHotKeyService::ok;
 }
 
-void XcbHotKeys::ungrab(std::uint64_t ref) {
+void XcbHotKeys::unregisterChord(std::uint64_t ref) {
     const auto it = grabs_.find(ref);
     if (it == grabs_.end()) return;
     if (connection_) {
@@ -196,24 +182,14 @@ void XcbHotKeys::keyEvent(bool press, std::uint8_t keycode, std::uint16_t state)
             if (down_.contains(chord)) continue;  // a repeat the server did not pair
             if (!ivukit::IvuChords::keys(chord).matches(keysym, state)) continue;
             down_[chord] = keycode;
-            return deliver(chord, ivukit::IvuHotKeyEvent::pressed);
+            return handlers_.deliver(chord, ivukit::IvuHotKeyEvent::pressed);
         }
         // The release of the chord's key ends it, whatever modifiers are
         // still down.
         const auto held = down_.find(chord);
         if (held == down_.end() || held->second != keycode) continue;
         down_.erase(held);
-        return deliver(chord, ivukit::IvuHotKeyEvent::released);
-    }
-}
-
-void XcbHotKeys::deliver(ivukit::IvuChord chord, std::uint32_t kind) {
-    const ivukit::IvuHotKeyEvent event{ivukit::IvuChords::signature, ivukit::IvuChords::number(chord), kind};
-    // A handler may remove handlers while it runs: walk a copy.
-    const std::map<std::uint64_t, Handler> handlers = handlers_;
-    for (const auto& [id, h] : handlers) {
-        if (kind == ivukit::IvuHotKeyEvent::released && !h.withReleases) continue;
-        if (h.handle && h.handle(event) == ivukit::IvuHotKeyService::ok) return;
+        return handlers_.deliver(chord, ivukit::IvuHotKeyEvent::released);
     }
 }
 

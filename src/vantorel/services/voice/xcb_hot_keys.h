@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ivukit/voice/hotkeys/ivu_hot_key.h"
+#include "vantorel/services/voice/hot_key_handlers.h"
 
 class QSocketNotifier;
 struct xcb_connection_t;
@@ -46,31 +47,28 @@ private:
         std::vector<std::uint8_t> keycodes;
         std::vector<std::pair<std::uint8_t, std::uint16_t>> grabbed;  // keycode, modifiers
     };
-    struct Handler {
-        ivukit::IvuHotKeyService::Handler handle;
-        bool withReleases = false;
-    };
-
     Desktop desktop_;
     bool tried_ = false;
     xcb_connection_t* connection_ = nullptr;
     xcb_key_symbols_t* symbols_ = nullptr;
     std::uint32_t root_ = 0;
     std::unique_ptr<QSocketNotifier> notifier_;
-    std::map<std::uint64_t, Handler> handlers_;
+    HotKeyHandlers handlers_;
     std::map<std::uint64_t, Grab> grabs_;
     std::map<ivukit::IvuChord, std::uint8_t> down_;  // chords held now, by the keycode that pressed them
     std::uint64_t next_ = 1;
+
+    friend class HotKeyHandlers;
+    HotKeyHandlers& handlers() { return handlers_; }
 
     bool connect();
     void disconnect();
     int install(ivukit::IvuHotKeyService::Handler handler, bool withReleases,
                 std::optional<ivukit::IvuHotKeyService::Ref>& ref);
-    int grab(ivukit::IvuChord chord, std::optional<ivukit::IvuHotKeyService::Ref>& ref);
-    void ungrab(std::uint64_t ref);
+    int registerChord(ivukit::IvuChord chord, std::optional<ivukit::IvuHotKeyService::Ref>& ref);
+    void unregisterChord(std::uint64_t ref);
     void readEvents();
     void keyEvent(bool press, std::uint8_t keycode, std::uint16_t state);
-    void deliver(ivukit::IvuChord chord, std::uint32_t kind);
 };
 
 }  // namespace vantorel

@@ -82,7 +82,7 @@ TEST(IvuAudioPlayer, OnAPrivateSoundServer) {
     ASSERT_TRUE(self.waitForFinished(120'000));
     const QByteArray output = self.readAll();
     EXPECT_EQ(self.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
 }
 
 TEST(OnPlayerSoundServer, TheLevelFollowsTheAudioAsItPlays) {
@@ -116,6 +116,38 @@ TEST(OnPlayerSoundServer, TheLevelFollowsTheAudioAsItPlays) {
     EXPECT_GT(loudest, 0.8f);
     // The silent half brings the level down before the end.
     EXPECT_LT(levels[levels.size() - 2].value_or(1), 0.2f);
+}
+
+TEST(OnPlayerSoundServer, AChunkAtAnotherRateWaitsForTheQueueBeforeIt) {
+    if (!qEnvironmentVariableIsSet(kPlayerServerFlag))
+        GTEST_SKIP() << "started by IvuAudioPlayer.OnAPrivateSoundServer";
+    if (QMediaDevices::defaultAudioOutput().isNull()) GTEST_SKIP() << "Qt sees no output on the sound server";
+    std::vector<std::optional<float>> levels;
+    vantorel::IvuAudioPlayer player([&](std::optional<float> level) { levels.push_back(level); });
+    // Half a second at 22,050 Hz, half a second at 11,025 Hz, and a quarter
+    // of a second at 22,050 Hz again.
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(player.enqueue(std::vector<std::int16_t>(11025, 8000), 22050));
+    ASSERT_TRUE(player.enqueue(std::vector<std::int16_t>(5513, 8000), 11025));
+    ASSERT_TRUE(player.enqueue(std::vector<std::int16_t>(5513, 8000), 22050));
+    // The sink keeps its rate while the first chunk plays.
+    EXPECT_EQ(player.openedRate(), 22050);
+    std::vector<int> rates{22050};
+    qint64 firstSwitch = -1;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (player.openedRate() != rates.back()) {
+                rates.push_back(player.openedRate());
+                if (firstSwitch < 0) firstSwitch = clock.elapsed();
+            }
+            return !levels.empty() && !levels.back().has_value();
+        },
+        15'000));
+    EXPECT_EQ(rates, (std::vector<int>{22050, 11025, 22050}));
+    EXPECT_GE(firstSwitch, 350);
+    // Nothing was cut: the whole 1.25 s played.
+    EXPECT_GE(clock.elapsed(), 1000);
 }
 
 }  // namespace
