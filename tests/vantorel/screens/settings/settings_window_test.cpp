@@ -17,6 +17,7 @@
 #include "support/widget_render.h"
 #include "vantorel/screens/settings/settings_tab_row.h"
 #include "vantorel/screens/settings/settings_window.h"
+#include "vantorel/state/harness/harness_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
 #include "vantorel/state/settings/settings_tab_request.h"
 
@@ -69,6 +70,13 @@ TEST_F(SettingsWindowTest, OpensOnTheReviewTabTitledAfterIt) {
     EXPECT_TRUE(hubtest::waitUntil([&] { return ivu->accessibleName() == "Settings: Mira"; }));
     EXPECT_EQ(ivu->text(), "Mira");
     qevkit::L10n::shared().setAssistantName(std::nullopt);
+}
+
+// The first appearance captures the harness inventory on the pool.
+TEST_F(SettingsWindowTest, TheFirstAppearanceCapturesTheHarnessesOffTheWindow) {
+    ASSERT_FALSE(state.harness().harnessInventory().wasCaptured());
+    auto window = open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.harness().harnessInventory().wasCaptured(); }, 5000));
 }
 
 TEST_F(SettingsWindowTest, TabRequestsRouteAsTheTableSays) {
