@@ -145,6 +145,14 @@ TEST_P(SettingsWindowRender, EveryTabHasItsButtonLeadAndContent) {
                                 testsupport::renderToPng(*window, "settings_" + raw + (dark ? "_dark" : "_light"))))
                          .isNull());
     }
+    // At the narrowest window every repository's count shows whole.
+    window->selectTab(SettingsTab::review);
+    window->resize(window->minimumWidth(), window->minimumHeight());
+    QTest::qWait(50);
+    const auto counts = window->findChildren<qevkitui::KitText*>("settings-repo-count");
+    EXPECT_EQ(counts.size(), 2);
+    for (const auto* count : counts)
+        EXPECT_EQ(count->shownLines().join(" "), count->text()) << count->text().toStdString();
     EXPECT_TRUE(qevkitui::symbolsWithoutGlyph().empty());
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
 }
