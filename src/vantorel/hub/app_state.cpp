@@ -342,7 +342,20 @@ void AppState::absorbLiveQevRoots() { watchRoots_->absorbLiveQevRoots(); }
 void AppState::addQevWatchRoot(const std::string& path) { watchRoots_->addQevWatchRoot(path); }
 
 void AppState::refreshHarnessInventory() {
+    ++harnessReads_;  // a capture still on the pool is older than this one
     harness_->setHarnessInventory(qevkit::HarnessInventory::capture(context_.paths.home, context_.clock->now()));
+}
+
+void AppState::refreshHarnessInventoryOnPool() {
+    const std::uint64_t asked = ++harnessReads_;
+    pool_->run(
+        this,
+        [home = context_.paths.home, now = context_.clock->now()] {
+            return qevkit::HarnessInventory::capture(home, now);
+        },
+        [this, asked](qevkit::HarnessInventory inventory) {
+            if (asked == harnessReads_) harness_->setHarnessInventory(std::move(inventory));
+        });
 }
 void AppState::startPublishingSharedWatchList() { watchRoots_->startPublishingSharedWatchList(); }
 

@@ -133,6 +133,9 @@ public:
     // --- Agent harnesses -------------------------------------------------------
     // Captures the inventory afresh (home folder, now, the real disk) and publishes it.
     void refreshHarnessInventory();
+    // The same with the disk read on the worker pool: the newest capture
+    // asked is published when it answers, older answers dropped.
+    void refreshHarnessInventoryOnPool();
 
     // --- Live ---------------------------------------------------------------
     void refreshLive(bool force, std::function<void()> done = {});
@@ -273,6 +276,7 @@ private:
     std::unique_ptr<WorkerPool> pool_;
     std::shared_ptr<RepoConfigWrites> repoConfigWrites_ = std::make_shared<RepoConfigWrites>();
     std::uint64_t vaultReads_ = 0;
+    std::uint64_t harnessReads_ = 0;
     std::unique_ptr<WatchRootService> watchRoots_;
     std::unique_ptr<NotifyDrainService> notifyDrain_;
     std::unique_ptr<ReviewRefreshService> reviewRefresh_;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTest>
 #include <filesystem>
 
 #include "support/hub/hub_test_support.h"
 #include "vantorel/services/reviews/review_refresh_service.h"
+#include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/activity/activity_state.h"
 #include "vantorel/state/alerts/alerts_state.h"
 #include "vantorel/state/configuration/configuration_state.h"
@@ -137,4 +139,25 @@ TEST(AppStateTest, HarnessInventoryStartsEmptyAndARefreshPublishesACapture) {
     // The same disk at the same moment publishes nothing new.
     state.refreshHarnessInventory();
     EXPECT_EQ(changed.size(), 1);
+}
+
+// On the pool the capture is published when it answers; one asked in place
+// meanwhile is newer, and the pool's late answer is dropped.
+TEST(AppStateTest, HarnessInventoryCapturedOnThePoolTakesOnlyTheNewestAnswer) {
+    hubtest::Hub hub;
+    std::filesystem::create_directories(hub.home() + "/.codex/sessions");
+    auto clock = std::make_shared<qevkit::ManualClock>();
+    auto& state = hub.make([&](vantorel::HubContext& c) { c.clock = clock; });
+    state.refreshHarnessInventoryOnPool();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.harness().harnessInventory().wasCaptured(); }, 5000));
+    EXPECT_EQ(state.harness().harnessInventory().presentCount(), 1);
+
+    state.refreshHarnessInventoryOnPool();
+    std::filesystem::create_directories(hub.home() + "/.gemini");
+    clock->advance(std::chrono::seconds(1));
+    state.refreshHarnessInventory();
+    const auto inPlace = state.harness().harnessInventory();
+    state.workers().waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state.harness().harnessInventory(), inPlace);
 }

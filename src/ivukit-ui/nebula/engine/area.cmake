@@ -8,4 +8,4 @@ if(NOT TARGET vantorel_qt_opengl)
     vantorel_qt_opengl SYSTEM INTERFACE "$<TARGET_PROPERTY:Qt6::OpenGL,INTERFACE_INCLUDE_DIRECTORIES>"
                                         "$<TARGET_PROPERTY:Qt6::OpenGLWidgets,INTERFACE_INCLUDE_DIRECTORIES>")
 endif()
-vantorel_area(QT DEPS ivukit_orb_nebula ivukit_orb_motion LIBS vantorel_qt_opengl)
+vantorel_area(QT DEPS ivukit_orb_nebula ivukit_orb_motion qevkit_ui_kit LIBS vantorel_qt_opengl)

@@ -8,13 +8,13 @@
 #include <QWindow>
 
 #include "ivukit-ui/nebula/engine/ivu_nebula_engine.h"
-#include "ivukit-ui/nebula/engine/ivu_window_exposure.h"
 #include "ivukit/orb/nebula/ivu_nebula_uniforms.h"
+#include "qevkit-ui/kit/window_exposure.h"
 
 namespace ivukitui {
 
 IvuNebulaLiveView::IvuNebulaLiveView(QWidget* parent)
-    : QOpenGLWidget(parent), exposure_(new IvuWindowExposure(this, [this] { applyRunState(); })) {
+    : QOpenGLWidget(parent), exposure_(new qevkitui::WindowExposure(this, [this] { applyRunState(); })) {
     setObjectName("ivu-nebula-live");
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);

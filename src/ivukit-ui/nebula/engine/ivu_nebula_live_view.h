@@ -15,9 +15,11 @@
 class QOpenGLShaderProgram;
 class QOpenGLFramebufferObject;
 
-namespace ivukitui {
+namespace qevkitui {
+class WindowExposure;
+}
 
-class IvuWindowExposure;
+namespace ivukitui {
 
 // The live nebula: ticks at the plan's frame rate while it is shown in an
 // exposed window, advances the nebula's clocks and draws one frame a tick;
@@ -74,7 +76,7 @@ private:
     int draws_ = 0;
     QSize drawable_{1, 1};
     QElapsedTimer elapsed_;
-    IvuWindowExposure* exposure_;
+    qevkitui::WindowExposure* exposure_;
     std::unique_ptr<QOpenGLShaderProgram> program_;
     unsigned vertexArray_ = 0;
     std::unique_ptr<QOpenGLFramebufferObject> frame_;

@@ -12,10 +12,10 @@
 
 #include "ivukit-ui/nebula/canvas/ivu_orb_canvas_core.h"
 #include "ivukit-ui/nebula/engine/ivu_nebula_live_view.h"
-#include "ivukit-ui/nebula/engine/ivu_window_exposure.h"
 #include "ivukit-ui/nebula/stage/ivu_orb_sheen.h"
 #include "ivukit/orb/art/ivu_council_mark.h"
 #include "ivukit/orb/nebula/ivu_nebula_uniforms.h"
+#include "qevkit-ui/kit/window_exposure.h"
 
 namespace ivukitui {
 
@@ -121,7 +121,7 @@ private:
 };
 
 IvuOrbStageView::IvuOrbStageView(QWidget* parent)
-    : QWidget(parent), overlay_(new IvuOrbStageOverlay(this)), exposure_(new IvuWindowExposure(this, [this] {
+    : QWidget(parent), overlay_(new IvuOrbStageOverlay(this)), exposure_(new qevkitui::WindowExposure(this, [this] {
           syncLoops();
           tick();
       })) {

@@ -8,10 +8,13 @@
 
 #include "ivukit/orb/layered/ivu_orb_stage_model.h"
 
+namespace qevkitui {
+class WindowExposure;
+}
+
 namespace ivukitui {
 
 class IvuOrbStageOverlay;
-class IvuWindowExposure;
 
 // The layered orb: a radial halo behind the disc, two soft glows around
 // the core, the launcher's shadow, the nebula core in the middle (live,
@@ -90,7 +93,7 @@ private:
     std::optional<ivukit::IvuOrbNebulaContent> content_;
     QWidget* nebulaView_ = nullptr;
     IvuOrbStageOverlay* overlay_;
-    IvuWindowExposure* exposure_;
+    qevkitui::WindowExposure* exposure_;
     std::optional<ivukit::IvuPellumFace> installedLoops_;
     std::pair<double, double> installedGeometry_{0, 0};
     bool laidOut_ = false;

@@ -8,10 +8,12 @@
 #include "ivukit-ui/orb/art/ivu_council_art.h"
 #include "ivukit/orb/motion/ivu_bezier.h"
 #include "ivukit/orb/motion/ivu_pellum_face.h"
+#include "qevkit-ui/kit/window_exposure.h"
 
 namespace ivukitui {
 
-IvuCouncilStageView::IvuCouncilStageView(QWidget* parent) : QWidget(parent) {
+IvuCouncilStageView::IvuCouncilStageView(QWidget* parent)
+    : QWidget(parent), exposure_(new qevkitui::WindowExposure(this, [this] { syncLoops(); })) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     clock_.setTimerType(Qt::PreciseTimer);
@@ -77,6 +79,7 @@ void IvuCouncilStageView::tick() {
 
 void IvuCouncilStageView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    exposure_->follow();
     syncLoops();
 }
 
@@ -86,8 +89,8 @@ void IvuCouncilStageView::hideEvent(QHideEvent* event) {
 }
 
 bool IvuCouncilStageView::event(QEvent* event) {
-    // Exposure changes reach the window; the stage follows them at the next
-    // tick or show, and stops its clock when the window is not exposed.
+    // Exposure changes reach the window, and the watch on it passes them on;
+    // activation and the next tick check again too.
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate ||
         event->type() == QEvent::UpdateRequest)
         syncLoops();

@@ -5,6 +5,10 @@
 
 #include "ivukit/orb/stage/ivu_council_stage_model.h"
 
+namespace qevkitui {
+class WindowExposure;
+}
+
 namespace ivukitui {
 
 // The council mark as a living orb: the arcs turn one way and the planet
@@ -55,6 +59,7 @@ private:
     double pressStart_ = -1;
     double pressScale_ = 1;
     std::optional<bool> onScreenForTesting_;
+    qevkitui::WindowExposure* exposure_;
 };
 
 }  // namespace ivukitui

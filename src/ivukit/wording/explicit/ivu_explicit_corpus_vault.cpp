@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <memory>
 
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "qevkit/foundation/core/aes_gcm.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 
@@ -15,54 +15,17 @@ namespace ivukit {
 
 namespace {
 
-constexpr int kVaultKeyBytes = 32;
-constexpr int kVaultNonceBytes = 12;
-constexpr int kVaultTagBytes = 16;
+constexpr int kVaultKeyBytes = static_cast<int>(qevkit::AesGcm::kKeyBytes);
 
-struct VaultCipherFree {
-    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
-};
-using VaultCipher = std::unique_ptr<EVP_CIPHER_CTX, VaultCipherFree>;
-
-const unsigned char* vaultBytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 unsigned char* vaultBytes(std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); }
 
 // Nonce, ciphertext and tag; none when OpenSSL fails.
 std::optional<std::string> vaultSeal(std::string_view key, std::string_view plain) {
-    std::string box(kVaultNonceBytes + plain.size() + kVaultTagBytes, '\0');
-    if (RAND_bytes(vaultBytes(box), kVaultNonceBytes) != 1) return std::nullopt;
-    VaultCipher ctx(EVP_CIPHER_CTX_new());
-    int len = 0;
-    int last = 0;
-    unsigned char* out = vaultBytes(box) + kVaultNonceBytes;
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kVaultNonceBytes, nullptr) != 1 ||
-        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, vaultBytes(key), vaultBytes(box)) != 1 ||
-        EVP_EncryptUpdate(ctx.get(), out, &len, vaultBytes(plain), static_cast<int>(plain.size())) != 1 ||
-        EVP_EncryptFinal_ex(ctx.get(), out + len, &last) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kVaultTagBytes, out + plain.size()) != 1)
-        return std::nullopt;
-    return box;
+    return qevkit::AesGcm::sealBox(key, plain);
 }
 
 std::optional<std::string> vaultOpen(std::string_view key, std::string_view box) {
-    if (box.size() < static_cast<std::size_t>(kVaultNonceBytes + kVaultTagBytes)) return std::nullopt;
-    const std::string_view nonce = box.substr(0, kVaultNonceBytes);
-    const std::string_view sealed = box.substr(kVaultNonceBytes, box.size() - kVaultNonceBytes - kVaultTagBytes);
-    std::string tag(box.substr(box.size() - kVaultTagBytes));
-    std::string plain(sealed.size(), '\0');
-    VaultCipher ctx(EVP_CIPHER_CTX_new());
-    int len = 0;
-    int last = 0;
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kVaultNonceBytes, nullptr) != 1 ||
-        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, vaultBytes(key), vaultBytes(nonce)) != 1 ||
-        EVP_DecryptUpdate(ctx.get(), vaultBytes(plain), &len, vaultBytes(sealed), static_cast<int>(sealed.size())) !=
-            1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kVaultTagBytes, vaultBytes(tag)) != 1 ||
-        EVP_DecryptFinal_ex(ctx.get(), vaultBytes(plain) + len, &last) != 1)
-        return std::nullopt;
-    return plain;
+    return qevkit::AesGcm::openBox(key, box);
 }
 
 }  // namespace

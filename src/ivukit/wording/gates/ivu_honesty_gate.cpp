@@ -6,32 +6,19 @@
 
 #include "ivukit/wording/words/ivu_numerals.h"
 #include "qevkit/foundation/core/unicode_text.h"
+#include "qevkit/review/plain/qev_reassurance_phrases.h"
 
 namespace ivukit::IvuHonestyGate {
 
 namespace {
 
-constexpr std::array<std::string_view, 21> kCalm{"clean",
-                                                 "clear",
-                                                 "all good",
-                                                 "fine",
-                                                 "healthy",
-                                                 "green",
-                                                 "safe",
-                                                 "passed",
-                                                 "ok",
-                                                 "okay",
-                                                 "no issues",
-                                                 "no issue",
-                                                 "no problems",
-                                                 "no problem",
-                                                 "nothing to worry",
-                                                 "nothing to see",
-                                                 "nothing to report",
-                                                 "all set",
-                                                 "nothing serious",
-                                                 "no risk",
-                                                 "verified"};
+// The plain floor's reassurance and "verified", which calms unless negated.
+constexpr std::array<std::string_view, qevkit::kReassurancePhrases.size() + 1> kCalm = [] {
+    std::array<std::string_view, qevkit::kReassurancePhrases.size() + 1> calm{};
+    std::copy(qevkit::kReassurancePhrases.begin(), qevkit::kReassurancePhrases.end(), calm.begin());
+    calm.back() = "verified";
+    return calm;
+}();
 constexpr std::array<std::string_view, 4> kUnmeasuredZero{"no findings", "no finding", "nothing found",
                                                           "zero findings"};
 constexpr std::array<std::string_view, 1> kCalmUnlessNegated{"verified"};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "qevkit/foundation/core/json_quote.h"
 #include "qevkit/foundation/core/sha256_hex.h"
 
 namespace qevkit::crew::CrewStableJSON {
@@ -44,38 +45,7 @@ std::u16string utf16UnitsOfKey(std::string_view text) {
 
 // The text between quotation marks, escaped where it must be; most texts
 // need no escape and are copied whole.
-void appendQuoted(std::string_view text, std::string& out) {
-    static constexpr char kHexDigits[] = "0123456789abcdef";
-    out += '"';
-    const bool plain = std::none_of(
-        text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\'; });
-    if (plain) {
-        out += text;
-        out += '"';
-        return;
-    }
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '\b': out += "\\b"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\f': out += "\\f"; break;
-            case '\r': out += "\\r"; break;
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            default:
-                if (u < 0x20) {
-                    out += "\\u00";
-                    out += kHexDigits[u >> 4];
-                    out += kHexDigits[u & 0xF];
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
+void appendQuoted(std::string_view text, std::string& out) { JsonQuote::append(out, text); }
 
 bool isAsciiKey(std::string_view key) {
     return std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/json_quote.h"
 #include "qevkit/foundation/core/utf8_valid.h"
 
 namespace qevkit {
@@ -22,31 +23,7 @@ void ExportJsonText::appendString(std::string& out, std::string_view text) {
         }
         return;
     }
-    out += '"';
-    std::size_t copied = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\' && c != '/') continue;
-        out.append(text.data() + copied, i - copied);
-        copied = i + 1;
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '/': out += "\\/"; break;
-            case '\b': out += "\\b"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\f': out += "\\f"; break;
-            case '\r': out += "\\r"; break;
-            default: {
-                static constexpr char hex[] = "0123456789abcdef";
-                const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-                out.append(escaped, sizeof escaped);
-            }
-        }
-    }
-    out.append(text.data() + copied, text.size() - copied);
-    out += '"';
+    JsonQuote::append(out, text, JsonQuote::Solidus::escaped);
 }
 
 void ExportJsonText::indent(int depth) { out_->append(static_cast<std::size_t>(depth) * 2, ' '); }

@@ -3,32 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "qevkit/foundation/core/json_quote.h"
+
 namespace qevkit::CanonicalJson {
 
 void appendString(std::string& out, std::string_view text) {
-    static constexpr char kHexDigits[] = "0123456789abcdef";
-    out.push_back('"');
-    for (const char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '/': out += "\\/"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += "\\u00";
-                    out.push_back(kHexDigits[(static_cast<unsigned char>(c) >> 4) & 0xF]);
-                    out.push_back(kHexDigits[static_cast<unsigned char>(c) & 0xF]);
-                } else {
-                    out.push_back(c);
-                }
-        }
-    }
-    out.push_back('"');
+    JsonQuote::append(out, text, JsonQuote::Solidus::escaped);
 }
 
 void appendTo(std::string& out, const nlohmann::json& value) {

@@ -1,6 +1,5 @@
 #include "qevkit/history/scratchpad/scratchpad_store.h"
 
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +7,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "qevkit/foundation/core/aes_gcm.h"
 #include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/core/iso_timestamp.h"
@@ -24,42 +24,10 @@ namespace {
 using Kind = KestruneScratchpadStoreError::Kind;
 using StoreError = KestruneScratchpadStoreError;
 
-constexpr std::size_t kNonceBytes = 12;
-constexpr std::size_t kTagBytes = 16;
-constexpr std::size_t kKeyBytes = 32;
+constexpr std::size_t kKeyBytes = AesGcm::kKeyBytes;
 
 std::unexpected<StoreError> storeFailure(Kind kind, std::int64_t version = 0) {
     return std::unexpected(StoreError{kind, version});
-}
-
-struct CipherFree {
-    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
-};
-using Cipher = std::unique_ptr<EVP_CIPHER_CTX, CipherFree>;
-
-const unsigned char* bytesOf(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
-
-std::optional<std::string> openBox(std::string_view key, std::string_view combined, std::string_view aad) {
-    const std::string_view nonce = combined.substr(0, kNonceBytes);
-    const std::string_view tag = combined.substr(combined.size() - kTagBytes);
-    const std::string_view sealed = combined.substr(kNonceBytes, combined.size() - kNonceBytes - kTagBytes);
-    Cipher ctx(EVP_CIPHER_CTX_new());
-    int len = 0;
-    std::string plain(sealed.size() + 16, '\0');
-    auto* out = reinterpret_cast<unsigned char*>(plain.data());
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) != 1 ||
-        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytesOf(key), bytesOf(nonce)) != 1 ||
-        EVP_DecryptUpdate(ctx.get(), nullptr, &len, bytesOf(aad), static_cast<int>(aad.size())) != 1 ||
-        EVP_DecryptUpdate(ctx.get(), out, &len, bytesOf(sealed), static_cast<int>(sealed.size())) != 1)
-        return std::nullopt;
-    int total = len;
-    std::string tagCopy(tag);
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, tagCopy.data()) != 1 ||
-        EVP_DecryptFinal_ex(ctx.get(), out + total, &len) != 1)
-        return std::nullopt;
-    plain.resize(static_cast<std::size_t>(total + len));
-    return plain;
 }
 
 // The payload's date: an internet date-time without a fraction of a second.
@@ -171,25 +139,7 @@ std::string KestruneScratchpadStore::payloadJson(const KestruneScratchpadPayload
 
 std::optional<std::string> KestruneScratchpadStore::seal(std::string_view key, std::string_view plaintext,
                                                          std::string_view associatedData) {
-    if (key.size() != kKeyBytes) return std::nullopt;
-    std::string combined(kNonceBytes + plaintext.size() + kTagBytes, '\0');
-    auto* nonce = reinterpret_cast<unsigned char*>(combined.data());
-    if (RAND_bytes(nonce, kNonceBytes) != 1) return std::nullopt;
-    Cipher ctx(EVP_CIPHER_CTX_new());
-    int len = 0;
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) != 1 ||
-        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytesOf(key), nonce) != 1 ||
-        EVP_EncryptUpdate(ctx.get(), nullptr, &len, bytesOf(associatedData), static_cast<int>(associatedData.size())) !=
-            1 ||
-        EVP_EncryptUpdate(ctx.get(), nonce + kNonceBytes, &len, bytesOf(plaintext),
-                          static_cast<int>(plaintext.size())) != 1)
-        return std::nullopt;
-    int final = 0;
-    if (EVP_EncryptFinal_ex(ctx.get(), nonce + kNonceBytes + len, &final) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes, nonce + kNonceBytes + plaintext.size()) != 1)
-        return std::nullopt;
-    return combined;
+    return AesGcm::sealBox(key, plaintext, associatedData);
 }
 
 KestruneScratchpadStore::Result<std::string> KestruneScratchpadStore::existingKey() const {
@@ -241,8 +191,8 @@ KestruneScratchpadStore::Result<std::optional<KestruneScratchpadPayload>> Kestru
 
     auto key = existingKey();
     if (!key) return std::unexpected(key.error());
-    if (combined->size() < kNonceBytes + kTagBytes) return storeFailure(Kind::malformedEnvelope);
-    const auto plain = openBox(*key, *combined, kAssociatedData);
+    if (combined->size() < AesGcm::kNonceBytes + AesGcm::kTagBytes) return storeFailure(Kind::malformedEnvelope);
+    const auto plain = AesGcm::openBox(*key, *combined, kAssociatedData);
     if (!plain) return storeFailure(Kind::authenticationFailed);
 
     // The payload.

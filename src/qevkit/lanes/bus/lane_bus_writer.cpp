@@ -24,6 +24,16 @@ bool keptInSlug(UChar32 c) {
     return (mask & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
 }
 
+// The temporary file of a message write: "." + the message's name + "." +
+// a UUID. A write killed before its move leaves one under a name no later
+// write takes, so nothing replaces it.
+bool isLaneMessageTemporary(std::string_view entry) {
+    constexpr std::size_t kUuidAndDot = 37;
+    if (entry.size() <= 1 + kUuidAndDot || entry[0] != '.') return false;
+    const std::string_view name = entry.substr(1, entry.size() - 1 - kUuidAndDot);
+    return name.ends_with(".md") && OnboardingFileIO::isTemporaryOf(entry, name);
+}
+
 LaneBusError writeFailed(const std::string& lane, const OnboardingFileIO::Failure& failure) {
     return {LaneBusError::Kind::writeFailed, lane, {}, PrivateWriteReason::of(failure)};
 }
@@ -104,6 +114,9 @@ std::expected<std::string, LaneBusError> LaneBusWriter::send(const std::string& 
     if ((st.st_mode & 07777) != OnboardingFileIO::kPrivateFolderMode &&
         ::fchmod(laneFd.get(), OnboardingFileIO::kPrivateFolderMode) != 0)
         return std::unexpected(writeFailed(lane, {OnboardingFileIO::Failure::Kind::folder, errno}));
+
+    // Message writes killed in this lane earlier are cleared before this one.
+    OnboardingFileIO::sweepStaleTemporaries(laneFd.get(), isLaneMessageTemporary);
 
     const std::string stamp = LaneStamp::format(now);
     const std::string slugText = slug(subject);

@@ -6,6 +6,7 @@
 #include "qevkit/foundation/core/icu_pattern.h"
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/review/plain/plain_text_ops.h"
+#include "qevkit/review/plain/qev_reassurance_phrases.h"
 
 namespace qevkit::QevPlainExplanation {
 
@@ -125,26 +126,7 @@ bool isScriptName(std::string_view name) {
 }  // namespace
 
 const std::vector<std::string>& reassurancePhrases() {
-    static const std::vector<std::string> phrases = {"clean",
-                                                     "clear",
-                                                     "all good",
-                                                     "fine",
-                                                     "healthy",
-                                                     "green",
-                                                     "safe",
-                                                     "passed",
-                                                     "ok",
-                                                     "okay",
-                                                     "no issues",
-                                                     "no issue",
-                                                     "no problems",
-                                                     "no problem",
-                                                     "nothing to worry",
-                                                     "nothing to see",
-                                                     "nothing to report",
-                                                     "all set",
-                                                     "nothing serious",
-                                                     "no risk"};
+    static const std::vector<std::string> phrases(kReassurancePhrases.begin(), kReassurancePhrases.end());
     return phrases;
 }
 

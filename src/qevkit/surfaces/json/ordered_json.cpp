@@ -1,5 +1,6 @@
 #include "qevkit/surfaces/json/ordered_json.h"
 
+#include "qevkit/foundation/core/json_quote.h"
 #include "qevkit/foundation/core/unicode_text.h"
 
 namespace qevkit {
@@ -60,31 +61,7 @@ bool OrderedJSON::operator==(const OrderedJSON& other) const {
     return false;
 }
 
-void OrderedJSON::quote(std::string_view text, std::string& out) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 0xF];
-                } else {
-                    out += ch;
-                }
-        }
-    }
-    out += '"';
-}
+void OrderedJSON::quote(std::string_view text, std::string& out) { JsonQuote::append(out, text); }
 
 void OrderedJSON::write(std::string& out, int indent) const {
     const std::string inner(static_cast<std::size_t>(indent) + 2, ' ');

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+#include "qevkit/foundation/core/aes_gcm.h"
+
 namespace qevkit {
 
 namespace TeamCrypto {
@@ -26,7 +28,6 @@ struct SslFree {
 };
 using PKey = std::unique_ptr<EVP_PKEY, SslFree<EVP_PKEY_free>>;
 using PKeyCtx = std::unique_ptr<EVP_PKEY_CTX, SslFree<EVP_PKEY_CTX_free>>;
-using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, SslFree<EVP_CIPHER_CTX_free>>;
 using Bignum = std::unique_ptr<BIGNUM, SslFree<BN_clear_free>>;
 using ParamBuild = std::unique_ptr<OSSL_PARAM_BLD, SslFree<OSSL_PARAM_BLD_free>>;
 using Params = std::unique_ptr<OSSL_PARAM, SslFree<OSSL_PARAM_free>>;
@@ -116,43 +117,19 @@ std::optional<std::string> randomBytes(std::size_t count) {
     return out;
 }
 
-// AES-256-GCM without associated data: ciphertext then tag.
+// AES-256-GCM: ciphertext then tag.
 std::expected<std::string, Error> gcmEncrypt(std::string_view plaintext, std::string_view key, std::string_view nonce,
                                              std::string_view associatedData = {}) {
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
-    std::string out(plaintext.size() + kTagBytes, '\0');
-    int written = 0;
-    int finalBytes = 0;
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()), nullptr) != 1 ||
-        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytesOf(key), bytesOf(nonce)) != 1 ||
-        (!associatedData.empty() && EVP_EncryptUpdate(ctx.get(), nullptr, &written, bytesOf(associatedData),
-                                                      static_cast<int>(associatedData.size())) != 1) ||
-        EVP_EncryptUpdate(ctx.get(), bytesOf(out), &written, bytesOf(plaintext), static_cast<int>(plaintext.size())) !=
-            1 ||
-        EVP_EncryptFinal_ex(ctx.get(), bytesOf(out) + written, &finalBytes) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes, bytesOf(out) + plaintext.size()) != 1)
-        return std::unexpected(Error::cipherFailed);
-    return out;
+    auto sealed = AesGcm::seal(key, nonce, plaintext, associatedData);
+    if (!sealed) return std::unexpected(Error::cipherFailed);
+    return std::move(*sealed);
 }
 
 std::expected<std::string, Error> gcmDecrypt(std::string_view sealed, std::string_view key, std::string_view nonce) {
     if (sealed.size() < kTagBytes) return std::unexpected(Error::invalidEnvelope);
-    if (key.size() != kKeyBytes || nonce.empty()) return std::unexpected(Error::decryptFailed);
-    const std::string_view body = sealed.substr(0, sealed.size() - kTagBytes);
-    std::string tag(sealed.substr(body.size()));
-    std::string out(body.size(), '\0');
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
-    int written = 0;
-    int finalBytes = 0;
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()), nullptr) != 1 ||
-        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytesOf(key), bytesOf(nonce)) != 1 ||
-        EVP_DecryptUpdate(ctx.get(), bytesOf(out), &written, bytesOf(body), static_cast<int>(body.size())) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, tag.data()) != 1 ||
-        EVP_DecryptFinal_ex(ctx.get(), bytesOf(out) + written, &finalBytes) != 1)
-        return std::unexpected(Error::decryptFailed);
-    return out;
+    auto plain = AesGcm::open(key, nonce, sealed);
+    if (!plain) return std::unexpected(Error::decryptFailed);
+    return std::move(*plain);
 }
 
 }  // namespace

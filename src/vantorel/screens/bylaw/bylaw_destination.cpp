@@ -82,6 +82,10 @@ QWidget* makeBylawDestination(AppState& state) {
     parts.runPull = [&state](BylawScreenParts::PullWork work, BylawScreenParts::PullDone done) {
         state.workers().run(&state.bylaw(), std::move(work), std::move(done));
     };
+    // Reading and hashing every target file is the pool's work too.
+    parts.runReach = [&state](BylawScreenParts::ReachWork work, BylawScreenParts::ReachDone done) {
+        state.workers().run(&state.bylaw(), std::move(work), std::move(done));
+    };
     auto* destination = new BylawDestination(std::move(parts));
     QObject::connect(&state.team(), &TeamState::vaultChanged, destination,
                      [model = &destination->model()] { model->vaultRead(); });

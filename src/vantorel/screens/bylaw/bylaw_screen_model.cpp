@@ -55,12 +55,32 @@ void BylawScreenModel::appear() {
     refreshReach();
 }
 
-void BylawScreenModel::refreshReach() {
-    // The reach is of the stored document, never of unsaved edits.
-    const qevkit::BylawDocument stored = qevkit::BylawService::loadDocument(parts_.store);
-    const qevkit::BylawCrew crew = parts_.crew ? parts_.crew() : qevkit::BylawCrew{};
-    reach_ = qevkit::BylawReachSnapshot::capture(stored, parts_.store.places, parts_.store.clock->now(), &crew);
+void BylawScreenModel::refreshReach() { refreshReachThen({}); }
+
+void BylawScreenModel::refreshReachThen(std::function<void()> then) {
+    if (then) afterReach_.push_back(std::move(then));
+    // The reach is of the stored document, never of unsaved edits. The
+    // document and the crew are read here; the files are read and hashed by
+    // the work, which holds copies only.
+    auto work = [stored = qevkit::BylawService::loadDocument(parts_.store), places = parts_.store.places,
+                 now = parts_.store.clock->now(), crew = parts_.crew ? parts_.crew() : qevkit::BylawCrew{}] {
+        return qevkit::BylawReachSnapshot::capture(stored, places, now, &crew);
+    };
+    const std::uint64_t asked = ++reachAsked_;
+    if (!parts_.runReach) return adoptReach(work());
+    parts_.runReach(std::move(work), [this, alive = alive_, asked](qevkit::BylawReachSnapshot reach) {
+        // An older request answering late is dropped: a newer one is under way.
+        if (*alive && asked == reachAsked_) adoptReach(std::move(reach));
+    });
+}
+
+void BylawScreenModel::adoptReach(qevkit::BylawReachSnapshot reach) {
+    reachTaken_ = reachAsked_;
+    reach_ = std::move(reach);
     if (parts_.publish) parts_.publish(reach_);
+    std::vector<std::function<void()>> after = std::move(afterReach_);
+    afterReach_.clear();
+    for (const auto& then : after) then();
     changed();
 }
 
@@ -257,7 +277,12 @@ void BylawScreenModel::installFromPreview() {
 
 void BylawScreenModel::reportInstall(
     const std::expected<std::vector<std::string>, qevkit::BylawService::InstallFailure>& outcome, bool repairing) {
-    refreshReach();
+    // The line counts against the reach measured after the writes.
+    refreshReachThen([this, outcome, repairing] { showInstallOutcome(outcome, repairing); });
+}
+
+void BylawScreenModel::showInstallOutcome(
+    const std::expected<std::vector<std::string>, qevkit::BylawService::InstallFailure>& outcome, bool repairing) {
     const L10n& l = L10n::shared();
     if (!outcome) {
         std::vector<std::string> failed;

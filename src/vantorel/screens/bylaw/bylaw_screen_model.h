@@ -49,6 +49,11 @@ struct BylawScreenParts {
     using PullWork = std::function<qevkit::BylawCloudPull::Result()>;
     using PullDone = std::function<void(qevkit::BylawCloudPull::Result)>;
     std::function<void(PullWork, PullDone)> runPull;
+    // Measures the reach (reads and hashes every target file) away from the
+    // GUI thread and hands the snapshot back on it; none: measured in place.
+    using ReachWork = std::function<qevkit::BylawReachSnapshot()>;
+    using ReachDone = std::function<void(qevkit::BylawReachSnapshot)>;
+    std::function<void(ReachWork, ReachDone)> runReach;
 };
 
 // The bylaw screen's state and operations without a widget: what the
@@ -97,7 +102,10 @@ public:
     // --- The screen ------------------------------------------------------------
     // The first showing: the stored document loaded, the reach measured.
     void appear();
+    // Measures the reach again; with `runReach` the answer comes later, and
+    // only the newest request's answer is taken.
     void refreshReach();
+    bool reachInFlight() const { return reachAsked_ != reachTaken_; }
     void persist();
     void save();
     bool isDeviceDirty() const;
@@ -175,10 +183,15 @@ private:
     void changed() {
         if (onChange_) onChange_();
     }
+    // Runs `then` once the reach asked for now (or a newer one) is taken in.
+    void refreshReachThen(std::function<void()> then);
+    void adoptReach(qevkit::BylawReachSnapshot reach);
     void adoptCommitted(qevkit::BylawDocument doc);
     void commitEdits();
     void reportInstall(const std::expected<std::vector<std::string>, qevkit::BylawService::InstallFailure>& outcome,
                        bool repairing);
+    void showInstallOutcome(
+        const std::expected<std::vector<std::string>, qevkit::BylawService::InstallFailure>& outcome, bool repairing);
 
     BylawScreenParts parts_;
     std::function<void()> onChange_;
@@ -199,6 +212,9 @@ private:
     bool confirmReset_ = false;
     std::optional<qevkit::BylawInstallTarget> pendingDisable_;
     std::optional<Pane> pendingPane_;
+    std::uint64_t reachAsked_ = 0;
+    std::uint64_t reachTaken_ = 0;
+    std::vector<std::function<void()>> afterReach_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -145,21 +145,28 @@ void SettingsReposColumn::redraw() {
             lineRow->addWidget(new RepoStandingDot(row.standing));
             auto* name = new qevkitui::MiddleCutText(QString::fromStdString(row.name), qevkitui::kitFont(Theme::mono),
                                                      Theme::vantorInk);
-            name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-            name->setFixedWidth(150);
+            // At the window's narrowest the name is cut in its middle, never
+            // the count; the newest line goes under the count.
+            name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+            name->setMinimumWidth(72);
+            name->setMaximumWidth(150);
             lineRow->addWidget(name);
+            auto* facts = new QWidget;
+            QVBoxLayout* factsColumn = settingsui::column(facts, 2);
             const std::string count = row.reviewCount > 0
                                           ? L10n::shared().plural("vl.settings.repo.reviewsOnRecord", row.reviewCount)
                                           : L10n::shared().t("vl.settings.repo.noReview");
             auto* countText = settingsui::body(count);
+            countText->setObjectName("settings-repo-count");
             countText->setMaxLines(2);
             countText->setColor(row.standing == qevkit::SettingsRepoRow::Standing::neverOpened ? Theme::vantorInk
                                                                                                : Theme::vantorMuted);
-            lineRow->addWidget(countText, 1);
+            factsColumn->addWidget(countText);
             auto* newest = new qevkitui::KitText(QString::fromStdString(row.newestLine(zone, L10n::shared())));
             newest->setFont(qevkitui::kitFont(Theme::monoSmall));
             newest->setColor(Theme::vantorMuted);
-            lineRow->addWidget(newest);
+            factsColumn->addWidget(newest);
+            lineRow->addWidget(facts, 1);
             auto* open = reposSmallButton(reposWords("vl.settings.open"),
                                           QString::fromStdString("settings-qev-open-" + row.name));
             const std::string root = row.root;

@@ -187,7 +187,7 @@ void SettingsWindow::onAppear() {
     if (!state.surfaces().selfTrackStatus()) state.checkSelfTracking();
     if (const auto pending = SettingsTabRequest::shared().takePending()) selectTab(*pending);
 
-    if (!state.harness().harnessInventory().wasCaptured()) state.refreshHarnessInventory();
+    if (!state.harness().harnessInventory().wasCaptured()) state.refreshHarnessInventoryOnPool();
     if (context_.buildFreshness)
         view_->update([&](SettingsViewState& v) { v.buildFreshness = context_.buildFreshness(); });
     const qevkit::QevService::OperatorEnvPlaces places{state.context().paths.home, state.context().paths.supportFolder};

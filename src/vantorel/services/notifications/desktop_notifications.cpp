@@ -5,6 +5,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QEventLoop>
 #include <QThread>
 #include <QVariantMap>
@@ -58,14 +59,47 @@ DesktopNotifications::DesktopNotifications(QDBusConnection bus, qevkit::QevNotif
     if (!bus_.isConnected()) return;
     bus_.connect(kService, kPath, kInterface, "ActionInvoked", this, SLOT(onActionInvoked(uint, QString)));
     bus_.connect(kService, kPath, kInterface, "NotificationClosed", this, SLOT(onClosed(uint, uint)));
+    auto* owner = new QDBusServiceWatcher(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& newOwner) { ownerSeen(!newOwner.isEmpty()); });
+    askOwner();
 }
 
 DesktopNotifications::~DesktopNotifications() { shutDown(); }
 
 DesktopNotifications::Authorization DesktopNotifications::authorization() const {
     if (!bus_.isConnected() || !bus_.interface()) return Authorization::notDetermined;
-    const QDBusReply<bool> owned = bus_.interface()->isServiceRegistered(kService);
-    return owned.isValid() && owned.value() ? Authorization::authorized : Authorization::notDetermined;
+    if (!owned_) {
+        // Asked before the bus's first answer: asked in place, once.
+        const QDBusReply<bool> owned = bus_.interface()->isServiceRegistered(kService);
+        if (!owned.isValid()) return Authorization::notDetermined;
+        owned_ = owned.value();
+    }
+    return *owned_ ? Authorization::authorized : Authorization::notDetermined;
+}
+
+void DesktopNotifications::askOwner() {
+    const std::uint64_t asked = ownerEvents_;
+    askingOwner_ = true;
+    QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                       "org.freedesktop.DBus", "NameHasOwner");
+    call << QString::fromLatin1(kService);
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kCallTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, asked](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        askingOwner_ = false;
+        const QDBusPendingReply<bool> reply = *w;
+        // A change of owner seen meanwhile is newer than this answer; an
+        // error leaves the owner to be asked in place.
+        if (!reply.isError() && asked == ownerEvents_) owned_ = reply.value();
+        pump();
+    });
+}
+
+void DesktopNotifications::ownerSeen(bool owned) {
+    ++ownerEvents_;
+    owned_ = owned;
+    pump();
 }
 
 void DesktopNotifications::postFinding(const qevkit::QevNotifyQueue::FindingBanner& banner, Taken taken) {
@@ -164,6 +198,7 @@ void DesktopNotifications::enqueue(Banner banner) {
 
 void DesktopNotifications::pump() {
     while (!queue_.empty() && !shutDown_) {
+        if (!owned_ && askingOwner_) return;  // the bus's first answer goes on
         if (authorization() != Authorization::authorized) {
             Banner banner = std::move(queue_.front());
             queue_.pop_front();

@@ -2,6 +2,7 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QStringList>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -48,7 +49,10 @@ public:
                          QObject* parent = nullptr);
     ~DesktopNotifications() override;
 
-    // Authorised while the server has an owner on the bus.
+    // Authorised while the server has an owner on the bus. Answered from
+    // what the bus last said: the owner is asked once, asynchronously, when
+    // this starts, and its changes are followed; only a question before
+    // that first answer asks the bus in place.
     Authorization authorization() const;
 
     // GUI thread; queued, then sent in order.
@@ -93,12 +97,18 @@ private:
     void enqueue(Banner banner);
     void pump();
     void askCapabilities();
+    void askOwner();
+    void ownerSeen(bool owned);
     void send(Banner banner);
     void answered(QDBusPendingCallWatcher* watcher, const Banner& banner);
     bool waitFor(std::function<void(Taken)> post);
 
     QDBusConnection bus_;
     qevkit::QevNotifyQueue::LinkNormalizer normalize_;
+    // Whether the server has an owner: none until the bus first says.
+    mutable std::optional<bool> owned_;
+    bool askingOwner_ = false;
+    std::uint64_t ownerEvents_ = 0;  // owner changes seen; an older answer is stale
     std::optional<QStringList> capabilities_;
     bool askingCapabilities_ = false;
     bool capabilitiesKnown_ = false;

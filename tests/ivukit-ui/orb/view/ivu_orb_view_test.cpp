@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 #include "ivukit-ui/orb/view/ivu_orb_view.h"
 #include "qevkit-ui/kit/active_appearance.h"
@@ -67,6 +68,16 @@ TEST_F(IvuOrbViewTest, TheClockRunsOnlyOnScreenAboveThirtyTwoPointsWithMotion) {
     EXPECT_FALSE(orb.stage().loopsRunning());
     qevkitui::ActiveAppearance::shared().setReduceMotion(false);
     orb.setVoice(Voice::speaking(1));
+    orb.hide();
+    EXPECT_FALSE(orb.stage().loopsRunning());
+}
+
+// The window is exposed after the show, and the stage inside it hears of it
+// from the window itself.
+TEST_F(IvuOrbViewTest, TheClockStartsWhenTheWindowIsExposedAfterTheShow) {
+    IvuOrbView orb(90);
+    orb.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orb.stage().loopsRunning(); }, 3000));
     orb.hide();
     EXPECT_FALSE(orb.stage().loopsRunning());
 }

@@ -2,6 +2,7 @@
 
 #include "ivukit/wording/gates/ivu_grounded_numerals.h"
 #include "ivukit/wording/gates/ivu_honesty_gate.h"
+#include "qevkit/review/plain/qev_plain_floor.h"
 
 namespace ivukit {
 namespace {
@@ -17,6 +18,15 @@ struct HonestyCase {
 
 void honestyExpect(const IvuHonestyGate::Subject& subject, std::initializer_list<HonestyCase> cases) {
     for (const HonestyCase& c : cases) EXPECT_EQ(check(c.line, subject).reasons, c.reasons) << c.line;
+}
+
+// The gate's calm words are the plain floor's reassurance and "verified".
+TEST(IvuHonestyGate, TheCalmWordsAreThePlainFloorsReassuranceAndVerified) {
+    const auto calm = IvuHonestyGate::calmLexicon();
+    const auto& plain = qevkit::QevPlainExplanation::reassurancePhrases();
+    ASSERT_EQ(calm.size(), plain.size() + 1);
+    for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(calm[i], plain[i]);
+    EXPECT_EQ(calm.back(), "verified");
 }
 
 TEST(IvuHonestyGate, AnUnmeasuredReviewMustSaySoAndSoundCalmNowhere) {

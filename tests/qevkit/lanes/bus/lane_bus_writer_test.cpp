@@ -1,5 +1,10 @@
 // Sending this application's messages into lanes.
 #include "qevkit/lanes/bus/lane_bus_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
 #include "lane_bus_support.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/lanes/bus/lane_mailbox.h"
@@ -72,6 +77,25 @@ TEST_F(Mailbox, ManySameSubjectSendsInOneMinuteAreNeverRefused) {
 
 // The free number is found in a number of looks that grows with the
 // logarithm of the messages already there, not with their count.
+// A send killed between its temporary file and the move leaves the file
+// behind; the next send into the lane clears those older than any write
+// under way, and nothing else.
+TEST_F(Mailbox, ASendClearsTheLanesStaleMessageTemporaries) {
+    const std::string uuid = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    const std::string stale = drop("web-main", ".20260101-0900-vantorel-old.md." + uuid, "half");
+    const std::string fresh = drop("web-main", ".20260102-0929-vantorel-now.md." + uuid, "half");
+    const std::string seenTemporary = drop("web-main", "..seen." + uuid);
+    const std::string notOurs = drop("web-main", ".notes.txt." + uuid);
+    const std::string message = drop("web-main", "20260101-0900-agent7-hello.md");
+    const struct timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    for (const auto& path : {stale, seenTemporary, notOurs, message}) ::utimensat(AT_FDCWD, path.c_str(), old, 0);
+
+    qevkit::LaneBusReader reader(places(), clock);
+    ASSERT_TRUE(qevkit::LaneBusWriter(reader).send("web-main", "status", "ok", lanetest::at("202601020930")));
+    EXPECT_FALSE(fs::exists(stale));
+    for (const auto& path : {fresh, seenTemporary, notOurs, message}) EXPECT_TRUE(fs::exists(path)) << path;
+}
+
 TEST(LaneBusWriter, TheFreeSuffixIsFoundInFewLooks) {
     for (const long long count : {0LL, 1LL, 2LL, 998LL, 999LL, 1'000'000LL, 123'456'789'012LL}) {
         int looks = 0;

@@ -241,6 +241,42 @@ TEST(BylawScreenModel, APullRunAwayFromTheScreenIsInFlightUntilItsAnswer) {
     asked[1].second(answer);  // the screen is gone: nothing to reach
 }
 
+// Handed to a runner, the reach is measured away from the screen: only the
+// newest request's answer is taken, an install's line waits for the reach it
+// counts against, and an answer that finds the screen gone is dropped.
+TEST(BylawScreenModel, AReachMeasuredAwayFromTheScreenTakesOnlyTheNewestAnswer) {
+    std::vector<std::pair<vantorel::BylawScreenParts::ReachWork, vantorel::BylawScreenParts::ReachDone>> asked;
+    Screen s([&](vantorel::BylawScreenParts& parts) {
+        parts.runReach = [&](auto work, auto done) { asked.emplace_back(std::move(work), std::move(done)); };
+    });
+    fs::create_directories(s.places.home + "/.claude");
+    s.m().appear();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(s.m().reachInFlight());
+    EXPECT_EQ(s.m().badgeText(), "not measured");
+    EXPECT_TRUE(s.published.empty());
+
+    s.m().installAll();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_FALSE(s.m().feedback());  // the line waits for the reach
+    auto older = asked[0].first();
+    asked[1].second(asked[1].first());
+    EXPECT_FALSE(s.m().reachInFlight());
+    EXPECT_EQ(s.m().badgeText(), "3/3 current");
+    EXPECT_EQ(s.m().feedback()->text,
+              "Wrote to 3 of 3 tools. Start a new agent session so the tool reloads its instructions.");
+    asked[0].second(older);  // late and older: dropped
+    EXPECT_EQ(s.m().badgeText(), "3/3 current");
+    EXPECT_EQ(s.published.size(), 1u);
+
+    s.m().refreshReach();
+    ASSERT_EQ(asked.size(), 3u);
+    auto answer = asked[2].first();
+    s.model.reset();
+    asked[2].second(answer);  // the screen is gone
+    EXPECT_EQ(s.published.size(), 1u);
+}
+
 TEST(BylawScreenModel, DiagnosticsCountOnlyNonEmptyLines) {
     Screen s([](vantorel::BylawScreenParts& parts) {
         parts.diagnostics = [] { return std::string("# report\nkey=value\n\n## section\nsecrets=never_included"); };

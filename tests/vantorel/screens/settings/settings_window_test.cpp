@@ -17,6 +17,7 @@
 #include "support/widget_render.h"
 #include "vantorel/screens/settings/settings_tab_row.h"
 #include "vantorel/screens/settings/settings_window.h"
+#include "vantorel/state/harness/harness_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
 #include "vantorel/state/settings/settings_tab_request.h"
 
@@ -69,6 +70,13 @@ TEST_F(SettingsWindowTest, OpensOnTheReviewTabTitledAfterIt) {
     EXPECT_TRUE(hubtest::waitUntil([&] { return ivu->accessibleName() == "Settings: Mira"; }));
     EXPECT_EQ(ivu->text(), "Mira");
     qevkit::L10n::shared().setAssistantName(std::nullopt);
+}
+
+// The first appearance captures the harness inventory on the pool.
+TEST_F(SettingsWindowTest, TheFirstAppearanceCapturesTheHarnessesOffTheWindow) {
+    ASSERT_FALSE(state.harness().harnessInventory().wasCaptured());
+    auto window = open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.harness().harnessInventory().wasCaptured(); }, 5000));
 }
 
 TEST_F(SettingsWindowTest, TabRequestsRouteAsTheTableSays) {
@@ -137,6 +145,14 @@ TEST_P(SettingsWindowRender, EveryTabHasItsButtonLeadAndContent) {
                                 testsupport::renderToPng(*window, "settings_" + raw + (dark ? "_dark" : "_light"))))
                          .isNull());
     }
+    // At the narrowest window every repository's count shows whole.
+    window->selectTab(SettingsTab::review);
+    window->resize(window->minimumWidth(), window->minimumHeight());
+    QTest::qWait(50);
+    const auto counts = window->findChildren<qevkitui::KitText*>("settings-repo-count");
+    EXPECT_EQ(counts.size(), 2);
+    for (const auto* count : counts)
+        EXPECT_EQ(count->shownLines().join(" "), count->text()) << count->text().toStdString();
     EXPECT_TRUE(qevkitui::symbolsWithoutGlyph().empty());
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
 }

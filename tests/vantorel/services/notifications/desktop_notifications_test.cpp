@@ -134,7 +134,7 @@ TEST(DesktopNotificationsOnBus, UnderPrivateSessionBus) {
     ASSERT_TRUE(bus.waitForFinished(120'000));
     const QByteArray output = bus.readAll();
     EXPECT_EQ(bus.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 5 tests")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 6 tests")) << output.toStdString();
 }
 
 struct OnSessionBus : ::testing::Test {
@@ -260,6 +260,24 @@ TEST_F(OnSessionBus, ALaterBannerUnderTheSameKeyReplacesTheEarlier) {
     EXPECT_EQ(made[0]["urgency"], 1);
     EXPECT_EQ(made[0]["sound"], "message-new-instant");
     EXPECT_EQ(made[0]["expire"], -1);
+}
+
+// The server's owner is followed from the bus's own signals: its leaving is
+// seen without a question, and a banner then is not taken.
+TEST_F(OnSessionBus, TheServerLeavingIsFollowedAndLaterBannersAreNotTaken) {
+    startServer();
+    QDBusMessage quit =
+        QDBusMessage::createMethodCall(vantorel::DesktopNotifications::kService, vantorel::DesktopNotifications::kPath,
+                                       vantorel::DesktopNotifications::kInterface, "Quit");
+    QDBusConnection::sessionBus().call(quit, QDBus::Block, 3000);
+    ASSERT_TRUE(server->waitForFinished(5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return notifications->authorization() == vantorel::DesktopNotifications::Authorization::notDetermined; },
+        5000));
+    EXPECT_FALSE(neighbours.bannerDeliveryAllowed(config));
+    qevkit::QevNotifyQueue::FindingBanner banner{"a", "t", "b", "findings", true, "notify-high-shop", std::nullopt};
+    EXPECT_FALSE(notifications->postFindingAndWait(banner));
+    EXPECT_TRUE(calls().empty());
 }
 
 TEST_F(OnSessionBus, AServerThatAnswersLateHoldsNoWindowAndBannersArriveInOrder) {

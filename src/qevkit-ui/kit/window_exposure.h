@@ -7,14 +7,14 @@
 
 class QWidget;
 
-namespace ivukitui {
+namespace qevkitui {
 
 // Tells its owner, on the next turn of the event loop, whenever the window
 // the owner sits in is exposed or covered: widgets get no event of their own
 // for it. `follow()` moves the watch to the owner's current window.
-class IvuWindowExposure : public QObject {
+class WindowExposure : public QObject {
 public:
-    IvuWindowExposure(QWidget* owner, std::function<void()> changed);
+    WindowExposure(QWidget* owner, std::function<void()> changed);
     void follow();
 
 protected:
@@ -26,4 +26,4 @@ private:
     QPointer<QWindow> watched_;
 };
 
-}  // namespace ivukitui
+}  // namespace qevkitui

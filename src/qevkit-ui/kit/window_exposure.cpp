@@ -1,14 +1,14 @@
-#include "ivukit-ui/nebula/engine/ivu_window_exposure.h"
+#include "qevkit-ui/kit/window_exposure.h"
 
 #include <QTimer>
 #include <QWidget>
 
-namespace ivukitui {
+namespace qevkitui {
 
-IvuWindowExposure::IvuWindowExposure(QWidget* owner, std::function<void()> changed)
+WindowExposure::WindowExposure(QWidget* owner, std::function<void()> changed)
     : QObject(owner), owner_(owner), changed_(std::move(changed)) {}
 
-void IvuWindowExposure::follow() {
+void WindowExposure::follow() {
     QWindow* handle = owner_->window() ? owner_->window()->windowHandle() : nullptr;
     if (handle == watched_) return;
     if (watched_) watched_->removeEventFilter(this);
@@ -16,9 +16,9 @@ void IvuWindowExposure::follow() {
     if (handle) handle->installEventFilter(this);
 }
 
-bool IvuWindowExposure::eventFilter(QObject* watched, QEvent* event) {
+bool WindowExposure::eventFilter(QObject* watched, QEvent* event) {
     if (watched == watched_ && event->type() == QEvent::Expose) QTimer::singleShot(0, this, [this] { changed_(); });
     return QObject::eventFilter(watched, event);
 }
 
-}  // namespace ivukitui
+}  // namespace qevkitui
