@@ -322,6 +322,10 @@ void AppState::startExport(qevkit::ExportKind kind, bool includeKestruneBodies) 
 
 std::string AppState::diagnosticsReport() { return dataExport_->diagnosticsReport(); }
 
+void AppState::startDiagnosticsReport(std::function<void(std::string)> done) {
+    dataExport_->startDiagnosticsReport(this, std::move(done));
+}
+
 AppState::~AppState() = default;
 
 void AppState::refreshQev(std::function<void()> done) { reviewRefresh_->refreshQev(std::move(done)); }

@@ -202,6 +202,8 @@ public:
     void startExport(qevkit::ExportKind kind, bool includeKestruneBodies);
     // The plain-text diagnostics report (refreshes the team-vault summary).
     std::string diagnosticsReport();
+    // The same made on the worker pool; `done` gets it on the GUI thread.
+    void startDiagnosticsReport(std::function<void(std::string)> done);
     DataExportService& dataExport() { return *dataExport_; }
     // --- Agent surfaces ----------------------------------------------------------
     // Checks the tracking of the application's own repository, read only,

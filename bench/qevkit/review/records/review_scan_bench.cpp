@@ -285,6 +285,7 @@ struct Tally {
 
     std::size_t of(const std::string& s) { return s.capacity() > 15 ? chunk(s.capacity() + 1) : 0; }
     std::size_t of(const std::optional<std::string>& s) { return s ? of(*s) : 0; }
+    std::size_t of(const qevkit::QevSharedText& s) { return of(s.shared()); }
     template <class Shared>
     requires requires(const Shared& s) { s.sharesWith(s); }
     std::size_t of(const Shared& s) {

@@ -89,6 +89,7 @@ public:
 private:
     static std::size_t chunk(std::size_t bytes) { return std::max<std::size_t>(32, (bytes + 8 + 15) / 16 * 16); }
     std::size_t text(const std::string& s) { return s.capacity() > 15 ? chunk(s.capacity() + 1) : 0; }
+    std::size_t text(const qevkit::QevSharedText& s) { return text(s.shared()); }
     std::size_t text(const qevkit::QevOptionalText& s) {
         if (!s || !seen_.insert(&*s).second) return 0;
         return chunk(8 + sizeof(std::string)) + text(*s);

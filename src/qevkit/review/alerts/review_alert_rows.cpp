@@ -76,7 +76,7 @@ std::vector<AlertItem> draft(const std::vector<QevReview>& reviews) {
     for (const auto& review : reviews) {
         if (review.status == "read" || review.isSeed()) continue;
         std::string rootHint =
-            review.repoRoot.empty() ? review.projectName : LexicalPath::lastComponent(review.repoRoot);
+            review.repoRoot.empty() ? review.projectName.str() : LexicalPath::lastComponent(review.repoRoot);
         std::string target = review.targetLabel().value_or(review.scope);
         if (!review.panelComplete) {
             std::vector<std::string_view> failed;

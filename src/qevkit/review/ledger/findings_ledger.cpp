@@ -173,7 +173,7 @@ LedgerEntry entry(const QevReview& review, std::int64_t judged, const std::strin
     LedgerEntry out;
     out.id = review.id;
     out.root = standardRoot(review.repoRoot, home);
-    out.repo = out.root.empty() ? review.projectName : lastComponent(out.root);
+    out.repo = out.root.empty() ? review.projectName.str() : lastComponent(out.root);
     out.target = review.targetLabel().value_or(review.scope);
     out.standing = HonestState::of(review).kind();
     out.sentence = standingSentence(review, judged);

@@ -30,6 +30,7 @@ public:
     void add(double value) { mix(std::hash<double>{}(value)); }
     void add(std::int64_t value) { mix(static_cast<std::uint64_t>(value)); }
     void add(const std::string& text) { add(std::string_view(text)); }
+    void add(const QevSharedText& text) { add(text.view()); }
     void add(const std::vector<std::string>& texts) {
         add(static_cast<std::uint64_t>(texts.size()));
         for (const auto& text : texts) add(text);

@@ -7,7 +7,7 @@
 namespace qevkit::QevService {
 
 std::optional<std::string> attributionClaim(const QevReview& review, CanonicalRootCache& roots) {
-    const std::string& claimed = review.claimedRepoRoot ? *review.claimedRepoRoot : review.repoRoot;
+    const std::string& claimed = review.claimedRepoRoot ? *review.claimedRepoRoot : review.repoRoot.str();
     if (claimed.empty()) return std::nullopt;
     auto read = readFromRoot(review.path);
     if (!read) return std::nullopt;

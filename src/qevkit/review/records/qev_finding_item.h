@@ -6,13 +6,14 @@
 
 #include "qevkit/foundation/l10n/app_locale.h"
 #include "qevkit/review/records/qev_optional_text.h"
+#include "qevkit/review/records/qev_shared_text.h"
 
 namespace qevkit {
 
 // One finding of one reviewer seat, as the review worker wrote it.
 // severity to line are fixed once built; the rest may be filled in later.
 struct QevFindingItem {
-    std::string severity;  // judged by QevSeverityLadder
+    QevSharedText severity;  // judged by QevSeverityLadder
     std::string title;
     std::string detail;
     QevOptionalText file;

@@ -6,15 +6,16 @@
 
 #include "qevkit/review/records/qev_finding_item.h"
 #include "qevkit/review/records/qev_optional_text.h"
+#include "qevkit/review/records/qev_shared_text.h"
 
 namespace qevkit {
 
 // The result of one reviewer seat in one review. name to error are fixed
 // once built; the rest may be filled in later.
 struct QevMemberResult {
-    std::string name;  // the seat's name as the worker keys it; also its id
+    QevSharedText name;  // the seat's name as the worker keys it; also its id
     bool ran = false;
-    std::string verdict;
+    QevSharedText verdict;
     std::string summary;
     std::vector<QevFindingItem> findings;  // in the seat's order
     QevOptionalText error;
@@ -26,7 +27,7 @@ struct QevMemberResult {
     std::optional<std::int64_t> durationMs;
     bool refused = false;
 
-    const std::string& id() const { return name; }
+    const std::string& id() const { return name.str(); }
     bool operator==(const QevMemberResult&) const = default;
 };
 

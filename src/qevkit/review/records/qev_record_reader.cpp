@@ -57,6 +57,12 @@ QevOptionalText text(const std::optional<Node>& object, const char* key, QevText
     return texts ? texts->intern(v->text()) : QevOptionalText(v->text());
 }
 
+// A word of the record that repeats across records, stored once when there
+// is a pool.
+QevSharedText pooledWord(std::string_view text, QevTextPool* texts) {
+    return texts ? texts->word(text) : QevSharedText(text);
+}
+
 template <class Node>
 QevOptionalText nonEmptyText(const std::optional<Node>& object, const char* key, QevTextPool* texts) {
     auto v = member(object, key);
@@ -145,7 +151,7 @@ std::optional<std::string> readerLanguage(const std::optional<Node>& root) {
 template <class Node>
 QevFindingItem finding(const std::optional<Node>& object, const QevOptionalText& language, QevTextPool* texts) {
     QevFindingItem item;
-    item.severity = string(object, "severity").value_or("UNKNOWN");
+    item.severity = pooledWord(string(object, "severity").value_or("UNKNOWN"), texts);
     if (auto title = string(object, "title"))
         item.title = std::move(*title);
     else
@@ -173,7 +179,7 @@ template <class Node>
 QevMemberResult memberResult(std::string_view name, const std::optional<Node>& object, const QevOptionalText& language,
                              QevTextPool* texts) {
     QevMemberResult m;
-    m.name = std::string(name);
+    m.name = pooledWord(name, texts);
     if (auto findings = member(object, "findings"); findings && findings->isArray()) {
         bool allObjects = true;
         findings->forEachElement([&](const Node& e) { allObjects = allObjects && e.isObject(); });
@@ -189,9 +195,9 @@ QevMemberResult memberResult(std::string_view name, const std::optional<Node>& o
     m.ran = ran.value_or(!hasError && !m.findings.empty());
     m.error = text(object, "error", texts);
     if (auto verdict = string(object, "verdict"))
-        m.verdict = std::move(*verdict);
+        m.verdict = pooledWord(*verdict, texts);
     else
-        m.verdict = (hasError || ran == false) ? "FAILED" : "?";
+        m.verdict = pooledWord((hasError || ran == false) ? "FAILED" : "?", texts);
     m.summary = string(object, "summary").value_or("");
     m.model = text(object, "model", texts);
     m.provider = text(object, "provider", texts);
@@ -274,25 +280,26 @@ QevReview reviewFrom(const std::optional<Node>& root, const std::string& path, c
 
     auto claimed = nonEmptyString(project, "repo_root");
     if (auto fromRoot = readFromRoot(path))
-        review.repoRoot = std::move(*fromRoot);
+        review.repoRoot = pooledWord(*fromRoot, texts);
     else if (claimed)
-        review.repoRoot = *claimed;
+        review.repoRoot = pooledWord(*claimed, texts);
     else
-        review.repoRoot = LexicalPath::parentFolder(LexicalPath::parentFolder(LexicalPath::parentFolder(path)));
+        review.repoRoot =
+            pooledWord(LexicalPath::parentFolder(LexicalPath::parentFolder(LexicalPath::parentFolder(path))), texts);
     if (claimed) review.claimedRepoRoot = texts ? texts->intern(std::string_view(*claimed)) : QevOptionalText(*claimed);
 
-    review.projectId = projectId.value_or("?");
-    review.projectName = displayName ? *displayName : projectId.value_or("?");
-    review.scope = scope.value_or("?");
+    review.projectId = pooledWord(projectId.value_or("?"), texts);
+    review.projectName = pooledWord(displayName ? *displayName : projectId.value_or("?"), texts);
+    review.scope = pooledWord(scope.value_or("?"), texts);
     if (auto event = string(trigger, "event"))
-        review.triggerEvent = std::move(*event);
+        review.triggerEvent = pooledWord(*event, texts);
     else
-        review.triggerEvent = string(trigger, "source").value_or("?");
-    review.triggerSource = string(trigger, "source").value_or("");
-    review.model = string(root, "model").value_or("?");
+        review.triggerEvent = pooledWord(string(trigger, "source").value_or("?"), texts);
+    review.triggerSource = pooledWord(string(trigger, "source").value_or(""), texts);
+    review.model = pooledWord(string(root, "model").value_or("?"), texts);
     if (auto cost = number(member(root, "cost_usd"))) review.costUSD = *cost;
 
-    review.status = acked.contains(review.id) ? "read" : "unread";
+    review.status = pooledWord(acked.contains(review.id) ? "read" : "unread", texts);
     review.readerLanguage = language;
     if (language) {
         if (auto reader = member(root, "reader")) {

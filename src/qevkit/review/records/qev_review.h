@@ -13,6 +13,7 @@
 #include "qevkit/review/records/qev_optional_text.h"
 #include "qevkit/review/records/qev_record_stamp.h"
 #include "qevkit/review/records/qev_review_target.h"
+#include "qevkit/review/records/qev_shared_text.h"
 
 namespace qevkit {
 
@@ -24,19 +25,19 @@ namespace qevkit {
 struct QevReview {
     std::string id;  // identity; key of acknowledgements, claims and verdicts
     TimePoint createdAt;
-    std::string projectId;
-    std::string projectName;
-    std::string repoRoot;  // the root the record was read from
-    std::string scope;     // "last-work", "last-commit", "last-wave", ...
+    QevSharedText projectId;
+    QevSharedText projectName;
+    QevSharedText repoRoot;  // the root the record was read from
+    QevSharedText scope;     // "last-work", "last-commit", "last-wave", ...
     std::string headline;
-    std::string triggerEvent;
-    std::string triggerSource;  // "seed" marks a sample record
-    std::string model;
+    QevSharedText triggerEvent;
+    QevSharedText triggerSource;  // "seed" marks a sample record
+    QevSharedText model;
     std::optional<double> costUSD;
     bool panelComplete = false;
     std::vector<QevMemberResult> members;  // ascending by name when read
     std::string path;                      // the record file
-    std::string status;                    // "read" or "unread"
+    QevSharedText status;                  // "read" or "unread"
     std::optional<FindingLifecycle> lifecycle;
     std::optional<std::int64_t> panelExpected;
     QevOptionalText claimedRepoRoot;

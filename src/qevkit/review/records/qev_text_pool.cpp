@@ -41,6 +41,18 @@ void QevTextPool::intern(QevReview& review) {
     auto in = [this](QevOptionalText& text) {
         if (text && !text.block_->pooled.load(std::memory_order_relaxed)) text = intern(text);
     };
+    auto word = [this](QevSharedText& text) {
+        if (const auto& block = text.shared(); block && !block.block_->pooled.load(std::memory_order_relaxed))
+            text = QevSharedText(intern(block));
+    };
+    word(review.projectId);
+    word(review.projectName);
+    word(review.repoRoot);
+    word(review.scope);
+    word(review.triggerEvent);
+    word(review.triggerSource);
+    word(review.model);
+    word(review.status);
     // Texts that repeat across records; a finding's fingerprint and the
     // reader headline are each record's own and stay as they are.
     in(review.claimedRepoRoot);
@@ -56,12 +68,15 @@ void QevTextPool::intern(QevReview& review) {
         in(review.obsidianPanel->reason);
     }
     for (auto& member : review.members) {
+        word(member.name);
+        word(member.verdict);
         in(member.error);
         in(member.model);
         in(member.provider);
         in(member.effort);
         in(member.costSource);
         for (auto& finding : member.findings) {
+            word(finding.severity);
             in(finding.file);
             in(finding.domain);
             in(finding.evidence);

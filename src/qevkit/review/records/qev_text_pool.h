@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "qevkit/review/records/qev_optional_text.h"
+#include "qevkit/review/records/qev_shared_text.h"
 
 namespace qevkit {
 
@@ -30,7 +31,11 @@ public:
     QevOptionalText intern(const char* text) { return intern(std::string_view(text)); }
     // The same for a text already made; absent stays absent.
     QevOptionalText intern(const QevOptionalText& text);
-    // Every optional text of the review, its seats and findings, from the
+    // The pool's block for a text that is always there; the empty text
+    // needs none.
+    QevSharedText word(std::string_view text) { return text.empty() ? QevSharedText() : QevSharedText(intern(text)); }
+    QevSharedText word(const QevSharedText& text) { return QevSharedText(intern(text.shared())); }
+    // Every optional text and repeated word of the review, its seats and findings, from the
     // pool (those the reader already took from it stay as they are).
     void intern(QevReview& review);
     // Drops the blocks only the pool still holds.

@@ -65,6 +65,9 @@ QWidget* makeBylawDestination(AppState& state) {
     // The keyring is read on the pool; the screen draws again when it answers.
     parts.refreshVaultSummary = [&state] { state.refreshVaultSummaryOnPool(); };
     parts.diagnostics = [&state] { return state.diagnosticsReport(); };
+    parts.startDiagnostics = [&state](std::function<void(std::string)> done) {
+        state.startDiagnosticsReport(std::move(done));
+    };
     parts.openTeamSettings = [&state] { state.navigation().setPendingSettingsWindow(true); };
     parts.enrolment = [&state] { return state.team().enrolmentReading(); };
     parts.vaultTeamCount = [&state] { return state.team().vaultTeamCount(); };

@@ -435,7 +435,16 @@ void BylawScreenModel::copyHash(const std::string& label, const std::string& has
 }
 
 void BylawScreenModel::copyDiagnostics() {
-    const std::string report = parts_.diagnostics ? parts_.diagnostics() : std::string();
+    if (parts_.startDiagnostics) {
+        parts_.startDiagnostics([this, alive = alive_](std::string report) {
+            if (*alive) copyReport(report);
+        });
+        return;
+    }
+    copyReport(parts_.diagnostics ? parts_.diagnostics() : std::string());
+}
+
+void BylawScreenModel::copyReport(const std::string& report) {
     if (parts_.copy) parts_.copy(report);
     std::int64_t lines = 0;
     std::size_t start = 0;

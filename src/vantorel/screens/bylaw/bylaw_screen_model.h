@@ -33,6 +33,9 @@ struct BylawScreenParts {
     std::function<void(const std::string& path)> reveal;
     std::function<void()> refreshVaultSummary;
     std::function<std::string()> diagnostics;
+    // The report made off the GUI thread, handed to `done` on it; when set,
+    // asked instead of `diagnostics`.
+    std::function<void(std::function<void(std::string)> done)> startDiagnostics;
     std::function<void()> openTeamSettings;
     std::function<qevkit::TeamEnrolmentReading()> enrolment;
     std::function<std::int64_t()> vaultTeamCount;
@@ -173,6 +176,7 @@ public:
     void copyDiagnostics();
 
 private:
+    void copyReport(const std::string& report);
     // A finished pull taken in: the committed document, the acknowledgement, the feedback.
     void adoptPull(const qevkit::BylawCloudPull::Result& result);
     template <class T>

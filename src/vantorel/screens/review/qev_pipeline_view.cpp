@@ -371,12 +371,20 @@ void QevPipelineView::refreshRecord() {
 void QevPipelineView::showRecord(qevkit::RecordAnswer answer) {
     // The record is built afresh under the reader: the page stays where it
     // was, so a verdict pressed on an opened line leaves that line in place.
-    QScrollBar* bar = recordScroll_->verticalScrollBar();
-    const int kept = bar->value();
+    const int kept = recordScroll_->verticalScrollBar()->value();
     shown_ = std::move(answer.board);
     record_ = std::move(answer.record);
     recordMadeOn_ = answer.madeOn;
+    if (seatCardsOf_ != record_.seat) {
+        seatCardsOf_ = record_.seat;
+        seatCardsShown_ = kSeatCardsPage;
+    }
     toolbar_->setProjects(shown_->projects());
+    layRecordBody(kept);
+}
+
+void QevPipelineView::layRecordBody(int kept) {
+    QScrollBar* bar = recordScroll_->verticalScrollBar();
     if (ledgerView_) ledgerState_ = ledgerView_->viewState();
     clearLayout(bodyLayout_, {firstRun_, suggested_});
     shownSuggestedRoots_ = !state_.suggestedQevWatchRoots().empty();
@@ -463,6 +471,7 @@ QWidget* QevPipelineView::buildSeatFindings() {
                                                     });
                                                 }));
     const auto findings = shown->findings(record_.seat);
+    const std::size_t made = std::min(findings.size(), seatCardsShown_);
     const qevkit::TimePoint now = state_.context().clock->now();
     SeatCardEnvironment environment;
     auto hook = sendToLaneHook();
@@ -472,7 +481,8 @@ QWidget* QevPipelineView::buildSeatFindings() {
     // A review's long texts are read again once for all of its cards here,
     // not once per card.
     std::unordered_map<const qevkit::QevReview*, std::shared_ptr<const qevkit::QevReview>> withBodies;
-    for (qevkit::SeatFinding finding : findings) {
+    for (std::size_t at = 0; at < made; ++at) {
+        qevkit::SeatFinding finding = findings[at];
         auto [known, fresh] = withBodies.try_emplace(finding.review.get());
         if (fresh) {
             auto whole = qevkit::QevFindingBodies::whole(finding.review);
@@ -497,6 +507,28 @@ QWidget* QevPipelineView::buildSeatFindings() {
             {finding, finding.review, context, openFile, verdictControl(finding, shown->verdict(finding))},
             environment);
         column->addWidget(card);
+    }
+    if (made < findings.size()) {
+        const std::size_t left = findings.size() - made;
+        const std::string more = L10n::shared().t(
+            "vl.qev.seatMoreCards",
+            {{"count", std::to_string(std::min(left, kSeatCardsPage))}, {"left", std::to_string(left)}});
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(12, 0, 12, 0);
+        // Laid again after the press has returned: the button goes with the
+        // body it is in.
+        row->addWidget(console::textButton(more, qevkitui::kitFont(11, qevkit::FontWeight::medium), Theme::signal,
+                                           "qev-seat-more-cards", [this] {
+                                               QMetaObject::invokeMethod(
+                                                   this,
+                                                   [this] {
+                                                       seatCardsShown_ += kSeatCardsPage;
+                                                       layRecordBody(recordScroll_->verticalScrollBar()->value());
+                                                   },
+                                                   Qt::QueuedConnection);
+                                           }));
+        row->addStretch(1);
+        column->addLayout(row);
     }
     if (findings.empty()) {
         const qevkit::ReviewSeat seat = *record_.seat;

@@ -91,6 +91,8 @@ public:
     std::thread::id recordMadeOn() const { return recordMadeOn_; }
     // Records of at most this many reviews are made in place.
     static constexpr std::size_t kReviewsMadeInPlace = vantorel::kReviewsMadeInPlace;
+    // A seat's cards made at first, and made further at each "more".
+    static constexpr std::size_t kSeatCardsPage = 40;
     LaneComposeSheet* laneComposer() const { return sheet_; }
 
     // The hook the finding actions call to write a finding into a lane: the
@@ -115,6 +117,8 @@ private:
     void syncLaneComposer();
     QWidget* buildRecordBody();
     QWidget* buildSeatFindings();
+    // Lays the body of the record shown afresh, the page kept at `kept`.
+    void layRecordBody(int kept);
     QWidget* buildLedger();
     qevkit::SeatVerdictControl verdictControl(const qevkit::SeatFinding& finding,
                                               std::optional<qevkit::QevSeatVerdictKind> current);
@@ -135,6 +139,11 @@ private:
     std::shared_ptr<const qevkit::SeatBoard> shown_;
     qevkit::RecordModel record_;
     std::thread::id recordMadeOn_;
+    // How many of the chosen seat's cards are made, and for which seat: a
+    // seat with thousands of findings makes its first page, the rest on
+    // asking.
+    std::size_t seatCardsShown_ = kSeatCardsPage;
+    std::optional<qevkit::ReviewSeat> seatCardsOf_;
     // The ledger's opened lines and show-all survive the record's rebuilds.
     LedgerViewState ledgerState_;
     QPointer<FindingsLedgerView> ledgerView_;

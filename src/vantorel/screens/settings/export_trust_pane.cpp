@@ -1,6 +1,7 @@
 #include "vantorel/screens/settings/export_trust_pane.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/kit_l10n.h"
@@ -114,7 +115,14 @@ ExportTrustPane::ExportTrustPane(Parts parts, QWidget* parent) : QWidget(parent)
 }
 
 void ExportTrustPane::copyDiagnostics() {
-    const std::string report = parts_.state.diagnosticsReport();
+    // Made on the worker pool: it reads the keyring.
+    QPointer<ExportTrustPane> self(this);
+    parts_.state.startDiagnosticsReport([self](std::string report) {
+        if (self) self->copyReport(report);
+    });
+}
+
+void ExportTrustPane::copyReport(const std::string& report) {
     if (parts_.copyText) parts_.copyText(report);
     parts_.view.update(
         [&report](SettingsViewState& v) { v.diagnosticsNote = qevkit::ExportTrustTab::diagnosticsNote(report); });

@@ -25,6 +25,7 @@ public:
     explicit ExportTrustPane(Parts parts, QWidget* parent = nullptr);
 
     void copyDiagnostics();
+    void copyReport(const std::string& report);
 
 private:
     void drawNotes();

@@ -126,10 +126,7 @@ std::shared_ptr<const DataExportService::Taken> DataExportService::take(ExportKi
     s.stats = t->history.stats;
     if (kind == ExportKind::fleet) {
         s.selfTrack = n.selfTrackStatus ? n.selfTrackStatus(t->config) : std::nullopt;
-        if (parts_.refreshVaultSummary)
-            t->vault = [read = n.readTeamVault, endpoint = parts_.config.teamCloudEndpoint()] {
-                return qevkit::TeamVault::summarize(read ? read(endpoint) : qevkit::TeamVaultRead{});
-            };
+        t->vault = vaultReader();
         t->diagnostics = diagnosticsDraft(t->sessions, t->config, t->rootHealth);
         t->supportFolder = parts_.supportFolder;
         t->home = parts_.home;
@@ -142,15 +139,10 @@ qevkit::ExportSnapshot DataExportService::completed(const Taken& taken) {
     if (taken.diagnostics) {
         s.notifyQueuePending =
             static_cast<std::int64_t>(qevkit::QevNotifyQueue::listPending(taken.supportFolder, s.generatedAt).size());
-        DiagnosticsDraft draft = *taken.diagnostics;
-        if (taken.vault) {
-            const qevkit::TeamVaultSummary vault = taken.vault();
-            draft.facts.enrolment = vault.reading();
-            draft.facts.activeVaultTeamShort = vault.activeTeamShort;
-        }
         // The report quotes error texts and summaries: it passes the same
         // scrubber as every other free text of the file.
-        s.diagnosticsText = qevkit::ExportScrub::scrubText(diagnosticsText(draft, taken.home));
+        s.diagnosticsText =
+            qevkit::ExportScrub::scrubText(diagnosticsText(*taken.diagnostics, taken.vault, taken.home));
     }
     return s;
 }
@@ -269,6 +261,51 @@ std::string DataExportService::diagnosticsReport() const {
     return diagnosticsText(
         diagnosticsDraft(parts_.live.liveSessions(), parts_.configuration.qevConfig(), parts_.reviews.qevRootHealth()),
         parts_.home);
+}
+
+void DataExportService::startDiagnosticsReport(QObject* receiver, std::function<void(std::string)> done) const {
+    // What the draft's spans point into, kept with it until the text is made.
+    struct Held {
+        std::vector<qevkit::LiveSession> sessions;
+        qevkit::QevConfig config;
+        std::vector<qevkit::QevRootHealth> rootHealth;
+        std::optional<DiagnosticsDraft> draft;
+        std::function<qevkit::TeamVaultSummary()> vault;
+        std::string home;
+    };
+    auto held = std::make_shared<Held>();
+    held->sessions = parts_.live.liveSessions();
+    held->config = parts_.configuration.qevConfig();
+    held->rootHealth = parts_.reviews.qevRootHealth();
+    held->draft = diagnosticsDraft(held->sessions, held->config, held->rootHealth);
+    held->vault = vaultReader();
+    held->home = parts_.home;
+    auto make = [held] { return diagnosticsText(*held->draft, held->vault, held->home); };
+    if (!parts_.pool) {
+        if (done) done(make());
+        return;
+    }
+    parts_.pool->run(receiver, std::move(make), [done = std::move(done)](std::string report) {
+        if (done) done(std::move(report));
+    });
+}
+
+std::function<qevkit::TeamVaultSummary()> DataExportService::vaultReader() const {
+    if (!parts_.refreshVaultSummary) return {};
+    return [read = parts_.neighbours.readTeamVault, endpoint = parts_.config.teamCloudEndpoint()] {
+        return qevkit::TeamVault::summarize(read ? read(endpoint) : qevkit::TeamVaultRead{});
+    };
+}
+
+std::string DataExportService::diagnosticsText(DiagnosticsDraft draft,
+                                               const std::function<qevkit::TeamVaultSummary()>& vault,
+                                               const std::string& home) {
+    if (vault) {
+        const qevkit::TeamVaultSummary summary = vault();
+        draft.facts.enrolment = summary.reading();
+        draft.facts.activeVaultTeamShort = summary.activeTeamShort;
+    }
+    return diagnosticsText(draft, home);
 }
 
 std::string DataExportService::diagnosticsText(const DiagnosticsDraft& draft, const std::string& home) {

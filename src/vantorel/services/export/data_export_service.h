@@ -14,6 +14,8 @@
 #include "qevkit/foundation/core/clock.h"
 #include "vantorel/services/neighbours/export_neighbours.h"
 
+class QObject;
+
 namespace qevkit {
 class Defaults;
 class Config;
@@ -104,6 +106,11 @@ public:
     nlohmann::json payload(qevkit::ExportKind kind, bool includeKestruneBodies) const;
     // The plain-text diagnostics report; refreshes the team-vault summary first.
     std::string diagnosticsReport() const;
+    // The same report made off the GUI thread: the state's facts are taken
+    // here, the keyring and the disk are read on the pool, and `done` gets
+    // the report on the GUI thread while `receiver` lives. Without a pool,
+    // made in place.
+    void startDiagnosticsReport(QObject* receiver, std::function<void(std::string)> done) const;
 
 private:
     struct Taken;
@@ -116,6 +123,13 @@ private:
     // the session-history tool are, which agent surfaces are present): on
     // any thread.
     static std::string diagnosticsText(const DiagnosticsDraft& draft, const std::string& home);
+    // The same with the team vault's summary read first, when there is a
+    // reader.
+    static std::string diagnosticsText(DiagnosticsDraft draft, const std::function<qevkit::TeamVaultSummary()>& vault,
+                                       const std::string& home);
+    // Reads the team vault's summary from the keyring where it is called;
+    // none when the state reads no vault.
+    std::function<qevkit::TeamVaultSummary()> vaultReader() const;
     // The snapshot whole: a fleet export's disk reads done here, on the
     // thread that makes the text.
     static qevkit::ExportSnapshot completed(const Taken& taken);

@@ -36,6 +36,11 @@ void ApplicationStateBridge::exportData(const ShellExport& entry) {
 
 std::optional<std::string> ApplicationStateBridge::diagnosticsReport() { return state_.diagnosticsReport(); }
 
+bool ApplicationStateBridge::startDiagnosticsReport(std::function<void(std::string)> done) {
+    state_.startDiagnosticsReport(std::move(done));
+    return true;
+}
+
 ShellStatus ApplicationStateBridge::status() const {
     ShellStatus status;
     status.env = state_.activity().envCheck();

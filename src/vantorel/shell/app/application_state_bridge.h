@@ -25,6 +25,7 @@ public:
     bool canExport() const override { return true; }
     void exportData(const ShellExport& entry) override;
     std::optional<std::string> diagnosticsReport() override;
+    bool startDiagnosticsReport(std::function<void(std::string)> done) override;
 
 private:
     AppState& state_;

@@ -66,6 +66,12 @@ public:
 
     // The plain-text diagnostics report; none when the state cannot make one.
     virtual std::optional<std::string> diagnosticsReport() { return std::nullopt; }
+    // Starts the report off the GUI thread, `done` getting it on the GUI
+    // thread; false when the state makes it only in place.
+    virtual bool startDiagnosticsReport(std::function<void(std::string)> done) {
+        (void)done;
+        return false;
+    }
 
     // The context part of the window title (a project filter, a number of
     // teams); empty when the destination has none.

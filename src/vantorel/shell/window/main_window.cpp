@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -304,7 +305,15 @@ void MainWindowView::revealLatestHandoff() {
 // local report: where the window is and what the state knows. The Copied
 // mark shows under the Help menu once the clipboard holds the report.
 void MainWindowView::copyDiagnostics() {
-    const QString report = diagnosticsReport();
+    // Made on the worker pool where the state can: it reads the keyring.
+    QPointer<MainWindowView> self(this);
+    const bool started = context_.state.startDiagnosticsReport([self](std::string report) {
+        if (self) self->copyReport(qtext(report));
+    });
+    if (!started) copyReport(diagnosticsReport());
+}
+
+void MainWindowView::copyReport(const QString& report) {
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->setText(report);
     if (clipboard->text() != report) return;

@@ -82,6 +82,7 @@ private:
     void syncTitle();
     void setRefreshing(bool refreshing);
     void copyDiagnostics();
+    void copyReport(const QString& report);
     QString diagnosticsReport() const;
     void revealLatestHandoff();
     bool copyLatestHandoff();

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -583,6 +584,42 @@ TEST_F(Console, AChosenSeatShowsItsFindingsInsteadOfTheLedger) {
     EXPECT_TRUE(view.console().filters().showRead);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(view.findChildren<vantorel::SeatFindingCard*>().size(), 1);
+}
+
+TEST_F(Console, ASeatWithManyFindingsMakesItsFirstCardsAndTheRestOnAsking) {
+    const std::size_t page = QevPipelineView::kSeatCardsPage;
+    const std::size_t total = 2 * page + 5;
+    hubtest::Record many{.id = "qev_a_many", .createdAt = "2025-03-03T10:00:00Z", .projectName = "alpha"};
+    for (std::size_t i = 1; i < total; ++i) many.findings.push_back({"zen", "LOW", "Finding " + std::to_string(i)});
+    hubtest::writeRecord(alpha, many);
+    auto& state = loaded();
+    QevPipelineView view(state);
+    view.show();
+    view.findChild<QComboBox*>("findings-review-seat")->setCurrentIndex(3);  // Duz
+    auto cardCount = [&view] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return static_cast<std::size_t>(view.findChildren<vantorel::SeatFindingCard*>().size());
+    };
+    EXPECT_EQ(cardCount(), page);
+    auto* more = view.findChild<QPushButton*>("qev-seat-more-cards");
+    ASSERT_TRUE(more);
+    EXPECT_EQ(more->text().toStdString(),
+              "Show " + std::to_string(page) + " more (" + std::to_string(total - page) + " not shown)");
+    more->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cardCount(), 2 * page);
+    more = view.findChild<QPushButton*>("qev-seat-more-cards");
+    ASSERT_TRUE(more);
+    EXPECT_EQ(more->text().toStdString(), "Show 5 more (5 not shown)");
+    more->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cardCount(), total);
+    EXPECT_FALSE(view.findChild<QPushButton*>("qev-seat-more-cards"));
+
+    // Another seat starts again from its first page.
+    view.findChild<QComboBox*>("findings-review-seat")->setCurrentIndex(0);
+    view.findChild<QComboBox*>("findings-review-seat")->setCurrentIndex(3);
+    EXPECT_EQ(cardCount(), page);
 }
 
 TEST_F(Console, AVerdictGivenOnASeatFindingLandsInTheStoreAndShowsOnTheRow) {

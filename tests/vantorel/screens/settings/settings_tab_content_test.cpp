@@ -167,7 +167,8 @@ TEST_F(SettingsTabContent, EnrolmentFromTheSettingsTabStoresCredentials) {
     auto* invite = tab->findChild<QLineEdit*>("settings-invite-code");
     ASSERT_TRUE(enrol && invite);
     EXPECT_FALSE(enrol->isEnabled());
-    EXPECT_EQ(settingsTextOf(tab, "settings-team-cloud-state"), "Not enrolled — this computer runs on its device law only.");
+    EXPECT_EQ(settingsTextOf(tab, "settings-team-cloud-state"),
+              "Not enrolled — this computer runs on its device law only.");
 
     // A pasted device bearer is refused before anything is sent.
     QTest::keyClicks(invite, "vld_0123456789");
@@ -247,7 +248,7 @@ TEST_F(SettingsTabContent, ExportAndTrustCopiesDiagnosticsAndOpensFindings) {
     makeHub();
     auto window = open(SettingsTab::exportTrust);
     window->content()->findChild<QAbstractButton*>("settings-copy-diagnostics")->click();
-    EXPECT_FALSE(copied.empty());
+    EXPECT_TRUE(hubtest::waitUntil([&] { return !copied.empty(); }));
     EXPECT_TRUE(settingsTextOf(window->content(), "settings-diagnostics-note").startsWith("Copied "));
     for (const char* id : {"settings-export-live", "settings-export-fleet", "settings-export-kestrune-meta"})
         EXPECT_TRUE(window->content()->findChild<QAbstractButton*>(id)) << id;

@@ -214,6 +214,41 @@ TEST_F(ExportTest, DiagnosticsRefreshTheVaultSummaryFirst) {
     EXPECT_TRUE(report.ends_with("key_material=never_included"));
 }
 
+TEST_F(ExportTest, TheReportMadeOnThePoolReadsTheKeyringThereAndSaysTheSame) {
+    hubtest::Hub other;
+    std::thread::id readOn;
+    AppState& s = other.make([&](HubContext& context) {
+        context.neighbours.exports.readTeamVault = [&](const std::string&) {
+            readOn = std::this_thread::get_id();
+            qevkit::TeamVaultRead read;
+            read.failure = qevkit::TeamVaultRead::Failure{-25293};
+            return read;
+        };
+    });
+    // The surface doctor's first answer in, so both reports see the same.
+    ASSERT_TRUE(hubtest::waitUntil([&] { return s.surfaces().qevSurfaceDoctor().has_value(); }));
+    std::optional<std::string> report;
+    s.startDiagnosticsReport([&](std::string made) { report = std::move(made); });
+    EXPECT_FALSE(report.has_value());
+    ASSERT_TRUE(hubtest::waitUntil([&] { return report.has_value(); }));
+    EXPECT_NE(readOn, std::this_thread::get_id());
+    EXPECT_NE(report->find("\nteam_vault_enrolled=not_measured\nteam_vault_read_status=-25293\n"), std::string::npos);
+    EXPECT_TRUE(report->ends_with("key_material=never_included"));
+    // The answer given in place says the same, but for its stamp.
+    auto unstamped = [](const std::string& text) {
+        std::string out;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            const std::string line = text.substr(start, end - start);
+            if (!line.starts_with("generated_at=")) out += line + "\n";
+            start = end + 1;
+        }
+        return out;
+    };
+    EXPECT_EQ(unstamped(*report), unstamped(s.diagnosticsReport()));
+}
+
 }  // namespace
 
 namespace {
