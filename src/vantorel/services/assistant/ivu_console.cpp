@@ -25,6 +25,11 @@ struct IvuConsole::SessionBox {
           session(ivukit::IvuHostLease(parts.assistantHome, parts.pid, parts.bundleId, parts.isAlive, *clock, 10.0),
                   parts.requestRelease, *clock) {}
 
+    void letGo() {
+        std::lock_guard guard(mutex);
+        session.releaseRequested();
+    }
+
     ivukit::IvuHostSession::Role settle() {
         std::lock_guard guard(mutex);
         session.tick();
@@ -52,7 +57,7 @@ private:
 IvuConsole::IvuConsole(Parts parts, QObject* parent)
     : QObject(parent),
       parts_(std::move(parts)),
-      facts_(std::make_shared<IvuConsoleFactsBox>()),
+      facts_(parts_.facts ? parts_.facts : std::make_shared<IvuConsoleFactsBox>()),
       context_(std::make_shared<IvuConsoleContext>(parts_.context, facts_)),
       session_(std::make_shared<SessionBox>(parts_)) {}
 
@@ -132,6 +137,10 @@ void IvuConsole::applyRole(const ivukit::IvuHostSession::Role& role) {
     if (parts_.posture) parts_.posture->setHosting(role.hosting);
     const std::optional<std::string_view> key = ivukit::hostElsewhereKey(role);
     state_.setHostElsewhere(key ? std::optional(qevkit::L10n::shared().t(*key)) : std::nullopt);
+}
+
+void IvuConsole::releaseRequested() {
+    parts_.worker([session = session_] { session->letGo(); });
 }
 
 void IvuConsole::refreshFleetKind(std::function<void()> done) {

@@ -51,6 +51,8 @@ public:
         std::function<void(std::function<void()>)> worker;  // runs a task off the GUI thread
         // The review data's fact source; the console adds its own facts.
         std::shared_ptr<ivukit::IvuContextProviding> context;
+        // Where the attached state's facts go; none: a box of the console's own.
+        std::shared_ptr<IvuConsoleFactsBox> facts;
         // The voice, ask session and microphone posture; each may be none
         // (a console without a voice speaks nothing).
         std::shared_ptr<ivukit::IvuVoiceRuntime> voice;
@@ -77,6 +79,8 @@ public:
     void tick(std::function<void()> done = {});
     // Reads the fleet's state (off the GUI thread) and publishes it.
     void refreshFleetKind(std::function<void()> done = {});
+    // Another program asked the holder of the lease to let go.
+    void releaseRequested();
     // Gives the console the application's state; the launcher calls it once.
     void attach(IvuConsoleAttachment attachment);
     bool attached() const { return attached_; }
@@ -122,6 +126,8 @@ public:
     // on the scheduler, after the caller returned.
     IvuConsole* launch(const std::function<std::unique_ptr<IvuConsole>()>& make);
     IvuConsole* shared() const { return shared_.get(); }
+    // At quit: the console goes before the parts the application holds for it.
+    void end() { shared_.reset(); }
     // The application's state, `owner` while it lives: attached now when the
     // console is there, else at launch (not when it was destroyed by then).
     void offer(QObject* owner, std::function<IvuConsoleAttachment()> attachment);

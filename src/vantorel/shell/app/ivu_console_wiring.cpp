@@ -1,0 +1,49 @@
+#include "vantorel/shell/app/ivu_console_wiring.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QObject>
+#include <vector>
+
+#include "qevkit/foundation/core/name_table.h"
+#include "vantorel/hub/app_state.h"
+#include "vantorel/state/configuration/configuration_state.h"
+#include "vantorel/state/navigation/navigation_state.h"
+#include "vantorel/state/navigation/sidebar_item.h"
+#include "vantorel/state/reviews/reviews_state.h"
+
+namespace vantorel {
+
+std::string loginName() {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+        return found->pw_name;
+    return {};
+}
+
+IvuConsoleAttachment ivuConsoleAttachment(AppState& state, std::function<void()> bringForward) {
+    IvuConsoleAttachment attachment;
+    attachment.startNotifyDrain = [&state] { state.startQevNotifyDrain(); };
+    attachment.openRoute = [&state, bringForward = std::move(bringForward)](const std::string& route) {
+        const std::optional<SidebarItem> item = qevkit::fromRawValue<SidebarItem>(route);
+        if (!item) return;
+        state.navigation().setSidebarSelection(*item);
+        if (bringForward) bringForward();
+    };
+    return attachment;
+}
+
+void feedIvuLiveContext(AppState& state, const std::shared_ptr<IvuLiveContext>& context) {
+    auto publish = [&state, weak = std::weak_ptr<IvuLiveContext>(context)] {
+        if (auto live = weak.lock())
+            live->publish({state.reviews().sharedReviews(), state.configuration().qevConfig().watchRoots});
+    };
+    publish();
+    QObject::connect(&state.reviews(), &ReviewsState::qevReviewsChanged, &state.reviews(), publish);
+    QObject::connect(&state.configuration(), &ConfigurationState::qevConfigChanged, &state.configuration(), publish);
+}
+
+}  // namespace vantorel
