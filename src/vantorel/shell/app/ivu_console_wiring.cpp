@@ -8,6 +8,7 @@
 
 #include "qevkit/foundation/core/name_table.h"
 #include "vantorel/hub/app_state.h"
+#include "vantorel/services/neighbours/hub_neighbours.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/navigation/sidebar_item.h"
@@ -34,6 +35,17 @@ IvuConsoleAttachment ivuConsoleAttachment(AppState& state, std::function<void()>
         if (bringForward) bringForward();
     };
     return attachment;
+}
+
+std::function<void(const qevkit::QevNotifyQueue::Item&)> ivuDropHandOver(IvuHost& host) {
+    return
+        [&host](const qevkit::QevNotifyQueue::Item& item) { host.yield(ivukit::IvuHostEvent::drop(ivuDropOf(item))); };
+}
+
+void tellIvuHostOfLaneMessages(HubNeighbours& neighbours, IvuHost& host) {
+    neighbours.tellAssistantOfLaneMessage = [&host](const qevkit::LaneMessage& message) {
+        host.yield(ivukit::IvuHostEvent::lane(message.sender));
+    };
 }
 
 void feedIvuLiveContext(AppState& state, const std::shared_ptr<IvuLiveContext>& context) {

@@ -194,13 +194,9 @@ int runApplication(int argc, char** argv) {
     // Each review banner posted, and each new lane-bus message, reaches the
     // assistant through its switchboard.
     installReviewNotifyDrain(hub.neighbours, notifications, paths.supportFolder, hub.clock, normalizeDeepLink,
-                             [](const qevkit::QevNotifyQueue::Item& item) {
-                                 IvuHost::process().yield(ivukit::IvuHostEvent::drop(ivuDropOf(item)));
-                             });
+                             ivuDropHandOver(IvuHost::process()));
     installLaneBusBanners(hub.neighbours, notifications, paths.supportFolder, hub.clock);
-    hub.neighbours.tellAssistantOfLaneMessage = [](const qevkit::LaneMessage& message) {
-        IvuHost::process().yield(ivukit::IvuHostEvent::lane(message.sender));
-    };
+    tellIvuHostOfLaneMessages(hub.neighbours, IvuHost::process());
     installDirectives(hub.neighbours, paths, notifications, hub.clock);
     installSessionInbox(hub.neighbours, qevkit::QevSessionInject::Places::of(paths), hub.clock,
                         agentPlatformSurfaces());
