@@ -8,6 +8,7 @@
 #include "ivukit/voice/posture/ivu_mic_posture.h"
 #include "ivukit/voice/runtime/ivu_voice_runtime.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "vantorel/services/assistant/ivu_console_orb_panel.h"
 #include "vantorel/services/assistant/ivu_host.h"
 
 namespace vantorel {
@@ -62,6 +63,7 @@ IvuConsole::IvuConsole(Parts parts, QObject* parent)
       session_(std::make_shared<SessionBox>(parts_)) {}
 
 IvuConsole::~IvuConsole() {
+    orbPanel_.reset();
     if (nextTick_) parts_.scheduler->cancel(*nextTick_);
     if (target_) switchboard().install(nullptr);
 }
@@ -87,6 +89,9 @@ void IvuConsole::start() {
     QPointer<IvuConsole> self(this);
     tick([self] {
         if (!self) return;
+        if (self->parts_.voice && self->parts_.orbHotKeys)
+            self->orbPanel_ =
+                std::make_unique<IvuConsoleOrbPanel>(*self, self->parts_.assistantHome, *self->parts_.orbHotKeys);
         self->refreshFleetKind([self] {
             if (self) self->scheduleLoop();
         });

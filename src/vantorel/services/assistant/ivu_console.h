@@ -11,6 +11,7 @@
 #include "ivukit/console/switchboard/ivu_switchboard.h"
 #include "ivukit/voice/host/ivu_host_lease.h"
 #include "ivukit/voice/host/ivu_host_session.h"
+#include "ivukit/voice/hotkeys/ivu_hot_key.h"
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/core/scheduler.h"
 #include "vantorel/services/assistant/ivu_console_attachment.h"
@@ -24,6 +25,8 @@ class IvuVoiceRuntime;
 }  // namespace ivukit
 
 namespace vantorel {
+
+class IvuConsoleOrbPanel;
 
 // The assistant's folder: `<support folder>/ivu`, the support folder being
 // $XDG_DATA_HOME/Vantorel.
@@ -58,6 +61,8 @@ public:
         std::shared_ptr<ivukit::IvuVoiceRuntime> voice;
         std::shared_ptr<ivukit::IvuAskSession> ask;
         std::shared_ptr<ivukit::IvuMicPosture> posture;
+        // The desktop's hot keys for the floating orb's chord; none: no orb.
+        std::optional<ivukit::IvuHotKeyService> orbHotKeys;
         // Where the console's target is installed; none: the process's `IvuHost`.
         ivukit::IvuSwitchboard* switchboard = nullptr;
     };
@@ -70,6 +75,9 @@ public:
     // The context the ask session should use: the base with the console's facts.
     std::shared_ptr<IvuConsoleContext> context() const { return context_; }
     std::shared_ptr<IvuConsoleFactsBox> factsBox() const { return facts_; }
+    // The floating orb, made by `start` after the first tick; none before,
+    // and in a console without a voice or hot keys.
+    IvuConsoleOrbPanel* orbPanel() const { return orbPanel_.get(); }
 
     // Installs the event target, watches the settings, ticks once, refreshes
     // the fleet and starts the loop. A second start does nothing.
@@ -107,6 +115,7 @@ private:
     bool started_ = false;
     bool attached_ = false;
     std::optional<qevkit::Scheduler::TaskId> nextTick_;
+    std::unique_ptr<IvuConsoleOrbPanel> orbPanel_;
 
     ivukit::IvuSwitchboard& switchboard();
     void scheduleLoop();
