@@ -90,6 +90,12 @@ TEST(IvuConsoleWiring, AnIntentForDecisionsSelectsThatRoute) {
     int broughtForward = 0;
     console.attach(vantorel::ivuConsoleAttachment(state, [&] { ++broughtForward; }));
 
+    // The application's decisions reach the sheet, counted once scanned.
+    const auto sheet = console.context()->factSheet("what did we decide?");
+    ASSERT_TRUE(sheet.console);
+    EXPECT_TRUE(sheet.console->decisions.empty());
+    EXPECT_EQ(sheet.console->decisionsTracked, std::nullopt);
+
     ask->ask("open decisions", false);
     EXPECT_EQ(state.navigation().sidebarSelection(), vantorel::SidebarItem::decisions);
     EXPECT_EQ(broughtForward, 1);
