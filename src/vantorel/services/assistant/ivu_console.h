@@ -20,6 +20,7 @@
 
 namespace ivukit {
 class IvuAskSession;
+class IvuListenerSlot;
 class IvuMicPosture;
 class IvuVoiceRuntime;
 }  // namespace ivukit
@@ -61,6 +62,9 @@ public:
         std::shared_ptr<ivukit::IvuVoiceRuntime> voice;
         std::shared_ptr<ivukit::IvuAskSession> ask;
         std::shared_ptr<ivukit::IvuMicPosture> posture;
+        // Where the speech input goes once the microphone is ready; none
+        // in a console without a voice.
+        std::shared_ptr<ivukit::IvuListenerSlot> slot;
         // The desktop's hot keys for the floating orb's chord; none: no orb.
         std::optional<ivukit::IvuHotKeyService> orbHotKeys;
         // Where the console's target is installed; none: the process's `IvuHost`.

@@ -154,6 +154,7 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     parts.voice = runtime;
     parts.ask = session;
     parts.posture = posture;
+    parts.slot = slot;
     parts.orbHotKeys = held->hotKeys->service();
     made.console = std::make_unique<IvuConsole>(std::move(parts));
     QPointer<IvuConsole> console(made.console.get());
