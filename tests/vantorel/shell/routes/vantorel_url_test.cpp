@@ -59,3 +59,36 @@ TEST(UrlParts, SchemeMustBeValid) {
     EXPECT_EQ(parts->host, "host");
     EXPECT_EQ(parts->path, "/p/q");
 }
+
+TEST(VantorelUrl, TheAssistantsSummonsGrammar) {
+    using Kind = VantorelUrlResolution::Kind;
+    const std::optional<VantorelUrlResolution> summon = VantorelUrlResolution::of(Kind::summonIvu);
+    const std::optional<VantorelUrlResolution> invalid = VantorelUrlResolution::of(Kind::invalid);
+    const std::optional<VantorelUrlResolution> none;
+    struct Case {
+        const char* url;
+        std::optional<VantorelUrlResolution> expected;
+    };
+    const Case cases[] = {
+        {"vantorel://ivu", summon},
+        {"VANTOREL://IVU/", summon},
+        {"vantorel://ivu//", invalid},
+        {"vantorel://ivu/settings?x=1#top", invalid},
+        {"vantorel://ivu#frag", invalid},
+        {"vantorel:ivu", invalid},
+        {"vantorel:///ivu/", invalid},
+        {"vantorel://ivu@elsewhere.example", invalid},
+        {"vantorel://ivu:80@elsewhere.example/", invalid},
+        {"vantorel://ivuish", none},
+        {"vantorel://ivu2", none},
+        {"vantorel://ivu-beta", none},
+        {"vantorel://ivu_x", none},
+        {"vantorel://ivu.example", none},
+        {"vantorel://main", none},
+        {"vantorel:", none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(resolveIvuSummons(c.url), c.expected);
+    }
+}
