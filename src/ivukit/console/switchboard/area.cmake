@@ -1,0 +1,1 @@
+vantorel_area(DEPS ivukit_voice_coordinator qevkit_foundation_core)

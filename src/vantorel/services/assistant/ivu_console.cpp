@@ -1,0 +1,213 @@
+#include "vantorel/services/assistant/ivu_console.h"
+
+#include <array>
+#include <mutex>
+#include <string_view>
+
+#include "ivukit/brain/session/ivu_ask_session.h"
+#include "ivukit/voice/posture/ivu_mic_posture.h"
+#include "ivukit/voice/runtime/ivu_voice_runtime.h"
+#include "qevkit/foundation/l10n/l10n.h"
+#include "vantorel/services/assistant/ivu_host.h"
+
+namespace vantorel {
+
+std::string ivuAssistantHome(const std::string& supportFolder) { return supportFolder + "/ivu"; }
+
+// The host session and its clock; used only from one worker task at a time.
+struct IvuConsole::SessionBox {
+    std::shared_ptr<const qevkit::Clock> clock;
+    std::mutex mutex;
+    ivukit::IvuHostSession session;
+
+    SessionBox(const Parts& parts)
+        : clock(parts.clock),
+          session(ivukit::IvuHostLease(parts.assistantHome, parts.pid, parts.bundleId, parts.isAlive, *clock, 10.0),
+                  parts.requestRelease, *clock) {}
+
+    ivukit::IvuHostSession::Role settle() {
+        std::lock_guard guard(mutex);
+        session.tick();
+        return session.role();
+    }
+};
+
+// The console's receiver in the switchboard; holds the console weakly.
+class IvuConsole::Target final : public ivukit::IvuHostTarget {
+public:
+    explicit Target(IvuConsole* console) : console_(console) {}
+    void notify(const ivukit::IvuDrop& drop, std::function<void()> done) override {
+        if (!console_) return done();
+        console_->receive(drop, std::move(done));
+    }
+    void laneMessage(const std::string& sender, std::function<void()> done) override {
+        if (console_) console_->announceLane(sender);
+        done();
+    }
+
+private:
+    QPointer<IvuConsole> console_;
+};
+
+IvuConsole::IvuConsole(Parts parts, QObject* parent)
+    : QObject(parent),
+      parts_(std::move(parts)),
+      facts_(std::make_shared<IvuConsoleFactsBox>()),
+      context_(std::make_shared<IvuConsoleContext>(parts_.context, facts_)),
+      session_(std::make_shared<SessionBox>(parts_)) {}
+
+IvuConsole::~IvuConsole() {
+    if (nextTick_) parts_.scheduler->cancel(*nextTick_);
+    if (target_) switchboard().install(nullptr);
+}
+
+ivukit::IvuSwitchboard& IvuConsole::switchboard() {
+    if (parts_.switchboard) return *parts_.switchboard;
+    return IvuHost::process().switchboard();
+}
+
+bool IvuConsole::isRoute(const std::string& name) {
+    static constexpr std::array<std::string_view, 5> routes{"overview", "findings", "bylaw", "decisions", "team"};
+    for (std::string_view route : routes)
+        if (route == name) return true;
+    return false;
+}
+
+void IvuConsole::start() {
+    if (started_) return;
+    started_ = true;
+    target_ = std::make_shared<Target>(this);
+    switchboard().install(target_);
+    if (parts_.voice) parts_.voice->startWatchingSettings();
+    QPointer<IvuConsole> self(this);
+    tick([self] {
+        if (!self) return;
+        self->refreshFleetKind([self] {
+            if (self) self->scheduleLoop();
+        });
+    });
+}
+
+void IvuConsole::scheduleLoop() {
+    QPointer<IvuConsole> self(this);
+    nextTick_ = parts_.scheduler->postAfter(
+        std::chrono::duration_cast<std::chrono::milliseconds>(ivukit::IvuConsoleCadence::tick), [self] {
+            if (self) self->loopPass();
+        });
+}
+
+void IvuConsole::loopPass() {
+    nextTick_.reset();
+    QPointer<IvuConsole> self(this);
+    tick([self] {
+        if (!self) return;
+        if (self->cadence_.countPass())
+            self->refreshFleetKind([self] {
+                if (self) self->scheduleLoop();
+            });
+        else
+            self->scheduleLoop();
+    });
+}
+
+void IvuConsole::tick(std::function<void()> done) {
+    QPointer<IvuConsole> self(this);
+    std::weak_ptr<qevkit::Scheduler> gui = parts_.scheduler;
+    parts_.worker([session = session_, gui, self, done = std::move(done)]() mutable {
+        const ivukit::IvuHostSession::Role role = session->settle();
+        auto scheduler = gui.lock();
+        if (!scheduler) return;
+        scheduler->post([self, role, done = std::move(done)] {
+            if (!self) return;
+            self->applyRole(role);
+            if (done) done();
+        });
+    });
+}
+
+void IvuConsole::applyRole(const ivukit::IvuHostSession::Role& role) {
+    state_.setHosting(role.hosting);
+    // The posture ends listening and silences speech while another speaks;
+    // it is told on every tick.
+    if (parts_.posture) parts_.posture->setHosting(role.hosting);
+    const std::optional<std::string_view> key = ivukit::hostElsewhereKey(role);
+    state_.setHostElsewhere(key ? std::optional(qevkit::L10n::shared().t(*key)) : std::nullopt);
+}
+
+void IvuConsole::refreshFleetKind(std::function<void()> done) {
+    QPointer<IvuConsole> self(this);
+    std::weak_ptr<qevkit::Scheduler> gui = parts_.scheduler;
+    // The base context: the console's own facts are not gathered for this.
+    parts_.worker([base = parts_.context, gui, self, done = std::move(done)]() mutable {
+        const qevkit::HonestState::Kind kind =
+            base ? ivukit::fleetKindOf(base->factSheet(std::string())) : qevkit::HonestState::Kind::neverOpened;
+        auto scheduler = gui.lock();
+        if (!scheduler) return;
+        scheduler->post([self, kind, done = std::move(done)] {
+            if (!self) return;
+            self->state_.setFleetKind(kind);
+            emit self->fleetKindRead(kind);
+            if (done) done();
+        });
+    });
+}
+
+void IvuConsole::attach(IvuConsoleAttachment attachment) {
+    if (attached_) return;
+    attached_ = true;
+    attachment_ = std::move(attachment);
+    if (attachment_.startNotifyDrain) attachment_.startNotifyDrain();
+    if (parts_.ask && attachment_.openRoute) {
+        auto open = attachment_.openRoute;
+        parts_.ask->onOpen = [open](const std::string& route) {
+            if (isRoute(route)) open(route);
+        };
+    }
+    facts_->install(attachment_.consoleFacts);
+}
+
+void IvuConsole::receive(const ivukit::IvuDrop& drop, std::function<void()> done) {
+    // Another program speaks for the assistant: nothing is said here.
+    if (!state_.hosting()) return done();
+    if (drop.plain || !attachment_.plainLookup) {
+        if (parts_.voice) parts_.voice->notify(drop);
+        return done();
+    }
+    QPointer<IvuConsole> self(this);
+    attachment_.plainLookup(drop.key, [self, drop, done = std::move(done)](std::optional<ivukit::IvuPlainFacts> facts) {
+        ivukit::IvuDrop told = drop;
+        if (facts) told.plain = std::move(facts);
+        if (self && self->parts_.voice) self->parts_.voice->notify(told);
+        done();
+    });
+}
+
+void IvuConsole::announceLane(const std::string& sender) {
+    if (state_.hosting() && parts_.voice) parts_.voice->announceLane(sender);
+}
+
+IvuConsoleLauncher& IvuConsoleLauncher::process() {
+    static IvuConsoleLauncher launcher;
+    return launcher;
+}
+
+IvuConsole* IvuConsoleLauncher::launch(const std::function<std::unique_ptr<IvuConsole>()>& make) {
+    if (shared_) return shared_.get();
+    shared_ = make();
+    if (pending_ && pendingOwner_) shared_->attach(pending_());
+    pending_ = nullptr;
+    pendingOwner_.clear();
+    QPointer<IvuConsole> console(shared_.get());
+    shared_->parts().scheduler->post([console] {
+        if (console) console->start();
+    });
+    return shared_.get();
+}
+
+void IvuConsoleLauncher::offer(QObject* owner, std::function<IvuConsoleAttachment()> attachment) {
+    if (shared_) return shared_->attach(attachment());
+    pendingOwner_ = owner;
+    pending_ = std::move(attachment);
+}
+
+}  // namespace vantorel
