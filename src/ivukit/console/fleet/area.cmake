@@ -1,1 +1,1 @@
-vantorel_area(DEPS ivukit_facts_sheet ivukit_voice_host qevkit_review_seats qevkit_foundation_core)
+vantorel_area(DEPS ivukit_facts_sheet ivukit_voice_host)
