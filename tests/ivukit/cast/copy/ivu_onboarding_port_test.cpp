@@ -1,4 +1,5 @@
 #include "ivukit/cast/copy/ivu_onboarding_port.h"
+#include "ivukit/cast/copy/ivu_onboarding_state_chip.h"
 
 #include <gtest/gtest.h>
 
@@ -105,4 +106,13 @@ TEST(IvuOnboardingPortTest, PersonasComeInTableOrderWithTheirSamplesAndVoices) {
     EXPECT_TRUE(ivu->voice);
     IvuOnboardingPort uncast([] { return nullptr; }, nullptr, "ivu");
     EXPECT_FALSE(uncast.personas().front().voice);
+}
+
+TEST(IvuOnboardingPortTest, TheStateChipSaysNotMeasuredWithoutAState) {
+    using HK = qevkit::HonestState::Kind;
+    EXPECT_EQ(ivukit::OnboardingStateChipFace::of(std::nullopt),
+              (ivukit::OnboardingStateChipFace{HK::neverOpened, "Not measured here"}));
+    for (const HK kind : {HK::neverOpened, HK::partiallyReviewed, HK::completeClean, HK::completeWithFindings})
+        EXPECT_EQ(ivukit::OnboardingStateChipFace::of(kind),
+                  (ivukit::OnboardingStateChipFace{kind, qevkit::word(kind)}));
 }
