@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "ivukit/wording/explicit/ivu_explicit_corpus_vault.h"
+#include "support/team/device_credentials_stand_in.h"
 #include "support/team/loopback_team_cloud_http.h"
 #include "support/team/private_session_bus.h"
 #include "support/test_env.h"
@@ -35,10 +36,7 @@ struct CorpusCloud {
         return [this, enrolled](const std::string& endpoint) -> std::optional<qevkit::TeamDeviceCredentials> {
             ++credentialReads;
             if (!enrolled) return std::nullopt;
-            qevkit::TeamDeviceCredentials c;
-            c.endpoint = endpoint;
-            c.deviceToken = "tok-1";
-            return c;
+            return testsupport::enrolledDevice(endpoint, "tok-1");
         };
     }
 };

@@ -7,6 +7,7 @@
 
 #include "ivukit/wording/explicit/ivu_explicit_corpus.h"
 #include "support/appupdate/loopback_https.h"
+#include "support/team/device_credentials_stand_in.h"
 #include "support/test_env.h"
 #include "vantorel/services/teamcloud/curl_team_cloud_http.h"
 
@@ -33,10 +34,7 @@ struct HttpsCorpusCloud {
         return {[this] { return std::optional<std::string>(peer.url("")); },
                 [file = ca.caFile] { return std::make_unique<vantorel::CurlTeamCloudHttp>(file); },
                 [](const std::string& endpoint) -> std::optional<qevkit::TeamDeviceCredentials> {
-                    qevkit::TeamDeviceCredentials c;
-                    c.endpoint = endpoint;
-                    c.deviceToken = "tok-https";
-                    return c;
+                    return testsupport::enrolledDevice(endpoint, "tok-https");
                 }};
     }
 };
