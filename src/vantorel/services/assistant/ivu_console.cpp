@@ -8,6 +8,7 @@
 #include "ivukit/voice/posture/ivu_mic_posture.h"
 #include "ivukit/voice/runtime/ivu_voice_runtime.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "vantorel/services/assistant/ivu_console_orb_panel.h"
 #include "vantorel/services/assistant/ivu_host.h"
 
 namespace vantorel {
@@ -24,6 +25,11 @@ struct IvuConsole::SessionBox {
         : clock(parts.clock),
           session(ivukit::IvuHostLease(parts.assistantHome, parts.pid, parts.bundleId, parts.isAlive, *clock, 10.0),
                   parts.requestRelease, *clock) {}
+
+    void letGo() {
+        std::lock_guard guard(mutex);
+        session.releaseRequested();
+    }
 
     ivukit::IvuHostSession::Role settle() {
         std::lock_guard guard(mutex);
@@ -52,11 +58,12 @@ private:
 IvuConsole::IvuConsole(Parts parts, QObject* parent)
     : QObject(parent),
       parts_(std::move(parts)),
-      facts_(std::make_shared<IvuConsoleFactsBox>()),
+      facts_(parts_.facts ? parts_.facts : std::make_shared<IvuConsoleFactsBox>()),
       context_(std::make_shared<IvuConsoleContext>(parts_.context, facts_)),
       session_(std::make_shared<SessionBox>(parts_)) {}
 
 IvuConsole::~IvuConsole() {
+    orbPanel_.reset();
     if (nextTick_) parts_.scheduler->cancel(*nextTick_);
     if (target_) switchboard().install(nullptr);
 }
@@ -82,6 +89,9 @@ void IvuConsole::start() {
     QPointer<IvuConsole> self(this);
     tick([self] {
         if (!self) return;
+        if (self->parts_.voice && self->parts_.orbHotKeys)
+            self->orbPanel_ =
+                std::make_unique<IvuConsoleOrbPanel>(*self, self->parts_.assistantHome, *self->parts_.orbHotKeys);
         self->refreshFleetKind([self] {
             if (self) self->scheduleLoop();
         });
@@ -132,6 +142,10 @@ void IvuConsole::applyRole(const ivukit::IvuHostSession::Role& role) {
     if (parts_.posture) parts_.posture->setHosting(role.hosting);
     const std::optional<std::string_view> key = ivukit::hostElsewhereKey(role);
     state_.setHostElsewhere(key ? std::optional(qevkit::L10n::shared().t(*key)) : std::nullopt);
+}
+
+void IvuConsole::releaseRequested() {
+    parts_.worker([session = session_] { session->letGo(); });
 }
 
 void IvuConsole::refreshFleetKind(std::function<void()> done) {

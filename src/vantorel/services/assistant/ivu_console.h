@@ -11,6 +11,7 @@
 #include "ivukit/console/switchboard/ivu_switchboard.h"
 #include "ivukit/voice/host/ivu_host_lease.h"
 #include "ivukit/voice/host/ivu_host_session.h"
+#include "ivukit/voice/hotkeys/ivu_hot_key.h"
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/core/scheduler.h"
 #include "vantorel/services/assistant/ivu_console_attachment.h"
@@ -24,6 +25,8 @@ class IvuVoiceRuntime;
 }  // namespace ivukit
 
 namespace vantorel {
+
+class IvuConsoleOrbPanel;
 
 // The assistant's folder: `<support folder>/ivu`, the support folder being
 // $XDG_DATA_HOME/Vantorel.
@@ -51,11 +54,15 @@ public:
         std::function<void(std::function<void()>)> worker;  // runs a task off the GUI thread
         // The review data's fact source; the console adds its own facts.
         std::shared_ptr<ivukit::IvuContextProviding> context;
+        // Where the attached state's facts go; none: a box of the console's own.
+        std::shared_ptr<IvuConsoleFactsBox> facts;
         // The voice, ask session and microphone posture; each may be none
         // (a console without a voice speaks nothing).
         std::shared_ptr<ivukit::IvuVoiceRuntime> voice;
         std::shared_ptr<ivukit::IvuAskSession> ask;
         std::shared_ptr<ivukit::IvuMicPosture> posture;
+        // The desktop's hot keys for the floating orb's chord; none: no orb.
+        std::optional<ivukit::IvuHotKeyService> orbHotKeys;
         // Where the console's target is installed; none: the process's `IvuHost`.
         ivukit::IvuSwitchboard* switchboard = nullptr;
     };
@@ -68,6 +75,9 @@ public:
     // The context the ask session should use: the base with the console's facts.
     std::shared_ptr<IvuConsoleContext> context() const { return context_; }
     std::shared_ptr<IvuConsoleFactsBox> factsBox() const { return facts_; }
+    // The floating orb, made by `start` after the first tick; none before,
+    // and in a console without a voice or hot keys.
+    IvuConsoleOrbPanel* orbPanel() const { return orbPanel_.get(); }
 
     // Installs the event target, watches the settings, ticks once, refreshes
     // the fleet and starts the loop. A second start does nothing.
@@ -77,6 +87,8 @@ public:
     void tick(std::function<void()> done = {});
     // Reads the fleet's state (off the GUI thread) and publishes it.
     void refreshFleetKind(std::function<void()> done = {});
+    // Another program asked the holder of the lease to let go.
+    void releaseRequested();
     // Gives the console the application's state; the launcher calls it once.
     void attach(IvuConsoleAttachment attachment);
     bool attached() const { return attached_; }
@@ -103,6 +115,7 @@ private:
     bool started_ = false;
     bool attached_ = false;
     std::optional<qevkit::Scheduler::TaskId> nextTick_;
+    std::unique_ptr<IvuConsoleOrbPanel> orbPanel_;
 
     ivukit::IvuSwitchboard& switchboard();
     void scheduleLoop();
@@ -122,6 +135,8 @@ public:
     // on the scheduler, after the caller returned.
     IvuConsole* launch(const std::function<std::unique_ptr<IvuConsole>()>& make);
     IvuConsole* shared() const { return shared_.get(); }
+    // At quit: the console goes before the parts the application holds for it.
+    void end() { shared_.reset(); }
     // The application's state, `owner` while it lives: attached now when the
     // console is there, else at launch (not when it was destroyed by then).
     void offer(QObject* owner, std::function<IvuConsoleAttachment()> attachment);

@@ -8,6 +8,17 @@
 
 namespace vantorel {
 
+ivukit::IvuDrop ivuDropOf(const qevkit::QevNotifyQueue::Item& item) {
+    ivukit::IvuDrop drop;
+    drop.key = item.id;
+    drop.project = item.project;
+    drop.severity = item.severity;
+    drop.reviewed = item.reviewed;
+    drop.partial = item.partial;
+    drop.headline = item.headline;
+    return drop;
+}
+
 IvuHost& IvuHost::process() {
     static IvuHost* host = [] {
         auto scheduler = std::make_shared<QtScheduler>();

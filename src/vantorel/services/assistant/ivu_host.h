@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ivukit/console/switchboard/ivu_switchboard.h"
+#include "qevkit/notifications/queue/notify_item.h"
 
 namespace vantorel {
 
@@ -10,6 +11,11 @@ namespace vantorel {
 // reach the installed target on the GUI thread, one at a time, in yield
 // order; producers never wait and need not know whether the assistant is up.
 // The summons is a Qt signal: whoever shows the assistant window listens.
+// The assistant's drop for a review banner just posted: the queued item's
+// identifier as its key, with its project, severity, review marks and
+// headline; no plain facts yet.
+ivukit::IvuDrop ivuDropOf(const qevkit::QevNotifyQueue::Item& item);
+
 class IvuHost final : public QObject {
     Q_OBJECT
 public:

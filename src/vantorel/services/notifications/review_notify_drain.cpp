@@ -11,7 +11,8 @@ namespace vantorel {
 
 void installReviewNotifyDrain(HubNeighbours& neighbours, DesktopNotifications& notifications,
                               const std::string& supportFolder, std::shared_ptr<const qevkit::Clock> clock,
-                              qevkit::QevNotifyQueue::LinkNormalizer normalize) {
+                              qevkit::QevNotifyQueue::LinkNormalizer normalize,
+                              std::function<void(const qevkit::QevNotifyQueue::Item&)> handToAssistant) {
     neighbours.bannerDeliveryAllowed = [&notifications](const qevkit::QevConfig& config) {
         return config.desktopNotifications &&
                notifications.authorization() == DesktopNotifications::Authorization::authorized;
@@ -23,7 +24,7 @@ void installReviewNotifyDrain(HubNeighbours& neighbours, DesktopNotifications& n
         std::set<std::string> posted;
     };
     auto memory = std::make_shared<Memory>();
-    neighbours.drainReviewNotifyQueue = [&notifications, supportFolder, clock, normalize, memory](
+    neighbours.drainReviewNotifyQueue = [&notifications, supportFolder, clock, normalize, memory, handToAssistant](
                                             bool post, const qevkit::QevConfig& config) {
         std::lock_guard guard(memory->lock);
         const qevkit::TimePoint now = clock->now();
@@ -38,6 +39,7 @@ void installReviewNotifyDrain(HubNeighbours& neighbours, DesktopNotifications& n
                 return desk->routeDrop(item, at);
             };
         c.normalizeLink = normalize;
+        c.handToAssistant = handToAssistant;
         const int handled = qevkit::QevNotifyQueue::drainAndPost(supportFolder, memory->posted, post, c, now);
         if (post)
             if (auto digest = desk->takeDigestIfDue(now)) notifications.postDigestAndWait(*digest);

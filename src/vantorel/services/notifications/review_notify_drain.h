@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,9 +17,11 @@ class DesktopNotifications;
 // server has an owner; each pass drains the queue through the desk of the
 // support folder, posts the digest when due and saves the desk's memory.
 // The drain runs on a worker thread and waits there for each banner's
-// answer. `notifications` must outlive the hub.
+// answer. `notifications` must outlive the hub. Each banner posted is handed
+// to `handToAssistant` too (from the worker thread), when given.
 void installReviewNotifyDrain(HubNeighbours& neighbours, DesktopNotifications& notifications,
                               const std::string& supportFolder, std::shared_ptr<const qevkit::Clock> clock,
-                              qevkit::QevNotifyQueue::LinkNormalizer normalize);
+                              qevkit::QevNotifyQueue::LinkNormalizer normalize,
+                              std::function<void(const qevkit::QevNotifyQueue::Item&)> handToAssistant = {});
 
 }  // namespace vantorel

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLocale>
 #include <QPointer>
 #include <QTimer>
@@ -39,6 +40,9 @@
 #include "vantorel/screens/surfacehealth/surface_health_presenter.h"
 #include "vantorel/screens/surfacehealth/surface_health_sheet.h"
 #include "vantorel/services/appupdate/app_update_service.h"
+#include "vantorel/services/assistant/ivu_console_assembly.h"
+#include "vantorel/services/assistant/ivu_host.h"
+#include "vantorel/services/assistant/ivu_live_context.h"
 #include "vantorel/services/bylaw/bylaw_drift_driver.h"
 #include "vantorel/services/continuity/continuity_launch.h"
 #include "vantorel/services/directives/directive_hooks.h"
@@ -49,8 +53,10 @@
 #include "vantorel/services/surfaces/session_inbox_hooks.h"
 #include "vantorel/services/teamcloud/team_cloud_hooks.h"
 #include "vantorel/services/vault/notes_vault_hooks.h"
+#include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/shell/app/application_state_bridge.h"
 #include "vantorel/shell/app/build_facts.h"
+#include "vantorel/shell/app/ivu_console_wiring.h"
 #include "vantorel/shell/app/settings_hosting.h"
 #include "vantorel/shell/app/signal_pipe.h"
 #include "vantorel/shell/app/single_instance.h"
@@ -185,10 +191,12 @@ int runApplication(int argc, char** argv) {
         std::error_code noFolder;
         hub.currentDirectory = std::filesystem::current_path(noFolder).string();
     }
-    installReviewNotifyDrain(hub.neighbours, notifications, paths.supportFolder, hub.clock, normalizeDeepLink);
-    // New lane-bus messages too; the assistant's word about them waits for
-    // the assistant's host.
+    // Each review banner posted, and each new lane-bus message, reaches the
+    // assistant through its switchboard.
+    installReviewNotifyDrain(hub.neighbours, notifications, paths.supportFolder, hub.clock, normalizeDeepLink,
+                             ivuDropHandOver(IvuHost::process()));
     installLaneBusBanners(hub.neighbours, notifications, paths.supportFolder, hub.clock);
+    tellIvuHostOfLaneMessages(hub.neighbours, IvuHost::process());
     installDirectives(hub.neighbours, paths, notifications, hub.clock);
     installSessionInbox(hub.neighbours, qevkit::QevSessionInject::Places::of(paths), hub.clock,
                         agentPlatformSurfaces());
@@ -314,6 +322,40 @@ int runApplication(int argc, char** argv) {
     SingleWindow assistant(makeAssistantWindow);
     QObject::connect(&window, &MainWindowView::settingsWindowRequested, &window, [&] { settings.open(); });
     QObject::connect(&window, &MainWindowView::assistantWindowRequested, &window, [&] { assistant.open(); });
+    // The in-process summons, from links and the assistant's own actions.
+    QObject::connect(&IvuHost::process(), &IvuHost::summoned, &window, [&] { assistant.open(); });
+
+    // The assistant's console, once the main window is up: its parts are made
+    // on the GUI thread, its reads on the worker pool. The application's
+    // state is attached to it once.
+    auto ivuContext = std::make_shared<IvuLiveContext>(paths.home, loginName());
+    feedIvuLiveContext(appState, ivuContext);
+    IvuConsoleLauncher::process().offer(&appState,
+                                        [&] { return ivuConsoleAttachment(appState, [&] { window.bringForward(); }); });
+    const std::shared_ptr<qevkit::Scheduler> guiScheduler(&scheduler, [](qevkit::Scheduler*) {});
+    WorkerPool ivuWorkers(2);
+    IvuConsoleAssembly ivuAssembly;
+    QObject::connect(
+        &window, &MainWindowView::firstShown, &appState,
+        [&] {
+            IvuConsoleLauncher::process().launch([&] {
+                ivuAssembly = IvuConsoleAssembly::make(
+                    {paths.home, paths.supportFolder,
+                     QDir(QCoreApplication::applicationDirPath() + "/..").absolutePath().toStdString(), guiScheduler,
+                     [&ivuWorkers](std::function<void()> task) {
+                         ivuWorkers.run(
+                             qApp,
+                             [task = std::move(task)] {
+                                 task();
+                                 return 0;
+                             },
+                             [](int) {});
+                     },
+                     ivuContext});
+                return std::move(ivuAssembly.console);
+            });
+        },
+        Qt::QueuedConnection);
     QObject::connect(&window, &MainWindowView::quitRequested, &app, &QApplication::quit, Qt::QueuedConnection);
 
     QObject::connect(&notifications, &DesktopNotifications::openRequested, &window,
@@ -324,7 +366,7 @@ int runApplication(int argc, char** argv) {
     });
 
     UrlRouter router([&](const std::optional<std::string>& link) { window.openOnDeepLink(link); },
-                     [&] { assistant.open(); });
+                     [] { IvuHost::process().summon(); });
     ApplicationService application([&] { window.bringForward(); },
                                    [&](const QStringList& uris) { router.handleOpen(uris); });
     ShellService shell(
@@ -342,7 +384,7 @@ int runApplication(int argc, char** argv) {
     popoverActions.profileMenu = [&](QWidget* parent) -> QWidget* {
         return new ProfileMenu({appState, [&] { settings.open(); }}, parent);
     };
-    popoverActions.openAssistant = [&] { assistant.open(); };
+    popoverActions.openAssistant = [] { IvuHost::process().summon(); };
     popoverActions.quit = [] { QApplication::quit(); };
     popoverActions.checkEnvironment = [&] { state.checkEnvironment(); };
     popoverActions.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -367,6 +409,8 @@ int runApplication(int argc, char** argv) {
     // then the quit handoff, which also leaves the clean-quit marker.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] {
         continuity.markCleanQuit();
+        // The assistant ends before the parts it holds.
+        IvuConsoleLauncher::process().end();
         // Banners still unanswered keep no drain from ending.
         notifications.shutDown();
         appState.maybeAutoHandoff("quit");

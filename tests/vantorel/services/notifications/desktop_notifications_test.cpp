@@ -29,10 +29,12 @@
 #include "qevkit/notifications/policy/notification_preferences.h"
 #include "qevkit/notifications/queue/notify_queue.h"
 #include "support/test_env.h"
+#include "vantorel/services/assistant/ivu_host.h"
 #include "vantorel/services/neighbours/hub_neighbours.h"
 #include "vantorel/services/notifications/lane_bus_banners.h"
 #include "vantorel/services/notifications/notification_response.h"
 #include "vantorel/services/notifications/review_notify_drain.h"
+#include "vantorel/services/scheduling/qt_scheduler.h"
 #include "vantorel/services/session_bus_standin.h"
 #include "vantorel/shell/routes/vantorel_url.h"
 #include "vantorel/state/navigation/navigation_state.h"
@@ -134,7 +136,7 @@ TEST(DesktopNotificationsOnBus, UnderPrivateSessionBus) {
     ASSERT_TRUE(bus.waitForFinished(120'000));
     const QByteArray output = bus.readAll();
     EXPECT_EQ(bus.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 5 tests")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 6 tests")) << output.toStdString();
 }
 
 struct OnSessionBus : ::testing::Test {
@@ -144,13 +146,28 @@ struct OnSessionBus : ::testing::Test {
     vantorel::HubNeighbours neighbours;
     qevkit::QevConfig config;
     std::unique_ptr<vantorel::DesktopNotifications> notifications;
+    // The assistant's side: what its target was handed, on the GUI thread.
+    struct DropsHeard final : ivukit::IvuHostTarget {
+        std::vector<ivukit::IvuDrop> drops;
+        void notify(const ivukit::IvuDrop& drop, std::function<void()> done) override {
+            drops.push_back(drop);
+            done();
+        }
+        void laneMessage(const std::string&, std::function<void()> done) override { done(); }
+    };
+    std::shared_ptr<DropsHeard> heard = std::make_shared<DropsHeard>();
+    vantorel::IvuHost assistant{std::make_shared<vantorel::QtScheduler>()};
 
     void SetUp() override {
         if (!onPrivateBus()) GTEST_SKIP() << "runs under dbus-run-session, started by DesktopNotificationsOnBus";
         notifications = std::make_unique<vantorel::DesktopNotifications>(QDBusConnection::sessionBus(),
                                                                          vantorel::normalizeDeepLink);
+        assistant.install(heard);
         vantorel::installReviewNotifyDrain(neighbours, *notifications, support, std::make_shared<qevkit::SystemClock>(),
-                                           vantorel::normalizeDeepLink);
+                                           vantorel::normalizeDeepLink,
+                                           [this](const qevkit::QevNotifyQueue::Item& item) {
+                                               assistant.yield(ivukit::IvuHostEvent::drop(vantorel::ivuDropOf(item)));
+                                           });
         vantorel::installLaneBusBanners(neighbours, *notifications, support, std::make_shared<qevkit::SystemClock>());
     }
     void TearDown() override {
@@ -234,6 +251,24 @@ TEST_F(OnSessionBus, AHighDropIsShownOnceAndItsActionOpensTheFindings) {
     ASSERT_EQ(QDBusConnection::sessionBus().call(click, QDBus::Block, 3000).type(), QDBusMessage::ReplyMessage);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return navigation.sidebarSelection() == vantorel::SidebarItem::findings; }, 5000));
+}
+
+TEST_F(OnSessionBus, ADrainedBannerReachesTheAssistantAsADrop) {
+    startServer();
+    workerDrops(qevkit::QevNotifyQueue::Folders::in(support).queue, "1.json");
+    EXPECT_EQ(pass(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard->drops.size() == 1; }, 5000));
+    const ivukit::IvuDrop& drop = heard->drops[0];
+    EXPECT_FALSE(drop.key.empty());
+    EXPECT_EQ(drop.project, "shop");
+    EXPECT_EQ(drop.severity, "HIGH");
+    EXPECT_EQ(drop.reviewed, true);
+    EXPECT_EQ(drop.headline, "2 HIGH on api.ts <script>");
+    EXPECT_EQ(drop.plain, std::nullopt);
+    // Shown once: the next pass hands nothing more over.
+    EXPECT_EQ(pass(), 0);
+    QTest::qWait(50);
+    EXPECT_EQ(heard->drops.size(), 1u);
 }
 
 TEST_F(OnSessionBus, WithoutAServerAHighDropEndsInMissed) {

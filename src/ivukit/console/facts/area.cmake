@@ -1,0 +1,1 @@
+vantorel_area(DEPS ivukit_facts_sheet ivukit_brain_context ivukit_wording_speakability ivukit_personas_cast qevkit_decisions_record qevkit_bylaw_reach qevkit_foundation_l10n)

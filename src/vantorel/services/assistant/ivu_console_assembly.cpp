@@ -1,0 +1,169 @@
+#include "vantorel/services/assistant/ivu_console_assembly.h"
+
+#include <unistd.h>
+
+#include "ivukit/brain/history/ivu_history_store.h"
+#include "ivukit/brain/keeping/ivu_history_binding.h"
+#include "ivukit/brain/session/ivu_ask_session.h"
+#include "ivukit/facts/model/ivu_response_length_source.h"
+#include "ivukit/voice/calls/ivu_call_detector.h"
+#include "ivukit/voice/casting/ivu_casting.h"
+#include "ivukit/voice/posture/ivu_mic_posture.h"
+#include "ivukit/voice/sidecar/ivu_sidecar_install.h"
+#include "ivuoutbound/http/ivu_local_model_transport.h"
+#include "ivuoutbound/providers/host/zephra_ai_ivu_host.h"
+#include "qevkit/foundation/l10n/english_floor.h"
+#include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/shared/settings/shared_settings.h"
+#include "vantorel/services/ivuhistory/dbus_history_clears.h"
+#include "vantorel/services/voice/dbus_host_release.h"
+#include "vantorel/services/voice/dbus_system_ends.h"
+#include "vantorel/services/voice/ivu_voice_assembly.h"
+#include "vantorel/services/voice/pulse_call_probe.h"
+#include "vantorel/services/voice/xcb_hot_keys.h"
+
+namespace vantorel {
+
+struct IvuConsoleAssembly::Held {
+    std::shared_ptr<const qevkit::Clock> clock = std::make_shared<qevkit::SystemClock>();
+    IvuVoiceAssembly voice;
+    std::unique_ptr<XcbHotKeys> hotKeys;
+    std::unique_ptr<DBusSystemEnds> systemEnds;
+    std::unique_ptr<DBusHostRelease> release;
+    std::shared_ptr<void> releaseHeard;
+    std::unique_ptr<DBusHistoryClears> clears;
+    std::unique_ptr<ivukit::IvuHistoryBinding> history;
+    std::uint64_t historySettings = 0;
+};
+
+IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
+    IvuConsoleAssembly made;
+    auto held = std::make_shared<Held>();
+    made.held = held;
+    const std::string assistantHome = ivuAssistantHome(inputs.supportFolder);
+    auto shared =
+        std::make_shared<const qevkit::SharedSettings>(qevkit::SharedSettings::inSupportFolder(inputs.supportFolder));
+    auto length = std::make_shared<const ivukit::IvuSharedLength>(shared);
+
+    // The voice: its runtime answers in the application's language as it is now.
+    IvuVoiceAssembly::Inputs voiceInputs;
+    voiceInputs.scheduler = inputs.scheduler;
+    voiceInputs.assistantFolder = assistantHome;
+    voiceInputs.home = inputs.home;
+    voiceInputs.install =
+        ivukit::IvuSidecarInstall::standard(inputs.installPrefix, ivukit::IvuSidecarInstall::espeakDataFolders());
+    voiceInputs.locale = [] { return std::string(qevkit::rawValue(qevkit::L10n::shared().locale())); };
+    voiceInputs.casting = ivukit::IvuCasting::live(inputs.supportFolder);
+    voiceInputs.length = length;
+    voiceInputs.call = std::make_shared<const ivukit::IvuCallDetector>(pulseCallProbe(), ::getpid());
+    voiceInputs.clock = held->clock;
+    held->voice = IvuVoiceAssembly::make(voiceInputs);
+    const std::shared_ptr<ivukit::IvuVoiceRuntime> runtime = held->voice.runtime;
+    const std::shared_ptr<ivukit::IvuListenerSlot> slot = held->voice.slot;
+
+    // The microphone posture over the runtime, the slot and the desktop's chords.
+    held->hotKeys = std::make_unique<XcbHotKeys>();
+    std::weak_ptr<ivukit::IvuVoiceRuntime> weakRuntime = runtime;
+    ivukit::IvuMicPosture::Voice postureVoice;
+    postureVoice.settings = [weakRuntime] {
+        auto r = weakRuntime.lock();
+        return r ? r->settings() : ivukit::IvuSettings{};
+    };
+    postureVoice.update = [weakRuntime](const std::function<void(ivukit::IvuSettings&)>& change) {
+        if (auto r = weakRuntime.lock()) r->update(change);
+    };
+    postureVoice.setChordTaken = [weakRuntime](bool taken) {
+        if (auto r = weakRuntime.lock()) r->setChordTaken(taken);
+    };
+    postureVoice.setInputLevel = [weakRuntime](float level) {
+        if (auto r = weakRuntime.lock()) r->setInputLevel(level);
+    };
+    postureVoice.refreshVoice = [weakRuntime] {
+        if (auto r = weakRuntime.lock()) r->refreshVoice();
+    };
+    ivukit::IvuMicPosture::Listener listener;
+    listener.start = [slot](ivukit::IvuMicMode mode) { return slot->start(mode); };
+    listener.stop = [slot] { slot->stop(); };
+    auto posture = std::make_shared<ivukit::IvuMicPosture>(
+        postureVoice, listener, [] { return std::optional<qevkit::TimePoint>(); }, held->hotKeys->service(),
+        *inputs.scheduler, *held->clock);
+    std::weak_ptr<ivukit::IvuMicPosture> weakPosture = posture;
+    held->systemEnds = std::make_unique<DBusSystemEnds>([weakPosture](ivukit::IvuMicPosture::Ended ended) {
+        if (auto p = weakPosture.lock()) p->systemEnded(ended);
+    });
+
+    // The ask session: the console's facts over the base context, the
+    // providers' engine chosen on a worker (it reads the keyring).
+    auto facts = std::make_shared<IvuConsoleFactsBox>();
+    ivukit::IvuAskSession::Collaborators ask;
+    ask.model = "gemma4:latest";
+    ask.context = std::make_shared<IvuConsoleContext>(inputs.context, facts);
+    ask.persona = [weakRuntime] {
+        auto r = weakRuntime.lock();
+        return r ? r->persona() : ivukit::IvuPersona{};
+    };
+    ask.router = std::make_shared<const ivukit::IvuIntentRouter>(
+        ivukit::IvuIntentRouter::standardDestinations(qevkit::L10n::shared()),
+        [] { return std::chrono::system_clock::now(); }, qevkit::L10n::shared(), qevkit::EnglishFloor::table());
+    ask.length = length;
+    ask.transport = std::make_shared<ivuoutbound::IvuLocalModelTransport>();
+    ask.engine = ivuoutbound::ZephraAIIvuHost::source(*shared);
+    ask.chooseOnWorker = true;
+    ask.gui = inputs.scheduler.get();
+    ask.worker = inputs.worker;
+    ask.now = [] { return std::chrono::system_clock::now(); };
+    ask.language = [] { return qevkit::L10n::shared().locale(); };
+    ask.patterns = std::make_shared<const ivukit::IvuSpeechPatterns::Hooks>(assistantHome);
+    auto session = std::make_shared<ivukit::IvuAskSession>(std::move(ask));
+    std::weak_ptr<ivukit::IvuAskSession> weakSession = session;
+    session->onThinking = [weakRuntime](bool thinking) {
+        if (auto r = weakRuntime.lock()) r->setThinking(thinking);
+    };
+    session->onAnswer = [weakRuntime](const ivukit::IvuTurn& turn, bool spoken) {
+        if (!spoken || turn.role != ivukit::IvuTurn::Role::ivu) return;
+        const std::string text = turn.text();
+        if (text.empty()) return;
+        if (auto r = weakRuntime.lock()) r->hear(text, "ivu.answer", std::nullopt, {});
+    };
+
+    // The conversation kept in history.json; clears heard from other processes.
+    held->clears = std::make_unique<DBusHistoryClears>();
+    auto store = std::make_shared<const ivukit::IvuHistoryStore>(
+        assistantHome, [clears = held->clears.get()] { clears->postCleared(); });
+    held->history = std::make_unique<ivukit::IvuHistoryBinding>(*session);
+    held->history->bind(
+        store, runtime->settings(), runtime->settingsOutcome(), {},
+        [clears = held->clears.get()](std::function<void()> heard) { return clears->observeClears(std::move(heard)); });
+    held->historySettings =
+        runtime->settingsChanges([history = held->history.get(), weakRuntime](const ivukit::IvuSettings& settings) {
+            if (auto r = weakRuntime.lock()) history->settingsChanged(settings, r->settingsOutcome());
+        });
+
+    // The host lease's release request, posted and heard on the session bus.
+    held->release = std::make_unique<DBusHostRelease>();
+    IvuConsole::Parts parts;
+    parts.home = inputs.home;
+    parts.assistantHome = assistantHome;
+    parts.pid = ::getpid();
+    parts.requestRelease = [release = held->release.get()] { release->post(); };
+    parts.clock = held->clock;
+    parts.scheduler = inputs.scheduler;
+    parts.worker = inputs.worker;
+    parts.context = inputs.context;
+    parts.facts = facts;
+    parts.voice = runtime;
+    parts.ask = session;
+    parts.posture = posture;
+    parts.orbHotKeys = held->hotKeys->service();
+    made.console = std::make_unique<IvuConsole>(std::move(parts));
+    QPointer<IvuConsole> console(made.console.get());
+    held->releaseHeard = held->release->observe([console] {
+        if (console) console->releaseRequested();
+    });
+    posture->onError = [console](const ivukit::IvuUnavailable& why) {
+        if (console) console->state().setMicError(std::string(why.phrase()));
+    };
+    return made;
+}
+
+}  // namespace vantorel

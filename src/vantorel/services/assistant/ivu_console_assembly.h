@@ -1,0 +1,35 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "vantorel/services/assistant/ivu_console.h"
+
+namespace vantorel {
+
+// The assistant as this application puts it together at start-up, on the
+// GUI thread: the voice (player, speech output, listener slot, runtime), the
+// microphone posture with the desktop's hot keys and its ends (sleep, lock,
+// another user), the host lease's release request over the session bus, the
+// ask session (the providers' engine chosen on a worker, the console's facts,
+// the speech-pattern hooks) with its history kept, and the console over them.
+// Nothing here reads a file on the GUI thread but the settings, which the
+// runtime loads once.
+struct IvuConsoleAssembly {
+    struct Inputs {
+        std::string home;
+        std::string supportFolder;                     // $XDG_DATA_HOME/Vantorel
+        std::string installPrefix;                     // where share/vantorel/ivu-voice lives
+        std::shared_ptr<qevkit::Scheduler> scheduler;  // the GUI thread's
+        std::function<void(std::function<void()>)> worker;
+        std::shared_ptr<ivukit::IvuContextProviding> context;
+    };
+
+    // Keeps the desktop services the parts lean on for as long as the console.
+    struct Held;
+    std::shared_ptr<Held> held;
+    std::unique_ptr<IvuConsole> console;
+
+    static IvuConsoleAssembly make(Inputs inputs);
+};
+
+}  // namespace vantorel

@@ -1,0 +1,35 @@
+#include "vantorel/services/assistant/ivu_live_context.h"
+
+#include <chrono>
+
+#include "ivukit/brain/context/ivu_qev_context.h"
+#include "qevkit/foundation/discovery/project_discovery.h"
+
+namespace vantorel {
+
+void IvuLiveContext::publish(Snapshot snapshot) {
+    Snapshot previous;
+    {
+        std::lock_guard guard(mutex_);
+        previous = std::exchange(snapshot_, std::move(snapshot));
+    }
+}
+
+ivukit::IvuFactSheet IvuLiveContext::factSheet(const std::string&) {
+    Snapshot snapshot;
+    {
+        std::lock_guard guard(mutex_);
+        snapshot = snapshot_;
+    }
+    const qevkit::ProjectDiscovery discovery = qevkit::ProjectDiscovery::live();
+    const std::vector<qevkit::DiscoveredProject> projects = discovery.discover(home_, snapshot.watchRoots);
+    static const std::vector<qevkit::QevReview> none;
+    const std::vector<qevkit::QevReview>& reviews = snapshot.reviews ? *snapshot.reviews : none;
+    const ivukit::IvuQevContext::PlainReader plain = [&discovery](const qevkit::QevReview& review) {
+        return qevkit::QevPlainExplanation::load(review.repoRoot, review.path, discovery);
+    };
+    return ivukit::IvuQevContext::build(projects, reviews, userName_, home_, plain, std::nullopt,
+                                        std::chrono::system_clock::now());
+}
+
+}  // namespace vantorel
