@@ -30,32 +30,32 @@ std::optional<std::string> vaultOpen(std::string_view key, std::string_view box)
 
 }  // namespace
 
-qevkit::KeychainItemName IvuExplicitCorpusKeychain::itemName() {
-    return {"com.zephraai.vantorel.ivu-explicit", "sealing-key"};
-}
+IvuExplicitCorpusKeychain::IvuExplicitCorpusKeychain(qevkit::KeychainPrimitives calls)
+    : store_{std::string(service), std::string(service), std::move(calls)} {}
 
 IvuExplicitKeyReading IvuExplicitCorpusKeychain::key(bool create) {
     using K = IvuExplicitKeyReading::Kind;
-    auto read = keychain_.readEarliest(itemName());
-    if (!read) return {K::unreadable, {}, -1};
-    if (*read) {
-        if ((*read)->size() != kVaultKeyBytes) return {K::unreadable, {}, wrongLength};
-        return {K::key, **read, 0};
+    const std::string name(account);
+    const qevkit::KeychainCopyResult read = store_.read(name);
+    if (read.status == qevkit::KeychainStatus::success) {
+        if (!read.data || read.data->size() != kVaultKeyBytes) return {K::unreadable, {}, wrongLength};
+        return {K::key, *read.data, 0};
     }
+    if (read.status != qevkit::KeychainStatus::itemNotFound) return {K::unreadable, {}, read.status};
     if (!create) return {K::absent, {}, 0};
     std::string fresh(kVaultKeyBytes, '\0');
     if (RAND_bytes(vaultBytes(fresh), kVaultKeyBytes) != 1) return {K::unreadable, {}, -1};
-    if (!keychain_.addNew(itemName(), "Vantorel assistant word list key", fresh)) return {K::unreadable, {}, -1};
-    // Another process may have added one first: the earliest item is the key.
-    auto again = keychain_.readEarliest(itemName());
-    if (!again || !*again || (*again)->size() != kVaultKeyBytes) return {K::unreadable, {}, -1};
-    return {K::key, **again, 0};
+    const std::int32_t written = store_.write(name, fresh);
+    if (written != qevkit::KeychainStatus::success) return {K::unreadable, {}, written};
+    return {K::key, fresh, 0};
 }
 
 bool IvuExplicitCorpusKeychain::forget() {
-    if (!keychain_.removeAll(itemName())) return false;
-    auto read = keychain_.readEarliest(itemName());
-    return read && !*read;
+    const std::string name(account);
+    // The outcome of the removal is what a fresh read finds.
+    store_.calls.remove(store_.itemQuery(name));
+    store_.calls.remove(store_.itemQuery(name + std::string(qevkit::KeychainVaultStore::kStagedSuffix)));
+    return store_.read(name).status == qevkit::KeychainStatus::itemNotFound;
 }
 
 IvuExplicitCorpusVault::IvuExplicitCorpusVault(std::string path, std::shared_ptr<IvuExplicitCorpusKeyring> keyring)

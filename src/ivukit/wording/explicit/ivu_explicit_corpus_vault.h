@@ -7,7 +7,8 @@
 #include <variant>
 
 #include "ivukit/wording/explicit/ivu_explicit_corpus.h"
-#include "qevkit/foundation/keychain/keychain.h"
+#include "qevkit/team/cloud/keychain_primitives.h"
+#include "qevkit/team/cloud/keychain_vault_store.h"
 
 namespace ivukit {
 
@@ -29,17 +30,19 @@ public:
     virtual bool forget() = 0;
 };
 
-// The key as one keyring item of 32 random bytes.
+// The key as one keyring item of 32 random bytes, through the staged
+// store: a key that was being rewritten when a run ended is restored.
 class IvuExplicitCorpusKeychain final : public IvuExplicitCorpusKeyring {
 public:
-    static constexpr std::int32_t wrongLength = -26275;
-    explicit IvuExplicitCorpusKeychain(qevkit::Keychain& keychain) : keychain_(keychain) {}
-    static qevkit::KeychainItemName itemName();
+    static constexpr std::int32_t wrongLength = qevkit::KeychainStatus::undecodable;
+    static constexpr std::string_view service = "com.zephraai.vantorel.ivu-explicit";
+    static constexpr std::string_view account = "sealing-key";
+    explicit IvuExplicitCorpusKeychain(qevkit::KeychainPrimitives calls);
     IvuExplicitKeyReading key(bool create) override;
     bool forget() override;
 
 private:
-    qevkit::Keychain& keychain_;
+    qevkit::KeychainVaultStore store_;
 };
 
 // The word list kept on this computer: "VLIX1\n", a fresh 12-byte nonce, the

@@ -74,8 +74,8 @@ TEST(IvuExplicitCorpus, ListsWordsOncePerLanguageAndPicksDeterministically) {
 // Counts the keyring's reads to show when it is not consulted.
 class ExplicitCountingKeyring final : public IvuExplicitCorpusKeyring {
 public:
-    qevkit::InMemoryKeychain keychain;
-    IvuExplicitCorpusKeychain inner{keychain};
+    std::shared_ptr<qevkit::InMemoryKeychain> keychain = std::make_shared<qevkit::InMemoryKeychain>();
+    IvuExplicitCorpusKeychain inner{qevkit::KeychainPrimitives::over(keychain)};
     int reads = 0;
     IvuExplicitKeyReading key(bool create) override {
         ++reads;

@@ -1,0 +1,1 @@
+target_link_libraries(${bench_target} PRIVATE qevkit_foundation_files qevkit_vault_text)

@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS services/workers services/teamcloud ivukit_wording_explicit qevkit_team_cloud)
