@@ -136,7 +136,7 @@ TEST(DesktopNotificationsOnBus, UnderPrivateSessionBus) {
     ASSERT_TRUE(bus.waitForFinished(120'000));
     const QByteArray output = bus.readAll();
     EXPECT_EQ(bus.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 6 tests")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 7 tests")) << output.toStdString();
 }
 
 struct OnSessionBus : ::testing::Test {
