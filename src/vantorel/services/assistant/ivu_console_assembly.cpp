@@ -18,16 +18,16 @@
 #include "vantorel/services/ivuhistory/dbus_history_clears.h"
 #include "vantorel/services/voice/dbus_host_release.h"
 #include "vantorel/services/voice/dbus_system_ends.h"
+#include "vantorel/services/voice/desktop_hot_keys.h"
 #include "vantorel/services/voice/ivu_voice_assembly.h"
 #include "vantorel/services/voice/pulse_call_probe.h"
-#include "vantorel/services/voice/xcb_hot_keys.h"
 
 namespace vantorel {
 
 struct IvuConsoleAssembly::Held {
     std::shared_ptr<const qevkit::Clock> clock = std::make_shared<qevkit::SystemClock>();
     IvuVoiceAssembly voice;
-    std::unique_ptr<XcbHotKeys> hotKeys;
+    std::unique_ptr<DesktopHotKeys> hotKeys;  // the portal, else X11 grabs
     std::unique_ptr<DBusSystemEnds> systemEnds;
     std::unique_ptr<DBusHostRelease> release;
     std::shared_ptr<void> releaseHeard;
@@ -62,7 +62,7 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     const std::shared_ptr<ivukit::IvuListenerSlot> slot = held->voice.slot;
 
     // The microphone posture over the runtime, the slot and the desktop's chords.
-    held->hotKeys = std::make_unique<XcbHotKeys>();
+    held->hotKeys = std::make_unique<DesktopHotKeys>();
     std::weak_ptr<ivukit::IvuVoiceRuntime> weakRuntime = runtime;
     ivukit::IvuMicPosture::Voice postureVoice;
     postureVoice.settings = [weakRuntime] {
