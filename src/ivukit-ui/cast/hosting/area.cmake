@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS ivukit_voice_vocabulary)

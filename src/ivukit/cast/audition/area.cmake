@@ -1,0 +1,1 @@
+vantorel_area(DEPS ivukit_voice_runtime qevkit_foundation_l10n)

@@ -1,0 +1,1 @@
+vantorel_area(DEPS cast/rows cast/audition cast/copy ivukit_voice_casting ivukit_personas_cast qevkit_foundation_l10n)

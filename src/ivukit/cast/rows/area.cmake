@@ -1,0 +1,2 @@
+vantorel_area(DEPS cast/copy ivukit_voice_casting ivukit_personas_cast ivukit_wording_spoken qevkit_foundation_l10n
+              LIBS ICU::uc ICU::i18n)
