@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <map>
 
 #include "ivukit/assistantsettings/form/ivu_form_copy.h"
+#include "support/ivu_form_live_source.h"
 #include "support/test_env.h"
 
 namespace {
@@ -18,45 +18,8 @@ using ivukit::IvuSettingsFormModel;
 using ivukit::IvuSettingsStore;
 using Outcome = IvuSettingsStore::Outcome;
 
-// The running assistant as the form sees it: settings in force, changes
-// published to its listeners, and a save that can be made to fail.
-class FormLiveSource final : public ivukit::IvuLiveSettings {
-public:
-    IvuSettings current;
-    Outcome outcome = Outcome::loaded;
-    std::optional<std::string> failure;
-    IvuMicReadiness readiness = IvuMicReadiness::ready;
-    bool taken = false;
-    int updates = 0;
-    std::map<std::uint64_t, std::function<void(const IvuSettings&)>> listeners;
-
-    const IvuSettings& settings() const override { return current; }
-    std::uint64_t settingsChanges(std::function<void(const IvuSettings&)> listener) override {
-        listener(current);
-        listeners.emplace(listeners.size() + 1, std::move(listener));
-        return listeners.size();
-    }
-    void stopSettingsChanges(std::uint64_t id) override { listeners.erase(id); }
-    Outcome settingsOutcome() const override { return outcome; }
-    const std::optional<std::string>& settingsSaveFailure() const override { return failure; }
-    IvuMicReadiness micReadiness() const override { return readiness; }
-    bool chordTaken() const override { return taken; }
-    void update(const std::function<void(IvuSettings&)>& change) override {
-        ++updates;
-        if (failure) return;
-        change(current);
-        publish();
-    }
-    void publish() {
-        for (auto& [id, listener] : listeners) listener(current);
-    }
-};
-
-struct FormClearsRecorder final : ivukit::IvuHistoryClears {
-    int posted = 0;
-    void postCleared() override { ++posted; }
-    std::shared_ptr<void> observeClears(std::function<void()>) override { return nullptr; }
-};
+using FormLiveSource = testsupport::IvuFormLiveSource;
+using FormClearsRecorder = testsupport::IvuClearsRecorder;
 
 struct FormFixture {
     std::string folder;
