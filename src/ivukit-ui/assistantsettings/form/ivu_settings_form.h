@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "ivukit-ui/assistantsettings/form/ivu_mic_consent_card.h"
 #include "ivukit/assistantsettings/form/ivu_settings_form_model.h"
 #include "ivukit/cast/palette/ivu_form_palette.h"
 #include "ivukit/voice/casting/ivu_casting.h"
@@ -12,8 +13,6 @@
 class QVBoxLayout;
 
 namespace ivukitui {
-
-class IvuMicConsentCard;
 
 // The full assistant settings form of the settings window's assistant tab:
 // the persona and voice picker, then the voice, microphone, notifications
