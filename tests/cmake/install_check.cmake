@@ -32,6 +32,10 @@ foreach(file libexec/vantorel/ivu-voiced share/vantorel/ivu-voice/voices.json sh
     message(FATAL_ERROR "${file} was not installed:\n${output}")
   endif()
 endforeach()
+# The moments' image folder ships without images: moments draw their own art.
+if(NOT IS_DIRECTORY "${PREFIX}/share/vantorel/ivu-gifs")
+  message(FATAL_ERROR "share/vantorel/ivu-gifs was not installed:\n${output}")
+endif()
 find_program(LDD ldd)
 if(LDD)
   execute_process(COMMAND "${LDD}" "${program}" RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)

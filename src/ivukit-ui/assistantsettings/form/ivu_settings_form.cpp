@@ -13,6 +13,7 @@
 #include "ivukit-ui/cast/picker/ivu_cast_picker.h"
 #include "ivukit/assistantsettings/form/ivu_form_copy.h"
 #include "ivukit/brain/history/ivu_history_store.h"
+#include "ivukit/chat/words/ivu_mic_words.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_text.h"
@@ -263,9 +264,10 @@ QWidget* IvuSettingsForm::microphoneGroup() {
         modes.push_back({ivukit::IvuFormCopy::micWord(mode),
                          ivukit::IvuSettingsFormModel::micModeOffered(mode, model_.micReadiness()), s.micMode == mode,
                          [this, mode] { model_.askMic(mode); }});
-    std::vector<QWidget*> rows = {formOptions(palette_, text("qev.settings.ivu.microphone"),
-                                              text("qev.settings.ivu.microphoneHelp"), modes, model_.writable(),
-                                              "ivu-mic-mode")};
+    std::vector<QWidget*> rows = {
+        formOptions(palette_, text("qev.settings.ivu.microphone"), text("qev.settings.ivu.microphoneHelp"), modes,
+                    model_.writable(), "ivu-mic-mode"),
+        formLine(ivukit::IvuMicWords::help(s), palette_.muted, "ivu-mic-mode-help")};
     if (const auto note = model_.micNote())
         rows.push_back(formLine(note->text, note->warning ? palette_.warning : palette_.muted, note->id.c_str()));
     return formGroup(palette_, "qev.settings.ivu.group.microphone", rows);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ivukit/assistantsettings/form/ivu_form_copy.h"
+#include "ivukit/chat/words/ivu_mic_words.h"
 
 namespace ivukit {
 
@@ -129,11 +130,12 @@ void IvuSettingsFormModel::keepMicOff() {
 std::optional<IvuSettingsFormModel::MicNote> IvuSettingsFormModel::micNote() const {
     switch (micReadiness_) {
         case IvuMicReadiness::needsSignedBuild:
-            return MicNote{IvuFormCopy::micOnlyOff(IvuFormCopy::text("qev.ivu.mic.needsSignedBuild")),
+            return MicNote{IvuFormCopy::micOnlyOff(IvuMicWords::readinessLine(micReadiness_).value_or("")),
                            "ivu-mic-needs-build", false};
         case IvuMicReadiness::unsupportedLanguage:
-            return MicNote{IvuFormCopy::text("qev.settings.ivu.micUnsupportedLanguage"), "ivu-mic-unsupported-language",
-                           false};
+            if (auto line = IvuMicWords::readinessLine(micReadiness_))
+                return MicNote{std::move(*line), "ivu-mic-unsupported-language", false};
+            break;
         case IvuMicReadiness::ready: break;
     }
     if (chordTaken_ && settings_.micMode == IvuMicMode::pushToTalk)

@@ -4,6 +4,7 @@
 
 #include "ivukit/crewboard/crew_board_test_support.h"
 #include "ivukit/crewboard/faces/crew_board_face_maker.h"
+#include "ivukit/crewboard/faces/crew_board_persona.h"
 #include "ivukit/crewboard/faces/crew_review_panel_face.h"
 
 namespace ivukit {
@@ -91,6 +92,20 @@ TEST(CrewBoardFaces, TheLeadTitleFollowsThePersona) {
     };
     for (const auto& [persona, title] : cases)
         EXPECT_EQ(CrewBoardFaceMaker::ivuTitle(persona, qevkit::L10n::shared()), title);
+}
+
+TEST(CrewBoardFaces, PersonasGoByThePanelsNames) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"ivu", "Ivu · Chief of Staff"},
+        {"oncall", "Ivu · On-Call, your chief of staff"},
+        {"fresh", "Ivu · Ruvov, your chief of staff"},
+        {"zed", "Ivu · Zed, your chief of staff"},
+    };
+    for (const auto& [id, title] : cases) {
+        IvuPersona persona;
+        persona.id = id;
+        EXPECT_EQ(CrewBoardFaceMaker::ivuTitle(crewBoardPersona(persona), qevkit::L10n::shared()), title) << id;
+    }
 }
 
 TEST(CrewBoardFaces, DepartmentsKeepTheirOrderAndSeatsSayWhatTheyOwn) {

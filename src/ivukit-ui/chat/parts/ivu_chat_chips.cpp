@@ -1,0 +1,95 @@
+#include "ivukit-ui/chat/parts/ivu_chat_chips.h"
+
+#include <QEnterEvent>
+#include <QFontDatabase>
+
+#include "ivukit-ui/chat/parts/ivu_chat_ink.h"
+#include "qevkit-ui/kit/kit_color.h"
+#include "qevkit/foundation/design/color_tokens.h"
+#include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/review/seats/seat_severity.h"
+
+namespace ivukitui {
+
+namespace {
+
+QColor chipSeverityColor(const std::string& severity) {
+    const int rank = qevkit::SeatSeverity::rank(severity);
+    if (rank >= 3 || rank < 0) return qevkitui::tokenColor(qevkit::StateColor::blocked);
+    if (rank == 2) return qevkitui::tokenColor(qevkit::StateColor::attention);
+    return qevkitui::tokenColor(qevkit::StateColor::unverified);
+}
+
+}  // namespace
+
+QLabel* ivuSeverityChip(const std::string& severity, QWidget* parent) {
+    auto* chip = new QLabel(QString::fromStdString(severity).toUpper(), parent);
+    chip->setObjectName(QStringLiteral("ivu-severity-chip"));
+    const QColor color = chipSeverityColor(severity);
+    QColor fill = color;
+    fill.setAlphaF(0.18);
+    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 3px 7px;"
+                                       " font-size: 10px; font-weight: bold; letter-spacing: 0.4px; }")
+                            .arg(IvuChatInk::css(color), IvuChatInk::css(fill)));
+    chip->setAccessibleName(
+        QString::fromStdString(qevkit::L10n::shared().t("qev.ivu.chat.severityA11y", {{"severity", severity}})));
+    chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return chip;
+}
+
+QLabel* ivuFileChip(const ivukit::IvuPlaceRef& place, QWidget* parent) {
+    const QString shown = QString::fromStdString(place.label());
+    auto* chip = new QLabel(shown, parent);
+    chip->setObjectName(QStringLiteral("ivu-file-chip"));
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(11);
+    mono.setWeight(QFont::Medium);
+    chip->setFont(mono);
+    QColor fill = IvuChatInk::violet();
+    fill.setAlphaF(0.13);
+    chip->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 4px;"
+                       " padding: 2px 6px; }")
+            .arg(IvuChatInk::css(IvuChatInk::text()), IvuChatInk::css(fill), IvuChatInk::css(IvuChatInk::line())));
+    chip->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    chip->setAccessibleName(
+        QString::fromStdString(qevkit::L10n::shared().t("qev.ivu.chat.placeA11y", {{"place", shown.toStdString()}})));
+    chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return chip;
+}
+
+IvuActionChip::IvuActionChip(const QString& title, const QString& help, bool enabled, QWidget* parent)
+    : QPushButton(title, parent) {
+    setObjectName(QStringLiteral("ivu-action-chip"));
+    setToolTip(help);
+    setEnabled(enabled);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    restyle();
+}
+
+void IvuActionChip::enterEvent(QEnterEvent* event) {
+    hover_ = true;
+    restyle();
+    QPushButton::enterEvent(event);
+}
+
+void IvuActionChip::leaveEvent(QEvent* event) {
+    hover_ = false;
+    restyle();
+    QPushButton::leaveEvent(event);
+}
+
+void IvuActionChip::restyle() {
+    QColor fill = IvuChatInk::accent();
+    fill.setAlphaF(lit() ? 0.22 : 0.14);
+    QColor border = IvuChatInk::accent();
+    border.setAlphaF(lit() ? 1.0 : 0.42);
+    QColor ink = IvuChatInk::accentSoft();
+    if (!isEnabled()) ink.setAlphaF(0.7);
+    setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 12px;"
+                                 " padding: 6px 11px; font-size: 11px; font-weight: 600; }")
+                      .arg(IvuChatInk::css(ink), IvuChatInk::css(fill), IvuChatInk::css(border)));
+}
+
+}  // namespace ivukitui

@@ -1,0 +1,46 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "ivukit/voice/runtime/ivu_voice_runtime.h"
+
+namespace ivukitui {
+
+// What the chat asks of the assistant's voice: the settings (moments,
+// speech), whether the microphone listens, whether a line can be heard, and
+// hearing one. The application hands the voice runtime through
+// `IvuRuntimeChatVoice`; tests stand in at the sound device's edge.
+class IvuChatVoice {
+public:
+    virtual ~IvuChatVoice() = default;
+    virtual ivukit::IvuLiveSettings& liveSettings() = 0;
+    virtual ivukit::IvuVoiceState voiceState() const = 0;
+    virtual bool micLive() const = 0;
+    virtual bool speaksThisLanguage() const = 0;
+    virtual bool voiceInstalled() const = 0;
+    virtual void stopSpeaking() = 0;
+    // Says the line in the persona of the current settings; `done` runs once
+    // it was said or shown instead.
+    virtual void hear(const std::string& text, const std::string& key, std::function<void()> done) = 0;
+};
+
+class IvuRuntimeChatVoice final : public IvuChatVoice {
+public:
+    explicit IvuRuntimeChatVoice(ivukit::IvuVoiceRuntime& runtime) : runtime_(runtime) {}
+    ivukit::IvuLiveSettings& liveSettings() override { return runtime_; }
+    ivukit::IvuVoiceState voiceState() const override { return runtime_.voice(); }
+    bool micLive() const override { return runtime_.micLive(); }
+    bool speaksThisLanguage() const override { return runtime_.speaksThisLanguage(); }
+    bool voiceInstalled() const override { return runtime_.voiceInstalled(); }
+    void stopSpeaking() override { runtime_.stopSpeaking(); }
+    void hear(const std::string& text, const std::string& key, std::function<void()> done) override {
+        runtime_.hear(text, key, std::nullopt, [done = std::move(done)](const ivukit::IvuHearOutcome&) {
+            if (done) done();
+        });
+    }
+
+private:
+    ivukit::IvuVoiceRuntime& runtime_;
+};
+
+}  // namespace ivukitui

@@ -1,0 +1,196 @@
+#include "ivukit-ui/chat/view/ivu_chat_composer.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "ivukit-ui/chat/parts/ivu_chat_ink.h"
+#include "ivukit/chat/words/ivu_mic_words.h"
+#include "qevkit-ui/kit/kit_color.h"
+#include "qevkit-ui/kit/vantor_icon_view.h"
+#include "qevkit/foundation/core/unicode_text.h"
+#include "qevkit/foundation/design/color_tokens.h"
+#include "qevkit/foundation/l10n/l10n.h"
+
+namespace ivukitui {
+
+namespace {
+
+QString composerText(std::string_view key) { return QString::fromStdString(qevkit::L10n::shared().t(key)); }
+
+QLabel* composerNote(QWidget* parent, const QColor& ink, int size, const QString& name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: %2px; }").arg(IvuChatInk::css(ink)).arg(size));
+    return label;
+}
+
+}  // namespace
+
+IvuChatComposer::IvuChatComposer(IvuPanelHosting* host, ivukit::IvuAskSession& ask, IvuChatVoice* voice,
+                                 const QString& footnote, std::function<void()> submit, QWidget* parent)
+    : QWidget(parent), host_(host), ask_(ask), voice_(voice), submit_(std::move(submit)) {
+    setObjectName(QStringLiteral("ivu-composer"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("#ivu-composer { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1,"
+                                 " stop:1 %2); border-top: 1px solid %3; }")
+                      .arg(IvuChatInk::css(qevkitui::tokenColor(qevkit::IvuColor::nightElevated)),
+                           IvuChatInk::css(qevkitui::tokenColor(qevkit::IvuColor::night)),
+                           IvuChatInk::css(IvuChatInk::line())));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(15, 12, 15, 12);
+    column->setSpacing(8);
+
+    auto* input = new QHBoxLayout;
+    input->setSpacing(8);
+    field_ = new QPlainTextEdit(this);
+    field_->setObjectName(QStringLiteral("ivu-composer-field"));
+    field_->setPlaceholderText(composerText("qev.ivu.panel.field"));
+    field_->setPlainText(QString::fromStdString(ask_.draft));
+    field_->setFixedHeight(39);
+    field_->setTabChangesFocus(true);
+    field_->installEventFilter(this);
+    field_->setStyleSheet(QStringLiteral("QPlainTextEdit { color: %1; font-size: 13px; background: %2;"
+                                         " border: 1px solid %3; border-radius: 14px; padding: 4px 8px; }")
+                              .arg(IvuChatInk::css(IvuChatInk::text()),
+                                   IvuChatInk::css(qevkitui::tokenColor(qevkit::IvuColor::nightElevated, 0.8)),
+                                   IvuChatInk::css(IvuChatInk::line())));
+    connect(field_, &QPlainTextEdit::textChanged, this, [this] {
+        ask_.draft = field_->toPlainText().toStdString();
+        const int lines = std::clamp(static_cast<int>(field_->document()->blockCount()), 1, 4);
+        field_->setFixedHeight(21 + lines * 18);
+        send_->setEnabled(canSend());
+    });
+    input->addWidget(field_, 1);
+
+    mic_ = new QPushButton(this);
+    mic_->setObjectName(QStringLiteral("ivu-composer-mic"));
+    mic_->setFixedSize(39, 39);
+    auto* glyphs = new QHBoxLayout(mic_);
+    glyphs->setContentsMargins(0, 0, 0, 0);
+    for (const auto icon : {qevkit::VantorIcon::mic, qevkit::VantorIcon::stop, qevkit::VantorIcon::voiceMissing}) {
+        auto* glyph = new qevkitui::VantorIconView(icon, qevkit::IconHue::violet, 16, mic_);
+        glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
+        glyphs->addWidget(glyph, 0, Qt::AlignCenter);
+        micGlyphs_.push_back(glyph);
+    }
+    connect(mic_, &QPushButton::clicked, this, [this] {
+        if (micEnabled_ && host_) host_->toggleMic();
+    });
+    input->addWidget(mic_, 0, Qt::AlignBottom);
+
+    send_ = new QPushButton(QStringLiteral("↑"), this);
+    send_->setObjectName(QStringLiteral("ivu-composer-send"));
+    send_->setFixedSize(39, 39);
+    send_->setToolTip(composerText("qev.ivu.chat.send"));
+    send_->setAccessibleName(composerText("qev.ivu.panel.ask"));
+    send_->setStyleSheet(
+        QStringLiteral("QPushButton { color: #14101F; font-size: 15px; font-weight: bold; border: none;"
+                       " border-radius: 14px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+                       " stop:0 %1, stop:1 %2); } QPushButton:disabled { color: rgba(20,16,31,0.45);"
+                       " background: %3; }")
+            .arg(IvuChatInk::css(IvuChatInk::accentSoft()), IvuChatInk::css(IvuChatInk::violet()),
+                 IvuChatInk::css(IvuChatInk::insetHover())));
+    connect(send_, &QPushButton::clicked, this, [this] {
+        if (canSend() && submit_) submit_();
+    });
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
+    connect(shortcut, &QShortcut::activated, this, [this] {
+        if (canSend() && submit_) submit_();
+    });
+    input->addWidget(send_, 0, Qt::AlignBottom);
+    column->addLayout(input);
+
+    auto* hint = new QHBoxLayout;
+    hint->setSpacing(6);
+    auto* cap = composerNote(this, IvuChatInk::text(), 10, QStringLiteral("ivu-composer-keycap"));
+    cap->setText(QStringLiteral("↩"));
+    cap->setWordWrap(false);
+    cap->setStyleSheet(cap->styleSheet() +
+                       QStringLiteral(" QLabel { background: %1; border-radius: 4px; padding: 1px 4px; }")
+                           .arg(IvuChatInk::css(IvuChatInk::insetHover())));
+    hint->addWidget(cap);
+    auto* toAsk = composerNote(this, IvuChatInk::faint(), 10, QStringLiteral("ivu-composer-hint"));
+    toAsk->setText(composerText("qev.ivu.chat.hintAsk"));
+    toAsk->setWordWrap(false);
+    hint->addWidget(toAsk);
+    auto* foot = composerNote(this, IvuChatInk::faint(), 10, QStringLiteral("ivu-composer-footnote"));
+    foot->setText(footnote);
+    hint->addWidget(foot, 1);
+    column->addLayout(hint);
+
+    readiness_ = composerNote(this, IvuChatInk::faint(), 10, QStringLiteral("ivu-composer-readiness"));
+    error_ = composerNote(this, qevkitui::tokenColor(qevkit::StateColor::attention), 11,
+                          QStringLiteral("ivu-composer-mic-error"));
+    column->addWidget(readiness_);
+    column->addWidget(error_);
+    if (host_) connect(host_, &IvuPanelHosting::changed, this, &IvuChatComposer::refresh);
+    refresh();
+}
+
+bool IvuChatComposer::canSend() const {
+    return !ask_.isThinking() && qevkit::UnicodeText::hasNonWhitespace(ask_.draft);
+}
+
+bool IvuChatComposer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier)) {
+            if (submit_) submit_();  // the owner ignores blank text and text sent while thinking
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void IvuChatComposer::refresh() {
+    if (field_->toPlainText().toStdString() != ask_.draft) field_->setPlainText(QString::fromStdString(ask_.draft));
+    send_->setEnabled(canSend());
+    const auto readiness = host_ ? host_->micReadiness() : ivukit::IvuMicReadiness::unsupportedLanguage;
+    const bool live = voice_ && voice_->micLive();
+    mic_->setVisible(readiness != ivukit::IvuMicReadiness::unsupportedLanguage);
+    QString help;
+    int showGlyph = 0;
+    QColor ink = IvuChatInk::faint();
+    if (readiness == ivukit::IvuMicReadiness::needsSignedBuild) {
+        micEnabled_ = false;
+        help = composerText("qev.ivu.mic.needsSignedBuild");
+        showGlyph = 2;
+    } else if (live) {
+        micEnabled_ = true;
+        help = composerText("qev.ivu.panel.stopListening");
+        ink = qevkitui::tokenColor(qevkit::IvuPlasma::ivu.c);
+        showGlyph = 1;
+    } else {
+        micEnabled_ = readiness == ivukit::IvuMicReadiness::ready;
+        help = composerText("qev.ivu.panel.turnOnMic");
+        showGlyph = 0;
+    }
+    for (int i = 0; i < static_cast<int>(micGlyphs_.size()); ++i)
+        micGlyphs_[static_cast<std::size_t>(i)]->setVisible(i == showGlyph);
+    mic_->setEnabled(micEnabled_);
+    mic_->setToolTip(help);
+    mic_->setAccessibleName(help);
+    mic_->setProperty("live", live && micEnabled_);
+    QColor fill = live ? ink : IvuChatInk::inset();
+    if (live) fill.setAlphaF(0.15);
+    mic_->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 14px;"
+                       " font-size: 14px; }")
+            .arg(IvuChatInk::css(ink), IvuChatInk::css(fill), IvuChatInk::css(IvuChatInk::line())));
+    const auto note = readiness == ivukit::IvuMicReadiness::needsSignedBuild
+                          ? ivukit::IvuMicWords::readinessLine(readiness)
+                          : std::nullopt;
+    readiness_->setVisible(note.has_value());
+    readiness_->setText(note ? QString::fromStdString(*note) : QString());
+    const auto error = host_ ? host_->micError() : std::nullopt;
+    error_->setVisible(error.has_value());
+    error_->setText(error ? QString::fromStdString(*error) : QString());
+}
+
+}  // namespace ivukitui

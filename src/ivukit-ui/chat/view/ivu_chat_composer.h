@@ -1,0 +1,50 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include <QWidget>
+
+#include "ivukit-ui/cast/hosting/ivu_panel_hosting.h"
+#include "ivukit-ui/chat/parts/ivu_chat_voice.h"
+#include "ivukit/brain/session/ivu_ask_session.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace ivukitui {
+
+// The band under the chat: the question field (the session's draft), the
+// microphone button as the host's readiness allows, the send button, the
+// hint line, the readiness note and the microphone's last error.
+class IvuChatComposer : public QWidget {
+    Q_OBJECT
+public:
+    IvuChatComposer(IvuPanelHosting* host, ivukit::IvuAskSession& ask, IvuChatVoice* voice, const QString& footnote,
+                    std::function<void()> submit, QWidget* parent = nullptr);
+
+    // Follows the session, the voice and the host again.
+    void refresh();
+    bool canSend() const;
+    QPlainTextEdit* field() const { return field_; }
+    QPushButton* micButton() const { return mic_; }
+    QPushButton* sendButton() const { return send_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    IvuPanelHosting* host_;
+    ivukit::IvuAskSession& ask_;
+    IvuChatVoice* voice_;
+    std::function<void()> submit_;
+    QPlainTextEdit* field_;
+    QPushButton* mic_;
+    QPushButton* send_;
+    QLabel* readiness_;
+    QLabel* error_;
+    bool micEnabled_ = false;
+    std::vector<QWidget*> micGlyphs_;
+};
+
+}  // namespace ivukitui

@@ -1,0 +1,337 @@
+#include "ivukit-ui/chat/view/ivu_chat_view.h"
+
+#include <random>
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "ivukit-ui/chat/parts/ivu_chat_ink.h"
+#include "ivukit-ui/chat/parts/ivu_flow.h"
+#include "ivukit-ui/chat/parts/ivu_moment_card.h"
+#include "ivukit-ui/orb/view/ivu_orb_view.h"
+#include "ivukit/chat/flow/ivu_thinking_phrases.h"
+#include "ivukit/chat/model/ivu_chat_motion.h"
+#include "ivukit/chat/moments/ivu_gif_library.h"
+#include "ivukit/chat/moments/ivu_gif_moments.h"
+#include "ivukit/chat/words/ivu_chat_seeds.h"
+#include "ivukit/chat/words/ivu_quick_toggle_face.h"
+#include "qevkit-ui/kit/active_appearance.h"
+#include "qevkit-ui/kit/kit_color.h"
+#include "qevkit/foundation/core/unicode_text.h"
+#include "qevkit/foundation/design/color_tokens.h"
+#include "qevkit/foundation/l10n/l10n.h"
+
+namespace ivukitui {
+
+namespace {
+
+QString viewText(std::string_view key, const qevkit::L10nArgs& args = {}) {
+    return QString::fromStdString(qevkit::L10n::shared().t(key, args));
+}
+
+QLabel* viewLabel(const QString& text, const QColor& ink, int size, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: %2px; }").arg(IvuChatInk::css(ink)).arg(size));
+    return label;
+}
+
+QScrollArea* viewScroll(QWidget* content, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+}  // namespace
+
+void IvuChatSound::tap(IvuChatVoice& voice) {
+    ivukit::IvuQuickToggleFace::toggleSpeak(voice.liveSettings(), [&voice] { voice.stopSpeaking(); });
+}
+
+IvuChatView::IvuChatView(Parts parts, QWidget* parent)
+    : QWidget(parent),
+      parts_(std::move(parts)),
+      reduceMotion_(parts_.reduceMotion.value_or(qevkitui::ActiveAppearance::shared().reduceMotion())) {
+    setObjectName(QStringLiteral("ivu-chat"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("#ivu-chat { background: %1; border: 1px solid %2; border-radius: 16px; }")
+                      .arg(IvuChatInk::css(qevkitui::tokenColor(qevkit::IvuColor::nightElevated, 0.55)),
+                           IvuChatInk::css(IvuChatInk::line())));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+
+    // The empty state: a greeting, what the assistant reads, the seeds.
+    auto* hero = new QWidget;
+    hero->setObjectName(QStringLiteral("ivu-empty-hero"));
+    auto* heroBox = new QVBoxLayout(hero);
+    heroBox->setContentsMargins(20, 20, 20, 20);
+    heroBox->setSpacing(12);
+    emptyHistory_ = viewLabel({}, IvuChatInk::faint(), 11, hero);
+    emptyHistory_->setObjectName(QStringLiteral("ivu-history-line"));
+    heroBox->addWidget(emptyHistory_);
+    heroBox->addStretch();
+    const int hour = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::hours>(now() - parts_.calendar.startOfDay(now())).count());
+    auto* greeting =
+        viewLabel(QString::fromStdString(ivukit::IvuChatSeeds::greeting(hour)), IvuChatInk::faint(), 12, hero);
+    greeting->setObjectName(QStringLiteral("ivu-empty-greeting"));
+    greeting->setAlignment(Qt::AlignCenter);
+    heroBox->addWidget(greeting);
+    auto* title = viewLabel(viewText("qev.ivu.chat.title"), IvuChatInk::accent(), 26, hero);
+    title->setObjectName(QStringLiteral("ivu-empty-title"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(title->styleSheet() + QStringLiteral(" QLabel { font-weight: bold; }"));
+    heroBox->addWidget(title);
+    auto* orb = new IvuOrbView(44, hero);
+    orb->setSurface(ivukit::IvuOrbSurface::night);
+    orb->setState(parts_.kind);
+    orb->setFixedSize(44, 44);
+    heroBox->addWidget(orb, 0, Qt::AlignHCenter);
+    auto* reads = viewLabel(viewText("qev.ivu.chat.whatIvuReads"), IvuChatInk::text(), 13, hero);
+    reads->setAlignment(Qt::AlignCenter);
+    heroBox->addWidget(reads);
+    auto* checked = viewLabel(viewText("qev.ivu.chat.checked"), IvuChatInk::faint(), 11, hero);
+    checked->setAlignment(Qt::AlignCenter);
+    heroBox->addWidget(checked);
+    std::vector<ivukit::IvuChatSeeds::Group> groups = {ivukit::IvuChatSeeds::fleetGroup()};
+    if (auto about = ivukit::IvuChatSeeds::about(parts_.project)) groups.push_back(*about);
+    for (const auto& group : groups) {
+        auto* groupTitle = viewLabel(QString::fromStdString(group.title).toUpper(), IvuChatInk::faint(), 10, hero);
+        groupTitle->setAlignment(Qt::AlignCenter);
+        heroBox->addWidget(groupTitle);
+        auto* pills = new QWidget(hero);
+        auto* flow = new IvuFlow(pills, 7);
+        for (const auto& prompt : group.prompts) {
+            auto* pill = new QPushButton(QString::fromStdString(prompt), pills);
+            pill->setObjectName(QStringLiteral("ivu-seed"));
+            pill->setAccessibleName(viewText("qev.ivu.chat.seedA11y", {{"prompt", prompt}}));
+            pill->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
+                                               " border-radius: 14px; padding: 6px 12px; font-size: 12px; }"
+                                               " QPushButton:hover { background: %4; }")
+                                    .arg(IvuChatInk::css(IvuChatInk::text()), IvuChatInk::css(IvuChatInk::inset()),
+                                         IvuChatInk::css(IvuChatInk::line()),
+                                         IvuChatInk::css(IvuChatInk::insetHover())));
+            connect(pill, &QPushButton::clicked, this, [this, prompt] { send(prompt); });
+            flow->addWidget(pill);
+        }
+        heroBox->addWidget(pills);
+    }
+    heroBox->addStretch();
+    empty_ = viewScroll(hero, this);
+    empty_->setObjectName(QStringLiteral("ivu-chat-empty"));
+    column->addWidget(empty_, 1);
+
+    // The transcript.
+    auto* list = new QWidget;
+    list_ = new QVBoxLayout(list);
+    list_->setContentsMargins(20, 20, 20, 20);
+    list_->setSpacing(14);
+    history_ = viewLabel({}, IvuChatInk::faint(), 11, list);
+    history_->setObjectName(QStringLiteral("ivu-history-line"));
+    list_->addWidget(history_);
+    thinking_ = new QWidget(list);
+    thinking_->setObjectName(QStringLiteral("ivu-thinking-row"));
+    auto* thinkingBox = new QHBoxLayout(thinking_);
+    thinkingBox->setContentsMargins(0, 0, 0, 0);
+    thinkingBox->setSpacing(8);
+    auto* liveOrb = new IvuOrbView(IvuChatRow::avatarSize, thinking_);
+    liveOrb->setSurface(ivukit::IvuOrbSurface::night);
+    liveOrb->setState(parts_.kind);
+    liveOrb->setFixedSize(IvuChatRow::avatarSize, IvuChatRow::avatarSize);
+    thinkingBox->addWidget(liveOrb);
+    thinkingText_ = viewLabel(QString::fromStdString(ivukit::IvuThinkingPhrases::all().front()), IvuChatInk::faint(),
+                              12, thinking_);
+    thinkingText_->setAccessibleName(viewText("qev.ivu.chat.thinkingA11y"));
+    thinkingBox->addWidget(thinkingText_, 1);
+    list_->addWidget(thinking_);
+    auto* bottom = new QWidget(list);
+    bottom->setObjectName(QStringLiteral("ivu-chat-bottom"));
+    bottom->setFixedHeight(1);
+    list_->addWidget(bottom);
+    list_->addStretch(1);
+    transcript_ = viewScroll(list, this);
+    transcript_->setObjectName(QStringLiteral("ivu-chat-transcript"));
+    column->addWidget(transcript_, 1);
+
+    composer_ = new IvuChatComposer(
+        parts_.host, *parts_.ask, parts_.voice, parts_.footnote, [this] { send(parts_.ask->draft); }, this);
+    column->addWidget(composer_);
+    followSession();
+    refresh();
+}
+
+IvuChatView::~IvuChatView() { *alive_ = false; }
+
+qevkit::TimePoint IvuChatView::now() const {
+    return parts_.timing.clock ? parts_.timing.clock->now() : std::chrono::system_clock::now();
+}
+
+void IvuChatView::followSession() {
+    // The session has one slot per notification: keep what was there.
+    std::weak_ptr<bool> alive = alive_;
+    auto& ask = *parts_.ask;
+    ask.onThinking = [this, alive, before = ask.onThinking](bool thinking) {
+        if (before) before(thinking);
+        if (!alive.expired()) refresh();
+    };
+    ask.onAnswer = [this, alive, before = ask.onAnswer](const ivukit::IvuTurn& turn, bool spoken) {
+        if (before) before(turn, spoken);
+        if (!alive.expired()) refresh();
+    };
+    ask.onSettled = [this, alive, before = ask.onSettled] {
+        if (before) before();
+        if (!alive.expired()) refresh();
+    };
+}
+
+void IvuChatView::send(const std::string& text) {
+    const std::string question(qevkit::UnicodeText::trimmed(text));
+    if (question.empty() || parts_.ask->isThinking()) return;
+    parts_.ask->ask(question, false);
+    refresh();
+}
+
+bool IvuChatView::showsTranscript() const { return !parts_.ask->turns().empty() || parts_.ask->isThinking(); }
+
+bool IvuChatView::showsThinkingRow() const {
+    const auto& ask = *parts_.ask;
+    if (!ask.isThinking()) return false;
+    const auto& turns = ask.turns();
+    if (turns.empty()) return true;
+    const auto& last = turns.back();
+    return last.role == ivukit::IvuTurn::Role::you || (!last.finished && last.lines.empty());
+}
+
+IvuChatRow* IvuChatView::row(int turnId) const {
+    const auto found = rows_.find(turnId);
+    return found == rows_.end() ? nullptr : found->second;
+}
+
+void IvuChatView::refresh() {
+    const bool transcript = showsTranscript();
+    empty_->setVisible(!transcript);
+    transcript_->setVisible(transcript);
+    refreshHistory();
+    if (transcript) refreshTranscript();
+    composer_->refresh();
+}
+
+void IvuChatView::refreshHistory() {
+    const auto state = parts_.history ? parts_.history() : ivukit::IvuHistoryBinding::State::kept();
+    const auto line = ivukit::IvuConversationDays::historyLine(state);
+    const QColor ink = state.kind == ivukit::IvuHistoryBinding::State::Kind::unreadable
+                           ? qevkitui::tokenColor(qevkit::StateColor::attention)
+                           : IvuChatInk::faint();
+    for (auto* label : {history_, emptyHistory_}) {
+        label->setVisible(line.has_value());
+        label->setText(line ? QString::fromStdString(*line) : QString());
+        label->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 11px; }").arg(IvuChatInk::css(ink)));
+    }
+}
+
+QWidget* IvuChatView::dayHeader(ivukit::IvuDayCalendar::TimePoint day) {
+    auto* header = new QLabel(QString::fromStdString(ivukit::IvuConversationDays::header(day, parts_.calendar, now())));
+    header->setObjectName(QStringLiteral("ivu-day-header"));
+    header->setAlignment(Qt::AlignCenter);
+    header->setContentsMargins(0, 4, 0, 0);
+    header->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; font-size: 10px; font-weight: 600; letter-spacing: 1.1px; }")
+            .arg(IvuChatInk::css(IvuChatInk::faint())));
+    return header;
+}
+
+void IvuChatView::refreshTranscript() {
+    const auto& turns = parts_.ask->turns();
+    const int thinkingAt = list_->indexOf(thinking_);
+    int insertAt = thinkingAt;
+    IvuChatRowParts rowParts{parts_.kind, parts_.voice, parts_.opener, parts_.pasteboard, parts_.timing, reduceMotion_};
+    const bool momentsOn = !parts_.voice || parts_.voice->liveSettings().settings().momentsOn();
+    const auto playable = ivukit::IvuGifCatalog::playableIn(parts_.images);
+    const auto moments = momentsOn ? ivukit::IvuGifMoments::plan(turns, parts_.kind, playable, parts_.calendar)
+                                   : std::map<std::string, ivukit::IvuMoment>{};
+    const qevkit::TimePoint at = now();
+    for (std::size_t i = 0; i < turns.size(); ++i) {
+        const auto& turn = turns[i];
+        const bool live = i + 1 == turns.size() && parts_.ask->isThinking();
+        if (auto* existing = row(turn.id)) {
+            existing->update(turn);
+            existing->setLive(live);
+        } else {
+            const auto day = parts_.calendar.startOfDay(turn.at);
+            if (!lastDay_ || *lastDay_ != day) {
+                auto* header = dayHeader(day);
+                list_->insertWidget(insertAt++, header);
+                headers_[day] = header;
+                lastDay_ = day;
+            }
+            auto* made = new IvuChatRow(turn, rowParts, at);
+            made->setLive(live);
+            list_->insertWidget(insertAt++, made);
+            rows_[turn.id] = made;
+            ++built_;
+        }
+        insertAt = list_->indexOf(rows_[turn.id]) + 1;
+        const auto moment = moments.find(turn.key);
+        auto shown = moments_.find(turn.key);
+        if (moment != moments.end() && shown == moments_.end()) {
+            auto* holder = new QWidget;
+            auto* indent = new QHBoxLayout(holder);
+            indent->setContentsMargins(IvuChatRow::avatarSize + 10, 0, 0, 0);
+            indent->addWidget(new IvuMomentCard(moment->second, parts_.kind, parts_.images, reduceMotion_, holder));
+            list_->insertWidget(insertAt, holder);
+            moments_[turn.key] = holder;
+        } else if (moment == moments.end() && shown != moments_.end()) {
+            shown->second->deleteLater();
+            moments_.erase(shown);
+        }
+        if (auto kept = moments_.find(turn.key); kept != moments_.end()) insertAt = list_->indexOf(kept->second) + 1;
+    }
+    thinking_->setVisible(showsThinkingRow());
+    if (showsThinkingRow() && turns.size() != lastCount_)
+        thinkingText_->setText(QString::fromStdString(ivukit::IvuThinkingPhrases::all().front()));
+    lastCount_ = turns.size();
+    rotateThinking();
+    scrollToBottom();
+}
+
+void IvuChatView::rotateThinking() {
+    if (rotating_ || reduceMotion_ || !parts_.timing.scheduler || !showsThinkingRow()) return;
+    rotating_ = true;
+    // Every 2.5 to 3.5 seconds another phrase, never the same twice.
+    const double unit = std::uniform_real_distribution<double>(0, 1)(random_);
+    const auto range = ivukit::IvuChatMotion::rotateInterval;
+    const auto wait =
+        std::chrono::milliseconds(static_cast<int>((range.lower + unit * (range.upper - range.lower)) * 1000));
+    std::weak_ptr<bool> alive = alive_;
+    parts_.timing.scheduler->postAfter(wait, [this, alive] {
+        if (alive.expired()) return;
+        rotating_ = false;
+        if (!showsThinkingRow()) return;
+        const double pick = std::uniform_real_distribution<double>(0, 1)(random_);
+        thinkingText_->setText(
+            QString::fromStdString(ivukit::IvuThinkingPhrases::next(thinkingText_->text().toStdString(), pick)));
+        rotateThinking();
+    });
+}
+
+void IvuChatView::scrollToBottom() {
+    std::weak_ptr<bool> alive = alive_;
+    QTimer::singleShot(0, this, [this, alive] {
+        if (alive.expired()) return;
+        transcript_->verticalScrollBar()->setValue(transcript_->verticalScrollBar()->maximum());
+    });
+}
+
+}  // namespace ivukitui

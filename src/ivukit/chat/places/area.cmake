@@ -1,0 +1,1 @@
+vantorel_area(DEPS chat/model qevkit_findings_places qevkit_foundation_l10n)

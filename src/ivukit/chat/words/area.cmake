@@ -1,0 +1,1 @@
+vantorel_area(DEPS ivukit_voice_vocabulary ivukit_voice_settings ivukit_voice_calls ivukit_voice_runtime ivukit_orb_motion qevkit_foundation_l10n)

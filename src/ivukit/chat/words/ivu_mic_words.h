@@ -1,0 +1,36 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "ivukit/voice/calls/ivu_call_detector.h"
+#include "ivukit/voice/settings/ivu_settings.h"
+#include "ivukit/voice/vocabulary/ivu_mic_readiness.h"
+#include "ivukit/voice/vocabulary/ivu_voice_state.h"
+
+namespace ivukit {
+
+// The microphone's words: why it is not offered, what each mode does, what
+// the call detector measured, and the microphone card's one line.
+namespace IvuMicWords {
+
+// None when the microphone is ready.
+std::optional<std::string> readinessLine(IvuMicReadiness readiness);
+std::string help(const IvuSettings& settings);
+std::string callLine(IvuCallReading reading);
+
+struct CardInput {
+    IvuMicMode mode = IvuMicMode::off;
+    bool live = false;     // the microphone listens now
+    bool hosting = false;  // this instance hosts the voice
+    std::optional<std::string> host;
+    IvuMicReadiness readiness = IvuMicReadiness::ready;
+    // The posture's last end reason, already worded as a clause.
+    std::optional<std::string> endedReason;
+    bool chordTaken = false;
+};
+// None when the card shows no line.
+std::optional<std::string> cardLine(const CardInput& input);
+
+}  // namespace IvuMicWords
+
+}  // namespace ivukit

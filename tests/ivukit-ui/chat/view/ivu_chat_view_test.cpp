@@ -1,0 +1,441 @@
+// The chat offscreen over a real ask session whose engine is a stand-in
+// that answers when the test runs its worker: sending, the thinking row,
+// typed-out answers on the manual clock, cards, moments, the sound toggle,
+// place chips, copy, the composer's microphone button, and renders in both
+// appearances.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "ivukit-ui/chat/parts/ivu_chat_chips.h"
+#include "ivukit-ui/chat/parts/ivu_moment_card.h"
+#include "ivukit-ui/chat/view/ivu_chat_header.h"
+#include "ivukit-ui/chat/view/ivu_chat_view.h"
+#include "ivukit-ui/chat/view/ivu_conversation_view.h"
+#include "ivukit/chat/model/ivu_reveal.h"
+#include "qevkit-ui/kit/active_appearance.h"
+#include "qevkit/foundation/core/scheduler.h"
+#include "qevkit/foundation/l10n/l10n.h"
+#include "support/widget_render.h"
+
+namespace ivukitui {
+namespace {
+
+using ivukit::IvuTurn;
+
+class ChatEngineStandIn final : public ivukit::IvuOutwardEngine {
+public:
+    std::vector<std::string> chunks = {"Harbor is complete and clean."};
+    std::expected<void, std::string> deltas(const std::string&, const ivukit::IvuFactSheet&, const ivukit::IvuPersona&,
+                                            ivukit::IvuResponseLength, qevkit::AppLocale,
+                                            const std::function<void(std::string_view)>& chunk,
+                                            std::stop_token) override {
+        for (const auto& c : chunks) chunk(c);
+        return {};
+    }
+};
+
+class ChatHostStandIn final : public IvuPanelHosting {
+public:
+    bool hostingValue = true;
+    ivukit::IvuMicReadiness readiness = ivukit::IvuMicReadiness::ready;
+    std::optional<std::string> error;
+    int toggles = 0;
+    bool hosting() const override { return hostingValue; }
+    std::optional<std::string> hostElsewhere() const override { return std::nullopt; }
+    ivukit::IvuMicReadiness micReadiness() const override { return readiness; }
+    std::optional<std::string> micError() const override { return error; }
+    bool showingMicConsent() const override { return false; }
+    void setShowingMicConsent(bool) override {}
+    std::optional<std::string> setupScript() const override { return std::nullopt; }
+    ivukit::IvuMicPosture& posture() const override { std::abort(); }
+    void toggleMic() override { ++toggles; }
+    void micOff() override {}
+    void consentAndStart() override {}
+};
+
+// The voice at the sound device's edge: settings in memory, lines recorded.
+class ChatVoiceStandIn final : public IvuChatVoice, public ivukit::IvuLiveSettings {
+public:
+    ivukit::IvuSettings value;
+    bool live = false;
+    int stops = 0;
+    std::vector<std::string> heard;
+    std::optional<std::string> none;
+    ivukit::IvuLiveSettings& liveSettings() override { return *this; }
+    ivukit::IvuVoiceState voiceState() const override {
+        return ivukit::IvuVoiceState::of(ivukit::IvuVoiceState::Kind::thinking);
+    }
+    bool micLive() const override { return live; }
+    bool speaksThisLanguage() const override { return true; }
+    bool voiceInstalled() const override { return true; }
+    void stopSpeaking() override { ++stops; }
+    void hear(const std::string& text, const std::string&, std::function<void()> done) override {
+        heard.push_back(text);
+        done();
+    }
+    const ivukit::IvuSettings& settings() const override { return value; }
+    std::uint64_t settingsChanges(std::function<void(const ivukit::IvuSettings&)>) override { return 0; }
+    void stopSettingsChanges(std::uint64_t) override {}
+    ivukit::IvuSettingsStore::Outcome settingsOutcome() const override {
+        return ivukit::IvuSettingsStore::Outcome::fresh;
+    }
+    const std::optional<std::string>& settingsSaveFailure() const override { return none; }
+    ivukit::IvuMicReadiness micReadiness() const override { return ivukit::IvuMicReadiness::ready; }
+    bool chordTaken() const override { return false; }
+    void update(const std::function<void(ivukit::IvuSettings&)>& change) override { change(value); }
+};
+
+class ChatPasteboardStandIn final : public qevkit::CopyPasteboard {
+public:
+    std::vector<std::string> written;
+    void write(const std::string& text) override { written.push_back(text); }
+};
+
+struct ChatRig {
+    std::shared_ptr<qevkit::ManualClock> clock = std::make_shared<qevkit::ManualClock>();
+    qevkit::ManualScheduler gui{clock};
+    std::vector<std::function<void()>> work;
+    std::shared_ptr<ChatEngineStandIn> engine = std::make_shared<ChatEngineStandIn>();
+    std::unique_ptr<ivukit::IvuAskSession> session;
+    ChatHostStandIn host;
+    ChatVoiceStandIn voice;
+    ChatPasteboardStandIn pasteboard;
+    std::vector<ivukit::IvuPlaceRef> asked;
+    std::unique_ptr<IvuChatView> view;
+
+    explicit ChatRig(bool reduceMotion = false,
+                     qevkit::HonestState::Kind kind = qevkit::HonestState::Kind::completeClean,
+                     std::optional<ivukit::IvuHistoryBinding::State> history = std::nullopt) {
+        ivukit::IvuAskSession::Collaborators c;
+        c.model = "gemma4:latest";
+        c.persona = [] { return ivukit::IvuPersona{}; };
+        c.engine = [this] { return ivukit::IvuEngineChoice{ivukit::IvuEngineChoice::Outward{engine}}; };
+        c.gui = &gui;
+        c.worker = [this](std::function<void()> task) { work.push_back(std::move(task)); };
+        c.now = [this] { return clock->now(); };
+        c.language = [] { return qevkit::AppLocale::en; };
+        session = std::make_unique<ivukit::IvuAskSession>(std::move(c));
+        IvuChatView::Parts parts;
+        parts.kind = kind;
+        parts.host = &host;
+        parts.ask = session.get();
+        parts.voice = &voice;
+        parts.footnote = QStringLiteral("Answers come from this computer only.");
+        parts.opener = [this](const ivukit::IvuPlaceRef& place, auto done) {
+            asked.push_back(place);
+            if (place.file != "main.py") return done(std::nullopt);
+            done(ivukit::IvuPlaceAction{"Open main.py at line 12", "Opens in the editor", true,
+                                        [this] { opened = true; }});
+        };
+        parts.pasteboard = &pasteboard;
+        parts.timing = {&gui, clock};
+        parts.reduceMotion = reduceMotion;  // given: the kit's value is not read
+        parts.calendar = {"UTC", "en"};
+        if (history) parts.history = [history] { return *history; };
+        view = std::make_unique<IvuChatView>(std::move(parts));
+        view->resize(520, 640);
+    }
+    void answer() {
+        auto tasks = std::move(work);
+        for (auto& t : tasks) t();
+        gui.runDue();
+        view->refresh();
+    }
+    // A turn as the history brings it back: made a minute ago unless told.
+    IvuTurn& kept(IvuTurn::Role role, std::vector<std::string> lines,
+                  std::chrono::seconds ago = std::chrono::seconds(60)) {
+        IvuTurn turn;
+        turn.id = session->takeId();
+        turn.role = role;
+        turn.lines = std::move(lines);
+        turn.key = "KEY-" + std::to_string(turn.id);
+        turn.at = clock->now() - ago;
+        session->editableTurns().push_back(turn);
+        return session->editableTurns().back();
+    }
+    template <class T>
+    T* find(const QString& name) const {
+        return view->findChild<T*>(name);
+    }
+    bool opened = false;
+};
+
+TEST(IvuChatViewTest, SendingAndTheThinkingRow) {
+    ChatRig rig;
+    EXPECT_FALSE(rig.view->showsTranscript());
+    rig.view->send("   \n ");
+    EXPECT_TRUE(rig.session->turns().empty());
+
+    rig.session->draft = "How is harbor?";
+    rig.view->composer()->refresh();
+    EXPECT_TRUE(rig.view->composer()->sendButton()->isEnabled());
+    rig.view->composer()->sendButton()->click();
+    EXPECT_TRUE(rig.session->isThinking());
+    EXPECT_TRUE(rig.view->showsTranscript());
+    EXPECT_TRUE(rig.view->showsThinkingRow());
+    EXPECT_FALSE(rig.view->composer()->sendButton()->isEnabled());
+
+    rig.session->draft = "And another";
+    rig.view->send(rig.session->draft);
+    EXPECT_EQ(rig.session->turns().size(), 2U);  // the question and the answer in flight
+    EXPECT_EQ(rig.session->draft, "And another");
+
+    // The thinking row turns to another phrase every 2.5 to 3.5 seconds.
+    auto* phrase = rig.find<QWidget>(QStringLiteral("ivu-thinking-row"))->findChild<QLabel*>();
+    const QString first = phrase->text();
+    rig.gui.advance(std::chrono::milliseconds(3600));
+    EXPECT_NE(phrase->text(), first);
+
+    rig.answer();
+    EXPECT_FALSE(rig.view->showsThinkingRow());
+    auto* row = rig.view->row(rig.session->turns().back().id);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->answerText(), nullptr);
+}
+
+TEST(IvuChatViewTest, AnswersTypeOutOnTheClockOrShowWhole) {
+    ChatRig rig;
+    rig.view->show();
+    rig.view->send("How is harbor?");
+    rig.answer();
+    auto* text = rig.view->row(rig.session->turns().back().id)->answerText();
+    const std::string line = rig.session->turns().back().lines.front();
+    EXPECT_TRUE(text->typing());
+    EXPECT_TRUE(text->caret());
+    rig.gui.advance(std::chrono::milliseconds(100));
+    EXPECT_LT(text->shownText().size(), static_cast<qsizetype>(line.size()));
+    rig.gui.advance(std::chrono::milliseconds(static_cast<int>(ivukit::IvuReveal::timing(line).seconds * 1000) + 20));
+    EXPECT_FALSE(text->typing());
+    EXPECT_EQ(text->shownText().toStdString(), line);
+    EXPECT_FALSE(text->caret());
+    const int built = rig.view->builtRows();
+
+    // Later turns never rebuild a finished one.
+    rig.view->send("And harbor again?");
+    rig.answer();
+    EXPECT_EQ(rig.view->row(rig.session->turns()[1].id)->answerText(), text);
+    EXPECT_EQ(rig.view->builtRows(), built + 2);
+
+    ChatRig still(true);
+    still.view->send("How is harbor?");
+    still.answer();
+    auto* whole = still.view->row(still.session->turns().back().id)->answerText();
+    EXPECT_FALSE(whole->typing());
+    EXPECT_EQ(whole->shownText().toStdString(), still.session->turns().back().lines.front());
+
+    // The design kit's reduce-motion value stands when the host gives none.
+    qevkitui::ActiveAppearance::shared().setReduceMotion(true);
+    ChatRig kit(false);
+    kit.view.reset();
+    IvuChatView::Parts parts;
+    parts.ask = kit.session.get();
+    parts.timing = {&kit.gui, kit.clock};
+    IvuChatView follows(std::move(parts));
+    follows.send("How is harbor?");
+    for (auto& task : std::exchange(kit.work, {})) task();
+    kit.gui.runDue();
+    follows.refresh();
+    EXPECT_FALSE(follows.row(kit.session->turns().back().id)->answerText()->typing());
+    qevkitui::ActiveAppearance::shared().setReduceMotion(false);
+
+    ChatRig restored;
+    restored.kept(IvuTurn::Role::you, {"Earlier?"});
+    restored.kept(IvuTurn::Role::ivu, {"An old answer."}, std::chrono::seconds(3));
+    restored.view->refresh();
+    EXPECT_FALSE(restored.view->row(1)->answerText()->typing());
+}
+
+TEST(IvuChatViewTest, CardsChipsFeetAndMoments) {
+    ChatRig rig;
+    rig.kept(IvuTurn::Role::you, {"What's the worst?"});
+    rig.kept(IvuTurn::Role::ivu, {"HIGH in src/main.py:12.", "Also see util.rs:4."});
+    auto& refused = rig.kept(IvuTurn::Role::ivu, {});
+    refused.droppedCount = 2;
+    refused.record = {"harbor: complete with findings"};
+    auto& notice = rig.kept(IvuTurn::Role::ivu, {"The model is away."});
+    notice.unavailable = ivukit::IvuUnavailable::of(ivukit::IvuUnavailable::Kind::modelUnreachable);
+    rig.view->refresh();
+
+    auto* answer = rig.view->row(1);
+    EXPECT_EQ(answer->findChild<QLabel*>(QStringLiteral("ivu-severity-chip"))->text(), "HIGH");
+    EXPECT_EQ(answer->findChildren<QLabel*>(QStringLiteral("ivu-file-chip")).size(), 2);
+    EXPECT_EQ(rig.asked, (std::vector<ivukit::IvuPlaceRef>{{"main.py", 12}, {"util.rs", 4}}));
+    auto chips = answer->findChildren<IvuActionChip*>();
+    ASSERT_EQ(chips.size(), 1);
+    chips.front()->click();
+    EXPECT_TRUE(rig.opened);
+    answer->findChild<QPushButton*>(QStringLiteral("ivu-copy"))->click();
+    EXPECT_EQ(rig.pasteboard.written, (std::vector<std::string>{"HIGH in src/main.py:12. Also see util.rs:4."}));
+    answer->findChild<QPushButton*>(QStringLiteral("ivu-listen"))->click();
+    EXPECT_EQ(rig.voice.heard.size(), 1U);
+
+    auto* refusedRow = rig.view->row(2);
+    EXPECT_NE(refusedRow->findChild<QWidget*>(QStringLiteral("ivu-refused-card")), nullptr);
+    EXPECT_EQ(refusedRow->findChild<QWidget*>(QStringLiteral("ivu-answer-plate")), nullptr);
+    EXPECT_EQ(refusedRow->findChild<QWidget*>(QStringLiteral("ivu-notice-card")), nullptr);
+    EXPECT_EQ(refusedRow->findChild<QWidget*>(QStringLiteral("ivu-reply-foot")), nullptr);
+    EXPECT_NE(rig.view->row(3)->findChild<QWidget*>(QStringLiteral("ivu-notice-card")), nullptr);
+    EXPECT_EQ(rig.view->row(3)->findChild<QWidget*>(QStringLiteral("ivu-reply-foot")), nullptr);
+    // The answer names HIGH: no moment under a clean fleet.
+    EXPECT_EQ(rig.view->findChild<IvuMomentCard*>(), nullptr);
+}
+
+TEST(IvuChatViewTest, MomentsFollowTheSetting) {
+    for (const auto& [setting, shows] :
+         std::vector<std::pair<std::optional<bool>, bool>>{{std::nullopt, true}, {true, true}, {false, false}}) {
+        ChatRig rig;
+        rig.voice.value.showMoments = setting;
+        rig.kept(IvuTurn::Role::you, {"Anything?"});
+        rig.kept(IvuTurn::Role::ivu, {"All quiet on harbor."});
+        rig.view->refresh();
+        auto* card = rig.view->findChild<IvuMomentCard*>();
+        EXPECT_EQ(card != nullptr, shows);
+        if (card) {
+            EXPECT_TRUE(card->drawsArt());  // the images folder ships empty
+        }
+    }
+}
+
+TEST(IvuChatViewTest, SoundToggleCyclesAndSilences) {
+    ChatRig rig;
+    rig.voice.value.speak = ivukit::IvuSettings::Speak::fullFinding;
+    IvuChatSound::tap(rig.voice);
+    EXPECT_EQ(rig.voice.value.speak, ivukit::IvuSettings::Speak::silent);
+    EXPECT_EQ(rig.voice.stops, 1);
+    IvuChatSound::tap(rig.voice);
+    EXPECT_EQ(rig.voice.value.speak, ivukit::IvuSettings::Speak::headlineOnly);
+    EXPECT_EQ(rig.voice.stops, 1);
+}
+
+TEST(IvuChatViewTest, HistoryLineAndDays) {
+    ChatRig rig(false, qevkit::HonestState::Kind::completeClean, ivukit::IvuHistoryBinding::State::unreadable());
+    auto lines = rig.view->findChildren<QLabel*>(QStringLiteral("ivu-history-line"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_FALSE(lines.front()->text().isEmpty());
+    rig.kept(IvuTurn::Role::you, {"Yesterday?"}, std::chrono::hours(30));
+    rig.kept(IvuTurn::Role::you, {"Today?"}, std::chrono::seconds(60));
+    rig.view->refresh();
+    const auto headers = rig.view->findChildren<QLabel*>(QStringLiteral("ivu-day-header"));
+    ASSERT_EQ(headers.size(), 2);
+    EXPECT_EQ(headers.back()->text(), "TODAY");
+    EXPECT_NE(headers.front()->text(), "TODAY");
+    EXPECT_EQ(headers.front()->text(), headers.front()->text().toUpper());
+
+    ChatRig kept(false, qevkit::HonestState::Kind::completeClean, ivukit::IvuHistoryBinding::State::kept());
+    for (auto* label : kept.view->findChildren<QLabel*>(QStringLiteral("ivu-history-line")))
+        EXPECT_TRUE(label->isHidden());
+}
+
+TEST(IvuChatViewTest, MicrophoneButtonFollowsTheHost) {
+    using R = ivukit::IvuMicReadiness;
+    struct Case {
+        R readiness;
+        bool live;
+        bool shown;
+        bool enabled;
+        std::string help;
+    };
+    const auto& l10n = qevkit::L10n::shared();
+    const std::vector<Case> cases = {
+        {R::unsupportedLanguage, true, false, false, ""},
+        {R::needsSignedBuild, true, true, false, l10n.t("qev.ivu.mic.needsSignedBuild")},
+        {R::ready, true, true, true, l10n.t("qev.ivu.panel.stopListening")},
+        {R::ready, false, true, true, l10n.t("qev.ivu.panel.turnOnMic")},
+    };
+    for (const auto& c : cases) {
+        ChatRig rig;
+        rig.host.readiness = c.readiness;
+        rig.voice.live = c.live;
+        rig.view->composer()->refresh();
+        auto* mic = rig.view->composer()->micButton();
+        EXPECT_EQ(!mic->isHidden(), c.shown);
+        if (!c.shown) continue;
+        EXPECT_EQ(mic->isEnabled(), c.enabled);
+        EXPECT_EQ(mic->toolTip().toStdString(), c.help);
+        mic->click();
+        EXPECT_EQ(rig.host.toggles, c.enabled ? 1 : 0);
+    }
+    ChatRig noted;
+    noted.host.readiness = R::needsSignedBuild;
+    noted.host.error = "The microphone stopped.";
+    noted.view->composer()->refresh();
+    EXPECT_FALSE(noted.find<QLabel>(QStringLiteral("ivu-composer-readiness"))->isHidden());
+    EXPECT_EQ(noted.find<QLabel>(QStringLiteral("ivu-composer-mic-error"))->text(), "The microphone stopped.");
+}
+
+TEST(IvuChatHeaderTest, SpeechToggleAndSettings) {
+    ChatRig rig;
+    rig.voice.value.speak = ivukit::IvuSettings::Speak::fullFinding;
+    int settingsOpened = 0;
+    IvuChatHeader header({qevkit::HonestState::Kind::completeClean, &rig.host, &rig.voice, QStringLiteral("Ivu"),
+                          QStringLiteral("Chief of Staff"), 40, false, [&settingsOpened] { ++settingsOpened; },
+                          nullptr});
+    EXPECT_TRUE(header.face().speak.on);
+    header.speakButton()->click();
+    EXPECT_EQ(rig.voice.value.speak, ivukit::IvuSettings::Speak::silent);
+    EXPECT_EQ(rig.voice.stops, 1);
+    EXPECT_FALSE(header.face().speak.on);
+    header.speakButton()->click();
+    EXPECT_EQ(rig.voice.value.speak, ivukit::IvuSettings::Speak::headlineOnly);
+    header.settingsButton()->click();
+    EXPECT_EQ(settingsOpened, 1);
+}
+
+TEST(IvuConversationViewTest, HoldsOnlyTheChat) {
+    ChatRig rig;
+    IvuChatView::Parts parts;
+    parts.kind = qevkit::HonestState::Kind::completeClean;
+    parts.host = &rig.host;
+    parts.ask = rig.session.get();
+    parts.voice = &rig.voice;
+    IvuConversationView view(std::move(parts));
+    EXPECT_EQ(view.layout()->contentsMargins(), QMargins());
+    EXPECT_EQ(view.findChildren<IvuChatView*>().size(), 1);
+}
+
+class IvuChatRender : public ::testing::TestWithParam<qevkit::Appearance> {};
+
+TEST_P(IvuChatRender, EmptyConversationCardsAndMoment) {
+    qevkitui::ActiveAppearance::shared().setForced(GetParam());
+    const std::string suffix = GetParam() == qevkit::Appearance::dark ? "dark" : "light";
+    {
+        ChatRig empty;
+        testsupport::renderAtOwnSize(*empty.view, "ivu_chat_empty_" + suffix);
+    }
+    ChatRig rig;
+    rig.kept(IvuTurn::Role::you, {"What's the worst finding?"});
+    rig.kept(IvuTurn::Role::ivu, {"HIGH in src/main.py:12: the lock is never released.", "Also see util.rs:4."});
+    rig.kept(IvuTurn::Role::you, {"And harbor?"});
+    auto& refused = rig.kept(IvuTurn::Role::ivu, {});
+    refused.droppedCount = 1;
+    refused.record = {"harbor: complete with findings", "2 findings: 1 high, 1 low"};
+    auto& notice = rig.kept(IvuTurn::Role::ivu, {"The local model did not answer."});
+    notice.unavailable = ivukit::IvuUnavailable::of(ivukit::IvuUnavailable::Kind::modelUnreachable);
+    rig.kept(IvuTurn::Role::you, {"Anything else?"});
+    rig.kept(IvuTurn::Role::ivu, {"Nothing else is open right now."});
+    rig.view->resize(560, 1100);
+    rig.view->refresh();
+    testsupport::renderAtOwnSize(*rig.view, "ivu_chat_conversation_" + suffix);
+    IvuChatHeader header({qevkit::HonestState::Kind::completeClean,
+                          &rig.host,
+                          &rig.voice,
+                          QStringLiteral("Ivu"),
+                          QStringLiteral("Chief of Staff"),
+                          44,
+                          false,
+                          {},
+                          nullptr});
+    header.resize(520, 60);
+    testsupport::renderAtOwnSize(header, "ivu_chat_header_" + suffix);
+    qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAppearances, IvuChatRender,
+                         ::testing::Values(qevkit::Appearance::light, qevkit::Appearance::dark));
+
+}  // namespace
+}  // namespace ivukitui
