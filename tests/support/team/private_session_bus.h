@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -14,16 +15,20 @@ namespace testsupport {
 // nothing starts on it unasked; optionally with gnome-keyring's Secret
 // Service, unlocked with a throwaway password. The process's
 // DBUS_SESSION_BUS_ADDRESS points at it while it lives. Each test runs in a
-// process of its own, so libsecret's cached connection is this bus's.
+// process of its own, so libsecret's cached connection is this bus's. The
+// sockets live in a short folder of their own under /tmp: a Unix socket's
+// path is limited to 107 bytes, which a test's own folder can pass.
 class PrivateSessionBus {
 public:
     explicit PrivateSessionBus(const std::string& folder, bool withKeyring) {
         secret_service_disconnect();  // a bus of an earlier test in this process is gone
+        char shortFolder[] = "/tmp/vbus.XXXXXX";
+        if (mkdtemp(shortFolder)) sockets_ = shortFolder;
         const std::string config = folder + "/bus.conf";
         std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\" "
                                  "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                                  "<busconfig><type>session</type><listen>unix:tmpdir="
-                              << folder
+                              << (sockets_.empty() ? folder : sockets_)
                               << "</listen><policy context=\"default\"><allow send_destination=\"*\"/>"
                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
         const std::string command =
@@ -36,7 +41,7 @@ public:
         }
         setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
         if (withKeyring) {
-            const std::string runtime = folder + "/run";
+            const std::string runtime = (sockets_.empty() ? folder : sockets_) + "/run";
             std::system(("mkdir -p -m 700 " + runtime).c_str());
             setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
             keyringStarted_ = std::system(
@@ -48,6 +53,8 @@ public:
         // gnome-keyring leaves with its bus.
         secret_service_disconnect();
         if (pid_ > 0) kill(pid_, SIGTERM);
+        std::error_code ignored;
+        if (!sockets_.empty()) std::filesystem::remove_all(sockets_, ignored);
     }
     bool ready() const { return !address_.empty() && pid_ > 0; }
     bool keyringStarted() const { return keyringStarted_; }
@@ -57,6 +64,7 @@ private:
         while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
         return s;
     }
+    std::string sockets_;
     std::string address_;
     pid_t pid_ = 0;
     bool keyringStarted_ = false;

@@ -6,6 +6,7 @@
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -97,21 +98,47 @@ void BM_FirstChunkThroughIvuVoiced(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstChunkThroughIvuVoiced)->Unit(benchmark::kMillisecond);
 
-int everySampleKept(short*, int, espeak_EVENT*) { return 0; }
+std::size_t espeakSamples = 0;
+
+int everySampleKept(short*, int count, espeak_EVENT*) {
+    espeakSamples += static_cast<std::size_t>(std::max(count, 0));
+    return 0;
+}
+
+// espeak-ng is loaded once per process and never terminated: its
+// termination, like a callback that asks it to stop, can hang inside the
+// library.
+bool espeakLoaded() {
+    static const bool loaded = [] {
+        const std::string data =
+            ivukit::IvuSidecarInstall::standard("/", ivukit::IvuSidecarInstall::espeakDataFolders()).modelDir;
+        espeak_ng_InitializePath(data.c_str());
+        if (espeak_ng_Initialize(nullptr) != ENS_OK ||
+            espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 200, nullptr) != ENS_OK)
+            return false;
+        espeak_SetSynthCallback(everySampleKept);
+        return espeak_SetVoiceByName("en-us+f1") == EE_OK;
+    }();
+    return loaded;
+}
 
 void BM_WholeSentenceFromEspeakInProcess(benchmark::State& state) {
-    const std::string data =
-        ivukit::IvuSidecarInstall::standard("/", ivukit::IvuSidecarInstall::espeakDataFolders()).modelDir;
-    espeak_ng_InitializePath(data.c_str());
-    if (espeak_ng_Initialize(nullptr) != ENS_OK ||
-        espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 200, nullptr) != ENS_OK) {
+    if (!espeakLoaded()) {
         state.SkipWithError("espeak-ng did not load");
         return;
     }
-    espeak_SetSynthCallback(everySampleKept);
-    espeak_SetVoiceByName("en-us+f1");
-    for (auto _ : state)
-        espeak_Synth(kSentence, sizeof kSentence, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+    espeakSamples = 0;
+    for (auto _ : state) {
+        if (espeak_Synth(kSentence, sizeof kSentence, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr) !=
+                EE_OK ||
+            espeak_ng_Synchronize() != ENS_OK) {
+            state.SkipWithError("espeak-ng did not synthesise the sentence");
+            break;
+        }
+    }
+    if (espeakSamples == 0 && !state.error_occurred()) state.SkipWithError("espeak-ng gave no samples");
+    state.counters["samples_per_sentence"] = benchmark::Counter(
+        static_cast<double>(espeakSamples) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1)));
 }
 BENCHMARK(BM_WholeSentenceFromEspeakInProcess)->Unit(benchmark::kMillisecond);
 

@@ -56,6 +56,11 @@ void IvuFloatingOrb::setListeningWord(const QString& word) {
     layoutFace();
 }
 
+void IvuFloatingOrb::setAccessibilityLabel(const QString& label) {
+    accessibilityLabel_ = label;
+    layoutFace();
+}
+
 double IvuFloatingOrb::chipOpacity() const {
     return labelShown_ || qevkitui::ActiveAppearance::shared().reduceMotion() ? 1.0 : 0.0;
 }
@@ -82,7 +87,7 @@ void IvuFloatingOrb::layoutFace() {
                        chipSize.height());
     chip_->setVisible(!chip_->isEmpty());
     chip_->setOpacity(chipOpacity());
-    setAccessibleName(orb_->accessibleName());
+    setAccessibleName(accessibilityLabel_.isEmpty() ? orb_->accessibleName() : accessibilityLabel_);
     refreshMask();
 }
 

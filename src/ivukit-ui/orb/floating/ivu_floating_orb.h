@@ -30,6 +30,8 @@ public:
     void setLabelShown(bool shown);
     void setOrbSize(ivukit::IvuOrbSize size);
     void setListeningWord(const QString& word);
+    // What assistive tools read for the window; empty: the orb's own label.
+    void setAccessibilityLabel(const QString& label);
 
     ivukit::IvuOrbSize orbSize() const { return geometry_.size; }
     const ivukit::IvuOrbPanelGeometry& panelGeometry() const { return geometry_; }
@@ -70,6 +72,7 @@ private:
     bool pressed_ = false;
     bool labelShown_ = false;
     QString listeningWord_;
+    QString accessibilityLabel_;
     ivukit::IvuOrbPress press_;
     QPoint dragOffset_;
     bool systemMove_ = false;

@@ -30,6 +30,15 @@ std::vector<const RecordProject*> recordChosen(const IvuFactSheet& facts, std::s
 
 }  // namespace
 
+std::string IvuTurn::text() const {
+    std::string joined;
+    for (const std::string& line : lines) {
+        if (!joined.empty()) joined += ' ';
+        joined += line;
+    }
+    return joined;
+}
+
 std::optional<std::string> IvuTurn::notice() const {
     if (droppedCount <= 0) return std::nullopt;
     return IvuAskSession::droppedNotice();

@@ -11,6 +11,7 @@
 #include "ivukit/brain/local/ivu_local_brain.h"
 #include "ivukit/brain/patterns/ivu_speech_patterns.h"
 #include "ivukit/brain/router/ivu_intent_router.h"
+#include "ivukit/brain/session/ivu_ask_context.h"
 #include "ivukit/wording/spoken/ivu_unavailable.h"
 #include "qevkit/foundation/core/scheduler.h"
 
@@ -30,33 +31,10 @@ struct IvuTurn {
     std::chrono::system_clock::time_point at;
     bool operator==(const IvuTurn&) const = default;
 
+    // The lines joined with single spaces.
+    std::string text() const;
     // The dropped notice when the gates withheld lines, else none.
     std::optional<std::string> notice() const;
-};
-
-// What a conversation is opened on: the whole fleet, one project or one
-// finding, with the question offered in the composer and the line that
-// names the subject.
-struct IvuAskContext {
-    struct Project {
-        std::string name;
-        bool operator==(const Project&) const = default;
-    };
-    struct Finding {
-        std::string project;
-        std::string severity;
-        std::string title;
-        bool operator==(const Finding&) const = default;
-    };
-    struct Fleet {
-        bool operator==(const Fleet&) const = default;
-    };
-    using Subject = std::variant<Project, Finding, Fleet>;
-
-    Subject subject = Fleet{};
-    std::string draft;
-    std::string label;
-    bool operator==(const IvuAskContext&) const = default;
 };
 
 // An engine that is not the local brain: a provider or another server. The

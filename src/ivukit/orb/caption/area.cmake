@@ -1,1 +1,1 @@
-vantorel_area(DEPS orb/placement)
+vantorel_area(DEPS orb/placement qevkit_review_seats qevkit_foundation_l10n)

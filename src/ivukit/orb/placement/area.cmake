@@ -1,1 +1,1 @@
-vantorel_area(DEPS)
+vantorel_area(DEPS ivukit_voice_vocabulary)

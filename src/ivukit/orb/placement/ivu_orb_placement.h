@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ivukit/orb/placement/ivu_orb_geometry.h"
+#include "ivukit/voice/vocabulary/ivu_orb_size.h"
 
 namespace ivukit {
 
@@ -27,8 +28,6 @@ inline constexpr IvuOrbPlacement afterDrag(IvuOrbPlacement) { return IvuOrbPlace
 // The menu title's text key.
 std::string_view titleKey(IvuOrbPlacement mode);
 }  // namespace IvuOrbPlacements
-
-enum class IvuOrbSize { small, medium, large };
 
 namespace IvuOrbSizes {
 inline constexpr std::array<IvuOrbSize, 3> allCases{IvuOrbSize::small, IvuOrbSize::medium, IvuOrbSize::large};

@@ -33,9 +33,9 @@ bool IvuListenerSlot::isListening() const {
     return listener && listener->isListening();
 }
 
-std::optional<std::string> IvuListenerSlot::start(IvuMicMode mode) {
+std::optional<IvuUnavailable> IvuListenerSlot::start(IvuMicMode mode) {
     const std::shared_ptr<IvuListening> listener = held();
-    if (!listener) return std::string(emptyError);
+    if (!listener) return IvuUnavailable::of(IvuUnavailable::Kind::micPermissionDenied);
     return listener->start(mode);
 }
 

@@ -11,7 +11,7 @@ namespace ivukit {
 
 // The one place the speech input goes once the microphone may be offered:
 // empty at launch, filled once. Until then it never listens and refuses to
-// start. Safe from any thread.
+// start as a denied microphone. Safe from any thread.
 class IvuListenerSlot final : public IvuListening {
 public:
     // The first listener stays; a later one is ignored. Handlers given
@@ -21,10 +21,8 @@ public:
 
     void onTranscript(std::function<void(const std::string&)> handler) override;
     bool isListening() const override;
-    std::optional<std::string> start(IvuMicMode mode) override;
+    std::optional<IvuUnavailable> start(IvuMicMode mode) override;
     void stop() override;
-
-    static constexpr const char* emptyError = "no speech input yet";
 
 private:
     mutable std::mutex mutex_;

@@ -7,11 +7,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "ivukit/voice/vocabulary/ivu_orb_size.h"
 #include "ivukit/voice/vocabulary/ivu_voice_state.h"
 
 namespace ivukit {
-
-enum class IvuOrbSize { small, medium, large };
 
 // The assistant's own settings, as `settings.json` in the assistant folder
 // holds them. Reading is tolerant: a bad or missing key takes its default

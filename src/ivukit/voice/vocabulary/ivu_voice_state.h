@@ -36,15 +36,18 @@ std::string_view rawValue(IvuMicMode mode);
 std::optional<IvuMicMode> fromRawValue(std::string_view raw);
 }  // namespace IvuMicModes
 
-// The microphone side; filled by the voice.
+// The microphone side; filled by the speech input and its slot.
 class IvuListening {
 public:
     virtual ~IvuListening() = default;
-    // Each recognised text is handed to the handler.
+    // Each finished utterance, trimmed and never empty, is handed to the
+    // handler on the main thread.
     virtual void onTranscript(std::function<void(const std::string&)> handler) = 0;
     virtual bool isListening() const = 0;
-    // An error text when the microphone could not be opened.
-    virtual std::optional<std::string> start(IvuMicMode mode) = 0;
+    // Opens the microphone in the mode (off closes it); none when it is
+    // open, else why it could not open. Opening an open microphone changes
+    // nothing.
+    virtual std::optional<IvuUnavailable> start(IvuMicMode mode) = 0;
     virtual void stop() = 0;
 };
 

@@ -80,5 +80,54 @@ TEST(IvuAskRecord, DroppedCountOverTheRawAnswer) {
     EXPECT_EQ(turn.notice(), std::nullopt);
 }
 
+TEST(IvuAskContextWords, DraftsAndLabelsForEachSubject) {
+    const IvuAskContext fleet = IvuAskContext::fleet();
+    EXPECT_EQ(fleet.subject, IvuAskContext::Subject{IvuAskContext::Fleet{}});
+    EXPECT_EQ(fleet.draft, "What should I look at first?");
+    EXPECT_EQ(fleet.label, "About every project on this computer");
+
+    // An empty state word still asks about the state; none asks plainly.
+    EXPECT_EQ(IvuAskContext::project("atlas", std::string()).draft,
+              "Why does atlas read \u201c\u201d, and what should I do about it?");
+    EXPECT_EQ(IvuAskContext::project("atlas", std::nullopt).draft, "What is going on with atlas?");
+    EXPECT_EQ(IvuAskContext::project("atlas", std::nullopt).label, "About atlas");
+    EXPECT_NE(IvuAskContext::project("atlas", std::nullopt), IvuAskContext::project("atlas", std::string()));
+}
+
+TEST(IvuAskContextWords, AFindingTitleIsCutToNinetyCharactersInTheDraftOnly) {
+    // "é" as e and a combining accent: two code points, one character.
+    const std::string accented = "e\u0301";
+    struct Case {
+        std::string title;
+        std::string inDraft;
+    };
+    std::string ninety;
+    for (int i = 0; i < 90; ++i) ninety += accented;
+    std::string eightyNine;
+    for (int i = 0; i < 89; ++i) eightyNine += accented;
+    const std::vector<Case> cases{
+        {ninety, ninety},
+        {ninety + "x", eightyNine + "\u2026"},
+        {std::string(91, 'a'), std::string(89, 'a') + "\u2026"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        const IvuAskContext made = IvuAskContext::finding("atlas", "HIGH", c.title);
+        EXPECT_EQ(made.subject, (IvuAskContext::Subject{IvuAskContext::Finding{"atlas", "HIGH", c.title}}));
+        EXPECT_EQ(made.draft, "Explain the HIGH finding on atlas simply: " + c.inDraft);
+        EXPECT_EQ(made.label, "About a HIGH finding on atlas");
+    }
+}
+
+TEST(IvuAskContextWords, ATurnsTextJoinsItsLinesWithSpaces) {
+    IvuTurn turn;
+    EXPECT_EQ(turn.text(), "");
+    turn.lines = {"a", "b"};
+    EXPECT_EQ(turn.text(), "a b");
+    EXPECT_FALSE(turn.notice());
+    turn.droppedCount = 3;
+    EXPECT_TRUE(turn.notice());
+}
+
 }  // namespace
 }  // namespace ivukit

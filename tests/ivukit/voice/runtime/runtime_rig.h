@@ -28,7 +28,7 @@ struct ScriptedListener final : ivukit::IvuListening {
     bool listening = false;
     void onTranscript(std::function<void(const std::string&)>) override {}
     bool isListening() const override { return listening; }
-    std::optional<std::string> start(ivukit::IvuMicMode) override {
+    std::optional<ivukit::IvuUnavailable> start(ivukit::IvuMicMode) override {
         listening = true;
         return std::nullopt;
     }

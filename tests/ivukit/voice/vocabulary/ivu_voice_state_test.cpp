@@ -13,7 +13,7 @@ struct VoiceTestListener final : IvuListening {
     bool listening = false;
     void onTranscript(std::function<void(const std::string&)>) override {}
     bool isListening() const override { return listening; }
-    std::optional<std::string> start(IvuMicMode) override {
+    std::optional<IvuUnavailable> start(IvuMicMode) override {
         listening = true;
         return std::nullopt;
     }

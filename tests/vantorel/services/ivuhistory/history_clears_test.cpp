@@ -75,7 +75,7 @@ TEST_F(OnHistoryBus, AClearFromAnotherProcessEmptiesTheTurnsAndDeletesTheFile) {
     ASSERT_TRUE(token);
 
     ASSERT_NO_FATAL_FAILURE(postClearFromAnotherProcess());
-    QTRY_COMPARE_WITH_TIMEOUT(heard, 1, 10'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard == 1; }, 10'000)) << heard;
     EXPECT_TRUE(turns.empty());
     EXPECT_FALSE(store.exists());
 
@@ -86,7 +86,7 @@ TEST_F(OnHistoryBus, AClearFromAnotherProcessEmptiesTheTurnsAndDeletesTheFile) {
     std::shared_ptr<void> elsewhereToken = elsewhere.observeClears([&] { ++heardElsewhere; });
     ASSERT_TRUE(store.save({clearsTurn(3)}));
     ASSERT_TRUE(store.clearEverywhere());
-    QTRY_COMPARE_WITH_TIMEOUT(heardElsewhere, 1, 10'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heardElsewhere == 1; }, 10'000)) << heardElsewhere;
     elsewhereToken.reset();
     token.reset();
     clears.postCleared();
@@ -118,7 +118,7 @@ TEST_F(OnHistoryBus, TheBoundSessionFollowsAClearFromAnotherProcess) {
     ASSERT_EQ(store->load().turns.size(), 3u);
 
     ASSERT_NO_FATAL_FAILURE(postClearFromAnotherProcess());
-    QTRY_VERIFY_WITH_TIMEOUT(session.turns().empty(), 10'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.turns().empty(); }, 10'000));
     EXPECT_FALSE(store->exists());
     EXPECT_EQ(binding.history(), ivukit::IvuHistoryBinding::State::kept());
     session.ask("after", false);

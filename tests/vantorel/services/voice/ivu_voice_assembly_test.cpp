@@ -16,7 +16,7 @@ using ivukit::IvuVoiceState;
 struct AssemblyListener final : ivukit::IvuListening {
     void onTranscript(std::function<void(const std::string&)>) override {}
     bool isListening() const override { return true; }
-    std::optional<std::string> start(ivukit::IvuMicMode) override { return std::nullopt; }
+    std::optional<ivukit::IvuUnavailable> start(ivukit::IvuMicMode) override { return std::nullopt; }
     void stop() override {}
 };
 

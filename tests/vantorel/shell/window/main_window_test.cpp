@@ -151,7 +151,7 @@ TEST_F(MainWindowTest, CrashRecoveryBannerWhenTheMarkerIsMissingAndAHandoffExist
     testsupport::writeFile(handoffs + "/latest.md", "# Room brief\n");
     defaults.remove(CrashRecoveryState::kCleanQuitKey);
     window->show();
-    QTRY_VERIFY(find("crash-recovery-banner"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(find("crash-recovery-banner")); }));
     auto* banner = find("crash-recovery-banner");
     EXPECT_EQ(banner->accessibleName(), "Continuity baton available. Prior session may have ended uncleanly.");
     auto* bar = banner->findChild<qevkitui::VantorAdaptiveActionBar*>("crash-recovery-bar");
@@ -170,7 +170,7 @@ TEST_F(MainWindowTest, CrashRecoveryBannerWhenTheMarkerIsMissingAndAHandoffExist
     QTest::mouseClick(banner->findChild<QAbstractButton*>("crash-recovery-dismiss"), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_FALSE(recovery.showBanner());
-    QTRY_VERIFY(!find("crash-recovery-banner"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !find("crash-recovery-banner"); }));
 }
 
 TEST_F(MainWindowTest, CrashRecoveryBannerCopiesOpenRecoveriesAndClosesThem) {
@@ -186,7 +186,7 @@ TEST_F(MainWindowTest, CrashRecoveryBannerCopiesOpenRecoveriesAndClosesThem) {
     recovery.setLaunchVerdict(LaunchVerdict::vantorelDied);
     window->resize(1100, 700);
     window->show();
-    QTRY_VERIFY(find("crash-recovery-banner"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(find("crash-recovery-banner")); }));
     auto* banner = find("crash-recovery-banner");
     for (auto appearance : {qevkit::Appearance::light, qevkit::Appearance::dark}) {
         qevkitui::ActiveAppearance::shared().setForced(appearance);
@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, CrashRecoveryBannerCopiesOpenRecoveriesAndClosesThem) {
     EXPECT_EQ(QApplication::clipboard()->text(), "# Continuity baton · app · RECOVERY\n");
     QTest::mouseClick(banner->findChild<QAbstractButton*>("crash-recovery-dismiss"), Qt::LeftButton);
     QApplication::processEvents();
-    QTRY_VERIFY(!find("crash-recovery-banner"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !find("crash-recovery-banner"); }));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(project + "/recovery/20260301T090000.000Z/OPEN")));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(support + "/session-inject/CONTINUITY_app.md")));
     EXPECT_TRUE(QFile::exists(QString::fromStdString(project + "/batons/latest-recovery.md")));
@@ -211,7 +211,8 @@ TEST_F(MainWindowTest, NoCrashRecoveryBannerAfterACleanQuit) {
     testsupport::writeFile(handoffs + "/latest.md", "# Room brief\n");
     CrashRecoveryState::markCleanQuit(defaults);
     window->show();
-    QTRY_COMPARE(defaults.boolean(CrashRecoveryState::kCleanQuitKey), std::optional<bool>(false));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return defaults.boolean(CrashRecoveryState::kCleanQuitKey) == std::optional<bool>(false); }));
     EXPECT_FALSE(find("crash-recovery-banner"));
     EXPECT_EQ(defaults.boolean(MainWindowView::kDidPresentKey), true);
 }
@@ -235,7 +236,7 @@ TEST_F(MainWindowTest, BannersStackInTheirOrder) {
     QApplication::processEvents();
     EXPECT_FALSE(state.note);
     EXPECT_TRUE(state.failed);
-    QTRY_VERIFY(!find("export-feedback-banner"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !find("export-feedback-banner"); }));
 }
 
 TEST_F(MainWindowTest, ToolbarBoardActionsEqualTheBoardMenusForEveryDestination) {

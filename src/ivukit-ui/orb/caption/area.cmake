@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS orb/floating ivukit_orb_caption ivukit_orb_binding qevkit_foundation_core qevkit_ui_kit)

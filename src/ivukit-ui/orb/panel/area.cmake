@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS orb/floating ivukit_orb_panel ivukit_orb_binding ivukit_orb_position ivukit_orb_placement qevkit_ui_kit)

@@ -1,0 +1,1 @@
+vantorel_area(DEPS qevkit_foundation_l10n qevkit_providers_connection)

@@ -1,0 +1,1 @@
+vantorel_area(DEPS ivukit_engineform_copy ivukit_engineform_services qevkit_foundation_core qevkit_foundation_l10n qevkit_providers_catalog qevkit_shared_settings qevkit_settings_review qevkit_review_seats)

@@ -1,0 +1,1 @@
+vantorel_area(DEPS qevkit_foundation_core qevkit_providers_catalog qevkit_providers_connection qevkit_providers_local qevkit_providers_routes qevkit_review_config)

@@ -1,0 +1,1 @@
+vantorel_area(DEPS orb/placement ivukit_voice_runtime ivukit_voice_hotkeys ivukit_voice_vocabulary qevkit_review_seats qevkit_foundation_core)

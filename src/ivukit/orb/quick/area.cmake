@@ -1,0 +1,1 @@
+vantorel_area(DEPS orb/placement ivukit_voice_settings)

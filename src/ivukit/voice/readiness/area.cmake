@@ -1,0 +1,1 @@
+vantorel_area(DEPS voice/vocabulary qevkit_foundation_core qevkit_foundation_l10n)

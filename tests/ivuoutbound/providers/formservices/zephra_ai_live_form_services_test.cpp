@@ -1,0 +1,153 @@
+// The engine form's live services: keys on the desktop's real keyring on a
+// bus of the test's own, the watched projects, pages opened through a
+// recording starter, and a browser sign-in cancelled while it waits.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "ivuoutbound/providers/browser/zephra_ai_web_browser.h"
+#include "ivuoutbound/providers/formservices/zephra_ai_live_form_services.h"
+#include "qevkit/foundation/keychain/keychain.h"
+#include "support/team/private_session_bus.h"
+#include "support/test_env.h"
+
+namespace {
+
+using ivukit::ZephraAIFormServices;
+using ivuoutbound::ZephraAIKeyVault;
+using qevkit::ZephraAIKeyStatus;
+using qevkit::ZephraAIProvider;
+
+// Records what would have been started; starts nothing.
+class LiveFormStarter final : public qevkit::ProcessStarting {
+public:
+    mutable std::vector<std::vector<std::string>> started;
+    bool start(const qevkit::ProcessRequest& request) const override {
+        std::vector<std::string> line{request.executable};
+        line.insert(line.end(), request.arguments.begin(), request.arguments.end());
+        started.push_back(line);
+        return true;
+    }
+};
+
+struct LiveFormHarness {
+    std::shared_ptr<LiveFormStarter> starter = std::make_shared<LiveFormStarter>();
+    std::vector<std::jthread> workers;
+    qevkit::QevConfig config;
+
+    ZephraAIFormServices make() {
+        ivuoutbound::ZephraAILiveFormInputs in{
+            .vault = ZephraAIKeyVault(std::make_shared<ivuoutbound::ZephraAIKeyringBackend>(
+                qevkit::KeychainPrimitives::over(std::make_shared<qevkit::SecretServiceKeychain>()))),
+            .starter = starter,
+            .opener = "/usr/bin/xdg-open"};
+        in.work = [this](std::function<void()> job) { workers.emplace_back(std::move(job)); };
+        in.main = [](std::function<void()> job) { job(); };
+        in.config = [this] { return config; };
+        in.stateWords = [] { return std::map<std::string, std::string>{{"alpha", "clean"}}; };
+        return ivuoutbound::ZephraAILiveFormServices::make(std::move(in));
+    }
+};
+
+template <class T>
+T liveFormWait(const std::function<void(ZephraAIFormServices::Done<T>)>& call) {
+    auto promise = std::make_shared<std::promise<T>>();
+    auto future = promise->get_future();
+    call([promise](T value) { promise->set_value(std::move(value)); });
+    EXPECT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    return future.get();
+}
+
+TEST(ZephraAILiveFormServicesTest, ListsTheWatchRootsInOrderWithTheirStateWords) {
+    LiveFormHarness h;
+    h.config.watchRoots = {"/w/alpha", "/w/beta/"};
+    const auto services = h.make();
+    const auto projects =
+        liveFormWait<std::vector<ivukit::ZephraAIFormProject>>([&](auto done) { services.projects(std::move(done)); });
+    EXPECT_EQ(projects, (std::vector<ivukit::ZephraAIFormProject>{{"alpha", "/w/alpha", "clean"},
+                                                                  {"beta", "/w/beta/", std::nullopt}}));
+}
+
+TEST(ZephraAILiveFormServicesTest, OpensOnlyRuledPagesThroughTheStarter) {
+    LiveFormHarness h;
+    const auto services = h.make();
+    services.openKeyPage(ZephraAIProvider::deepseek);
+    ASSERT_EQ(h.starter->started.size(), 1U);
+    EXPECT_EQ(h.starter->started[0].at(0), "/usr/bin/xdg-open");
+    EXPECT_EQ(h.starter->started[0].size(), 2U);
+    services.openRevokePage(ZephraAIProvider::openai);
+    EXPECT_EQ(h.starter->started.size(), 1U);
+    services.openRevokePage(ZephraAIProvider::huggingface);
+    ASSERT_EQ(h.starter->started.size(), 2U);
+    EXPECT_TRUE(h.starter->started[1].at(1).ends_with("/settings/connected-applications"));
+    // An address that is not one of the ruled pages starts nothing.
+    EXPECT_FALSE(
+        ivuoutbound::ZephraAIWebBrowser::openPage(h.starter->started[0].at(1) + "/x", *h.starter, "/usr/bin/xdg-open"));
+    EXPECT_EQ(h.starter->started.size(), 2U);
+}
+
+TEST(LiveFormKeys, OnTheKeyring) {
+    const auto& env = testsupport::TestEnv::current();
+    testsupport::PrivateSessionBus bus(env.root, true);
+    ASSERT_TRUE(bus.ready());
+    if (!bus.keyringStarted()) GTEST_SKIP() << "gnome-keyring-daemon is not installed (./dev installs it)";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    LiveFormHarness h;
+    const auto services = h.make();
+    EXPECT_EQ(services.keyStatus(ZephraAIProvider::groq), ZephraAIKeyStatus::notSaved());
+    const auto saved = liveFormWait<ZephraAIFormServices::KeyResult>(
+        [&](auto done) { services.saveKey(" gsk-1 ", ZephraAIProvider::groq, std::move(done)); });
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(services.keyStatus(ZephraAIProvider::groq), ZephraAIKeyStatus::saved());
+    EXPECT_EQ(services.connection(ZephraAIProvider::groq).kind, qevkit::ZephraAIConnection::Kind::connected);
+    const auto removed = liveFormWait<ZephraAIFormServices::KeyResult>(
+        [&](auto done) { services.removeKey(ZephraAIProvider::groq, std::move(done)); });
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(services.keyStatus(ZephraAIProvider::groq), ZephraAIKeyStatus::notSaved());
+}
+
+TEST(LiveFormKeys, NoKeyring) {
+    const auto& env = testsupport::TestEnv::current();
+    testsupport::PrivateSessionBus bus(env.root, false);
+    ASSERT_TRUE(bus.ready());
+    LiveFormHarness h;
+    const auto services = h.make();
+    EXPECT_EQ(services.keyStatus(ZephraAIProvider::groq).kind, ZephraAIKeyStatus::Kind::unreadable);
+    const auto saved = liveFormWait<ZephraAIFormServices::KeyResult>(
+        [&](auto done) { services.saveKey("gsk-1", ZephraAIProvider::groq, std::move(done)); });
+    EXPECT_EQ(saved, std::unexpected(std::string("keychain-status--25291")));
+    EXPECT_FALSE(liveFormWait<bool>([&](auto done) { services.disconnect(ZephraAIProvider::groq, std::move(done)); }));
+}
+
+TEST(ZephraAILiveFormServicesTest, CancelEndsAWaitingBrowserSignIn) {
+    LiveFormHarness h;
+    const auto services = h.make();
+    EXPECT_EQ(services.readiness(ZephraAIProvider::openrouter), ivukit::ZephraAISignInReadiness::ready);
+    auto promise = std::make_shared<std::promise<ivukit::ZephraAIConnectOutcome>>();
+    auto future = promise->get_future();
+    services.connect(ZephraAIProvider::openrouter,
+                     [promise](ivukit::ZephraAIConnectOutcome outcome) { promise->set_value(outcome); });
+    // The browser was sent to the authorize page and never comes back.
+    for (int i = 0; i < 200 && h.starter->started.empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(h.starter->started.size(), 1U);
+    EXPECT_EQ(future.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    services.cancelConnect(ZephraAIProvider::openrouter);
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(future.get(), ivukit::ZephraAIConnectOutcome::cancelled);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZephraAILiveFormServicesTest, TheFirstProjectOfANameGivesItsStateWord) {
+    ivukit::IvuFactSheet sheet;
+    sheet.projects = {
+        {.name = "alpha", .stateWord = "clean"}, {.name = "alpha", .stateWord = "findings"}, {.name = "beta"}};
+    EXPECT_EQ(ivuoutbound::ZephraAILiveFormServices::stateWords(sheet),
+              (std::map<std::string, std::string>{{"alpha", "clean"}}));
+}
+
+}  // namespace
