@@ -1,5 +1,6 @@
 #include "ivukit/voice/settings/ivu_settings_store.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
@@ -30,7 +31,8 @@ std::optional<std::string> IvuSettingsStore::save(const IvuSettings& settings) c
 
 std::optional<IvuSettingsStore::Signature> IvuSettingsStore::signature() const {
     struct stat st {};
-    if (::lstat(file_.c_str(), &st) != 0) return std::nullopt;
+    // The entry itself: a link in the file's place gives the link's status.
+    if (::fstatat(AT_FDCWD, file_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
     return Signature{static_cast<std::int64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
                      static_cast<std::int64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
                      static_cast<std::int64_t>(st.st_mtim.tv_nsec)};

@@ -23,6 +23,8 @@ struct SettingsHosted {
     // The notes vault's card with its switch's action.
     std::function<QWidget*()> vaultCard;
     SignalsViewBinding* signalViews = nullptr;
+    // The assistant tab's settings form, made each time the tab is shown.
+    std::function<QWidget*()> ivuForm;
     std::optional<TeamCloudServices> teamCloud;
     // Opens the team cloud console at a tab in the browser.
     std::function<void(const std::string& tab)> openConsole;

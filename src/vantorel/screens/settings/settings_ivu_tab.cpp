@@ -2,6 +2,9 @@
 
 namespace vantorel {
 
-QWidget* makeSettingsIvuTab(SettingsTabParts) { return makeSettingsPlaceholder(qevkit::SettingsTab::ivu); }
+QWidget* makeSettingsIvuTab(SettingsTabParts parts) {
+    if (parts.context.hosted.ivuForm) return parts.context.hosted.ivuForm();
+    return makeSettingsPlaceholder(qevkit::SettingsTab::ivu);
+}
 
 }  // namespace vantorel

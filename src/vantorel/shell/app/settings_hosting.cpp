@@ -6,12 +6,15 @@
 #include <QUrl>
 
 #include "appupdate/updater/feed/compiled_info.h"
+#include "ivukit-ui/assistantsettings/form/ivu_settings_form.h"
 #include "qevkit/foundation/core/unicode_text.h"
+#include "qevkit/review/config/qev_config_store.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/screens/updates/update_card_binding.h"
 #include "vantorel/screens/updates/update_settings_card.h"
 #include "vantorel/screens/vault/ivu_vault_settings_card.h"
 #include "vantorel/services/appupdate/app_update_service.h"
+#include "vantorel/services/ivuhistory/dbus_history_clears.h"
 #include "vantorel/services/opening/file_manager_reveal.h"
 #include "vantorel/services/vault/notes_vault_hooks.h"
 #include "vantorel/state/configuration/configuration_state.h"
@@ -50,6 +53,18 @@ SettingsHosted hostedSettings(const SettingsHostingParts& parts) {
             vault->status(), *defaults, vault->root(), state->context().paths.home, [vault] { vault->turnedOn(); }));
     };
     hosted.signalViews = &parts.signalViews;
+    hosted.ivuForm = [state]() -> QWidget* {
+        // No running assistant in this process yet: the form writes the file itself.
+        const std::string& support = state->context().paths.supportFolder;
+        ivukitui::IvuSettingsForm::Parts form{
+            ivukit::IvuFormPalette::standard(),
+            {ivukit::IvuSettingsStore(ivukit::IvuSettingsStore::defaultDirectory(support)),
+             std::make_shared<const qevkit::SharedSettings>(qevkit::SharedSettings::inSupportFolder(support)), nullptr,
+             std::make_shared<DBusHistoryClears>(), qevkit::QevConfigStore::writer()},
+            ivukit::IvuCasting::live(support),
+            std::nullopt};
+        return new ivukitui::IvuSettingsForm(std::move(form));
+    };
     hosted.teamCloud = TeamCloudServices::system();
     hosted.openConsole = [state](const std::string& tab) {
         std::string endpoint(qevkit::UnicodeText::trimmed(state->configuration().config().teamCloudEndpoint()));

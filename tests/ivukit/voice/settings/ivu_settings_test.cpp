@@ -206,3 +206,46 @@ TEST(IvuDirectoryWatcher, TellsOfAWriteAReplacementAndADeletionAndNothingAfterSt
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IvuSettingsStore, AnOpenHomeIsClosedOnSaveAndALinkIsDescribedAsItself) {
+    const std::string root = testsupport::TestEnv::current().root;
+    const std::string folder = root + "/open/ivu";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    const IvuSettingsStore store(folder);
+    ASSERT_EQ(store.save(IvuSettings{}), std::nullopt);
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    const std::string linked = root + "/linked/ivu";
+    std::filesystem::create_directories(linked);
+    testsupport::writeFile(root + "/target.json", std::string(4000, ' ') + "{}");
+    ASSERT_EQ(::symlink((root + "/target.json").c_str(), (linked + "/settings.json").c_str()), 0);
+    const auto signature = IvuSettingsStore(linked).signature();
+    ASSERT_TRUE(signature);
+    EXPECT_EQ(signature->size, static_cast<std::int64_t>((root + "/target.json").size()));
+}
+
+TEST(IvuDirectoryWatcher, TenQuickWritesGiveOneCallAndAFolderMovedAwayComesBackPrivate) {
+    const std::string folder = testsupport::TestEnv::current().root + "/burst/ivu";
+    std::atomic<int> calls{0};
+    ivukit::IvuDirectoryWatcher watcher(folder, "settings.json", [&] { ++calls; });
+    watcher.start();
+    for (int i = 0; i < 10; ++i) testsupport::writeFile(folder + "/settings.json", std::to_string(i));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(calls.load(), 1);
+
+    std::filesystem::rename(folder, folder + "-moved");
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(folder) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_GE(calls.load(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ivukit-ui/assistantsettings/form/ivu_mic_consent_card.h"
+#include "ivukit/assistantsettings/form/ivu_settings_form_model.h"
+#include "ivukit/cast/palette/ivu_form_palette.h"
+#include "ivukit/voice/casting/ivu_casting.h"
+
+class QVBoxLayout;
+
+namespace ivukitui {
+
+// The full assistant settings form of the settings window's assistant tab:
+// the persona and voice picker, then the voice, microphone, notifications
+// and privacy groups, over `IvuSettingsFormModel`. Loads each time it is
+// shown; every control carries its "ivu-…" object name.
+class IvuSettingsForm final : public QWidget {
+    Q_OBJECT
+public:
+    struct Parts {
+        ivukit::IvuFormPalette palette;
+        ivukit::IvuSettingsFormModel::Inputs inputs;
+        std::shared_ptr<ivukit::IvuCasting> casting;  // none: no picker
+        std::optional<std::string> setupScript;
+    };
+
+    explicit IvuSettingsForm(Parts parts, QWidget* parent = nullptr);
+    ~IvuSettingsForm() override;
+
+    ivukit::IvuSettingsFormModel& model() { return model_; }
+    // The consent card while it is open.
+    IvuMicConsentCard* consentCard() const { return card_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    ivukit::IvuFormPalette palette_;
+    std::shared_ptr<ivukit::IvuCasting> casting_;
+    std::optional<std::string> setupScript_;
+    ivukit::IvuSettingsFormModel model_;
+    QVBoxLayout* layout_ = nullptr;
+    QWidget* banner_ = nullptr;
+    QWidget* picker_ = nullptr;
+    QWidget* content_ = nullptr;
+    QPointer<IvuMicConsentCard> card_;
+    std::optional<std::optional<std::string>> pickerPersona_;
+    bool pickerReadable_ = true;
+
+    void rebuild();
+    void placePicker();
+    void showConsent();
+    QWidget* voiceGroup();
+    QWidget* microphoneGroup();
+    QWidget* notificationsGroup();
+    QWidget* privacyGroup();
+};
+
+}  // namespace ivukitui

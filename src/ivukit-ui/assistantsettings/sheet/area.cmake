@@ -1,0 +1,2 @@
+vantorel_area(QT DEPS ivukit_assistantsettings_sheet ivukit_assistantsettings_length ivukit_voice_runtime
+              qevkit_ui_kit qevkit_foundation_design qevkit_foundation_l10n)

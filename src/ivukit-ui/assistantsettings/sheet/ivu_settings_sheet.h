@@ -1,0 +1,63 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "ivukit/assistantsettings/length/ivu_length_model.h"
+#include "ivukit/assistantsettings/sheet/ivu_name_block_model.h"
+#include "ivukit/voice/runtime/ivu_voice_runtime.h"
+
+class QDialog;
+class QVBoxLayout;
+
+namespace ivukitui {
+
+// The compact assistant settings page the chat opens: a fixed head, one
+// scrolling column of blocks, a fixed foot with the way to all settings and
+// Done. Always dark, at least 360 by 480; embeddable as a page or shown
+// window-modal by `present`. Writes nothing itself: the assistant settings
+// go through the running assistant, the length through its model, the name
+// through the shared settings.
+class IvuSettingsSheet final : public QWidget {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void()> compareVoices;
+        std::function<void()> allSettings;
+    };
+    struct Parts {
+        ivukit::IvuLiveSettings& live;
+        std::shared_ptr<ivukit::IvuLengthModel> length;
+        std::shared_ptr<const qevkit::SharedSettings> shared;
+        std::shared_ptr<ivukit::IvuLexicon> lexicon;
+        std::string writer;
+        Actions actions;
+        std::function<void()> done;
+    };
+
+    explicit IvuSettingsSheet(Parts parts, QWidget* parent = nullptr);
+    ~IvuSettingsSheet() override;
+
+    // The sheet in a window-modal dialog over `parent`; Done closes it.
+    static QDialog* present(Parts parts, QWidget* parent);
+
+    ivukit::IvuNameBlockModel& nameBlock() { return name_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    Parts parts_;
+    ivukit::IvuNameBlockModel name_;
+    std::uint64_t subscription_ = 0;
+    QVBoxLayout* column_ = nullptr;
+    QWidget* blocks_ = nullptr;
+
+    void rebuild();
+    QWidget* nameBlockCard();
+    QWidget* toneBlockCard();
+    QWidget* soundBlockCard();
+    QWidget* momentsBlockCard();
+};
+
+}  // namespace ivukitui

@@ -1,0 +1,1 @@
+vantorel_area(DEPS qevkit_shared_settings qevkit_foundation_settings qevkit_foundation_l10n)

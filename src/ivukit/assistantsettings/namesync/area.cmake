@@ -1,0 +1,1 @@
+vantorel_area(DEPS voice/settings wording/spoken qevkit_shared_settings qevkit_foundation_l10n)

@@ -1,0 +1,1 @@
+vantorel_area(DEPS wording/spoken qevkit_shared_settings qevkit_providers_catalog qevkit_foundation_l10n)
