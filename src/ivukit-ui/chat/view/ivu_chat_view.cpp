@@ -105,29 +105,12 @@ IvuChatView::IvuChatView(Parts parts, QWidget* parent)
     auto* checked = viewLabel(viewText("qev.ivu.chat.checked"), IvuChatInk::faint(), 11, hero);
     checked->setAlignment(Qt::AlignCenter);
     heroBox->addWidget(checked);
-    std::vector<ivukit::IvuChatSeeds::Group> groups = {ivukit::IvuChatSeeds::fleetGroup()};
-    if (auto about = ivukit::IvuChatSeeds::about(parts_.project)) groups.push_back(*about);
-    for (const auto& group : groups) {
-        auto* groupTitle = viewLabel(QString::fromStdString(group.title).toUpper(), IvuChatInk::faint(), 10, hero);
-        groupTitle->setAlignment(Qt::AlignCenter);
-        heroBox->addWidget(groupTitle);
-        auto* pills = new QWidget(hero);
-        auto* flow = new IvuFlow(pills, 7);
-        for (const auto& prompt : group.prompts) {
-            auto* pill = new QPushButton(QString::fromStdString(prompt), pills);
-            pill->setObjectName(QStringLiteral("ivu-seed"));
-            pill->setAccessibleName(viewText("qev.ivu.chat.seedA11y", {{"prompt", prompt}}));
-            pill->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
-                                               " border-radius: 14px; padding: 6px 12px; font-size: 12px; }"
-                                               " QPushButton:hover { background: %4; }")
-                                    .arg(IvuChatInk::css(IvuChatInk::text()), IvuChatInk::css(IvuChatInk::inset()),
-                                         IvuChatInk::css(IvuChatInk::line()),
-                                         IvuChatInk::css(IvuChatInk::insetHover())));
-            connect(pill, &QPushButton::clicked, this, [this, prompt] { send(prompt); });
-            flow->addWidget(pill);
-        }
-        heroBox->addWidget(pills);
-    }
+    seeds_ = new QWidget(hero);
+    seeds_->setObjectName(QStringLiteral("ivu-seeds"));
+    auto* seedColumn = new QVBoxLayout(seeds_);
+    seedColumn->setContentsMargins(0, 6, 0, 0);
+    seedColumn->setSpacing(14);
+    heroBox->addWidget(seeds_);
     heroBox->addStretch();
     empty_ = viewScroll(hero, this);
     empty_->setObjectName(QStringLiteral("ivu-chat-empty"));
@@ -219,11 +202,56 @@ IvuChatRow* IvuChatView::row(int turnId) const {
     return found == rows_.end() ? nullptr : found->second;
 }
 
+void IvuChatView::refreshSeeds() {
+    const auto& context = parts_.ask->context;
+    if (seededFor_ && *seededFor_ == context) return;
+    seededFor_ = context;
+    auto* column = static_cast<QVBoxLayout*>(seeds_->layout());
+    // Later, since a pressed seed may still be in its signal.
+    while (auto* item = column->takeAt(0)) {
+        if (auto* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    std::vector<ivukit::IvuChatSeeds::Group> groups = {ivukit::IvuChatSeeds::fleetGroup()};
+    if (auto about = ivukit::IvuChatSeeds::about(context)) groups.push_back(*about);
+    for (const auto& group : groups) {
+        auto* groupTitle = viewLabel(QString::fromStdString(group.title).toUpper(), IvuChatInk::faint(), 10, seeds_);
+        groupTitle->setAlignment(Qt::AlignCenter);
+        column->addWidget(groupTitle);
+        auto* pills = new QWidget(seeds_);
+        auto* flow = new IvuFlow(pills, 7);
+        for (const auto& prompt : group.prompts) {
+            auto* pill = new QPushButton(QString::fromStdString(prompt), pills);
+            pill->setObjectName(QStringLiteral("ivu-seed"));
+            pill->setAccessibleName(viewText("qev.ivu.chat.seedA11y", {{"prompt", prompt}}));
+            pill->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
+                                               " border-radius: 14px; padding: 6px 12px; font-size: 12px; }"
+                                               " QPushButton:hover { background: %4; }")
+                                    .arg(IvuChatInk::css(IvuChatInk::text()), IvuChatInk::css(IvuChatInk::inset()),
+                                         IvuChatInk::css(IvuChatInk::line()),
+                                         IvuChatInk::css(IvuChatInk::insetHover())));
+            connect(pill, &QPushButton::clicked, this, [this, prompt] { send(prompt); });
+            flow->addWidget(pill);
+        }
+        column->addWidget(pills);
+    }
+}
+
+void IvuChatView::openOn(const ivukit::IvuAskContext& context) {
+    parts_.ask->context = context;
+    parts_.ask->draft = context.draft;
+    refresh();
+}
+
 void IvuChatView::refresh() {
     const bool transcript = showsTranscript();
     empty_->setVisible(!transcript);
     transcript_->setVisible(transcript);
     refreshHistory();
+    if (!transcript) refreshSeeds();
     if (transcript) refreshTranscript();
     composer_->refresh();
 }

@@ -48,7 +48,6 @@ public:
         std::optional<bool> reduceMotion;  // none: the design kit's value
         ivukit::IvuDayCalendar calendar;
         std::function<ivukit::IvuHistoryBinding::State()> history;  // none: kept
-        std::optional<std::string> project;                         // the conversation's project, for seeds
         std::optional<std::filesystem::path> images;                // the moment images folder
     };
 
@@ -56,6 +55,9 @@ public:
     ~IvuChatView() override;
 
     void refresh();
+    // Opens the conversation on `context`: the session's subject, and its
+    // question offered in the composer.
+    void openOn(const ivukit::IvuAskContext& context);
     // Trims the text; nothing for blank text or while an answer is pending.
     void send(const std::string& text);
 
@@ -69,6 +71,7 @@ private:
     void followSession();
     void refreshTranscript();
     void refreshHistory();
+    void refreshSeeds();
     void scrollToBottom();
     void rotateThinking();
     QWidget* dayHeader(ivukit::IvuDayCalendar::TimePoint day);
@@ -77,6 +80,8 @@ private:
     Parts parts_;
     bool reduceMotion_ = false;
     QWidget* empty_ = nullptr;
+    QWidget* seeds_ = nullptr;
+    std::optional<std::optional<ivukit::IvuAskContext>> seededFor_;
     QScrollArea* transcript_ = nullptr;
     QVBoxLayout* list_ = nullptr;
     QLabel* history_ = nullptr;

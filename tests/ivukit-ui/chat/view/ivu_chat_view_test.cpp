@@ -197,6 +197,78 @@ TEST(IvuChatViewTest, SendingAndTheThinkingRow) {
     ASSERT_NE(row->answerText(), nullptr);
 }
 
+TEST(IvuChatViewTest, ContextLabelDraftAndSeeds) {
+    ChatRig rig;
+    auto* label = rig.view->composer()->contextLabel();
+    const auto seedTexts = [&rig] {
+        QStringList texts;
+        auto* seeds = rig.find<QWidget>(QStringLiteral("ivu-seeds"));
+        for (auto* seed : seeds->findChildren<QPushButton*>())
+            if (seed->isVisibleTo(seeds)) texts << seed->text();
+        return texts;
+    };
+    EXPECT_TRUE(label->isHidden());
+    EXPECT_EQ(seedTexts().size(), 3);
+
+    rig.view->openOn(ivukit::IvuAskContext::project("harbor", std::nullopt));
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_EQ(label->text().toStdString(), rig.session->context->label);
+    EXPECT_EQ(rig.view->composer()->field()->toPlainText().toStdString(), rig.session->context->draft);
+    EXPECT_FALSE(rig.session->draft.empty());
+    EXPECT_TRUE(rig.view->composer()->sendButton()->isEnabled());
+    EXPECT_EQ(seedTexts().size(), 6);
+    EXPECT_TRUE(seedTexts().contains(QStringLiteral("What's the status of harbor?")));
+
+    // A finding: the seeds stay about its project; the fleet has none of its own.
+    rig.view->openOn(ivukit::IvuAskContext::finding("quay", "High", "Token written to the log"));
+    EXPECT_TRUE(seedTexts().contains(QStringLiteral("What's the latest finding in quay?")));
+    EXPECT_FALSE(seedTexts().contains(QStringLiteral("What's the status of harbor?")));
+    rig.view->openOn(ivukit::IvuAskContext::fleet());
+    EXPECT_EQ(seedTexts().size(), 3);
+
+    // A context without a label shows none; the row keeps its place.
+    auto unlabelled = ivukit::IvuAskContext::project("harbor", std::nullopt);
+    unlabelled.label.clear();
+    rig.view->openOn(unlabelled);
+    EXPECT_TRUE(label->isHidden());
+    EXPECT_FALSE(rig.find<QWidget>(QStringLiteral("ivu-composer-context"))->isHidden());
+
+    // The field grows with wrapped lines too, up to four.
+    auto* field = rig.view->composer()->field();
+    rig.view->show();
+    rig.session->draft = "short";
+    rig.view->composer()->refresh();
+    QCoreApplication::processEvents();
+    const int oneLine = field->height();
+    const auto words = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += "word ";
+        return text;
+    };
+    rig.session->draft = words(30);
+    rig.view->composer()->refresh();
+    QCoreApplication::processEvents();
+    EXPECT_GT(field->height(), oneLine);
+    rig.session->draft = words(400);
+    rig.view->composer()->refresh();
+    QCoreApplication::processEvents();
+    const int fourLines = field->height();
+    EXPECT_GT(fourLines, oneLine + 2 * field->fontMetrics().lineSpacing());
+    rig.session->draft = words(800);
+    rig.view->composer()->refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field->height(), fourLines);
+    rig.view->hide();
+
+    // Pressing a seed asks it as shown.
+    rig.view->openOn(ivukit::IvuAskContext::project("harbor", std::nullopt));
+    auto* seeds = rig.find<QWidget>(QStringLiteral("ivu-seeds"));
+    for (auto* seed : seeds->findChildren<QPushButton*>())
+        if (seed->isVisibleTo(seeds) && seed->text() == QStringLiteral("What's the status of harbor?")) seed->click();
+    ASSERT_FALSE(rig.session->turns().empty());
+    EXPECT_EQ(rig.session->turns().front().text(), "What's the status of harbor?");
+}
+
 TEST(IvuChatViewTest, AnswersTypeOutOnTheClockOrShowWhole) {
     ChatRig rig;
     rig.view->show();
@@ -405,6 +477,8 @@ TEST_P(IvuChatRender, EmptyConversationCardsAndMoment) {
     {
         ChatRig empty;
         testsupport::renderAtOwnSize(*empty.view, "ivu_chat_empty_" + suffix);
+        empty.view->openOn(ivukit::IvuAskContext::project("harbor", std::string("Complete")));
+        testsupport::renderAtOwnSize(*empty.view, "ivu_chat_empty_project_" + suffix);
     }
     ChatRig rig;
     rig.kept(IvuTurn::Role::you, {"What's the worst finding?"});
