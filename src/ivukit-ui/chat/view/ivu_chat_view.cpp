@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -13,7 +14,9 @@
 #include "ivukit-ui/chat/parts/ivu_chat_ink.h"
 #include "ivukit-ui/chat/parts/ivu_flow.h"
 #include "ivukit-ui/chat/parts/ivu_moment_card.h"
+#include "ivukit-ui/chat/parts/ivu_typing_dots.h"
 #include "ivukit-ui/orb/view/ivu_orb_view.h"
+#include "ivukit/chat/flow/ivu_chat_wave.h"
 #include "ivukit/chat/flow/ivu_thinking_phrases.h"
 #include "ivukit/chat/model/ivu_chat_motion.h"
 #include "ivukit/chat/moments/ivu_gif_library.h"
@@ -134,9 +137,27 @@ IvuChatView::IvuChatView(Parts parts, QWidget* parent)
     liveOrb->setState(parts_.kind);
     liveOrb->setFixedSize(IvuChatRow::avatarSize, IvuChatRow::avatarSize);
     thinkingBox->addWidget(liveOrb);
+    auto* dotsPlate = new QWidget(thinking_);
+    dotsPlate->setObjectName(QStringLiteral("ivu-typing-plate"));
+    dotsPlate->setAttribute(Qt::WA_StyledBackground, true);
+    dotsPlate->setStyleSheet(QStringLiteral("#ivu-typing-plate { background: %1; border: 1px solid %2;"
+                                            " border-radius: 12px; }")
+                                 .arg(IvuChatInk::css(IvuChatInk::inset()), IvuChatInk::css(IvuChatInk::line())));
+    auto* dotsBox = new QHBoxLayout(dotsPlate);
+    dotsBox->setContentsMargins(13, 8, 13, 8);
+    dotsBox->addWidget(new IvuTypingDots(parts_.timing, reduceMotion_, dotsPlate));
+    thinkingBox->addWidget(dotsPlate, 0, Qt::AlignVCenter);
     thinkingText_ = viewLabel(QString::fromStdString(ivukit::IvuThinkingPhrases::all().front()), IvuChatInk::faint(),
                               12, thinking_);
+    thinkingText_->setObjectName(QStringLiteral("ivu-thinking-phrase"));
     thinkingText_->setAccessibleName(viewText("qev.ivu.chat.thinkingA11y"));
+    // The phrase breathes, 20 frames a second; full strength under reduce motion.
+    auto* breath = new QGraphicsOpacityEffect(thinkingText_);
+    breath->setOpacity(1);
+    thinkingText_->setGraphicsEffect(breath);
+    breath_ = new IvuChatPulse(
+        thinkingText_, parts_.timing, reduceMotion_, std::chrono::milliseconds(50),
+        [this, breath] { breath->setOpacity(ivukit::IvuChatWave::breathOpacity(breath_->seconds())); });
     thinkingBox->addWidget(thinkingText_, 1);
     list_->addWidget(thinking_);
     auto* bottom = new QWidget(list);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "ivukit-ui/cast/hosting/ivu_panel_hosting.h"
+#include "ivukit-ui/chat/parts/ivu_chat_pulse.h"
 #include "ivukit-ui/chat/view/ivu_chat_composer.h"
 #include "ivukit-ui/chat/view/ivu_chat_row.h"
 #include "ivukit/brain/keeping/ivu_history_binding.h"
@@ -65,6 +66,7 @@ public:
     bool showsThinkingRow() const;
     IvuChatRow* row(int turnId) const;
     IvuChatComposer* composer() const { return composer_; }
+    const IvuChatPulse* thinkingBreath() const { return breath_; }
     int builtRows() const { return built_; }
 
 private:
@@ -88,6 +90,7 @@ private:
     QLabel* emptyHistory_ = nullptr;
     QWidget* thinking_ = nullptr;
     QLabel* thinkingText_ = nullptr;
+    IvuChatPulse* breath_ = nullptr;
     IvuChatComposer* composer_ = nullptr;
     std::map<int, IvuChatRow*> rows_;
     std::map<std::string, QWidget*> moments_;

@@ -5,13 +5,17 @@
 // appearances.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "ivukit-ui/chat/parts/ivu_chat_chips.h"
 #include "ivukit-ui/chat/parts/ivu_moment_card.h"
+#include "ivukit-ui/chat/parts/ivu_typing_dots.h"
 #include "ivukit-ui/chat/view/ivu_chat_header.h"
 #include "ivukit-ui/chat/view/ivu_chat_view.h"
 #include "ivukit-ui/chat/view/ivu_conversation_view.h"
@@ -269,6 +273,63 @@ TEST(IvuChatViewTest, ContextLabelDraftAndSeeds) {
     EXPECT_EQ(rig.session->turns().front().text(), "What's the status of harbor?");
 }
 
+TEST(IvuChatViewTest, TypingDotsWaveOnlyWhileShownAndNeverUnderReduceMotion) {
+    auto clock = std::make_shared<qevkit::ManualClock>();
+    qevkit::ManualScheduler gui{clock};
+    IvuTypingDots dots({&gui, clock}, false);
+    EXPECT_FALSE(dots.pulse().running());  // not shown yet
+    dots.show();
+    EXPECT_TRUE(dots.pulse().running());
+    gui.advance(std::chrono::seconds(1));
+    const int perSecond = dots.frames();
+    EXPECT_GE(perSecond, 25);
+    EXPECT_LE(perSecond, 60);
+    // The three dots are a wave: not all at one height.
+    EXPECT_FALSE(dots.lift(0) == dots.lift(1) && dots.lift(1) == dots.lift(2));
+    dots.hide();
+    gui.advance(std::chrono::seconds(1));
+    EXPECT_EQ(dots.frames(), perSecond);
+    EXPECT_FALSE(dots.pulse().running());
+    dots.show();
+    gui.advance(std::chrono::milliseconds(100));
+    EXPECT_GT(dots.frames(), perSecond);
+
+    IvuTypingDots still({&gui, clock}, true);
+    still.show();
+    gui.advance(std::chrono::seconds(1));
+    EXPECT_EQ(still.frames(), 0);
+    EXPECT_FALSE(still.pulse().running());
+    for (int dot = 0; dot < 3; ++dot) EXPECT_EQ(still.lift(dot), 0.5);
+}
+
+TEST(IvuChatViewTest, TheThinkingPhraseBreathesWhileShown) {
+    for (const bool reduce : {false, true}) {
+        ChatRig rig(reduce);
+        rig.view->show();
+        rig.view->send("How is harbor?");
+        QCoreApplication::processEvents();
+        auto* phrase = rig.find<QLabel>(QStringLiteral("ivu-thinking-phrase"));
+        ASSERT_NE(phrase, nullptr);
+        auto* breath = qobject_cast<QGraphicsOpacityEffect*>(phrase->graphicsEffect());
+        ASSERT_NE(breath, nullptr);
+        EXPECT_EQ(rig.view->thinkingBreath()->running(), !reduce) << reduce;
+        std::set<int> strengths;
+        for (int i = 0; i < 40; ++i) {
+            rig.gui.advance(std::chrono::milliseconds(50));
+            strengths.insert(static_cast<int>(breath->opacity() * 100));
+        }
+        if (reduce) {
+            EXPECT_EQ(strengths, std::set<int>{100});
+        } else {
+            EXPECT_GT(strengths.size(), 5U);
+            EXPECT_GE(*strengths.begin(), 54);
+        }
+        rig.answer();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(rig.view->thinkingBreath()->running());  // the row went away
+    }
+}
+
 TEST(IvuChatViewTest, AnswersTypeOutOnTheClockOrShowWhole) {
     ChatRig rig;
     rig.view->show();
@@ -479,6 +540,12 @@ TEST_P(IvuChatRender, EmptyConversationCardsAndMoment) {
         testsupport::renderAtOwnSize(*empty.view, "ivu_chat_empty_" + suffix);
         empty.view->openOn(ivukit::IvuAskContext::project("harbor", std::string("Complete")));
         testsupport::renderAtOwnSize(*empty.view, "ivu_chat_empty_project_" + suffix);
+    }
+    {
+        ChatRig thinking;
+        thinking.view->send("How is harbor?");
+        thinking.view->resize(520, 300);
+        testsupport::renderAtOwnSize(*thinking.view, "ivu_chat_thinking_" + suffix);
     }
     ChatRig rig;
     rig.kept(IvuTurn::Role::you, {"What's the worst finding?"});
