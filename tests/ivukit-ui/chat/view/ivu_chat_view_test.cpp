@@ -339,7 +339,17 @@ TEST(IvuChatViewTest, AnswersTypeOutOnTheClockOrShowWhole) {
     const std::string line = rig.session->turns().back().lines.front();
     EXPECT_TRUE(text->typing());
     EXPECT_TRUE(text->caret());
-    rig.gui.advance(std::chrono::milliseconds(100));
+    // The caret pulses between a quarter and full strength as the line types.
+    QCoreApplication::processEvents();  // the new row is shown, and draws its frames
+    std::set<int> caretStrengths;
+    for (int i = 0; i < 5; ++i) {
+        rig.gui.advance(std::chrono::milliseconds(20));
+        caretStrengths.insert(static_cast<int>(text->caretOpacity() * 1000));
+    }
+    EXPECT_GT(caretStrengths.size(), 1U);
+    EXPECT_GE(*caretStrengths.begin(), 250);
+    EXPECT_LE(*caretStrengths.rbegin(), 1000);
+    EXPECT_TRUE(text->text().contains(QStringLiteral("▍")));
     EXPECT_LT(text->shownText().size(), static_cast<qsizetype>(line.size()));
     rig.gui.advance(std::chrono::milliseconds(static_cast<int>(ivukit::IvuReveal::timing(line).seconds * 1000) + 20));
     EXPECT_FALSE(text->typing());
