@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "ivukit-ui/chat/parts/ivu_chat_entrance.h"
 #include "ivukit-ui/chat/parts/ivu_chat_ink.h"
 #include "ivukit-ui/chat/parts/ivu_flow.h"
 #include "ivukit-ui/chat/parts/ivu_moment_card.h"
@@ -174,6 +175,7 @@ IvuChatView::IvuChatView(Parts parts, QWidget* parent)
     column->addWidget(composer_);
     followSession();
     refresh();
+    transcriptFilled_ = true;
 }
 
 IvuChatView::~IvuChatView() { *alive_ = false; }
@@ -330,6 +332,8 @@ void IvuChatView::refreshTranscript() {
             list_->insertWidget(insertAt++, made);
             rows_[turn.id] = made;
             ++built_;
+            // Turns that arrive while the chat is open fade in; those it opened with do not.
+            if (transcriptFilled_) IvuChatEntrance::enter(made, parts_.timing, reduceMotion_);
         }
         insertAt = list_->indexOf(rows_[turn.id]) + 1;
         const auto moment = moments.find(turn.key);

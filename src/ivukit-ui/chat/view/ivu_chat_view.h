@@ -99,6 +99,7 @@ private:
     int built_ = 0;
     std::size_t lastCount_ = 0;
     bool rotating_ = false;
+    bool transcriptFilled_ = false;
     std::minstd_rand random_{51};
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

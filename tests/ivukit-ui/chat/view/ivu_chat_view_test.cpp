@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 #include "ivukit-ui/chat/parts/ivu_chat_chips.h"
+#include "ivukit-ui/chat/parts/ivu_chat_entrance.h"
 #include "ivukit-ui/chat/parts/ivu_moment_card.h"
 #include "ivukit-ui/chat/parts/ivu_typing_dots.h"
 #include "ivukit-ui/chat/view/ivu_chat_header.h"
@@ -330,6 +331,36 @@ TEST(IvuChatViewTest, TheThinkingPhraseBreathesWhileShown) {
     }
 }
 
+TEST(IvuChatViewTest, NewRowsFadeInOverTheEntranceCurve) {
+    for (const bool reduce : {false, true}) {
+        ChatRig rig(reduce);
+        rig.kept(IvuTurn::Role::you, {"Earlier question"});
+        rig.view->refresh();
+        rig.view->show();
+        rig.view->send("How is harbor?");
+        QCoreApplication::processEvents();
+        auto* asked = rig.view->row(rig.session->turns()[1].id);
+        ASSERT_NE(asked, nullptr);
+        auto* entrance = asked->findChild<IvuChatEntrance*>();
+        if (reduce) {
+            EXPECT_EQ(entrance, nullptr);
+            EXPECT_EQ(asked->graphicsEffect(), nullptr);
+            continue;
+        }
+        ASSERT_NE(entrance, nullptr);
+        EXPECT_EQ(entrance->opacity(), 0);
+        rig.gui.advance(std::chrono::milliseconds(60));
+        const double early = entrance->opacity();
+        EXPECT_GT(early, 0);
+        EXPECT_LT(early, 1);
+        rig.gui.advance(std::chrono::milliseconds(300));
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(asked->findChild<IvuChatEntrance*>(), nullptr);
+        EXPECT_EQ(asked->graphicsEffect(), nullptr);
+    }
+}
+
 TEST(IvuChatViewTest, AnswersTypeOutOnTheClockOrShowWhole) {
     ChatRig rig;
     rig.view->show();
@@ -570,6 +601,7 @@ TEST_P(IvuChatRender, EmptyConversationCardsAndMoment) {
     rig.kept(IvuTurn::Role::ivu, {"Nothing else is open right now."});
     rig.view->resize(560, 1100);
     rig.view->refresh();
+    rig.gui.advance(std::chrono::milliseconds(400));  // past the rows' entrance
     testsupport::renderAtOwnSize(*rig.view, "ivu_chat_conversation_" + suffix);
     IvuChatHeader header({qevkit::HonestState::Kind::completeClean,
                           &rig.host,
