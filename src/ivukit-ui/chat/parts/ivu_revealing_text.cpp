@@ -1,6 +1,7 @@
 #include "ivukit-ui/chat/parts/ivu_revealing_text.h"
 
 #include "ivukit-ui/chat/parts/ivu_chat_ink.h"
+#include "ivukit/chat/flow/ivu_chat_wave.h"
 #include "ivukit/chat/model/ivu_reveal.h"
 
 namespace ivukitui {
@@ -90,7 +91,18 @@ void IvuRevealingText::render() {
     const auto display = ivukit::IvuReveal::display(lines_, revealed_, current, finished_);
     shown_ = QString::fromStdString(display.text);
     caret_ = display.caret;
-    setText(caret_ ? shown_ + QStringLiteral(" ▍") : shown_);
+    if (!caret_) {
+        setTextFormat(Qt::PlainText);
+        setText(shown_);
+        return;
+    }
+    // The caret pulses on the wall clock while the line types out.
+    caretOpacity_ = ivukit::IvuChatWave::caretOpacity(ivukit::IvuChatWave::seconds(timing_.clock->now()));
+    QColor ink = IvuChatInk::accent();
+    ink.setAlphaF(static_cast<float>(caretOpacity_));
+    setTextFormat(Qt::RichText);
+    setText(QStringLiteral("<span style=\"white-space: pre-wrap;\">%1</span><span style=\"color: %2;\"> ▍</span>")
+                .arg(shown_.toHtmlEscaped(), ink.name(QColor::HexArgb)));
 }
 
 }  // namespace ivukitui

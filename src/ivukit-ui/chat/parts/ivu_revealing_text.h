@@ -12,7 +12,7 @@ namespace ivukitui {
 
 // An answer typed out line by line on the kit's scheduler and clock: each
 // line in its paced time, redrawn at most 60 times a second and only while
-// shown; lines that arrive later type out in turn. Under reduce motion, or
+// shown; lines that arrive later type out in turn, behind a pulsing caret. Under reduce motion, or
 // when it starts complete, it shows whole at once.
 class IvuRevealingText : public QLabel {
     Q_OBJECT
@@ -30,6 +30,8 @@ public:
     int revealed() const { return revealed_; }
     bool typing() const { return current_.has_value(); }
     bool caret() const { return caret_; }
+    // How strong the pulsing caret is drawn now, 0.25 to 1.
+    double caretOpacity() const { return caretOpacity_; }
     QString shownText() const { return shown_; }
 
 protected:
@@ -51,6 +53,7 @@ private:
     std::optional<qevkit::Scheduler::TaskId> frameTask_;
     QString shown_;
     bool caret_ = false;
+    double caretOpacity_ = 1;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -1,5 +1,8 @@
 #include "ivukit-ui/chat/view/ivu_chat_composer.h"
 
+#include <cmath>
+
+#include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +14,7 @@
 #include "ivukit-ui/chat/parts/ivu_chat_ink.h"
 #include "ivukit/chat/words/ivu_mic_words.h"
 #include "qevkit-ui/kit/kit_color.h"
+#include "qevkit-ui/kit/symbol_view.h"
 #include "qevkit-ui/kit/vantor_icon_view.h"
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/design/color_tokens.h"
@@ -46,6 +50,22 @@ IvuChatComposer::IvuChatComposer(IvuPanelHosting* host, ivukit::IvuAskSession& a
     column->setContentsMargins(15, 12, 15, 12);
     column->setSpacing(8);
 
+    // The context row keeps its height even without a label.
+    auto* context = new QWidget(this);
+    context->setObjectName(QStringLiteral("ivu-composer-context"));
+    context->setMinimumHeight(14);
+    auto* contextRow = new QHBoxLayout(context);
+    contextRow->setContentsMargins(0, 0, 0, 0);
+    contextRow->setSpacing(8);
+    contextMark_ = new qevkitui::SymbolView(QStringLiteral("scope"), qevkit::IvuColor::core, 11, context);
+    contextRow->addWidget(contextMark_);
+    contextLabel_ = composerNote(context, IvuChatInk::accent(), 11, QStringLiteral("ivu-composer-context-label"));
+    contextLabel_->setWordWrap(false);
+    contextLabel_->setStyleSheet(contextLabel_->styleSheet() + QStringLiteral(" QLabel { font-weight: 600; }"));
+    contextRow->addWidget(contextLabel_);
+    contextRow->addStretch(1);
+    column->addWidget(context);
+
     auto* input = new QHBoxLayout;
     input->setSpacing(8);
     field_ = new QPlainTextEdit(this);
@@ -62,10 +82,18 @@ IvuChatComposer::IvuChatComposer(IvuPanelHosting* host, ivukit::IvuAskSession& a
                                    IvuChatInk::css(IvuChatInk::line())));
     connect(field_, &QPlainTextEdit::textChanged, this, [this] {
         ask_.draft = field_->toPlainText().toStdString();
-        const int lines = std::clamp(static_cast<int>(field_->document()->blockCount()), 1, 4);
-        field_->setFixedHeight(21 + lines * 18);
         send_->setEnabled(canSend());
     });
+    // Wrapped lines count too: the plain layout measures its document in lines.
+    connect(field_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this](const QSizeF& size) {
+                const int needed = static_cast<int>(std::ceil(size.height()));
+                const int lines = std::clamp(needed, 1, 4);
+                field_->setVerticalScrollBarPolicy(needed > 4 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+                const double chrome = 2 * field_->document()->documentMargin() + 10;  // padding and border
+                const int tall = static_cast<int>(std::ceil(lines * field_->fontMetrics().lineSpacing() + chrome));
+                field_->setFixedHeight(std::max(39, tall));
+            });
     input->addWidget(field_, 1);
 
     mic_ = new QPushButton(this);
@@ -149,6 +177,11 @@ bool IvuChatComposer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void IvuChatComposer::refresh() {
+    const bool labelled = ask_.context && !ask_.context->label.empty();
+    contextMark_->setVisible(labelled);
+    contextLabel_->setVisible(labelled);
+    contextLabel_->setText(labelled ? QString::fromStdString(ask_.context->label) : QString());
+    contextLabel_->setAccessibleName(contextLabel_->text());
     if (field_->toPlainText().toStdString() != ask_.draft) field_->setPlainText(QString::fromStdString(ask_.draft));
     send_->setEnabled(canSend());
     const auto readiness = host_ ? host_->micReadiness() : ivukit::IvuMicReadiness::unsupportedLanguage;

@@ -14,7 +14,9 @@ class QPushButton;
 
 namespace ivukitui {
 
-// The band under the chat: the question field (the session's draft), the
+// The band under the chat: the line naming what the conversation is about
+// (the session's context label, when it has one), the question field (the
+// session's draft), the
 // microphone button as the host's readiness allows, the send button, the
 // hint line, the readiness note and the microphone's last error.
 class IvuChatComposer : public QWidget {
@@ -29,6 +31,8 @@ public:
     QPlainTextEdit* field() const { return field_; }
     QPushButton* micButton() const { return mic_; }
     QPushButton* sendButton() const { return send_; }
+    // The context label; hidden while the session has no labelled context.
+    QLabel* contextLabel() const { return contextLabel_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,6 +45,8 @@ private:
     QPlainTextEdit* field_;
     QPushButton* mic_;
     QPushButton* send_;
+    QWidget* contextMark_;
+    QLabel* contextLabel_;
     QLabel* readiness_;
     QLabel* error_;
     bool micEnabled_ = false;

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -10,10 +11,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "ivukit-ui/chat/parts/ivu_chat_entrance.h"
 #include "ivukit-ui/chat/parts/ivu_chat_ink.h"
 #include "ivukit-ui/chat/parts/ivu_flow.h"
 #include "ivukit-ui/chat/parts/ivu_moment_card.h"
+#include "ivukit-ui/chat/parts/ivu_typing_dots.h"
 #include "ivukit-ui/orb/view/ivu_orb_view.h"
+#include "ivukit/chat/flow/ivu_chat_wave.h"
 #include "ivukit/chat/flow/ivu_thinking_phrases.h"
 #include "ivukit/chat/model/ivu_chat_motion.h"
 #include "ivukit/chat/moments/ivu_gif_library.h"
@@ -105,29 +109,12 @@ IvuChatView::IvuChatView(Parts parts, QWidget* parent)
     auto* checked = viewLabel(viewText("qev.ivu.chat.checked"), IvuChatInk::faint(), 11, hero);
     checked->setAlignment(Qt::AlignCenter);
     heroBox->addWidget(checked);
-    std::vector<ivukit::IvuChatSeeds::Group> groups = {ivukit::IvuChatSeeds::fleetGroup()};
-    if (auto about = ivukit::IvuChatSeeds::about(parts_.project)) groups.push_back(*about);
-    for (const auto& group : groups) {
-        auto* groupTitle = viewLabel(QString::fromStdString(group.title).toUpper(), IvuChatInk::faint(), 10, hero);
-        groupTitle->setAlignment(Qt::AlignCenter);
-        heroBox->addWidget(groupTitle);
-        auto* pills = new QWidget(hero);
-        auto* flow = new IvuFlow(pills, 7);
-        for (const auto& prompt : group.prompts) {
-            auto* pill = new QPushButton(QString::fromStdString(prompt), pills);
-            pill->setObjectName(QStringLiteral("ivu-seed"));
-            pill->setAccessibleName(viewText("qev.ivu.chat.seedA11y", {{"prompt", prompt}}));
-            pill->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
-                                               " border-radius: 14px; padding: 6px 12px; font-size: 12px; }"
-                                               " QPushButton:hover { background: %4; }")
-                                    .arg(IvuChatInk::css(IvuChatInk::text()), IvuChatInk::css(IvuChatInk::inset()),
-                                         IvuChatInk::css(IvuChatInk::line()),
-                                         IvuChatInk::css(IvuChatInk::insetHover())));
-            connect(pill, &QPushButton::clicked, this, [this, prompt] { send(prompt); });
-            flow->addWidget(pill);
-        }
-        heroBox->addWidget(pills);
-    }
+    seeds_ = new QWidget(hero);
+    seeds_->setObjectName(QStringLiteral("ivu-seeds"));
+    auto* seedColumn = new QVBoxLayout(seeds_);
+    seedColumn->setContentsMargins(0, 6, 0, 0);
+    seedColumn->setSpacing(14);
+    heroBox->addWidget(seeds_);
     heroBox->addStretch();
     empty_ = viewScroll(hero, this);
     empty_->setObjectName(QStringLiteral("ivu-chat-empty"));
@@ -151,9 +138,27 @@ IvuChatView::IvuChatView(Parts parts, QWidget* parent)
     liveOrb->setState(parts_.kind);
     liveOrb->setFixedSize(IvuChatRow::avatarSize, IvuChatRow::avatarSize);
     thinkingBox->addWidget(liveOrb);
+    auto* dotsPlate = new QWidget(thinking_);
+    dotsPlate->setObjectName(QStringLiteral("ivu-typing-plate"));
+    dotsPlate->setAttribute(Qt::WA_StyledBackground, true);
+    dotsPlate->setStyleSheet(QStringLiteral("#ivu-typing-plate { background: %1; border: 1px solid %2;"
+                                            " border-radius: 12px; }")
+                                 .arg(IvuChatInk::css(IvuChatInk::inset()), IvuChatInk::css(IvuChatInk::line())));
+    auto* dotsBox = new QHBoxLayout(dotsPlate);
+    dotsBox->setContentsMargins(13, 8, 13, 8);
+    dotsBox->addWidget(new IvuTypingDots(parts_.timing, reduceMotion_, dotsPlate));
+    thinkingBox->addWidget(dotsPlate, 0, Qt::AlignVCenter);
     thinkingText_ = viewLabel(QString::fromStdString(ivukit::IvuThinkingPhrases::all().front()), IvuChatInk::faint(),
                               12, thinking_);
+    thinkingText_->setObjectName(QStringLiteral("ivu-thinking-phrase"));
     thinkingText_->setAccessibleName(viewText("qev.ivu.chat.thinkingA11y"));
+    // The phrase breathes, 20 frames a second; full strength under reduce motion.
+    auto* breath = new QGraphicsOpacityEffect(thinkingText_);
+    breath->setOpacity(1);
+    thinkingText_->setGraphicsEffect(breath);
+    breath_ = new IvuChatPulse(
+        thinkingText_, parts_.timing, reduceMotion_, std::chrono::milliseconds(50),
+        [this, breath] { breath->setOpacity(ivukit::IvuChatWave::breathOpacity(breath_->seconds())); });
     thinkingBox->addWidget(thinkingText_, 1);
     list_->addWidget(thinking_);
     auto* bottom = new QWidget(list);
@@ -170,6 +175,7 @@ IvuChatView::IvuChatView(Parts parts, QWidget* parent)
     column->addWidget(composer_);
     followSession();
     refresh();
+    transcriptFilled_ = true;
 }
 
 IvuChatView::~IvuChatView() { *alive_ = false; }
@@ -219,11 +225,56 @@ IvuChatRow* IvuChatView::row(int turnId) const {
     return found == rows_.end() ? nullptr : found->second;
 }
 
+void IvuChatView::refreshSeeds() {
+    const auto& context = parts_.ask->context;
+    if (seededFor_ && *seededFor_ == context) return;
+    seededFor_ = context;
+    auto* column = static_cast<QVBoxLayout*>(seeds_->layout());
+    // Later, since a pressed seed may still be in its signal.
+    while (auto* item = column->takeAt(0)) {
+        if (auto* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    std::vector<ivukit::IvuChatSeeds::Group> groups = {ivukit::IvuChatSeeds::fleetGroup()};
+    if (auto about = ivukit::IvuChatSeeds::about(context)) groups.push_back(*about);
+    for (const auto& group : groups) {
+        auto* groupTitle = viewLabel(QString::fromStdString(group.title).toUpper(), IvuChatInk::faint(), 10, seeds_);
+        groupTitle->setAlignment(Qt::AlignCenter);
+        column->addWidget(groupTitle);
+        auto* pills = new QWidget(seeds_);
+        auto* flow = new IvuFlow(pills, 7);
+        for (const auto& prompt : group.prompts) {
+            auto* pill = new QPushButton(QString::fromStdString(prompt), pills);
+            pill->setObjectName(QStringLiteral("ivu-seed"));
+            pill->setAccessibleName(viewText("qev.ivu.chat.seedA11y", {{"prompt", prompt}}));
+            pill->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
+                                               " border-radius: 14px; padding: 6px 12px; font-size: 12px; }"
+                                               " QPushButton:hover { background: %4; }")
+                                    .arg(IvuChatInk::css(IvuChatInk::text()), IvuChatInk::css(IvuChatInk::inset()),
+                                         IvuChatInk::css(IvuChatInk::line()),
+                                         IvuChatInk::css(IvuChatInk::insetHover())));
+            connect(pill, &QPushButton::clicked, this, [this, prompt] { send(prompt); });
+            flow->addWidget(pill);
+        }
+        column->addWidget(pills);
+    }
+}
+
+void IvuChatView::openOn(const ivukit::IvuAskContext& context) {
+    parts_.ask->context = context;
+    parts_.ask->draft = context.draft;
+    refresh();
+}
+
 void IvuChatView::refresh() {
     const bool transcript = showsTranscript();
     empty_->setVisible(!transcript);
     transcript_->setVisible(transcript);
     refreshHistory();
+    if (!transcript) refreshSeeds();
     if (transcript) refreshTranscript();
     composer_->refresh();
 }
@@ -281,6 +332,8 @@ void IvuChatView::refreshTranscript() {
             list_->insertWidget(insertAt++, made);
             rows_[turn.id] = made;
             ++built_;
+            // Turns that arrive while the chat is open fade in; those it opened with do not.
+            if (transcriptFilled_) IvuChatEntrance::enter(made, parts_.timing, reduceMotion_);
         }
         insertAt = list_->indexOf(rows_[turn.id]) + 1;
         const auto moment = moments.find(turn.key);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "ivukit-ui/cast/hosting/ivu_panel_hosting.h"
+#include "ivukit-ui/chat/parts/ivu_chat_pulse.h"
 #include "ivukit-ui/chat/view/ivu_chat_composer.h"
 #include "ivukit-ui/chat/view/ivu_chat_row.h"
 #include "ivukit/brain/keeping/ivu_history_binding.h"
@@ -48,7 +49,6 @@ public:
         std::optional<bool> reduceMotion;  // none: the design kit's value
         ivukit::IvuDayCalendar calendar;
         std::function<ivukit::IvuHistoryBinding::State()> history;  // none: kept
-        std::optional<std::string> project;                         // the conversation's project, for seeds
         std::optional<std::filesystem::path> images;                // the moment images folder
     };
 
@@ -56,6 +56,9 @@ public:
     ~IvuChatView() override;
 
     void refresh();
+    // Opens the conversation on `context`: the session's subject, and its
+    // question offered in the composer.
+    void openOn(const ivukit::IvuAskContext& context);
     // Trims the text; nothing for blank text or while an answer is pending.
     void send(const std::string& text);
 
@@ -63,12 +66,14 @@ public:
     bool showsThinkingRow() const;
     IvuChatRow* row(int turnId) const;
     IvuChatComposer* composer() const { return composer_; }
+    const IvuChatPulse* thinkingBreath() const { return breath_; }
     int builtRows() const { return built_; }
 
 private:
     void followSession();
     void refreshTranscript();
     void refreshHistory();
+    void refreshSeeds();
     void scrollToBottom();
     void rotateThinking();
     QWidget* dayHeader(ivukit::IvuDayCalendar::TimePoint day);
@@ -77,12 +82,15 @@ private:
     Parts parts_;
     bool reduceMotion_ = false;
     QWidget* empty_ = nullptr;
+    QWidget* seeds_ = nullptr;
+    std::optional<std::optional<ivukit::IvuAskContext>> seededFor_;
     QScrollArea* transcript_ = nullptr;
     QVBoxLayout* list_ = nullptr;
     QLabel* history_ = nullptr;
     QLabel* emptyHistory_ = nullptr;
     QWidget* thinking_ = nullptr;
     QLabel* thinkingText_ = nullptr;
+    IvuChatPulse* breath_ = nullptr;
     IvuChatComposer* composer_ = nullptr;
     std::map<int, IvuChatRow*> rows_;
     std::map<std::string, QWidget*> moments_;
@@ -91,6 +99,7 @@ private:
     int built_ = 0;
     std::size_t lastCount_ = 0;
     bool rotating_ = false;
+    bool transcriptFilled_ = false;
     std::minstd_rand random_{51};
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -12,6 +12,7 @@
 #include "ivukit-ui/cast/hosting/ivu_panel_hosting.h"
 #include "ivukit-ui/orb/floating/ivu_state_chip.h"
 #include "ivukit-ui/orb/view/ivu_orb_view.h"
+#include "ivukit/chat/words/ivu_quick_toggle_face.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_text.h"
@@ -96,8 +97,11 @@ IvuOrbQuickSettingsView::IvuOrbQuickSettingsView(IvuPanelHosting& host, ivukit::
         actions_.placementWord = [](ivukit::IvuOrbPlacement mode) {
             return qevkit::L10n::shared().t(ivukit::IvuOrbPlacements::titleKey(mode));
         };
-    micFace_ = [](bool micLive, ivukit::IvuMicReadiness readiness, bool hosting, const std::optional<std::string>&) {
-        return MicFace{micLive || (readiness == ivukit::IvuMicReadiness::ready && hosting), std::nullopt};
+    // The chat's quick microphone toggle: only its microphone half is used.
+    micFace_ = [](bool micLive, ivukit::IvuMicReadiness readiness, bool hosting,
+                  const std::optional<std::string>& elsewhere) {
+        const auto mic = ivukit::IvuQuickToggleFace::make(micLive, readiness, hosting, elsewhere, false, true).mic;
+        return MicFace{mic.enabled, mic.help};
     };
     setObjectName("ivu-orb-quick-settings");
     setFixedWidth(360);

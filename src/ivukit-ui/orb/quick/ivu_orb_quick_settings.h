@@ -39,9 +39,8 @@ public:
         std::function<void()> allSettings = [] {};
         std::function<void()> done = [] {};
     };
-    // The microphone row's Turn on button and its help. The quick toggle
-    // face comes with the chat; until then Turn on is offered while the
-    // microphone is live, or ready and hosted here, without help.
+    // The microphone row's Turn on button and its help; by default the
+    // microphone half of the chat's quick toggle face.
     struct MicFace {
         bool enabled = false;
         std::optional<std::string> help;

@@ -1,1 +1,1 @@
-vantorel_area(DEPS qevkit_foundation_l10n)
+vantorel_area(DEPS ivukit_chat_model qevkit_foundation_l10n)

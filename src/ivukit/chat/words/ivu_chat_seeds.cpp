@@ -20,7 +20,11 @@ std::vector<std::string> fleet() {
 
 Group fleetGroup() { return {qevkit::L10n::shared().t("qev.ivu.chat.aboutThisMac"), fleet()}; }
 
-std::optional<Group> about(const std::optional<std::string>& projectName) {
+std::optional<Group> about(const std::optional<IvuAskContext>& context) {
+    if (!context) return std::nullopt;
+    std::optional<std::string> projectName;
+    if (const auto* project = std::get_if<IvuAskContext::Project>(&context->subject)) projectName = project->name;
+    if (const auto* finding = std::get_if<IvuAskContext::Finding>(&context->subject)) projectName = finding->project;
     if (!projectName) return std::nullopt;
     const auto& l10n = qevkit::L10n::shared();
     const qevkit::L10nArgs name{{"name", *projectName}};

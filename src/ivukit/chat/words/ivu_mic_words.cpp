@@ -1,5 +1,6 @@
 #include "ivukit/chat/words/ivu_mic_words.h"
 
+#include "ivukit/voice/posture/ivu_mic_posture_words.h"
 #include "qevkit/foundation/l10n/app_locale.h"
 #include "qevkit/foundation/l10n/l10n.h"
 
@@ -50,6 +51,14 @@ std::optional<std::string> cardLine(const CardInput& in) {
                       {{"host", in.host && !in.host->empty() ? *in.host : l10n.t("qev.honest.notMeasured")}});
     if (!in.live) return std::nullopt;
     return l10n.t("qev.ivu.micMode.cardLive");
+}
+
+std::optional<std::string> cardLine(CardInput input, const IvuMicPosture& posture) {
+    const auto& l10n = qevkit::L10n::shared();
+    input.endedReason =
+        posture.ended() ? std::optional(IvuMicPostureWords::reason(*posture.ended(), l10n)) : std::nullopt;
+    input.chordTaken = posture.chordTaken();
+    return cardLine(input);
 }
 
 }  // namespace ivukit::IvuMicWords

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ivukit/voice/calls/ivu_call_detector.h"
+#include "ivukit/voice/posture/ivu_mic_posture.h"
 #include "ivukit/voice/settings/ivu_settings.h"
 #include "ivukit/voice/vocabulary/ivu_mic_readiness.h"
 #include "ivukit/voice/vocabulary/ivu_voice_state.h"
@@ -30,6 +31,8 @@ struct CardInput {
 };
 // None when the card shows no line.
 std::optional<std::string> cardLine(const CardInput& input);
+// The same with the posture's last end reason and its chord taken elsewhere.
+std::optional<std::string> cardLine(CardInput input, const IvuMicPosture& posture);
 
 }  // namespace IvuMicWords
 

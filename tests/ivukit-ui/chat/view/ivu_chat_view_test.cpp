@@ -5,13 +5,18 @@
 // appearances.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "ivukit-ui/chat/parts/ivu_chat_chips.h"
+#include "ivukit-ui/chat/parts/ivu_chat_entrance.h"
 #include "ivukit-ui/chat/parts/ivu_moment_card.h"
+#include "ivukit-ui/chat/parts/ivu_typing_dots.h"
 #include "ivukit-ui/chat/view/ivu_chat_header.h"
 #include "ivukit-ui/chat/view/ivu_chat_view.h"
 #include "ivukit-ui/chat/view/ivu_conversation_view.h"
@@ -197,6 +202,165 @@ TEST(IvuChatViewTest, SendingAndTheThinkingRow) {
     ASSERT_NE(row->answerText(), nullptr);
 }
 
+TEST(IvuChatViewTest, ContextLabelDraftAndSeeds) {
+    ChatRig rig;
+    auto* label = rig.view->composer()->contextLabel();
+    const auto seedTexts = [&rig] {
+        QStringList texts;
+        auto* seeds = rig.find<QWidget>(QStringLiteral("ivu-seeds"));
+        for (auto* seed : seeds->findChildren<QPushButton*>())
+            if (seed->isVisibleTo(seeds)) texts << seed->text();
+        return texts;
+    };
+    EXPECT_TRUE(label->isHidden());
+    EXPECT_EQ(seedTexts().size(), 3);
+
+    rig.view->openOn(ivukit::IvuAskContext::project("harbor", std::nullopt));
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_EQ(label->text().toStdString(), rig.session->context->label);
+    EXPECT_EQ(rig.view->composer()->field()->toPlainText().toStdString(), rig.session->context->draft);
+    EXPECT_FALSE(rig.session->draft.empty());
+    EXPECT_TRUE(rig.view->composer()->sendButton()->isEnabled());
+    EXPECT_EQ(seedTexts().size(), 6);
+    EXPECT_TRUE(seedTexts().contains(QStringLiteral("What's the status of harbor?")));
+
+    // A finding: the seeds stay about its project; the fleet has none of its own.
+    rig.view->openOn(ivukit::IvuAskContext::finding("quay", "High", "Token written to the log"));
+    EXPECT_TRUE(seedTexts().contains(QStringLiteral("What's the latest finding in quay?")));
+    EXPECT_FALSE(seedTexts().contains(QStringLiteral("What's the status of harbor?")));
+    rig.view->openOn(ivukit::IvuAskContext::fleet());
+    EXPECT_EQ(seedTexts().size(), 3);
+
+    // A context without a label shows none; the row keeps its place.
+    auto unlabelled = ivukit::IvuAskContext::project("harbor", std::nullopt);
+    unlabelled.label.clear();
+    rig.view->openOn(unlabelled);
+    EXPECT_TRUE(label->isHidden());
+    EXPECT_FALSE(rig.find<QWidget>(QStringLiteral("ivu-composer-context"))->isHidden());
+
+    // The field grows with wrapped lines too, up to four.
+    auto* field = rig.view->composer()->field();
+    rig.view->show();
+    rig.session->draft = "short";
+    rig.view->composer()->refresh();
+    QCoreApplication::processEvents();
+    const int oneLine = field->height();
+    const auto words = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += "word ";
+        return text;
+    };
+    rig.session->draft = words(30);
+    rig.view->composer()->refresh();
+    QCoreApplication::processEvents();
+    EXPECT_GT(field->height(), oneLine);
+    rig.session->draft = words(400);
+    rig.view->composer()->refresh();
+    QCoreApplication::processEvents();
+    const int fourLines = field->height();
+    EXPECT_GT(fourLines, oneLine + 2 * field->fontMetrics().lineSpacing());
+    rig.session->draft = words(800);
+    rig.view->composer()->refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field->height(), fourLines);
+    rig.view->hide();
+
+    // Pressing a seed asks it as shown.
+    rig.view->openOn(ivukit::IvuAskContext::project("harbor", std::nullopt));
+    auto* seeds = rig.find<QWidget>(QStringLiteral("ivu-seeds"));
+    for (auto* seed : seeds->findChildren<QPushButton*>())
+        if (seed->isVisibleTo(seeds) && seed->text() == QStringLiteral("What's the status of harbor?")) seed->click();
+    ASSERT_FALSE(rig.session->turns().empty());
+    EXPECT_EQ(rig.session->turns().front().text(), "What's the status of harbor?");
+}
+
+TEST(IvuChatViewTest, TypingDotsWaveOnlyWhileShownAndNeverUnderReduceMotion) {
+    auto clock = std::make_shared<qevkit::ManualClock>();
+    qevkit::ManualScheduler gui{clock};
+    IvuTypingDots dots({&gui, clock}, false);
+    EXPECT_FALSE(dots.pulse().running());  // not shown yet
+    dots.show();
+    EXPECT_TRUE(dots.pulse().running());
+    gui.advance(std::chrono::seconds(1));
+    const int perSecond = dots.frames();
+    EXPECT_GE(perSecond, 25);
+    EXPECT_LE(perSecond, 60);
+    // The three dots are a wave: not all at one height.
+    EXPECT_FALSE(dots.lift(0) == dots.lift(1) && dots.lift(1) == dots.lift(2));
+    dots.hide();
+    gui.advance(std::chrono::seconds(1));
+    EXPECT_EQ(dots.frames(), perSecond);
+    EXPECT_FALSE(dots.pulse().running());
+    dots.show();
+    gui.advance(std::chrono::milliseconds(100));
+    EXPECT_GT(dots.frames(), perSecond);
+
+    IvuTypingDots still({&gui, clock}, true);
+    still.show();
+    gui.advance(std::chrono::seconds(1));
+    EXPECT_EQ(still.frames(), 0);
+    EXPECT_FALSE(still.pulse().running());
+    for (int dot = 0; dot < 3; ++dot) EXPECT_EQ(still.lift(dot), 0.5);
+}
+
+TEST(IvuChatViewTest, TheThinkingPhraseBreathesWhileShown) {
+    for (const bool reduce : {false, true}) {
+        ChatRig rig(reduce);
+        rig.view->show();
+        rig.view->send("How is harbor?");
+        QCoreApplication::processEvents();
+        auto* phrase = rig.find<QLabel>(QStringLiteral("ivu-thinking-phrase"));
+        ASSERT_NE(phrase, nullptr);
+        auto* breath = qobject_cast<QGraphicsOpacityEffect*>(phrase->graphicsEffect());
+        ASSERT_NE(breath, nullptr);
+        EXPECT_EQ(rig.view->thinkingBreath()->running(), !reduce) << reduce;
+        std::set<int> strengths;
+        for (int i = 0; i < 40; ++i) {
+            rig.gui.advance(std::chrono::milliseconds(50));
+            strengths.insert(static_cast<int>(breath->opacity() * 100));
+        }
+        if (reduce) {
+            EXPECT_EQ(strengths, std::set<int>{100});
+        } else {
+            EXPECT_GT(strengths.size(), 5U);
+            EXPECT_GE(*strengths.begin(), 54);
+        }
+        rig.answer();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(rig.view->thinkingBreath()->running());  // the row went away
+    }
+}
+
+TEST(IvuChatViewTest, NewRowsFadeInOverTheEntranceCurve) {
+    for (const bool reduce : {false, true}) {
+        ChatRig rig(reduce);
+        rig.kept(IvuTurn::Role::you, {"Earlier question"});
+        rig.view->refresh();
+        rig.view->show();
+        rig.view->send("How is harbor?");
+        QCoreApplication::processEvents();
+        auto* asked = rig.view->row(rig.session->turns()[1].id);
+        ASSERT_NE(asked, nullptr);
+        auto* entrance = asked->findChild<IvuChatEntrance*>();
+        if (reduce) {
+            EXPECT_EQ(entrance, nullptr);
+            EXPECT_EQ(asked->graphicsEffect(), nullptr);
+            continue;
+        }
+        ASSERT_NE(entrance, nullptr);
+        EXPECT_EQ(entrance->opacity(), 0);
+        rig.gui.advance(std::chrono::milliseconds(60));
+        const double early = entrance->opacity();
+        EXPECT_GT(early, 0);
+        EXPECT_LT(early, 1);
+        rig.gui.advance(std::chrono::milliseconds(300));
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(asked->findChild<IvuChatEntrance*>(), nullptr);
+        EXPECT_EQ(asked->graphicsEffect(), nullptr);
+    }
+}
+
 TEST(IvuChatViewTest, AnswersTypeOutOnTheClockOrShowWhole) {
     ChatRig rig;
     rig.view->show();
@@ -206,7 +370,17 @@ TEST(IvuChatViewTest, AnswersTypeOutOnTheClockOrShowWhole) {
     const std::string line = rig.session->turns().back().lines.front();
     EXPECT_TRUE(text->typing());
     EXPECT_TRUE(text->caret());
-    rig.gui.advance(std::chrono::milliseconds(100));
+    // The caret pulses between a quarter and full strength as the line types.
+    QCoreApplication::processEvents();  // the new row is shown, and draws its frames
+    std::set<int> caretStrengths;
+    for (int i = 0; i < 5; ++i) {
+        rig.gui.advance(std::chrono::milliseconds(20));
+        caretStrengths.insert(static_cast<int>(text->caretOpacity() * 1000));
+    }
+    EXPECT_GT(caretStrengths.size(), 1U);
+    EXPECT_GE(*caretStrengths.begin(), 250);
+    EXPECT_LE(*caretStrengths.rbegin(), 1000);
+    EXPECT_TRUE(text->text().contains(QStringLiteral("▍")));
     EXPECT_LT(text->shownText().size(), static_cast<qsizetype>(line.size()));
     rig.gui.advance(std::chrono::milliseconds(static_cast<int>(ivukit::IvuReveal::timing(line).seconds * 1000) + 20));
     EXPECT_FALSE(text->typing());
@@ -405,6 +579,14 @@ TEST_P(IvuChatRender, EmptyConversationCardsAndMoment) {
     {
         ChatRig empty;
         testsupport::renderAtOwnSize(*empty.view, "ivu_chat_empty_" + suffix);
+        empty.view->openOn(ivukit::IvuAskContext::project("harbor", std::string("Complete")));
+        testsupport::renderAtOwnSize(*empty.view, "ivu_chat_empty_project_" + suffix);
+    }
+    {
+        ChatRig thinking;
+        thinking.view->send("How is harbor?");
+        thinking.view->resize(520, 300);
+        testsupport::renderAtOwnSize(*thinking.view, "ivu_chat_thinking_" + suffix);
     }
     ChatRig rig;
     rig.kept(IvuTurn::Role::you, {"What's the worst finding?"});
@@ -419,6 +601,7 @@ TEST_P(IvuChatRender, EmptyConversationCardsAndMoment) {
     rig.kept(IvuTurn::Role::ivu, {"Nothing else is open right now."});
     rig.view->resize(560, 1100);
     rig.view->refresh();
+    rig.gui.advance(std::chrono::milliseconds(400));  // past the rows' entrance
     testsupport::renderAtOwnSize(*rig.view, "ivu_chat_conversation_" + suffix);
     IvuChatHeader header({qevkit::HonestState::Kind::completeClean,
                           &rig.host,

@@ -109,6 +109,32 @@ TEST_F(IvuOrbQuickSettingsTest, TurningOnIsOfferedOnlyWhenTheFaceAllowsIt) {
                             [](QLabel* l) { return l->text() == "Listens from Vantorel Review"; }));
 }
 
+TEST_F(IvuOrbQuickSettingsTest, TheMicrophoneHelpIsTheQuickToggleFaces) {
+    testsupport::IvuOrbRuntimeFixture fixture;
+    auto view = make(fixture);
+    const auto shows = [&view](const std::string& text) {
+        const auto labels = view->findChildren<QLabel*>();
+        return std::any_of(labels.begin(), labels.end(),
+                           [&text](QLabel* l) { return !l->isHidden() && l->text() == QString::fromStdString(text); });
+    };
+    const auto& l10n = qevkit::L10n::shared();
+    EXPECT_TRUE(shows(l10n.t("qev.ivu.quick.micOffHelp")));
+    fixture.setMicLive(true);
+    EXPECT_TRUE(shows(l10n.t("qev.ivu.quick.micOnHelp")));
+    fixture.setMicLive(false);
+    host.readiness = ivukit::IvuMicReadiness::needsSignedBuild;
+    emit host.changed();
+    EXPECT_TRUE(shows(l10n.t("qev.ivu.mic.needsSignedBuild")));
+    host.readiness = ivukit::IvuMicReadiness::ready;
+    host.hostingHere = false;
+    host.elsewhere = std::nullopt;
+    emit host.changed();
+    EXPECT_TRUE(shows(l10n.t("qev.ivu.micMode.notThisApp", {{"host", l10n.t("qev.honest.notMeasured")}})));
+    host.elsewhere = "Vantorel Review";
+    emit host.changed();
+    EXPECT_TRUE(shows(l10n.t("qev.ivu.micMode.notThisApp", {{"host", "Vantorel Review"}})));
+}
+
 TEST_F(IvuOrbQuickSettingsTest, AnotherLanguageLocksTheAnnouncementsAndSaysWhy) {
     struct Row {
         const char* locale;
