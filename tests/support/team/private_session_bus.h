@@ -2,6 +2,7 @@
 #include <libsecret/secret.h>
 #include <signal.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,9 @@ public:
             keyringStarted_ = std::system(
                                   "printf pw | gnome-keyring-daemon --unlock --components=secrets "
                                   "--daemonize >/dev/null 2>&1") == 0;
+            // The daemon may return before it owns the Secret Service's name
+            // on the bus; a test that asks at once would find no keyring.
+            for (int i = 0; keyringStarted_ && i < 200 && !secretServiceOnBus(); ++i) usleep(25'000);
         }
     }
     ~PrivateSessionBus() {
@@ -60,6 +64,12 @@ public:
     bool keyringStarted() const { return keyringStarted_; }
 
 private:
+    static bool secretServiceOnBus() {
+        return std::system(
+                   "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+                   "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null "
+                   "| grep -q true") == 0;
+    }
     static std::string trimmed(std::string s) {
         while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
         return s;
