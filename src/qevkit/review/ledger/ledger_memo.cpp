@@ -103,7 +103,9 @@ LedgerLines LedgerMemo::entries(const std::vector<QevReview>& reviews, const std
     lastMade_ = 0;
     // A claim needs the roots; lines made without them are made again with them.
     const std::uint64_t withRoots = roots ? 1u : 0u;
+    std::vector<std::int64_t> counts;
     std::vector<std::uint64_t> prints;
+    counts.reserve(reviews.size());
     prints.reserve(reviews.size());
     Fold whole;
     whole.add(withRoots);
@@ -113,7 +115,8 @@ LedgerLines LedgerMemo::entries(const std::vector<QevReview>& reviews, const std
     whole.add(static_cast<std::uint64_t>(L10n::shared().activeLocale()));
     whole.add(static_cast<std::uint64_t>(L10n::shared().activeTone()));
     for (const auto& review : reviews) {
-        prints.push_back(fingerprint(review, judged ? judged(review.id) : 0) ^ withRoots);
+        counts.push_back(judged ? judged(review.id) : 0);
+        prints.push_back(fingerprint(review, counts.back()) ^ withRoots);
         whole.add(prints.back());
     }
     if (last_ && whole.value() == lastWhole_) return last_;
@@ -133,7 +136,7 @@ LedgerLines LedgerMemo::entries(const std::vector<QevReview>& reviews, const std
         if (!kept.used && before && kept.fingerprint == prints[i] && before->id == review.id) {
             out.push_back(*before);
         } else {
-            out.push_back(FindingsLedger::entry(review, judged ? judged(review.id) : 0, home, roots));
+            out.push_back(FindingsLedger::entry(review, counts[i], home, roots));
             kept.fingerprint = prints[i];
             ++lastMade_;
         }
