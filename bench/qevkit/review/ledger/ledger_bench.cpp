@@ -1,7 +1,8 @@
 // The findings ledger over 10,000 records holding 100,000 findings: a cold
-// build, and a build in which one record changed (the memo words only that
-// line again), against building the seat board over the same records in the
-// same run.
+// build, a build in which one record changed (the memo words only that
+// line again), and a build in which nothing changed (the memo hands out the
+// list it handed out last, copying no line), against building the seat board
+// over the same records in the same run.
 #include <benchmark/benchmark.h>
 
 #include "qevkit/review/ledger/findings_ledger.h"
@@ -105,5 +106,22 @@ void BM_LedgerOneReviewChanged(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_LedgerOneReviewChanged)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// A destination switch: the record is made again from the same records.
+void BM_LedgerNothingChanged(benchmark::State& state) {
+    const auto reviews = makeReviews(static_cast<int>(state.range(0)));
+    const auto roots = watchRoots();
+    LedgerMemo memo;
+    const LedgerLines first = memo.entries(*reviews, roots, {}, kHome);
+    bool same = true;
+    for (auto _ : state) {
+        const LedgerLines again = memo.entries(*reviews, roots, {}, kHome);
+        same = same && again == first;
+        benchmark::DoNotOptimize(again.get());
+    }
+    state.counters["same_list"] = same ? 1 : 0;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LedgerNothingChanged)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "qevkit/review/console/console_record.h"
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -50,19 +53,27 @@ std::optional<std::string> readHiddenText(const SeatBoard& board, const ConsoleF
 
 namespace {
 
+// The lines `drops` leaves; the very same list when it drops none.
+LedgerLines keptLines(const LedgerLines& lines, const std::function<bool(const LedgerEntry&)>& drops) {
+    if (std::ranges::none_of(*lines, drops)) return lines;
+    std::vector<LedgerEntry> kept;
+    std::ranges::remove_copy_if(*lines, std::back_inserter(kept), drops);
+    return shareLedgerLines(std::move(kept));
+}
+
 // The ledger lists what the board lists: the search, the read toggle and the
 // severity narrow its lines as they narrow what acknowledge-all takes (the
 // project is already narrowed by root). A watched root without a record has
 // no severity and is never read, so only the search can leave it out.
-void narrowByFilters(std::vector<LedgerEntry>& entries, const std::vector<QevReview>& reviews,
-                     const ConsoleFilters& filters) {
+LedgerLines narrowByFilters(const LedgerLines& entries, const std::vector<QevReview>& reviews,
+                            const ConsoleFilters& filters) {
     const std::string severity(UnicodeText::trimmedBlanks(filters.severityFilter));
     const std::string needle = UnicodeText::lowercased(UnicodeText::trimmed(filters.projectSearch));
-    if (filters.showRead && severity.empty() && needle.empty()) return;
+    if (filters.showRead && severity.empty() && needle.empty()) return entries;
     std::unordered_map<std::string_view, const QevReview*> byId;
     byId.reserve(reviews.size());
     for (const auto& review : reviews) byId.try_emplace(review.id, &review);
-    std::erase_if(entries, [&](const LedgerEntry& entry) {
+    return keptLines(entries, [&](const LedgerEntry& entry) {
         if (!entry.reviewID) {
             if (!severity.empty()) return true;
             const std::string& where = entry.unreadable ? entry.path : entry.root;
@@ -98,22 +109,30 @@ RecordModel makeRecord(const RecordInputs& in) {
         auto it = judged.find(id);
         return it == judged.end() ? std::int64_t{0} : it->second;
     };
-    model.entries = in.memo ? in.memo->entries(in.reviews, in.watchRoots, judgedCount, in.home, in.roots)
-                            : FindingsLedger::entries(in.reviews, in.watchRoots, judgedCount, in.home, in.roots);
-    if (anyUnreadable) FindingsLedger::addUnreadable(model.entries, *in.unreadable, in.home);
+    LedgerLines lines =
+        in.memo ? in.memo->entries(in.reviews, in.watchRoots, judgedCount, in.home, in.roots)
+                : shareLedgerLines(FindingsLedger::entries(in.reviews, in.watchRoots, judgedCount, in.home, in.roots));
+    // The record shows the very list the memo keeps until a filter drops a
+    // line; only then does it make a list of its own.
+    if (anyUnreadable) {
+        std::vector<LedgerEntry> own = *lines;
+        FindingsLedger::addUnreadable(own, *in.unreadable, in.home);
+        lines = shareLedgerLines(std::move(own));
+    }
     if (!in.filters.projectFilter.empty()) {
         // Both sides standardised; a name-only key matches no root.
         const std::string key = standardizedProjectKey(in.filters.projectFilter, in.home);
-        std::erase_if(model.entries, [&](const LedgerEntry& entry) { return entry.root != key; });
+        lines = keptLines(lines, [&](const LedgerEntry& entry) { return entry.root != key; });
     }
-    narrowByFilters(model.entries, in.reviews, in.filters);
-    if (model.entries.empty()) {
+    lines = narrowByFilters(lines, in.reviews, in.filters);
+    model.entries = std::move(lines);
+    if (model.entries->empty()) {
         model.body = RecordModel::Body::filteredEmpty;
         model.empty = filteredEmptyCopy(in.board, in.filters);
         return model;
     }
     model.body = RecordModel::Body::ledger;
-    model.primary = FindingsLedger::primary(model.entries);
+    model.primary = FindingsLedger::primary(*model.entries);
     model.headline =
         L10n::shared().t(model.primary.kind == LedgerPrimary::Kind::exportRecord ? "vl.findingsReview.nothingNeedsYou"
                                                                                  : "vl.findingsReview.needsYou");

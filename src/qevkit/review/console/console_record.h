@@ -35,7 +35,7 @@ std::optional<std::string> readHiddenText(const SeatBoard& board, const ConsoleF
 struct RecordModel {
     enum class Body { firstRun, ledger, filteredEmpty, seatFindings };
     Body body = Body::firstRun;
-    std::vector<LedgerEntry> entries;  // under the project filter
+    LedgerLines entries = sharedLedgerLines();  // under the project filter; shared, never copied to show
     std::string headline;
     LedgerPrimary primary;
     std::optional<FilteredEmptyCopy> empty;

@@ -112,6 +112,16 @@ LedgerEntry LedgerEntry::unreadableRecord(const QevUnreadableRecord& record, con
     return entry;
 }
 
+const LedgerLines& sharedLedgerLines() {
+    static const LedgerLines none = std::make_shared<const std::vector<LedgerEntry>>();
+    return none;
+}
+
+LedgerLines shareLedgerLines(std::vector<LedgerEntry> lines) {
+    if (lines.empty()) return sharedLedgerLines();
+    return std::make_shared<const std::vector<LedgerEntry>>(std::move(lines));
+}
+
 namespace FindingsLedger {
 
 std::string unreadableReason(const QevUnreadableRecord& record) {

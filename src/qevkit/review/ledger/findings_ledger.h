@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,13 @@ struct LedgerEntry {
     // The line of a record file the scan could not read.
     static LedgerEntry unreadableRecord(const QevUnreadableRecord& record, const std::string& home);
 };
+
+// The ledger's lines in ledger order, made once and read by everyone who
+// shows them: a refresh replaces the list, nobody copies or changes it.
+// Never null where a list is handed on; `sharedLedgerLines()` is the empty one.
+using LedgerLines = std::shared_ptr<const std::vector<LedgerEntry>>;
+const LedgerLines& sharedLedgerLines();
+LedgerLines shareLedgerLines(std::vector<LedgerEntry> lines);
 
 // What the record asks of the user first.
 struct LedgerPrimary {

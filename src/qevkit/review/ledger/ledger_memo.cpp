@@ -1,6 +1,8 @@
 #include "qevkit/review/ledger/ledger_memo.h"
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
 #include <unordered_set>
 
 #include "qevkit/foundation/core/lexical_path.h"
@@ -95,31 +97,54 @@ std::uint64_t LedgerMemo::fingerprint(const QevReview& review, std::int64_t judg
     return fold.value();
 }
 
-std::vector<LedgerEntry> LedgerMemo::entries(const std::vector<QevReview>& reviews,
-                                             const std::vector<std::string>& watchRoots,
-                                             const FindingsLedger::JudgedCount& judged, const std::string& home,
-                                             QevService::CanonicalRootCache* roots) {
+LedgerLines LedgerMemo::entries(const std::vector<QevReview>& reviews, const std::vector<std::string>& watchRoots,
+                                const FindingsLedger::JudgedCount& judged, const std::string& home,
+                                QevService::CanonicalRootCache* roots) {
     lastMade_ = 0;
+    // A claim needs the roots; lines made without them are made again with them.
+    const std::uint64_t withRoots = roots ? 1u : 0u;
+    std::vector<std::int64_t> counts;
+    std::vector<std::uint64_t> prints;
+    counts.reserve(reviews.size());
+    prints.reserve(reviews.size());
+    Fold whole;
+    whole.add(withRoots);
+    whole.add(home);
+    whole.add(watchRoots);
+    // The never-opened lines are worded too.
+    whole.add(static_cast<std::uint64_t>(L10n::shared().activeLocale()));
+    whole.add(static_cast<std::uint64_t>(L10n::shared().activeTone()));
+    for (const auto& review : reviews) {
+        counts.push_back(judged ? judged(review.id) : 0);
+        prints.push_back(fingerprint(review, counts.back()) ^ withRoots);
+        whole.add(prints.back());
+    }
+    if (last_ && whole.value() == lastWhole_) return last_;
+
     for (auto& [key, kept] : kept_) kept.used = false;
     std::vector<LedgerEntry> out;
     out.reserve(reviews.size() + watchRoots.size());
+    // The memo entry each line was made or reused for, by position before sorting.
+    std::vector<Kept*> keptAt;
+    keptAt.reserve(reviews.size());
     std::unordered_set<std::string> reviewedRoots;
-    for (const auto& review : reviews) {
-        const std::int64_t count = judged ? judged(review.id) : 0;
-        // A claim needs the roots; lines made without them are made again with them.
-        const std::uint64_t print = fingerprint(review, count) ^ (roots ? 1u : 0u);
+    for (std::size_t i = 0; i < reviews.size(); ++i) {
+        const QevReview& review = reviews[i];
         // The path is part of the fingerprint, so the id alone keys the line.
         Kept& kept = kept_[review.id];
-        if (kept.used || kept.fingerprint != print || kept.entry.id != review.id) {
-            kept.entry = FindingsLedger::entry(review, count, home, roots);
-            kept.fingerprint = print;
+        const LedgerEntry* before = last_ && kept.made < last_->size() ? &(*last_)[kept.made] : nullptr;
+        if (!kept.used && before && kept.fingerprint == prints[i] && before->id == review.id) {
+            out.push_back(*before);
+        } else {
+            out.push_back(FindingsLedger::entry(review, counts[i], home, roots));
+            kept.fingerprint = prints[i];
             ++lastMade_;
         }
         kept.used = true;
-        out.push_back(kept.entry);
-        reviewedRoots.insert(kept.entry.root);
+        kept.made = i;
+        keptAt.push_back(&kept);
+        reviewedRoots.insert(out.back().root);
     }
-    std::erase_if(kept_, [](const auto& item) { return !item.second.used; });
     std::unordered_set<std::string> seen;
     for (const auto& raw : watchRoots) {
         const std::string root =
@@ -127,8 +152,28 @@ std::vector<LedgerEntry> LedgerMemo::entries(const std::vector<QevReview>& revie
         if (root.empty() || reviewedRoots.contains(root) || !seen.insert(root).second) continue;
         out.push_back(LedgerEntry::neverOpened(root, home));
     }
-    FindingsLedger::sort(out);
-    return out;
+    // Sorted as FindingsLedger::sort sorts, remembering where each line went.
+    std::vector<std::size_t> order(out.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return FindingsLedger::before(out[a], out[b]); });
+    std::vector<LedgerEntry> sorted;
+    sorted.reserve(out.size());
+    std::vector<std::size_t> placed(out.size());
+    for (std::size_t at = 0; at < order.size(); ++at) {
+        placed[order[at]] = at;
+        sorted.push_back(std::move(out[order[at]]));
+    }
+    // A review id seen twice keeps the later line's fingerprint and place.
+    std::vector<std::pair<Kept*, std::size_t>> moved;
+    moved.reserve(keptAt.size());
+    for (std::size_t from = 0; from < keptAt.size(); ++from)
+        if (keptAt[from]->made == from) moved.emplace_back(keptAt[from], placed[from]);
+    for (const auto& [kept, at] : moved) kept->made = at;
+    std::erase_if(kept_, [](const auto& item) { return !item.second.used; });
+    last_ = shareLedgerLines(std::move(sorted));
+    lastWhole_ = whole.value();
+    return last_;
 }
 
 }  // namespace qevkit

@@ -12,12 +12,16 @@ namespace qevkit {
 // of reviews in which one changed words only that one again. A line is
 // reused while a fingerprint of everything it is made from (the record's
 // fields the standing and sentence read, the judged count, the language and
-// tone) stays the same. Belongs to one view on one thread: no lock.
+// tone) stays the same. The lines are handed out as one shared list, and
+// when nothing they are made from changed, as the very list handed out last
+// time: a render that changes nothing copies no line. The memo keeps no
+// second copy of the lines: what it reuses it reads from that list.
+// Belongs to one view on one thread: no lock.
 class LedgerMemo {
 public:
-    std::vector<LedgerEntry> entries(const std::vector<QevReview>& reviews, const std::vector<std::string>& watchRoots,
-                                     const FindingsLedger::JudgedCount& judged, const std::string& home,
-                                     QevService::CanonicalRootCache* roots = nullptr);
+    LedgerLines entries(const std::vector<QevReview>& reviews, const std::vector<std::string>& watchRoots,
+                        const FindingsLedger::JudgedCount& judged, const std::string& home,
+                        QevService::CanonicalRootCache* roots = nullptr);
 
     // Lines made afresh by the last call (the others were reused).
     std::int64_t lastMade() const { return lastMade_; }
@@ -28,10 +32,12 @@ public:
 private:
     struct Kept {
         std::uint64_t fingerprint = 0;
-        LedgerEntry entry;
+        std::size_t made = 0;  // where the line stood before sorting, then in last_
         bool used = false;
     };
     std::unordered_map<std::string, Kept> kept_;
+    LedgerLines last_;
+    std::uint64_t lastWhole_ = 0;  // everything last_ was made from, folded
     std::int64_t lastMade_ = 0;
 };
 

@@ -92,7 +92,8 @@ FindingsLedgerView::FindingsLedgerView(Inputs inputs, ViewState state, QWidget* 
     column->setSpacing(16);
 
     // The head and its one action.
-    const qevkit::LedgerPrimary primary = qevkit::FindingsLedger::primary(inputs_.entries);
+    const qevkit::LedgerPrimary primary =
+        qevkit::FindingsLedger::primary(inputs_.entries ? *inputs_.entries : *qevkit::sharedLedgerLines());
     std::optional<std::pair<qevkit::SeatFinding, qevkit::SeatVerdictControl>> worst;
     if (primary.kind == qevkit::LedgerPrimary::Kind::judge && inputs_.worstUnjudged)
         worst = inputs_.worstUnjudged(primary.reviewID);
@@ -160,7 +161,7 @@ FindingsLedgerView::FindingsLedgerView(Inputs inputs, ViewState state, QWidget* 
     boxColumn->setSpacing(0);
     // The model keeps the entries; the view needs only what it worked out above.
     model_ = new LedgerIndexModel(std::move(inputs_.entries), inputs_.timeZone, this);
-    inputs_.entries.clear();
+    inputs_.entries.reset();
     index_ = new QListView;
     index_->setObjectName("findings-ledger-index");
     index_->setModel(model_);

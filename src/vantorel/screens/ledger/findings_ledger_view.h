@@ -46,7 +46,7 @@ class FindingsLedgerView : public QWidget {
     Q_OBJECT
 public:
     struct Inputs {
-        std::vector<qevkit::LedgerEntry> entries;  // already in ledger order
+        qevkit::LedgerLines entries;  // already in ledger order, shared; none: no lines
         std::function<void(const std::string& scope, const std::string& root)> onRun;
         std::function<void()> onExport;
         std::function<std::optional<std::pair<qevkit::SeatFinding, qevkit::SeatVerdictControl>>(

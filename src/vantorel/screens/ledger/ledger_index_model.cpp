@@ -16,8 +16,10 @@ namespace vantorel {
 
 using qevkit::Theme;
 
-LedgerIndexModel::LedgerIndexModel(std::vector<qevkit::LedgerEntry> entries, std::string timeZone, QObject* parent)
-    : QAbstractListModel(parent), entries_(std::move(entries)), timeZone_(std::move(timeZone)) {}
+LedgerIndexModel::LedgerIndexModel(qevkit::LedgerLines entries, std::string timeZone, QObject* parent)
+    : QAbstractListModel(parent),
+      entries_(entries ? std::move(entries) : qevkit::sharedLedgerLines()),
+      timeZone_(std::move(timeZone)) {}
 
 int LedgerIndexModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(shown_);
@@ -51,7 +53,7 @@ QVariant LedgerIndexModel::data(const QModelIndex& index, int role) const {
 }
 
 void LedgerIndexModel::setShown(std::size_t shown) {
-    shown = std::min(shown, entries_.size());
+    shown = std::min(shown, entries_->size());
     if (shown == shown_) return;
     if (shown > shown_) {
         beginInsertRows({}, static_cast<int>(shown_), static_cast<int>(shown) - 1);
@@ -71,8 +73,8 @@ void LedgerIndexModel::setOpen(const std::string& id, bool open) {
 }
 
 int LedgerIndexModel::rowOf(const std::string& id) const {
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].id == id) return static_cast<int>(i);
+    for (std::size_t i = 0; i < entries_->size(); ++i)
+        if ((*entries_)[i].id == id) return static_cast<int>(i);
     return -1;
 }
 

@@ -19,14 +19,14 @@ class LedgerIndexModel : public QAbstractListModel {
 public:
     enum Role { IdRole = Qt::UserRole + 1, ObjectNameRole, OpenRole, HasReviewRole };
 
-    LedgerIndexModel(std::vector<qevkit::LedgerEntry> entries, std::string timeZone, QObject* parent = nullptr);
+    LedgerIndexModel(qevkit::LedgerLines entries, std::string timeZone, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    const qevkit::LedgerEntry& entry(int row) const { return entries_[static_cast<std::size_t>(row)]; }
+    const qevkit::LedgerEntry& entry(int row) const { return (*entries_)[static_cast<std::size_t>(row)]; }
     const qevkit::LedgerViewModel::Line& line(int row) const;
-    std::size_t entryCount() const { return entries_.size(); }
+    std::size_t entryCount() const { return entries_->size(); }
     void setShown(std::size_t shown);
     std::size_t shown() const { return shown_; }
     bool isOpen(const std::string& id) const { return open_.contains(id); }
@@ -34,7 +34,7 @@ public:
     int rowOf(const std::string& id) const;
 
 private:
-    std::vector<qevkit::LedgerEntry> entries_;
+    qevkit::LedgerLines entries_;  // shared with the record; never null
     std::string timeZone_;
     std::size_t shown_ = 0;
     std::set<std::string> open_;

@@ -102,13 +102,13 @@ QWidget* ProjectPageView::ledgerSection() {
     std::map<std::string, std::int64_t> verdicts;
     for (const auto& verdict : state_.reviews().qevSeatVerdicts()) ++verdicts[verdict.reviewID];
     FindingsLedgerView::Inputs in;
-    in.entries = qevkit::ProjectPage::ledger(
+    in.entries = qevkit::shareLedgerLines(qevkit::ProjectPage::ledger(
         project_, state_.reviews().qevReviews(),
         [verdicts](const std::string& id) {
             const auto it = verdicts.find(id);
             return it == verdicts.end() ? std::int64_t{0} : it->second;
         },
-        state_.reviews().qevStatus().lastScan.has_value(), home);
+        state_.reviews().qevStatus().lastScan.has_value(), home));
     in.headline = projectText("vl.project.ledgerHeadline");
     in.onRun = [this](const std::string& scope, const std::string& runRoot) { state_.runQevReview(scope, runRoot); };
     in.onExport = [this] { state_.startExport(qevkit::ExportKind::qev, true); };

@@ -561,7 +561,7 @@ qevkit::SeatVerdictControl QevPipelineView::verdictControl(const qevkit::SeatFin
 
 QWidget* QevPipelineView::buildLedger() {
     FindingsLedgerView::Inputs in;
-    in.entries = std::move(record_.entries);
+    in.entries = record_.entries;
     in.headline = record_.headline;
     in.runBlocked = runBlocked();
     in.onRun = [this](const std::string& scope, const std::string& root) { state_.runQevReview(scope, root); };

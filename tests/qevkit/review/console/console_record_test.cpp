@@ -78,10 +78,39 @@ TEST(ConsoleRecord, ProjectFilterIsComparedInStandardForm) {
         f.filters.projectFilter = key;
         const auto record = f.record();
         ASSERT_EQ(record.body, RecordModel::Body::ledger) << key;
-        ASSERT_EQ(record.entries.size(), 1u) << key;
-        EXPECT_EQ(record.entries[0].id, "a1") << key;
+        ASSERT_EQ(record.entries->size(), 1u) << key;
+        EXPECT_EQ((*record.entries)[0].id, "a1") << key;
         EXPECT_EQ(record.headline, "NOTHING NEEDS YOU · THE RECORD, NEWEST FIRST");
     }
+}
+
+TEST(ConsoleRecord, AnUnfilteredRecordShowsTheMemosListAndANarrowedOneItsOwn) {
+    Fixture f;
+    f.reviews = std::make_shared<const std::vector<QevReview>>(std::vector<QevReview>{
+        consoleReview("a1", "/home/dev/alpha", false, {}), consoleReview("b1", "/home/dev/beta", false, {})});
+    LedgerMemo memo;
+    static const std::vector<QevSeatVerdict> noVerdicts;
+    auto withMemo = [&] {
+        auto b = f.board();
+        return makeRecord({.reviews = *f.reviews,
+                           .watchRoots = f.roots,
+                           .verdicts = noVerdicts,
+                           .filters = f.filters,
+                           .board = *b,
+                           .home = kHome,
+                           .memo = &memo});
+    };
+    const RecordModel first = withMemo();
+    const RecordModel again = withMemo();
+    ASSERT_EQ(first.entries->size(), 2u);
+    EXPECT_EQ(again.entries.get(), first.entries.get());
+    f.filters.projectFilter = "~/beta";
+    const RecordModel narrowed = withMemo();
+    ASSERT_EQ(narrowed.entries->size(), 1u);
+    EXPECT_EQ((*narrowed.entries)[0].id, "b1");
+    EXPECT_EQ(first.entries->size(), 2u);
+    f.filters.projectFilter.clear();
+    EXPECT_EQ(withMemo().entries.get(), first.entries.get());
 }
 
 TEST(ConsoleRecord, FilteredEmptyStateSaysWhyAndUndoesExactlyThat) {
@@ -129,7 +158,8 @@ TEST(ConsoleRecord, SearchSeverityAndShowReadNarrowTheLedgerLines) {
     f.roots = {"/home/dev/tidewater", "/home/dev/quillpress", "/home/dev/harbor"};
     auto ids = [&] {
         std::vector<std::string> out;
-        for (const auto& entry : f.record().entries) out.push_back(entry.id);
+        const RecordModel record = f.record();
+        for (const auto& entry : *record.entries) out.push_back(entry.id);
         return out;
     };
     using Ids = std::vector<std::string>;

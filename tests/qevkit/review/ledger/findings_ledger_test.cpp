@@ -261,13 +261,13 @@ TEST(LedgerMemo, MakesOnlyTheChangedLineAgain) {
     qevkit::LedgerMemo memo;
     const auto cold = memo.entries(reviews, {"/r/unseen"}, {}, kDevHome);
     EXPECT_EQ(memo.lastMade(), 50);
-    EXPECT_EQ(cold, FindingsLedger::entries(reviews, {"/r/unseen"}, {}, kDevHome));
-    EXPECT_EQ(memo.entries(reviews, {"/r/unseen"}, {}, kDevHome), cold);
+    EXPECT_EQ(*cold, FindingsLedger::entries(reviews, {"/r/unseen"}, {}, kDevHome));
+    EXPECT_EQ(*memo.entries(reviews, {"/r/unseen"}, {}, kDevHome), *cold);
     EXPECT_EQ(memo.lastMade(), 0);
     reviews[7].members[1].findings.push_back({.severity = "CRITICAL", .title = "New"});
     const auto warm = memo.entries(reviews, {"/r/unseen"}, {}, kDevHome);
     EXPECT_EQ(memo.lastMade(), 1);
-    EXPECT_EQ(warm, FindingsLedger::entries(reviews, {"/r/unseen"}, {}, kDevHome));
+    EXPECT_EQ(*warm, FindingsLedger::entries(reviews, {"/r/unseen"}, {}, kDevHome));
     // A verdict changes the judged tail of that review's line only.
     memo.entries(
         reviews, {}, [](const std::string& id) { return id == "r8" ? 1 : 0; }, kDevHome);
@@ -299,4 +299,42 @@ TEST(FindingsLedger, AnUnreadableRecordStandsInItsRootsPlaceWithItsReason) {
     // The whole record reads as partly seen, and the run goes to the first line's repo.
     EXPECT_EQ(FindingsLedger::reading(entries).state, HonestState::Kind::partiallyReviewed);
     EXPECT_EQ(FindingsLedger::primary(entries).root, "/w/beta");
+}
+
+TEST(LedgerMemo, HandsOutTheSameListWhileNothingItIsMadeFromChanges) {
+    std::vector<QevReview> reviews;
+    for (int i = 0; i < 12; ++i)
+        reviews.push_back(ledgerReview("s" + std::to_string(i), "/r/q" + std::to_string(i % 3), i, i % 2 == 0, false));
+    // An id seen twice is worded afresh for each of its records at every change.
+    reviews.push_back(ledgerReview("s4", "/r/q9", 40, false, true));
+    qevkit::LedgerMemo memo;
+    const auto first = memo.entries(reviews, {"/r/unseen"}, {}, kDevHome);
+    const auto again = memo.entries(reviews, {"/r/unseen"}, {}, kDevHome);
+    EXPECT_EQ(again.get(), first.get());
+    EXPECT_EQ(memo.lastMade(), 0);
+    // Each change hands out a new list and leaves the one already out as it was.
+    const auto before = *first;
+    struct Change {
+        const char* what;
+        std::function<void(std::vector<QevReview>&, std::vector<std::string>&)> apply;
+        std::int64_t made;
+    };
+    const std::vector<Change> changes = {
+        {"a finding", [](auto& r, auto&) { r[3].members[0].findings.push_back({.severity = "HIGH"}); }, 1},
+        {"a watch root", [](auto&, auto& w) { w.push_back("/r/another"); }, 0},
+        {"the order", [](auto& r, auto&) { std::swap(r[0], r[5]); }, 0},
+        {"a review gone", [](auto& r, auto&) { r.erase(r.begin() + 2); }, 0},
+        {"the twin", [](auto& r, auto&) { r.back().members[1].findings.push_back({.severity = "LOW"}); }, 0},
+    };
+    std::vector<std::string> watched = {"/r/unseen"};
+    auto shown = first;
+    for (const auto& change : changes) {
+        change.apply(reviews, watched);
+        const auto next = memo.entries(reviews, watched, {}, kDevHome);
+        EXPECT_NE(next.get(), shown.get()) << change.what;
+        EXPECT_EQ(memo.lastMade(), change.made + 2) << change.what;
+        EXPECT_EQ(*next, FindingsLedger::entries(reviews, watched, {}, kDevHome)) << change.what;
+        shown = next;
+    }
+    EXPECT_EQ(*first, before);
 }

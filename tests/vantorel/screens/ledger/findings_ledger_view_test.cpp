@@ -53,7 +53,8 @@ std::shared_ptr<const qevkit::QevReview> recordWithFinding() {
 }  // namespace
 
 TEST(FindingsLedgerView, ShowsTheFirstTwelveUntilShowAll) {
-    FindingsLedgerView view({.entries = lines(13), .headline = "NOTHING NEEDS YOU", .timeZone = "UTC"});
+    FindingsLedgerView view(
+        {.entries = qevkit::shareLedgerLines(lines(13)), .headline = "NOTHING NEEDS YOU", .timeZone = "UTC"});
     EXPECT_EQ(view.shownIds().size(), 12u);
     EXPECT_EQ(view.findChild<qevkitui::KitText*>("findings-ledger-more")->text(), "1 more on the record");
     auto* showAll = view.findChild<QPushButton*>("findings-ledger-show-all");
@@ -65,7 +66,7 @@ TEST(FindingsLedgerView, ShowsTheFirstTwelveUntilShowAll) {
               "Every line on the record is shown (13)");
     EXPECT_EQ(showAll->text(), "Show fewer");
 
-    FindingsLedgerView twelve({.entries = lines(12), .headline = "", .timeZone = "UTC"});
+    FindingsLedgerView twelve({.entries = qevkit::shareLedgerLines(lines(12)), .headline = "", .timeZone = "UTC"});
     EXPECT_TRUE(twelve.findChild<QWidget*>("findings-ledger-show-all")->parentWidget()->isHidden());
     FindingsLedgerView none({.entries = {}, .headline = "", .timeZone = "UTC"});
     EXPECT_TRUE(none.shownIds().empty());
@@ -74,7 +75,8 @@ TEST(FindingsLedgerView, ShowsTheFirstTwelveUntilShowAll) {
 }
 
 TEST(FindingsLedgerView, TheIndexIsAModelNotAWidgetPerLine) {
-    FindingsLedgerView view({.entries = lines(100'000), .headline = "", .timeZone = "UTC"}, {.showsEveryLine = true});
+    FindingsLedgerView view({.entries = qevkit::shareLedgerLines(lines(100'000)), .headline = "", .timeZone = "UTC"},
+                            {.showsEveryLine = true});
     view.resize(800, 900);
     view.show();
     QApplication::processEvents();
@@ -93,7 +95,7 @@ TEST(FindingsLedgerView, HeadRunsTheWorstLineAndLinesOpenInPlace) {
     qevkit::FindingsLedger::sort(entries);
     int details = 0;
     FindingsLedgerView view(
-        {.entries = entries,
+        {.entries = qevkit::shareLedgerLines(entries),
          .onRun = [&](const std::string& scope, const std::string& root) { runs.emplace_back(scope, root); },
          .record = [](const std::string&) { return std::shared_ptr<const qevkit::QevReview>(); },
          .detail =
@@ -130,7 +132,7 @@ TEST(FindingsLedgerView, AFindingToJudgeStandsAboveTheIndex) {
     std::vector<qevkit::QevSeatVerdictKind> recorded;
     auto entries = lines(2, HonestState::Kind::completeWithFindings);
     FindingsLedgerView view(
-        {.entries = entries,
+        {.entries = qevkit::shareLedgerLines(entries),
          .worstUnjudged =
              [&](const std::string& id) -> std::optional<std::pair<qevkit::SeatFinding, qevkit::SeatVerdictControl>> {
              if (id != "r0") return std::nullopt;
@@ -148,7 +150,7 @@ TEST(FindingsLedgerView, AFindingToJudgeStandsAboveTheIndex) {
     EXPECT_EQ(recorded, std::vector<qevkit::QevSeatVerdictKind>{qevkit::QevSeatVerdictKind::confirmed});
 
     // Every finding judged: no card, the export leads again.
-    FindingsLedgerView judged({.entries = entries,
+    FindingsLedgerView judged({.entries = qevkit::shareLedgerLines(entries),
                                .worstUnjudged = [](const std::string&) { return std::nullopt; },
                                .headline = "",
                                .timeZone = "UTC"});
@@ -167,7 +169,7 @@ TEST(FindingsLedgerView, RendersInBothAppearances) {
     seattest::renderBoth(
         [&] {
             auto* view = new FindingsLedgerView(
-                {.entries = entries,
+                {.entries = qevkit::shareLedgerLines(entries),
                  .worstUnjudged = [&](const std::string&)
                      -> std::optional<std::pair<qevkit::SeatFinding, qevkit::SeatVerdictControl>> {
                      return std::pair{
