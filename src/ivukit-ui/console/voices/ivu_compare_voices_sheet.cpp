@@ -91,6 +91,14 @@ QWidget* compareIconLine(VantorIcon icon, int iconSize, qevkitui::KitText* text,
 
 }  // namespace
 
+IvuCompareVoicesSheet::Parts IvuCompareVoicesSheet::Parts::forRuntime(
+    const std::shared_ptr<ivukit::IvuVoiceRuntime>& runtime, ivukit::IvuFormPalette palette, int width,
+    std::function<void()> done) {
+    // The casting lives as long as the runtime that holds it.
+    std::shared_ptr<ivukit::IvuCasting> casting(runtime, &runtime->casting());
+    return {runtime.get(), palette, std::move(casting), runtime, width, std::move(done)};
+}
+
 IvuCompareVoicesSheet::IvuCompareVoicesSheet(Parts parts, QWidget* parent)
     : QDialog(parent), parts_(std::move(parts)), audition_(parts_.auditioner) {
     setObjectName("ivu-compare-voices");

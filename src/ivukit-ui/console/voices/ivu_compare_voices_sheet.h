@@ -45,6 +45,11 @@ public:
         std::shared_ptr<ivukit::IvuAuditioning> auditioner;  // none: no speech engine
         int width = 520;
         std::function<void()> done;
+
+        // The console's form: the runtime's own casting, the runtime as the
+        // auditioner and the settings it holds.
+        static Parts forRuntime(const std::shared_ptr<ivukit::IvuVoiceRuntime>& runtime, ivukit::IvuFormPalette palette,
+                                int width, std::function<void()> done);
     };
 
     explicit IvuCompareVoicesSheet(Parts parts, QWidget* parent = nullptr);
