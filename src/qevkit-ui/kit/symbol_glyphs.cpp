@@ -98,6 +98,7 @@ constexpr SymbolGlyphRow kRows[] = {
     {"xmark.octagon.fill", {"cancel", 0xE5C9, true}},
     {"hand.raised", {"pan_tool", 0xE925, false}},
     {"checkmark", {"check", 0xE5CA, false}},
+    {"calendar", {"calendar_today", 0xE935, false}},
     {"minus", {"remove", 0xE15B, false}},
     {"lock.shield", {"security", 0xE32A, true}},
     {"doc.text", {"description", 0xE873, false}},

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/kit_text.h"
@@ -12,6 +13,7 @@
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/design/theme.h"
 #include "vantorel/hub/app_state.h"
+#include "vantorel/screens/settings/l10n_markdown.h"
 #include "vantorel/screens/settings/tab_blocks.h"
 #include "vantorel/services/teamcloud/team_cloud_enrolment.h"
 #include "vantorel/state/configuration/configuration_state.h"
@@ -34,9 +36,6 @@ QLineEdit* teamField(const QString& value, const QString& placeholder, const cha
     if (mono) field->setFont(qevkitui::kitFont(Theme::mono));
     return field;
 }
-
-// Inline code spans of a help text shown as plain text.
-QString withoutCodeMarks(QString text) { return text.remove(QLatin1Char('`')); }
 
 }  // namespace
 
@@ -129,7 +128,13 @@ TeamCloudTab::TeamCloudTab(Parts parts, QWidget* parent) : QWidget(parent), part
     enrolLayout->addWidget(enrolError_, 1);
     enrolLayout->addStretch(0);
     rows->addWidget(enrolRow);
-    rows->addWidget(Blocks::text(withoutCodeMarks(localized("vl.settings.inviteHelp")), {10}, Theme::vantorMuted));
+    QLabel* inviteHelp = L10nMarkdown::text(localized("vl.settings.inviteHelp").toStdString());
+    inviteHelp->setObjectName("settings-invite-help");
+    inviteHelp->setFont(qevkitui::kitFont(10));
+    QPalette helpColors = inviteHelp->palette();
+    helpColors.setColor(QPalette::WindowText, qevkitui::tokenColor(Theme::vantorMuted));
+    inviteHelp->setPalette(helpColors);
+    rows->addWidget(inviteHelp);
     teamsLine_ = Blocks::text({}, Theme::monoSmall, Theme::signal, "settings-vault-team-count");
     rows->addWidget(teamsLine_);
     outer->addWidget(Blocks::section(localized("vl.settings.overline.teamCloud"), content, "settings-team-cloud-card"));

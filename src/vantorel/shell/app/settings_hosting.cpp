@@ -4,9 +4,11 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "appupdate/updater/feed/compiled_info.h"
 #include "ivukit-ui/assistantsettings/form/ivu_settings_form.h"
+#include "ivukit-ui/assistantsettings/section/ivu_settings_section.h"
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/review/config/qev_config_store.h"
 #include "vantorel/hub/app_state.h"
@@ -14,6 +16,7 @@
 #include "vantorel/screens/updates/update_settings_card.h"
 #include "vantorel/screens/vault/ivu_vault_settings_card.h"
 #include "vantorel/services/appupdate/app_update_service.h"
+#include "vantorel/services/assistant/ivu_console.h"
 #include "vantorel/services/ivuhistory/dbus_history_clears.h"
 #include "vantorel/services/opening/file_manager_reveal.h"
 #include "vantorel/services/vault/notes_vault_hooks.h"
@@ -63,7 +66,25 @@ SettingsHosted hostedSettings(const SettingsHostingParts& parts) {
              std::make_shared<DBusHistoryClears>(), qevkit::QevConfigStore::writer()},
             ivukit::IvuCasting::live(support),
             std::nullopt};
-        return new ivukitui::IvuSettingsForm(std::move(form));
+        auto* formView = new ivukitui::IvuSettingsForm(std::move(form));
+        IvuConsole* console = IvuConsoleLauncher::process().shared();
+        if (!console) return formView;
+        // Below the form, while the console runs: which program speaks.
+        auto* pane = new QWidget;
+        auto* column = new QVBoxLayout(pane);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(16);
+        column->addWidget(formView);
+        auto* section = new ivukitui::IvuSettingsSection(ivukit::IvuFormPalette::standard(), false);
+        IvuConsoleState* consoleState = &console->state();
+        const auto showHost = [section, consoleState] {
+            section->setHost(consoleState->hosting(), consoleState->hostElsewhere());
+        };
+        showHost();
+        QObject::connect(consoleState, &IvuConsoleState::hostingChanged, section, showHost);
+        QObject::connect(consoleState, &IvuConsoleState::hostElsewhereChanged, section, showHost);
+        column->addWidget(section);
+        return pane;
     };
     hosted.teamCloud = TeamCloudServices::system();
     hosted.openConsole = [state](const std::string& tab) {

@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS ivukit_cast_palette qevkit_ui_kit qevkit_foundation_l10n)
