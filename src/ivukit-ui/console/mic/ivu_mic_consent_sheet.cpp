@@ -46,7 +46,6 @@ IvuMicConsentSheet::IvuMicConsentSheet(IvuPanelHosting& host, QWidget* parent) :
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(22, 22, 22, 22);
     column->setSpacing(14);
-    column->setSizeConstraint(QLayout::SetMinAndMaxSize);
     auto* title = consentLabel(consentText("qev.ivu.panel.consent.title"), 17, qevkit::FontWeight::bold, this);
     title->setObjectName("ivu-mic-consent-title");
     column->addWidget(title);
