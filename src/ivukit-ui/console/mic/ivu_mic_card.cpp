@@ -13,6 +13,7 @@
 #include "ivukit/chat/words/ivu_mic_words.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/symbol_view.h"
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/l10n/l10n.h"
 
@@ -68,14 +69,15 @@ IvuMicCard::IvuMicCard(IvuPanelHosting& host, ivukit::IvuVoiceRuntime& voice, QW
     column->setSpacing(8);
 
     auto* header = new QHBoxLayout;
-    symbol_ = micCardLabel(13, qevkit::FontWeight::semibold, onNight, this);
-    symbol_->setObjectName("ivu-mic-card-symbol");
+    onSymbol_ = new qevkitui::SymbolView(QStringLiteral("mic.fill"), qevkit::IvuColor::onNight, 14, this);
+    offSymbol_ = new qevkitui::SymbolView(QStringLiteral("circle.slash"), qevkit::IvuColor::onNight, 14, this);
     title_ = micCardLabel(13, qevkit::FontWeight::semibold, onNight, this);
     title_->setObjectName("ivu-mic-card-title");
     title_->setWordWrap(true);
     where_ = micCardLabel(11, qevkit::FontWeight::regular, muted, this);
     where_->setObjectName("ivu-mic-card-where");
-    header->addWidget(symbol_);
+    header->addWidget(onSymbol_);
+    header->addWidget(offSymbol_);
     header->addWidget(title_, 1);
     header->addWidget(where_);
     column->addLayout(header);
@@ -142,7 +144,8 @@ double IvuMicCard::meterLevel(const ivukit::IvuVoiceState& state) {
 void IvuMicCard::refresh() {
     if (!host_) return;
     live_ = voice_.micLive();
-    symbol_->setText(live_ ? QStringLiteral("🎙") : QStringLiteral("⊘"));
+    onSymbol_->setVisible(live_);
+    offSymbol_->setVisible(!live_);
     title_->setText(micCardText(live_ ? "qev.ivu.panel.micOnTitle" : "qev.ivu.panel.micOffTitle"));
     where_->setText(micCardText(live_ ? "qev.ivu.panel.onThisMac" : "qev.ivu.panel.byDefault"));
     listening_->setVisible(live_);

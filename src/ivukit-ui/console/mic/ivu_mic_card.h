@@ -37,7 +37,8 @@ private:
     ivukit::IvuVoiceRuntime& voice_;
     ivukit::IvuVoiceRuntime::ObserverId observer_ = 0;
     bool live_ = false;
-    QLabel* symbol_ = nullptr;
+    QWidget* onSymbol_ = nullptr;
+    QWidget* offSymbol_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* where_ = nullptr;
     QFrame* listening_ = nullptr;

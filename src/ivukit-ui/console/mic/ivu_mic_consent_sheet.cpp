@@ -8,6 +8,8 @@
 
 #include "ivukit-ui/cast/hosting/ivu_panel_hosting.h"
 #include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/symbol_view.h"
+#include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/l10n/l10n.h"
 
 namespace ivukitui {
@@ -30,10 +32,10 @@ struct ConsentStatement {
 };
 
 constexpr ConsentStatement kConsentStatements[] = {
-    {"qev.ivu.panel.consent.whileOn", "🎙"},
-    {"qev.ivu.panel.consent.onThisMac", "🔒"},
-    {"qev.ivu.panel.consent.englishOnly", "💬"},
-    {"qev.ivu.panel.consent.turnOff", "⏹"},
+    {"qev.ivu.panel.consent.whileOn", "mic"},
+    {"qev.ivu.panel.consent.onThisMac", "lock"},
+    {"qev.ivu.panel.consent.englishOnly", "character.bubble"},
+    {"qev.ivu.panel.consent.turnOff", "stop.circle"},
 };
 
 }  // namespace
@@ -56,9 +58,8 @@ IvuMicConsentSheet::IvuMicConsentSheet(IvuPanelHosting& host, QWidget* parent) :
     for (const auto& statement : kConsentStatements) {
         auto* line = new QHBoxLayout;
         line->setSpacing(8);
-        auto* symbol = consentLabel(QString::fromUtf8(statement.symbol), 12, qevkit::FontWeight::regular, this);
-        symbol->setWordWrap(false);
-        symbol->setAlignment(Qt::AlignTop);
+        auto* symbol =
+            new qevkitui::SymbolView(QString::fromUtf8(statement.symbol), qevkit::VantorColor::ink, 14, this);
         auto* text = consentLabel(consentText(statement.key), 12, qevkit::FontWeight::regular, this);
         text->setObjectName(QStringLiteral("ivu-mic-consent-statement-%1").arg(index++));
         line->addWidget(symbol, 0, Qt::AlignTop);

@@ -6,7 +6,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "ivukit-ui/cast/hosting/ivu_panel_hosting.h"
@@ -16,6 +15,9 @@
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/symbol_view.h"
+#include "qevkit-ui/kit/vantor_button.h"
+#include "qevkit-ui/kit/vantor_label.h"
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/l10n/l10n.h"
 
@@ -116,9 +118,8 @@ IvuStageView::IvuStageView(qevkit::HonestState::Kind kind, IvuPanelHosting& host
     notice_->setObjectName("ivu-stage-english-only");
     auto* noticeRow = new QHBoxLayout(notice_);
     noticeRow->setContentsMargins(10, 10, 10, 10);
-    auto* noticeSymbol = stageLabel(12, qevkit::FontWeight::regular, qevkit::IvuColor::onNight, notice_, "");
-    noticeSymbol->setText(QStringLiteral("💬"));
-    noticeSymbol->setWordWrap(false);
+    auto* noticeSymbol =
+        new qevkitui::SymbolView(QStringLiteral("text.bubble"), qevkit::IvuColor::onNight, 14, notice_);
     auto* noticeText =
         stageLabel(12, qevkit::FontWeight::regular, qevkit::IvuColor::onNight, notice_, "ivu-stage-english-only-text");
     noticeText->setText(stageText("qev.voice.englishOnlyVoice"));
@@ -166,10 +167,12 @@ IvuStageView::IvuStageView(qevkit::HonestState::Kind kind, IvuPanelHosting& host
         stageLabel(11, qevkit::FontWeight::regular, qevkit::IvuColor::onNight, install_, "ivu-stage-installed");
     installed_->setAlignment(Qt::AlignHCenter);
     install->addWidget(installed_);
-    installButton_ = new QPushButton(QStringLiteral("🔊 ") + stageText("qev.ivu.panel.install"), install_);
+    installButton_ = new qevkitui::VantorButton(qevkitui::VantorTintedButtonStyle{qevkit::IconHue::violet}, install_);
+    installButton_->setContent(new qevkitui::VantorLabel(stageText("qev.ivu.panel.install"), qevkit::VantorIcon::voice,
+                                                         qevkit::IconHue::violet));
+    installButton_->setAccessibleText(stageText("qev.ivu.panel.install"));
     installButton_->setObjectName("ivu-stage-install-button");
-    installButton_->setFont(qevkitui::kitFont(13, qevkit::FontWeight::semibold));
-    connect(installButton_, &QPushButton::clicked, this, [this] {
+    connect(installButton_, &QAbstractButton::clicked, this, [this] {
         if (!host_) return;
         if (const auto script = host_->setupScript()) voice_.installVoice(*script, std::nullopt);
     });
@@ -255,8 +258,8 @@ void IvuStageView::refreshInstall(bool english) {
         progressLine_->setText(state.lines.empty() ? stageText("qev.ivu.panel.installStarting")
                                                    : QString::fromStdString(state.lines.back()));
     if (state.kind == Kind::failed)
-        failed_->setText(QStringLiteral("⚠ ") + stageText("qev.ivu.panel.installStopped", {{"line", state.message}}));
-    if (state.kind == Kind::installed) installed_->setText(QStringLiteral("✓ ") + stageText("qev.ivu.panel.installed"));
+        failed_->setText(stageText("qev.ivu.panel.installStopped", {{"line", state.message}}));
+    if (state.kind == Kind::installed) installed_->setText(stageText("qev.ivu.panel.installed"));
     const bool hasScript = host_->setupScript().has_value();
     installButton_->setEnabled(hasScript);
     installButton_->setToolTip(stageText(hasScript ? "qev.ivu.panel.installHelp" : "qev.ivu.panel.installMissing"));

@@ -7,7 +7,11 @@
 
 class QCheckBox;
 class QLabel;
-class QPushButton;
+class QAbstractButton;
+
+namespace qevkitui {
+class VantorButton;
+}
 
 namespace ivukitui {
 
@@ -52,7 +56,7 @@ private:
     QLabel* progressLine_ = nullptr;
     QLabel* failed_ = nullptr;
     QLabel* installed_ = nullptr;
-    QPushButton* installButton_ = nullptr;
+    qevkitui::VantorButton* installButton_ = nullptr;
     QCheckBox* readAloud_ = nullptr;
     QLabel* readAloudNote_ = nullptr;
     IvuMicCard* mic_ = nullptr;

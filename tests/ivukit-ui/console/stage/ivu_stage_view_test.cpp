@@ -125,7 +125,7 @@ TEST_F(IvuStageViewTest, TheInstallButtonSaysWhyItCannotRun) {
     testsupport::IvuOrbRuntimeFixture fixture;
     std::filesystem::remove_all(std::filesystem::path(fixture.folder).parent_path() / "voice");
     auto stage = makeStage(fixture);
-    auto* install = stage->findChild<QPushButton*>("ivu-stage-install-button");
+    auto* install = stage->findChild<QAbstractButton*>("ivu-stage-install-button");
     EXPECT_FALSE(install->isHidden());
     EXPECT_FALSE(install->isEnabled());
     EXPECT_EQ(install->toolTip().toStdString(), stageWords("qev.ivu.panel.installMissing"));
