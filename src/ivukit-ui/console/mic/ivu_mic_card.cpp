@@ -2,14 +2,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "ivukit-ui/cast/hosting/ivu_panel_hosting.h"
 #include "ivukit-ui/console/mic/ivu_level_bars.h"
+#include "ivukit-ui/console/mic/ivu_rounded_card.h"
 #include "ivukit/chat/words/ivu_mic_words.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
@@ -38,25 +37,6 @@ QLabel* micCardLabel(double points, qevkit::FontWeight weight, const QColor& col
     return label;
 }
 
-// The listening row: a cyan pill with its own fill and border.
-class MicCardListeningRow final : public QFrame {
-public:
-    using QFrame::QFrame;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = kMicCardCyan;
-        fill.setAlphaF(0.12);
-        QColor stroke = kMicCardCyan;
-        stroke.setAlphaF(0.6);
-        painter.setPen(QPen(stroke, 1));
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-    }
-};
-
 }  // namespace
 
 IvuMicCard::IvuMicCard(IvuPanelHosting& host, ivukit::IvuVoiceRuntime& voice, QWidget* parent)
@@ -82,7 +62,11 @@ IvuMicCard::IvuMicCard(IvuPanelHosting& host, ivukit::IvuVoiceRuntime& voice, QW
     header->addWidget(where_);
     column->addLayout(header);
 
-    listening_ = new MicCardListeningRow(this);
+    QColor cyanFill = kMicCardCyan;
+    cyanFill.setAlphaF(0.12);
+    QColor cyanStroke = kMicCardCyan;
+    cyanStroke.setAlphaF(0.6);
+    listening_ = new IvuRoundedCard(7, cyanFill, QPen(cyanStroke, 1), this);
     listening_->setObjectName("ivu-mic-listening");
     listening_->setAccessibleName(micCardText("qev.ivu.panel.listeningA11y"));
     QPalette cyan = listening_->palette();
@@ -188,13 +172,10 @@ void IvuMicCard::refresh() {
 }
 
 void IvuMicCard::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     QColor stroke = kMicCardCyan;
     stroke.setAlphaF(0.7);
-    painter.setPen(QPen(live_ ? stroke : qevkitui::tokenColor(qevkit::IvuColor::line), 1));
-    painter.setBrush(qevkitui::tokenColor(qevkit::IvuColor::nightElevated, 0.6));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    paintRoundedCard(*this, 10, qevkitui::tokenColor(qevkit::IvuColor::nightElevated, 0.6),
+                     QPen(live_ ? stroke : qevkitui::tokenColor(qevkit::IvuColor::line), 1));
 }
 
 }  // namespace ivukitui

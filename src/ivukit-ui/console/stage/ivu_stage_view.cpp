@@ -4,12 +4,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
-#include <QPainter>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
 #include "ivukit-ui/cast/hosting/ivu_panel_hosting.h"
 #include "ivukit-ui/console/mic/ivu_mic_card.h"
+#include "ivukit-ui/console/mic/ivu_rounded_card.h"
 #include "ivukit/assistantsettings/form/ivu_form_copy.h"
 #include "ivukit/chat/words/ivu_panel_state_word.h"
 #include "qevkit-ui/kit/active_appearance.h"
@@ -51,38 +51,6 @@ void stageRecolour(QWidget* widget, const qevkit::ColorToken& token) {
     widget->setPalette(palette);
 }
 
-// The English-only notice: a dashed outline around its words.
-class StageDashedNotice final : public QFrame {
-public:
-    using QFrame::QFrame;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(qevkitui::tokenColor(qevkit::IvuColor::onNightMuted, 0.6), 1);
-        pen.setDashPattern({4, 3});
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    }
-};
-
-// The read-aloud block's rounded, lightly filled card.
-class StageCardBlock final : public QFrame {
-public:
-    using QFrame::QFrame;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(qevkitui::tokenColor(qevkit::IvuColor::line), 1));
-        painter.setBrush(qevkitui::tokenColor(qevkit::IvuColor::nightElevated, 0.6));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    }
-};
-
 }  // namespace
 
 IvuStageView::IvuStageView(qevkit::HonestState::Kind kind, IvuPanelHosting& host, ivukit::IvuVoiceRuntime& voice,
@@ -114,7 +82,9 @@ IvuStageView::IvuStageView(qevkit::HonestState::Kind kind, IvuPanelHosting& host
     explains_->setAlignment(Qt::AlignHCenter);
     column->addWidget(explains_);
 
-    notice_ = new StageDashedNotice(this);
+    QPen dashed(qevkitui::tokenColor(qevkit::IvuColor::onNightMuted, 0.6), 1);
+    dashed.setDashPattern({4, 3});
+    notice_ = new IvuRoundedCard(8, Qt::NoBrush, dashed, this);
     notice_->setObjectName("ivu-stage-english-only");
     auto* noticeRow = new QHBoxLayout(notice_);
     noticeRow->setContentsMargins(10, 10, 10, 10);
@@ -179,7 +149,8 @@ IvuStageView::IvuStageView(qevkit::HonestState::Kind kind, IvuPanelHosting& host
     install->addWidget(installButton_, 0, Qt::AlignHCenter);
     column->addWidget(install_);
 
-    auto* readAloud = new StageCardBlock(this);
+    auto* readAloud = new IvuRoundedCard(10, qevkitui::tokenColor(qevkit::IvuColor::nightElevated, 0.6),
+                                         QPen(qevkitui::tokenColor(qevkit::IvuColor::line), 1), this);
     readAloud->setObjectName("ivu-stage-read-aloud");
     auto* readAloudColumn = new QVBoxLayout(readAloud);
     readAloudColumn->setContentsMargins(12, 12, 12, 12);
@@ -284,15 +255,10 @@ void IvuStageView::refreshReadAloud(bool english) {
 }
 
 void IvuStageView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QLinearGradient fill(shape.topLeft(), shape.bottomLeft());
+    QLinearGradient fill(QPointF(0, 0), QPointF(0, height()));
     fill.setColorAt(0, qevkitui::tokenColor(qevkit::IvuColor::night));
     fill.setColorAt(1, qevkitui::tokenColor(qevkit::IvuColor::nightElevated));
-    painter.setPen(QPen(qevkitui::tokenColor(qevkit::IvuColor::core, 0.35), 1));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(shape, 16, 16);
+    paintRoundedCard(*this, 16, fill, QPen(qevkitui::tokenColor(qevkit::IvuColor::core, 0.35), 1));
 }
 
 }  // namespace ivukitui
