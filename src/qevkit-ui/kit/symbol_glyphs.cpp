@@ -138,6 +138,11 @@ constexpr SymbolGlyphRow kRows[] = {
     {"memorychip", {"memory", 0xE322, false}},
     {"externaldrive", {"storage", 0xE1DB, true}},
     {"folder.badge.gearshape", {"folder", 0xE2C7, true}},
+    {"mic", {"mic_none", 0xE02A, false}},
+    {"lock", {"lock", 0xE897, false}},
+    {"character.bubble", {"translate", 0xE8E2, true}},
+    {"text.bubble", {"chat", 0xE0B7, true}},
+    {"stop.circle", {"stop_circle", 0xEF71, false}},
 };
 
 std::mutex missingMutex;

@@ -11,6 +11,7 @@
 
 #include "ivukit-ui/cast/hosting/ivu_panel_hosting.h"
 #include "ivukit-ui/orb/floating/ivu_state_chip.h"
+#include "ivukit-ui/orb/persona/ivu_persona_menu.h"
 #include "ivukit-ui/orb/view/ivu_orb_view.h"
 #include "ivukit/chat/words/ivu_quick_toggle_face.h"
 #include "qevkit-ui/kit/kit_color.h"
@@ -215,11 +216,12 @@ QWidget* IvuOrbQuickSettingsView::section(ivukit::IvuOrbQuickGroup group) {
             break;
         }
         case Group::speaking: {
-            // The persona menu comes with the console; compare voices is here.
+            auto* persona = new IvuPersonaMenu(state_.value_or(qevkit::HonestState::Kind::neverOpened), voice_, box);
+            layout->addWidget(row(quickText("qev.ivu.orbQuick.voice"), nullptr, false, persona));
             auto* compare = quickButton(qevkitui::VantorQuietButtonStyle{}, quickText("qev.ivu.panel.compare.title"),
                                         qevkit::VantorIcon::voice, "ivu-orb-quick-compare", box);
             connect(compare, &QAbstractButton::clicked, this, [this] { actions_.compareVoices(); });
-            layout->addWidget(row(quickText("qev.ivu.orbQuick.voice"), nullptr, true, compare));
+            layout->addWidget(compare, 0, Qt::AlignLeft);
             break;
         }
         case Group::microphone: {
