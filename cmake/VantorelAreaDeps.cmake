@@ -27,7 +27,7 @@ set(VANTOREL_FEATURE_ORDER
   qevkit/notifications qevkit/bylaw qevkit/surfaces qevkit/export qevkit/decisions qevkit/radar qevkit/governance qevkit/workspace qevkit/overview qevkit/vault qevkit/onboarding
   qevkit/settings
   # The assistant's module: its words and facts first; then its widgets.
-  ivukit/facts ivukit/wording ivukit/personas ivukit/voice ivukit/cast ivukit/brain ivukit/orb ivukit/engineform ivukit/chat ivukit/assistantsettings ivukit/console ivukit/daybrief ivukit/crewboard ivukit-ui/cast ivukit-ui/orb ivukit-ui/engineform ivukit-ui/chat ivukit-ui/assistantsettings ivukit-ui/nebula ivukit-ui/crewboard
+  ivukit/facts ivukit/wording ivukit/personas ivukit/voice ivukit/cast ivukit/brain ivukit/orb ivukit/engineform ivukit/chat ivukit/assistantsettings ivukit/console ivukit/daybrief ivukit/crewboard ivukit-ui/cast ivukit-ui/orb ivukit-ui/engineform ivukit-ui/chat ivukit-ui/assistantsettings ivukit-ui/console ivukit-ui/nebula ivukit-ui/crewboard
   # The outward clients: one HTTP client the providers and the team cloud share.
   ivuoutbound/http ivuoutbound/providers
   # The updater's module: the https client below the updater that uses it.
