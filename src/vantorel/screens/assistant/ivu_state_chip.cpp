@@ -27,7 +27,7 @@ IvuStateChip::IvuStateChip(qevkit::HonestState::Kind kind, QWidget* parent) : QW
     palette.setColor(QPalette::WindowText, qevkitui::tokenColor(qevkit::IvuColor::onNight, qevkit::Appearance::dark));
     word_->setPalette(palette);
     row->addWidget(word_);
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     build();
 }
 

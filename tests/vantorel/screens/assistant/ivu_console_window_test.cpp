@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "ivukit-ui/chat/view/ivu_chat_header.h"
+#include "ivukit-ui/console/window/ivu_orb_chat_popover.h"
 #include "ivukit/brain/session/ivu_ask_session.h"
 #include "ivukit/voice/posture/ivu_mic_posture.h"
 #include "qevkit-ui/kit/active_appearance.h"
@@ -19,6 +20,7 @@
 #include "support/test_env.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/assistant/ivu_console_window.h"
+#include "vantorel/screens/assistant/ivu_orb_chat.h"
 #include "vantorel/screens/assistant/ivu_state_chip.h"
 #include "vantorel/services/assistant/ivu_console.h"
 #include "vantorel/services/assistant/ivu_console_hosting.h"
@@ -251,6 +253,36 @@ TEST(IvuConsoleWindowTest, DayButtonOpensTheDaySheet) {
     ASSERT_TRUE(window.view()->showingDay());
     window.view()->daySheet()->findChild<QPushButton*>("day-done")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.view()->showingDay(); }, 1000));
+}
+
+TEST(IvuOrbChatTest, TheConsolesChatAtTheOrb) {
+    WindowRig rig;
+    rig.make();
+    std::unique_ptr<ivukitui::IvuOrbChatPopover> popover(makeIvuOrbChat(*rig.console, rig.parts()));
+    ASSERT_NE(popover, nullptr);
+    EXPECT_EQ(popover->size(), QSize(380, 540));
+    auto* chip = popover->findChild<IvuStateChip*>();
+    ASSERT_NE(chip, nullptr);
+    rig.console->state().setFleetKind(qevkit::HonestState::Kind::partiallyReviewed);
+    EXPECT_EQ(chip->kind(), qevkit::HonestState::Kind::partiallyReviewed);
+    // The consent question comes from the console and its dismissal clears it.
+    popover->show();
+    rig.console->state().setShowingMicConsent(true);
+    EXPECT_TRUE(popover->showsConsent());
+    popover->findChild<QPushButton*>("consent-done")->click();
+    EXPECT_FALSE(rig.console->state().showingMicConsent());
+    EXPECT_FALSE(popover->showsConsent());
+    // Comparing voices from its settings goes to the window's sheet.
+    popover->header()->settingsButton()->click();
+    ASSERT_TRUE(rig.actions.has_value());
+    rig.actions->compareVoices();
+    EXPECT_TRUE(rig.console->state().comparingVoices());
+    // Without a voice there is no chat to show.
+    WindowRig bare;
+    bare.make();
+    IvuConsoleWindowParts noVoice = bare.parts();
+    noVoice.voice = nullptr;
+    EXPECT_EQ(makeIvuOrbChat(*bare.console, noVoice), nullptr);
 }
 
 class IvuConsoleWindowRender : public ::testing::TestWithParam<qevkit::Appearance> {};
