@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "ivukit-ui/console/window/ivu_orb_chat_popover.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/symbol_icon.h"
 #include "qevkit/foundation/core/app_paths.h"
