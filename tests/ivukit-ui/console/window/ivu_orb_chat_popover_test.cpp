@@ -10,21 +10,11 @@
 #include "ivukit-ui/console/window/ivu_orb_chat_popover.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit/foundation/core/scheduler.h"
+#include "support/ivu_chat_standins.h"
 #include "support/widget_render.h"
 
 namespace ivukitui {
 namespace {
-
-class PopoverEngineStandIn final : public ivukit::IvuOutwardEngine {
-public:
-    std::expected<void, std::string> deltas(const std::string&, const ivukit::IvuFactSheet&, const ivukit::IvuPersona&,
-                                            ivukit::IvuResponseLength, qevkit::AppLocale,
-                                            const std::function<void(std::string_view)>& chunk,
-                                            std::stop_token) override {
-        chunk("All clean.");
-        return {};
-    }
-};
 
 class PopoverHostStandIn final : public IvuPanelHosting {
 public:
@@ -45,52 +35,15 @@ public:
     void consentAndStart() override {}
 };
 
-// The voice at the sound device's edge: settings in memory, nothing said.
-class PopoverVoiceStandIn final : public IvuChatVoice, public ivukit::IvuLiveSettings {
-public:
-    ivukit::IvuSettings value;
-    std::optional<std::string> none;
-    ivukit::IvuLiveSettings& liveSettings() override { return *this; }
-    ivukit::IvuVoiceState voiceState() const override {
-        return ivukit::IvuVoiceState::of(ivukit::IvuVoiceState::Kind::idle);
-    }
-    bool micLive() const override { return false; }
-    bool speaksThisLanguage() const override { return true; }
-    bool voiceInstalled() const override { return true; }
-    void stopSpeaking() override {}
-    void hear(const std::string&, const std::string&, std::function<void()> done) override { done(); }
-    const ivukit::IvuSettings& settings() const override { return value; }
-    std::uint64_t settingsChanges(std::function<void(const ivukit::IvuSettings&)>) override { return 0; }
-    void stopSettingsChanges(std::uint64_t) override {}
-    ivukit::IvuSettingsStore::Outcome settingsOutcome() const override {
-        return ivukit::IvuSettingsStore::Outcome::fresh;
-    }
-    const std::optional<std::string>& settingsSaveFailure() const override { return none; }
-    ivukit::IvuMicReadiness micReadiness() const override { return ivukit::IvuMicReadiness::ready; }
-    bool chordTaken() const override { return false; }
-    void update(const std::function<void(ivukit::IvuSettings&)>& change) override { change(value); }
-};
-
 struct PopoverRig {
     std::shared_ptr<qevkit::ManualClock> clock = std::make_shared<qevkit::ManualClock>();
     qevkit::ManualScheduler gui{clock};
-    std::shared_ptr<PopoverEngineStandIn> engine = std::make_shared<PopoverEngineStandIn>();
     std::unique_ptr<ivukit::IvuAskSession> session;
     PopoverHostStandIn host;
-    PopoverVoiceStandIn voice;
+    testsupport::IvuQuietChatVoice voice;
     int settingsMade = 0;
 
-    PopoverRig() {
-        ivukit::IvuAskSession::Collaborators c;
-        c.model = "gemma4:latest";
-        c.persona = [] { return ivukit::IvuPersona{}; };
-        c.engine = [this] { return ivukit::IvuEngineChoice{ivukit::IvuEngineChoice::Outward{engine}}; };
-        c.gui = &gui;
-        c.worker = [](std::function<void()>) {};
-        c.now = [this] { return clock->now(); };
-        c.language = [] { return qevkit::AppLocale::en; };
-        session = std::make_unique<ivukit::IvuAskSession>(std::move(c));
-    }
+    PopoverRig() { session = testsupport::ivuQuietAskSession(gui, clock); }
 
     std::unique_ptr<IvuOrbChatPopover> popover() {
         IvuOrbChatPopover::Parts parts;

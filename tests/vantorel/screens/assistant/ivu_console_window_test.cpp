@@ -17,6 +17,7 @@
 #include "ivukit/voice/posture/ivu_mic_posture.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "support/ivu_chat_standins.h"
 #include "support/test_env.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/assistant/ivu_console_window.h"
@@ -27,43 +28,6 @@
 
 namespace vantorel {
 namespace {
-
-class WindowEngineStandIn final : public ivukit::IvuOutwardEngine {
-public:
-    std::expected<void, std::string> deltas(const std::string&, const ivukit::IvuFactSheet&, const ivukit::IvuPersona&,
-                                            ivukit::IvuResponseLength, qevkit::AppLocale,
-                                            const std::function<void(std::string_view)>& chunk,
-                                            std::stop_token) override {
-        chunk("All clean.");
-        return {};
-    }
-};
-
-// The voice at the sound device's edge: settings in memory, nothing said.
-class WindowVoiceStandIn final : public ivukitui::IvuChatVoice, public ivukit::IvuLiveSettings {
-public:
-    ivukit::IvuSettings value;
-    std::optional<std::string> none;
-    ivukit::IvuLiveSettings& liveSettings() override { return *this; }
-    ivukit::IvuVoiceState voiceState() const override {
-        return ivukit::IvuVoiceState::of(ivukit::IvuVoiceState::Kind::idle);
-    }
-    bool micLive() const override { return false; }
-    bool speaksThisLanguage() const override { return true; }
-    bool voiceInstalled() const override { return true; }
-    void stopSpeaking() override {}
-    void hear(const std::string&, const std::string&, std::function<void()> done) override { done(); }
-    const ivukit::IvuSettings& settings() const override { return value; }
-    std::uint64_t settingsChanges(std::function<void(const ivukit::IvuSettings&)>) override { return 0; }
-    void stopSettingsChanges(std::uint64_t) override {}
-    ivukit::IvuSettingsStore::Outcome settingsOutcome() const override {
-        return ivukit::IvuSettingsStore::Outcome::fresh;
-    }
-    const std::optional<std::string>& settingsSaveFailure() const override { return none; }
-    ivukit::IvuMicReadiness micReadiness() const override { return ivukit::IvuMicReadiness::ready; }
-    bool chordTaken() const override { return false; }
-    void update(const std::function<void(ivukit::IvuSettings&)>& change) override { change(value); }
-};
 
 struct WindowRig {
     std::shared_ptr<qevkit::ManualClock> clock = std::make_shared<qevkit::ManualClock>(
@@ -87,17 +51,7 @@ struct WindowRig {
         p.scheduler = scheduler;
         p.worker = [](std::function<void()> work) { work(); };
         p.switchboard = board.get();
-        ivukit::IvuAskSession::Collaborators c;
-        c.model = "gemma4:latest";
-        c.persona = [] { return ivukit::IvuPersona{}; };
-        c.engine = [] {
-            return ivukit::IvuEngineChoice{ivukit::IvuEngineChoice::Outward{std::make_shared<WindowEngineStandIn>()}};
-        };
-        c.gui = scheduler.get();
-        c.worker = [](std::function<void()>) {};
-        c.now = [this] { return clock->now(); };
-        c.language = [] { return qevkit::AppLocale::en; };
-        p.ask = std::make_shared<ivukit::IvuAskSession>(std::move(c));
+        p.ask = testsupport::ivuQuietAskSession(*scheduler, clock);
         ivukit::IvuMicPosture::Voice voice;
         voice.settings = [this] { return micSettings; };
         voice.update = [this](const std::function<void(ivukit::IvuSettings&)>& change) { change(micSettings); };
@@ -139,7 +93,7 @@ struct WindowRig {
     IvuConsoleWindowParts parts() {
         IvuConsoleWindowParts parts;
         parts.console = [this] { return console.get(); };
-        parts.voice = [](IvuConsole&) { return std::make_unique<WindowVoiceStandIn>(); };
+        parts.voice = [](IvuConsole&) { return std::make_unique<testsupport::IvuQuietChatVoice>(); };
         parts.reduceMotion = true;
         parts.openSettings = [this] { ++settingsOpened; };
         parts.sheets.consent = [](std::function<void()> done) { return sheetContent("consent-done", done); };
