@@ -54,6 +54,7 @@ IvuConsoleView::IvuConsoleView(IvuConsole& console, const IvuConsoleWindowParts&
 
     auto* chips = new QWidget;
     chips->setObjectName("ivu-console-chips");
+    chips->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* chipRow = new QHBoxLayout(chips);
     chipRow->setContentsMargins(0, 0, 0, 0);
     chipRow->setSpacing(6);

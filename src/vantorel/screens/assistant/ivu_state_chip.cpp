@@ -48,6 +48,9 @@ void IvuStateChip::build() {
     static_cast<QHBoxLayout*>(layout())->insertWidget(0, glyph_);
     const QString word = QString::fromStdString(qevkit::word(kind_));
     word_->setText(word);
+    // The word is never cut, whatever the row around the chip offers.
+    word_->setMinimumWidth(word_->fontMetrics().horizontalAdvance(word) + 2);
+    setMinimumWidth(layout()->sizeHint().width());
     setAccessibleName(word);
 }
 
