@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/kit_l10n.h"
+#include "qevkit-ui/kit/kit_text.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/settings/general/keyboard_map.h"
 #include "vantorel/screens/settings/tab_blocks.h"

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,6 +83,10 @@ public:
     // The floating orb, made by `start` after the first tick; none before,
     // and in a console without a voice or hot keys.
     IvuConsoleOrbPanel* orbPanel() const { return orbPanel_.get(); }
+    // Makes the chat shown at the orb; none (or a maker that makes nothing):
+    // the orb's chat summons the assistant window.
+    void setOrbChat(std::function<QWidget*()> make) { orbChat_ = std::move(make); }
+    const std::function<QWidget*()>& orbChat() const { return orbChat_; }
 
     // Installs the event target, watches the settings, ticks once, refreshes
     // the fleet and starts the loop. A second start does nothing.
@@ -120,6 +125,7 @@ private:
     bool attached_ = false;
     std::optional<qevkit::Scheduler::TaskId> nextTick_;
     std::unique_ptr<IvuConsoleOrbPanel> orbPanel_;
+    std::function<QWidget*()> orbChat_;
 
     ivukit::IvuSwitchboard& switchboard();
     void scheduleLoop();

@@ -52,6 +52,10 @@ IvuConsoleOrbPanel::~IvuConsoleOrbPanel() {
 
 void IvuConsoleOrbPanel::showChatPopover() {
     if (!console_) return;
+    QWidget* chat = console_->orbChat() ? console_->orbChat()() : nullptr;
+    if (chat && controller_->showPopover(chat)) return;
+    // No place for it at the orb: the assistant window instead.
+    delete chat;
     IvuHost::process().summon();
 }
 

@@ -19,8 +19,9 @@ class IvuConsole;
 // The application's owner of the assistant's floating orb: the orb's window
 // with its actions and words, its caption, and the binding that keeps both
 // in step with the console's voice, host role and fleet kind. Every action
-// does nothing once the console is gone. The chat at the orb comes with the
-// chat views; until then asking for it summons the assistant window.
+// does nothing once the console is gone. Opening the orb shows the console's
+// chat in a popover at the orb, or summons the assistant window when it
+// cannot be placed there.
 class IvuConsoleOrbPanel {
 public:
     IvuConsoleOrbPanel(IvuConsole& console, const std::string& directory, ivukit::IvuHotKeyService hotKeys);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "ivukit-ui/console/window/ivu_orb_chat_popover.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/symbol_icon.h"
 #include "qevkit/foundation/core/app_paths.h"
@@ -28,6 +29,8 @@
 #include "qevkit/runtime/buildprobe/running_build_probe.h"
 #include "qevkit/shared/settings/shared_settings.h"
 #include "vantorel/hub/app_state.h"
+#include "vantorel/screens/assistant/ivu_console_window.h"
+#include "vantorel/screens/assistant/ivu_orb_chat.h"
 #include "vantorel/screens/bylaw/bylaw_destination.h"
 #include "vantorel/screens/decisions/decisions_view.h"
 #include "vantorel/screens/findings/destination_assembly.h"
@@ -319,7 +322,14 @@ int runApplication(int argc, char** argv) {
     settingsContext.hosted = hostedSettings({appState, appUpdate, notesVault, signalsViews, defaults, clock});
     SettingsWindowHolder settings([&settingsContext] { return new SettingsWindow(settingsContext); });
     settingsWindow = &settings;
-    SingleWindow assistant(makeAssistantWindow);
+    // The assistant window: the console's view once it has started.
+    const std::string ivuPrefix = QDir(QCoreApplication::applicationDirPath() + "/..").absolutePath().toStdString();
+    IvuConsoleWindowParts ivuWindowParts;
+    ivuWindowParts.console = [] { return IvuConsoleLauncher::process().shared(); };
+    ivuWindowParts.openSettings = [&settings] { settings.open(); };
+    if (const std::string script = ivuPrefix + "/share/vantorel/ivu-voice/setup.sh"; std::filesystem::exists(script))
+        ivuWindowParts.setupScript = script;
+    SingleWindow assistant([&ivuWindowParts] { return new IvuConsoleWindow(ivuWindowParts); });
     QObject::connect(&window, &MainWindowView::settingsWindowRequested, &window, [&] { settings.open(); });
     QObject::connect(&window, &MainWindowView::assistantWindowRequested, &window, [&] { assistant.open(); });
     // The in-process summons, from links and the assistant's own actions.
@@ -339,21 +349,23 @@ int runApplication(int argc, char** argv) {
         &window, &MainWindowView::firstShown, &appState,
         [&] {
             IvuConsoleLauncher::process().launch([&] {
-                ivuAssembly = IvuConsoleAssembly::make(
-                    {paths.home, paths.supportFolder,
-                     QDir(QCoreApplication::applicationDirPath() + "/..").absolutePath().toStdString(), guiScheduler,
-                     [&ivuWorkers](std::function<void()> task) {
-                         ivuWorkers.run(
-                             qApp,
-                             [task = std::move(task)] {
-                                 task();
-                                 return 0;
-                             },
-                             [](int) {});
-                     },
-                     ivuContext});
+                ivuAssembly = IvuConsoleAssembly::make({paths.home, paths.supportFolder, ivuPrefix, guiScheduler,
+                                                        [&ivuWorkers](std::function<void()> task) {
+                                                            ivuWorkers.run(
+                                                                qApp,
+                                                                [task = std::move(task)] {
+                                                                    task();
+                                                                    return 0;
+                                                                },
+                                                                [](int) {});
+                                                        },
+                                                        ivuContext});
                 return std::move(ivuAssembly.console);
             });
+            // The orb's chat at the orb, over the same parts as the window.
+            if (IvuConsole* console = IvuConsoleLauncher::process().shared())
+                console->setOrbChat(
+                    [&ivuWindowParts, console]() -> QWidget* { return makeIvuOrbChat(*console, ivuWindowParts); });
         },
         Qt::QueuedConnection);
     QObject::connect(&window, &MainWindowView::quitRequested, &app, &QApplication::quit, Qt::QueuedConnection);

@@ -1,0 +1,1 @@
+target_link_libraries(${test_target} PRIVATE ivukit_ui_console_window ivukit_ui_chat_view ivukit_brain_session)

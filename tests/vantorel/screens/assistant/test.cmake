@@ -1,0 +1,1 @@
+target_link_libraries(${test_target} PRIVATE vantorel_screens_assistant vantorel_services_assistant ivukit_brain_session)
