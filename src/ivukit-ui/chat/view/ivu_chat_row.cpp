@@ -1,5 +1,7 @@
 #include "ivukit-ui/chat/view/ivu_chat_row.h"
 
+#include "ivukit-ui/chat/parts/ivu_live.h"
+
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -287,6 +289,14 @@ void IvuChatRow::update(const ivukit::IvuTurn& turn) {
 
 void IvuChatRow::setLive(bool live) {
     if (!avatar_) return;
+    auto* relay = live && parts_.voice ? parts_.voice->liveVoice() : nullptr;
+    auto* following = avatar_->findChild<IvuLive*>(QString(), Qt::FindDirectChildrenOnly);
+    if (relay && following) return;
+    delete following;
+    if (relay) {
+        new IvuLive(avatar_, *relay, [orb = avatar_](const ivukit::IvuVoiceState& voice) { orb->setVoice(voice); });
+        return;
+    }
     avatar_->setVoice(live && parts_.voice ? parts_.voice->voiceState()
                                            : ivukit::IvuVoiceState::of(ivukit::IvuVoiceState::Kind::idle));
 }
