@@ -21,8 +21,15 @@ void IvuSlideFade::setScale(double scale) {
     update();
 }
 
+void IvuSlideFade::setLift(double lift) {
+    if (lift == lift_) return;
+    lift_ = lift;
+    updateBoundingRect();
+    update();
+}
+
 QRectF IvuSlideFade::boundingRectFor(const QRectF& rect) const {
-    return rect.adjusted(std::min(offset_, 0.0), 0, std::max(offset_, 0.0), 0);
+    return rect.adjusted(std::min(offset_, 0.0), -std::max(lift_, 0.0), std::max(offset_, 0.0), 0);
 }
 
 void IvuSlideFade::draw(QPainter* painter) {
@@ -32,7 +39,7 @@ void IvuSlideFade::draw(QPainter* painter) {
     painter->save();
     painter->setOpacity(painter->opacity() * opacity_);
     const QPointF centre = QPointF(origin) + QPointF(pixmap.width(), pixmap.height()) / 2 / pixmap.devicePixelRatio();
-    painter->translate(centre + QPointF(offset_, 0));
+    painter->translate(centre + QPointF(offset_, -lift_));
     painter->scale(scale_, scale_);
     painter->translate(-centre);
     painter->drawPixmap(QPointF(origin), pixmap);

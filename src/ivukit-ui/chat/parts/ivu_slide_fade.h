@@ -16,6 +16,9 @@ public:
     double scale() const { return scale_; }
     void set(double opacity, double offset);
     void setScale(double scale);
+    double lift() const { return lift_; }
+    // Drawn this many points higher.
+    void setLift(double lift);
 
     QRectF boundingRectFor(const QRectF& rect) const override;
 
@@ -26,6 +29,7 @@ private:
     double opacity_ = 1;
     double offset_ = 0;
     double scale_ = 1;
+    double lift_ = 0;
 };
 
 }  // namespace ivukitui

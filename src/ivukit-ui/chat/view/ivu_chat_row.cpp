@@ -237,10 +237,12 @@ QWidget* IvuChatRow::richHeader(const ivukit::IvuTurnFace::Answer& answer) {
         if (!parts_.opener) continue;
         std::weak_ptr<bool> alive = alive_;
         QPointer<QWidget> where = header;
-        parts_.opener(place, [alive, where, flow](std::optional<ivukit::IvuPlaceAction> action) {
+        parts_.opener(place, [alive, where, flow, timing = parts_.timing,
+                              reduce = parts_.reduceMotion](std::optional<ivukit::IvuPlaceAction> action) {
             if (alive.expired() || !where || !action) return;
             auto* chip = new IvuActionChip(QString::fromStdString(action->label), QString::fromStdString(action->help),
                                            action->enabled, where);
+            chip->setMotion(timing, reduce);
             QObject::connect(chip, &QPushButton::clicked, chip, [perform = action->perform] {
                 if (perform) perform();
             });

@@ -645,6 +645,37 @@ TEST(IvuChatViewTest, PressFocusAndHoverEaseOnTheClock) {
     }
 }
 
+TEST(IvuChatViewTest, ActionChipsGlowAndLiftOnTheHoverEase) {
+    for (const bool reduce : {false, true}) {
+        ChatRig rig;
+        QWidget holder;
+        auto* chip = new IvuActionChip(QStringLiteral("Open"), QStringLiteral("Opens it"), true, &holder);
+        auto* dim = new IvuActionChip(QStringLiteral("Open"), QStringLiteral("Cannot open"), false, &holder);
+        chip->setMotion({&rig.gui, rig.clock}, reduce);
+        dim->setMotion({&rig.gui, rig.clock}, reduce);
+        holder.show();
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(chip, &enter);
+        QCoreApplication::sendEvent(dim, &enter);
+        if (!reduce) {
+            EXPECT_EQ(chip->glow(), 0);
+            rig.gui.advance(std::chrono::milliseconds(51));
+            EXPECT_GT(chip->glow(), 0);
+            EXPECT_LT(chip->glow(), 1);
+        }
+        rig.gui.advance(std::chrono::milliseconds(200));
+        EXPECT_EQ(chip->glow(), 1);
+        EXPECT_EQ(chip->lift(), reduce ? 0 : ivukit::IvuChatMotion::chipLiftPx);
+        EXPECT_EQ(dim->glow(), 0);  // a disabled chip never glows or lifts
+        EXPECT_EQ(dim->lift(), 0);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(chip, &leave);
+        rig.gui.advance(std::chrono::milliseconds(200));
+        EXPECT_EQ(chip->glow(), 0);
+        EXPECT_EQ(chip->lift(), 0);
+    }
+}
+
 TEST(IvuChatViewTest, LiveOrbsFollowTheRelayOnlyWhileShown) {
     ChatRig rig;
     rig.view->show();
