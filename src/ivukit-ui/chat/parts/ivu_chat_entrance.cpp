@@ -56,7 +56,8 @@ void IvuChatEntrance::frame() {
     if (share >= 1 || !row_->isVisible()) return finish();
     const auto& curve = ivukit::IvuChatMotion::enterCurve;
     const double points[4] = {curve[0], curve[1], curve[2], curve[3]};
-    const double eased = std::clamp(ivukit::IvuCubicBezier::value(points, share), 0.0, 1.0);
+    // Still waiting out its delay: unseen and aside.
+    const double eased = share <= 0 ? 0 : std::clamp(ivukit::IvuCubicBezier::value(points, share), 0.0, 1.0);
     fade_->set(eased, slideFrom_ * (1 - eased));
     std::weak_ptr<bool> alive = alive_;
     task_ = timing_.scheduler->postAfter(kEntranceFrame, [this, alive] {

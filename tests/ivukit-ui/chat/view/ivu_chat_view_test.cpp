@@ -8,6 +8,7 @@
 #include <set>
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QFocusEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -634,11 +635,13 @@ TEST(IvuChatViewTest, PressFocusAndHoverEaseOnTheClock) {
         ASSERT_NE(pill, nullptr);
         auto* hover = pill->findChild<IvuChatTween*>();
         ASSERT_NE(hover, nullptr);
-        QEvent enter(QEvent::Enter);
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
         QCoreApplication::sendEvent(pill, &enter);
         EXPECT_EQ(hover->value(), reduce ? 1 : 0);
         rig.gui.advance(std::chrono::milliseconds(102));
-        if (!reduce) EXPECT_NEAR(hover->value(), 0.5, 0.1);  // linear over 0.2 s
+        if (!reduce) {
+            EXPECT_NEAR(hover->value(), 0.5, 0.1);  // linear over 0.2 s
+        }
         rig.gui.advance(std::chrono::milliseconds(200));
         EXPECT_EQ(hover->value(), 1);
         EXPECT_EQ(pill->styleSheet(), IvuChatView::seedPillStyle(1));
@@ -654,7 +657,7 @@ TEST(IvuChatViewTest, ActionChipsGlowAndLiftOnTheHoverEase) {
         chip->setMotion({&rig.gui, rig.clock}, reduce);
         dim->setMotion({&rig.gui, rig.clock}, reduce);
         holder.show();
-        QEvent enter(QEvent::Enter);
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
         QCoreApplication::sendEvent(chip, &enter);
         QCoreApplication::sendEvent(dim, &enter);
         if (!reduce) {
