@@ -705,6 +705,17 @@ TEST(IvuChatViewTest, LiveOrbsFollowTheRelayOnlyWhileShown) {
     EXPECT_TRUE(live->following());
     EXPECT_EQ(orb->voice(), ivukit::IvuVoiceState::listening(0.4f));  // caught up on showing
 
+    // The answer arriving in the last turn wears the live avatar meanwhile.
+    rig.session->editableTurns().back().lines = {"Harbor is"};
+    rig.view->refresh();
+    QCoreApplication::processEvents();
+    auto* arriving = rig.view->row(rig.session->turns().back().id);
+    ASSERT_NE(arriving, nullptr);
+    auto* avatar = arriving->findChild<IvuOrbView*>(QStringLiteral("ivu-chat-avatar"));
+    ASSERT_NE(avatar, nullptr);
+    rig.voice.relay.publish(ivukit::IvuVoiceState::speaking(0.6f));
+    EXPECT_EQ(avatar->voice(), ivukit::IvuVoiceState::speaking(0.6f));
+
     IvuChatHeader header({qevkit::HonestState::Kind::completeClean, &rig.host, &rig.voice, QStringLiteral("Ivu"),
                           std::nullopt, 40, false, nullptr, nullptr});
     auto* headerOrb = header.findChild<IvuOrbView*>();
