@@ -4,6 +4,9 @@
 #include <QFontDatabase>
 
 #include "ivukit-ui/chat/parts/ivu_chat_ink.h"
+#include "ivukit-ui/chat/parts/ivu_chat_tween.h"
+#include "ivukit-ui/chat/parts/ivu_slide_fade.h"
+#include "ivukit/chat/model/ivu_chat_motion.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/l10n/l10n.h"
@@ -65,26 +68,45 @@ IvuActionChip::IvuActionChip(const QString& title, const QString& help, bool ena
     setEnabled(enabled);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    lift_ = new IvuSlideFade(this);
+    setGraphicsEffect(lift_);
+    setMotion({}, false);
+}
+
+void IvuActionChip::setMotion(IvuRevealingText::Timing timing, bool reduceMotion) {
+    reduceMotion_ = reduceMotion;
+    delete glow_;
+    glow_ = nullptr;
+    glow_ = new IvuChatTween(this, std::move(timing), reduceMotion, ivukit::IvuChatMotion::hoverSeconds,
+                             ivukit::IvuChatMotion::cxEase, lit() ? 1 : 0, [this](double) {
+                                 if (glow_) restyle();
+                             });
     restyle();
 }
 
+double IvuActionChip::glow() const { return glow_ ? glow_->value() : 0; }
+
+double IvuActionChip::lift() const { return lift_->lift(); }
+
 void IvuActionChip::enterEvent(QEnterEvent* event) {
     hover_ = true;
-    restyle();
+    glow_->to(lit() ? 1 : 0);
     QPushButton::enterEvent(event);
 }
 
 void IvuActionChip::leaveEvent(QEvent* event) {
     hover_ = false;
-    restyle();
+    glow_->to(0);
     QPushButton::leaveEvent(event);
 }
 
 void IvuActionChip::restyle() {
+    const double glow = this->glow();
+    lift_->setLift(reduceMotion_ ? 0 : ivukit::IvuChatMotion::chipLiftPx * glow);
     QColor fill = IvuChatInk::accent();
-    fill.setAlphaF(lit() ? 0.22 : 0.14);
+    fill.setAlphaF(static_cast<float>(0.14 + 0.08 * glow));
     QColor border = IvuChatInk::accent();
-    border.setAlphaF(lit() ? 1.0 : 0.42);
+    border.setAlphaF(static_cast<float>(0.42 + 0.58 * glow));
     QColor ink = IvuChatInk::accentSoft();
     if (!isEnabled()) ink.setAlphaF(0.7);
     setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 12px;"

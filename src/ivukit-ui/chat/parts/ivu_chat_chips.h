@@ -2,6 +2,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ivukit-ui/chat/parts/ivu_revealing_text.h"
+
 #include "ivukit/chat/model/ivu_place_ref.h"
 
 namespace ivukitui {
@@ -11,12 +13,20 @@ QLabel* ivuSeverityChip(const std::string& severity, QWidget* parent = nullptr);
 // "file:line" in a monospaced face, selectable.
 QLabel* ivuFileChip(const ivukit::IvuPlaceRef& place, QWidget* parent = nullptr);
 
-// A small capsule button: lit while hovered and enabled.
+class IvuChatTween;
+class IvuSlideFade;
+
+// A small capsule button: lit while hovered and enabled, easing into it on
+// the chat's hover curve and lifting a point unless motion is reduced.
 class IvuActionChip : public QPushButton {
     Q_OBJECT
 public:
     IvuActionChip(const QString& title, const QString& help, bool enabled, QWidget* parent = nullptr);
     bool lit() const { return hover_ && isEnabled(); }
+    void setMotion(IvuRevealingText::Timing timing, bool reduceMotion);
+    // How far into its lit look, 0 to 1.
+    double glow() const;
+    double lift() const;
 
 protected:
     void enterEvent(QEnterEvent* event) override;
@@ -25,6 +35,9 @@ protected:
 private:
     void restyle();
     bool hover_ = false;
+    bool reduceMotion_ = false;
+    IvuChatTween* glow_ = nullptr;
+    IvuSlideFade* lift_ = nullptr;
 };
 
 }  // namespace ivukitui

@@ -15,6 +15,8 @@ QColor faint();
 QColor line();
 QColor inset();       // the text colour at 5 %
 QColor insetHover();  // the text colour at 9 %
+// `share` of the way from one ink to another, alpha included: an eased look.
+QColor mix(const QColor& from, const QColor& to, double share);
 // "rgba(r,g,b,a)" for style sheets.
 QString css(const QColor& color);
 }  // namespace IvuChatInk

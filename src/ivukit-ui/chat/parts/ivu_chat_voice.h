@@ -15,6 +15,8 @@ public:
     virtual ~IvuChatVoice() = default;
     virtual ivukit::IvuLiveSettings& liveSettings() = 0;
     virtual ivukit::IvuVoiceState voiceState() const = 0;
+    // The live relay that carries the level too; none: the state only.
+    virtual ivukit::IvuLiveVoice* liveVoice() { return nullptr; }
     virtual bool micLive() const = 0;
     virtual bool speaksThisLanguage() const = 0;
     virtual bool voiceInstalled() const = 0;
@@ -29,6 +31,7 @@ public:
     explicit IvuRuntimeChatVoice(ivukit::IvuVoiceRuntime& runtime) : runtime_(runtime) {}
     ivukit::IvuLiveSettings& liveSettings() override { return runtime_; }
     ivukit::IvuVoiceState voiceState() const override { return runtime_.voice(); }
+    ivukit::IvuLiveVoice* liveVoice() override { return &runtime_.live(); }
     bool micLive() const override { return runtime_.micLive(); }
     bool speaksThisLanguage() const override { return runtime_.speaksThisLanguage(); }
     bool voiceInstalled() const override { return runtime_.voiceInstalled(); }

@@ -12,6 +12,9 @@
 #include <QVBoxLayout>
 
 #include "ivukit-ui/chat/parts/ivu_chat_ink.h"
+#include "ivukit-ui/chat/parts/ivu_chat_tween.h"
+#include "ivukit-ui/chat/parts/ivu_slide_fade.h"
+#include "ivukit/chat/model/ivu_chat_motion.h"
 #include "ivukit/chat/words/ivu_mic_words.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/symbol_view.h"
@@ -75,11 +78,6 @@ IvuChatComposer::IvuChatComposer(IvuPanelHosting* host, ivukit::IvuAskSession& a
     field_->setFixedHeight(39);
     field_->setTabChangesFocus(true);
     field_->installEventFilter(this);
-    field_->setStyleSheet(QStringLiteral("QPlainTextEdit { color: %1; font-size: 13px; background: %2;"
-                                         " border: 1px solid %3; border-radius: 14px; padding: 4px 8px; }")
-                              .arg(IvuChatInk::css(IvuChatInk::text()),
-                                   IvuChatInk::css(qevkitui::tokenColor(qevkit::IvuColor::nightElevated, 0.8)),
-                                   IvuChatInk::css(IvuChatInk::line())));
     connect(field_, &QPlainTextEdit::textChanged, this, [this] {
         ask_.draft = field_->toPlainText().toStdString();
         send_->setEnabled(canSend());
@@ -124,6 +122,12 @@ IvuChatComposer::IvuChatComposer(IvuPanelHosting* host, ivukit::IvuAskSession& a
                        " background: %3; }")
             .arg(IvuChatInk::css(IvuChatInk::accentSoft()), IvuChatInk::css(IvuChatInk::violet()),
                  IvuChatInk::css(IvuChatInk::insetHover())));
+    sendPress_ = new IvuSlideFade(send_);
+    send_->setGraphicsEffect(sendPress_);
+    connect(send_, &QPushButton::pressed, this, [this] {
+        if (!reduceMotion_) press_->to(1);
+    });
+    connect(send_, &QPushButton::released, this, [this] { press_->to(0); });
     connect(send_, &QPushButton::clicked, this, [this] {
         if (canSend() && submit_) submit_();
     });
@@ -158,7 +162,47 @@ IvuChatComposer::IvuChatComposer(IvuPanelHosting* host, ivukit::IvuAskSession& a
     column->addWidget(readiness_);
     column->addWidget(error_);
     if (host_) connect(host_, &IvuPanelHosting::changed, this, &IvuChatComposer::refresh);
+    setMotion({}, false);
     refresh();
+}
+
+void IvuChatComposer::setMotion(IvuRevealingText::Timing timing, bool reduceMotion) {
+    reduceMotion_ = reduceMotion;
+    const double pressed = press_ ? press_->target() : 0;
+    const double focused = focus_ ? focus_->target() : (field_->hasFocus() ? 1 : 0);
+    delete press_;
+    delete focus_;
+    focus_ = nullptr;
+    const double seconds = ivukit::IvuChatMotion::sendTransition;
+    press_ = new IvuChatTween(
+        send_, timing, reduceMotion, seconds, IvuChatTween::easeOut, reduceMotion ? 0 : pressed,
+        [this](double value) { sendPress_->setScale(1 - (1 - ivukit::IvuChatMotion::sendPressScale) * value); });
+    focus_ = new IvuChatTween(field_, std::move(timing), reduceMotion, seconds, IvuChatTween::easeOut, focused,
+                              [this](double) {
+                                  if (focus_) restyleField();
+                              });
+    restyleField();
+}
+
+double IvuChatComposer::sendScale() const { return sendPress_->scale(); }
+
+double IvuChatComposer::fieldFocus() const { return focus_ ? focus_->value() : 0; }
+
+// Brighter and violet-edged as focus comes; the plasma edge while the
+// microphone is live.
+void IvuChatComposer::restyleField() {
+    const double focus = fieldFocus();
+    QColor border = IvuChatInk::mix(IvuChatInk::line(), IvuChatInk::violet(), focus);
+    if (voice_ && voice_->micLive()) {
+        border = IvuChatInk::accent();
+        border.setAlphaF(0.55f);
+    }
+    const QColor fill = IvuChatInk::mix(qevkitui::tokenColor(qevkit::IvuColor::nightElevated, 0.8),
+                                        qevkitui::tokenColor(qevkit::IvuColor::nightElevated, 1.0), focus);
+    field_->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { color: %1; font-size: 13px; background: %2;"
+                       " border: 1px solid %3; border-radius: 14px; padding: 4px 8px; }")
+            .arg(IvuChatInk::css(IvuChatInk::text()), IvuChatInk::css(fill), IvuChatInk::css(border)));
 }
 
 bool IvuChatComposer::canSend() const {
@@ -166,6 +210,8 @@ bool IvuChatComposer::canSend() const {
 }
 
 bool IvuChatComposer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        focus_->to(event->type() == QEvent::FocusIn ? 1 : 0);
     if (watched == field_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier)) {
@@ -210,6 +256,7 @@ void IvuChatComposer::refresh() {
     mic_->setToolTip(help);
     mic_->setAccessibleName(help);
     mic_->setProperty("live", live && micEnabled_);
+    restyleField();
     QColor fill = live ? ink : IvuChatInk::inset();
     if (live) fill.setAlphaF(0.15);
     mic_->setStyleSheet(

@@ -6,6 +6,7 @@
 
 #include "ivukit-ui/cast/hosting/ivu_panel_hosting.h"
 #include "ivukit-ui/chat/parts/ivu_chat_voice.h"
+#include "ivukit-ui/chat/parts/ivu_revealing_text.h"
 #include "ivukit/brain/session/ivu_ask_session.h"
 
 class QLabel;
@@ -13,6 +14,9 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace ivukitui {
+
+class IvuChatTween;
+class IvuSlideFade;
 
 // The band under the chat: the line naming what the conversation is about
 // (the session's context label, when it has one), the question field (the
@@ -27,6 +31,11 @@ public:
 
     // Follows the session, the voice and the host again.
     void refresh();
+    // The send button's press and the field's focus ease on this clock;
+    // under reduce motion the press does not scale and focus changes at once.
+    void setMotion(IvuRevealingText::Timing timing, bool reduceMotion);
+    double sendScale() const;
+    double fieldFocus() const;
     bool canSend() const;
     QPlainTextEdit* field() const { return field_; }
     QPushButton* micButton() const { return mic_; }
@@ -38,6 +47,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void restyleField();
+
     IvuPanelHosting* host_;
     ivukit::IvuAskSession& ask_;
     IvuChatVoice* voice_;
@@ -51,6 +62,10 @@ private:
     QLabel* error_;
     bool micEnabled_ = false;
     std::vector<QWidget*> micGlyphs_;
+    IvuSlideFade* sendPress_ = nullptr;
+    IvuChatTween* press_ = nullptr;
+    IvuChatTween* focus_ = nullptr;
+    bool reduceMotion_ = false;
 };
 
 }  // namespace ivukitui

@@ -1,5 +1,7 @@
 #include "ivukit-ui/chat/view/ivu_chat_header.h"
 
+#include "ivukit-ui/chat/parts/ivu_live.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -44,6 +46,8 @@ IvuChatHeader::IvuChatHeader(Parts parts, QWidget* parent) : QWidget(parent), pa
     orb_->setState(parts_.kind);
     orb_->setFixedSize(static_cast<int>(parts_.orbSize), static_cast<int>(parts_.orbSize));
     row->addWidget(orb_);
+    if (auto* relay = parts_.voice ? parts_.voice->liveVoice() : nullptr)
+        new IvuLive(orb_, *relay, [orb = orb_](const ivukit::IvuVoiceState& voice) { orb->setVoice(voice); });
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(3);
@@ -125,7 +129,7 @@ void IvuChatHeader::refresh() {
     speak_->setToolTip(QString::fromStdString(speak.help));
     speak_->setAccessibleName(headerText(speak.on ? "qev.ivu.quick.speakOnA11y" : "qev.ivu.quick.speakOffA11y"));
     const auto state = parts_.voice ? parts_.voice->voiceState() : ivukit::IvuVoiceState{};
-    orb_->setVoice(state);
+    if (!parts_.voice || !parts_.voice->liveVoice()) orb_->setVoice(state);
     orb_->setAccessibleName(
         headerText("qev.ivu.panel.orbA11y",
                    {{"state", ivukit::IvuPanelCopy::stateWord(state, parts_.reduceMotion, parts_.orbSize)}}));

@@ -1,5 +1,7 @@
 #include "ivukit-ui/chat/view/ivu_chat_row.h"
 
+#include "ivukit-ui/chat/parts/ivu_live.h"
+
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -235,10 +237,12 @@ QWidget* IvuChatRow::richHeader(const ivukit::IvuTurnFace::Answer& answer) {
         if (!parts_.opener) continue;
         std::weak_ptr<bool> alive = alive_;
         QPointer<QWidget> where = header;
-        parts_.opener(place, [alive, where, flow](std::optional<ivukit::IvuPlaceAction> action) {
+        parts_.opener(place, [alive, where, flow, timing = parts_.timing,
+                              reduce = parts_.reduceMotion](std::optional<ivukit::IvuPlaceAction> action) {
             if (alive.expired() || !where || !action) return;
             auto* chip = new IvuActionChip(QString::fromStdString(action->label), QString::fromStdString(action->help),
                                            action->enabled, where);
+            chip->setMotion(timing, reduce);
             QObject::connect(chip, &QPushButton::clicked, chip, [perform = action->perform] {
                 if (perform) perform();
             });
@@ -287,6 +291,14 @@ void IvuChatRow::update(const ivukit::IvuTurn& turn) {
 
 void IvuChatRow::setLive(bool live) {
     if (!avatar_) return;
+    auto* relay = live && parts_.voice ? parts_.voice->liveVoice() : nullptr;
+    auto* following = avatar_->findChild<IvuLive*>(QString(), Qt::FindDirectChildrenOnly);
+    if (relay && following) return;
+    delete following;
+    if (relay) {
+        new IvuLive(avatar_, *relay, [orb = avatar_](const ivukit::IvuVoiceState& voice) { orb->setVoice(voice); });
+        return;
+    }
     avatar_->setVoice(live && parts_.voice ? parts_.voice->voiceState()
                                            : ivukit::IvuVoiceState::of(ivukit::IvuVoiceState::Kind::idle));
 }

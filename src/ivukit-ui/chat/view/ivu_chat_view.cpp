@@ -1,5 +1,7 @@
 #include "ivukit-ui/chat/view/ivu_chat_view.h"
 
+#include "ivukit-ui/chat/parts/ivu_live.h"
+
 #include <random>
 
 #include <QGraphicsOpacityEffect>
@@ -13,6 +15,7 @@
 
 #include "ivukit-ui/chat/parts/ivu_chat_entrance.h"
 #include "ivukit-ui/chat/parts/ivu_chat_ink.h"
+#include "ivukit-ui/chat/parts/ivu_chat_tween.h"
 #include "ivukit-ui/chat/parts/ivu_flow.h"
 #include "ivukit-ui/chat/parts/ivu_moment_card.h"
 #include "ivukit-ui/chat/parts/ivu_typing_dots.h"
@@ -109,6 +112,7 @@ IvuChatView::IvuChatView(Parts parts, QWidget* parent)
     auto* checked = viewLabel(viewText("qev.ivu.chat.checked"), IvuChatInk::faint(), 11, hero);
     checked->setAlignment(Qt::AlignCenter);
     heroBox->addWidget(checked);
+    heroItems_ = {greeting, title, orb, reads, checked};
     seeds_ = new QWidget(hero);
     seeds_->setObjectName(QStringLiteral("ivu-seeds"));
     auto* seedColumn = new QVBoxLayout(seeds_);
@@ -138,6 +142,8 @@ IvuChatView::IvuChatView(Parts parts, QWidget* parent)
     liveOrb->setState(parts_.kind);
     liveOrb->setFixedSize(IvuChatRow::avatarSize, IvuChatRow::avatarSize);
     thinkingBox->addWidget(liveOrb);
+    if (auto* relay = parts_.voice ? parts_.voice->liveVoice() : nullptr)
+        new IvuLive(liveOrb, *relay, [liveOrb](const ivukit::IvuVoiceState& voice) { liveOrb->setVoice(voice); });
     auto* dotsPlate = new QWidget(thinking_);
     dotsPlate->setObjectName(QStringLiteral("ivu-typing-plate"));
     dotsPlate->setAttribute(Qt::WA_StyledBackground, true);
@@ -172,6 +178,7 @@ IvuChatView::IvuChatView(Parts parts, QWidget* parent)
 
     composer_ = new IvuChatComposer(
         parts_.host, *parts_.ask, parts_.voice, parts_.footnote, [this] { send(parts_.ask->draft); }, this);
+    composer_->setMotion(parts_.timing, reduceMotion_);
     column->addWidget(composer_);
     followSession();
     refresh();
@@ -179,6 +186,38 @@ IvuChatView::IvuChatView(Parts parts, QWidget* parent)
 }
 
 IvuChatView::~IvuChatView() { *alive_ = false; }
+
+QString IvuChatView::seedPillStyle(double hover) {
+    return QStringLiteral(
+               "QPushButton { color: %1; background: %2; border: 1px solid %3;"
+               " border-radius: 14px; padding: 6px 12px; font-size: 12px; font-weight: 500; }")
+        .arg(IvuChatInk::css(IvuChatInk::mix(IvuChatInk::accentSoft(), IvuChatInk::text(), hover)),
+             IvuChatInk::css(IvuChatInk::mix(IvuChatInk::inset(), IvuChatInk::insetHover(), hover)),
+             IvuChatInk::css(IvuChatInk::mix(IvuChatInk::line(), IvuChatInk::violet(), hover)));
+}
+
+void IvuChatView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!heroAppeared_) enterHero();
+}
+
+// The hero's items come in one after another the first time it shows, each
+// from the left; the seed groups after them, one stagger apart.
+void IvuChatView::enterHero() {
+    heroAppeared_ = true;
+    if (showsTranscript()) return;
+    const auto& delays = ivukit::IvuChatMotion::heroStagger;
+    for (std::size_t i = 0; i < heroItems_.size() && i < delays.size(); ++i)
+        IvuChatEntrance::enter(heroItems_[i], parts_.timing, reduceMotion_, -IvuChatEntrance::slidePoints, delays[i]);
+    auto* column = seeds_->layout();
+    for (int i = 0; i < column->count(); ++i) {
+        auto* item = column->itemAt(i)->widget();
+        if (!item) continue;
+        const int group = i / 2 + 1;  // a title and its pills
+        IvuChatEntrance::enter(item, parts_.timing, reduceMotion_, -IvuChatEntrance::slidePoints,
+                               delays.back() + ivukit::IvuChatMotion::seedGroupStagger * group);
+    }
+}
 
 qevkit::TimePoint IvuChatView::now() const {
     return parts_.timing.clock ? parts_.timing.clock->now() : std::chrono::system_clock::now();
@@ -250,12 +289,10 @@ void IvuChatView::refreshSeeds() {
             auto* pill = new QPushButton(QString::fromStdString(prompt), pills);
             pill->setObjectName(QStringLiteral("ivu-seed"));
             pill->setAccessibleName(viewText("qev.ivu.chat.seedA11y", {{"prompt", prompt}}));
-            pill->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
-                                               " border-radius: 14px; padding: 6px 12px; font-size: 12px; }"
-                                               " QPushButton:hover { background: %4; }")
-                                    .arg(IvuChatInk::css(IvuChatInk::text()), IvuChatInk::css(IvuChatInk::inset()),
-                                         IvuChatInk::css(IvuChatInk::line()),
-                                         IvuChatInk::css(IvuChatInk::insetHover())));
+            // The hover look eases in and out linearly.
+            auto* hover = new IvuChatTween(pill, parts_.timing, reduceMotion_, kSeedHoverSeconds, IvuChatTween::linear,
+                                           0, [pill](double share) { pill->setStyleSheet(seedPillStyle(share)); });
+            hover->followHover();
             connect(pill, &QPushButton::clicked, this, [this, prompt] { send(prompt); });
             flow->addWidget(pill);
         }
@@ -333,7 +370,10 @@ void IvuChatView::refreshTranscript() {
             rows_[turn.id] = made;
             ++built_;
             // Turns that arrive while the chat is open fade in; those it opened with do not.
-            if (transcriptFilled_) IvuChatEntrance::enter(made, parts_.timing, reduceMotion_);
+            if (transcriptFilled_) {
+                const double side = turn.role == ivukit::IvuTurn::Role::you ? 1 : -1;
+                IvuChatEntrance::enter(made, parts_.timing, reduceMotion_, side * IvuChatEntrance::slidePoints);
+            }
         }
         insertAt = list_->indexOf(rows_[turn.id]) + 1;
         const auto moment = moments.find(turn.key);
@@ -345,13 +385,17 @@ void IvuChatView::refreshTranscript() {
             indent->addWidget(new IvuMomentCard(moment->second, parts_.kind, parts_.images, reduceMotion_, holder));
             list_->insertWidget(insertAt, holder);
             moments_[turn.key] = holder;
+            if (transcriptFilled_)
+                IvuChatEntrance::enter(holder, parts_.timing, reduceMotion_, -IvuChatEntrance::slidePoints);
         } else if (moment == moments.end() && shown != moments_.end()) {
             shown->second->deleteLater();
             moments_.erase(shown);
         }
         if (auto kept = moments_.find(turn.key); kept != moments_.end()) insertAt = list_->indexOf(kept->second) + 1;
     }
+    const bool thinkingArrives = showsThinkingRow() && thinking_->isHidden();
     thinking_->setVisible(showsThinkingRow());
+    if (thinkingArrives) IvuChatEntrance::enter(thinking_, parts_.timing, reduceMotion_, -IvuChatEntrance::slidePoints);
     if (showsThinkingRow() && turns.size() != lastCount_)
         thinkingText_->setText(QString::fromStdString(ivukit::IvuThinkingPhrases::all().front()));
     lastCount_ = turns.size();

@@ -69,7 +69,15 @@ public:
     const IvuChatPulse* thinkingBreath() const { return breath_; }
     int builtRows() const { return built_; }
 
+    // A seed pill's look, `hover` of the way to its hovered look.
+    static QString seedPillStyle(double hover);
+    static constexpr double kSeedHoverSeconds = 0.2;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void enterHero();
     void followSession();
     void refreshTranscript();
     void refreshHistory();
@@ -83,6 +91,8 @@ private:
     bool reduceMotion_ = false;
     QWidget* empty_ = nullptr;
     QWidget* seeds_ = nullptr;
+    std::vector<QWidget*> heroItems_;
+    bool heroAppeared_ = false;
     std::optional<std::optional<ivukit::IvuAskContext>> seededFor_;
     QScrollArea* transcript_ = nullptr;
     QVBoxLayout* list_ = nullptr;

@@ -1,5 +1,6 @@
 #include "ivukit/voice/vocabulary/ivu_voice_state.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ivukit {
@@ -45,6 +46,22 @@ void IvuLiveVoice::publish(const IvuVoiceState& state) {
     if (state == voice_) return;
     voice_ = state;
     if (listener_) listener_(voice_);
+    std::erase_if(subscribers_, [](const auto& weak) { return weak.expired(); });
+    // A copy: a listener may subscribe or drop its token while being told.
+    const auto told = subscribers_;
+    for (const auto& weak : told)
+        if (auto listener = weak.lock()) (*listener)(voice_);
+}
+
+std::shared_ptr<void> IvuLiveVoice::subscribe(Listener listener) {
+    auto kept = std::make_shared<Listener>(std::move(listener));
+    subscribers_.push_back(kept);
+    return kept;
+}
+
+std::size_t IvuLiveVoice::subscribers() const {
+    return static_cast<std::size_t>(
+        std::count_if(subscribers_.begin(), subscribers_.end(), [](const auto& weak) { return !weak.expired(); }));
 }
 
 }  // namespace ivukit

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "ivukit/wording/spoken/ivu_line.h"
 #include "ivukit/wording/spoken/ivu_unavailable.h"
@@ -95,10 +96,15 @@ public:
     // Publishes when the state differs in any way, levels included.
     void publish(const IvuVoiceState& state);
     void onChange(Listener listener) { listener_ = std::move(listener); }
+    // One more listener for as long as the returned token is kept; dropping
+    // the token ends it, and a relay gone first leaves the token harmless.
+    [[nodiscard]] std::shared_ptr<void> subscribe(Listener listener);
+    std::size_t subscribers() const;
 
 private:
     IvuVoiceState voice_ = IvuVoiceState::of(IvuVoiceState::Kind::idle);
     Listener listener_;
+    std::vector<std::weak_ptr<Listener>> subscribers_;
 };
 
 }  // namespace ivukit

@@ -8,6 +8,8 @@
 #include <set>
 
 #include <QApplication>
+#include <QEnterEvent>
+#include <QFocusEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -15,11 +17,14 @@
 
 #include "ivukit-ui/chat/parts/ivu_chat_chips.h"
 #include "ivukit-ui/chat/parts/ivu_chat_entrance.h"
+#include "ivukit-ui/chat/parts/ivu_chat_tween.h"
+#include "ivukit-ui/chat/parts/ivu_live.h"
 #include "ivukit-ui/chat/parts/ivu_moment_card.h"
 #include "ivukit-ui/chat/parts/ivu_typing_dots.h"
 #include "ivukit-ui/chat/view/ivu_chat_header.h"
 #include "ivukit-ui/chat/view/ivu_chat_view.h"
 #include "ivukit-ui/chat/view/ivu_conversation_view.h"
+#include "ivukit-ui/orb/view/ivu_orb_view.h"
 #include "ivukit/chat/model/ivu_reveal.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit/foundation/core/scheduler.h"
@@ -74,6 +79,8 @@ public:
     ivukit::IvuVoiceState voiceState() const override {
         return ivukit::IvuVoiceState::of(ivukit::IvuVoiceState::Kind::thinking);
     }
+    ivukit::IvuLiveVoice relay;
+    ivukit::IvuLiveVoice* liveVoice() override { return &relay; }
     bool micLive() const override { return live; }
     bool speaksThisLanguage() const override { return true; }
     bool voiceInstalled() const override { return true; }
@@ -349,10 +356,19 @@ TEST(IvuChatViewTest, NewRowsFadeInOverTheEntranceCurve) {
         }
         ASSERT_NE(entrance, nullptr);
         EXPECT_EQ(entrance->opacity(), 0);
+        EXPECT_EQ(entrance->offset(), IvuChatEntrance::slidePoints);  // the user's turn comes from the right
+        // The thinking row comes in from the left.
+        auto* thinking = rig.find<QWidget>(QStringLiteral("ivu-thinking-row"));
+        auto* thinkingEntrance = thinking->findChild<IvuChatEntrance*>();
+        ASSERT_NE(thinkingEntrance, nullptr);
+        EXPECT_EQ(thinkingEntrance->offset(), -IvuChatEntrance::slidePoints);
         rig.gui.advance(std::chrono::milliseconds(60));
         const double early = entrance->opacity();
         EXPECT_GT(early, 0);
         EXPECT_LT(early, 1);
+        EXPECT_GT(entrance->offset(), 0);
+        EXPECT_LT(entrance->offset(), IvuChatEntrance::slidePoints);
+        EXPECT_NEAR(entrance->offset(), IvuChatEntrance::slidePoints * (1 - early), 1e-9);
         rig.gui.advance(std::chrono::milliseconds(300));
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -539,6 +555,176 @@ TEST(IvuChatViewTest, MicrophoneButtonFollowsTheHost) {
     noted.view->composer()->refresh();
     EXPECT_FALSE(noted.find<QLabel>(QStringLiteral("ivu-composer-readiness"))->isHidden());
     EXPECT_EQ(noted.find<QLabel>(QStringLiteral("ivu-composer-mic-error"))->text(), "The microphone stopped.");
+}
+
+TEST(IvuChatViewTest, TheHeroComesInStaggeredFromTheLeft) {
+    for (const bool reduce : {false, true}) {
+        ChatRig rig(reduce);
+        rig.view->show();
+        QCoreApplication::processEvents();
+        auto* greeting = rig.find<QWidget>(QStringLiteral("ivu-empty-greeting"));
+        auto* seeds = rig.find<QWidget>(QStringLiteral("ivu-seeds"));
+        ASSERT_NE(greeting, nullptr);
+        auto* first = greeting->findChild<IvuChatEntrance*>();
+        std::vector<IvuChatEntrance*> groups;
+        for (auto* child : seeds->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (auto* entrance = child->findChild<IvuChatEntrance*>(QString(), Qt::FindDirectChildrenOnly))
+                groups.push_back(entrance);
+        if (reduce) {
+            EXPECT_EQ(first, nullptr);
+            EXPECT_TRUE(groups.empty());
+            continue;
+        }
+        ASSERT_NE(first, nullptr);
+        ASSERT_FALSE(groups.empty());
+        EXPECT_EQ(first->offset(), -IvuChatEntrance::slidePoints);
+        rig.gui.advance(std::chrono::milliseconds(100));
+        EXPECT_GT(first->opacity(), 0);
+        EXPECT_EQ(groups.front()->opacity(), 0);  // the seeds wait 0.32 s
+        EXPECT_EQ(groups.front()->offset(), -IvuChatEntrance::slidePoints);
+        rig.gui.advance(std::chrono::milliseconds(300));
+        EXPECT_GT(groups.front()->opacity(), 0);
+        rig.gui.advance(std::chrono::milliseconds(600));
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(greeting->graphicsEffect(), nullptr);
+        EXPECT_EQ(rig.view->findChildren<IvuChatEntrance*>().size(), 0U);
+    }
+}
+
+TEST(IvuChatViewTest, PressFocusAndHoverEaseOnTheClock) {
+    for (const bool reduce : {false, true}) {
+        ChatRig rig(reduce);
+        rig.view->show();
+        QCoreApplication::processEvents();
+        auto* composer = rig.view->composer();
+        rig.session->draft = "How is harbor?";
+        composer->refresh();
+        emit composer->sendButton()->pressed();
+        rig.gui.advance(std::chrono::milliseconds(51));
+        if (reduce) {
+            EXPECT_EQ(composer->sendScale(), 1);  // no press scale under reduce motion
+        } else {
+            EXPECT_LT(composer->sendScale(), 1);
+            EXPECT_GT(composer->sendScale(), ivukit::IvuChatMotion::sendPressScale);
+            rig.gui.advance(std::chrono::milliseconds(200));
+            EXPECT_DOUBLE_EQ(composer->sendScale(), ivukit::IvuChatMotion::sendPressScale);
+        }
+        emit composer->sendButton()->released();
+        rig.gui.advance(std::chrono::milliseconds(300));
+        EXPECT_DOUBLE_EQ(composer->sendScale(), 1);
+
+        QFocusEvent in(QEvent::FocusIn);
+        QCoreApplication::sendEvent(composer->field(), &in);
+        if (reduce) {
+            EXPECT_EQ(composer->fieldFocus(), 1);  // at once
+        } else {
+            EXPECT_EQ(composer->fieldFocus(), 0);
+            rig.gui.advance(std::chrono::milliseconds(51));
+            EXPECT_GT(composer->fieldFocus(), 0);
+            EXPECT_LT(composer->fieldFocus(), 1);
+            rig.gui.advance(std::chrono::milliseconds(200));
+            EXPECT_EQ(composer->fieldFocus(), 1);
+        }
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(composer->field(), &out);
+        rig.gui.advance(std::chrono::milliseconds(300));
+        EXPECT_EQ(composer->fieldFocus(), 0);
+
+        auto* pill = rig.find<QPushButton>(QStringLiteral("ivu-seed"));
+        ASSERT_NE(pill, nullptr);
+        auto* hover = pill->findChild<IvuChatTween*>();
+        ASSERT_NE(hover, nullptr);
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(pill, &enter);
+        EXPECT_EQ(hover->value(), reduce ? 1 : 0);
+        rig.gui.advance(std::chrono::milliseconds(102));
+        if (!reduce) {
+            EXPECT_NEAR(hover->value(), 0.5, 0.1);  // linear over 0.2 s
+        }
+        rig.gui.advance(std::chrono::milliseconds(200));
+        EXPECT_EQ(hover->value(), 1);
+        EXPECT_EQ(pill->styleSheet(), IvuChatView::seedPillStyle(1));
+    }
+}
+
+TEST(IvuChatViewTest, ActionChipsGlowAndLiftOnTheHoverEase) {
+    for (const bool reduce : {false, true}) {
+        ChatRig rig;
+        QWidget holder;
+        auto* chip = new IvuActionChip(QStringLiteral("Open"), QStringLiteral("Opens it"), true, &holder);
+        auto* dim = new IvuActionChip(QStringLiteral("Open"), QStringLiteral("Cannot open"), false, &holder);
+        chip->setMotion({&rig.gui, rig.clock}, reduce);
+        dim->setMotion({&rig.gui, rig.clock}, reduce);
+        holder.show();
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(chip, &enter);
+        QCoreApplication::sendEvent(dim, &enter);
+        if (!reduce) {
+            EXPECT_EQ(chip->glow(), 0);
+            rig.gui.advance(std::chrono::milliseconds(51));
+            EXPECT_GT(chip->glow(), 0);
+            EXPECT_LT(chip->glow(), 1);
+        }
+        rig.gui.advance(std::chrono::milliseconds(200));
+        EXPECT_EQ(chip->glow(), 1);
+        EXPECT_EQ(chip->lift(), reduce ? 0 : ivukit::IvuChatMotion::chipLiftPx);
+        EXPECT_EQ(dim->glow(), 0);  // a disabled chip never glows or lifts
+        EXPECT_EQ(dim->lift(), 0);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(chip, &leave);
+        rig.gui.advance(std::chrono::milliseconds(200));
+        EXPECT_EQ(chip->glow(), 0);
+        EXPECT_EQ(chip->lift(), 0);
+    }
+}
+
+TEST(IvuChatViewTest, LiveOrbsFollowTheRelayOnlyWhileShown) {
+    ChatRig rig;
+    rig.view->show();
+    rig.view->send("How is harbor?");
+    QCoreApplication::processEvents();
+    auto* thinking = rig.find<QWidget>(QStringLiteral("ivu-thinking-row"));
+    auto* orb = thinking->findChild<IvuOrbView*>();
+    ASSERT_NE(orb, nullptr);
+    auto* live = orb->findChild<IvuLive*>();
+    ASSERT_NE(live, nullptr);
+    EXPECT_TRUE(live->following());
+    // Every level reaches the orb, as it comes.
+    for (const float level : {0.2f, 0.5f, 0.9f}) {
+        rig.voice.relay.publish(ivukit::IvuVoiceState::speaking(level));
+        EXPECT_EQ(orb->voice(), ivukit::IvuVoiceState::speaking(level));
+    }
+    rig.view->hide();
+    EXPECT_FALSE(live->following());
+    EXPECT_EQ(rig.voice.relay.subscribers(), 0U);
+    rig.voice.relay.publish(ivukit::IvuVoiceState::listening(0.4f));
+    EXPECT_EQ(orb->voice(), ivukit::IvuVoiceState::speaking(0.9f));
+    rig.view->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(live->following());
+    EXPECT_EQ(orb->voice(), ivukit::IvuVoiceState::listening(0.4f));  // caught up on showing
+
+    // The answer arriving in the last turn wears the live avatar meanwhile.
+    rig.session->editableTurns().back().lines = {"Harbor is"};
+    rig.view->refresh();
+    QCoreApplication::processEvents();
+    auto* arriving = rig.view->row(rig.session->turns().back().id);
+    ASSERT_NE(arriving, nullptr);
+    auto* avatar = arriving->findChild<IvuOrbView*>(QStringLiteral("ivu-chat-avatar"));
+    ASSERT_NE(avatar, nullptr);
+    rig.voice.relay.publish(ivukit::IvuVoiceState::speaking(0.6f));
+    EXPECT_EQ(avatar->voice(), ivukit::IvuVoiceState::speaking(0.6f));
+
+    IvuChatHeader header({qevkit::HonestState::Kind::completeClean, &rig.host, &rig.voice, QStringLiteral("Ivu"),
+                          std::nullopt, 40, false, nullptr, nullptr});
+    auto* headerOrb = header.findChild<IvuOrbView*>();
+    ASSERT_NE(headerOrb, nullptr);
+    header.show();
+    rig.voice.relay.publish(ivukit::IvuVoiceState::speaking(0.3f));
+    EXPECT_EQ(headerOrb->voice(), ivukit::IvuVoiceState::speaking(0.3f));
+    header.refresh();  // the surroundings leave the level alone
+    EXPECT_EQ(headerOrb->voice(), ivukit::IvuVoiceState::speaking(0.3f));
 }
 
 TEST(IvuChatHeaderTest, SpeechToggleAndSettings) {

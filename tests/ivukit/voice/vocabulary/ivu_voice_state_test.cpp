@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "ivukit/voice/vocabulary/ivu_voice_state.h"
 
@@ -74,6 +76,39 @@ TEST(IvuState, TheListenerFeedsListeningAndTheRelayTellsChanges) {
     relay.publish(state.voice());
     EXPECT_EQ(told, 2);
     EXPECT_EQ(relay.voice(), IvuVoiceState::listening(0.4f));
+}
+
+TEST(IvuLiveVoice, SubscribersHearEveryChangeWhileTheyKeepTheirToken) {
+    IvuLiveVoice relay;
+    std::vector<float> first;
+    int second = 0;
+    auto firstToken = relay.subscribe([&](const IvuVoiceState& voice) { first.push_back(voice.level); });
+    auto secondToken = relay.subscribe([&](const IvuVoiceState&) { ++second; });
+    relay.publish(IvuVoiceState::speaking(0.2f));
+    relay.publish(IvuVoiceState::speaking(0.6f));
+    EXPECT_EQ(relay.subscribers(), 2u);
+    secondToken.reset();
+    relay.publish(IvuVoiceState::speaking(0.7f));
+    EXPECT_EQ(first, (std::vector<float>{0.2f, 0.6f, 0.7f}));
+    EXPECT_EQ(second, 2);
+    EXPECT_EQ(relay.subscribers(), 1u);
+
+    // A listener dropping its own token while told is safe.
+    std::shared_ptr<void> self;
+    int once = 0;
+    self = relay.subscribe([&](const IvuVoiceState&) {
+        ++once;
+        self.reset();
+    });
+    relay.publish(IvuVoiceState::of(IvuVoiceState::Kind::idle));
+    relay.publish(IvuVoiceState::of(IvuVoiceState::Kind::thinking));
+    EXPECT_EQ(once, 1);
+
+    // A relay gone first leaves the token harmless.
+    auto gone = std::make_unique<IvuLiveVoice>();
+    auto orphan = gone->subscribe([](const IvuVoiceState&) {});
+    gone.reset();
+    orphan.reset();
 }
 
 TEST(IvuMicMode, RawValuesAreExact) {
