@@ -137,6 +137,15 @@ constexpr SymbolGlyphRow kRows[] = {
     {"memorychip", {"memory", 0xE322, false}},
     {"externaldrive", {"storage", 0xE1DB, true}},
     {"folder.badge.gearshape", {"folder", 0xE2C7, true}},
+    // The assistant settings sheet's blocks.
+    {"waveform", {"graphic_eq", 0xE1B8, false}},
+    {"theatermasks", {"theater_comedy", 0xEA66, false}},
+    {"character.cursor.ibeam", {"text_fields", 0xE262, true}},
+    {"text.alignleft", {"format_align_left", 0xE236, false}},
+    {"speaker.wave.2", {"volume_up", 0xE050, false}},
+    {"globe", {"language", 0xE894, false}},
+    {"text.bubble", {"chat_bubble_outline", 0xE0CB, false}},
+    {"exclamationmark.bubble", {"feedback", 0xE87F, true}},
 };
 
 std::mutex missingMutex;

@@ -24,6 +24,10 @@ public:
     struct Actions {
         std::function<void()> compareVoices;
         std::function<void()> allSettings;
+        // Clearing the kept conversation, and whether there is anything to
+        // clear now; without them the clear button is off.
+        std::function<void()> clearHistory;
+        std::function<bool()> historyClearable;
     };
     struct Parts {
         ivukit::IvuLiveSettings& live;
@@ -33,6 +37,8 @@ public:
         std::string writer;
         Actions actions;
         std::function<void()> done;
+        // The locale the voice speaks; none counts as English.
+        std::function<std::string()> voiceLocale;
     };
 
     explicit IvuSettingsSheet(Parts parts, QWidget* parent = nullptr);
@@ -51,13 +57,21 @@ private:
     ivukit::IvuNameBlockModel name_;
     std::uint64_t subscription_ = 0;
     QVBoxLayout* column_ = nullptr;
+    QWidget* lead_ = nullptr;
     QWidget* blocks_ = nullptr;
+    std::string languageName_;
 
     void rebuild();
     QWidget* nameBlockCard();
     QWidget* toneBlockCard();
     QWidget* soundBlockCard();
     QWidget* momentsBlockCard();
+    QWidget* voiceBlockCard();
+    QWidget* personalityBlockCard();
+    QWidget* languageBlockCard();
+    QWidget* conversationBlockCard();
+    QWidget* providerBlockCard();
+    bool voiceSpeaksEnglish() const;
 };
 
 }  // namespace ivukitui

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "ivukit-ui/assistantsettings/blocks/ivu_choice_row.h"
 #include "ivukit-ui/assistantsettings/form/ivu_settings_form.h"
+#include "ivukit/cast/copy/ivu_panel_copy.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "support/ivu_form_live_source.h"
 #include "support/test_env.h"
@@ -34,12 +36,15 @@ struct SheetHarness {
     int done = 0;
     std::unique_ptr<IvuSettingsSheet> sheet;
 
-    explicit SheetHarness(const std::string& name)
+    explicit SheetHarness(const std::string& name, IvuSettingsSheet::Actions actions = {},
+                          std::function<std::string()> voiceLocale = {}, ivukit::IvuSettings start = {})
         : shared(std::make_shared<const qevkit::SharedSettings>(testsupport::TestEnv::current().root + "/" + name +
                                                                 "/shared-settings.json")),
           length(std::make_shared<ivukit::IvuLengthModel>(shared, "vantorel-test")) {
-        sheet = std::make_unique<IvuSettingsSheet>(IvuSettingsSheet::Parts{
-            live, length, shared, std::make_shared<ivukit::IvuLexicon>(), "vantorel-test", {}, [this] { ++done; }});
+        live.current = std::move(start);
+        sheet = std::make_unique<IvuSettingsSheet>(
+            IvuSettingsSheet::Parts{live, length, shared, std::make_shared<ivukit::IvuLexicon>(), "vantorel-test",
+                                    std::move(actions), [this] { ++done; }, std::move(voiceLocale)});
         sheet->show();
         sheetSettle();
     }
@@ -56,8 +61,10 @@ TEST(IvuSettingsSheetWidget, BlocksComeInOrderAtTheLeastSizeAndDoneCloses) {
     EXPECT_GE(h.sheet->minimumWidth(), 360);
     EXPECT_GE(h.sheet->minimumHeight(), 480);
     int last = -1;
-    for (const char* block : {"ivu-settings-block-name", "ivu-settings-block-tone", "ivu-settings-block-sound",
-                              "ivu-settings-block-moments"}) {
+    for (const char* block :
+         {"ivu-settings-block-voice", "ivu-settings-block-name", "ivu-settings-block-personality",
+          "ivu-settings-block-tone", "ivu-settings-block-sound", "ivu-settings-block-language",
+          "ivu-settings-block-moments", "ivu-settings-block-conversation", "ivu-settings-block-provider"}) {
         QWidget* found = h.find(block);
         ASSERT_NE(found, nullptr) << block;
         const int y = found->mapTo(h.sheet.get(), QPoint(0, 0)).y();
@@ -103,10 +110,10 @@ TEST(IvuSettingsSheetWidget, AChangeMadeElsewhereShowsInTheOpenSheet) {
     h.find<QCheckBox>("ivu-settings-moments")->click();
     sheetSettle();
     EXPECT_EQ(h.live.current.showMoments, false);
-    h.find<QAbstractButton>("ivu-settings-length-2")->click();
+    h.find<ivukitui::IvuChoiceRow>("ivu-settings-length")->chip("long")->click();
     sheetSettle();
     EXPECT_EQ(h.shared->ivuResponseLength(), qevkit::IvuResponseLength::long_);
-    EXPECT_TRUE(h.find<QAbstractButton>("ivu-settings-length-2")->isChecked());
+    EXPECT_TRUE(h.find<ivukitui::IvuChoiceRow>("ivu-settings-length")->chip("long")->selected());
 }
 
 TEST(IvuSettingsSheetWidget, PresentedItIsWindowModalAndDoneClosesIt) {
@@ -122,6 +129,95 @@ TEST(IvuSettingsSheetWidget, PresentedItIsWindowModalAndDoneClosesIt) {
     dialog->findChild<QAbstractButton*>("ivu-settings-done")->click();
     sheetSettle();
     EXPECT_TRUE(window.findChildren<QDialog*>().isEmpty());
+}
+
+std::string sheetLead(const SheetHarness& h, const char* block) {
+    return h.find(block)->findChild<QLabel*>("ivu-settings-lead")->text().toStdString();
+}
+
+TEST(IvuSettingsSheetWidget, VoiceAndPersonalityFollowThePersonaPickedAndAStrayIdFallsBack) {
+    const auto& personas = ivukit::IvuPanelCopy::personas();
+    ASSERT_GE(personas.size(), 2u);
+    ivukit::IvuSettings stray;
+    stray.personaId = "nobody-here";
+    SheetHarness h("persona", {}, {}, stray);
+    // A stored id outside the table: the host's default is named and selected.
+    EXPECT_EQ(sheetLead(h, "ivu-settings-block-voice"), "Chief of Staff");
+    EXPECT_TRUE(h.find<ivukitui::IvuChoiceRow>("ivu-settings-persona")->chip("ivu")->selected());
+
+    const ivukit::IvuPersona& other = personas[1];
+    h.find<ivukitui::IvuChoiceRow>("ivu-settings-persona")->chip(other.id)->click();
+    sheetSettle();
+    EXPECT_EQ(h.live.current.personaId, other.id);
+    EXPECT_EQ(sheetLead(h, "ivu-settings-block-voice"), ivukit::IvuPanelCopy::name(other));
+    EXPECT_TRUE(h.find<ivukitui::IvuChoiceRow>("ivu-settings-persona")->chip(other.id)->selected());
+    EXPECT_FALSE(h.find<ivukitui::IvuChoiceRow>("ivu-settings-persona")->chip("ivu")->selected());
+
+    // The selected chip tapped again is applied once more, unchanged.
+    const int before = h.live.updates;
+    h.find<ivukitui::IvuChoiceRow>("ivu-settings-persona")->chip(other.id)->click();
+    sheetSettle();
+    EXPECT_EQ(h.live.updates, before + 1);
+    EXPECT_EQ(h.live.current.personaId, other.id);
+}
+
+TEST(IvuSettingsSheetWidget, EveryWayOutCallsItsActionAndKeepHistoryWritesTheSetting) {
+    int compare = 0;
+    int all = 0;
+    int cleared = 0;
+    bool clearable = false;
+    SheetHarness h("actions", {[&] { ++compare; }, [&] { ++all; }, [&] { ++cleared; }, [&] { return clearable; }});
+    h.find<QAbstractButton>("ivu-settings-compare")->click();
+    EXPECT_EQ(compare, 1);
+    h.find<QAbstractButton>("ivu-settings-language")->click();
+    h.find<QAbstractButton>("ivu-settings-engine")->click();
+    h.find<QAbstractButton>("ivu-settings-all")->click();
+    EXPECT_EQ(all, 3);
+    EXPECT_EQ(sheetLead(h, "ivu-settings-block-language"), "English");
+    EXPECT_EQ(sheetLead(h, "ivu-settings-block-provider"), "ZephraAI");
+
+    // Nothing to clear: the button is off until there is.
+    EXPECT_FALSE(h.find<QAbstractButton>("ivu-clear-history")->isEnabled());
+    clearable = true;
+    h.find<QCheckBox>("ivu-settings-keep-history")->click();
+    sheetSettle();
+    EXPECT_TRUE(h.live.current.keepHistory);
+    EXPECT_TRUE(h.find<QCheckBox>("ivu-settings-keep-history")->isChecked());
+    ASSERT_TRUE(h.find<QAbstractButton>("ivu-clear-history")->isEnabled());
+    h.find<QAbstractButton>("ivu-clear-history")->click();
+    EXPECT_EQ(cleared, 1);
+    h.find<QCheckBox>("ivu-settings-keep-history")->click();
+    sheetSettle();
+    EXPECT_FALSE(h.live.current.keepHistory);
+}
+
+TEST(IvuSettingsSheetWidget, ASoundSwitchForAVoiceOfAnotherLanguageIsOffButShowsItsValue) {
+    struct Case {
+        const char* locale;
+        bool english;
+    };
+    for (const Case& c : {Case{"de_DE", false}, Case{"EN_us", true}, Case{"en", true}, Case{"fr-en", false}}) {
+        SCOPED_TRACE(c.locale);
+        ivukit::IvuSettings speaking;
+        speaking.speak = ivukit::IvuSettings::Speak::fullFinding;
+        SheetHarness h(
+            std::string("sound-") + c.locale, {}, [&] { return std::string(c.locale); }, speaking);
+        auto* toggle = h.find<QCheckBox>("ivu-settings-speaks");
+        EXPECT_TRUE(toggle->isChecked());
+        EXPECT_EQ(toggle->isEnabled(), c.english);
+        const QString sub = h.find("ivu-settings-block-sound")->findChild<QLabel*>("ivu-switch-sub")->text();
+        EXPECT_EQ(sub.contains("speaks English for now"), !c.english);
+    }
+    // Off from full finding, then on again: headline only.
+    ivukit::IvuSettings speaking;
+    speaking.speak = ivukit::IvuSettings::Speak::fullFinding;
+    SheetHarness h("sound-flip", {}, {}, speaking);
+    h.find<QCheckBox>("ivu-settings-speaks")->click();
+    sheetSettle();
+    EXPECT_EQ(h.live.current.speak, ivukit::IvuSettings::Speak::silent);
+    h.find<QCheckBox>("ivu-settings-speaks")->click();
+    sheetSettle();
+    EXPECT_EQ(h.live.current.speak, ivukit::IvuSettings::Speak::headlineOnly);
 }
 
 class IvuSettingsSheetRenderTest : public ::testing::TestWithParam<qevkit::Appearance> {
