@@ -6,12 +6,14 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "ivukit-ui/assistantsettings/blocks/ivu_choice_row.h"
 #include "ivukit-ui/assistantsettings/blocks/ivu_night_token.h"
 #include "ivukit-ui/assistantsettings/blocks/ivu_settings_block.h"
 #include "ivukit-ui/assistantsettings/blocks/ivu_switch_row.h"
+#include "ivukit/brain/patterns/ivu_speech_patterns.h"
 #include "ivukit/cast/copy/ivu_panel_copy.h"
 #include "ivukit/personas/cast/ivu_persona_defaults.h"
 #include "qevkit-ui/kit/kit_color.h"
@@ -200,11 +202,12 @@ void IvuSettingsSheet::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (parts_.length) parts_.length->reload();
     name_.appeared();
-    const std::string language(qevkit::AppLocales::endonym(qevkit::L10n::shared().activeLocale()));
-    if (language != languageName_) {
-        languageName_ = language;
-        rebuild();
-    }
+    // Explicit language chosen in an earlier run: its words are asked for
+    // once, from the sealed file or the cloud.
+    if (parts_.corpus && parts_.live.settings().explicitOn()) parts_.corpus->wantCorpus();
+    languageName_ = std::string(qevkit::AppLocales::endonym(qevkit::L10n::shared().activeLocale()));
+    if (!event->spontaneous()) speechNote_.reset();
+    rebuild();
     if (auto* field = findChild<QLineEdit*>("ivu-settings-name")) field->setText(sheetQ(name_.nameDraft));
     if (auto* field = findChild<QLineEdit*>("ivu-settings-name-say-as")) field->setText(sheetQ(name_.sayAsDraft));
 }
@@ -404,11 +407,81 @@ QWidget* IvuSettingsSheet::providerBlockCard() {
         "ivu-settings-block-provider");
 }
 
+QWidget* IvuSettingsSheet::speechBlockCard() {
+    const bool on = parts_.live.settings().speechPatternsOn();
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(new IvuSwitchRow(
+        sheetText("qev.ivu.speech.toggle"), sheetText(on ? "qev.ivu.speech.onSub" : "qev.ivu.speech.offSub"), on,
+        [this](bool value) { parts_.live.update([value](IvuSettings& s) { s.learnSpeech = value; }); }, true,
+        "ivu-settings-speech"));
+    const ivukit::IvuSpeechPatternStore store(*parts_.assistantFolder + "/" +
+                                              std::string(ivukit::IvuSpeechPatterns::storeFileName));
+    const std::string progress =
+        speechNote_ ? *speechNote_ : ivukit::IvuSpeechPatterns::progressLine(store, qevkit::L10n::shared());
+    auto* forget = sheetButton(
+        qevkitui::vantorDestructive(), "qev.ivu.speech.forget", "ivu-settings-speech-forget", [this, store] {
+            speechNote_ = sheetText(store.forget() ? "qev.ivu.speech.forgotten" : "qev.ivu.speech.notForgotten");
+            rebuild();
+        });
+    auto* line = new QHBoxLayout;
+    line->setSpacing(8);
+    line->addWidget(qevkitui::kitText(progress, qevkitui::kitFont(11), sheetDark(qevkit::IvuColor::onNightMuted),
+                                      "ivu-settings-speech-progress", 0),
+                    1);
+    line->addSpacing(8);
+    line->addWidget(forget, 0, Qt::AlignTop);
+    column->addLayout(line);
+    return sheetBlock("text.bubble", "qev.ivu.speech.title", std::nullopt, content, "ivu-settings-block-speech");
+}
+
+void IvuSettingsSheet::reconcileCorpus(bool chosen) {
+    if (!parts_.corpus) return;
+    parts_.corpus->reconcile(chosen, true);
+    rebuild();
+}
+
+QWidget* IvuSettingsSheet::explicitBlockCard() {
+    const bool on = parts_.live.settings().explicitOn();
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(new IvuSwitchRow(
+        sheetText("qev.ivu.explicit.toggle"), sheetText(on ? "qev.ivu.explicit.onSub" : "qev.ivu.explicit.offSub"), on,
+        [this](bool value) {
+            // The setting first, so the state row follows it at once.
+            parts_.live.update([value](IvuSettings& s) { s.explicitLanguage = value; });
+            reconcileCorpus(value);
+        },
+        true, "ivu-settings-explicit"));
+    const std::optional<std::string> stateLine =
+        on && parts_.corpus ? ivukit::IvuExplicitCorpusSync::line(parts_.corpus->state()) : std::nullopt;
+    if (stateLine) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(8);
+        line->addWidget(qevkitui::kitText(*stateLine, qevkitui::kitFont(11), sheetDark(qevkit::IvuColor::onNightMuted),
+                                          "ivu-settings-explicit-state", 0),
+                        1);
+        if (ivukit::IvuExplicitCorpusSync::canRetry(parts_.corpus->state())) {
+            line->addSpacing(8);
+            line->addWidget(sheetButton(qevkitui::vantorQuiet(), "qev.ivu.explicit.state.retry",
+                                        "ivu-settings-explicit-retry", [this] { reconcileCorpus(true); }),
+                            0, Qt::AlignTop);
+        }
+        column->addLayout(line);
+    }
+    return sheetBlock("exclamationmark.bubble", "qev.ivu.explicit.title", std::nullopt, content,
+                      "ivu-settings-block-explicit");
+}
+
 void IvuSettingsSheet::rebuild() {
     if (!column_) return;
     // The name block stays: it holds the drafts being typed. The blocks
     // around it are built afresh from the current values.
-    const auto replace = [this](QWidget*& slot, int index, std::initializer_list<QWidget*> cards) {
+    const auto replace = [this](QWidget*& slot, int index, const std::vector<QWidget*>& cards) {
         if (slot) {
             column_->removeWidget(slot);
             slot->hide();
@@ -421,10 +494,14 @@ void IvuSettingsSheet::rebuild() {
         for (QWidget* card : cards) column->addWidget(card);
         column_->insertWidget(index, slot);
     };
-    replace(lead_, 0, {voiceBlockCard()});
-    replace(blocks_, 2,
-            {personalityBlockCard(), toneBlockCard(), soundBlockCard(), languageBlockCard(), momentsBlockCard(),
-             conversationBlockCard(), providerBlockCard()});
+    replace(lead_, 0, std::vector<QWidget*>{voiceBlockCard()});
+    std::vector<QWidget*> cards{personalityBlockCard()};
+    if (parts_.assistantFolder) cards.push_back(speechBlockCard());
+    cards.push_back(explicitBlockCard());
+    for (QWidget* card : {toneBlockCard(), soundBlockCard(), languageBlockCard(), momentsBlockCard(),
+                          conversationBlockCard(), providerBlockCard()})
+        cards.push_back(card);
+    replace(blocks_, 2, cards);
 }
 
 }  // namespace ivukitui

@@ -6,6 +6,7 @@
 #include "ivukit/assistantsettings/length/ivu_length_model.h"
 #include "ivukit/assistantsettings/sheet/ivu_name_block_model.h"
 #include "ivukit/voice/runtime/ivu_voice_runtime.h"
+#include "ivukit/wording/explicit/ivu_explicit_corpus_sync.h"
 
 class QDialog;
 class QVBoxLayout;
@@ -39,6 +40,12 @@ public:
         std::function<void()> done;
         // The locale the voice speaks; none counts as English.
         std::function<std::string()> voiceLocale;
+        // The assistant's folder, where the learned speech patterns are
+        // kept; none leaves the speech block out.
+        std::optional<std::string> assistantFolder;
+        // The process's explicit-word synchroniser; none shows no download
+        // state.
+        ivukit::IvuExplicitCorpusSync* corpus = nullptr;
     };
 
     explicit IvuSettingsSheet(Parts parts, QWidget* parent = nullptr);
@@ -60,6 +67,8 @@ private:
     QWidget* lead_ = nullptr;
     QWidget* blocks_ = nullptr;
     std::string languageName_;
+    // The outcome of the last forget, shown until the sheet closes.
+    std::optional<std::string> speechNote_;
 
     void rebuild();
     QWidget* nameBlockCard();
@@ -71,6 +80,9 @@ private:
     QWidget* languageBlockCard();
     QWidget* conversationBlockCard();
     QWidget* providerBlockCard();
+    QWidget* speechBlockCard();
+    QWidget* explicitBlockCard();
+    void reconcileCorpus(bool chosen);
     bool voiceSpeaksEnglish() const;
 };
 

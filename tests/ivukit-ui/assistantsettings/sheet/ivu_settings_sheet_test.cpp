@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <filesystem>
 
 #include "ivukit-ui/assistantsettings/blocks/ivu_choice_row.h"
 #include "ivukit-ui/assistantsettings/form/ivu_settings_form.h"
 #include "ivukit/cast/copy/ivu_panel_copy.h"
+#include "ivukit/wording/speech/ivu_speech_profile.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "support/ivu_form_live_source.h"
 #include "support/test_env.h"
@@ -37,16 +39,20 @@ struct SheetHarness {
     std::unique_ptr<IvuSettingsSheet> sheet;
 
     explicit SheetHarness(const std::string& name, IvuSettingsSheet::Actions actions = {},
-                          std::function<std::string()> voiceLocale = {}, ivukit::IvuSettings start = {})
+                          std::function<std::string()> voiceLocale = {}, ivukit::IvuSettings start = {},
+                          ivukit::IvuExplicitCorpusSync* corpus = nullptr)
         : shared(std::make_shared<const qevkit::SharedSettings>(testsupport::TestEnv::current().root + "/" + name +
                                                                 "/shared-settings.json")),
           length(std::make_shared<ivukit::IvuLengthModel>(shared, "vantorel-test")) {
         live.current = std::move(start);
-        sheet = std::make_unique<IvuSettingsSheet>(
-            IvuSettingsSheet::Parts{live, length, shared, std::make_shared<ivukit::IvuLexicon>(), "vantorel-test",
-                                    std::move(actions), [this] { ++done; }, std::move(voiceLocale)});
+        sheet = std::make_unique<IvuSettingsSheet>(IvuSettingsSheet::Parts{
+            live, length, shared, std::make_shared<ivukit::IvuLexicon>(), "vantorel-test", std::move(actions),
+            [this] { ++done; }, std::move(voiceLocale), folder(name), corpus});
         sheet->show();
         sheetSettle();
+    }
+    static std::string folder(const std::string& name) {
+        return testsupport::TestEnv::current().root + "/" + name + "/ivu";
     }
     ~SheetHarness() { qevkit::L10n::shared().setAssistantName(std::nullopt); }
     template <typename T = QWidget>
@@ -61,10 +67,10 @@ TEST(IvuSettingsSheetWidget, BlocksComeInOrderAtTheLeastSizeAndDoneCloses) {
     EXPECT_GE(h.sheet->minimumWidth(), 360);
     EXPECT_GE(h.sheet->minimumHeight(), 480);
     int last = -1;
-    for (const char* block :
-         {"ivu-settings-block-voice", "ivu-settings-block-name", "ivu-settings-block-personality",
-          "ivu-settings-block-tone", "ivu-settings-block-sound", "ivu-settings-block-language",
-          "ivu-settings-block-moments", "ivu-settings-block-conversation", "ivu-settings-block-provider"}) {
+    for (const char* block : {"ivu-settings-block-voice", "ivu-settings-block-name", "ivu-settings-block-personality",
+                              "ivu-settings-block-speech", "ivu-settings-block-explicit", "ivu-settings-block-tone",
+                              "ivu-settings-block-sound", "ivu-settings-block-language", "ivu-settings-block-moments",
+                              "ivu-settings-block-conversation", "ivu-settings-block-provider"}) {
         QWidget* found = h.find(block);
         ASSERT_NE(found, nullptr) << block;
         const int y = found->mapTo(h.sheet.get(), QPoint(0, 0)).y();
@@ -218,6 +224,88 @@ TEST(IvuSettingsSheetWidget, ASoundSwitchForAVoiceOfAnotherLanguageIsOffButShows
     h.find<QCheckBox>("ivu-settings-speaks")->click();
     sheetSettle();
     EXPECT_EQ(h.live.current.speak, ivukit::IvuSettings::Speak::headlineOnly);
+}
+
+TEST(IvuSettingsSheetWidget, ForgettingThePatternsShowsItsOutcomeUntilTheSheetOpensAgain) {
+    SheetHarness h("speech");
+    EXPECT_TRUE(h.find<QCheckBox>("ivu-settings-speech")->isChecked());
+    const auto progress = [&] { return h.find<QLabel>("ivu-settings-speech-progress")->text().toStdString(); };
+    EXPECT_EQ(progress(), "Not enough yet: Ivu starts mirroring you after 6 messages.");
+
+    std::filesystem::create_directories(SheetHarness::folder("speech"));
+    const std::string file = SheetHarness::folder("speech") + "/speech-pattern.json";
+    ivukit::IvuSpeechProfile learned;
+    learned.samples = 6;
+    ASSERT_TRUE(ivukit::IvuSpeechPatternStore(file).save(learned));
+    h.find<QCheckBox>("ivu-settings-speech")->click();  // a redraw reads the file again
+    sheetSettle();
+    EXPECT_EQ(h.live.current.learnSpeech, std::optional(false));
+    EXPECT_EQ(progress(), "Learned from your messages so far: 6.");
+
+    h.find<QAbstractButton>("ivu-settings-speech-forget")->click();
+    sheetSettle();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(progress(), "Forgotten. Nothing about how you talk is kept.");
+    EXPECT_EQ(h.live.current.learnSpeech, std::optional(false));
+    h.sheet->hide();
+    h.sheet->show();
+    sheetSettle();
+    EXPECT_EQ(progress(), "Not enough yet: Ivu starts mirroring you after 6 messages.");
+}
+
+// The team cloud's answer, at the machine's edge.
+class SheetCorpusFetcher final : public ivukit::IvuExplicitCorpusFetching {
+public:
+    int asked = 0;
+    void fetchCorpus(std::function<void(ivukit::IvuExplicitCorpusFetch)> done) override {
+        ++asked;
+        done({ivukit::IvuExplicitCorpusFetch::Kind::notSignedIn, {}, 0});
+    }
+};
+
+// A keyring that holds nothing: no sealed words are ever opened.
+class SheetNoKeyring final : public ivukit::IvuExplicitCorpusKeyring {
+public:
+    ivukit::IvuExplicitKeyReading key(bool) override { return {}; }
+    bool forget() override { return true; }
+};
+
+TEST(IvuSettingsSheetWidget, ExplicitLanguageShowsWhereTheWordsStandAndTriesAgainOnlyWhereItCan) {
+    ivukit::IvuExplicitCorpus words;
+    ivukit::IvuExplicitCorpusSync unchanneled(words);
+    {
+        SheetHarness h("explicit-none", {}, {}, {}, &unchanneled);
+        EXPECT_FALSE(h.find<QCheckBox>("ivu-settings-explicit")->isChecked());
+        EXPECT_EQ(h.find("ivu-settings-explicit-state"), nullptr);
+        h.find<QCheckBox>("ivu-settings-explicit")->click();
+        sheetSettle();
+        EXPECT_EQ(h.live.current.explicitLanguage, std::optional(true));
+        ASSERT_NE(h.find("ivu-settings-explicit-state"), nullptr);
+        EXPECT_EQ(h.find<QLabel>("ivu-settings-explicit-state")->text(),
+                  "This app can't download the explicit words yet, so Ivu keeps it clean.");
+        EXPECT_EQ(h.find("ivu-settings-explicit-retry"), nullptr);
+    }
+
+    ivukit::IvuExplicitCorpus fetched;
+    ivukit::IvuExplicitCorpusSync sync(fetched);
+    auto fetcher = std::make_shared<SheetCorpusFetcher>();
+    sync.install(fetcher, ivukit::IvuExplicitCorpusVault(SheetHarness::folder("explicit-signed-out") + "/sealed",
+                                                         std::make_shared<SheetNoKeyring>()));
+    ivukit::IvuSettings chosen;
+    chosen.explicitLanguage = true;
+    SheetHarness h("explicit-signed-out", {}, {}, chosen, &sync);
+    // Chosen in an earlier run: asked for once when the sheet comes on screen.
+    EXPECT_EQ(fetcher->asked, 1);
+    ASSERT_NE(h.find("ivu-settings-explicit-retry"), nullptr);
+    EXPECT_TRUE(h.find<QLabel>("ivu-settings-explicit-state")->text().startsWith("The explicit words download only"));
+    h.find<QAbstractButton>("ivu-settings-explicit-retry")->click();
+    sheetSettle();
+    EXPECT_EQ(fetcher->asked, 2);
+    // Off: the state row goes at once.
+    h.find<QCheckBox>("ivu-settings-explicit")->click();
+    sheetSettle();
+    EXPECT_EQ(h.live.current.explicitLanguage, std::optional(false));
+    EXPECT_EQ(h.find("ivu-settings-explicit-state"), nullptr);
 }
 
 class IvuSettingsSheetRenderTest : public ::testing::TestWithParam<qevkit::Appearance> {
