@@ -320,6 +320,10 @@ TEST_P(IvuSettingsSheetRenderTest, TheSheetIsDarkInBothAppearances) {
     h.sheet->resize(420, 620);
     sheetSettle();
     testsupport::renderAtOwnSize(*h.sheet, "ivu_settings_sheet_" + look);
+    // Every block at once, tall enough not to scroll.
+    h.sheet->resize(420, 2000);
+    sheetSettle();
+    testsupport::renderAtOwnSize(*h.sheet, "ivu_settings_sheet_all_" + look);
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, IvuSettingsSheetRenderTest,
