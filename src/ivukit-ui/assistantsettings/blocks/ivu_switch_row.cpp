@@ -12,21 +12,25 @@
 
 namespace ivukitui {
 
+QWidget* ivuRowWords(const std::string& title, const std::string& sub, const char* titleId, const char* subId) {
+    auto* words = new QWidget;
+    auto* column = new QVBoxLayout(words);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(qevkitui::kitText(title, qevkitui::kitFont(13, qevkit::FontWeight::semibold),
+                                        ivuNight(qevkit::IvuColor::onNight), titleId, 0));
+    column->addWidget(
+        qevkitui::kitText(sub, qevkitui::kitFont(11), ivuNight(qevkit::IvuColor::onNightMuted), subId, 0));
+    return words;
+}
+
 IvuSwitchRow::IvuSwitchRow(const std::string& title, const std::string& sub, bool isOn, std::function<void(bool)> set,
                            bool enabled, const std::string& id, QWidget* parent)
     : QWidget(parent), toggle_(new QCheckBox) {
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(12);
-    auto* words = new QWidget;
-    auto* column = new QVBoxLayout(words);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(qevkitui::kitText(title, qevkitui::kitFont(13, qevkit::FontWeight::semibold),
-                                        ivuNight(qevkit::IvuColor::onNight), "ivu-switch-title", 0));
-    column->addWidget(
-        qevkitui::kitText(sub, qevkitui::kitFont(11), ivuNight(qevkit::IvuColor::onNightMuted), "ivu-switch-sub", 0));
-    line->addWidget(words, 1);
+    line->addWidget(ivuRowWords(title, sub, "ivu-switch-title", "ivu-switch-sub"), 1);
     line->addSpacing(8);
     toggle_->setObjectName(QString::fromStdString(id));
     toggle_->setAccessibleName(QString::fromStdString(title));

@@ -70,14 +70,7 @@ QWidget* sheetLeadLine(const std::string& title, const std::string& sub, QWidget
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
-    auto* words = new QWidget;
-    auto* column = new QVBoxLayout(words);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(qevkitui::kitText(title, qevkitui::kitFont(13, FontWeight::semibold),
-                                        sheetDark(qevkit::IvuColor::onNight), "ivu-settings-lead", 0));
-    column->addWidget(qevkitui::kitText(sub, qevkitui::kitFont(11), sheetDark(qevkit::IvuColor::onNightMuted), "", 0));
-    line->addWidget(words, 1);
+    line->addWidget(ivuRowWords(title, sub, "ivu-settings-lead", ""), 1);
     line->addSpacing(8);
     line->addWidget(button, 0, Qt::AlignVCenter);
     return row;
