@@ -15,6 +15,7 @@
 #include "ivukit-ui/assistantsettings/blocks/ivu_switch_row.h"
 #include "ivukit/brain/patterns/ivu_speech_patterns.h"
 #include "ivukit/cast/copy/ivu_panel_copy.h"
+#include "ivukit/chat/words/ivu_quick_toggle_face.h"
 #include "ivukit/personas/cast/ivu_persona_defaults.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
@@ -309,8 +310,11 @@ QWidget* IvuSettingsSheet::soundBlockCard() {
         sheetText("qev.ivu.orbChat.speaksAloud"), sheetText(sub), speaks,
         [this, speaks](bool on) {
             if (on == speaks) return;
-            parts_.live.update(
-                [on](IvuSettings& s) { s.speak = on ? IvuSettings::Speak::headlineOnly : IvuSettings::Speak::silent; });
+            // The running assistant also ends an audition and what it says now.
+            if (auto* runtime = dynamic_cast<ivukit::IvuVoiceRuntime*>(&parts_.live))
+                ivukit::IvuQuickToggleFace::toggleSpeak(*runtime);
+            else
+                ivukit::IvuQuickToggleFace::toggleSpeak(parts_.live, {});
         },
         english, "ivu-settings-speaks");
     return sheetBlock("speaker.wave.2", "qev.ivu.orbChat.block.sound", std::nullopt, row, "ivu-settings-block-sound");
