@@ -64,7 +64,8 @@ struct IvuOrbRuntimeFixture {
     std::string folder;
     std::unique_ptr<ivukit::IvuVoiceRuntime> runtime;
 
-    explicit IvuOrbRuntimeFixture(std::string locale = "en") {
+    explicit IvuOrbRuntimeFixture(std::string locale = "en",
+                                  std::shared_ptr<const ivukit::IvuCallDetector> call = nullptr) {
         namespace fs = std::filesystem;
         const std::string root = TestEnv::current().root;
         folder = root + "/ivu";
@@ -87,6 +88,7 @@ struct IvuOrbRuntimeFixture {
         parts.clock = clock;
         parts.casting = ivukit::IvuCasting::live(root + "/support");
         parts.minuteOfDay = [](qevkit::TimePoint) { return 12 * 60; };
+        parts.call = std::move(call);
         runtime = std::make_unique<ivukit::IvuVoiceRuntime>(std::move(parts), scheduler);
     }
 

@@ -143,6 +143,14 @@ constexpr SymbolGlyphRow kRows[] = {
     {"character.bubble", {"translate", 0xE8E2, true}},
     {"text.bubble", {"chat", 0xE0B7, true}},
     {"stop.circle", {"stop_circle", 0xEF71, false}},
+    // The assistant settings sheet's blocks.
+    {"waveform", {"graphic_eq", 0xE1B8, false}},
+    {"theatermasks", {"theater_comedy", 0xEA66, false}},
+    {"character.cursor.ibeam", {"text_fields", 0xE262, true}},
+    {"text.alignleft", {"format_align_left", 0xE236, false}},
+    {"speaker.wave.2", {"volume_up", 0xE050, false}},
+    {"globe", {"language", 0xE894, false}},
+    {"exclamationmark.bubble", {"feedback", 0xE87F, true}},
 };
 
 std::mutex missingMutex;

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ivukit-ui/assistantsettings/form/ivu_mic_consent_card.h"
@@ -65,6 +66,7 @@ IvuSettingsForm::IvuSettingsForm(Parts parts, QWidget* parent)
       palette_(parts.palette),
       casting_(std::move(parts.casting)),
       setupScript_(std::move(parts.setupScript)),
+      runtime_(dynamic_cast<ivukit::IvuVoiceRuntime*>(parts.inputs.live)),
       model_(std::move(parts.inputs)) {
     setObjectName("ivu-settings-form");
     layout_ = new QVBoxLayout(this);
@@ -276,18 +278,32 @@ QWidget* IvuSettingsForm::microphoneGroup() {
 QWidget* IvuSettingsForm::notificationsGroup() {
     const IvuSettings& s = model_.settings();
     const bool writable = model_.writable();
-    return formGroup(
-        palette_, "qev.settings.ivu.group.notifications",
-        {formToggle(palette_, text("qev.settings.ivu.quietHours"), ivukit::IvuQuietHoursWords::settingsHelp(s),
-                    s.quietHoursEnabled, writable, "ivu-quiet-hours",
-                    [this](bool on) { model_.update([on](IvuSettings& next) { next.quietHoursEnabled = on; }); }),
-         formToggle(
-             palette_, text("qev.settings.ivu.speakHighInQuiet"), text("qev.settings.ivu.offByDefault"),
-             s.speakGuardedDuringQuietHours, writable, "ivu-speak-high-in-quiet-hours",
-             [this](bool on) { model_.update([on](IvuSettings& next) { next.speakGuardedDuringQuietHours = on; }); }),
-         formToggle(palette_, text("qev.settings.ivu.quietDuringCalls"), text("qev.settings.ivu.quietDuringCallsHelp"),
-                    s.callAwareness, writable, "ivu-call-awareness",
-                    [this](bool on) { model_.update([on](IvuSettings& next) { next.callAwareness = on; }); })});
+    std::vector<QWidget*> rows = {
+        formToggle(palette_, text("qev.settings.ivu.quietHours"), ivukit::IvuQuietHoursWords::settingsHelp(s),
+                   s.quietHoursEnabled, writable, "ivu-quiet-hours",
+                   [this](bool on) { model_.update([on](IvuSettings& next) { next.quietHoursEnabled = on; }); }),
+        formToggle(
+            palette_, text("qev.settings.ivu.speakHighInQuiet"), text("qev.settings.ivu.offByDefault"),
+            s.speakGuardedDuringQuietHours, writable, "ivu-speak-high-in-quiet-hours",
+            [this](bool on) { model_.update([on](IvuSettings& next) { next.speakGuardedDuringQuietHours = on; }); }),
+        formToggle(palette_, text("qev.settings.ivu.quietDuringCalls"), text("qev.settings.ivu.quietDuringCallsHelp"),
+                   s.callAwareness, writable, "ivu-call-awareness",
+                   [this](bool on) { model_.update([on](IvuSettings& next) { next.callAwareness = on; }); })};
+    if (s.callAwareness && runtime_) rows.push_back(callLine());
+    return formGroup(palette_, "qev.settings.ivu.group.notifications", rows);
+}
+
+QWidget* IvuSettingsForm::callLine() {
+    // Read now, then every five seconds for as long as the line is shown.
+    auto* line = qevkitui::kitText(ivukit::IvuMicWords::callLine(runtime_->callReading()), qevkitui::kitFont(11),
+                                   palette_.muted, "ivu-call-reading", 0);
+    auto* tick = new QTimer(line);
+    tick->setObjectName("ivu-call-reading-tick");
+    tick->setInterval(std::chrono::seconds(5));
+    connect(tick, &QTimer::timeout, line,
+            [this, line] { line->setText(formQ(ivukit::IvuMicWords::callLine(runtime_->callReading()))); });
+    tick->start();
+    return line;
 }
 
 QWidget* IvuSettingsForm::privacyGroup() {

@@ -9,6 +9,7 @@
 #include "ivukit/assistantsettings/form/ivu_settings_form_model.h"
 #include "ivukit/cast/palette/ivu_form_palette.h"
 #include "ivukit/voice/casting/ivu_casting.h"
+#include "ivukit/voice/runtime/ivu_voice_runtime.h"
 
 class QVBoxLayout;
 
@@ -42,6 +43,9 @@ private:
     ivukit::IvuFormPalette palette_;
     std::shared_ptr<ivukit::IvuCasting> casting_;
     std::optional<std::string> setupScript_;
+    // The running assistant when the live settings are its own: the call
+    // line reads its call detector.
+    ivukit::IvuVoiceRuntime* runtime_ = nullptr;
     ivukit::IvuSettingsFormModel model_;
     QVBoxLayout* layout_ = nullptr;
     QWidget* banner_ = nullptr;
@@ -58,6 +62,7 @@ private:
     QWidget* microphoneGroup();
     QWidget* notificationsGroup();
     QWidget* privacyGroup();
+    QWidget* callLine();
 };
 
 }  // namespace ivukitui

@@ -1,19 +1,28 @@
 #include "ivukit-ui/assistantsettings/sheet/ivu_settings_sheet.h"
 
-#include <QCheckBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "ivukit-ui/assistantsettings/blocks/ivu_choice_row.h"
+#include "ivukit-ui/assistantsettings/blocks/ivu_night_token.h"
+#include "ivukit-ui/assistantsettings/blocks/ivu_settings_block.h"
+#include "ivukit-ui/assistantsettings/blocks/ivu_switch_row.h"
+#include "ivukit/brain/patterns/ivu_speech_patterns.h"
+#include "ivukit/cast/copy/ivu_panel_copy.h"
+#include "ivukit/chat/words/ivu_quick_toggle_face.h"
+#include "ivukit/personas/cast/ivu_persona_defaults.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_text.h"
+#include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit/foundation/design/color_tokens.h"
+#include "qevkit/foundation/l10n/app_locale.h"
 #include "qevkit/foundation/l10n/l10n.h"
 
 namespace ivukitui {
@@ -22,8 +31,7 @@ namespace {
 using ivukit::IvuSettings;
 using qevkit::FontWeight;
 
-// The sheet is dark whatever the appearance: every colour is its dark value.
-qevkit::ColorToken sheetDark(const qevkit::ColorToken& token) { return {token.dark, token.dark}; }
+qevkit::ColorToken sheetDark(const qevkit::ColorToken& token) { return ivuNight(token); }
 
 QString sheetQ(const std::string& value) { return QString::fromStdString(value); }
 std::string sheetText(const char* key) { return qevkit::L10n::shared().t(key); }
@@ -48,38 +56,36 @@ private:
     double radius_;
 };
 
-QWidget* sheetBlock(const char* titleKey, QWidget* content, const char* id) {
-    auto* card = new IvuSheetSurface(sheetDark(qevkit::IvuColor::nightElevated), 12);
+// A block card of the sheet, named for tests.
+QWidget* sheetBlock(const char* icon, const char* titleKey, std::optional<std::string> note, QWidget* content,
+                    const char* id) {
+    auto* card = new IvuSettingsBlock(icon, sheetText(titleKey), note, content);
     card->setObjectName(id);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(14, 12, 14, 12);
-    column->setSpacing(8);
-    column->addWidget(qevkitui::kitText(sheetText(titleKey), qevkitui::kitFont(13, FontWeight::semibold),
-                                        sheetDark(qevkit::IvuColor::onNight), "", 1));
-    column->addWidget(content);
     return card;
 }
 
-QWidget* sheetSwitch(const std::string& title, const std::string& sub, bool value, const char* id,
-                     std::function<void(bool)> set) {
+// A title and a second line beside a trailing button: the voice, language
+// and provider blocks.
+QWidget* sheetLeadLine(const std::string& title, const std::string& sub, QWidget* button) {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
-    auto* words = new QWidget;
-    auto* column = new QVBoxLayout(words);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(qevkitui::kitText(title, qevkitui::kitFont(13), sheetDark(qevkit::IvuColor::onNight), "", 0));
-    column->addWidget(qevkitui::kitText(sub, qevkitui::kitFont(11), sheetDark(qevkit::IvuColor::onNightMuted), "", 0));
-    line->addWidget(words, 1);
-    auto* toggle = new QCheckBox;
-    toggle->setObjectName(id);
-    toggle->setAccessibleName(sheetQ(title));
-    toggle->setChecked(value);
-    QObject::connect(toggle, &QCheckBox::toggled, toggle, [set = std::move(set)](bool on) { set(on); });
-    line->addWidget(toggle, 0, Qt::AlignTop);
+    line->addWidget(ivuRowWords(title, sub, "ivu-settings-lead", ""), 1);
+    line->addSpacing(8);
+    line->addWidget(button, 0, Qt::AlignVCenter);
     return row;
+}
+
+qevkitui::VantorButton* sheetButton(qevkitui::VantorButtonKind kind, const char* key, const char* id,
+                                    std::function<void()> action) {
+    auto* button = new qevkitui::VantorButton(kind, sheetQ(sheetText(key)));
+    button->setObjectName(id);
+    button->setEnabled(static_cast<bool>(action));
+    QObject::connect(button, &QAbstractButton::clicked, button, [action = std::move(action)] {
+        if (action) action();
+    });
+    return button;
 }
 
 QWidget* sheetHairline() {
@@ -190,6 +196,12 @@ void IvuSettingsSheet::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (parts_.length) parts_.length->reload();
     name_.appeared();
+    // Explicit language chosen in an earlier run: its words are asked for
+    // once, from the sealed file or the cloud.
+    if (parts_.corpus && parts_.live.settings().explicitOn()) parts_.corpus->wantCorpus();
+    languageName_ = std::string(qevkit::AppLocales::endonym(qevkit::L10n::shared().activeLocale()));
+    if (!event->spontaneous()) speechNote_.reset();
+    rebuild();
     if (auto* field = findChild<QLineEdit*>("ivu-settings-name")) field->setText(sheetQ(name_.nameDraft));
     if (auto* field = findChild<QLineEdit*>("ivu-settings-name-say-as")) field->setText(sheetQ(name_.sayAsDraft));
 }
@@ -249,7 +261,8 @@ QWidget* IvuSettingsSheet::nameBlockCard() {
         if (runtime) runtime->hear(name_.hearLine(), "qev.ivu.name.hear", std::nullopt, [](ivukit::IvuHearOutcome) {});
     });
     refresh();
-    return sheetBlock("qev.ivu.name.title", content, "ivu-settings-block-name");
+    return sheetBlock("character.cursor.ibeam", "qev.ivu.name.title", sheetText("qev.ivu.name.note"), content,
+                      "ivu-settings-block-name");
 }
 
 QWidget* IvuSettingsSheet::toneBlockCard() {
@@ -257,23 +270,20 @@ QWidget* IvuSettingsSheet::toneBlockCard() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    auto* choices = new QHBoxLayout;
     const std::optional<qevkit::IvuResponseLength> current =
         parts_.length ? parts_.length->current() : std::optional(qevkit::IvuResponseLengths::standard);
-    int index = 0;
-    for (const auto length : qevkit::IvuResponseLengths::allCases) {
-        auto* choice = new QRadioButton(sheetQ(ivukit::IvuLengthModel::name(length)));
-        choice->setObjectName(sheetQ("ivu-settings-length-" + std::to_string(index++)));
-        choice->setAutoExclusive(false);
-        choice->setChecked(current == length);
-        choice->setEnabled(static_cast<bool>(parts_.length));
-        connect(choice, &QRadioButton::clicked, this, [this, length] {
-            if (parts_.length) parts_.length->set(length);
-        });
-        choices->addWidget(choice);
-    }
-    choices->addStretch(1);
-    column->addLayout(choices);
+    std::vector<std::pair<std::string, std::string>> options;
+    for (const auto length : qevkit::IvuResponseLengths::allCases)
+        options.emplace_back(std::string(qevkit::rawValue(length)), ivukit::IvuLengthModel::name(length));
+    std::optional<std::string> selected;
+    if (current) selected = std::string(qevkit::rawValue(*current));
+    auto* row = new IvuChoiceRow(options, selected, [this](const std::string& id) {
+        if (!parts_.length) return;
+        if (const auto length = qevkit::fromRawValue<qevkit::IvuResponseLength>(id)) parts_.length->set(*length);
+    });
+    row->setObjectName("ivu-settings-length");
+    row->setEnabled(static_cast<bool>(parts_.length));
+    column->addWidget(row);
     if (!current) {
         column->addWidget(qevkitui::kitText(sheetText("qev.ivu.chat.lengthUnreadable"), qevkitui::kitFont(11),
                                             sheetDark(qevkit::StateColor::attention), "ivu-settings-length-sub", 0));
@@ -287,48 +297,208 @@ QWidget* IvuSettingsSheet::toneBlockCard() {
     if (parts_.length && parts_.length->note())
         column->addWidget(qevkitui::kitText(*parts_.length->note(), qevkitui::kitFont(11),
                                             sheetDark(qevkit::StateColor::attention), "ivu-settings-length-note", 0));
-    return sheetBlock("qev.ivu.orbChat.block.tone", content, "ivu-settings-block-tone");
+    return sheetBlock("text.alignleft", "qev.ivu.orbChat.block.tone", std::nullopt, content, "ivu-settings-block-tone");
 }
 
 QWidget* IvuSettingsSheet::soundBlockCard() {
     const bool speaks = parts_.live.settings().speak != IvuSettings::Speak::silent;
-    return sheetBlock("qev.ivu.orbChat.block.sound",
-                      sheetSwitch(sheetText("qev.ivu.orbChat.speaksAloud"),
-                                  sheetText(speaks ? "qev.ivu.orbChat.speaksOnSub" : "qev.ivu.orbChat.speaksOffSub"),
-                                  speaks, "ivu-settings-speaks",
-                                  [this](bool on) {
-                                      parts_.live.update([on](IvuSettings& s) {
-                                          s.speak = on ? IvuSettings::Speak::headlineOnly : IvuSettings::Speak::silent;
-                                      });
-                                  }),
-                      "ivu-settings-block-sound");
+    const bool english = voiceSpeaksEnglish();
+    const char* sub = !english ? "qev.voice.englishOnlyVoice"
+                      : speaks ? "qev.ivu.orbChat.speaksOnSub"
+                               : "qev.ivu.orbChat.speaksOffSub";
+    auto* row = new IvuSwitchRow(
+        sheetText("qev.ivu.orbChat.speaksAloud"), sheetText(sub), speaks,
+        [this, speaks](bool on) {
+            if (on == speaks) return;
+            // The running assistant also ends an audition and what it says now.
+            if (auto* runtime = dynamic_cast<ivukit::IvuVoiceRuntime*>(&parts_.live))
+                ivukit::IvuQuickToggleFace::toggleSpeak(*runtime);
+            else
+                ivukit::IvuQuickToggleFace::toggleSpeak(parts_.live, {});
+        },
+        english, "ivu-settings-speaks");
+    return sheetBlock("speaker.wave.2", "qev.ivu.orbChat.block.sound", std::nullopt, row, "ivu-settings-block-sound");
+}
+
+bool IvuSettingsSheet::voiceSpeaksEnglish() const {
+    if (!parts_.voiceLocale) return true;
+    const QString locale = sheetQ(parts_.voiceLocale()).toLower();
+    return locale.startsWith("en");
 }
 
 QWidget* IvuSettingsSheet::momentsBlockCard() {
     const bool on = parts_.live.settings().momentsOn();
+    auto* row = new IvuSwitchRow(
+        sheetText("qev.ivu.orbChat.moments"),
+        sheetText(on ? "qev.ivu.orbChat.momentsOnSub" : "qev.ivu.orbChat.momentsOffSub"), on,
+        [this](bool value) { parts_.live.update([value](IvuSettings& s) { s.showMoments = value; }); }, true,
+        "ivu-settings-moments");
+    return sheetBlock("sparkles", "qev.ivu.orbChat.block.moments", std::nullopt, row, "ivu-settings-block-moments");
+}
+
+QWidget* IvuSettingsSheet::voiceBlockCard() {
+    const ivukit::IvuPersona persona =
+        ivukit::IvuVoiceRuntime::persona(parts_.live.settings(), ivukit::IvuPersonaDefaults::hostDefaultId);
+    auto* compare = sheetButton(qevkitui::vantorTinted(qevkit::IconHue::violet), "qev.ivu.orbChat.compareVoices",
+                                "ivu-settings-compare", parts_.actions.compareVoices);
     return sheetBlock(
-        "qev.ivu.orbChat.block.moments",
-        sheetSwitch(sheetText("qev.ivu.orbChat.moments"),
-                    sheetText(on ? "qev.ivu.orbChat.momentsOnSub" : "qev.ivu.orbChat.momentsOffSub"), on,
-                    "ivu-settings-moments",
-                    [this](bool value) { parts_.live.update([value](IvuSettings& s) { s.showMoments = value; }); }),
-        "ivu-settings-block-moments");
+        "waveform", "qev.ivu.orbChat.block.voice", std::nullopt,
+        sheetLeadLine(ivukit::IvuPanelCopy::name(persona), sheetText("qev.ivu.orbChat.voiceSub"), compare),
+        "ivu-settings-block-voice");
+}
+
+QWidget* IvuSettingsSheet::personalityBlockCard() {
+    const ivukit::IvuPersona active =
+        ivukit::IvuVoiceRuntime::persona(parts_.live.settings(), ivukit::IvuPersonaDefaults::hostDefaultId);
+    std::vector<std::pair<std::string, std::string>> options;
+    for (const ivukit::IvuPersona& persona : ivukit::IvuPanelCopy::personas())
+        options.emplace_back(persona.id, ivukit::IvuPanelCopy::name(persona));
+    // A pick is applied as it stands, also the chip already selected: the
+    // settings then name the persona explicitly.
+    auto* row = new IvuChoiceRow(options, active.id, [this](const std::string& id) {
+        parts_.live.update([id](IvuSettings& s) { s.personaId = id; });
+    });
+    row->setObjectName("ivu-settings-persona");
+    return sheetBlock("theatermasks", "qev.ivu.orbChat.block.personality", sheetText("qev.ivu.orbChat.personalityNote"),
+                      row, "ivu-settings-block-personality");
+}
+
+QWidget* IvuSettingsSheet::languageBlockCard() {
+    auto* change = sheetButton(qevkitui::vantorQuiet(), "qev.ivu.orbChat.change", "ivu-settings-language",
+                               parts_.actions.allSettings);
+    return sheetBlock("globe", "qev.ivu.orbChat.block.language", std::nullopt,
+                      sheetLeadLine(languageName_, sheetText("qev.ivu.orbChat.languageSub"), change),
+                      "ivu-settings-block-language");
+}
+
+QWidget* IvuSettingsSheet::conversationBlockCard() {
+    const bool keep = parts_.live.settings().keepHistory;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(new IvuSwitchRow(
+        sheetText("qev.ivu.orbChat.keepHistory"),
+        sheetText(keep ? "qev.ivu.orbChat.keepHistoryOnSub" : "qev.ivu.orbChat.keepHistoryOffSub"), keep,
+        [this](bool value) { parts_.live.update([value](IvuSettings& s) { s.keepHistory = value; }); }, true,
+        "ivu-settings-keep-history"));
+    auto* clear = sheetButton(qevkitui::vantorDestructive(), "qev.ivu.history.clear", "ivu-clear-history",
+                              parts_.actions.clearHistory);
+    clear->setToolTip(sheetQ(sheetText("qev.ivu.history.clearHelp")));
+    clear->setEnabled(parts_.actions.clearHistory &&
+                      (!parts_.actions.historyClearable || parts_.actions.historyClearable()));
+    auto* line = new QHBoxLayout;
+    line->addStretch(1);
+    line->addWidget(clear);
+    column->addLayout(line);
+    return sheetBlock("clock.arrow.circlepath", "qev.ivu.orbChat.block.conversation", std::nullopt, content,
+                      "ivu-settings-block-conversation");
+}
+
+QWidget* IvuSettingsSheet::providerBlockCard() {
+    auto* engine = sheetButton(qevkitui::vantorQuiet(), "qev.ivu.orbChat.engineSettings", "ivu-settings-engine",
+                               parts_.actions.allSettings);
+    return sheetBlock(
+        "cpu", "qev.ivu.orbChat.block.provider", std::nullopt,
+        sheetLeadLine(sheetText("vl.settings.tab.zephraai"), sheetText("qev.ivu.orbChat.providerSub"), engine),
+        "ivu-settings-block-provider");
+}
+
+QWidget* IvuSettingsSheet::speechBlockCard() {
+    const bool on = parts_.live.settings().speechPatternsOn();
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(new IvuSwitchRow(
+        sheetText("qev.ivu.speech.toggle"), sheetText(on ? "qev.ivu.speech.onSub" : "qev.ivu.speech.offSub"), on,
+        [this](bool value) { parts_.live.update([value](IvuSettings& s) { s.learnSpeech = value; }); }, true,
+        "ivu-settings-speech"));
+    const ivukit::IvuSpeechPatternStore store(*parts_.assistantFolder + "/" +
+                                              std::string(ivukit::IvuSpeechPatterns::storeFileName));
+    const std::string progress =
+        speechNote_ ? *speechNote_ : ivukit::IvuSpeechPatterns::progressLine(store, qevkit::L10n::shared());
+    auto* forget = sheetButton(
+        qevkitui::vantorDestructive(), "qev.ivu.speech.forget", "ivu-settings-speech-forget", [this, store] {
+            speechNote_ = sheetText(store.forget() ? "qev.ivu.speech.forgotten" : "qev.ivu.speech.notForgotten");
+            rebuild();
+        });
+    auto* line = new QHBoxLayout;
+    line->setSpacing(8);
+    line->addWidget(qevkitui::kitText(progress, qevkitui::kitFont(11), sheetDark(qevkit::IvuColor::onNightMuted),
+                                      "ivu-settings-speech-progress", 0),
+                    1);
+    line->addSpacing(8);
+    line->addWidget(forget, 0, Qt::AlignTop);
+    column->addLayout(line);
+    return sheetBlock("text.bubble", "qev.ivu.speech.title", std::nullopt, content, "ivu-settings-block-speech");
+}
+
+void IvuSettingsSheet::reconcileCorpus(bool chosen) {
+    if (!parts_.corpus) return;
+    parts_.corpus->reconcile(chosen, true);
+    rebuild();
+}
+
+QWidget* IvuSettingsSheet::explicitBlockCard() {
+    const bool on = parts_.live.settings().explicitOn();
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(new IvuSwitchRow(
+        sheetText("qev.ivu.explicit.toggle"), sheetText(on ? "qev.ivu.explicit.onSub" : "qev.ivu.explicit.offSub"), on,
+        [this](bool value) {
+            // The setting first, so the state row follows it at once.
+            parts_.live.update([value](IvuSettings& s) { s.explicitLanguage = value; });
+            reconcileCorpus(value);
+        },
+        true, "ivu-settings-explicit"));
+    const std::optional<std::string> stateLine =
+        on && parts_.corpus ? ivukit::IvuExplicitCorpusSync::line(parts_.corpus->state()) : std::nullopt;
+    if (stateLine) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(8);
+        line->addWidget(qevkitui::kitText(*stateLine, qevkitui::kitFont(11), sheetDark(qevkit::IvuColor::onNightMuted),
+                                          "ivu-settings-explicit-state", 0),
+                        1);
+        if (ivukit::IvuExplicitCorpusSync::canRetry(parts_.corpus->state())) {
+            line->addSpacing(8);
+            line->addWidget(sheetButton(qevkitui::vantorQuiet(), "qev.ivu.explicit.state.retry",
+                                        "ivu-settings-explicit-retry", [this] { reconcileCorpus(true); }),
+                            0, Qt::AlignTop);
+        }
+        column->addLayout(line);
+    }
+    return sheetBlock("exclamationmark.bubble", "qev.ivu.explicit.title", std::nullopt, content,
+                      "ivu-settings-block-explicit");
 }
 
 void IvuSettingsSheet::rebuild() {
     if (!column_) return;
-    if (blocks_) {
-        blocks_->hide();
-        blocks_->deleteLater();
-    }
-    blocks_ = new QWidget;
-    auto* column = new QVBoxLayout(blocks_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(18);
-    column->addWidget(toneBlockCard());
-    column->addWidget(soundBlockCard());
-    column->addWidget(momentsBlockCard());
-    column_->insertWidget(1, blocks_);
+    // The name block stays: it holds the drafts being typed. The blocks
+    // around it are built afresh from the current values.
+    const auto replace = [this](QWidget*& slot, int index, const std::vector<QWidget*>& cards) {
+        if (slot) {
+            column_->removeWidget(slot);
+            slot->hide();
+            slot->deleteLater();
+        }
+        slot = new QWidget;
+        auto* column = new QVBoxLayout(slot);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(18);
+        for (QWidget* card : cards) column->addWidget(card);
+        column_->insertWidget(index, slot);
+    };
+    replace(lead_, 0, std::vector<QWidget*>{voiceBlockCard()});
+    std::vector<QWidget*> cards{personalityBlockCard()};
+    if (parts_.assistantFolder) cards.push_back(speechBlockCard());
+    cards.push_back(explicitBlockCard());
+    for (QWidget* card : {toneBlockCard(), soundBlockCard(), languageBlockCard(), momentsBlockCard(),
+                          conversationBlockCard(), providerBlockCard()})
+        cards.push_back(card);
+    replace(blocks_, 2, cards);
 }
 
 }  // namespace ivukitui

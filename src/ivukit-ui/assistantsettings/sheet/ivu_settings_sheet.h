@@ -6,6 +6,7 @@
 #include "ivukit/assistantsettings/length/ivu_length_model.h"
 #include "ivukit/assistantsettings/sheet/ivu_name_block_model.h"
 #include "ivukit/voice/runtime/ivu_voice_runtime.h"
+#include "ivukit/wording/explicit/ivu_explicit_corpus_sync.h"
 
 class QDialog;
 class QVBoxLayout;
@@ -24,6 +25,10 @@ public:
     struct Actions {
         std::function<void()> compareVoices;
         std::function<void()> allSettings;
+        // Clearing the kept conversation, and whether there is anything to
+        // clear now; without them the clear button is off.
+        std::function<void()> clearHistory;
+        std::function<bool()> historyClearable;
     };
     struct Parts {
         ivukit::IvuLiveSettings& live;
@@ -33,6 +38,14 @@ public:
         std::string writer;
         Actions actions;
         std::function<void()> done;
+        // The locale the voice speaks; none counts as English.
+        std::function<std::string()> voiceLocale;
+        // The assistant's folder, where the learned speech patterns are
+        // kept; none leaves the speech block out.
+        std::optional<std::string> assistantFolder;
+        // The process's explicit-word synchroniser; none shows no download
+        // state.
+        ivukit::IvuExplicitCorpusSync* corpus = nullptr;
     };
 
     explicit IvuSettingsSheet(Parts parts, QWidget* parent = nullptr);
@@ -51,13 +64,26 @@ private:
     ivukit::IvuNameBlockModel name_;
     std::uint64_t subscription_ = 0;
     QVBoxLayout* column_ = nullptr;
+    QWidget* lead_ = nullptr;
     QWidget* blocks_ = nullptr;
+    std::string languageName_;
+    // The outcome of the last forget, shown until the sheet closes.
+    std::optional<std::string> speechNote_;
 
     void rebuild();
     QWidget* nameBlockCard();
     QWidget* toneBlockCard();
     QWidget* soundBlockCard();
     QWidget* momentsBlockCard();
+    QWidget* voiceBlockCard();
+    QWidget* personalityBlockCard();
+    QWidget* languageBlockCard();
+    QWidget* conversationBlockCard();
+    QWidget* providerBlockCard();
+    QWidget* speechBlockCard();
+    QWidget* explicitBlockCard();
+    void reconcileCorpus(bool chosen);
+    bool voiceSpeaksEnglish() const;
 };
 
 }  // namespace ivukitui

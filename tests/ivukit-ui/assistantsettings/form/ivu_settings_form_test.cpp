@@ -7,12 +7,15 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
 
 #include "ivukit-ui/assistantsettings/form/ivu_mic_consent_card.h"
+#include "ivukit/chat/words/ivu_mic_words.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "support/ivu_form_live_source.h"
+#include "support/ivu_orb_runtime.h"
 #include "support/qt_wait.h"
 #include "support/test_env.h"
 #include "support/widget_render.h"
@@ -148,6 +151,52 @@ TEST(IvuSettingsFormWidget, AnUnreadableFileDisablesTheSettingsButNotLengthOrCle
     EXPECT_FALSE(std::filesystem::exists(root + "/history.json"));
     EXPECT_EQ(h.clears->posted, 1);
     EXPECT_EQ(testsupport::readFile(root + "/settings.json"), "[]");
+}
+
+TEST(IvuSettingsFormWidget, TheCallLineFollowsTheRunningAssistantsCallReadingOnlyWhileCallsAreWatched) {
+    // The microphone's owner, at the machine's edge.
+    auto input =
+        std::make_shared<ivukit::IvuCallDetector::DeviceRead::Kind>(ivukit::IvuCallDetector::DeviceRead::Kind::none);
+    ivukit::IvuCallDetector::Probe probe;
+    probe.defaultInput = [input] { return ivukit::IvuCallDetector::DeviceRead{*input, 7}; };
+    probe.runningSomewhere = [](std::uint32_t) { return std::optional(true); };
+    probe.processes = [] { return std::optional<std::vector<ivukit::IvuCallDetector::AudioProcess>>(); };
+    testsupport::IvuOrbRuntimeFixture voice("en", std::make_shared<ivukit::IvuCallDetector>(probe, 1));
+    FormWidgetHarness h("call-line", voice.runtime.get());
+    EXPECT_EQ(h.find("ivu-call-reading"), nullptr);
+
+    h.find<QCheckBox>("ivu-call-awareness")->click();
+    FormWidgetHarness::settle();
+    ASSERT_NE(h.find("ivu-call-reading"), nullptr);
+    EXPECT_EQ(h.find<QLabel>("ivu-call-reading")->text(), "Right now no other app is using the microphone.");
+    auto* tick = h.find<QTimer>("ivu-call-reading-tick");
+    ASSERT_NE(tick, nullptr);
+    EXPECT_EQ(tick->interval(), 5000);
+    EXPECT_TRUE(tick->isActive());
+
+    struct Case {
+        ivukit::IvuCallDetector::DeviceRead::Kind kind;
+        ivukit::IvuCallReading reading;
+    };
+    for (const Case& c : {Case{ivukit::IvuCallDetector::DeviceRead::Kind::device, ivukit::IvuCallReading::inCall},
+                          Case{ivukit::IvuCallDetector::DeviceRead::Kind::failed, ivukit::IvuCallReading::unmeasured},
+                          Case{ivukit::IvuCallDetector::DeviceRead::Kind::none, ivukit::IvuCallReading::notInCall}}) {
+        *input = c.kind;
+        QMetaObject::invokeMethod(tick, "timeout");
+        EXPECT_EQ(h.find<QLabel>("ivu-call-reading")->text().toStdString(), ivukit::IvuMicWords::callLine(c.reading));
+    }
+
+    h.find<QCheckBox>("ivu-call-awareness")->click();
+    FormWidgetHarness::settle();
+    EXPECT_EQ(h.find("ivu-call-reading"), nullptr);
+}
+
+TEST(IvuSettingsFormWidget, NoCallLineWithoutTheRunningAssistant) {
+    testsupport::IvuFormLiveSource live;
+    live.current.callAwareness = true;
+    FormWidgetHarness h("call-line-other", &live);
+    EXPECT_TRUE(h.find<QCheckBox>("ivu-call-awareness")->isChecked());
+    EXPECT_EQ(h.find("ivu-call-reading"), nullptr);
 }
 
 class IvuSettingsFormRenderTest : public ::testing::TestWithParam<qevkit::Appearance> {

@@ -9,8 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <filesystem>
 
+#include "ivukit-ui/assistantsettings/blocks/ivu_choice_row.h"
 #include "ivukit-ui/assistantsettings/form/ivu_settings_form.h"
+#include "ivukit/cast/copy/ivu_panel_copy.h"
+#include "ivukit/wording/speech/ivu_speech_profile.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "support/ivu_form_live_source.h"
 #include "support/test_env.h"
@@ -34,14 +38,21 @@ struct SheetHarness {
     int done = 0;
     std::unique_ptr<IvuSettingsSheet> sheet;
 
-    explicit SheetHarness(const std::string& name)
+    explicit SheetHarness(const std::string& name, IvuSettingsSheet::Actions actions = {},
+                          std::function<std::string()> voiceLocale = {}, ivukit::IvuSettings start = {},
+                          ivukit::IvuExplicitCorpusSync* corpus = nullptr)
         : shared(std::make_shared<const qevkit::SharedSettings>(testsupport::TestEnv::current().root + "/" + name +
                                                                 "/shared-settings.json")),
           length(std::make_shared<ivukit::IvuLengthModel>(shared, "vantorel-test")) {
+        live.current = std::move(start);
         sheet = std::make_unique<IvuSettingsSheet>(IvuSettingsSheet::Parts{
-            live, length, shared, std::make_shared<ivukit::IvuLexicon>(), "vantorel-test", {}, [this] { ++done; }});
+            live, length, shared, std::make_shared<ivukit::IvuLexicon>(), "vantorel-test", std::move(actions),
+            [this] { ++done; }, std::move(voiceLocale), folder(name), corpus});
         sheet->show();
         sheetSettle();
+    }
+    static std::string folder(const std::string& name) {
+        return testsupport::TestEnv::current().root + "/" + name + "/ivu";
     }
     ~SheetHarness() { qevkit::L10n::shared().setAssistantName(std::nullopt); }
     template <typename T = QWidget>
@@ -56,8 +67,10 @@ TEST(IvuSettingsSheetWidget, BlocksComeInOrderAtTheLeastSizeAndDoneCloses) {
     EXPECT_GE(h.sheet->minimumWidth(), 360);
     EXPECT_GE(h.sheet->minimumHeight(), 480);
     int last = -1;
-    for (const char* block : {"ivu-settings-block-name", "ivu-settings-block-tone", "ivu-settings-block-sound",
-                              "ivu-settings-block-moments"}) {
+    for (const char* block : {"ivu-settings-block-voice", "ivu-settings-block-name", "ivu-settings-block-personality",
+                              "ivu-settings-block-speech", "ivu-settings-block-explicit", "ivu-settings-block-tone",
+                              "ivu-settings-block-sound", "ivu-settings-block-language", "ivu-settings-block-moments",
+                              "ivu-settings-block-conversation", "ivu-settings-block-provider"}) {
         QWidget* found = h.find(block);
         ASSERT_NE(found, nullptr) << block;
         const int y = found->mapTo(h.sheet.get(), QPoint(0, 0)).y();
@@ -103,10 +116,10 @@ TEST(IvuSettingsSheetWidget, AChangeMadeElsewhereShowsInTheOpenSheet) {
     h.find<QCheckBox>("ivu-settings-moments")->click();
     sheetSettle();
     EXPECT_EQ(h.live.current.showMoments, false);
-    h.find<QAbstractButton>("ivu-settings-length-2")->click();
+    h.find<ivukitui::IvuChoiceRow>("ivu-settings-length")->chip("long")->click();
     sheetSettle();
     EXPECT_EQ(h.shared->ivuResponseLength(), qevkit::IvuResponseLength::long_);
-    EXPECT_TRUE(h.find<QAbstractButton>("ivu-settings-length-2")->isChecked());
+    EXPECT_TRUE(h.find<ivukitui::IvuChoiceRow>("ivu-settings-length")->chip("long")->selected());
 }
 
 TEST(IvuSettingsSheetWidget, PresentedItIsWindowModalAndDoneClosesIt) {
@@ -124,6 +137,177 @@ TEST(IvuSettingsSheetWidget, PresentedItIsWindowModalAndDoneClosesIt) {
     EXPECT_TRUE(window.findChildren<QDialog*>().isEmpty());
 }
 
+std::string sheetLead(const SheetHarness& h, const char* block) {
+    return h.find(block)->findChild<QLabel*>("ivu-settings-lead")->text().toStdString();
+}
+
+TEST(IvuSettingsSheetWidget, VoiceAndPersonalityFollowThePersonaPickedAndAStrayIdFallsBack) {
+    const auto& personas = ivukit::IvuPanelCopy::personas();
+    ASSERT_GE(personas.size(), 2u);
+    ivukit::IvuSettings stray;
+    stray.personaId = "nobody-here";
+    SheetHarness h("persona", {}, {}, stray);
+    // A stored id outside the table: the host's default is named and selected.
+    EXPECT_EQ(sheetLead(h, "ivu-settings-block-voice"), "Chief of Staff");
+    EXPECT_TRUE(h.find<ivukitui::IvuChoiceRow>("ivu-settings-persona")->chip("ivu")->selected());
+
+    const ivukit::IvuPersona& other = personas[1];
+    h.find<ivukitui::IvuChoiceRow>("ivu-settings-persona")->chip(other.id)->click();
+    sheetSettle();
+    EXPECT_EQ(h.live.current.personaId, other.id);
+    EXPECT_EQ(sheetLead(h, "ivu-settings-block-voice"), ivukit::IvuPanelCopy::name(other));
+    EXPECT_TRUE(h.find<ivukitui::IvuChoiceRow>("ivu-settings-persona")->chip(other.id)->selected());
+    EXPECT_FALSE(h.find<ivukitui::IvuChoiceRow>("ivu-settings-persona")->chip("ivu")->selected());
+
+    // The selected chip tapped again is applied once more, unchanged.
+    const int before = h.live.updates;
+    h.find<ivukitui::IvuChoiceRow>("ivu-settings-persona")->chip(other.id)->click();
+    sheetSettle();
+    EXPECT_EQ(h.live.updates, before + 1);
+    EXPECT_EQ(h.live.current.personaId, other.id);
+}
+
+TEST(IvuSettingsSheetWidget, EveryWayOutCallsItsActionAndKeepHistoryWritesTheSetting) {
+    int compare = 0;
+    int all = 0;
+    int cleared = 0;
+    bool clearable = false;
+    SheetHarness h("actions", {[&] { ++compare; }, [&] { ++all; }, [&] { ++cleared; }, [&] { return clearable; }});
+    h.find<QAbstractButton>("ivu-settings-compare")->click();
+    EXPECT_EQ(compare, 1);
+    h.find<QAbstractButton>("ivu-settings-language")->click();
+    h.find<QAbstractButton>("ivu-settings-engine")->click();
+    h.find<QAbstractButton>("ivu-settings-all")->click();
+    EXPECT_EQ(all, 3);
+    EXPECT_EQ(sheetLead(h, "ivu-settings-block-language"), "English");
+    EXPECT_EQ(sheetLead(h, "ivu-settings-block-provider"), "ZephraAI");
+
+    // Nothing to clear: the button is off until there is.
+    EXPECT_FALSE(h.find<QAbstractButton>("ivu-clear-history")->isEnabled());
+    clearable = true;
+    h.find<QCheckBox>("ivu-settings-keep-history")->click();
+    sheetSettle();
+    EXPECT_TRUE(h.live.current.keepHistory);
+    EXPECT_TRUE(h.find<QCheckBox>("ivu-settings-keep-history")->isChecked());
+    ASSERT_TRUE(h.find<QAbstractButton>("ivu-clear-history")->isEnabled());
+    h.find<QAbstractButton>("ivu-clear-history")->click();
+    EXPECT_EQ(cleared, 1);
+    h.find<QCheckBox>("ivu-settings-keep-history")->click();
+    sheetSettle();
+    EXPECT_FALSE(h.live.current.keepHistory);
+}
+
+TEST(IvuSettingsSheetWidget, ASoundSwitchForAVoiceOfAnotherLanguageIsOffButShowsItsValue) {
+    struct Case {
+        const char* locale;
+        bool english;
+    };
+    for (const Case& c : {Case{"de_DE", false}, Case{"EN_us", true}, Case{"en", true}, Case{"fr-en", false}}) {
+        SCOPED_TRACE(c.locale);
+        ivukit::IvuSettings speaking;
+        speaking.speak = ivukit::IvuSettings::Speak::fullFinding;
+        SheetHarness h(
+            std::string("sound-") + c.locale, {}, [&] { return std::string(c.locale); }, speaking);
+        auto* toggle = h.find<QCheckBox>("ivu-settings-speaks");
+        EXPECT_TRUE(toggle->isChecked());
+        EXPECT_EQ(toggle->isEnabled(), c.english);
+        const QString sub = h.find("ivu-settings-block-sound")->findChild<QLabel*>("ivu-switch-sub")->text();
+        EXPECT_EQ(sub.contains("speaks English for now"), !c.english);
+    }
+    // Off from full finding, then on again: headline only.
+    ivukit::IvuSettings speaking;
+    speaking.speak = ivukit::IvuSettings::Speak::fullFinding;
+    SheetHarness h("sound-flip", {}, {}, speaking);
+    h.find<QCheckBox>("ivu-settings-speaks")->click();
+    sheetSettle();
+    EXPECT_EQ(h.live.current.speak, ivukit::IvuSettings::Speak::silent);
+    h.find<QCheckBox>("ivu-settings-speaks")->click();
+    sheetSettle();
+    EXPECT_EQ(h.live.current.speak, ivukit::IvuSettings::Speak::headlineOnly);
+}
+
+TEST(IvuSettingsSheetWidget, ForgettingThePatternsShowsItsOutcomeUntilTheSheetOpensAgain) {
+    SheetHarness h("speech");
+    EXPECT_TRUE(h.find<QCheckBox>("ivu-settings-speech")->isChecked());
+    const auto progress = [&] { return h.find<QLabel>("ivu-settings-speech-progress")->text().toStdString(); };
+    EXPECT_EQ(progress(), "Not enough yet: Ivu starts mirroring you after 6 messages.");
+
+    std::filesystem::create_directories(SheetHarness::folder("speech"));
+    const std::string file = SheetHarness::folder("speech") + "/speech-pattern.json";
+    ivukit::IvuSpeechProfile learned;
+    learned.samples = 6;
+    ASSERT_TRUE(ivukit::IvuSpeechPatternStore(file).save(learned));
+    h.find<QCheckBox>("ivu-settings-speech")->click();  // a redraw reads the file again
+    sheetSettle();
+    EXPECT_EQ(h.live.current.learnSpeech, std::optional(false));
+    EXPECT_EQ(progress(), "Learned from your messages so far: 6.");
+
+    h.find<QAbstractButton>("ivu-settings-speech-forget")->click();
+    sheetSettle();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(progress(), "Forgotten. Nothing about how you talk is kept.");
+    EXPECT_EQ(h.live.current.learnSpeech, std::optional(false));
+    h.sheet->hide();
+    h.sheet->show();
+    sheetSettle();
+    EXPECT_EQ(progress(), "Not enough yet: Ivu starts mirroring you after 6 messages.");
+}
+
+// The team cloud's answer, at the machine's edge.
+class SheetCorpusFetcher final : public ivukit::IvuExplicitCorpusFetching {
+public:
+    int asked = 0;
+    void fetchCorpus(std::function<void(ivukit::IvuExplicitCorpusFetch)> done) override {
+        ++asked;
+        done({ivukit::IvuExplicitCorpusFetch::Kind::notSignedIn, {}, 0});
+    }
+};
+
+// A keyring that holds nothing: no sealed words are ever opened.
+class SheetNoKeyring final : public ivukit::IvuExplicitCorpusKeyring {
+public:
+    ivukit::IvuExplicitKeyReading key(bool) override { return {}; }
+    bool forget() override { return true; }
+};
+
+TEST(IvuSettingsSheetWidget, ExplicitLanguageShowsWhereTheWordsStandAndTriesAgainOnlyWhereItCan) {
+    ivukit::IvuExplicitCorpus words;
+    ivukit::IvuExplicitCorpusSync unchanneled(words);
+    {
+        SheetHarness h("explicit-none", {}, {}, {}, &unchanneled);
+        EXPECT_FALSE(h.find<QCheckBox>("ivu-settings-explicit")->isChecked());
+        EXPECT_EQ(h.find("ivu-settings-explicit-state"), nullptr);
+        h.find<QCheckBox>("ivu-settings-explicit")->click();
+        sheetSettle();
+        EXPECT_EQ(h.live.current.explicitLanguage, std::optional(true));
+        ASSERT_NE(h.find("ivu-settings-explicit-state"), nullptr);
+        EXPECT_EQ(h.find<QLabel>("ivu-settings-explicit-state")->text(),
+                  "This app can't download the explicit words yet, so Ivu keeps it clean.");
+        EXPECT_EQ(h.find("ivu-settings-explicit-retry"), nullptr);
+    }
+
+    ivukit::IvuExplicitCorpus fetched;
+    ivukit::IvuExplicitCorpusSync sync(fetched);
+    auto fetcher = std::make_shared<SheetCorpusFetcher>();
+    sync.install(fetcher, ivukit::IvuExplicitCorpusVault(SheetHarness::folder("explicit-signed-out") + "/sealed",
+                                                         std::make_shared<SheetNoKeyring>()));
+    ivukit::IvuSettings chosen;
+    chosen.explicitLanguage = true;
+    SheetHarness h("explicit-signed-out", {}, {}, chosen, &sync);
+    // Chosen in an earlier run: asked for once when the sheet comes on screen.
+    EXPECT_EQ(fetcher->asked, 1);
+    ASSERT_NE(h.find("ivu-settings-explicit-retry"), nullptr);
+    EXPECT_TRUE(h.find<QLabel>("ivu-settings-explicit-state")->text().startsWith("The explicit words download only"));
+    h.find<QAbstractButton>("ivu-settings-explicit-retry")->click();
+    sheetSettle();
+    EXPECT_EQ(fetcher->asked, 2);
+    // Off: the state row goes at once.
+    h.find<QCheckBox>("ivu-settings-explicit")->click();
+    sheetSettle();
+    EXPECT_EQ(h.live.current.explicitLanguage, std::optional(false));
+    EXPECT_EQ(h.find("ivu-settings-explicit-state"), nullptr);
+}
+
 class IvuSettingsSheetRenderTest : public ::testing::TestWithParam<qevkit::Appearance> {
 protected:
     void TearDown() override { qevkitui::ActiveAppearance::shared().setForced(std::nullopt); }
@@ -136,6 +320,10 @@ TEST_P(IvuSettingsSheetRenderTest, TheSheetIsDarkInBothAppearances) {
     h.sheet->resize(420, 620);
     sheetSettle();
     testsupport::renderAtOwnSize(*h.sheet, "ivu_settings_sheet_" + look);
+    // Every block at once, tall enough not to scroll.
+    h.sheet->resize(420, 2000);
+    sheetSettle();
+    testsupport::renderAtOwnSize(*h.sheet, "ivu_settings_sheet_all_" + look);
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, IvuSettingsSheetRenderTest,

@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS ivukit_ui_chat_parts qevkit_ui_kit qevkit_foundation_design)
