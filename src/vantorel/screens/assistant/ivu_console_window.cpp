@@ -10,6 +10,7 @@
 #include "ivukit-ui/chat/parts/ivu_chat_voice.h"
 #include "ivukit-ui/chat/view/ivu_chat_header.h"
 #include "ivukit-ui/chat/view/ivu_conversation_view.h"
+#include "ivukit-ui/console/mic/ivu_mic_consent_sheet.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/l10n/l10n.h"
@@ -42,6 +43,9 @@ IvuConsoleView::IvuConsoleView(IvuConsole& console, const IvuConsoleWindowParts&
     setMinimumSize(400, 560);
     paintConsoleNight(*this);
     hosting_ = std::make_unique<IvuConsoleHosting>(console, parts_.setupScript);
+    // With no consent sheet of the host's own, the microphone's question is
+    // the standard one, so a first press is never left without an answer.
+    if (!parts_.sheets.consent) ivukitui::IvuMicConsentSheet::follow(*hosting_, *this);
     if (parts_.voice)
         voice_ = parts_.voice(console);
     else if (console.parts().voice)

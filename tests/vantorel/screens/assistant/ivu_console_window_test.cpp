@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "ivukit-ui/chat/view/ivu_chat_header.h"
+#include "ivukit-ui/console/mic/ivu_mic_consent_sheet.h"
 #include "ivukit-ui/console/window/ivu_orb_chat_popover.h"
 #include "ivukit/brain/session/ivu_ask_session.h"
 #include "ivukit/voice/posture/ivu_mic_posture.h"
@@ -170,6 +171,24 @@ TEST(IvuConsoleWindowTest, MicrophoneAsksOnceThenAConsentStarts) {
     // Pressed again: the microphone closes.
     hosting.toggleMic();
     EXPECT_FALSE(hosting.micOpen());
+}
+
+TEST(IvuConsoleWindowTest, WithoutASheetOfItsOwnTheStandardQuestionAsks) {
+    WindowRig rig;
+    rig.make();
+    IvuConsoleWindowParts parts = rig.parts();
+    parts.sheets.consent = nullptr;
+    IvuConsoleWindow window(parts);
+    window.show();
+    auto& state = rig.console->state();
+    state.setMicReadiness(ivukit::IvuMicReadiness::ready);
+    window.view()->hosting().toggleMic();
+    ivukitui::IvuMicConsentSheet* sheet = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (sheet = window.findChild<ivukitui::IvuMicConsentSheet*>()) != nullptr; }, 1000));
+    sheet->reject();  // "Not now"
+    EXPECT_FALSE(state.showingMicConsent());
+    EXPECT_FALSE(state.micConsented());
 }
 
 TEST(IvuConsoleWindowTest, SettingsSheetActions) {
