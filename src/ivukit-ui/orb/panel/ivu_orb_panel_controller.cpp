@@ -143,6 +143,10 @@ void IvuOrbPanelController::install() {
 }
 
 bool IvuOrbPanelController::eventFilter(QObject* watched, QEvent* event) {
+    // Only moves and exposures matter. The type is checked first: events also
+    // arrive while the orb window is being destroyed, when it is no longer
+    // an orb and `panel_` must not be read.
+    if (event->type() != QEvent::Move && event->type() != QEvent::Expose) return QObject::eventFilter(watched, event);
     if (panel_ && watched == panel_ && event->type() == QEvent::Move) {
         // Qt may deliver the controller's own moves later (at show, say):
         // only a position the controller did not set is the user's.
