@@ -17,13 +17,13 @@ namespace ivukit {
 // voice speaks with. Reads at start and after every settled change of the
 // file; a missing file or name brings back "Ivu". While the file cannot be
 // read the last name stays. The watcher's callback hops to the owner's
-// thread through `post`.
+// thread through `post`; its fold runs on `timers` when one is given.
 class IvuNameSync {
 public:
     using Post = std::function<void(std::function<void()>)>;
 
     IvuNameSync(std::shared_ptr<const qevkit::SharedSettings> settings, qevkit::L10n& l10n,
-                std::shared_ptr<IvuLexicon> lexicon, Post post);
+                std::shared_ptr<IvuLexicon> lexicon, Post post, std::shared_ptr<qevkit::Scheduler> timers = nullptr);
     ~IvuNameSync();
     IvuNameSync(const IvuNameSync&) = delete;
     IvuNameSync& operator=(const IvuNameSync&) = delete;
@@ -40,6 +40,7 @@ private:
     qevkit::L10n& l10n_;
     std::shared_ptr<IvuLexicon> lexicon_;
     Post post_;
+    std::shared_ptr<qevkit::Scheduler> timers_;
     std::unique_ptr<IvuDirectoryWatcher> watcher_;
     // Posted work finds the sync through this and does nothing once it is gone.
     std::shared_ptr<IvuNameSync*> self_;

@@ -184,12 +184,14 @@ void IvuVoiceRuntime::startWatchingSettings() {
     if (watcher_) return;
     std::weak_ptr<bool> alive = alive_;
     const std::shared_ptr<qevkit::Scheduler> scheduler = scheduler_;
-    watcher_ =
-        std::make_unique<IvuDirectoryWatcher>(parts_.settingsDirectory, "settings.json", [this, alive, scheduler] {
+    watcher_ = std::make_unique<IvuDirectoryWatcher>(
+        parts_.settingsDirectory, "settings.json",
+        [this, alive, scheduler] {
             scheduler->post([this, alive] {
                 if (const std::shared_ptr<bool> held = alive.lock(); held && *held) reloadSettingsFromDisk();
             });
-        });
+        },
+        scheduler);
     watcher_->start();
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <functional>
-#include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "qevkit/foundation/core/scheduler.h"
 
 namespace ivukit {
 
@@ -12,13 +15,18 @@ namespace ivukit {
 // place, replaced by a rename, deleted, created or its attributes changed.
 // Watches the folder with inotify (which sees its entries' changes too) on a
 // thread of its own; a burst of events gives one `onChange` 0.12 s after its
-// first event, on that thread. A folder that cannot be watched is made
-// (0700) and tried again every 2 s; one deleted or moved away is watched
-// again 0.5 s later. Other entries of the folder may also call it: the owner
-// compares what it reads with what it holds. Nothing is called after stop().
+// first event. A folder that cannot be watched is made (0700) and tried again
+// every 2 s; one deleted or moved away is watched again 0.5 s later. Other
+// entries of the folder may also call it: the owner compares what it reads
+// with what it holds. Nothing is called after stop().
+//
+// The fold and the re-arms run on `timers` when one is given (onChange then
+// comes where that scheduler runs its tasks; stop it from there too), else
+// on the watcher's own thread.
 class IvuDirectoryWatcher {
 public:
-    IvuDirectoryWatcher(std::string directory, std::string fileName, std::function<void()> onChange);
+    IvuDirectoryWatcher(std::string directory, std::string fileName, std::function<void()> onChange,
+                        std::shared_ptr<qevkit::Scheduler> timers = nullptr);
     ~IvuDirectoryWatcher();
     IvuDirectoryWatcher(const IvuDirectoryWatcher&) = delete;
     IvuDirectoryWatcher& operator=(const IvuDirectoryWatcher&) = delete;
@@ -28,15 +36,22 @@ public:
     void start();
     void stop();
 
+    static constexpr std::chrono::milliseconds settle{120};
+    static constexpr std::chrono::milliseconds folderGoneDelay{500};
+    static constexpr std::chrono::milliseconds folderRetryDelay{2000};
+
 private:
-    std::string directory_;
-    std::string fileName_;
-    std::function<void()> onChange_;
+    struct Core;
+    class LoopTimers;
+
+    std::shared_ptr<LoopTimers> ownTimers_;
+    std::shared_ptr<Core> core_;
     std::mutex mutex_;
     std::thread thread_;
-    int wake_ = -1;  // an eventfd that ends the thread
+    int wake_ = -1;  // an eventfd that ends the thread or tells it of a new timer
+    std::atomic<bool> ending_{false};
 
-    void run(int wake, std::promise<void> armed);
+    void run(int events);
 };
 
 }  // namespace ivukit

@@ -66,8 +66,13 @@ TEST(IvuVoiceRuntimeSettings, OutsideEditsAreFollowedOnDisk) {
     silent.speak = IvuSettings::Speak::silent;
     const std::int64_t before = rig.runtime->auditionGeneration();
     writeFromOutside(rig.settingsFile(), settingsText(silent));
-    ASSERT_TRUE(voicetest::pumpUntil(*rig.scheduler,
-                                     [&] { return rig.runtime->settings().speak == IvuSettings::Speak::silent; }));
+    // The watcher folds on the runtime's scheduler: its clock moves on while the event is read.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (rig.runtime->settings().speak != IvuSettings::Speak::silent && std::chrono::steady_clock::now() < giveUp) {
+        if (rig.scheduler->advance(std::chrono::milliseconds(20)) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(rig.runtime->settings().speak, IvuSettings::Speak::silent);
     EXPECT_EQ(rig.runtime->auditionGeneration(), before + 1);
     // The held drop went with the silence: nothing is said.
     rig.runtime->update([](IvuSettings& s) { s.speak = IvuSettings::Speak::fullFinding; });

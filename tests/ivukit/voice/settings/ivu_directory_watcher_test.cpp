@@ -1,0 +1,142 @@
+#include "ivukit/voice/settings/ivu_directory_watcher.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "support/test_env.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// A watcher whose fold and re-arms run on a manual clock, over real inotify.
+struct ManualWatchRig {
+    std::shared_ptr<qevkit::ManualScheduler> timers =
+        std::make_shared<qevkit::ManualScheduler>(std::make_shared<qevkit::ManualClock>());
+    std::string folder;
+    int calls = 0;
+    std::unique_ptr<ivukit::IvuDirectoryWatcher> watcher;
+
+    explicit ManualWatchRig(const std::string& name) : folder(testsupport::TestEnv::current().root + "/" + name) {
+        watcher = std::make_unique<ivukit::IvuDirectoryWatcher>(
+            folder, "settings.json", [this] { ++calls; }, timers);
+    }
+    std::string file() const { return folder + "/settings.json"; }
+    // The reader thread sees the kernel's events in real time; the clock
+    // stands still meanwhile, so whatever it reads folds into the waiting call.
+    bool waitForTimers(std::size_t count) const {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (timers->pending() < count) {
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+            std::this_thread::sleep_for(milliseconds(2));
+        }
+        return true;
+    }
+};
+
+void writeWatched(const std::string& path, const std::string& bytes) { testsupport::writeFile(path, bytes); }
+
+mode_t watchedFolderMode(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return 0;
+    return st.st_mode & 0777;
+}
+
+TEST(IvuDirectoryWatcherClock, ABurstFoldsIntoOneCallExactlyAfterTheSettle) {
+    ManualWatchRig rig("fold/ivu");
+    rig.watcher->start();
+    EXPECT_EQ(watchedFolderMode(rig.folder), 0700u);
+    for (int i = 0; i < 10; ++i) writeWatched(rig.file(), std::to_string(i));
+    ASSERT_TRUE(rig.waitForTimers(1));
+    std::this_thread::sleep_for(milliseconds(50));  // the burst's later events: no clock moves
+    EXPECT_EQ(rig.timers->pending(), 1u);
+    rig.timers->advance(milliseconds(119));
+    EXPECT_EQ(rig.calls, 0);
+    rig.timers->advance(milliseconds(1));
+    EXPECT_EQ(rig.calls, 1);
+    rig.timers->advance(milliseconds(5000));
+    EXPECT_EQ(rig.calls, 1);
+
+    // An atomic replacement, then an in-place write of the new file: one call each.
+    writeWatched(rig.folder + "/settings.json.new", "{}");
+    std::filesystem::rename(rig.folder + "/settings.json.new", rig.file());
+    ASSERT_TRUE(rig.waitForTimers(1));
+    rig.timers->advance(milliseconds(120));
+    EXPECT_EQ(rig.calls, 2);
+    writeWatched(rig.file(), "{ }");
+    ASSERT_TRUE(rig.waitForTimers(1));
+    rig.timers->advance(milliseconds(120));
+    EXPECT_EQ(rig.calls, 3);
+
+    // Another entry of the folder asks nothing.
+    writeWatched(rig.folder + "/other.json", "{}");
+    std::this_thread::sleep_for(milliseconds(50));
+    EXPECT_EQ(rig.timers->pending(), 0u);
+
+    // Stopping drops the call already waiting.
+    std::filesystem::remove(rig.file());
+    ASSERT_TRUE(rig.waitForTimers(1));
+    rig.watcher->stop();
+    EXPECT_EQ(rig.timers->pending(), 0u);
+    rig.timers->advance(milliseconds(1000));
+    EXPECT_EQ(rig.calls, 3);
+
+    // Started again, it watches again.
+    rig.watcher->start();
+    writeWatched(rig.file(), "{}");
+    ASSERT_TRUE(rig.waitForTimers(1));
+    rig.timers->advance(milliseconds(120));
+    EXPECT_EQ(rig.calls, 4);
+}
+
+TEST(IvuDirectoryWatcherClock, AFolderMovedAwayIsMadeAgainAfterHalfASecond) {
+    ManualWatchRig rig("moved/ivu");
+    rig.watcher->start();
+    std::filesystem::rename(rig.folder, rig.folder + "-away");
+    ASSERT_TRUE(rig.waitForTimers(2));  // the call and the re-arm
+    rig.timers->advance(milliseconds(120));
+    EXPECT_EQ(rig.calls, 1);
+    rig.timers->advance(milliseconds(379));
+    EXPECT_FALSE(std::filesystem::exists(rig.folder));
+    rig.timers->advance(milliseconds(1));
+    EXPECT_EQ(watchedFolderMode(rig.folder), 0700u);
+
+    writeWatched(rig.file(), "{}");
+    ASSERT_TRUE(rig.waitForTimers(1));
+    rig.timers->advance(milliseconds(120));
+    EXPECT_EQ(rig.calls, 2);
+}
+
+TEST(IvuDirectoryWatcherClock, AFolderThatCannotBeMadeIsTriedEveryTwoSeconds) {
+    ManualWatchRig rig("blocked/ivu");
+    const std::string blocker = testsupport::TestEnv::current().root + "/blocked";
+    writeWatched(blocker, "a file where the folder's parent belongs");
+    rig.watcher->start();
+    EXPECT_EQ(rig.timers->pending(), 1u);
+    rig.timers->advance(milliseconds(4000));
+    EXPECT_EQ(rig.timers->pending(), 1u);  // tried twice more, still waiting
+    EXPECT_FALSE(std::filesystem::is_directory(rig.folder));
+
+    std::filesystem::remove(blocker);
+    rig.timers->advance(milliseconds(1999));
+    EXPECT_FALSE(std::filesystem::is_directory(rig.folder));
+    rig.timers->advance(milliseconds(1));
+    EXPECT_EQ(watchedFolderMode(rig.folder), 0700u);
+    EXPECT_EQ(rig.timers->pending(), 0u);
+    writeWatched(rig.file(), "{}");
+    ASSERT_TRUE(rig.waitForTimers(1));
+    rig.timers->advance(milliseconds(120));
+    EXPECT_EQ(rig.calls, 1);
+
+    // Released with a call waiting: the queued task finds no watcher.
+    writeWatched(rig.file(), "{ }");
+    ASSERT_TRUE(rig.waitForTimers(1));
+    rig.watcher.reset();
+    rig.timers->advance(milliseconds(1000));
+    EXPECT_EQ(rig.calls, 1);
+}
+
+}  // namespace
