@@ -13,6 +13,8 @@
 #include "ivukit-ui/assistantsettings/blocks/ivu_night_token.h"
 #include "ivukit-ui/assistantsettings/blocks/ivu_settings_block.h"
 #include "ivukit-ui/assistantsettings/blocks/ivu_switch_row.h"
+#include "ivukit-ui/chat/parts/ivu_live.h"
+#include "ivukit-ui/orb/view/ivu_orb_view.h"
 #include "ivukit/brain/patterns/ivu_speech_patterns.h"
 #include "ivukit/cast/copy/ivu_panel_copy.h"
 #include "ivukit/chat/words/ivu_quick_toggle_face.h"
@@ -118,9 +120,22 @@ IvuSettingsSheet::IvuSettingsSheet(Parts parts, QWidget* parent)
     page->setSpacing(0);
 
     auto* head = new QWidget;
-    auto* headColumn = new QVBoxLayout(head);
-    headColumn->setContentsMargins(18, 16, 18, 10);
+    auto* headRow = new QHBoxLayout(head);
+    headRow->setContentsMargins(18, 16, 18, 10);
+    headRow->setSpacing(12);
+    auto* orb = new IvuOrbView(28);
+    orb->setObjectName("ivu-settings-orb");
+    orb->setSurface(ivukit::IvuOrbSurface::night);
+    orb->setState(parts_.kind);
+    orb->setFixedSize(28, 28);
+    if (parts_.liveVoice)
+        new IvuLive(orb, *parts_.liveVoice, [orb](const ivukit::IvuVoiceState& voice) { orb->setVoice(voice); });
+    headRow->addWidget(orb, 0, Qt::AlignVCenter);
+    auto* headColumn = new QVBoxLayout;
+    headColumn->setContentsMargins(0, 0, 0, 0);
     headColumn->setSpacing(2);
+    headRow->addLayout(headColumn, 1);
+    headRow->addSpacing(8);
     headColumn->addWidget(qevkitui::kitText(sheetText("qev.ivu.orbChat.settingsTitle"),
                                             qevkitui::kitFont(17, FontWeight::bold),
                                             sheetDark(qevkit::IvuColor::onNight), "ivu-settings-title", 1));

@@ -7,6 +7,7 @@
 #include "ivukit/assistantsettings/sheet/ivu_name_block_model.h"
 #include "ivukit/voice/runtime/ivu_voice_runtime.h"
 #include "ivukit/wording/explicit/ivu_explicit_corpus_sync.h"
+#include "qevkit/review/seats/honest_state.h"
 
 class QDialog;
 class QVBoxLayout;
@@ -46,6 +47,10 @@ public:
         // The process's explicit-word synchroniser; none shows no download
         // state.
         ivukit::IvuExplicitCorpusSync* corpus = nullptr;
+        // The fleet's review state the head's orb shows, and the live voice
+        // it follows while the sheet is shown; without one it stays idle.
+        qevkit::HonestState::Kind kind = qevkit::HonestState::Kind::neverOpened;
+        ivukit::IvuLiveVoice* liveVoice = nullptr;
     };
 
     explicit IvuSettingsSheet(Parts parts, QWidget* parent = nullptr);

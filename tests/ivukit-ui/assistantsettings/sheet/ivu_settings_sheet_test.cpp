@@ -13,6 +13,7 @@
 
 #include "ivukit-ui/assistantsettings/blocks/ivu_choice_row.h"
 #include "ivukit-ui/assistantsettings/form/ivu_settings_form.h"
+#include "ivukit-ui/orb/view/ivu_orb_view.h"
 #include "ivukit/cast/copy/ivu_panel_copy.h"
 #include "ivukit/wording/speech/ivu_speech_profile.h"
 #include "qevkit-ui/kit/active_appearance.h"
@@ -79,6 +80,42 @@ TEST(IvuSettingsSheetWidget, BlocksComeInOrderAtTheLeastSizeAndDoneCloses) {
     }
     h.find<QAbstractButton>("ivu-settings-done")->click();
     EXPECT_EQ(h.done, 1);
+}
+
+TEST(IvuSettingsSheetWidget, TheHeadsOrbShowsTheFleetAndFollowsTheLiveVoiceWhileShown) {
+    using VoiceKind = ivukit::IvuVoiceState::Kind;
+    testsupport::IvuFormLiveSource live;
+    const auto shared = std::make_shared<const qevkit::SharedSettings>(testsupport::TestEnv::current().root +
+                                                                       "/orbhead/shared-settings.json");
+    ivukit::IvuLiveVoice relay;
+    relay.publish(ivukit::IvuVoiceState::of(VoiceKind::thinking));
+    IvuSettingsSheet::Parts parts{live, std::make_shared<ivukit::IvuLengthModel>(shared, "vantorel-test"), shared,
+                                  std::make_shared<ivukit::IvuLexicon>(), "vantorel-test"};
+    parts.kind = qevkit::HonestState::Kind::completeWithFindings;
+    parts.liveVoice = &relay;
+    IvuSettingsSheet sheet(std::move(parts));
+    auto* orb = sheet.findChild<ivukitui::IvuOrbView*>("ivu-settings-orb");
+    ASSERT_NE(orb, nullptr);
+    EXPECT_EQ(orb->state(), qevkit::HonestState::Kind::completeWithFindings);
+    EXPECT_EQ(orb->size(), QSize(28, 28));
+    EXPECT_EQ(relay.subscribers(), 0u);  // nothing followed until shown
+
+    sheet.show();
+    sheetSettle();
+    EXPECT_EQ(orb->voice().kind, VoiceKind::thinking);
+    relay.publish(ivukit::IvuVoiceState::of(VoiceKind::speaking));
+    EXPECT_EQ(orb->voice().kind, VoiceKind::speaking);
+    // The orb sits left of the title in the head.
+    const QWidget* title = sheet.findChild<QWidget*>("ivu-settings-title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_LT(orb->mapTo(&sheet, QPoint(0, 0)).x(), title->mapTo(&sheet, QPoint(0, 0)).x());
+
+    sheet.hide();
+    relay.publish(ivukit::IvuVoiceState::of(VoiceKind::listening));
+    EXPECT_EQ(orb->voice().kind, VoiceKind::speaking);
+    sheet.show();
+    sheetSettle();
+    EXPECT_EQ(orb->voice().kind, VoiceKind::listening);
 }
 
 TEST(IvuSettingsSheetWidget, ReturnInTheSayAsFieldSavesBothFieldsAndRefusalsDisableSaving) {
