@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <QImage>
 #include <QPainter>
+#include <QPixmap>
 
 namespace ivukitui {
 
@@ -28,6 +30,36 @@ void IvuSlideFade::setLift(double lift) {
     update();
 }
 
+void IvuSlideFade::setBrightness(double brightness) {
+    if (brightness == brightness_) return;
+    brightness_ = brightness;
+    update();
+}
+
+namespace {
+
+// Adds `share` of full strength to each channel of a premultiplied image,
+// in proportion to each pixel's coverage so its edge stays as it was.
+QPixmap slideFadeBrightened(const QPixmap& pixmap, double share) {
+    QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = line[x];
+            const int alpha = qAlpha(pixel);
+            if (alpha == 0) continue;
+            const int lift = static_cast<int>(share * alpha + 0.5);
+            line[x] = qRgba(std::min(alpha, qRed(pixel) + lift), std::min(alpha, qGreen(pixel) + lift),
+                            std::min(alpha, qBlue(pixel) + lift), alpha);
+        }
+    }
+    QPixmap brightened = QPixmap::fromImage(image);
+    brightened.setDevicePixelRatio(pixmap.devicePixelRatio());
+    return brightened;
+}
+
+}  // namespace
+
 QRectF IvuSlideFade::boundingRectFor(const QRectF& rect) const {
     return rect.adjusted(std::min(offset_, 0.0), -std::max(lift_, 0.0), std::max(offset_, 0.0), 0);
 }
@@ -35,7 +67,8 @@ QRectF IvuSlideFade::boundingRectFor(const QRectF& rect) const {
 void IvuSlideFade::draw(QPainter* painter) {
     if (opacity_ <= 0) return;
     QPoint origin;
-    const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &origin);
+    QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &origin);
+    if (brightness_ > 0) pixmap = slideFadeBrightened(pixmap, std::min(brightness_, 1.0));
     painter->save();
     painter->setOpacity(painter->opacity() * opacity_);
     const QPointF centre = QPointF(origin) + QPointF(pixmap.width(), pixmap.height()) / 2 / pixmap.devicePixelRatio();

@@ -4,7 +4,7 @@
 namespace ivukitui {
 
 // A widget drawn faded, shifted sideways by a paint offset and scaled about
-// its centre, leaving its place in the layout alone: what a row's entrance
+// its centre, or brightened, leaving its place in the layout alone: what a row's entrance
 // or a pressed button changes each frame.
 class IvuSlideFade : public QGraphicsEffect {
     Q_OBJECT
@@ -19,6 +19,9 @@ public:
     double lift() const { return lift_; }
     // Drawn this many points higher.
     void setLift(double lift);
+    double brightness() const { return brightness_; }
+    // Every colour channel raised by this share of full strength.
+    void setBrightness(double brightness);
 
     QRectF boundingRectFor(const QRectF& rect) const override;
 
@@ -30,6 +33,7 @@ private:
     double offset_ = 0;
     double scale_ = 1;
     double lift_ = 0;
+    double brightness_ = 0;
 };
 
 }  // namespace ivukitui

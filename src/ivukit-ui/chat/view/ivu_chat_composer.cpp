@@ -124,6 +124,7 @@ IvuChatComposer::IvuChatComposer(IvuPanelHosting* host, ivukit::IvuAskSession& a
                  IvuChatInk::css(IvuChatInk::insetHover())));
     sendPress_ = new IvuSlideFade(send_);
     send_->setGraphicsEffect(sendPress_);
+    send_->installEventFilter(this);  // brighter while the pointer is over it
     connect(send_, &QPushButton::pressed, this, [this] {
         if (!reduceMotion_) press_->to(1);
     });
@@ -186,6 +187,8 @@ void IvuChatComposer::setMotion(IvuRevealingText::Timing timing, bool reduceMoti
 
 double IvuChatComposer::sendScale() const { return sendPress_->scale(); }
 
+double IvuChatComposer::sendBrightness() const { return sendPress_->brightness(); }
+
 double IvuChatComposer::fieldFocus() const { return focus_ ? focus_->value() : 0; }
 
 // Brighter and violet-edged as focus comes; the plasma edge while the
@@ -212,6 +215,8 @@ bool IvuChatComposer::canSend() const {
 bool IvuChatComposer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == field_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         focus_->to(event->type() == QEvent::FocusIn ? 1 : 0);
+    if (watched == send_ && (event->type() == QEvent::Enter || event->type() == QEvent::Leave))
+        sendPress_->setBrightness(event->type() == QEvent::Enter ? ivukit::IvuChatMotion::sendHoverBrightness : 0);
     if (watched == field_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier)) {

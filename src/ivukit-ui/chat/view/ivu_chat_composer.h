@@ -35,6 +35,8 @@ public:
     // under reduce motion the press does not scale and focus changes at once.
     void setMotion(IvuRevealingText::Timing timing, bool reduceMotion);
     double sendScale() const;
+    // Raised while the pointer is over the send button, at once.
+    double sendBrightness() const;
     double fieldFocus() const;
     bool canSend() const;
     QPlainTextEdit* field() const { return field_; }

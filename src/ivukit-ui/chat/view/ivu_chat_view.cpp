@@ -2,6 +2,7 @@
 
 #include "ivukit-ui/chat/parts/ivu_live.h"
 
+#include <cmath>
 #include <random>
 
 #include <QGraphicsOpacityEffect>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "ivukit-ui/chat/parts/ivu_chat_entrance.h"
+#include "ivukit-ui/chat/parts/ivu_chat_exit.h"
 #include "ivukit-ui/chat/parts/ivu_chat_ink.h"
 #include "ivukit-ui/chat/parts/ivu_chat_tween.h"
 #include "ivukit-ui/chat/parts/ivu_flow.h"
@@ -174,6 +176,7 @@ IvuChatView::IvuChatView(Parts parts, QWidget* parent)
     list_->addStretch(1);
     transcript_ = viewScroll(list, this);
     transcript_->setObjectName(QStringLiteral("ivu-chat-transcript"));
+    anchorAtBottom();
     column->addWidget(transcript_, 1);
 
     composer_ = new IvuChatComposer(
@@ -388,19 +391,30 @@ void IvuChatView::refreshTranscript() {
             if (transcriptFilled_)
                 IvuChatEntrance::enter(holder, parts_.timing, reduceMotion_, -IvuChatEntrance::slidePoints);
         } else if (moment == moments.end() && shown != moments_.end()) {
-            shown->second->deleteLater();
+            QWidget* leaving = shown->second;
             moments_.erase(shown);
+            IvuChatExit::leave(leaving, parts_.timing, reduceMotion_, [leaving] { leaving->deleteLater(); });
         }
         if (auto kept = moments_.find(turn.key); kept != moments_.end()) insertAt = list_->indexOf(kept->second) + 1;
     }
-    const bool thinkingArrives = showsThinkingRow() && thinking_->isHidden();
-    thinking_->setVisible(showsThinkingRow());
-    if (thinkingArrives) IvuChatEntrance::enter(thinking_, parts_.timing, reduceMotion_, -IvuChatEntrance::slidePoints);
+    // The thinking row comes in from the left and fades when it goes; back
+    // while still fading, it shows whole again.
+    if (showsThinkingRow()) {
+        const bool thinkingArrives = thinking_->isHidden();
+        IvuChatExit::stay(thinking_);
+        thinking_->setVisible(true);
+        if (thinkingArrives)
+            IvuChatEntrance::enter(thinking_, parts_.timing, reduceMotion_, -IvuChatEntrance::slidePoints);
+    } else if (!thinking_->isHidden()) {
+        IvuChatExit::leave(thinking_, parts_.timing, reduceMotion_, [thinking = thinking_] { thinking->hide(); });
+    }
     if (showsThinkingRow() && turns.size() != lastCount_)
         thinkingText_->setText(QString::fromStdString(ivukit::IvuThinkingPhrases::all().front()));
+    // A new turn glides to the bottom; a longer line or the thinking row jumps.
+    const bool turnsChanged = transcriptFilled_ && turns.size() != lastCount_ && transcript_->isVisible();
     lastCount_ = turns.size();
     rotateThinking();
-    scrollToBottom();
+    scrollToBottom(turnsChanged);
 }
 
 void IvuChatView::rotateThinking() {
@@ -423,11 +437,38 @@ void IvuChatView::rotateThinking() {
     });
 }
 
-void IvuChatView::scrollToBottom() {
+// At once, or over the entrance curve from where the transcript stands
+// now toward a bottom that may still move while it glides.
+void IvuChatView::scrollToBottom(bool animated) {
+    QScrollBar* bar = transcript_->verticalScrollBar();
+    if (animated) {
+        gliding_ = true;
+        delete scrollGlide_;
+        const int from = bar->value();
+        scrollGlide_ =
+            new IvuChatTween(transcript_, parts_.timing, reduceMotion_, ivukit::IvuChatMotion::enterDuration,
+                             ivukit::IvuChatMotion::enterCurve, 0, [this, bar, from](double share) {
+                                 if (share >= 1) gliding_ = false;
+                                 bar->setValue(from + static_cast<int>(std::lround((bar->maximum() - from) * share)));
+                             });
+    }
+    // After the layout has taken the new rows in.
     std::weak_ptr<bool> alive = alive_;
-    QTimer::singleShot(0, this, [this, alive] {
+    QTimer::singleShot(0, this, [this, alive, animated, bar] {
         if (alive.expired()) return;
-        transcript_->verticalScrollBar()->setValue(transcript_->verticalScrollBar()->maximum());
+        if (animated && scrollGlide_) return scrollGlide_->to(1);
+        if (!gliding_) bar->setValue(bar->maximum());
+    });
+}
+
+// The transcript keeps to its bottom as it grows, unless scrolled away.
+void IvuChatView::anchorAtBottom() {
+    QScrollBar* bar = transcript_->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        if (!gliding_) followsBottom_ = value >= bar->maximum();
+    });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (!gliding_ && followsBottom_) bar->setValue(maximum);
     });
 }
 

@@ -21,6 +21,8 @@ class QVBoxLayout;
 
 namespace ivukitui {
 
+class IvuChatTween;
+
 // The speech toggle of the chat: off when it was on (stopping what is said
 // now), else the headline only.
 namespace IvuChatSound {
@@ -68,6 +70,7 @@ public:
     IvuChatComposer* composer() const { return composer_; }
     const IvuChatPulse* thinkingBreath() const { return breath_; }
     int builtRows() const { return built_; }
+    QScrollArea* transcript() const { return transcript_; }
 
     // A seed pill's look, `hover` of the way to its hovered look.
     static QString seedPillStyle(double hover);
@@ -82,7 +85,8 @@ private:
     void refreshTranscript();
     void refreshHistory();
     void refreshSeeds();
-    void scrollToBottom();
+    void scrollToBottom(bool animated);
+    void anchorAtBottom();
     void rotateThinking();
     QWidget* dayHeader(ivukit::IvuDayCalendar::TimePoint day);
     qevkit::TimePoint now() const;
@@ -102,6 +106,9 @@ private:
     QLabel* thinkingText_ = nullptr;
     IvuChatPulse* breath_ = nullptr;
     IvuChatComposer* composer_ = nullptr;
+    IvuChatTween* scrollGlide_ = nullptr;
+    bool gliding_ = false;
+    bool followsBottom_ = true;
     std::map<int, IvuChatRow*> rows_;
     std::map<std::string, QWidget*> moments_;
     std::map<ivukit::IvuDayCalendar::TimePoint, QWidget*> headers_;

@@ -13,10 +13,14 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "ivukit-ui/chat/parts/ivu_chat_chips.h"
 #include "ivukit-ui/chat/parts/ivu_chat_entrance.h"
+#include "ivukit-ui/chat/parts/ivu_chat_exit.h"
 #include "ivukit-ui/chat/parts/ivu_chat_tween.h"
 #include "ivukit-ui/chat/parts/ivu_live.h"
 #include "ivukit-ui/chat/parts/ivu_moment_card.h"
@@ -333,6 +337,7 @@ TEST(IvuChatViewTest, TheThinkingPhraseBreathesWhileShown) {
             EXPECT_GE(*strengths.begin(), 54);
         }
         rig.answer();
+        rig.gui.advance(std::chrono::milliseconds(320));  // the row fades as it goes
         QCoreApplication::processEvents();
         EXPECT_FALSE(rig.view->thinkingBreath()->running());  // the row went away
     }
@@ -725,6 +730,126 @@ TEST(IvuChatViewTest, LiveOrbsFollowTheRelayOnlyWhileShown) {
     EXPECT_EQ(headerOrb->voice(), ivukit::IvuVoiceState::speaking(0.3f));
     header.refresh();  // the surroundings leave the level alone
     EXPECT_EQ(headerOrb->voice(), ivukit::IvuVoiceState::speaking(0.3f));
+}
+
+void chatSettle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST(IvuChatViewTest, TheThinkingRowAndAMomentFadeAsTheyGo) {
+    for (const bool reduce : {false, true}) {
+        ChatRig rig(reduce);
+        rig.kept(IvuTurn::Role::you, {"Anything?"});
+        rig.kept(IvuTurn::Role::ivu, {"All quiet on harbor."});
+        rig.view->refresh();
+        rig.view->show();
+        chatSettle();
+        rig.view->send("How is harbor?");
+        chatSettle();
+        rig.gui.advance(std::chrono::milliseconds(400));  // the entrances end
+        auto* thinking = rig.find<QWidget>(QStringLiteral("ivu-thinking-row"));
+        ASSERT_TRUE(thinking->isVisible());
+
+        rig.answer();
+        EXPECT_FALSE(rig.view->showsThinkingRow());
+        if (reduce) {
+            EXPECT_TRUE(thinking->isHidden());  // gone at once
+            EXPECT_EQ(IvuChatExit::of(thinking), nullptr);
+        } else {
+            auto* exit = IvuChatExit::of(thinking);
+            ASSERT_NE(exit, nullptr);
+            EXPECT_FALSE(thinking->isHidden());
+            EXPECT_EQ(exit->opacity(), 1);
+            rig.gui.advance(std::chrono::milliseconds(60));
+            EXPECT_GT(exit->opacity(), 0);
+            EXPECT_LT(exit->opacity(), 1);
+            // Asked again while it fades: it stays, whole.
+            rig.view->send("And again?");
+            EXPECT_EQ(IvuChatExit::of(thinking), nullptr);
+            EXPECT_EQ(thinking->graphicsEffect(), nullptr);
+            EXPECT_FALSE(thinking->isHidden());
+            rig.answer();
+            ASSERT_NE(IvuChatExit::of(thinking), nullptr);
+            rig.gui.advance(std::chrono::milliseconds(320));
+            EXPECT_TRUE(thinking->isHidden());
+            EXPECT_EQ(thinking->graphicsEffect(), nullptr);
+        }
+
+        // The moment goes with the setting, fading first.
+        auto* card = rig.view->findChild<IvuMomentCard*>();
+        ASSERT_NE(card, nullptr);
+        QPointer<QWidget> holder = card->parentWidget();
+        rig.voice.value.showMoments = false;
+        rig.view->refresh();
+        chatSettle();
+        if (!reduce) {
+            ASSERT_FALSE(holder.isNull());
+            ASSERT_NE(IvuChatExit::of(holder), nullptr);
+            rig.gui.advance(std::chrono::milliseconds(150));
+            EXPECT_LT(IvuChatExit::of(holder)->opacity(), 1);
+            rig.gui.advance(std::chrono::milliseconds(200));
+            chatSettle();
+        }
+        EXPECT_TRUE(holder.isNull());
+        EXPECT_EQ(rig.view->findChild<IvuMomentCard*>(), nullptr);
+    }
+}
+
+TEST(IvuChatViewTest, TheSendButtonBrightensWhileHovered) {
+    for (const bool reduce : {false, true}) {
+        ChatRig rig(reduce);
+        rig.view->show();
+        chatSettle();
+        auto* composer = rig.view->composer();
+        rig.session->draft = "How is harbor?";
+        composer->refresh();
+        auto* send = composer->sendButton();
+        const QImage before = composer->grab().toImage();
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(send, &enter);
+        EXPECT_DOUBLE_EQ(composer->sendBrightness(), ivukit::IvuChatMotion::sendHoverBrightness);  // not eased
+        const QImage lit = composer->grab().toImage();
+        const QPoint middle = send->geometry().center() * before.devicePixelRatio();
+        EXPECT_GT(QColor(lit.pixel(middle)).lightness(), QColor(before.pixel(middle)).lightness());
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(send, &leave);
+        EXPECT_EQ(composer->sendBrightness(), 0);
+    }
+}
+
+TEST(IvuChatViewTest, ANewTurnGlidesToTheBottom) {
+    for (const bool reduce : {false, true}) {
+        ChatRig rig(reduce);
+        for (int i = 0; i < 12; ++i) {
+            rig.kept(IvuTurn::Role::you, {"Question " + std::to_string(i) + "?"});
+            rig.kept(IvuTurn::Role::ivu,
+                     {"A rather long answer that takes a line or two of the chat, number " + std::to_string(i) + "."});
+        }
+        rig.view->refresh();
+        rig.view->show();
+        chatSettle();
+        QScrollBar* bar = rig.view->transcript()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        EXPECT_EQ(bar->value(), bar->maximum());  // opened at the bottom, at once
+        const int top = bar->maximum();
+
+        rig.view->send("How is harbor?");
+        chatSettle();
+        ASSERT_GT(bar->maximum(), top);
+        if (reduce) {
+            EXPECT_EQ(bar->value(), bar->maximum());
+            continue;
+        }
+        EXPECT_EQ(bar->value(), top);
+        rig.gui.advance(std::chrono::milliseconds(51));
+        EXPECT_GT(bar->value(), top);
+        EXPECT_LT(bar->value(), bar->maximum());
+        rig.gui.advance(std::chrono::milliseconds(300));
+        EXPECT_EQ(bar->value(), bar->maximum());
+    }
 }
 
 TEST(IvuChatHeaderTest, SpeechToggleAndSettings) {
