@@ -20,6 +20,7 @@ public:
     std::optional<std::string> failure;
     ivukit::IvuMicReadiness readiness = ivukit::IvuMicReadiness::ready;
     bool taken = false;
+    bool unavailable = false;
     int updates = 0;
     std::map<std::uint64_t, std::function<void(const ivukit::IvuSettings&)>> listeners;
 
@@ -35,6 +36,7 @@ public:
     const std::optional<std::string>& settingsSaveFailure() const override { return failure; }
     ivukit::IvuMicReadiness micReadiness() const override { return readiness; }
     bool chordTaken() const override { return taken; }
+    bool chordUnavailable() const override { return unavailable; }
     void update(const std::function<void(ivukit::IvuSettings&)>& change) override {
         ++updates;
         if (failure) return;

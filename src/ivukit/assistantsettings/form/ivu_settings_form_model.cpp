@@ -39,12 +39,14 @@ void IvuSettingsFormModel::load() {
         outcome_ = inputs_.live->settingsOutcome();
         micReadiness_ = inputs_.live->micReadiness();
         chordTaken_ = inputs_.live->chordTaken();
+        chordUnavailable_ = inputs_.live->chordUnavailable();
         if (!subscription_)
             subscription_ = inputs_.live->settingsChanges([this](const IvuSettings& s) { adoptLive(s); });
     } else {
         std::tie(settings_, outcome_) = inputs_.store.load();
         micReadiness_ = IvuMicReadiness::needsSignedBuild;
         chordTaken_ = false;
+        chordUnavailable_ = false;
     }
     length_ = inputs_.shared ? inputs_.shared->ivuResponseLength() : qevkit::IvuResponseLengths::standard;
     tell();
@@ -55,6 +57,7 @@ void IvuSettingsFormModel::adoptLive(const IvuSettings& settings) {
     outcome_ = inputs_.live->settingsOutcome();
     micReadiness_ = inputs_.live->micReadiness();
     chordTaken_ = inputs_.live->chordTaken();
+    chordUnavailable_ = inputs_.live->chordUnavailable();
     tell();
 }
 
@@ -140,6 +143,8 @@ std::optional<IvuSettingsFormModel::MicNote> IvuSettingsFormModel::micNote() con
     }
     if (chordTaken_ && settings_.micMode == IvuMicMode::pushToTalk)
         return MicNote{IvuFormCopy::text("qev.ivu.micMode.chordTaken"), "ivu-mic-chord-taken", true};
+    if (chordUnavailable_ && settings_.micMode == IvuMicMode::pushToTalk)
+        return MicNote{IvuMicWords::chordUnavailableLine(), "ivu-mic-chord-unavailable", true};
     return std::nullopt;
 }
 

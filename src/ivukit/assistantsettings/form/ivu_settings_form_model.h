@@ -75,6 +75,7 @@ public:
     const std::optional<std::string>& note() const { return note_; }
     IvuMicReadiness micReadiness() const { return micReadiness_; }
     bool chordTaken() const { return chordTaken_; }
+    bool chordUnavailable() const { return chordUnavailable_; }
     bool hasLive() const { return inputs_.live != nullptr; }
 
     // The note under the microphone mode, if any.
@@ -98,6 +99,7 @@ private:
     std::optional<std::string> note_;
     IvuMicReadiness micReadiness_ = IvuMicReadiness::needsSignedBuild;
     bool chordTaken_ = false;
+    bool chordUnavailable_ = false;
     std::optional<std::uint64_t> subscription_;
     std::function<void()> listener_;
 

@@ -40,12 +40,20 @@ std::string callLine(IvuCallReading reading) {
     return l10n.t("qev.ivu.call.unmeasured");
 }
 
+std::string chordUnavailableLine() {
+    const auto& l10n = qevkit::L10n::shared();
+    return l10n.t("qev.ivu.micMode.chordUnavailableLine", {{"reason", IvuMicPostureWords::chordUnavailable(l10n)}});
+}
+
 std::optional<std::string> cardLine(const CardInput& in) {
     const auto& l10n = qevkit::L10n::shared();
     if (!in.live && in.endedReason) return l10n.t("qev.ivu.micMode.ended", {{"reason", *in.endedReason}});
     if (in.readiness != IvuMicReadiness::ready || in.mode == IvuMicMode::off) return std::nullopt;
-    if (in.mode == IvuMicMode::pushToTalk && in.hosting)
-        return l10n.t(in.chordTaken ? "qev.ivu.micMode.chordTaken" : "qev.ivu.micMode.cardHold");
+    if (in.mode == IvuMicMode::pushToTalk && in.hosting) {
+        if (in.chordTaken) return l10n.t("qev.ivu.micMode.chordTaken");
+        if (in.chordUnavailable) return chordUnavailableLine();
+        return l10n.t("qev.ivu.micMode.cardHold");
+    }
     if (!in.hosting)
         return l10n.t("qev.ivu.micMode.notThisApp",
                       {{"host", in.host && !in.host->empty() ? *in.host : l10n.t("qev.honest.notMeasured")}});
@@ -58,6 +66,7 @@ std::optional<std::string> cardLine(CardInput input, const IvuMicPosture& postur
     input.endedReason =
         posture.ended() ? std::optional(IvuMicPostureWords::reason(*posture.ended(), l10n)) : std::nullopt;
     input.chordTaken = posture.chordTaken();
+    input.chordUnavailable = posture.chordUnavailable();
     return cardLine(input);
 }
 

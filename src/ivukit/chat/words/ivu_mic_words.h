@@ -28,10 +28,14 @@ struct CardInput {
     // The posture's last end reason, already worded as a clause.
     std::optional<std::string> endedReason;
     bool chordTaken = false;
+    bool chordUnavailable = false;  // this desktop grabs no system-wide chord
 };
+// The push-to-talk chord cannot be had on this desktop.
+std::string chordUnavailableLine();
 // None when the card shows no line.
 std::optional<std::string> cardLine(const CardInput& input);
-// The same with the posture's last end reason and its chord taken elsewhere.
+// The same with the posture's last end reason and its chord taken elsewhere
+// or not to be had here.
 std::optional<std::string> cardLine(CardInput input, const IvuMicPosture& posture);
 
 }  // namespace IvuMicWords

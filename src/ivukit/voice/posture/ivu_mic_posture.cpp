@@ -217,6 +217,7 @@ void IvuMicPosture::settle() {
     }
     if (unavailable != chordUnavailable_) {
         chordUnavailable_ = unavailable;
+        if (voice_.setChordUnavailable) voice_.setChordUnavailable(unavailable);
         changed();
     }
 }

@@ -49,6 +49,7 @@ public:
         std::function<IvuSettings()> settings;
         std::function<void(const std::function<void(IvuSettings&)>&)> update;
         std::function<void(bool)> setChordTaken;
+        std::function<void(bool)> setChordUnavailable;
         std::function<void(float)> setInputLevel;
         std::function<void()> refreshVoice;
     };

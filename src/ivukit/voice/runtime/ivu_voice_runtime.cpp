@@ -207,6 +207,12 @@ void IvuVoiceRuntime::setChordTaken(bool taken) {
     tell(Change::chordTaken);
 }
 
+void IvuVoiceRuntime::setChordUnavailable(bool unavailable) {
+    if (unavailable == chordUnavailable_) return;
+    chordUnavailable_ = unavailable;
+    tell(Change::chordTaken);
+}
+
 // ---- voice state ----
 
 bool IvuVoiceRuntime::sameState(const IvuVoiceState& a, const IvuVoiceState& b) {

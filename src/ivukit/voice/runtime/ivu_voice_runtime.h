@@ -39,6 +39,8 @@ public:
     virtual const std::optional<std::string>& settingsSaveFailure() const = 0;
     virtual IvuMicReadiness micReadiness() const = 0;
     virtual bool chordTaken() const = 0;
+    // Push-to-talk is wanted but this desktop grabs no system-wide chord.
+    virtual bool chordUnavailable() const { return false; }
     virtual void update(const std::function<void(IvuSettings&)>& change) = 0;
 };
 
@@ -135,6 +137,9 @@ public:
     IvuMicReadiness micReadiness() const override { return micReadiness_; }
     void setMicReadiness(IvuMicReadiness readiness);
     bool chordTaken() const override { return chordTaken_; }
+    bool chordUnavailable() const override { return chordUnavailable_; }
+    // Told as a change of `chordTaken`: the chord's state.
+    void setChordUnavailable(bool unavailable);
     void setChordTaken(bool taken);
 
     // Voice state.
@@ -207,6 +212,7 @@ private:
     std::optional<std::string> settingsSaveFailure_;
     IvuMicReadiness micReadiness_ = IvuMicReadiness::needsSignedBuild;
     bool chordTaken_ = false;
+    bool chordUnavailable_ = false;
     IvuState state_;
     IvuLiveVoice live_;
     mutable std::mutex settingsBoxLock_;

@@ -184,6 +184,7 @@ TEST(IvuSettingsForm, TheMicrophoneNoteFollowsReadinessThenTheTakenChord) {
         bool taken;
         IvuMicMode mode;
         std::optional<std::string> id;
+        bool unavailable = false;
     };
     const std::vector<NoteCase> cases = {
         {IvuMicReadiness::needsSignedBuild, true, IvuMicMode::pushToTalk, "ivu-mic-needs-build"},
@@ -191,17 +192,28 @@ TEST(IvuSettingsForm, TheMicrophoneNoteFollowsReadinessThenTheTakenChord) {
         {IvuMicReadiness::ready, true, IvuMicMode::pushToTalk, "ivu-mic-chord-taken"},
         {IvuMicReadiness::ready, true, IvuMicMode::liveSession, std::nullopt},
         {IvuMicReadiness::ready, false, IvuMicMode::pushToTalk, std::nullopt},
+        // No system-wide chords on this desktop: worded apart from a taken one.
+        {IvuMicReadiness::ready, false, IvuMicMode::pushToTalk, "ivu-mic-chord-unavailable", true},
+        {IvuMicReadiness::ready, false, IvuMicMode::liveSession, std::nullopt, true},
+        {IvuMicReadiness::needsSignedBuild, false, IvuMicMode::pushToTalk, "ivu-mic-needs-build", true},
     };
     const FormFixture fixture("micnote");
     for (const NoteCase& c : cases) {
         FormLiveSource live;
         live.readiness = c.readiness;
         live.taken = c.taken;
+        live.unavailable = c.unavailable;
         live.current.micMode = c.mode;
         IvuSettingsFormModel form(fixture.inputs(&live));
         form.load();
         const auto note = form.micNote();
         EXPECT_EQ(note ? std::optional(note->id) : std::nullopt, c.id);
+        if (note && c.unavailable && c.readiness == IvuMicReadiness::ready) {
+            EXPECT_EQ(note->text,
+                      "Alt+Space is not available on this desktop, so holding it does nothing here. "
+                      "Choose another mode.");
+            EXPECT_TRUE(note->warning);
+        }
     }
 }
 

@@ -95,14 +95,17 @@ TEST(IvuMicCardPostureTest, TheChordTakenElsewhereChangesThePushToTalkLine) {
         const char* key;
     };
     for (const Row row : {Row{IvuHotKeyService::ok, "qev.ivu.micMode.cardHold"},
-                          Row{IvuHotKeyService::chordTaken, "qev.ivu.micMode.chordTaken"}}) {
+                          Row{IvuHotKeyService::chordTaken, "qev.ivu.micMode.chordTaken"},
+                          Row{IvuHotKeyService::notAvailable, "qev.ivu.micMode.chordUnavailableLine"}}) {
         CardPostureRig rig(IvuMicMode::pushToTalk);
         rig.grabStatus = row.status;
         rig.hostReady();
         IvuMicWords::CardInput input;
         input.mode = IvuMicMode::pushToTalk;
         input.hosting = true;
-        EXPECT_EQ(IvuMicWords::cardLine(input, *rig.posture), cardText(row.key)) << row.key;
+        const std::string expected =
+            row.status == IvuHotKeyService::notAvailable ? IvuMicWords::chordUnavailableLine() : cardText(row.key);
+        EXPECT_EQ(IvuMicWords::cardLine(input, *rig.posture), expected) << row.key;
     }
 }
 

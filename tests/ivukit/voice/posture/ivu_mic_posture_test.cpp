@@ -31,6 +31,7 @@ struct PostureRig {
     std::optional<qevkit::TimePoint> lastHeard;
     std::vector<IvuUnavailable> errors;
     std::vector<bool> chordTakenPublished;
+    std::vector<bool> chordUnavailablePublished;
     int changes = 0;
     std::unique_ptr<IvuMicPosture> posture;
 
@@ -48,6 +49,7 @@ struct PostureRig {
                 scheduler.post([this, mode = settings.micMode] { posture->modeChanged(mode); });
         };
         voice.setChordTaken = [this](bool taken) { chordTakenPublished.push_back(taken); };
+        voice.setChordUnavailable = [this](bool no) { chordUnavailablePublished.push_back(no); };
         voice.setInputLevel = [](float) {};
         voice.refreshVoice = [] {};
         IvuMicPosture::Listener listener;
@@ -413,6 +415,8 @@ TEST(IvuMicPosture, TheChordIsTriedOncePerWantingPeriodAndTakenApartFromUnavaila
         EXPECT_FALSE(rig.posture->isChordRegistered());
         const std::vector<bool> published = c.taken ? std::vector<bool>{true, false} : std::vector<bool>{};
         EXPECT_EQ(rig.chordTakenPublished, published);
+        const std::vector<bool> none = c.unavailable ? std::vector<bool>{true, false} : std::vector<bool>{};
+        EXPECT_EQ(rig.chordUnavailablePublished, none);
         // Wanted again: tried again.
         rig.posture->modeChanged(IvuMicMode::pushToTalk);
         EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "grab"), 2);

@@ -203,3 +203,23 @@ TEST(IvuVoiceRuntimeSettings, ThePersonaFallsBackToTheDefaultThenIvu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IvuVoiceRuntimeSettings, AChordThisDesktopCannotGrabIsToldApartFromATakenOne) {
+    voicetest::RuntimeRig rig("noChords");
+    rig.make();
+    ivukit::IvuLiveSettings& live = *rig.runtime;
+    EXPECT_FALSE(live.chordUnavailable());
+    const int before = rig.told(ivukit::IvuVoiceRuntime::Change::chordTaken);
+    rig.runtime->setChordUnavailable(true);
+    rig.runtime->setChordUnavailable(true);  // no change, nothing told
+    EXPECT_TRUE(live.chordUnavailable());
+    EXPECT_FALSE(live.chordTaken());
+    EXPECT_EQ(rig.told(ivukit::IvuVoiceRuntime::Change::chordTaken), before + 1);
+    rig.runtime->setChordUnavailable(false);
+    EXPECT_FALSE(live.chordUnavailable());
+    EXPECT_EQ(rig.told(ivukit::IvuVoiceRuntime::Change::chordTaken), before + 2);
+}
+
+}  // namespace
