@@ -1,7 +1,8 @@
 // The cleared-history announcement: a clear posted by another process on a
 // private session bus (dbus-run-session, with dbus-send as the other
-// process) empties the conversation here and deletes the file; without a
-// bus the local clear still works.
+// process) empties the conversation here and deletes the file; the
+// settings form's clear is heard there only once the file is gone; without
+// a bus the local clear still works.
 #include "vantorel/services/ivuhistory/dbus_history_clears.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTest>
+#include <filesystem>
 
+#include "ivukit/assistantsettings/form/ivu_settings_form_model.h"
 #include "ivukit/brain/keeping/ivu_history_binding.h"
 #include "qevkit/foundation/core/scheduler.h"
 #include "support/test_env.h"
@@ -51,7 +54,7 @@ TEST(HistoryClearsOnBus, UnderPrivateSessionBus) {
     ASSERT_TRUE(bus.waitForFinished(120'000));
     const QByteArray output = bus.readAll();
     EXPECT_EQ(bus.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 4 tests")) << output.toStdString();
 }
 
 struct OnHistoryBus : ::testing::Test {
@@ -123,6 +126,35 @@ TEST_F(OnHistoryBus, TheBoundSessionFollowsAClearFromAnotherProcess) {
     EXPECT_EQ(binding.history(), ivukit::IvuHistoryBinding::State::kept());
     session.ask("after", false);
     EXPECT_EQ(store->load().turns.size(), 2u);
+}
+
+TEST_F(OnHistoryBus, TheSettingsFormsClearIsHeardOnlyOnceTheFileIsGone) {
+    const std::string root = testsupport::TestEnv::current().root + "/formclear";
+    const std::string history = root + "/ivu/history.json";
+    testsupport::writeFile(history, "{}");
+    // Another process's ear: what it finds of the file when the signal comes.
+    vantorel::DBusHistoryClears elsewhere(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "formclear"));
+    std::vector<bool> fileStoodWhenHeard;
+    const std::shared_ptr<void> token =
+        elsewhere.observeClears([&] { fileStoodWhenHeard.push_back(std::filesystem::exists(history)); });
+    ASSERT_TRUE(token);
+    ivukit::IvuSettingsFormModel form({ivukit::IvuSettingsStore(root + "/ivu"),
+                                       std::make_shared<const qevkit::SharedSettings>(root + "/shared-settings.json"),
+                                       nullptr, std::make_shared<vantorel::DBusHistoryClears>(), "vantorel-test"});
+    form.load();
+    form.clearHistory();
+    EXPECT_FALSE(std::filesystem::exists(history));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileStoodWhenHeard.size() == 1; }, 10'000));
+    EXPECT_FALSE(fileStoodWhenHeard.front());
+    EXPECT_EQ(form.note(), std::nullopt);
+
+    // A clear that cannot delete says so and announces nothing.
+    std::filesystem::create_directories(history + "/inside");
+    form.clearHistory();
+    ASSERT_TRUE(form.note());
+    EXPECT_TRUE(form.note()->starts_with("Not saved: ")) << *form.note();
+    QTest::qWait(300);
+    EXPECT_EQ(fileStoodWhenHeard.size(), 1u);
 }
 
 TEST_F(OnHistoryBus, WithoutABusTheLocalClearStillWorks) {
