@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "qevkit/foundation/core/scheduler.h"
 #include "support/test_env.h"
 
 namespace {
@@ -68,6 +69,31 @@ TEST(IvuNameSync, NameAndRespellingReachTheWordingAndTheLexiconAndFollowTheFile)
     ASSERT_TRUE(settings->setIvuName("Zed", std::nullopt, "another-tool"));
     inbox.runUntil([] { return false; }, std::chrono::milliseconds(400));  // nothing may arrive
     EXPECT_EQ(l10n.assistantName(), "Ivu");
+}
+
+TEST(IvuNameSync, AChangeArrivesAfterOneFoldOnTheOwnersClock) {
+    const std::string folder = testsupport::TestEnv::current().root + "/foldclock";
+    const auto settings = std::make_shared<const qevkit::SharedSettings>(folder + "/shared-settings.json");
+    ASSERT_TRUE(settings->setIvuName("Nova", std::nullopt, "vantorel-test"));
+    qevkit::L10n l10n(std::nullopt, qevkit::L10n::Table{}, qevkit::AppLocale::en);
+    auto owner = std::make_shared<qevkit::ManualScheduler>(std::make_shared<qevkit::ManualClock>());
+    IvuNameSync sync(
+        settings, l10n, std::make_shared<ivukit::IvuLexicon>(),
+        [owner](std::function<void()> job) { owner->post(std::move(job)); }, owner);
+    sync.start();
+    ASSERT_EQ(l10n.assistantName(), "Nova");
+
+    ASSERT_TRUE(settings->setIvuName("Pip", std::nullopt, "another-tool"));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (owner->pending() == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(owner->pending(), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the write's later events fold in
+    owner->advance(std::chrono::milliseconds(119));
+    EXPECT_EQ(l10n.assistantName(), "Nova");
+    owner->advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(l10n.assistantName(), "Pip");
+    EXPECT_EQ(owner->pending(), 0u);
 }
 
 }  // namespace

@@ -35,9 +35,18 @@ struct ManualWatchRig {
         }
         return true;
     }
+    // Writes the file and lets its fold come due.
+    bool writeAndSettle(const std::string& bytes) const;
 };
 
 void writeWatched(const std::string& path, const std::string& bytes) { testsupport::writeFile(path, bytes); }
+
+bool ManualWatchRig::writeAndSettle(const std::string& bytes) const {
+    writeWatched(file(), bytes);
+    if (!waitForTimers(1)) return false;
+    timers->advance(ivukit::IvuDirectoryWatcher::settle);
+    return true;
+}
 
 mode_t watchedFolderMode(const std::string& path) {
     struct stat st {};
@@ -66,9 +75,7 @@ TEST(IvuDirectoryWatcherClock, ABurstFoldsIntoOneCallExactlyAfterTheSettle) {
     ASSERT_TRUE(rig.waitForTimers(1));
     rig.timers->advance(milliseconds(120));
     EXPECT_EQ(rig.calls, 2);
-    writeWatched(rig.file(), "{ }");
-    ASSERT_TRUE(rig.waitForTimers(1));
-    rig.timers->advance(milliseconds(120));
+    ASSERT_TRUE(rig.writeAndSettle("{ }"));
     EXPECT_EQ(rig.calls, 3);
 
     // Another entry of the folder asks nothing.
@@ -86,9 +93,7 @@ TEST(IvuDirectoryWatcherClock, ABurstFoldsIntoOneCallExactlyAfterTheSettle) {
 
     // Started again, it watches again.
     rig.watcher->start();
-    writeWatched(rig.file(), "{}");
-    ASSERT_TRUE(rig.waitForTimers(1));
-    rig.timers->advance(milliseconds(120));
+    ASSERT_TRUE(rig.writeAndSettle("{}"));
     EXPECT_EQ(rig.calls, 4);
 }
 
@@ -104,9 +109,7 @@ TEST(IvuDirectoryWatcherClock, AFolderMovedAwayIsMadeAgainAfterHalfASecond) {
     rig.timers->advance(milliseconds(1));
     EXPECT_EQ(watchedFolderMode(rig.folder), 0700u);
 
-    writeWatched(rig.file(), "{}");
-    ASSERT_TRUE(rig.waitForTimers(1));
-    rig.timers->advance(milliseconds(120));
+    ASSERT_TRUE(rig.writeAndSettle("{}"));
     EXPECT_EQ(rig.calls, 2);
 }
 
@@ -126,9 +129,7 @@ TEST(IvuDirectoryWatcherClock, AFolderThatCannotBeMadeIsTriedEveryTwoSeconds) {
     rig.timers->advance(milliseconds(1));
     EXPECT_EQ(watchedFolderMode(rig.folder), 0700u);
     EXPECT_EQ(rig.timers->pending(), 0u);
-    writeWatched(rig.file(), "{}");
-    ASSERT_TRUE(rig.waitForTimers(1));
-    rig.timers->advance(milliseconds(120));
+    ASSERT_TRUE(rig.writeAndSettle("{}"));
     EXPECT_EQ(rig.calls, 1);
 
     // Released with a call waiting: the queued task finds no watcher.
