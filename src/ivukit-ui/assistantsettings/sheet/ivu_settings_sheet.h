@@ -63,6 +63,7 @@ private:
     Parts parts_;
     ivukit::IvuNameBlockModel name_;
     std::uint64_t subscription_ = 0;
+    std::uint64_t corpusSubscription_ = 0;
     QVBoxLayout* column_ = nullptr;
     QWidget* lead_ = nullptr;
     QWidget* blocks_ = nullptr;

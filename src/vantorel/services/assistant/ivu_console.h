@@ -24,6 +24,8 @@ class IvuAskSession;
 class IvuListenerSlot;
 class IvuMicPosture;
 class IvuVoiceRuntime;
+class IvuExplicitCorpus;
+class IvuExplicitCorpusSync;
 }  // namespace ivukit
 
 namespace vantorel {
@@ -70,6 +72,12 @@ public:
         std::optional<ivukit::IvuHotKeyService> orbHotKeys;
         // Where the console's target is installed; none: the process's `IvuHost`.
         ivukit::IvuSwitchboard* switchboard = nullptr;
+        // The explicit word list the assistant's replies draw on; none: a
+        // list of the console's own.
+        std::shared_ptr<ivukit::IvuExplicitCorpus> explicitWords;
+        // The installed resources (`<prefix>/share/vantorel`); none: no
+        // voice setup script.
+        std::optional<std::string> resourceFolder;
     };
 
     explicit IvuConsole(Parts parts, QObject* parent = nullptr);
@@ -83,6 +91,13 @@ public:
     // The floating orb, made by `start` after the first tick; none before,
     // and in a console without a voice or hot keys.
     IvuConsoleOrbPanel* orbPanel() const { return orbPanel_.get(); }
+    // The explicit word list and the synchroniser that keeps it in step with
+    // the user's choice; the cloud fetch is installed at attachment.
+    ivukit::IvuExplicitCorpus& explicitWords() const { return *explicitWords_; }
+    ivukit::IvuExplicitCorpusSync& explicitSync() const { return *explicitSync_; }
+    // The local voice's setup script, looked for afresh on each call: none
+    // while the install lacks it.
+    std::optional<std::string> setupScript() const;
     // Makes the chat shown at the orb; none (or a maker that makes nothing):
     // the orb's chat summons the assistant window.
     void setOrbChat(std::function<QWidget*()> make) { orbChat_ = std::move(make); }
@@ -126,6 +141,10 @@ private:
     std::optional<qevkit::Scheduler::TaskId> nextTick_;
     std::unique_ptr<IvuConsoleOrbPanel> orbPanel_;
     std::function<QWidget*()> orbChat_;
+    std::shared_ptr<ivukit::IvuExplicitCorpus> explicitWords_;
+    std::unique_ptr<ivukit::IvuExplicitCorpusSync> explicitSync_;
+    std::optional<std::uint64_t> explicitWatch_;
+    std::optional<bool> explicitSeen_;
 
     ivukit::IvuSwitchboard& switchboard();
     void scheduleLoop();
@@ -133,6 +152,7 @@ private:
     void applyRole(const ivukit::IvuHostSession::Role& role);
     void receive(const ivukit::IvuDrop& drop, std::function<void()> done);
     void announceLane(const std::string& sender);
+    void followExplicitChoice();
 };
 
 // Launches the one console of the process and attaches the application's

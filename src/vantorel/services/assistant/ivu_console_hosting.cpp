@@ -25,6 +25,11 @@ std::optional<std::string> IvuConsoleHosting::hostElsewhere() const {
     return console_ ? console_->state().hostElsewhere() : std::nullopt;
 }
 
+std::optional<std::string> IvuConsoleHosting::setupScript() const {
+    if (setupScript_) return setupScript_;
+    return console_ ? console_->setupScript() : std::nullopt;
+}
+
 ivukit::IvuMicReadiness IvuConsoleHosting::micReadiness() const {
     return console_ ? console_->state().micReadiness() : ivukit::IvuMicReadiness::needsSignedBuild;
 }

@@ -17,7 +17,8 @@ class IvuConsole;
 class IvuConsoleHosting final : public ivukitui::IvuPanelHosting {
     Q_OBJECT
 public:
-    // `setupScript`: the local voice's setup script, when the install has it.
+    // `setupScript`: the local voice's setup script; none: the console's,
+    // looked for afresh on each read.
     explicit IvuConsoleHosting(IvuConsole& console, std::optional<std::string> setupScript = std::nullopt,
                                QObject* parent = nullptr);
 
@@ -27,7 +28,7 @@ public:
     std::optional<std::string> micError() const override;
     bool showingMicConsent() const override;
     void setShowingMicConsent(bool showing) override;
-    std::optional<std::string> setupScript() const override { return setupScript_; }
+    std::optional<std::string> setupScript() const override;
     // The console's posture; only asked of a console that has a voice.
     ivukit::IvuMicPosture& posture() const override;
 

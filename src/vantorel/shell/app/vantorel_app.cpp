@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "ivukit-ui/console/window/ivu_orb_chat_popover.h"
+#include "ivuoutbound/providers/formservices/zephra_ai_live_form_services.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/symbol_icon.h"
 #include "qevkit/foundation/core/app_paths.h"
@@ -327,8 +328,7 @@ int runApplication(int argc, char** argv) {
     IvuConsoleWindowParts ivuWindowParts;
     ivuWindowParts.console = [] { return IvuConsoleLauncher::process().shared(); };
     ivuWindowParts.openSettings = [&settings] { settings.open(); };
-    if (const std::string script = ivuPrefix + "/share/vantorel/ivu-voice/setup.sh"; std::filesystem::exists(script))
-        ivuWindowParts.setupScript = script;
+    // The voice's setup script is the console's, looked for on each read.
     SingleWindow assistant([&ivuWindowParts] { return new IvuConsoleWindow(ivuWindowParts); });
     QObject::connect(&window, &MainWindowView::settingsWindowRequested, &window, [&] { settings.open(); });
     QObject::connect(&window, &MainWindowView::assistantWindowRequested, &window, [&] { assistant.open(); });
@@ -343,6 +343,12 @@ int runApplication(int argc, char** argv) {
     IvuConsoleLauncher::process().offer(&appState,
                                         [&] { return ivuConsoleAttachment(appState, [&] { window.bringForward(); }); });
     const std::shared_ptr<qevkit::Scheduler> guiScheduler(&scheduler, [](qevkit::Scheduler*) {});
+    // The places the assistant names open through the findings' opening.
+    ivuWindowParts.opener = ivuConsolePlaceOpener(appState, ivuContext, guiScheduler);
+    // The engine form reads each project's review state from the same facts.
+    settingsContext.hosted.engineStateWords = [ivuContext] {
+        return ivuoutbound::ZephraAILiveFormServices::stateWords(ivuContext->factSheet(std::string()));
+    };
     WorkerPool ivuWorkers(2);
     IvuConsoleAssembly ivuAssembly;
     QObject::connect(
