@@ -9,6 +9,7 @@
 
 #include "ivukit/console/facts/ivu_console_facts.h"
 #include "ivukit/console/facts/ivu_plain_lookup.h"
+#include "ivuoutbound/providers/formservices/zephra_ai_live_form_services.h"
 #include "qevkit/bylaw/install/bylaw_document_store.h"
 #include "qevkit/bylaw/reach/bylaw_reach.h"
 #include "qevkit/foundation/core/name_table.h"
@@ -192,6 +193,12 @@ std::function<void(const qevkit::QevNotifyQueue::Item&)> ivuDropHandOver(IvuHost
 void tellIvuHostOfLaneMessages(HubNeighbours& neighbours, IvuHost& host) {
     neighbours.tellAssistantOfLaneMessage = [&host](const qevkit::LaneMessage& message) {
         host.yield(ivukit::IvuHostEvent::lane(message.sender));
+    };
+}
+
+std::function<std::map<std::string, std::string>()> ivuEngineStateWords(std::shared_ptr<IvuLiveContext> context) {
+    return [context = std::move(context)] {
+        return ivuoutbound::ZephraAILiveFormServices::stateWords(context->factSheet(std::string()));
     };
 }
 

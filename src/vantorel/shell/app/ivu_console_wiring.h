@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,10 @@ ivukit::IvuPlaceOpener ivuConsolePlaceOpener(AppState& state, std::shared_ptr<Iv
 std::function<void(const qevkit::QevNotifyQueue::Item&)> ivuDropHandOver(IvuHost& host);
 // Each new lane-bus message the hub finds: its sender, to the assistant.
 void tellIvuHostOfLaneMessages(HubNeighbours& neighbours, IvuHost& host);
+
+// Each project's review-state word as the assistant's facts give it, for the
+// engine form's project list; any thread.
+std::function<std::map<std::string, std::string>()> ivuEngineStateWords(std::shared_ptr<IvuLiveContext> context);
 
 // Keeps the assistant's fact source on the reviews and watch roots the state
 // publishes, now and after each change.

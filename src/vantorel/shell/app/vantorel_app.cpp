@@ -13,7 +13,6 @@
 #include <memory>
 
 #include "ivukit-ui/console/window/ivu_orb_chat_popover.h"
-#include "ivuoutbound/providers/formservices/zephra_ai_live_form_services.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/symbol_icon.h"
 #include "qevkit/foundation/core/app_paths.h"
@@ -346,9 +345,7 @@ int runApplication(int argc, char** argv) {
     // The places the assistant names open through the findings' opening.
     ivuWindowParts.opener = ivuConsolePlaceOpener(appState, ivuContext, guiScheduler);
     // The engine form reads each project's review state from the same facts.
-    settingsContext.hosted.engineStateWords = [ivuContext] {
-        return ivuoutbound::ZephraAILiveFormServices::stateWords(ivuContext->factSheet(std::string()));
-    };
+    settingsContext.hosted.engineStateWords = ivuEngineStateWords(ivuContext);
     WorkerPool ivuWorkers(2);
     IvuConsoleAssembly ivuAssembly;
     QObject::connect(

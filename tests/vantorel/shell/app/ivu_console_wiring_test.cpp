@@ -262,4 +262,22 @@ TEST(IvuConsoleWiring, TheExplicitWordsFetchFromTheConfiguredTeamCloud) {
     }
 }
 
+TEST(IvuConsoleWiring, TheEngineFormReadsEachProjectsStateFromTheLiveFacts) {
+    hubtest::Hub hub;
+    const std::string root = hubtest::makeRoot("engine");
+    wiringRecord(root, "qev_e1", {{"HIGH", "A", "src/api.ts", 42}});
+    hub.configure([&](qevkit::QevConfig& c) { c.watchRoots = {root}; });
+    vantorel::AppState& state = hub.make();
+    const auto& paths = testsupport::TestEnv::current().paths;
+    auto context = std::make_shared<vantorel::IvuLiveContext>(paths.home, "dana");
+    const auto words = vantorel::ivuEngineStateWords(context);
+    EXPECT_TRUE(words().empty());  // nothing published yet
+    vantorel::feedIvuLiveContext(state, context);
+    wiringRefresh(state);
+    const std::map<std::string, std::string> read = words();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read.begin()->first, "engine");
+    EXPECT_FALSE(read.begin()->second.empty());
+}
+
 }  // namespace
