@@ -2,10 +2,9 @@
 // only when the explicit choice changes, and the voice's setup script looked
 // for afresh.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "ivukit/wording/explicit/ivu_explicit_corpus_sync.h"
-#include "support/ivu_orb_runtime.h"
+#include "support/ivu_console_parts.h"
 #include "vantorel/services/assistant/ivu_console.h"
 
 namespace {
@@ -30,15 +29,7 @@ struct ExplicitRig {
     std::unique_ptr<vantorel::IvuConsole> console;
 
     ExplicitRig() {
-        vantorel::IvuConsole::Parts parts;
-        parts.home = testsupport::TestEnv::current().home;
-        parts.assistantHome = fixture.folder;
-        parts.pid = ::getpid();
-        parts.clock = fixture.clock;
-        parts.scheduler = fixture.scheduler;
-        parts.worker = [](std::function<void()> task) { task(); };
-        parts.voice = std::shared_ptr<ivukit::IvuVoiceRuntime>(fixture.runtime.get(), [](ivukit::IvuVoiceRuntime*) {});
-        parts.switchboard = &board;
+        vantorel::IvuConsole::Parts parts = testsupport::ivuConsolePartsOver(fixture, board);
         parts.resourceFolder = testsupport::TestEnv::current().root + "/share/vantorel";
         console = std::make_unique<vantorel::IvuConsole>(std::move(parts));
     }
