@@ -102,11 +102,6 @@ void IvuSettingsForm::placePicker() {
     inputs.usePersona = [this](const std::string& id) { model_.update([id](IvuSettings& s) { s.personaId = id; }); };
     inputs.casting = casting_;
     inputs.setupScript = setupScript_;
-    // Installing the voice runs the setup script through the running assistant.
-    if (runtime_)
-        inputs.install = [runtime = runtime_](const std::string& script) {
-            runtime->installVoice(script, std::nullopt);
-        };
     inputs.placement = ivukit::IvuCastPlacement::settings;
     picker_ = new IvuCastPicker(palette_, std::move(inputs));
     layout_->insertWidget(1, picker_);

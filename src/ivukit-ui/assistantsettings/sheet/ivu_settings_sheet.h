@@ -63,10 +63,10 @@ private:
     Parts parts_;
     ivukit::IvuNameBlockModel name_;
     std::uint64_t subscription_ = 0;
-    std::uint64_t corpusSubscription_ = 0;
     QVBoxLayout* column_ = nullptr;
     QWidget* lead_ = nullptr;
     QWidget* blocks_ = nullptr;
+    std::uint64_t corpusSubscription_ = 0;
     std::string languageName_;
     // The outcome of the last forget, shown until the sheet closes.
     std::optional<std::string> speechNote_;

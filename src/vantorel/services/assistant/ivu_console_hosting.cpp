@@ -26,8 +26,9 @@ std::optional<std::string> IvuConsoleHosting::hostElsewhere() const {
 }
 
 std::optional<std::string> IvuConsoleHosting::setupScript() const {
-    if (setupScript_) return setupScript_;
-    return console_ ? console_->setupScript() : std::nullopt;
+    // A console that knows where the install's resources are looks afresh.
+    if (console_ && console_->parts().resourceFolder) return console_->setupScript();
+    return setupScript_;
 }
 
 ivukit::IvuMicReadiness IvuConsoleHosting::micReadiness() const {

@@ -17,8 +17,8 @@ class IvuConsole;
 class IvuConsoleHosting final : public ivukitui::IvuPanelHosting {
     Q_OBJECT
 public:
-    // `setupScript`: the local voice's setup script; none: the console's,
-    // looked for afresh on each read.
+    // `setupScript`: the local voice's setup script, for a console that does
+    // not know the install's resources; one that does looks afresh on each read.
     explicit IvuConsoleHosting(IvuConsole& console, std::optional<std::string> setupScript = std::nullopt,
                                QObject* parent = nullptr);
 

@@ -36,17 +36,6 @@ std::optional<std::string> compiledText(const char* key) {
     return found->get<std::string>();
 }
 
-// Keeps the running assistant's voice for as long as a form that writes
-// through it: the form may outlive the console at quit.
-class IvuFormVoiceHold final : public QObject {
-public:
-    IvuFormVoiceHold(std::shared_ptr<ivukit::IvuVoiceRuntime> voice, QObject* parent)
-        : QObject(parent), voice_(std::move(voice)) {}
-
-private:
-    std::shared_ptr<ivukit::IvuVoiceRuntime> voice_;
-};
-
 }  // namespace
 
 SettingsHosted hostedSettings(const SettingsHostingParts& parts) {
@@ -68,21 +57,18 @@ SettingsHosted hostedSettings(const SettingsHostingParts& parts) {
     };
     hosted.signalViews = &parts.signalViews;
     hosted.ivuForm = [state]() -> QWidget* {
-        // With the assistant running here the form writes through its voice
-        // and offers the voice's setup script; without it, it writes the file.
+        // No running assistant in this process yet: the form writes the file itself.
         const std::string& support = state->context().paths.supportFolder;
-        IvuConsole* console = IvuConsoleLauncher::process().shared();
         ivukitui::IvuSettingsForm::Parts form{
             ivukit::IvuFormPalette::standard(),
             {ivukit::IvuSettingsStore(ivukit::IvuSettingsStore::defaultDirectory(support)),
-             std::make_shared<const qevkit::SharedSettings>(qevkit::SharedSettings::inSupportFolder(support)),
-             console ? console->parts().voice.get() : nullptr, std::make_shared<DBusHistoryClears>(),
-             qevkit::QevConfigStore::writer()},
+             std::make_shared<const qevkit::SharedSettings>(qevkit::SharedSettings::inSupportFolder(support)), nullptr,
+             std::make_shared<DBusHistoryClears>(), qevkit::QevConfigStore::writer()},
             ivukit::IvuCasting::live(support),
-            console ? console->setupScript() : std::nullopt};
+            std::nullopt};
         auto* formView = new ivukitui::IvuSettingsForm(std::move(form));
+        IvuConsole* console = IvuConsoleLauncher::process().shared();
         if (!console) return formView;
-        new IvuFormVoiceHold(console->parts().voice, formView);
         // Below the form, while the console runs: which program speaks.
         auto* pane = new QWidget;
         auto* column = new QVBoxLayout(pane);

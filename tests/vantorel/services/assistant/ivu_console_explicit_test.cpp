@@ -6,6 +6,7 @@
 #include "ivukit/wording/explicit/ivu_explicit_corpus_sync.h"
 #include "support/ivu_console_parts.h"
 #include "vantorel/services/assistant/ivu_console.h"
+#include "vantorel/services/assistant/ivu_console_hosting.h"
 
 namespace {
 
@@ -89,8 +90,12 @@ TEST(IvuConsoleExplicit, TheSetupScriptIsLookedForOnEachRead) {
     std::filesystem::create_directories(script);  // a folder in its place is no script
     EXPECT_EQ(rig.console->setupScript(), std::nullopt);
     std::filesystem::remove(script);
+    // The panel views' host asks the console, not the path it was given.
+    vantorel::IvuConsoleHosting hosting(*rig.console, std::string("/elsewhere/setup.sh"));
+    EXPECT_EQ(hosting.setupScript(), std::nullopt);
     testsupport::writeFile(script, "#!/bin/bash\n");
     EXPECT_EQ(rig.console->setupScript(), script);
+    EXPECT_EQ(hosting.setupScript(), script);
 }
 
 }  // namespace
