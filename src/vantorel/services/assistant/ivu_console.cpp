@@ -1,7 +1,5 @@
 #include "vantorel/services/assistant/ivu_console.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <mutex>
 #include <string_view>
@@ -9,7 +7,6 @@
 #include "ivukit/brain/session/ivu_ask_session.h"
 #include "ivukit/voice/posture/ivu_mic_posture.h"
 #include "ivukit/voice/runtime/ivu_voice_runtime.h"
-#include "ivukit/wording/explicit/ivu_explicit_corpus_sync.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "vantorel/services/assistant/ivu_console_orb_panel.h"
 #include "vantorel/services/assistant/ivu_host.h"
@@ -63,15 +60,13 @@ IvuConsole::IvuConsole(Parts parts, QObject* parent)
       parts_(std::move(parts)),
       facts_(parts_.facts ? parts_.facts : std::make_shared<IvuConsoleFactsBox>()),
       context_(std::make_shared<IvuConsoleContext>(parts_.context, facts_)),
-      session_(std::make_shared<SessionBox>(parts_)),
-      explicitWords_(parts_.explicitWords ? parts_.explicitWords : std::make_shared<ivukit::IvuExplicitCorpus>()),
-      explicitSync_(std::make_unique<ivukit::IvuExplicitCorpusSync>(*explicitWords_)) {}
+      session_(std::make_shared<SessionBox>(parts_)) {}
 
 IvuConsole::~IvuConsole() {
-    if (explicitWatch_ && parts_.voice) parts_.voice->stopSettingsChanges(*explicitWatch_);
     orbPanel_.reset();
     if (nextTick_) parts_.scheduler->cancel(*nextTick_);
     if (target_) switchboard().install(nullptr);
+    if (explicitWatch_ && parts_.voice) parts_.voice->stopSettingsChanges(*explicitWatch_);
 }
 
 ivukit::IvuSwitchboard& IvuConsole::switchboard() {
@@ -200,14 +195,6 @@ void IvuConsole::followExplicitChoice() {
         self->explicitSeen_ = settings.explicitLanguage;
         self->explicitSync_->reconcile(settings.explicitLanguage, false);
     });
-}
-
-std::optional<std::string> IvuConsole::setupScript() const {
-    if (!parts_.resourceFolder || parts_.resourceFolder->empty()) return std::nullopt;
-    const std::string script = *parts_.resourceFolder + "/ivu-voice/setup.sh";
-    struct stat found {};
-    if (::stat(script.c_str(), &found) != 0 || !S_ISREG(found.st_mode)) return std::nullopt;
-    return script;
 }
 
 void IvuConsole::receive(const ivukit::IvuDrop& drop, std::function<void()> done) {

@@ -24,8 +24,6 @@ class IvuAskSession;
 class IvuListenerSlot;
 class IvuMicPosture;
 class IvuVoiceRuntime;
-class IvuExplicitCorpus;
-class IvuExplicitCorpusSync;
 }  // namespace ivukit
 
 namespace vantorel {
@@ -60,6 +58,9 @@ public:
         std::shared_ptr<ivukit::IvuContextProviding> context;
         // Where the attached state's facts go; none: a box of the console's own.
         std::shared_ptr<IvuConsoleFactsBox> facts;
+        // The explicit word list the assistant's replies draw on; none: a
+        // list of the console's own.
+        std::shared_ptr<ivukit::IvuExplicitCorpus> explicitWords;
         // The voice, ask session and microphone posture; each may be none
         // (a console without a voice speaks nothing).
         std::shared_ptr<ivukit::IvuVoiceRuntime> voice;
@@ -72,12 +73,6 @@ public:
         std::optional<ivukit::IvuHotKeyService> orbHotKeys;
         // Where the console's target is installed; none: the process's `IvuHost`.
         ivukit::IvuSwitchboard* switchboard = nullptr;
-        // The explicit word list the assistant's replies draw on; none: a
-        // list of the console's own.
-        std::shared_ptr<ivukit::IvuExplicitCorpus> explicitWords;
-        // The installed resources (`<prefix>/share/vantorel`); none: no
-        // voice setup script.
-        std::optional<std::string> resourceFolder;
     };
 
     explicit IvuConsole(Parts parts, QObject* parent = nullptr);
@@ -95,9 +90,6 @@ public:
     // the user's choice; the cloud fetch is installed at attachment.
     ivukit::IvuExplicitCorpus& explicitWords() const { return *explicitWords_; }
     ivukit::IvuExplicitCorpusSync& explicitSync() const { return *explicitSync_; }
-    // The local voice's setup script, looked for afresh on each call: none
-    // while the install lacks it.
-    std::optional<std::string> setupScript() const;
     // Makes the chat shown at the orb; none (or a maker that makes nothing):
     // the orb's chat summons the assistant window.
     void setOrbChat(std::function<QWidget*()> make) { orbChat_ = std::move(make); }
@@ -138,13 +130,15 @@ private:
     IvuConsoleAttachment attachment_;
     bool started_ = false;
     bool attached_ = false;
+    std::shared_ptr<ivukit::IvuExplicitCorpus> explicitWords_ =
+        parts_.explicitWords ? parts_.explicitWords : std::make_shared<ivukit::IvuExplicitCorpus>();
+    std::unique_ptr<ivukit::IvuExplicitCorpusSync> explicitSync_ =
+        std::make_unique<ivukit::IvuExplicitCorpusSync>(*explicitWords_);
+    std::optional<std::uint64_t> explicitWatch_;
+    std::optional<bool> explicitSeen_;
     std::optional<qevkit::Scheduler::TaskId> nextTick_;
     std::unique_ptr<IvuConsoleOrbPanel> orbPanel_;
     std::function<QWidget*()> orbChat_;
-    std::shared_ptr<ivukit::IvuExplicitCorpus> explicitWords_;
-    std::unique_ptr<ivukit::IvuExplicitCorpusSync> explicitSync_;
-    std::optional<std::uint64_t> explicitWatch_;
-    std::optional<bool> explicitSeen_;
 
     ivukit::IvuSwitchboard& switchboard();
     void scheduleLoop();

@@ -168,13 +168,12 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     parts.worker = inputs.worker;
     parts.context = inputs.context;
     parts.facts = facts;
+    parts.explicitWords = explicitWords;
     parts.voice = runtime;
     parts.ask = session;
     parts.posture = posture;
     parts.slot = slot;
     parts.orbHotKeys = held->hotKeys->service();
-    parts.explicitWords = explicitWords;
-    parts.resourceFolder = resources;
     made.console = std::make_unique<IvuConsole>(std::move(parts));
     QPointer<IvuConsole> console(made.console.get());
     *consoleBox = console;

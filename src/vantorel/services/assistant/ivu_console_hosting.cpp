@@ -25,12 +25,6 @@ std::optional<std::string> IvuConsoleHosting::hostElsewhere() const {
     return console_ ? console_->state().hostElsewhere() : std::nullopt;
 }
 
-std::optional<std::string> IvuConsoleHosting::setupScript() const {
-    // A console that knows where the install's resources are looks afresh.
-    if (console_ && console_->parts().resourceFolder) return console_->setupScript();
-    return setupScript_;
-}
-
 ivukit::IvuMicReadiness IvuConsoleHosting::micReadiness() const {
     return console_ ? console_->state().micReadiness() : ivukit::IvuMicReadiness::needsSignedBuild;
 }

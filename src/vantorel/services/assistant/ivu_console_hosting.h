@@ -17,8 +17,7 @@ class IvuConsole;
 class IvuConsoleHosting final : public ivukitui::IvuPanelHosting {
     Q_OBJECT
 public:
-    // `setupScript`: the local voice's setup script, for a console that does
-    // not know the install's resources; one that does looks afresh on each read.
+    // `setupScript`: the local voice's setup script, when the install has it.
     explicit IvuConsoleHosting(IvuConsole& console, std::optional<std::string> setupScript = std::nullopt,
                                QObject* parent = nullptr);
 
@@ -28,7 +27,7 @@ public:
     std::optional<std::string> micError() const override;
     bool showingMicConsent() const override;
     void setShowingMicConsent(bool showing) override;
-    std::optional<std::string> setupScript() const override;
+    std::optional<std::string> setupScript() const override { return setupScript_; }
     // The console's posture; only asked of a console that has a voice.
     ivukit::IvuMicPosture& posture() const override;
 

@@ -1,12 +1,10 @@
 // The console's explicit word list: installed at attachment, settled again
-// only when the explicit choice changes, and the voice's setup script looked
-// for afresh.
+// only when the explicit choice changes.
 #include <gtest/gtest.h>
 
 #include "ivukit/wording/explicit/ivu_explicit_corpus_sync.h"
 #include "support/ivu_console_parts.h"
 #include "vantorel/services/assistant/ivu_console.h"
-#include "vantorel/services/assistant/ivu_console_hosting.h"
 
 namespace {
 
@@ -31,7 +29,6 @@ struct ExplicitRig {
 
     ExplicitRig() {
         vantorel::IvuConsole::Parts parts = testsupport::ivuConsolePartsOver(fixture, board);
-        parts.resourceFolder = testsupport::TestEnv::current().root + "/share/vantorel";
         console = std::make_unique<vantorel::IvuConsole>(std::move(parts));
     }
     void choose(std::optional<bool> chosen) {
@@ -81,21 +78,6 @@ TEST(IvuConsoleExplicit, WithoutAnAttachmentTheWordsHaveNoChannel) {
     rig.choose(true);
     EXPECT_EQ(rig.console->explicitSync().state().kind, K::noChannel);
     EXPECT_FALSE(rig.console->explicitWords().adopted());
-}
-
-TEST(IvuConsoleExplicit, TheSetupScriptIsLookedForOnEachRead) {
-    ExplicitRig rig;
-    EXPECT_EQ(rig.console->setupScript(), std::nullopt);
-    const std::string script = testsupport::TestEnv::current().root + "/share/vantorel/ivu-voice/setup.sh";
-    std::filesystem::create_directories(script);  // a folder in its place is no script
-    EXPECT_EQ(rig.console->setupScript(), std::nullopt);
-    std::filesystem::remove(script);
-    // The panel views' host asks the console, not the path it was given.
-    vantorel::IvuConsoleHosting hosting(*rig.console, std::string("/elsewhere/setup.sh"));
-    EXPECT_EQ(hosting.setupScript(), std::nullopt);
-    testsupport::writeFile(script, "#!/bin/bash\n");
-    EXPECT_EQ(rig.console->setupScript(), script);
-    EXPECT_EQ(hosting.setupScript(), script);
 }
 
 }  // namespace
