@@ -62,6 +62,9 @@ public:
     // Each change of `state`, told after it happened; the id stops it.
     std::uint64_t onChange(std::function<void(const State&)> listener);
     void stopChanges(std::uint64_t id);
+    // Expires with the synchroniser: a listener that may outlive it checks
+    // this before it stops listening.
+    std::weak_ptr<const void> lifetime() const { return alive_; }
 
     // The settings screen's line for a state ("qev.ivu.explicit.state.*"); none when off.
     static std::optional<std::string> line(const State& state);

@@ -340,6 +340,15 @@ TEST(IvuSettingsSheetWidget, TheStateLineFollowsAFetchThatEndsWhileTheSheetIsOpe
     sync.reconcile(false, false);
 }
 
+TEST(IvuSettingsSheetWidget, ASheetOutlivingItsSynchroniserClosesQuietly) {
+    ivukit::IvuExplicitCorpus words;
+    auto sync = std::make_unique<ivukit::IvuExplicitCorpusSync>(words);
+    SheetHarness h("explicit-gone", {}, {}, {}, sync.get());
+    sync.reset();  // the console went first, as at quit
+    h.sheet.reset();
+    SUCCEED();
+}
+
 class IvuSettingsSheetRenderTest : public ::testing::TestWithParam<qevkit::Appearance> {
 protected:
     void TearDown() override { qevkitui::ActiveAppearance::shared().setForced(std::nullopt); }
