@@ -179,12 +179,20 @@ IvuSettingsSheet::IvuSettingsSheet(Parts parts, QWidget* parent)
     footLine->addWidget(done);
     page->addWidget(foot);
 
+    // The download's state line follows the synchroniser, also when a fetch
+    // started elsewhere ends while the sheet is open.
+    if (parts_.corpus) {
+        corpusSubscription_ = parts_.corpus->onChange([this](const auto&) { rebuild(); });
+        corpusLifetime_ = parts_.corpus->lifetime();
+    }
+
     subscription_ = parts_.live.settingsChanges([this](const IvuSettings&) { rebuild(); });
     if (parts_.length) parts_.length->setListener([this] { rebuild(); });
     rebuild();
 }
 
 IvuSettingsSheet::~IvuSettingsSheet() {
+    if (parts_.corpus && !corpusLifetime_.expired()) parts_.corpus->stopChanges(corpusSubscription_);
     parts_.live.stopSettingsChanges(subscription_);
     if (parts_.length) parts_.length->setListener({});
 }

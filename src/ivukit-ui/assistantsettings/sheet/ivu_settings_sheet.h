@@ -71,6 +71,8 @@ private:
     QVBoxLayout* column_ = nullptr;
     QWidget* lead_ = nullptr;
     QWidget* blocks_ = nullptr;
+    std::uint64_t corpusSubscription_ = 0;
+    std::weak_ptr<const void> corpusLifetime_;  // the synchroniser may go first
     std::string languageName_;
     // The outcome of the last forget, shown until the sheet closes.
     std::optional<std::string> speechNote_;

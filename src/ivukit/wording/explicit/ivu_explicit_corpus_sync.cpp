@@ -10,9 +10,26 @@ void IvuExplicitCorpusSync::install(std::shared_ptr<IvuExplicitCorpusFetching> f
     vault_ = std::move(vault);
 }
 
+std::uint64_t IvuExplicitCorpusSync::onChange(std::function<void(const State&)> listener) {
+    const std::uint64_t id = ++nextListener_;
+    listeners_.emplace(id, std::move(listener));
+    return id;
+}
+
+void IvuExplicitCorpusSync::stopChanges(std::uint64_t id) { listeners_.erase(id); }
+
+void IvuExplicitCorpusSync::setState(State state) {
+    if (state == state_) return;
+    state_ = state;
+    // A listener may stop listening while it is told.
+    const auto listeners = listeners_;
+    for (const auto& [id, listener] : listeners)
+        if (listeners_.contains(id) && listener) listener(state_);
+}
+
 void IvuExplicitCorpusSync::fail(State::Kind kind) {
     corpus_.adopt(std::nullopt);
-    state_ = {kind, 0};
+    setState({kind, 0});
 }
 
 void IvuExplicitCorpusSync::reconcile(std::optional<bool> chosen, bool userAction) {
@@ -24,7 +41,7 @@ void IvuExplicitCorpusSync::reconcile(std::optional<bool> chosen, bool userActio
         lazyAsked_ = false;
         corpus_.adopt(std::nullopt);
         if (vault_ && (userAction || vault_->exists())) (void)vault_->forget();
-        state_ = {K::off, 0};
+        setState({K::off, 0});
         return;
     }
     if (state_.kind == K::ready && corpus_.adopted()) return;
@@ -33,7 +50,7 @@ void IvuExplicitCorpusSync::reconcile(std::optional<bool> chosen, bool userActio
         if (auto* payload = std::get_if<IvuExplicitCorpusPayload>(&reading)) {
             const std::size_t words = payload->wordCount();
             corpus_.adopt(std::move(*payload));
-            state_ = {K::ready, words};
+            setState({K::ready, words});
             return;
         }
     }
@@ -41,7 +58,7 @@ void IvuExplicitCorpusSync::reconcile(std::optional<bool> chosen, bool userActio
         fail(K::noChannel);
         return;
     }
-    state_ = {K::fetching, 0};
+    setState({K::fetching, 0});
     std::weak_ptr<bool> alive = alive_;
     fetcher_->fetchCorpus([this, alive, generation](IvuExplicitCorpusFetch fetched) {
         if (alive.expired() || generation != generation_) return;
@@ -57,7 +74,7 @@ void IvuExplicitCorpusSync::reconcile(std::optional<bool> chosen, bool userActio
                 }
                 const std::size_t words = payload->wordCount();
                 corpus_.adopt(std::move(*payload));
-                state_ = {K::ready, words};
+                setState({K::ready, words});
                 return;
             }
             case IvuExplicitCorpusFetch::Kind::refused: fail(K::refused); return;

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +59,12 @@ public:
     void retry() { reconcile(true, true); }
     // Chosen but nothing adopted: one fetch between two turn-offs.
     void wantCorpus();
+    // Each change of `state`, told after it happened; the id stops it.
+    std::uint64_t onChange(std::function<void(const State&)> listener);
+    void stopChanges(std::uint64_t id);
+    // Expires with the synchroniser: a listener that may outlive it checks
+    // this before it stops listening.
+    std::weak_ptr<const void> lifetime() const { return alive_; }
 
     // The settings screen's line for a state ("qev.ivu.explicit.state.*"); none when off.
     static std::optional<std::string> line(const State& state);
@@ -64,6 +72,7 @@ public:
 
 private:
     void fail(State::Kind kind);
+    void setState(State state);
 
     IvuExplicitCorpus& corpus_;
     State state_;
@@ -71,6 +80,8 @@ private:
     std::optional<IvuExplicitCorpusVault> vault_;
     std::uint64_t generation_ = 0;
     bool lazyAsked_ = false;
+    std::map<std::uint64_t, std::function<void(const State&)>> listeners_;
+    std::uint64_t nextListener_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

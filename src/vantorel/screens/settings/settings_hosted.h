@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,9 @@ struct SettingsHosted {
     SignalsViewBinding* signalViews = nullptr;
     // The assistant tab's settings form, made each time the tab is shown.
     std::function<QWidget*()> ivuForm;
+    // Each project's review-state word from the assistant's facts, for the
+    // engine form; off the GUI thread. None: the projects read no state.
+    std::function<std::map<std::string, std::string>()> engineStateWords;
     std::optional<TeamCloudServices> teamCloud;
     // Opens the team cloud console at a tab in the browser.
     std::function<void(const std::string& tab)> openConsole;

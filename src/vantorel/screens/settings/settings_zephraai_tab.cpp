@@ -67,6 +67,7 @@ QWidget* makeSettingsZephraAITab(SettingsTabParts parts) {
     };
     in.config = [&state] { return state.configuration().qevConfig(); };
     in.donePage = ivuoutbound::ZephraAIWebBrowser::donePageText();
+    in.stateWords = parts.context.hosted.engineStateWords;
 
     auto* form = new ivukitui::ZephraAIEngineForm(
         ivukit::IvuFormPalette::standard(),

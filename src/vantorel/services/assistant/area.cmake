@@ -6,4 +6,5 @@ vantorel_area(QT DEPS vantorel_services_scheduling vantorel_services_voice vanto
               ivukit_brain_context ivukit_facts_sheet ivukit_facts_model ivukit_personas_narration
               ivuoutbound_http ivuoutbound_providers_host
               qevkit_foundation_discovery qevkit_findings_places qevkit_review_records qevkit_notifications_queue
-              qevkit_shared_settings qevkit_review_seats qevkit_foundation_core qevkit_foundation_l10n ivukit_daybrief_brief)
+              qevkit_shared_settings qevkit_review_seats qevkit_foundation_core qevkit_foundation_l10n ivukit_daybrief_brief
+              ivukit_wording_explicit ivukit_wording_speech ivukit_chat_places)

@@ -66,6 +66,7 @@ IvuConsole::~IvuConsole() {
     orbPanel_.reset();
     if (nextTick_) parts_.scheduler->cancel(*nextTick_);
     if (target_) switchboard().install(nullptr);
+    if (explicitWatch_ && parts_.voice) parts_.voice->stopSettingsChanges(*explicitWatch_);
 }
 
 ivukit::IvuSwitchboard& IvuConsole::switchboard() {
@@ -178,6 +179,22 @@ void IvuConsole::attach(IvuConsoleAttachment attachment) {
         };
     }
     facts_->install(attachment_.consoleFacts);
+    const std::optional<bool> chosen = parts_.voice ? parts_.voice->settings().explicitLanguage : std::nullopt;
+    if (attachment_.installExplicitCorpus) attachment_.installExplicitCorpus(*explicitSync_, chosen);
+    followExplicitChoice();
+}
+
+void IvuConsole::followExplicitChoice() {
+    if (!parts_.voice || explicitWatch_) return;
+    // Only a change of the explicit choice reaches the synchroniser: the
+    // value as it is now, and saves of other settings, do not.
+    explicitSeen_ = parts_.voice->settings().explicitLanguage;
+    QPointer<IvuConsole> self(this);
+    explicitWatch_ = parts_.voice->settingsChanges([self](const ivukit::IvuSettings& settings) {
+        if (!self || settings.explicitLanguage == self->explicitSeen_) return;
+        self->explicitSeen_ = settings.explicitLanguage;
+        self->explicitSync_->reconcile(settings.explicitLanguage, false);
+    });
 }
 
 void IvuConsole::receive(const ivukit::IvuDrop& drop, std::function<void()> done) {

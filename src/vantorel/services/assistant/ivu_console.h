@@ -58,6 +58,9 @@ public:
         std::shared_ptr<ivukit::IvuContextProviding> context;
         // Where the attached state's facts go; none: a box of the console's own.
         std::shared_ptr<IvuConsoleFactsBox> facts;
+        // The explicit word list the assistant's replies draw on; none: a
+        // list of the console's own.
+        std::shared_ptr<ivukit::IvuExplicitCorpus> explicitWords;
         // The voice, ask session and microphone posture; each may be none
         // (a console without a voice speaks nothing).
         std::shared_ptr<ivukit::IvuVoiceRuntime> voice;
@@ -83,6 +86,10 @@ public:
     // The floating orb, made by `start` after the first tick; none before,
     // and in a console without a voice or hot keys.
     IvuConsoleOrbPanel* orbPanel() const { return orbPanel_.get(); }
+    // The explicit word list and the synchroniser that keeps it in step with
+    // the user's choice; the cloud fetch is installed at attachment.
+    ivukit::IvuExplicitCorpus& explicitWords() const { return *explicitWords_; }
+    ivukit::IvuExplicitCorpusSync& explicitSync() const { return *explicitSync_; }
     // Makes the chat shown at the orb; none (or a maker that makes nothing):
     // the orb's chat summons the assistant window.
     void setOrbChat(std::function<QWidget*()> make) { orbChat_ = std::move(make); }
@@ -123,6 +130,12 @@ private:
     IvuConsoleAttachment attachment_;
     bool started_ = false;
     bool attached_ = false;
+    std::shared_ptr<ivukit::IvuExplicitCorpus> explicitWords_ =
+        parts_.explicitWords ? parts_.explicitWords : std::make_shared<ivukit::IvuExplicitCorpus>();
+    std::unique_ptr<ivukit::IvuExplicitCorpusSync> explicitSync_ =
+        std::make_unique<ivukit::IvuExplicitCorpusSync>(*explicitWords_);
+    std::optional<std::uint64_t> explicitWatch_;
+    std::optional<bool> explicitSeen_;
     std::optional<qevkit::Scheduler::TaskId> nextTick_;
     std::unique_ptr<IvuConsoleOrbPanel> orbPanel_;
     std::function<QWidget*()> orbChat_;
@@ -133,6 +146,7 @@ private:
     void applyRole(const ivukit::IvuHostSession::Role& role);
     void receive(const ivukit::IvuDrop& drop, std::function<void()> done);
     void announceLane(const std::string& sender);
+    void followExplicitChoice();
 };
 
 // Launches the one console of the process and attaches the application's

@@ -10,6 +10,8 @@
 #include "ivukit/voice/casting/ivu_casting.h"
 #include "ivukit/voice/posture/ivu_mic_posture.h"
 #include "ivukit/voice/sidecar/ivu_sidecar_install.h"
+#include "ivukit/wording/explicit/ivu_explicit_corpus_sync.h"
+#include "ivukit/wording/speech/ivu_slang_library.h"
 #include "ivuoutbound/http/ivu_local_model_transport.h"
 #include "ivuoutbound/providers/host/zephra_ai_ivu_host.h"
 #include "qevkit/foundation/l10n/english_floor.h"
@@ -113,7 +115,22 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     ask.worker = inputs.worker;
     ask.now = [] { return std::chrono::system_clock::now(); };
     ask.language = [] { return qevkit::L10n::shared().locale(); };
-    ask.patterns = std::make_shared<const ivukit::IvuSpeechPatterns::Hooks>(assistantHome);
+    // The explicit word list the replies draw on belongs to the console; a
+    // reply that finds it empty asks the console's synchroniser, on the GUI
+    // thread, for the words.
+    const std::string resources = inputs.installPrefix + "/share/vantorel";
+    auto explicitWords = std::make_shared<ivukit::IvuExplicitCorpus>();
+    explicitWords->slangDirectory = ivukit::IvuSlangLibrary::inResources(resources);
+    auto consoleBox = std::make_shared<QPointer<IvuConsole>>();
+    std::weak_ptr<qevkit::Scheduler> gui = inputs.scheduler;
+    ivukit::IvuSpeechPatterns::Hooks hooks(assistantHome);
+    hooks.voice = std::make_shared<const ivukit::IvuExplicitVoice>(*explicitWords, [gui, consoleBox] {
+        if (auto scheduler = gui.lock())
+            scheduler->post([consoleBox] {
+                if (IvuConsole* console = *consoleBox) console->explicitSync().wantCorpus();
+            });
+    });
+    ask.patterns = std::make_shared<const ivukit::IvuSpeechPatterns::Hooks>(std::move(hooks));
     auto session = std::make_shared<ivukit::IvuAskSession>(std::move(ask));
     std::weak_ptr<ivukit::IvuAskSession> weakSession = session;
     session->onThinking = [weakRuntime](bool thinking) {
@@ -151,6 +168,7 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     parts.worker = inputs.worker;
     parts.context = inputs.context;
     parts.facts = facts;
+    parts.explicitWords = explicitWords;
     parts.voice = runtime;
     parts.ask = session;
     parts.posture = posture;
@@ -158,6 +176,7 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     parts.orbHotKeys = held->hotKeys->service();
     made.console = std::make_unique<IvuConsole>(std::move(parts));
     QPointer<IvuConsole> console(made.console.get());
+    *consoleBox = console;
     held->releaseHeard = held->release->observe([console] {
         if (console) console->releaseRequested();
     });

@@ -5,6 +5,7 @@
 
 #include "ivukit/facts/sheet/ivu_fact_sheet.h"
 #include "ivukit/personas/narration/ivu_plain_renderer.h"
+#include "ivukit/wording/explicit/ivu_explicit_corpus_sync.h"
 
 namespace vantorel {
 
@@ -23,8 +24,12 @@ struct IvuConsoleAttachment {
     std::function<std::optional<ivukit::IvuFactSheet::Console>()> consoleFacts;
     // The plain explanation of a review's worst finding, by the review's id.
     // GUI thread; answers on the GUI thread, possibly later.
-    std::function<void(const std::string& key, std::function<void(std::optional<ivukit::IvuPlainFacts>)> answer)>
-        plainLookup;
+    using PlainLookup =
+        std::function<void(const std::string& key, std::function<void(std::optional<ivukit::IvuPlainFacts>)> answer)>;
+    PlainLookup plainLookup;
+    // Gives the console's explicit-word synchroniser its fetcher and sealed
+    // file, then settles it with the user's stored choice; GUI thread.
+    std::function<void(ivukit::IvuExplicitCorpusSync& sync, std::optional<bool> chosen)> installExplicitCorpus;
 };
 
 }  // namespace vantorel

@@ -15,6 +15,11 @@ void IvuLiveContext::publish(Snapshot snapshot) {
     }
 }
 
+IvuLiveContext::Snapshot IvuLiveContext::snapshot() const {
+    std::lock_guard guard(mutex_);
+    return snapshot_;
+}
+
 ivukit::IvuFactSheet IvuLiveContext::factSheet(const std::string&) {
     Snapshot snapshot;
     {

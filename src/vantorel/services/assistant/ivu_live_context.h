@@ -25,6 +25,8 @@ public:
     // Any thread.
     void publish(Snapshot snapshot);
     ivukit::IvuFactSheet factSheet(const std::string& question) override;
+    // What was last published; any thread.
+    Snapshot snapshot() const;
 
 private:
     std::string home_;

@@ -343,6 +343,10 @@ int runApplication(int argc, char** argv) {
     IvuConsoleLauncher::process().offer(&appState,
                                         [&] { return ivuConsoleAttachment(appState, [&] { window.bringForward(); }); });
     const std::shared_ptr<qevkit::Scheduler> guiScheduler(&scheduler, [](qevkit::Scheduler*) {});
+    // The places the assistant names open through the findings' opening.
+    ivuWindowParts.opener = ivuConsolePlaceOpener(appState, ivuContext, guiScheduler);
+    // The engine form reads each project's review state from the same facts.
+    settingsContext.hosted.engineStateWords = ivuEngineStateWords(ivuContext);
     WorkerPool ivuWorkers(2);
     IvuConsoleAssembly ivuAssembly;
     QObject::connect(

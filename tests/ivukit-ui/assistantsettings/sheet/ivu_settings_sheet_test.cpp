@@ -345,6 +345,47 @@ TEST(IvuSettingsSheetWidget, ExplicitLanguageShowsWhereTheWordsStandAndTriesAgai
     EXPECT_EQ(h.find("ivu-settings-explicit-state"), nullptr);
 }
 
+// A team cloud that answers only when the test says so.
+class SheetLateFetcher final : public ivukit::IvuExplicitCorpusFetching {
+public:
+    std::function<void(ivukit::IvuExplicitCorpusFetch)> waiting;
+    void fetchCorpus(std::function<void(ivukit::IvuExplicitCorpusFetch)> done) override { waiting = std::move(done); }
+};
+
+TEST(IvuSettingsSheetWidget, TheStateLineFollowsAFetchThatEndsWhileTheSheetIsOpen) {
+    ivukit::IvuExplicitCorpus words;
+    ivukit::IvuExplicitCorpusSync sync(words);
+    auto fetcher = std::make_shared<SheetLateFetcher>();
+    sync.install(fetcher, ivukit::IvuExplicitCorpusVault(SheetHarness::folder("explicit-late") + "/sealed",
+                                                         std::make_shared<SheetNoKeyring>()));
+    ivukit::IvuSettings chosen;
+    chosen.explicitLanguage = true;
+    SheetHarness h("explicit-late", {}, {}, chosen, &sync);
+    ASSERT_TRUE(fetcher->waiting);
+    const QString fetching = h.find<QLabel>("ivu-settings-explicit-state")->text();
+    EXPECT_EQ(h.find("ivu-settings-explicit-retry"), nullptr);
+    // The answer comes from the synchroniser alone; the sheet did nothing.
+    fetcher->waiting({ivukit::IvuExplicitCorpusFetch::Kind::refused, {}, 403});
+    sheetSettle();
+    ASSERT_NE(h.find<QLabel>("ivu-settings-explicit-state"), nullptr);
+    EXPECT_NE(h.find<QLabel>("ivu-settings-explicit-state")->text(), fetching);
+    EXPECT_EQ(h.find<QLabel>("ivu-settings-explicit-state")->text().toStdString(),
+              *ivukit::IvuExplicitCorpusSync::line({ivukit::IvuExplicitCorpusSync::State::Kind::refused, 0}));
+    EXPECT_NE(h.find("ivu-settings-explicit-retry"), nullptr);
+    // A sheet that closed hears nothing more.
+    h.sheet.reset();
+    sync.reconcile(false, false);
+}
+
+TEST(IvuSettingsSheetWidget, ASheetOutlivingItsSynchroniserClosesQuietly) {
+    ivukit::IvuExplicitCorpus words;
+    auto sync = std::make_unique<ivukit::IvuExplicitCorpusSync>(words);
+    SheetHarness h("explicit-gone", {}, {}, {}, sync.get());
+    sync.reset();  // the console went first, as at quit
+    h.sheet.reset();
+    SUCCEED();
+}
+
 class IvuSettingsSheetRenderTest : public ::testing::TestWithParam<qevkit::Appearance> {
 protected:
     void TearDown() override { qevkitui::ActiveAppearance::shared().setForced(std::nullopt); }

@@ -2,7 +2,7 @@
 #include <unistd.h>
 
 #include "ivukit-ui/orb/panel/ivu_orb_panel_controller.h"
-#include "support/ivu_orb_runtime.h"
+#include "support/ivu_console_parts.h"
 #include "vantorel/services/assistant/ivu_console.h"
 #include "vantorel/services/assistant/ivu_console_orb_panel.h"
 
@@ -42,17 +42,9 @@ TEST(IvuConsoleOrb, MadeAtStartAndShownWithTheFleetKind) {
     int registered = 0;
     auto context = std::make_shared<OrbFleetContext>();
     ivukit::IvuSwitchboard board(fixture.scheduler);
-    vantorel::IvuConsole::Parts parts;
-    parts.home = testsupport::TestEnv::current().home;
-    parts.assistantHome = fixture.folder;
-    parts.pid = ::getpid();
-    parts.clock = fixture.clock;
-    parts.scheduler = fixture.scheduler;
-    parts.worker = [](std::function<void()> task) { task(); };
+    vantorel::IvuConsole::Parts parts = testsupport::ivuConsolePartsOver(fixture, board);
     parts.context = context;
-    parts.voice = std::shared_ptr<ivukit::IvuVoiceRuntime>(fixture.runtime.get(), [](ivukit::IvuVoiceRuntime*) {});
     parts.orbHotKeys = orbTestKeys(registered);
-    parts.switchboard = &board;
     vantorel::IvuConsole console(std::move(parts));
     EXPECT_EQ(console.orbPanel(), nullptr);
     console.start();

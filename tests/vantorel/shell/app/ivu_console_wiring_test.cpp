@@ -7,12 +7,18 @@
 
 #include "ivukit/brain/session/ivu_ask_session.h"
 #include "ivukit/facts/model/ivu_response_length_source.h"
+#include "ivukit/wording/explicit/ivu_explicit_corpus_sync.h"
+#include "qevkit/foundation/keychain/keychain.h"
 #include "qevkit/foundation/l10n/english_floor.h"
+#include "qevkit/foundation/settings/shared_watch_list.h"
 #include "qevkit/lanes/bus/lane_bus.h"
+#include "qevkit/review/records/qev_plain_explanation_source.h"
 #include "support/hub/hub_test_support.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/services/assistant/ivu_console.h"
+#include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
+#include "vantorel/state/reviews/reviews_state.h"
 
 namespace {
 
@@ -28,6 +34,44 @@ struct WiringHeard final : ivukit::IvuHostTarget {
         done();
     }
 };
+
+struct WiringFinding {
+    std::string severity;
+    std::string title;
+    std::string file;
+    int line = 0;
+};
+
+// <root>/.qev/findings/<id>.json as the review worker writes it, one seat
+// holding the findings.
+void wiringRecord(const std::string& root, const std::string& id, const std::vector<WiringFinding>& findings) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const WiringFinding& f : findings)
+        list.push_back({{"severity", f.severity}, {"title", f.title}, {"file", f.file}, {"line", f.line}});
+    nlohmann::json members = nlohmann::json::object();
+    for (const char* seat : {"zizev", "echo", "zen", "obsidian"})
+        members[seat] = {{"ran", true}, {"verdict", "PASS"}, {"summary", ""}, {"findings", nlohmann::json::array()}};
+    members["zizev"]["findings"] = list;
+    nlohmann::json json = {{"id", id},
+                           {"created_at", "2025-03-01T10:00:00Z"},
+                           {"project", {{"id", "Parser"}, {"display_name", "Parser"}, {"repo_root", root}}},
+                           {"scope", "last-work"},
+                           {"headline", "QEV · review"},
+                           {"panel",
+                            {{"complete", true},
+                             {"expected", 4},
+                             {"failReasons", nlohmann::json::array()},
+                             {"ran", {"echo", "obsidian", "zen", "zizev"}},
+                             {"failed", nlohmann::json::array()}}},
+                           {"members", members}};
+    testsupport::writeFile(root + "/.qev/findings/" + id + ".json", json.dump(2));
+}
+
+void wiringRefresh(vantorel::AppState& state) {
+    bool done = false;
+    state.refreshQev([&] { done = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return done; }));
+}
 
 void wiringReadLanes(vantorel::AppState& state) {
     bool done = false;
@@ -102,6 +146,138 @@ TEST(IvuConsoleWiring, AnIntentForDecisionsSelectsThatRoute) {
     // A name that is not a route opens nothing.
     ask->onOpen("settings");
     EXPECT_EQ(broughtForward, 1);
+}
+
+TEST(IvuConsoleWiring, ASpokenNoticeCarriesItsWorstFindingsPlainExplanation) {
+    hubtest::Hub hub;
+    const std::string root = hubtest::makeRoot("plain");
+    wiringRecord(root, "qev_p1",
+                 {{"LOW", "Naming", "src/a.c", 1},
+                  {"HIGH", "Unchecked index", "src/parse.c", 42},
+                  {"LOW", "Spacing", "src/b.c", 2}});
+    wiringRecord(root, "qev_p2", {});
+    hub.configure([&](qevkit::QevConfig& c) { c.watchRoots = {root}; });
+    vantorel::AppState& state = hub.make();
+    wiringRefresh(state);
+    const auto lookup = vantorel::ivuPlainLookup(state);
+    const auto ask = [&](const std::string& key) {
+        std::optional<std::optional<ivukit::IvuPlainFacts>> got;
+        lookup(key, [&](std::optional<ivukit::IvuPlainFacts> facts) { got = std::move(facts); });
+        EXPECT_TRUE(hubtest::waitUntil([&] { return got.has_value(); })) << key;
+        return got.value_or(std::nullopt);
+    };
+    // No review of that id, a review without findings, a review whose sidecar is missing.
+    EXPECT_EQ(ask("qev_none"), std::nullopt);
+    EXPECT_EQ(ask("qev_p2"), std::nullopt);
+    EXPECT_EQ(ask("qev_p1"), std::nullopt);
+
+    // The sidecar explains the HIGH finding as the review worker read it.
+    const qevkit::QevReview* review = nullptr;
+    for (const auto& r : state.reviews().qevReviews())
+        if (r.id == "qev_p1") review = &r;
+    ASSERT_NE(review, nullptr);
+    const qevkit::QevFindingItem* high = nullptr;
+    for (const auto& member : review->members)
+        for (const auto& finding : member.findings)
+            if (finding.severity.str() == "HIGH") high = &finding;
+    ASSERT_NE(high, nullptr);
+    const nlohmann::json entry = {{"finding_id", "x"},
+                                  {"severity", "HIGH"},
+                                  {"source_sha256", qevkit::QevPlainExplanation::sourceSHA256(*high)},
+                                  {"what", "HIGH: the parser reads past the end of the buffer."},
+                                  {"why", "An attacker can crash it with a short file."},
+                                  {"next", "Check the index against the length before reading."}};
+    testsupport::writeFile(
+        root + "/.qev/plain/qev_p1.plain.json",
+        nlohmann::json{{"schema", "ivu.plain/1"}, {"status", "complete"}, {"findings", {entry}}}.dump());
+    const auto facts = ask("qev_p1");
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->what, "HIGH: the parser reads past the end of the buffer.");
+    EXPECT_EQ(facts->severity, "HIGH");
+}
+
+TEST(IvuConsoleWiring, PlacesResolveUnderTheConfiguredAndTheSharedOnlyRoots) {
+    hubtest::Hub hub;
+    const std::string configured = hubtest::makeRoot("configured");
+    const std::string sharedOnly = hubtest::makeRoot("shared-only");
+    testsupport::writeFile(configured + "/src/api.ts", "export {}\n");
+    testsupport::writeFile(sharedOnly + "/lib/util.py", "pass\n");
+    wiringRecord(configured, "qev_c1", {{"HIGH", "A", "src/api.ts", 42}});
+    wiringRecord(sharedOnly, "qev_s1", {{"LOW", "B", "lib/util.py", 7}});
+    hub.configure([&](qevkit::QevConfig& c) { c.watchRoots = {configured}; });
+    vantorel::AppState& state = hub.make();
+    const auto& paths = testsupport::TestEnv::current().paths;
+    ASSERT_TRUE(qevkit::SharedWatchList::inSupportFolder(paths.supportFolder, paths.home)
+                    .save({configured, sharedOnly})
+                    .has_value());
+    auto context = std::make_shared<vantorel::IvuLiveContext>(paths.home, "dana");
+    vantorel::feedIvuLiveContext(state, context);
+    wiringRefresh(state);
+    const ivukit::IvuPlaceOpener opener =
+        vantorel::ivuConsolePlaceOpener(state, context, std::make_shared<vantorel::QtScheduler>());
+    const auto ask = [&](const ivukit::IvuPlaceRef& place) {
+        std::optional<std::optional<ivukit::IvuPlaceAction>> got;
+        opener(place, [&](std::optional<ivukit::IvuPlaceAction> action) { got = std::move(action); });
+        EXPECT_TRUE(hubtest::waitUntil([&] { return got.has_value(); })) << place.file;
+        return got.value_or(std::nullopt);
+    };
+    EXPECT_EQ(ask({"nothing.ts", std::nullopt}), std::nullopt);
+    const auto api = ask({"api.ts", 42});
+    ASSERT_TRUE(api);
+    EXPECT_FALSE(api->label.empty());
+    // A root only the shared watch list names still supplies its places.
+    EXPECT_TRUE(ask({"util.py", 7}).has_value());
+}
+
+TEST(IvuConsoleWiring, TheFactsCarryTheBylawsReachOfTheAgentsFiles) {
+    hubtest::Hub hub;
+    vantorel::AppState& state = hub.make();
+    const auto facts = vantorel::ivuConsoleAttachment(state, {}).consoleFacts();
+    ASSERT_TRUE(facts);
+    ASSERT_TRUE(facts->bylawReach);
+    // One row per agent target; the application's own copy is left out.
+    EXPECT_EQ(facts->bylawReach->size(), 4u);
+    for (const auto& row : *facts->bylawReach) EXPECT_NE(row.tool, "Vantorel's own copy");
+}
+
+TEST(IvuConsoleWiring, TheExplicitWordsFetchFromTheConfiguredTeamCloud) {
+    using K = ivukit::IvuExplicitCorpusSync::State::Kind;
+    struct Row {
+        const char* endpoint;
+        K outcome;
+    };
+    // No request leaves the machine in either case: plain http to another
+    // host is refused, and a loopback cloud without this device's
+    // enrolment is not signed in.
+    for (const Row& row : {Row{"http://10.0.0.2:9", K::insecureEndpoint}, Row{"http://127.0.0.1:9", K::notSignedIn}}) {
+        hubtest::Hub hub;
+        vantorel::AppState& state =
+            hub.make([](vantorel::HubContext& c) { c.keychain = std::make_shared<qevkit::InMemoryKeychain>(); });
+        state.configuration().editConfig([&](qevkit::Config& c) { c.setTeamCloudEndpoint(row.endpoint); });
+        ivukit::IvuExplicitCorpus words;
+        ivukit::IvuExplicitCorpusSync sync(words);
+        vantorel::ivuConsoleAttachment(state, {}).installExplicitCorpus(sync, true);
+        ASSERT_TRUE(hubtest::waitUntil([&] { return sync.state().kind != K::fetching; })) << row.endpoint;
+        EXPECT_EQ(sync.state().kind, row.outcome) << row.endpoint;
+    }
+}
+
+TEST(IvuConsoleWiring, TheEngineFormReadsEachProjectsStateFromTheLiveFacts) {
+    hubtest::Hub hub;
+    const std::string root = hubtest::makeRoot("engine");
+    wiringRecord(root, "qev_e1", {{"HIGH", "A", "src/api.ts", 42}});
+    hub.configure([&](qevkit::QevConfig& c) { c.watchRoots = {root}; });
+    vantorel::AppState& state = hub.make();
+    const auto& paths = testsupport::TestEnv::current().paths;
+    auto context = std::make_shared<vantorel::IvuLiveContext>(paths.home, "dana");
+    const auto words = vantorel::ivuEngineStateWords(context);
+    EXPECT_TRUE(words().empty());  // nothing published yet
+    vantorel::feedIvuLiveContext(state, context);
+    wiringRefresh(state);
+    const std::map<std::string, std::string> read = words();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read.begin()->first, "engine");
+    EXPECT_FALSE(read.begin()->second.empty());
 }
 
 }  // namespace
