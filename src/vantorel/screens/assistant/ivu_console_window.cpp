@@ -16,7 +16,6 @@
 #include "qevkit/foundation/l10n/l10n.h"
 #include "vantorel/screens/assistant/ivu_state_chip.h"
 #include "vantorel/services/assistant/ivu_console.h"
-#include "vantorel/services/assistant/ivu_console_hosting.h"
 
 namespace vantorel {
 
@@ -42,7 +41,7 @@ IvuConsoleView::IvuConsoleView(IvuConsole& console, const IvuConsoleWindowParts&
     setObjectName("ivu-console-view");
     setMinimumSize(400, 560);
     paintConsoleNight(*this);
-    hosting_ = std::make_unique<IvuConsoleHosting>(console, parts_.setupScript);
+    hosting_ = &console.panelHost();
     // With no consent sheet of the host's own, the microphone's question is
     // the standard one, so a first press is never left without an answer.
     if (!parts_.sheets.consent) ivukitui::IvuMicConsentSheet::follow(*hosting_, *this);
@@ -72,7 +71,7 @@ IvuConsoleView::IvuConsoleView(IvuConsole& console, const IvuConsoleWindowParts&
 
     ivukitui::IvuChatHeader::Parts head;
     head.kind = kind;
-    head.host = hosting_.get();
+    head.host = hosting_;
     head.voice = voice_.get();
     head.title = consoleText("vl.ivu.panel.title");
     head.orbSize = 44;
@@ -84,7 +83,7 @@ IvuConsoleView::IvuConsoleView(IvuConsole& console, const IvuConsoleWindowParts&
 
     ivukitui::IvuChatView::Parts chat;
     chat.kind = kind;
-    chat.host = hosting_.get();
+    chat.host = hosting_;
     chat.ask = console.parts().ask.get();
     chat.voice = voice_.get();
     chat.footnote = consoleText("vl.ivu.panel.footnote");
@@ -103,7 +102,7 @@ IvuConsoleView::IvuConsoleView(IvuConsole& console, const IvuConsoleWindowParts&
     });
     connect(&state, &IvuConsoleState::showingMicConsentChanged, this, &IvuConsoleView::followConsent);
     connect(&state, &IvuConsoleState::comparingVoicesChanged, this, &IvuConsoleView::followComparing);
-    connect(hosting_.get(), &ivukitui::IvuPanelHosting::changed, header_, &ivukitui::IvuChatHeader::refresh);
+    connect(hosting_, &ivukitui::IvuPanelHosting::changed, header_, &ivukitui::IvuChatHeader::refresh);
 }
 
 IvuConsoleView::~IvuConsoleView() {
@@ -146,7 +145,7 @@ void IvuConsoleView::followConsent(bool showing) {
         if (self && self->consentSheet_) self->consentSheet_->close();
     }),
                             "ivu-console-consent-sheet", [self] {
-                                if (self && self->console_) self->console_->state().setShowingMicConsent(false);
+                                if (self && self->console_) self->console_->panelHost().setShowingMicConsent(false);
                             });
 }
 

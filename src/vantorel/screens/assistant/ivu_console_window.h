@@ -20,12 +20,12 @@ namespace ivukitui {
 class IvuChatHeader;
 class IvuChatVoice;
 class IvuConversationView;
+class IvuPanelHosting;
 }  // namespace ivukitui
 
 namespace vantorel {
 
 class IvuConsole;
-class IvuConsoleHosting;
 class IvuStateChip;
 
 // What the settings sheet offers beyond its own switches.
@@ -55,7 +55,6 @@ struct IvuConsoleWindowParts {
     std::function<void()> openSettings;
     ivukit::IvuPlaceOpener opener;
     qevkit::CopyPasteboard* pasteboard = nullptr;
-    std::optional<std::string> setupScript;
     // The chat's voice; none: the console's voice runtime.
     std::function<std::unique_ptr<ivukitui::IvuChatVoice>(IvuConsole&)> voice;
     std::optional<bool> reduceMotion;
@@ -81,7 +80,8 @@ public:
     void compareVoices();
     void allSettings();
 
-    IvuConsoleHosting& hosting() const { return *hosting_; }
+    // The console's one panel host.
+    ivukitui::IvuPanelHosting& hosting() const { return *hosting_; }
     IvuStateChip* chip() const { return chip_; }
     ivukitui::IvuChatHeader* header() const { return header_; }
     ivukitui::IvuConversationView* conversation() const { return conversation_; }
@@ -100,7 +100,7 @@ private:
 
     QPointer<IvuConsole> console_;
     IvuConsoleWindowParts parts_;
-    std::unique_ptr<IvuConsoleHosting> hosting_;
+    ivukitui::IvuPanelHosting* hosting_ = nullptr;
     std::unique_ptr<ivukitui::IvuChatVoice> voice_;
     IvuStateChip* chip_ = nullptr;
     ivukitui::IvuChatHeader* header_ = nullptr;

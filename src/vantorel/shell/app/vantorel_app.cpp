@@ -327,8 +327,6 @@ int runApplication(int argc, char** argv) {
     IvuConsoleWindowParts ivuWindowParts;
     ivuWindowParts.console = [] { return IvuConsoleLauncher::process().shared(); };
     ivuWindowParts.openSettings = [&settings] { settings.open(); };
-    if (const std::string script = ivuPrefix + "/share/vantorel/ivu-voice/setup.sh"; std::filesystem::exists(script))
-        ivuWindowParts.setupScript = script;
     SingleWindow assistant([&ivuWindowParts] { return new IvuConsoleWindow(ivuWindowParts); });
     QObject::connect(&window, &MainWindowView::settingsWindowRequested, &window, [&] { settings.open(); });
     QObject::connect(&window, &MainWindowView::assistantWindowRequested, &window, [&] { assistant.open(); });

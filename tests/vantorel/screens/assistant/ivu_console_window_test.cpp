@@ -16,16 +16,17 @@
 #include "ivukit-ui/console/window/ivu_orb_chat_popover.h"
 #include "ivukit/brain/session/ivu_ask_session.h"
 #include "ivukit/voice/posture/ivu_mic_posture.h"
+#include "ivukit/voice/runtime/ivu_listener_slot.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "support/ivu_chat_standins.h"
+#include "support/ivu_orb_runtime.h"
 #include "support/test_env.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/assistant/ivu_console_window.h"
 #include "vantorel/screens/assistant/ivu_orb_chat.h"
 #include "vantorel/screens/assistant/ivu_state_chip.h"
 #include "vantorel/services/assistant/ivu_console.h"
-#include "vantorel/services/assistant/ivu_console_hosting.h"
 
 namespace vantorel {
 namespace {
@@ -81,6 +82,9 @@ struct WindowRig {
             *scheduler, *clock);
         p.posture->setHosting(true);
         p.posture->setReady(true);
+        // The speech input is there: the microphone itself stands in.
+        p.slot = std::make_shared<ivukit::IvuListenerSlot>();
+        p.slot->fill(std::make_shared<testsupport::IvuOrbTestListener>());
         console = std::make_unique<IvuConsole>(std::move(p));
     }
 
@@ -148,11 +152,13 @@ TEST(IvuConsoleWindowTest, MicrophoneAsksOnceThenAConsentStarts) {
     IvuConsoleWindow window(rig.parts());
     window.show();
     auto& hosting = window.view()->hosting();
+    EXPECT_EQ(&hosting, &rig.console->panelHost());
     auto& state = rig.console->state();
     // Not ready: nothing opens.
     hosting.toggleMic();
     EXPECT_FALSE(state.showingMicConsent());
-    state.setMicReadiness(ivukit::IvuMicReadiness::ready);
+    rig.console->setMicReadiness(ivukit::IvuMicReadiness::ready);
+    EXPECT_EQ(state.micReadiness(), ivukit::IvuMicReadiness::ready);
     hosting.toggleMic();
     EXPECT_TRUE(state.showingMicConsent());
     ASSERT_NE(window.view()->consentSheet(), nullptr);
@@ -165,12 +171,17 @@ TEST(IvuConsoleWindowTest, MicrophoneAsksOnceThenAConsentStarts) {
     rig.scheduler->runDue();
     EXPECT_FALSE(state.showingMicConsent());
     EXPECT_TRUE(state.micConsented());
-    EXPECT_TRUE(hosting.micOpen());
+    EXPECT_TRUE(rig.console->micOpen());
     EXPECT_EQ(rig.micStarts, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.view()->consentSheet() == nullptr; }, 1000));
-    // Pressed again: the microphone closes.
+    // Pressed again: the microphone closes; a third press listens without asking.
     hosting.toggleMic();
-    EXPECT_FALSE(hosting.micOpen());
+    EXPECT_FALSE(rig.console->micOpen());
+    rig.console->toggleMic();
+    rig.scheduler->runDue();
+    EXPECT_TRUE(rig.console->micOpen());
+    EXPECT_FALSE(state.showingMicConsent());
+    EXPECT_EQ(rig.micStarts, 2);
 }
 
 TEST(IvuConsoleWindowTest, WithoutASheetOfItsOwnTheStandardQuestionAsks) {
@@ -181,7 +192,7 @@ TEST(IvuConsoleWindowTest, WithoutASheetOfItsOwnTheStandardQuestionAsks) {
     IvuConsoleWindow window(parts);
     window.show();
     auto& state = rig.console->state();
-    state.setMicReadiness(ivukit::IvuMicReadiness::ready);
+    rig.console->setMicReadiness(ivukit::IvuMicReadiness::ready);
     window.view()->hosting().toggleMic();
     ivukitui::IvuMicConsentSheet* sheet = nullptr;
     ASSERT_TRUE(
@@ -240,7 +251,9 @@ TEST(IvuOrbChatTest, TheConsolesChatAtTheOrb) {
     EXPECT_EQ(chip->kind(), qevkit::HonestState::Kind::partiallyReviewed);
     // The consent question comes from the console and its dismissal clears it.
     popover->show();
-    rig.console->state().setShowingMicConsent(true);
+    rig.console->setMicReadiness(ivukit::IvuMicReadiness::ready);
+    rig.console->toggleMic();
+    EXPECT_TRUE(rig.console->state().showingMicConsent());
     EXPECT_TRUE(popover->showsConsent());
     popover->findChild<QPushButton*>("consent-done")->click();
     EXPECT_FALSE(rig.console->state().showingMicConsent());
