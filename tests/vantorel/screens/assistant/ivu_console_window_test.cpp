@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -24,6 +27,7 @@
 #include "support/test_env.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/assistant/ivu_console_window.h"
+#include "vantorel/screens/assistant/ivu_mic_shortcut.h"
 #include "vantorel/screens/assistant/ivu_orb_chat.h"
 #include "vantorel/screens/assistant/ivu_state_chip.h"
 #include "vantorel/services/assistant/ivu_console.h"
@@ -200,6 +204,44 @@ TEST(IvuConsoleWindowTest, WithoutASheetOfItsOwnTheStandardQuestionAsks) {
     sheet->reject();  // "Not now"
     EXPECT_FALSE(state.showingMicConsent());
     EXPECT_FALSE(state.micConsented());
+}
+
+TEST(IvuConsoleWindowTest, ShiftCtrlMTogglesTheMicrophoneThroughTheConsent) {
+    WindowRig rig;
+    rig.make();
+    IvuMicShortcut shortcut([&rig] { rig.console->toggleMic(); });
+    EXPECT_EQ(shortcut.action()->shortcut(), QKeySequence(QStringLiteral("Shift+Ctrl+M")));
+    IvuConsoleWindow window(rig.parts());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // A menu is never given the action: it would list it.
+    QMenu menu;
+    menu.show();
+    EXPECT_FALSE(menu.actions().contains(shortcut.action()));
+    menu.hide();
+    EXPECT_TRUE(window.actions().contains(shortcut.action()));
+    auto& state = rig.console->state();
+    rig.console->setMicReadiness(ivukit::IvuMicReadiness::ready);
+    const auto press = [&window] {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_M,
+                        Qt::ShiftModifier | Qt::ControlModifier);
+    };
+    // The first press asks; the question's own answer starts listening.
+    press();
+    ASSERT_TRUE(state.showingMicConsent());
+    EXPECT_FALSE(rig.console->micOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.view()->consentSheet() != nullptr; }, 1000));
+    rig.console->panelHost().consentAndStart();
+    rig.scheduler->runDue();
+    ASSERT_TRUE(rig.console->micOpen());
+    // Pressed over the window again, it turns the microphone off.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.view()->consentSheet() == nullptr; }, 1000));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    press();
+    EXPECT_FALSE(rig.console->micOpen());
+    EXPECT_EQ(rig.micStarts, 1);
 }
 
 TEST(IvuConsoleWindowTest, SettingsSheetActions) {
