@@ -14,6 +14,7 @@
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "vantorel/screens/assistant/ivu_console_stage.h"
 #include "vantorel/screens/assistant/ivu_state_chip.h"
 #include "vantorel/services/assistant/ivu_console.h"
 
@@ -51,9 +52,20 @@ IvuConsoleView::IvuConsoleView(IvuConsole& console, const IvuConsoleWindowParts&
         voice_ = std::make_unique<ivukitui::IvuRuntimeChatVoice>(*console.parts().voice);
     const auto kind = console.state().fleetKind();
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
+    // The stage stands beside the conversation once the window is wide
+    // enough for both.
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(16);
+    stage_ = IvuConsoleStage::make(console, this);
+    if (stage_) {
+        row->addWidget(stage_);
+        stage_->setVisible(false);
+    }
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
+    row->addLayout(column, 1);
 
     auto* chips = new QWidget;
     chips->setObjectName("ivu-console-chips");
@@ -109,6 +121,11 @@ IvuConsoleView::~IvuConsoleView() {
     // The sheets hold the view's voice and host: they go first.
     for (QDialog* sheet : {consentSheet_.data(), compareSheet_.data(), settingsSheet_.data(), daySheet_.data()})
         delete sheet;
+}
+
+void IvuConsoleView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (stage_) stage_->setVisible(width() >= kStageBesideWidth);
 }
 
 void IvuConsoleView::showEvent(QShowEvent* event) {

@@ -26,6 +26,7 @@ class IvuPanelHosting;
 namespace vantorel {
 
 class IvuConsole;
+class IvuConsoleStage;
 class IvuStateChip;
 
 // What the settings sheet offers beyond its own switches.
@@ -83,6 +84,9 @@ public:
     // The console's one panel host.
     ivukitui::IvuPanelHosting& hosting() const { return *hosting_; }
     IvuStateChip* chip() const { return chip_; }
+    // Beside the conversation from this width on; none without a voice.
+    static constexpr int kStageBesideWidth = 760;
+    IvuConsoleStage* stage() const { return stage_; }
     ivukitui::IvuChatHeader* header() const { return header_; }
     ivukitui::IvuConversationView* conversation() const { return conversation_; }
     QDialog* consentSheet() const { return consentSheet_; }
@@ -92,6 +96,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QDialog* present(QWidget* content, const char* name, std::function<void()> closed);
@@ -103,6 +108,7 @@ private:
     ivukitui::IvuPanelHosting* hosting_ = nullptr;
     std::unique_ptr<ivukitui::IvuChatVoice> voice_;
     IvuStateChip* chip_ = nullptr;
+    IvuConsoleStage* stage_ = nullptr;
     ivukitui::IvuChatHeader* header_ = nullptr;
     ivukitui::IvuConversationView* conversation_ = nullptr;
     QPointer<QDialog> consentSheet_;

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "ivukit-ui/chat/view/ivu_chat_header.h"
+#include "ivukit-ui/chat/view/ivu_conversation_view.h"
 #include "ivukit-ui/console/mic/ivu_mic_consent_sheet.h"
 #include "ivukit-ui/console/window/ivu_orb_chat_popover.h"
 #include "ivukit/brain/session/ivu_ask_session.h"
@@ -26,6 +27,7 @@
 #include "support/ivu_orb_runtime.h"
 #include "support/test_env.h"
 #include "support/widget_render.h"
+#include "vantorel/screens/assistant/ivu_console_stage.h"
 #include "vantorel/screens/assistant/ivu_console_window.h"
 #include "vantorel/screens/assistant/ivu_mic_shortcut.h"
 #include "vantorel/screens/assistant/ivu_orb_chat.h"
@@ -46,8 +48,14 @@ struct WindowRig {
     int settingsOpened = 0;
     std::optional<IvuConsoleSheetActions> actions;
 
+    // The real voice runtime, for the stage; none: the console has no voice.
+    std::unique_ptr<testsupport::IvuOrbRuntimeFixture> voiceFixture;
+
     void make() {
         IvuConsole::Parts p;
+        if (voiceFixture)
+            p.voice =
+                std::shared_ptr<ivukit::IvuVoiceRuntime>(voiceFixture->runtime.get(), [](ivukit::IvuVoiceRuntime*) {});
         p.home = testsupport::TestEnv::current().home;
         p.assistantHome = ivuAssistantHome(testsupport::TestEnv::current().paths.supportFolder);
         p.pid = ::getpid();
@@ -244,6 +252,38 @@ TEST(IvuConsoleWindowTest, ShiftCtrlMTogglesTheMicrophoneThroughTheConsent) {
     EXPECT_EQ(rig.micStarts, 1);
 }
 
+TEST(IvuConsoleWindowTest, TheStageWithTheMicrophoneCardStandsBesideAWideConversation) {
+    WindowRig rig;
+    rig.voiceFixture = std::make_unique<testsupport::IvuOrbRuntimeFixture>();
+    rig.make();
+    IvuConsoleWindow window(rig.parts());
+    window.show();
+    auto* stage = window.view()->stage();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NE(stage->findChild<QWidget*>("ivu-stage"), nullptr);
+    ASSERT_NE(stage->findChild<QWidget*>("ivu-mic-card"), nullptr);
+    ASSERT_NE(stage->findChild<QWidget*>("ivu-console-stage-face"), nullptr);
+    // At its opening width the conversation has the window to itself.
+    EXPECT_EQ(window.size(), QSize(440, 640));
+    EXPECT_TRUE(stage->isHidden());
+    window.resize(IvuConsoleView::kStageBesideWidth, 640);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->isVisible(); }, 1000));
+    EXPECT_LT(stage->geometry().right(), window.view()->conversation()->geometry().left());
+    // The card speaks for the console's host: a readiness it publishes shows there.
+    rig.console->setMicReadiness(ivukit::IvuMicReadiness::unsupportedLanguage);
+    auto* status = stage->findChild<QLabel*>("ivu-mic-status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_FALSE(status->isHidden());
+    EXPECT_EQ(status->accessibleDescription(), QStringLiteral("ivu-mic-unsupported-language"));
+    window.resize(500, 640);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->isHidden(); }, 1000));
+    // Without a voice there is no stage.
+    WindowRig bare;
+    bare.make();
+    IvuConsoleWindow plain(bare.parts());
+    EXPECT_EQ(plain.view()->stage(), nullptr);
+}
+
 TEST(IvuConsoleWindowTest, SettingsSheetActions) {
     WindowRig rig;
     rig.make();
@@ -327,6 +367,14 @@ TEST_P(IvuConsoleWindowRender, NotStartedAndStarted) {
     rig.console->state().setFleetKind(qevkit::HonestState::Kind::completeWithFindings);
     IvuConsoleWindow window(rig.parts());
     testsupport::renderAtOwnSize(window, "ivu_console_window_" + suffix);
+    // Wide, with the stage beside the conversation.
+    WindowRig voiced;
+    voiced.voiceFixture = std::make_unique<testsupport::IvuOrbRuntimeFixture>();
+    voiced.make();
+    voiced.console->setMicReadiness(ivukit::IvuMicReadiness::ready);
+    IvuConsoleWindow wide(voiced.parts());
+    wide.resize(IvuConsoleView::kStageBesideWidth, 640);
+    testsupport::renderAtOwnSize(wide, "ivu_console_window_stage_" + suffix);
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
 }
 
