@@ -61,6 +61,11 @@ IvuConsoleView::IvuConsoleView(IvuConsole& console, const IvuConsoleWindowParts&
     if (stage_) {
         row->addWidget(stage_);
         stage_->setVisible(false);
+        // The stage follows the console's voice, which goes with the console.
+        connect(&console, &QObject::destroyed, this, [this] {
+            delete stage_;
+            stage_ = nullptr;
+        });
     }
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
