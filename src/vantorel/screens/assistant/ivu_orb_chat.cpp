@@ -1,6 +1,7 @@
 #include "vantorel/screens/assistant/ivu_orb_chat.h"
 
 #include "ivukit-ui/chat/parts/ivu_chat_voice.h"
+#include "ivukit-ui/console/mic/ivu_mic_consent_sheet.h"
 #include "ivukit-ui/console/window/ivu_orb_chat_popover.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "vantorel/screens/assistant/ivu_state_chip.h"
@@ -70,6 +71,15 @@ ivukitui::IvuOrbChatPopover* makeIvuOrbChat(IvuConsole& console, const IvuConsol
             return consent([weak] {
                 if (weak) weak->panelHost().setShowingMicConsent(false);
             });
+        };
+    } else {
+        // The standard question, in the popover's width, so a press at the
+        // orb is never left without an answer.
+        ivukitui::IvuPanelHosting* host = &console.panelHost();
+        chat.consent = [host]() -> QWidget* {
+            auto* sheet = new ivukitui::IvuMicConsentSheet(*host);
+            sheet->setFixedWidth(ivukitui::IvuOrbChatPopover::panelSize.width());
+            return sheet;
         };
     }
     auto* chip = new IvuStateChip(console.state().fleetKind());

@@ -345,6 +345,19 @@ TEST(IvuOrbChatTest, TheConsolesChatAtTheOrb) {
     ASSERT_TRUE(rig.actions.has_value());
     rig.actions->compareVoices();
     EXPECT_TRUE(rig.console->state().comparingVoices());
+    // With no question of the host's own, the standard one asks at the orb.
+    IvuConsoleWindowParts standard = rig.parts();
+    standard.sheets.consent = nullptr;
+    std::unique_ptr<ivukitui::IvuOrbChatPopover> asking(makeIvuOrbChat(*rig.console, standard));
+    asking->show();
+    rig.console->toggleMic();
+    ASSERT_TRUE(asking->showsConsent());
+    auto* question = asking->findChild<ivukitui::IvuMicConsentSheet*>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_LE(question->width(), asking->width());
+    QTest::keyClick(question, Qt::Key_Escape);  // "Not now"
+    EXPECT_FALSE(rig.console->state().showingMicConsent());
+    EXPECT_FALSE(asking->showsConsent());
     // Without a voice there is no chat to show.
     WindowRig bare;
     bare.make();
