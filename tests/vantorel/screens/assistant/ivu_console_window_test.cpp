@@ -25,6 +25,7 @@
 #include "qevkit/foundation/l10n/l10n.h"
 #include "support/ivu_chat_standins.h"
 #include "support/ivu_orb_runtime.h"
+#include "support/ivu_test_posture.h"
 #include "support/test_env.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/assistant/ivu_console_stage.h"
@@ -66,32 +67,13 @@ struct WindowRig {
         p.worker = [](std::function<void()> work) { work(); };
         p.switchboard = board.get();
         p.ask = testsupport::ivuQuietAskSession(*scheduler, clock);
-        ivukit::IvuMicPosture::Voice voice;
-        voice.settings = [this] { return micSettings; };
-        voice.update = [this](const std::function<void(ivukit::IvuSettings&)>& change) { change(micSettings); };
-        voice.setChordTaken = [](bool) {};
-        voice.setInputLevel = [](float) {};
-        voice.refreshVoice = [] {};
         ivukit::IvuMicPosture::Listener listener;
         listener.start = [this](ivukit::IvuMicMode) -> std::optional<ivukit::IvuUnavailable> {
             ++micStarts;
             return std::nullopt;
         };
         listener.stop = [] {};
-        ivukit::IvuHotKeyService keys;
-        keys.install = [](ivukit::IvuHotKeyService::Handler, bool, std::optional<ivukit::IvuHotKeyService::Ref>& ref) {
-            ref = 1;
-            return ivukit::IvuHotKeyService::ok;
-        };
-        keys.remove = [](ivukit::IvuHotKeyService::Ref) {};
-        keys.registerKey = [](ivukit::IvuChord, std::optional<ivukit::IvuHotKeyService::Ref>& ref) {
-            ref = 2;
-            return ivukit::IvuHotKeyService::ok;
-        };
-        keys.unregister = [](ivukit::IvuHotKeyService::Ref) {};
-        p.posture = std::make_shared<ivukit::IvuMicPosture>(
-            std::move(voice), std::move(listener), [] { return std::optional<qevkit::TimePoint>(); }, std::move(keys),
-            *scheduler, *clock);
+        p.posture = testsupport::ivuTestPosture(micSettings, std::move(listener), *scheduler, *clock);
         p.posture->setHosting(true);
         p.posture->setReady(true);
         // The speech input is there: the microphone itself stands in.

@@ -16,23 +16,14 @@
 #include "ivukit/voice/runtime/ivu_listener_slot.h"
 #include "qevkit/foundation/l10n/english_floor.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "support/ivu_one_line_engine.h"
+#include "support/ivu_test_posture.h"
 #include "support/test_env.h"
 #include "vantorel/services/assistant/ivu_console.h"
 
 namespace {
 
 using Readiness = ivukit::IvuMicReadiness;
-
-class MicTestEngine final : public ivukit::IvuOutwardEngine {
-public:
-    std::expected<void, std::string> deltas(const std::string&, const ivukit::IvuFactSheet&, const ivukit::IvuPersona&,
-                                            ivukit::IvuResponseLength, qevkit::AppLocale,
-                                            const std::function<void(std::string_view)>& chunk,
-                                            std::stop_token) override {
-        chunk("All clean.");
-        return {};
-    }
-};
 
 // The microphone at the machine's edge: it hands on what the test says.
 class MicTestListener final : public ivukit::IvuListening {
@@ -95,7 +86,8 @@ struct MicRig {
         c.model = "gemma4:latest";
         c.persona = [] { return ivukit::IvuPersona{}; };
         c.engine = [] {
-            return ivukit::IvuEngineChoice{ivukit::IvuEngineChoice::Outward{std::make_shared<MicTestEngine>()}};
+            return ivukit::IvuEngineChoice{
+                ivukit::IvuEngineChoice::Outward{std::make_shared<testsupport::IvuOneLineEngine>()}};
         };
         c.gui = scheduler.get();
         c.worker = [](std::function<void()> work) { work(); };
@@ -103,29 +95,10 @@ struct MicRig {
         c.language = [] { return qevkit::AppLocale::en; };
         ask = std::make_shared<ivukit::IvuAskSession>(std::move(c));
         p.ask = ask;
-        ivukit::IvuMicPosture::Voice voice;
-        voice.settings = [this] { return settings; };
-        voice.update = [this](const std::function<void(ivukit::IvuSettings&)>& change) { change(settings); };
-        voice.setChordTaken = [](bool) {};
-        voice.setInputLevel = [](float) {};
-        voice.refreshVoice = [] {};
         ivukit::IvuMicPosture::Listener ears;
         ears.start = [this](ivukit::IvuMicMode mode) { return slot->start(mode); };
         ears.stop = [this] { slot->stop(); };
-        ivukit::IvuHotKeyService keys;
-        keys.install = [](ivukit::IvuHotKeyService::Handler, bool, std::optional<ivukit::IvuHotKeyService::Ref>& ref) {
-            ref = 1;
-            return ivukit::IvuHotKeyService::ok;
-        };
-        keys.remove = [](ivukit::IvuHotKeyService::Ref) {};
-        keys.registerKey = [](ivukit::IvuChord, std::optional<ivukit::IvuHotKeyService::Ref>& ref) {
-            ref = 2;
-            return ivukit::IvuHotKeyService::ok;
-        };
-        keys.unregister = [](ivukit::IvuHotKeyService::Ref) {};
-        p.posture = std::make_shared<ivukit::IvuMicPosture>(
-            std::move(voice), std::move(ears), [] { return std::optional<qevkit::TimePoint>(); }, std::move(keys),
-            *scheduler, *clock);
+        p.posture = testsupport::ivuTestPosture(settings, std::move(ears), *scheduler, *clock);
         p.posture->setHosting(true);
         console = std::make_unique<vantorel::IvuConsole>(std::move(p));
     }
