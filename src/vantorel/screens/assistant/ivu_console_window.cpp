@@ -61,11 +61,6 @@ IvuConsoleView::IvuConsoleView(IvuConsole& console, const IvuConsoleWindowParts&
     if (stage_) {
         row->addWidget(stage_);
         stage_->setVisible(false);
-        // The stage follows the console's voice, which goes with the console.
-        connect(&console, &QObject::destroyed, this, [this] {
-            delete stage_;
-            stage_ = nullptr;
-        });
     }
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
@@ -266,6 +261,11 @@ void IvuConsoleWindow::evaluate() {
     layout()->replaceWidget(notStarted_, view_);
     delete notStarted_;
     notStarted_ = nullptr;
+    // The view reads the console's host and voice, which go with the console.
+    connect(console, &QObject::destroyed, this, [this] {
+        delete view_;
+        view_ = nullptr;
+    });
 }
 
 void IvuConsoleWindow::showEvent(QShowEvent* event) {

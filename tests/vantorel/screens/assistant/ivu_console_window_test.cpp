@@ -264,6 +264,9 @@ TEST(IvuConsoleWindowTest, TheStageWithTheMicrophoneCardStandsBesideAWideConvers
     bare.make();
     IvuConsoleWindow plain(bare.parts());
     EXPECT_EQ(plain.view()->stage(), nullptr);
+    // The view goes with the console whose host and voice it reads.
+    rig.console.reset();
+    EXPECT_EQ(window.view(), nullptr);
 }
 
 TEST(IvuConsoleWindowTest, SettingsSheetActions) {
