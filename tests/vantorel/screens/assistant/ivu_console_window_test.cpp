@@ -25,6 +25,7 @@
 #include "qevkit/foundation/l10n/l10n.h"
 #include "support/ivu_chat_standins.h"
 #include "support/ivu_orb_runtime.h"
+#include "support/ivu_test_console_parts.h"
 #include "support/ivu_test_posture.h"
 #include "support/test_env.h"
 #include "support/widget_render.h"
@@ -53,19 +54,10 @@ struct WindowRig {
     std::unique_ptr<testsupport::IvuOrbRuntimeFixture> voiceFixture;
 
     void make() {
-        IvuConsole::Parts p;
+        IvuConsole::Parts p = testsupport::ivuTestConsoleParts(clock, scheduler, *board);
         if (voiceFixture)
             p.voice =
                 std::shared_ptr<ivukit::IvuVoiceRuntime>(voiceFixture->runtime.get(), [](ivukit::IvuVoiceRuntime*) {});
-        p.home = testsupport::TestEnv::current().home;
-        p.assistantHome = ivuAssistantHome(testsupport::TestEnv::current().paths.supportFolder);
-        p.pid = ::getpid();
-        p.isAlive = [](const ivukit::IvuHostLease::Holder& holder) { return holder.pid == ::getpid(); };
-        p.requestRelease = [] {};
-        p.clock = clock;
-        p.scheduler = scheduler;
-        p.worker = [](std::function<void()> work) { work(); };
-        p.switchboard = board.get();
         p.ask = testsupport::ivuQuietAskSession(*scheduler, clock);
         ivukit::IvuMicPosture::Listener listener;
         listener.start = [this](ivukit::IvuMicMode) -> std::optional<ivukit::IvuUnavailable> {

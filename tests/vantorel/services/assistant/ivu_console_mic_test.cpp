@@ -17,6 +17,7 @@
 #include "qevkit/foundation/l10n/english_floor.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "support/ivu_one_line_engine.h"
+#include "support/ivu_test_console_parts.h"
 #include "support/ivu_test_posture.h"
 #include "support/test_env.h"
 #include "vantorel/services/assistant/ivu_console.h"
@@ -58,16 +59,7 @@ struct MicRig {
     std::unique_ptr<vantorel::IvuConsole> console;
 
     MicRig() {
-        vantorel::IvuConsole::Parts p;
-        p.home = testsupport::TestEnv::current().home;
-        p.assistantHome = vantorel::ivuAssistantHome(testsupport::TestEnv::current().paths.supportFolder);
-        p.pid = ::getpid();
-        p.isAlive = [](const ivukit::IvuHostLease::Holder& holder) { return holder.pid == ::getpid(); };
-        p.requestRelease = [] {};
-        p.clock = clock;
-        p.scheduler = scheduler;
-        p.worker = [](std::function<void()> work) { work(); };
-        p.switchboard = board.get();
+        vantorel::IvuConsole::Parts p = testsupport::ivuTestConsoleParts(clock, scheduler, *board);
         p.l10n = &l10n;
         p.slot = slot;
         // The plain readiness rule over this build's descriptions and a
