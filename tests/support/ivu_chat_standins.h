@@ -7,19 +7,9 @@
 
 #include "ivukit-ui/chat/parts/ivu_chat_voice.h"
 #include "ivukit/brain/session/ivu_ask_session.h"
+#include "support/ivu_one_line_engine.h"
 
 namespace testsupport {
-
-class IvuOneLineEngine final : public ivukit::IvuOutwardEngine {
-public:
-    std::expected<void, std::string> deltas(const std::string&, const ivukit::IvuFactSheet&, const ivukit::IvuPersona&,
-                                            ivukit::IvuResponseLength, qevkit::AppLocale,
-                                            const std::function<void(std::string_view)>& chunk,
-                                            std::stop_token) override {
-        chunk("All clean.");
-        return {};
-    }
-};
 
 class IvuQuietChatVoice final : public ivukitui::IvuChatVoice, public ivukit::IvuLiveSettings {
 public:

@@ -6,6 +6,7 @@
 #include "ivukit-ui/cast/hosting/ivu_panel_hosting.h"
 #include "ivukit/voice/posture/ivu_mic_posture.h"
 #include "qevkit/foundation/core/scheduler.h"
+#include "support/ivu_test_posture.h"
 #include "support/test_clock.h"
 
 namespace testsupport {
@@ -16,29 +17,10 @@ namespace testsupport {
 class IvuPanelTestHost final : public ivukitui::IvuPanelHosting {
 public:
     IvuPanelTestHost() {
-        ivukit::IvuMicPosture::Voice voice;
-        voice.settings = [this] { return settings; };
-        voice.update = [this](const std::function<void(ivukit::IvuSettings&)>& change) { change(settings); };
-        voice.setChordTaken = [](bool) {};
-        voice.setInputLevel = [](float) {};
-        voice.refreshVoice = [] {};
         ivukit::IvuMicPosture::Listener listener;
         listener.start = [](ivukit::IvuMicMode) -> std::optional<ivukit::IvuUnavailable> { return std::nullopt; };
         listener.stop = [] {};
-        ivukit::IvuHotKeyService keys;
-        keys.install = [](ivukit::IvuHotKeyService::Handler, bool, std::optional<ivukit::IvuHotKeyService::Ref>& ref) {
-            ref = 1;
-            return ivukit::IvuHotKeyService::ok;
-        };
-        keys.remove = [](ivukit::IvuHotKeyService::Ref) {};
-        keys.registerKey = [](ivukit::IvuChord, std::optional<ivukit::IvuHotKeyService::Ref>& ref) {
-            ref = 2;
-            return ivukit::IvuHotKeyService::ok;
-        };
-        keys.unregister = [](ivukit::IvuHotKeyService::Ref) {};
-        posture_ = std::make_unique<ivukit::IvuMicPosture>(
-            std::move(voice), std::move(listener), [] { return std::optional<qevkit::TimePoint>(); }, std::move(keys),
-            scheduler, *clock);
+        posture_ = ivuTestPosture(settings, std::move(listener), scheduler, *clock);
     }
 
     bool hosting() const override { return hostingHere; }

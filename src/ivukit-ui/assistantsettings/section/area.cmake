@@ -1,1 +1,1 @@
-vantorel_area(QT DEPS ivukit_cast_palette qevkit_ui_kit qevkit_foundation_l10n)
+vantorel_area(QT DEPS ivukit_ui_orb_persona qevkit_review_seats ivukit_cast_palette qevkit_ui_kit qevkit_foundation_l10n)

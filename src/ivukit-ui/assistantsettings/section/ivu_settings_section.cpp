@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "ivukit-ui/orb/persona/ivu_persona_menu.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_text.h"
@@ -32,6 +33,14 @@ void IvuSettingsSection::setHost(bool hosting, const std::optional<std::string>&
     host_->setText(QString::fromStdString(hostSentence(hosting, hostElsewhere)));
     host_->setAccessibleName(host_->text());
     updateGeometry();
+}
+
+IvuPersonaMenu* IvuSettingsSection::showPersonaMenu(qevkit::HonestState::Kind kind, ivukit::IvuVoiceRuntime& voice) {
+    delete personaMenu_;
+    personaMenu_ = new IvuPersonaMenu(kind, voice, this);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, personaMenu_, 0, Qt::AlignLeft);
+    connect(personaMenu_, &QObject::destroyed, this, [this] { personaMenu_ = nullptr; });
+    return personaMenu_;
 }
 
 QString IvuSettingsSection::hostLine() const { return host_->text(); }

@@ -6,6 +6,11 @@
 
 #include "ivukit/cast/palette/ivu_form_palette.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/review/seats/honest_state.h"
+
+namespace ivukit {
+class IvuVoiceRuntime;
+}
 
 namespace qevkitui {
 class KitText;
@@ -13,10 +18,13 @@ class KitText;
 
 namespace ivukitui {
 
+class IvuPersonaMenu;
+
 // The assistant's section under the settings form ("ivu-settings-section"):
-// which program on this computer speaks for the assistant. It keeps no
-// state of its own: the console's host role is handed in with `setHost`
-// each time it changes.
+// the persona in use with its menu, while the assistant runs, and which
+// program on this computer speaks for the assistant. It keeps no state of
+// its own: the console's host role is handed in with `setHost` each time it
+// changes, and the menu follows the voice runtime.
 class IvuSettingsSection final : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +36,10 @@ public:
                                     const qevkit::L10n& l10n = qevkit::L10n::shared());
 
     void setHost(bool hosting, const std::optional<std::string>& hostElsewhere);
+    // Shows the persona menu over `voice` above the host line; the caller
+    // keeps the runtime alive while the menu is.
+    IvuPersonaMenu* showPersonaMenu(qevkit::HonestState::Kind kind, ivukit::IvuVoiceRuntime& voice);
+    IvuPersonaMenu* personaMenu() const { return personaMenu_; }
     QString hostLine() const;
     bool personality() const { return personality_; }
 
@@ -38,6 +50,7 @@ private:
     ivukit::IvuFormPalette palette_;
     bool personality_;
     qevkitui::KitText* host_;
+    IvuPersonaMenu* personaMenu_ = nullptr;
 };
 
 }  // namespace ivukitui

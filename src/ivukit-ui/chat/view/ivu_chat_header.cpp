@@ -12,6 +12,8 @@
 #include "ivukit-ui/orb/view/ivu_orb_view.h"
 #include "ivukit/chat/words/ivu_panel_state_word.h"
 #include "qevkit-ui/kit/kit_color.h"
+#include "qevkit-ui/kit/kit_font.h"
+#include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/vantor_icon_view.h"
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/l10n/l10n.h"
@@ -66,10 +68,11 @@ IvuChatHeader::IvuChatHeader(Parts parts, QWidget* parent) : QWidget(parent), pa
     line->addStretch();
     titles->addLayout(line);
     if (parts_.subtitle) {
-        auto* subtitle = new QLabel(*parts_.subtitle, this);
-        subtitle->setObjectName(QStringLiteral("ivu-chat-header-subtitle"));
-        subtitle->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 12px; }")
-                                    .arg(IvuChatInk::css(qevkitui::tokenColor(qevkit::IvuColor::onNightMuted))));
+        // One line, cut with an ellipsis where the header runs out of room.
+        auto* subtitle = qevkitui::kitText(parts_.subtitle->toStdString(), qevkitui::kitFont(12),
+                                           qevkit::IvuColor::onNightMuted, "ivu-chat-header-subtitle", 1);
+        subtitle->setParent(this);
+        subtitle->setToolTip(*parts_.subtitle);
         titles->addWidget(subtitle);
     }
     row->addLayout(titles, 1);

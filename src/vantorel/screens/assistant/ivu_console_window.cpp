@@ -14,9 +14,9 @@
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "vantorel/screens/assistant/ivu_console_stage.h"
 #include "vantorel/screens/assistant/ivu_state_chip.h"
 #include "vantorel/services/assistant/ivu_console.h"
-#include "vantorel/services/assistant/ivu_console_hosting.h"
 
 namespace vantorel {
 
@@ -42,7 +42,7 @@ IvuConsoleView::IvuConsoleView(IvuConsole& console, const IvuConsoleWindowParts&
     setObjectName("ivu-console-view");
     setMinimumSize(400, 560);
     paintConsoleNight(*this);
-    hosting_ = std::make_unique<IvuConsoleHosting>(console, parts_.setupScript);
+    hosting_ = &console.panelHost();
     // With no consent sheet of the host's own, the microphone's question is
     // the standard one, so a first press is never left without an answer.
     if (!parts_.sheets.consent) ivukitui::IvuMicConsentSheet::follow(*hosting_, *this);
@@ -52,9 +52,20 @@ IvuConsoleView::IvuConsoleView(IvuConsole& console, const IvuConsoleWindowParts&
         voice_ = std::make_unique<ivukitui::IvuRuntimeChatVoice>(*console.parts().voice);
     const auto kind = console.state().fleetKind();
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
+    // The stage stands beside the conversation once the window is wide
+    // enough for both.
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(16);
+    stage_ = IvuConsoleStage::make(console, this);
+    if (stage_) {
+        row->addWidget(stage_);
+        stage_->setVisible(false);
+    }
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
+    row->addLayout(column, 1);
 
     auto* chips = new QWidget;
     chips->setObjectName("ivu-console-chips");
@@ -72,7 +83,7 @@ IvuConsoleView::IvuConsoleView(IvuConsole& console, const IvuConsoleWindowParts&
 
     ivukitui::IvuChatHeader::Parts head;
     head.kind = kind;
-    head.host = hosting_.get();
+    head.host = hosting_;
     head.voice = voice_.get();
     head.title = consoleText("vl.ivu.panel.title");
     head.orbSize = 44;
@@ -84,7 +95,7 @@ IvuConsoleView::IvuConsoleView(IvuConsole& console, const IvuConsoleWindowParts&
 
     ivukitui::IvuChatView::Parts chat;
     chat.kind = kind;
-    chat.host = hosting_.get();
+    chat.host = hosting_;
     chat.ask = console.parts().ask.get();
     chat.voice = voice_.get();
     chat.footnote = consoleText("vl.ivu.panel.footnote");
@@ -103,13 +114,18 @@ IvuConsoleView::IvuConsoleView(IvuConsole& console, const IvuConsoleWindowParts&
     });
     connect(&state, &IvuConsoleState::showingMicConsentChanged, this, &IvuConsoleView::followConsent);
     connect(&state, &IvuConsoleState::comparingVoicesChanged, this, &IvuConsoleView::followComparing);
-    connect(hosting_.get(), &ivukitui::IvuPanelHosting::changed, header_, &ivukitui::IvuChatHeader::refresh);
+    connect(hosting_, &ivukitui::IvuPanelHosting::changed, header_, &ivukitui::IvuChatHeader::refresh);
 }
 
 IvuConsoleView::~IvuConsoleView() {
     // The sheets hold the view's voice and host: they go first.
     for (QDialog* sheet : {consentSheet_.data(), compareSheet_.data(), settingsSheet_.data(), daySheet_.data()})
         delete sheet;
+}
+
+void IvuConsoleView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (stage_) stage_->setVisible(width() >= kStageBesideWidth);
 }
 
 void IvuConsoleView::showEvent(QShowEvent* event) {
@@ -146,7 +162,7 @@ void IvuConsoleView::followConsent(bool showing) {
         if (self && self->consentSheet_) self->consentSheet_->close();
     }),
                             "ivu-console-consent-sheet", [self] {
-                                if (self && self->console_) self->console_->state().setShowingMicConsent(false);
+                                if (self && self->console_) self->console_->panelHost().setShowingMicConsent(false);
                             });
 }
 
@@ -245,6 +261,11 @@ void IvuConsoleWindow::evaluate() {
     layout()->replaceWidget(notStarted_, view_);
     delete notStarted_;
     notStarted_ = nullptr;
+    // The view reads the console's host and voice, which go with the console.
+    connect(console, &QObject::destroyed, this, [this] {
+        delete view_;
+        view_ = nullptr;
+    });
 }
 
 void IvuConsoleWindow::showEvent(QShowEvent* event) {

@@ -20,12 +20,13 @@ namespace ivukitui {
 class IvuChatHeader;
 class IvuChatVoice;
 class IvuConversationView;
+class IvuPanelHosting;
 }  // namespace ivukitui
 
 namespace vantorel {
 
 class IvuConsole;
-class IvuConsoleHosting;
+class IvuConsoleStage;
 class IvuStateChip;
 
 // What the settings sheet offers beyond its own switches.
@@ -55,7 +56,6 @@ struct IvuConsoleWindowParts {
     std::function<void()> openSettings;
     ivukit::IvuPlaceOpener opener;
     qevkit::CopyPasteboard* pasteboard = nullptr;
-    std::optional<std::string> setupScript;
     // The chat's voice; none: the console's voice runtime.
     std::function<std::unique_ptr<ivukitui::IvuChatVoice>(IvuConsole&)> voice;
     std::optional<bool> reduceMotion;
@@ -81,8 +81,12 @@ public:
     void compareVoices();
     void allSettings();
 
-    IvuConsoleHosting& hosting() const { return *hosting_; }
+    // The console's one panel host.
+    ivukitui::IvuPanelHosting& hosting() const { return *hosting_; }
     IvuStateChip* chip() const { return chip_; }
+    // Beside the conversation from this width on; none without a voice.
+    static constexpr int kStageBesideWidth = 760;
+    IvuConsoleStage* stage() const { return stage_; }
     ivukitui::IvuChatHeader* header() const { return header_; }
     ivukitui::IvuConversationView* conversation() const { return conversation_; }
     QDialog* consentSheet() const { return consentSheet_; }
@@ -92,6 +96,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QDialog* present(QWidget* content, const char* name, std::function<void()> closed);
@@ -100,9 +105,10 @@ private:
 
     QPointer<IvuConsole> console_;
     IvuConsoleWindowParts parts_;
-    std::unique_ptr<IvuConsoleHosting> hosting_;
+    ivukitui::IvuPanelHosting* hosting_ = nullptr;
     std::unique_ptr<ivukitui::IvuChatVoice> voice_;
     IvuStateChip* chip_ = nullptr;
+    IvuConsoleStage* stage_ = nullptr;
     ivukitui::IvuChatHeader* header_ = nullptr;
     ivukitui::IvuConversationView* conversation_ = nullptr;
     QPointer<QDialog> consentSheet_;

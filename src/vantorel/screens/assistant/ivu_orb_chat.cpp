@@ -1,11 +1,11 @@
 #include "vantorel/screens/assistant/ivu_orb_chat.h"
 
 #include "ivukit-ui/chat/parts/ivu_chat_voice.h"
+#include "ivukit-ui/console/mic/ivu_mic_consent_sheet.h"
 #include "ivukit-ui/console/window/ivu_orb_chat_popover.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "vantorel/screens/assistant/ivu_state_chip.h"
 #include "vantorel/services/assistant/ivu_console.h"
-#include "vantorel/services/assistant/ivu_console_hosting.h"
 #include "vantorel/services/assistant/ivu_host.h"
 
 namespace vantorel {
@@ -34,12 +34,11 @@ ivukitui::IvuOrbChatPopover* makeIvuOrbChat(IvuConsole& console, const IvuConsol
     else if (console.parts().voice)
         voice = std::make_unique<ivukitui::IvuRuntimeChatVoice>(*console.parts().voice);
     if (!voice || !console.parts().ask) return nullptr;
-    auto* hosting = new IvuConsoleHosting(console, parts.setupScript);
     auto* holder = new OrbChatVoiceHolder(std::move(voice), nullptr);
 
     ivukitui::IvuOrbChatPopover::Parts chat;
     chat.chat.kind = console.state().fleetKind();
-    chat.chat.host = hosting;
+    chat.chat.host = &console.panelHost();
     chat.chat.ask = console.parts().ask.get();
     chat.chat.voice = holder->voice();
     chat.chat.footnote = orbChatText("vl.ivu.panel.footnote");
@@ -70,15 +69,23 @@ ivukitui::IvuOrbChatPopover* makeIvuOrbChat(IvuConsole& console, const IvuConsol
         const auto consent = parts.sheets.consent;
         chat.consent = [weak, consent] {
             return consent([weak] {
-                if (weak) weak->state().setShowingMicConsent(false);
+                if (weak) weak->panelHost().setShowingMicConsent(false);
             });
+        };
+    } else {
+        // The standard question, in the popover's width, so a press at the
+        // orb is never left without an answer.
+        ivukitui::IvuPanelHosting* host = &console.panelHost();
+        chat.consent = [host]() -> QWidget* {
+            auto* sheet = new ivukitui::IvuMicConsentSheet(*host);
+            sheet->setFixedWidth(ivukitui::IvuOrbChatPopover::panelSize.width());
+            return sheet;
         };
     }
     auto* chip = new IvuStateChip(console.state().fleetKind());
     chat.chip = chip;
     auto* popover = new ivukitui::IvuOrbChatPopover(std::move(chat));
-    // The host and voice go with the popover, after its views.
-    hosting->setParent(popover);
+    // The voice goes with the popover, after its views.
     holder->setParent(popover);
     QObject::connect(&console.state(), &IvuConsoleState::fleetKindChanged, chip, [weak, chip] {
         if (weak) chip->setKind(weak->state().fleetKind());

@@ -4,8 +4,14 @@
 #include <mutex>
 #include <string_view>
 
+#include "ivukit-ui/console/mic/ivu_consent_panel_host.h"
 #include "ivukit/brain/session/ivu_ask_session.h"
+#include "ivukit/personas/cast/ivu_voice_copy.h"
+#include "ivukit/voice/listen/ivu_speech_in.h"
 #include "ivukit/voice/posture/ivu_mic_posture.h"
+#include "ivukit/voice/readiness/ivu_mic_consent.h"
+#include "ivukit/voice/readiness/ivu_mic_readiness.h"
+#include "ivukit/voice/runtime/ivu_listener_slot.h"
 #include "ivukit/voice/runtime/ivu_voice_runtime.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "vantorel/services/assistant/ivu_console_orb_panel.h"
@@ -60,9 +66,41 @@ IvuConsole::IvuConsole(Parts parts, QObject* parent)
       parts_(std::move(parts)),
       facts_(parts_.facts ? parts_.facts : std::make_shared<IvuConsoleFactsBox>()),
       context_(std::make_shared<IvuConsoleContext>(parts_.context, facts_)),
-      session_(std::make_shared<SessionBox>(parts_)) {}
+      session_(std::make_shared<SessionBox>(parts_)) {
+    ivukit::IvuMicConsent::Ears ears;
+    ears.live = [this] { return micOpen(); };
+    ears.hasInput = [this] { return parts_.slot && parts_.slot->held() != nullptr; };
+    ears.startListening = [this] { startListening(); };
+    ears.stopListening = [this] {
+        if (parts_.posture) parts_.posture->stop();
+    };
+    mic_ = std::make_unique<ivukit::IvuMicConsent>(std::move(ears));
+    ivukitui::IvuConsentPanelHost::Facts facts;
+    facts.hosting = [this] { return state_.hosting(); };
+    facts.hostElsewhere = [this] { return state_.hostElsewhere(); };
+    facts.setupScript = [this] { return parts_.setupScript ? parts_.setupScript() : std::nullopt; };
+    facts.posture = [this]() -> ivukit::IvuMicPosture& {
+        // The views ask for the posture only of a console with a voice.
+        if (!parts_.posture) std::abort();
+        return *parts_.posture;
+    };
+    host_ = std::make_unique<ivukitui::IvuConsentPanelHost>(*mic_, std::move(facts));
+    // Every microphone action and every fact the views read reaches the
+    // published state through the host's one signal.
+    connect(host_.get(), &ivukitui::IvuPanelHosting::changed, this, &IvuConsole::publishMic);
+    const auto tell = [this] { host_->publish(); };
+    connect(&state_, &IvuConsoleState::hostingChanged, this, tell);
+    connect(&state_, &IvuConsoleState::hostElsewhereChanged, this, tell);
+    if (parts_.posture) {
+        QPointer<IvuConsole> self(this);
+        parts_.posture->onChange = [self] {
+            if (self) self->host_->publish();
+        };
+    }
+}
 
 IvuConsole::~IvuConsole() {
+    if (parts_.posture) parts_.posture->onChange = nullptr;
     orbPanel_.reset();
     if (nextTick_) parts_.scheduler->cancel(*nextTick_);
     if (target_) switchboard().install(nullptr);
@@ -88,6 +126,27 @@ void IvuConsole::start() {
     switchboard().install(target_);
     if (parts_.voice) parts_.voice->startWatchingSettings();
     QPointer<IvuConsole> self(this);
+    // Every spoken question is asked, in order, one answer at a time.
+    if (parts_.slot && parts_.ask) {
+        parts_.slot->onTranscript([self](const std::string& utterance) {
+            if (self) self->heard(utterance);
+        });
+        auto before = parts_.ask->onThinking;
+        parts_.ask->onThinking = [before, self, scheduler = parts_.scheduler](bool thinking) {
+            if (before) before(thinking);
+            if (!thinking)
+                scheduler->post([self] {
+                    if (self) self->askNextHeard();
+                });
+        };
+    }
+    refreshMicReadiness();
+    // The microphone follows the application's language.
+    ivukit::IvuLanguage::observe(l10n(), parts_.scheduler, [self] {
+        if (!self) return false;
+        self->refreshMicReadiness();
+        return true;
+    });
     tick([self] {
         if (!self) return;
         if (self->parts_.voice && self->parts_.orbHotKeys)
@@ -97,6 +156,90 @@ void IvuConsole::start() {
             if (self) self->scheduleLoop();
         });
     });
+}
+
+qevkit::L10n& IvuConsole::l10n() const { return parts_.l10n ? *parts_.l10n : qevkit::L10n::shared(); }
+
+ivukitui::IvuPanelHosting& IvuConsole::panelHost() const { return *host_; }
+
+bool IvuConsole::micOpen() const { return parts_.posture && parts_.posture->owner().has_value(); }
+
+void IvuConsole::toggleMic() { host_->toggleMic(); }
+
+void IvuConsole::micOff() { host_->micOff(); }
+
+void IvuConsole::publishMic() {
+    state_.setMicReadiness(mic_->readiness());
+    state_.setMicError(mic_->error());
+    state_.setMicConsented(mic_->consented());
+    state_.setShowingMicConsent(mic_->askingConsent());
+}
+
+void IvuConsole::setMicReadiness(ivukit::IvuMicReadiness readiness) {
+    mic_->setReadiness(readiness);
+    // The posture closes a microphone that is no longer ready; the settings
+    // form reads the readiness from the runtime.
+    if (parts_.posture) parts_.posture->setReady(readiness == ivukit::IvuMicReadiness::ready);
+    if (parts_.voice) parts_.voice->setMicReadiness(readiness);
+    host_->publish();
+}
+
+void IvuConsole::micStopped(const ivukit::IvuUnavailable& reason) {
+    mic_->setError(l10n().t("vl.ivu.mic.off", {{"reason", ivukit::VoiceCopy::reasonWords(reason, l10n())}}));
+    host_->publish();
+}
+
+void IvuConsole::refreshMicReadiness(std::function<void()> done) {
+    const std::uint64_t check = ++micChecks_;
+    const std::string language = ivukit::IvuLanguage::current(l10n());
+    QPointer<IvuConsole> self(this);
+    std::weak_ptr<qevkit::Scheduler> gui = parts_.scheduler;
+    parts_.worker([ask = parts_.micReadiness, language, check, gui, self, done = std::move(done)]() mutable {
+        const ivukit::IvuMicReadiness readiness = ask ? ask(language) : ivukit::IvuMicReadiness::needsSignedBuild;
+        auto scheduler = gui.lock();
+        if (!scheduler) return;
+        scheduler->post([self, readiness, language, check, done = std::move(done)] {
+            if (!self) return;
+            // An answer overtaken by a later check is dropped.
+            if (check == self->micChecks_) {
+                self->setMicReadiness(readiness);
+                auto& slot = self->parts_.slot;
+                if (readiness == ivukit::IvuMicReadiness::ready && slot && !slot->held() &&
+                    self->parts_.fillSpeechInput) {
+                    self->parts_.fillSpeechInput(readiness, ivukit::IvuLanguage::listeningLocale(language));
+                    self->host_->publish();
+                }
+            }
+            if (done) done();
+        });
+    });
+}
+
+void IvuConsole::startListening() {
+    if (!parts_.posture) return;
+    // What is heard so far shows in the composer while the user speaks.
+    if (auto input = std::dynamic_pointer_cast<ivukit::IvuSpeechIn>(parts_.slot ? parts_.slot->held() : nullptr)) {
+        QPointer<IvuConsole> self(this);
+        input->onPartial = [self](const std::string& text) {
+            if (!self || !self->parts_.ask) return;
+            self->parts_.ask->draft = text;
+            self->host_->publish();
+        };
+    }
+    parts_.posture->startConversation();
+}
+
+void IvuConsole::heard(const std::string& utterance) {
+    heard_.push_back(utterance);
+    askNextHeard();
+}
+
+void IvuConsole::askNextHeard() {
+    if (!parts_.ask || parts_.ask->isThinking() || heard_.empty()) return;
+    const std::string question = std::move(heard_.front());
+    heard_.pop_front();
+    parts_.ask->ask(question, true);
+    host_->publish();
 }
 
 void IvuConsole::scheduleLoop() {

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "ivukit/voice/host/ivu_host_lease.h"
 #include "ivukit/voice/host/ivu_host_session.h"
 #include "ivukit/voice/hotkeys/ivu_hot_key.h"
+#include "ivukit/voice/vocabulary/ivu_mic_readiness.h"
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/core/scheduler.h"
 #include "vantorel/services/assistant/ivu_console_attachment.h"
@@ -22,9 +24,20 @@
 namespace ivukit {
 class IvuAskSession;
 class IvuListenerSlot;
+class IvuMicConsent;
 class IvuMicPosture;
 class IvuVoiceRuntime;
+struct IvuUnavailable;
 }  // namespace ivukit
+
+namespace ivukitui {
+class IvuConsentPanelHost;
+class IvuPanelHosting;
+}  // namespace ivukitui
+
+namespace qevkit {
+class L10n;
+}
 
 namespace vantorel {
 
@@ -73,6 +86,17 @@ public:
         std::optional<ivukit::IvuHotKeyService> orbHotKeys;
         // Where the console's target is installed; none: the process's `IvuHost`.
         ivukit::IvuSwitchboard* switchboard = nullptr;
+        // Whether the microphone may be offered in an application language
+        // ("en", "de"); run off the GUI thread. None: it never is.
+        std::function<ivukit::IvuMicReadiness(const std::string& appLanguage)> micReadiness;
+        // After a check that found the microphone ready while the slot is
+        // empty: fills the slot with the speech input for the listening locale.
+        std::function<void(ivukit::IvuMicReadiness, const std::string& listeningLocale)> fillSpeechInput;
+        // The local voice's setup script, looked for at each read.
+        std::function<std::optional<std::string>()> setupScript;
+        // The localisation whose language the microphone follows; none: the
+        // process's.
+        qevkit::L10n* l10n = nullptr;
     };
 
     explicit IvuConsole(Parts parts, QObject* parent = nullptr);
@@ -109,6 +133,24 @@ public:
     void attach(IvuConsoleAttachment attachment);
     bool attached() const { return attached_; }
 
+    // The console as the panel views' host, one for every view: the host
+    // role from the state, the microphone's readiness, failure and consent
+    // from `IvuMicConsent`, through which every microphone action goes.
+    ivukitui::IvuPanelHosting& panelHost() const;
+    // The microphone button of every panel and the keyboard's: closes a
+    // live microphone, else asks for consent once a run, else listens.
+    void toggleMic();
+    void micOff();
+    bool micOpen() const;
+    // Checks off the GUI thread whether the microphone may be offered in the
+    // application language, publishes it and, once ready, has the speech
+    // input made; a later check's answer replaces an earlier one's. `done`
+    // on the GUI thread.
+    void refreshMicReadiness(std::function<void()> done = {});
+    void setMicReadiness(ivukit::IvuMicReadiness readiness);
+    // Listening broke off for `reason`.
+    void micStopped(const ivukit::IvuUnavailable& reason);
+
     // The routes the assistant may open.
     static bool isRoute(const std::string& name);
 
@@ -140,7 +182,18 @@ private:
     std::unique_ptr<IvuConsoleOrbPanel> orbPanel_;
     std::function<QWidget*()> orbChat_;
 
+    std::unique_ptr<ivukit::IvuMicConsent> mic_;
+    std::unique_ptr<ivukitui::IvuConsentPanelHost> host_;
+    std::uint64_t micChecks_ = 0;
+    // Spoken questions waiting for the one being answered.
+    std::deque<std::string> heard_;
+
     ivukit::IvuSwitchboard& switchboard();
+    qevkit::L10n& l10n() const;
+    void publishMic();
+    void startListening();
+    void heard(const std::string& utterance);
+    void askNextHeard();
     void scheduleLoop();
     void loopPass();
     void applyRole(const ivukit::IvuHostSession::Role& role);

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "ivukit/brain/history/ivu_history_store.h"
 #include "ivukit/brain/keeping/ivu_history_binding.h"
 #include "ivukit/brain/session/ivu_ask_session.h"
@@ -21,6 +23,7 @@
 #include "vantorel/services/voice/dbus_host_release.h"
 #include "vantorel/services/voice/dbus_system_ends.h"
 #include "vantorel/services/voice/desktop_hot_keys.h"
+#include "vantorel/services/voice/ivu_listening_live.h"
 #include "vantorel/services/voice/ivu_voice_assembly.h"
 #include "vantorel/services/voice/pulse_call_probe.h"
 
@@ -174,6 +177,17 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     parts.posture = posture;
     parts.slot = slot;
     parts.orbHotKeys = held->hotKeys->service();
+    // The microphone: readiness from the language and the capture device
+    // (opened for a moment, so on the worker), the speech input made once.
+    parts.micReadiness = [](const std::string& language) { return desktopMicReadiness(language); };
+    parts.fillSpeechInput = [slot, runtime, scheduler = inputs.scheduler](ivukit::IvuMicReadiness readiness,
+                                                                          const std::string& locale) {
+        fillSpeechInputWhenReady(readiness, *slot, runtime, locale, scheduler);
+    };
+    parts.setupScript = [script = inputs.installPrefix + "/share/vantorel/ivu-voice/setup.sh"] {
+        std::error_code error;
+        return std::filesystem::is_regular_file(script, error) ? std::optional(script) : std::nullopt;
+    };
     made.console = std::make_unique<IvuConsole>(std::move(parts));
     QPointer<IvuConsole> console(made.console.get());
     *consoleBox = console;
@@ -181,7 +195,7 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
         if (console) console->releaseRequested();
     });
     posture->onError = [console](const ivukit::IvuUnavailable& why) {
-        if (console) console->state().setMicError(std::string(why.phrase()));
+        if (console) console->micStopped(why);
     };
     return made;
 }

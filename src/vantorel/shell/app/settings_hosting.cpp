@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "appupdate/updater/feed/compiled_info.h"
 #include "ivukit-ui/assistantsettings/form/ivu_settings_form.h"
 #include "ivukit-ui/assistantsettings/section/ivu_settings_section.h"
+#include "ivukit-ui/orb/persona/ivu_persona_menu.h"
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/review/config/qev_config_store.h"
 #include "vantorel/hub/app_state.h"
@@ -81,6 +83,11 @@ SettingsHosted hostedSettings(const SettingsHostingParts& parts) {
             section->setHost(consoleState->hosting(), consoleState->hostElsewhere());
         };
         showHost();
+        // The persona menu follows the console's voice, which goes with the console.
+        if (console->parts().voice) {
+            QPointer<QWidget> menu(section->showPersonaMenu(consoleState->fleetKind(), *console->parts().voice));
+            QObject::connect(console, &QObject::destroyed, section, [menu] { delete menu.data(); });
+        }
         QObject::connect(consoleState, &IvuConsoleState::hostingChanged, section, showHost);
         QObject::connect(consoleState, &IvuConsoleState::hostElsewhereChanged, section, showHost);
         column->addWidget(section);

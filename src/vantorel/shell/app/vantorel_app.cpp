@@ -30,6 +30,7 @@
 #include "qevkit/shared/settings/shared_settings.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/screens/assistant/ivu_console_window.h"
+#include "vantorel/screens/assistant/ivu_mic_shortcut.h"
 #include "vantorel/screens/assistant/ivu_orb_chat.h"
 #include "vantorel/screens/bylaw/bylaw_destination.h"
 #include "vantorel/screens/decisions/decisions_view.h"
@@ -327,13 +328,15 @@ int runApplication(int argc, char** argv) {
     IvuConsoleWindowParts ivuWindowParts;
     ivuWindowParts.console = [] { return IvuConsoleLauncher::process().shared(); };
     ivuWindowParts.openSettings = [&settings] { settings.open(); };
-    if (const std::string script = ivuPrefix + "/share/vantorel/ivu-voice/setup.sh"; std::filesystem::exists(script))
-        ivuWindowParts.setupScript = script;
     SingleWindow assistant([&ivuWindowParts] { return new IvuConsoleWindow(ivuWindowParts); });
     QObject::connect(&window, &MainWindowView::settingsWindowRequested, &window, [&] { settings.open(); });
     QObject::connect(&window, &MainWindowView::assistantWindowRequested, &window, [&] { assistant.open(); });
     // The in-process summons, from links and the assistant's own actions.
     QObject::connect(&IvuHost::process(), &IvuHost::summoned, &window, [&] { assistant.open(); });
+    // Shift+Ctrl+M in every window: the microphone's button.
+    IvuMicShortcut micShortcut([] {
+        if (IvuConsole* console = IvuConsoleLauncher::process().shared()) console->toggleMic();
+    });
 
     // The assistant's console, once the main window is up: its parts are made
     // on the GUI thread, its reads on the worker pool. The application's

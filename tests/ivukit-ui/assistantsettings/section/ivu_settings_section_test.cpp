@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QToolButton>
 
+#include "ivukit-ui/orb/persona/ivu_persona_menu.h"
+#include "ivukit/cast/copy/ivu_panel_copy.h"
 #include "qevkit-ui/kit/active_appearance.h"
+#include "support/ivu_orb_runtime.h"
 #include "support/widget_render.h"
 
 namespace {
@@ -42,6 +48,28 @@ TEST(IvuSettingsSectionWidget, ALongHostNameWrapsAndTheSectionGrows) {
     EXPECT_GT(section.heightForWidth(320), oneLine * 2);
 }
 
+TEST(IvuSettingsSectionWidget, ThePersonaMenuStandsAboveTheHostLineAndSwitchesPersona) {
+    testsupport::IvuOrbRuntimeFixture fixture;
+    IvuSettingsSection section(ivukit::IvuFormPalette::standard(), false);
+    section.setHost(true, std::nullopt);
+    EXPECT_EQ(section.personaMenu(), nullptr);
+    auto* menu = section.showPersonaMenu(qevkit::HonestState::Kind::completeClean, *fixture.runtime);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(section.findChild<ivukitui::IvuPersonaMenu*>("ivu-persona-menu"), menu);
+    section.resize(420, section.heightForWidth(420));
+    section.show();
+    EXPECT_LT(menu->geometry().bottom(), section.findChild<QWidget*>("ivu-settings-host")->geometry().top());
+    const auto& personas = ivukit::IvuPanelCopy::personas();
+    ASSERT_GT(personas.size(), 1U);
+    menu->menu()->actions().back()->trigger();
+    EXPECT_EQ(fixture.runtime->settings().personaId, std::optional<std::string>(personas.back().id));
+    EXPECT_EQ(menu->findChild<QToolButton*>("ivu-persona-menu-button")->text().toStdString(),
+              ivukit::IvuPanelCopy::name(personas.back()));
+    // Shown again, the menu is replaced, never doubled.
+    section.showPersonaMenu(qevkit::HonestState::Kind::completeClean, *fixture.runtime);
+    EXPECT_EQ(section.findChildren<ivukitui::IvuPersonaMenu*>().size(), 1);
+}
+
 class IvuSettingsSectionRenderTest : public ::testing::TestWithParam<qevkit::Appearance> {
 protected:
     void TearDown() override { qevkitui::ActiveAppearance::shared().setForced(std::nullopt); }
@@ -54,6 +82,12 @@ TEST_P(IvuSettingsSectionRenderTest, Renders) {
     section.setHost(false, "Another Vantorel");
     section.resize(420, section.heightForWidth(420));
     testsupport::renderAtOwnSize(section, "ivu-settings-section-" + look);
+    testsupport::IvuOrbRuntimeFixture fixture;
+    IvuSettingsSection withMenu(ivukit::IvuFormPalette::standard(), false);
+    withMenu.setHost(true, std::nullopt);
+    withMenu.showPersonaMenu(qevkit::HonestState::Kind::completeClean, *fixture.runtime);
+    withMenu.resize(420, withMenu.heightForWidth(420));
+    testsupport::renderAtOwnSize(withMenu, "ivu-settings-section-personas-" + look);
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, IvuSettingsSectionRenderTest,

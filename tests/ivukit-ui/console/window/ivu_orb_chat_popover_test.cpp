@@ -9,7 +9,9 @@
 #include "ivukit-ui/chat/view/ivu_chat_header.h"
 #include "ivukit-ui/console/window/ivu_orb_chat_popover.h"
 #include "qevkit-ui/kit/active_appearance.h"
+#include "qevkit-ui/kit/kit_text.h"
 #include "qevkit/foundation/core/scheduler.h"
+#include "qevkit/foundation/l10n/l10n.h"
 #include "support/ivu_chat_standins.h"
 #include "support/widget_render.h"
 
@@ -74,6 +76,38 @@ struct PopoverRig {
         return std::make_unique<IvuOrbChatPopover>(std::move(parts));
     }
 };
+
+TEST(IvuOrbChatPopoverTest, TheSubtitleFitsOnOneLineAndEndsInAnEllipsisWhereItIsCut) {
+    PopoverRig rig;
+    auto popover = rig.popover();
+    popover->show();
+    const std::string words = qevkit::L10n::shared().t("qev.ivu.orbChat.subtitle");
+    const auto fits = [](qevkitui::KitText& subtitle) {
+        const QStringList shown = subtitle.shownLines();
+        EXPECT_EQ(shown.size(), 1);
+        EXPECT_LE(QFontMetricsF(subtitle.font()).horizontalAdvance(shown.value(0)),
+                  subtitle.contentsRect().width() + 0.5);
+        return shown.value(0);
+    };
+    auto* subtitle = popover->header()->findChild<qevkitui::KitText*>("ivu-chat-header-subtitle");
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_EQ(subtitle->text().toStdString(), words);
+    EXPECT_EQ(subtitle->toolTip().toStdString(), words);
+    const QString shown = fits(*subtitle);
+    EXPECT_TRUE(shown == subtitle->text() || shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    // A subtitle longer than the header has room for is cut, and says so.
+    IvuChatHeader::Parts head;
+    head.title = QStringLiteral("Ivu");
+    head.subtitle = QString::fromStdString(words + " " + words + " " + words);
+    IvuChatHeader header(std::move(head));
+    header.resize(IvuOrbChatPopover::panelSize.width() - 32, 60);
+    header.show();
+    auto* cut = header.findChild<qevkitui::KitText*>("ivu-chat-header-subtitle");
+    ASSERT_NE(cut, nullptr);
+    const QString cutShown = fits(*cut);
+    EXPECT_TRUE(cutShown.endsWith(QChar(0x2026))) << cutShown.toStdString();
+    EXPECT_TRUE(cut->text().startsWith(cutShown.chopped(1)));
+}
 
 TEST(IvuOrbChatPopoverTest, FixedSizeChatFirstWithTheChipInTheHeader) {
     PopoverRig rig;

@@ -6,26 +6,35 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
 #include "ivukit-ui/chat/view/ivu_chat_header.h"
+#include "ivukit-ui/chat/view/ivu_conversation_view.h"
 #include "ivukit-ui/console/mic/ivu_mic_consent_sheet.h"
 #include "ivukit-ui/console/window/ivu_orb_chat_popover.h"
 #include "ivukit/brain/session/ivu_ask_session.h"
 #include "ivukit/voice/posture/ivu_mic_posture.h"
+#include "ivukit/voice/runtime/ivu_listener_slot.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "support/ivu_chat_standins.h"
+#include "support/ivu_orb_runtime.h"
+#include "support/ivu_test_console_parts.h"
+#include "support/ivu_test_posture.h"
 #include "support/test_env.h"
 #include "support/widget_render.h"
+#include "vantorel/screens/assistant/ivu_console_stage.h"
 #include "vantorel/screens/assistant/ivu_console_window.h"
+#include "vantorel/screens/assistant/ivu_mic_shortcut.h"
 #include "vantorel/screens/assistant/ivu_orb_chat.h"
 #include "vantorel/screens/assistant/ivu_state_chip.h"
 #include "vantorel/services/assistant/ivu_console.h"
-#include "vantorel/services/assistant/ivu_console_hosting.h"
 
 namespace vantorel {
 namespace {
@@ -41,46 +50,27 @@ struct WindowRig {
     int settingsOpened = 0;
     std::optional<IvuConsoleSheetActions> actions;
 
+    // The real voice runtime, for the stage; none: the console has no voice.
+    std::unique_ptr<testsupport::IvuOrbRuntimeFixture> voiceFixture;
+
     void make() {
-        IvuConsole::Parts p;
-        p.home = testsupport::TestEnv::current().home;
-        p.assistantHome = ivuAssistantHome(testsupport::TestEnv::current().paths.supportFolder);
-        p.pid = ::getpid();
-        p.isAlive = [](const ivukit::IvuHostLease::Holder& holder) { return holder.pid == ::getpid(); };
-        p.requestRelease = [] {};
-        p.clock = clock;
-        p.scheduler = scheduler;
-        p.worker = [](std::function<void()> work) { work(); };
-        p.switchboard = board.get();
+        IvuConsole::Parts p = testsupport::ivuTestConsoleParts(clock, scheduler, *board);
+        if (voiceFixture)
+            p.voice =
+                std::shared_ptr<ivukit::IvuVoiceRuntime>(voiceFixture->runtime.get(), [](ivukit::IvuVoiceRuntime*) {});
         p.ask = testsupport::ivuQuietAskSession(*scheduler, clock);
-        ivukit::IvuMicPosture::Voice voice;
-        voice.settings = [this] { return micSettings; };
-        voice.update = [this](const std::function<void(ivukit::IvuSettings&)>& change) { change(micSettings); };
-        voice.setChordTaken = [](bool) {};
-        voice.setInputLevel = [](float) {};
-        voice.refreshVoice = [] {};
         ivukit::IvuMicPosture::Listener listener;
         listener.start = [this](ivukit::IvuMicMode) -> std::optional<ivukit::IvuUnavailable> {
             ++micStarts;
             return std::nullopt;
         };
         listener.stop = [] {};
-        ivukit::IvuHotKeyService keys;
-        keys.install = [](ivukit::IvuHotKeyService::Handler, bool, std::optional<ivukit::IvuHotKeyService::Ref>& ref) {
-            ref = 1;
-            return ivukit::IvuHotKeyService::ok;
-        };
-        keys.remove = [](ivukit::IvuHotKeyService::Ref) {};
-        keys.registerKey = [](ivukit::IvuChord, std::optional<ivukit::IvuHotKeyService::Ref>& ref) {
-            ref = 2;
-            return ivukit::IvuHotKeyService::ok;
-        };
-        keys.unregister = [](ivukit::IvuHotKeyService::Ref) {};
-        p.posture = std::make_shared<ivukit::IvuMicPosture>(
-            std::move(voice), std::move(listener), [] { return std::optional<qevkit::TimePoint>(); }, std::move(keys),
-            *scheduler, *clock);
+        p.posture = testsupport::ivuTestPosture(micSettings, std::move(listener), *scheduler, *clock);
         p.posture->setHosting(true);
         p.posture->setReady(true);
+        // The speech input is there: the microphone itself stands in.
+        p.slot = std::make_shared<ivukit::IvuListenerSlot>();
+        p.slot->fill(std::make_shared<testsupport::IvuOrbTestListener>());
         console = std::make_unique<IvuConsole>(std::move(p));
     }
 
@@ -148,11 +138,13 @@ TEST(IvuConsoleWindowTest, MicrophoneAsksOnceThenAConsentStarts) {
     IvuConsoleWindow window(rig.parts());
     window.show();
     auto& hosting = window.view()->hosting();
+    EXPECT_EQ(&hosting, &rig.console->panelHost());
     auto& state = rig.console->state();
     // Not ready: nothing opens.
     hosting.toggleMic();
     EXPECT_FALSE(state.showingMicConsent());
-    state.setMicReadiness(ivukit::IvuMicReadiness::ready);
+    rig.console->setMicReadiness(ivukit::IvuMicReadiness::ready);
+    EXPECT_EQ(state.micReadiness(), ivukit::IvuMicReadiness::ready);
     hosting.toggleMic();
     EXPECT_TRUE(state.showingMicConsent());
     ASSERT_NE(window.view()->consentSheet(), nullptr);
@@ -165,12 +157,17 @@ TEST(IvuConsoleWindowTest, MicrophoneAsksOnceThenAConsentStarts) {
     rig.scheduler->runDue();
     EXPECT_FALSE(state.showingMicConsent());
     EXPECT_TRUE(state.micConsented());
-    EXPECT_TRUE(hosting.micOpen());
+    EXPECT_TRUE(rig.console->micOpen());
     EXPECT_EQ(rig.micStarts, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.view()->consentSheet() == nullptr; }, 1000));
-    // Pressed again: the microphone closes.
+    // Pressed again: the microphone closes; a third press listens without asking.
     hosting.toggleMic();
-    EXPECT_FALSE(hosting.micOpen());
+    EXPECT_FALSE(rig.console->micOpen());
+    rig.console->toggleMic();
+    rig.scheduler->runDue();
+    EXPECT_TRUE(rig.console->micOpen());
+    EXPECT_FALSE(state.showingMicConsent());
+    EXPECT_EQ(rig.micStarts, 2);
 }
 
 TEST(IvuConsoleWindowTest, WithoutASheetOfItsOwnTheStandardQuestionAsks) {
@@ -181,7 +178,7 @@ TEST(IvuConsoleWindowTest, WithoutASheetOfItsOwnTheStandardQuestionAsks) {
     IvuConsoleWindow window(parts);
     window.show();
     auto& state = rig.console->state();
-    state.setMicReadiness(ivukit::IvuMicReadiness::ready);
+    rig.console->setMicReadiness(ivukit::IvuMicReadiness::ready);
     window.view()->hosting().toggleMic();
     ivukitui::IvuMicConsentSheet* sheet = nullptr;
     ASSERT_TRUE(
@@ -189,6 +186,79 @@ TEST(IvuConsoleWindowTest, WithoutASheetOfItsOwnTheStandardQuestionAsks) {
     sheet->reject();  // "Not now"
     EXPECT_FALSE(state.showingMicConsent());
     EXPECT_FALSE(state.micConsented());
+}
+
+TEST(IvuConsoleWindowTest, ShiftCtrlMTogglesTheMicrophoneThroughTheConsent) {
+    WindowRig rig;
+    rig.make();
+    IvuMicShortcut shortcut([&rig] { rig.console->toggleMic(); });
+    EXPECT_EQ(shortcut.action()->shortcut(), QKeySequence(QStringLiteral("Shift+Ctrl+M")));
+    IvuConsoleWindow window(rig.parts());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // A menu is never given the action: it would list it.
+    QMenu menu;
+    menu.show();
+    EXPECT_FALSE(menu.actions().contains(shortcut.action()));
+    menu.hide();
+    EXPECT_TRUE(window.actions().contains(shortcut.action()));
+    auto& state = rig.console->state();
+    rig.console->setMicReadiness(ivukit::IvuMicReadiness::ready);
+    const auto press = [&window] {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_M,
+                        Qt::ShiftModifier | Qt::ControlModifier);
+    };
+    // The first press asks; the question's own answer starts listening.
+    press();
+    ASSERT_TRUE(state.showingMicConsent());
+    EXPECT_FALSE(rig.console->micOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.view()->consentSheet() != nullptr; }, 1000));
+    rig.console->panelHost().consentAndStart();
+    rig.scheduler->runDue();
+    ASSERT_TRUE(rig.console->micOpen());
+    // Pressed over the window again, it turns the microphone off.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.view()->consentSheet() == nullptr; }, 1000));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    press();
+    EXPECT_FALSE(rig.console->micOpen());
+    EXPECT_EQ(rig.micStarts, 1);
+}
+
+TEST(IvuConsoleWindowTest, TheStageWithTheMicrophoneCardStandsBesideAWideConversation) {
+    WindowRig rig;
+    rig.voiceFixture = std::make_unique<testsupport::IvuOrbRuntimeFixture>();
+    rig.make();
+    IvuConsoleWindow window(rig.parts());
+    window.show();
+    auto* stage = window.view()->stage();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NE(stage->findChild<QWidget*>("ivu-stage"), nullptr);
+    ASSERT_NE(stage->findChild<QWidget*>("ivu-mic-card"), nullptr);
+    ASSERT_NE(stage->findChild<QWidget*>("ivu-console-stage-face"), nullptr);
+    // At its opening width the conversation has the window to itself.
+    EXPECT_EQ(window.size(), QSize(440, 640));
+    EXPECT_TRUE(stage->isHidden());
+    window.resize(IvuConsoleView::kStageBesideWidth, 640);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->isVisible(); }, 1000));
+    EXPECT_LT(stage->geometry().right(), window.view()->conversation()->geometry().left());
+    // The card speaks for the console's host: a readiness it publishes shows there.
+    rig.console->setMicReadiness(ivukit::IvuMicReadiness::unsupportedLanguage);
+    auto* status = stage->findChild<QLabel*>("ivu-mic-status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_FALSE(status->isHidden());
+    EXPECT_EQ(status->accessibleDescription(), QStringLiteral("ivu-mic-unsupported-language"));
+    window.resize(500, 640);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->isHidden(); }, 1000));
+    // Without a voice there is no stage.
+    WindowRig bare;
+    bare.make();
+    IvuConsoleWindow plain(bare.parts());
+    EXPECT_EQ(plain.view()->stage(), nullptr);
+    // The view goes with the console whose host and voice it reads.
+    rig.console.reset();
+    EXPECT_EQ(window.view(), nullptr);
 }
 
 TEST(IvuConsoleWindowTest, SettingsSheetActions) {
@@ -240,7 +310,9 @@ TEST(IvuOrbChatTest, TheConsolesChatAtTheOrb) {
     EXPECT_EQ(chip->kind(), qevkit::HonestState::Kind::partiallyReviewed);
     // The consent question comes from the console and its dismissal clears it.
     popover->show();
-    rig.console->state().setShowingMicConsent(true);
+    rig.console->setMicReadiness(ivukit::IvuMicReadiness::ready);
+    rig.console->toggleMic();
+    EXPECT_TRUE(rig.console->state().showingMicConsent());
     EXPECT_TRUE(popover->showsConsent());
     popover->findChild<QPushButton*>("consent-done")->click();
     EXPECT_FALSE(rig.console->state().showingMicConsent());
@@ -250,6 +322,19 @@ TEST(IvuOrbChatTest, TheConsolesChatAtTheOrb) {
     ASSERT_TRUE(rig.actions.has_value());
     rig.actions->compareVoices();
     EXPECT_TRUE(rig.console->state().comparingVoices());
+    // With no question of the host's own, the standard one asks at the orb.
+    IvuConsoleWindowParts standard = rig.parts();
+    standard.sheets.consent = nullptr;
+    std::unique_ptr<ivukitui::IvuOrbChatPopover> asking(makeIvuOrbChat(*rig.console, standard));
+    asking->show();
+    rig.console->toggleMic();
+    ASSERT_TRUE(asking->showsConsent());
+    auto* question = asking->findChild<ivukitui::IvuMicConsentSheet*>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_LE(question->width(), asking->width());
+    QTest::keyClick(question, Qt::Key_Escape);  // "Not now"
+    EXPECT_FALSE(rig.console->state().showingMicConsent());
+    EXPECT_FALSE(asking->showsConsent());
     // Without a voice there is no chat to show.
     WindowRig bare;
     bare.make();
@@ -272,6 +357,14 @@ TEST_P(IvuConsoleWindowRender, NotStartedAndStarted) {
     rig.console->state().setFleetKind(qevkit::HonestState::Kind::completeWithFindings);
     IvuConsoleWindow window(rig.parts());
     testsupport::renderAtOwnSize(window, "ivu_console_window_" + suffix);
+    // Wide, with the stage beside the conversation.
+    WindowRig voiced;
+    voiced.voiceFixture = std::make_unique<testsupport::IvuOrbRuntimeFixture>();
+    voiced.make();
+    voiced.console->setMicReadiness(ivukit::IvuMicReadiness::ready);
+    IvuConsoleWindow wide(voiced.parts());
+    wide.resize(IvuConsoleView::kStageBesideWidth, 640);
+    testsupport::renderAtOwnSize(wide, "ivu_console_window_stage_" + suffix);
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
 }
 
