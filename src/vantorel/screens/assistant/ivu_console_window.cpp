@@ -242,7 +242,8 @@ void IvuConsoleWindow::evaluate() {
     // The chat needs the console's ask session and a voice.
     if (!console || !console->parts().ask || (!parts_.voice && !console->parts().voice)) return;
     view_ = new IvuConsoleView(*console, parts_, this);
-    layout()->replaceWidget(notStarted_, view_);
+    // The layout hands back the line's item: it is ours to delete.
+    delete layout()->replaceWidget(notStarted_, view_);
     delete notStarted_;
     notStarted_ = nullptr;
 }
