@@ -122,13 +122,24 @@ void IvuConsoleView::showEvent(QShowEvent* event) {
 }
 
 QDialog* IvuConsoleView::present(QWidget* content, const char* name, std::function<void()> closed) {
-    auto* sheet = new QDialog(window());
-    sheet->setObjectName(name);
+    if (!content) {
+        closed();
+        return nullptr;
+    }
+    // A sheet that is a dialog of its own is shown as it is, so its own
+    // showing and closing stay its own; other content is framed in one.
+    auto* sheet = qobject_cast<QDialog*>(content);
+    if (sheet) {
+        sheet->setParent(window(), sheet->windowFlags() | Qt::Dialog);
+    } else {
+        sheet = new QDialog(window());
+        sheet->setObjectName(name);
+        auto* box = new QVBoxLayout(sheet);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(content);
+    }
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    auto* box = new QVBoxLayout(sheet);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(content);
     // Any end of the sheet, its own button or a dismissal, runs `closed` once.
     connect(sheet, &QDialog::finished, this, [closed = std::move(closed)](int) { closed(); });
     sheet->open();

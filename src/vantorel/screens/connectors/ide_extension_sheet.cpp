@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit/connectors/connectortest/connector_launcher.h"
 #include "qevkit/connectors/connectortest/ide_extension_artifact.h"

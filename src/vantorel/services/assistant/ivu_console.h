@@ -21,6 +21,7 @@
 
 namespace ivukit {
 class IvuAskSession;
+class IvuHistoryBinding;
 class IvuListenerSlot;
 class IvuMicPosture;
 class IvuVoiceRuntime;
@@ -62,6 +63,8 @@ public:
         // (a console without a voice speaks nothing).
         std::shared_ptr<ivukit::IvuVoiceRuntime> voice;
         std::shared_ptr<ivukit::IvuAskSession> ask;
+        // The ask session's kept conversation; none: nothing is kept.
+        std::shared_ptr<ivukit::IvuHistoryBinding> history;
         std::shared_ptr<ivukit::IvuMicPosture> posture;
         // Where the speech input goes once the microphone is ready; none
         // in a console without a voice.

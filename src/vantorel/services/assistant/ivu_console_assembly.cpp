@@ -32,7 +32,7 @@ struct IvuConsoleAssembly::Held {
     std::unique_ptr<DBusHostRelease> release;
     std::shared_ptr<void> releaseHeard;
     std::unique_ptr<DBusHistoryClears> clears;
-    std::unique_ptr<ivukit::IvuHistoryBinding> history;
+    std::shared_ptr<ivukit::IvuHistoryBinding> history;
     std::uint64_t historySettings = 0;
 };
 
@@ -57,6 +57,7 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     voiceInputs.length = length;
     voiceInputs.call = std::make_shared<const ivukit::IvuCallDetector>(pulseCallProbe(), ::getpid());
     voiceInputs.clock = held->clock;
+    voiceInputs.lexicon = inputs.lexicon;
     held->voice = IvuVoiceAssembly::make(voiceInputs);
     const std::shared_ptr<ivukit::IvuVoiceRuntime> runtime = held->voice.runtime;
     const std::shared_ptr<ivukit::IvuListenerSlot> slot = held->voice.slot;
@@ -130,7 +131,7 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     held->clears = std::make_unique<DBusHistoryClears>();
     auto store = std::make_shared<const ivukit::IvuHistoryStore>(
         assistantHome, [clears = held->clears.get()] { clears->postCleared(); });
-    held->history = std::make_unique<ivukit::IvuHistoryBinding>(*session);
+    held->history = std::make_shared<ivukit::IvuHistoryBinding>(*session);
     held->history->bind(
         store, runtime->settings(), runtime->settingsOutcome(), {},
         [clears = held->clears.get()](std::function<void()> heard) { return clears->observeClears(std::move(heard)); });
@@ -153,6 +154,7 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     parts.facts = facts;
     parts.voice = runtime;
     parts.ask = session;
+    parts.history = held->history;
     parts.posture = posture;
     parts.slot = slot;
     parts.orbHotKeys = held->hotKeys->service();

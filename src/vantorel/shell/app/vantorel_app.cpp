@@ -13,8 +13,11 @@
 #include <memory>
 
 #include "ivukit-ui/console/window/ivu_orb_chat_popover.h"
+#include "ivukit/assistantsettings/length/ivu_length_model.h"
+#include "ivukit/assistantsettings/namesync/ivu_name_sync.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/symbol_icon.h"
+#include "qevkit/directives/board/directive_board.h"
 #include "qevkit/foundation/core/app_paths.h"
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/defaults/file_defaults.h"
@@ -26,9 +29,11 @@
 #include "qevkit/notifications/desk/notification_desk.h"
 #include "qevkit/providers/catalog/zephra_ai_brand_names.h"
 #include "qevkit/review/config/qev_config_service.h"
+#include "qevkit/review/config/qev_config_store.h"
 #include "qevkit/runtime/buildprobe/running_build_probe.h"
 #include "qevkit/shared/settings/shared_settings.h"
 #include "vantorel/hub/app_state.h"
+#include "vantorel/screens/assistant/ivu_console_live_sheets.h"
 #include "vantorel/screens/assistant/ivu_console_window.h"
 #include "vantorel/screens/assistant/ivu_orb_chat.h"
 #include "vantorel/screens/bylaw/bylaw_destination.h"
@@ -174,6 +179,16 @@ int runApplication(int argc, char** argv) {
     qevkit::QevConfigService qevConfig(defaults, paths.home);
     qevConfig.adoptSharedSettings(qevkit::SharedSettings::inSupportFolder(paths.supportFolder), kAppId, true);
     QtScheduler scheduler;
+    // The assistant's name in every text and in its voice's lexicon, from the
+    // shared settings and followed as they change; one answer length for
+    // every view, read again whenever the application comes to the front.
+    const auto ivuShared =
+        std::make_shared<const qevkit::SharedSettings>(qevkit::SharedSettings::inSupportFolder(paths.supportFolder));
+    const auto ivuLexicon = std::make_shared<ivukit::IvuLexicon>();
+    ivukit::IvuNameSync ivuNames(ivuShared, qevkit::L10n::shared(), ivuLexicon,
+                                 [&scheduler](std::function<void()> work) { scheduler.post(std::move(work)); });
+    ivuNames.start();
+    const auto ivuLength = std::make_shared<ivukit::IvuLengthModel>(ivuShared, qevkit::QevConfigStore::writer());
     // How the previous run ended, before anything else of this run starts:
     // the first heartbeat, its timer, and crash recovery when it did not
     // end cleanly.
@@ -319,7 +334,8 @@ int runApplication(int argc, char** argv) {
     // The settings window, made afresh after each close so its notes are
     // forgotten; a tab request names the tab it opens on.
     SettingsContext settingsContext{appState, SettingsPlatform::system(), [] { return buildProbe.currentReading(); }};
-    settingsContext.hosted = hostedSettings({appState, appUpdate, notesVault, signalsViews, defaults, clock});
+    settingsContext.hosted =
+        hostedSettings({appState, appUpdate, notesVault, signalsViews, defaults, clock, ivuLength});
     SettingsWindowHolder settings([&settingsContext] { return new SettingsWindow(settingsContext); });
     settingsWindow = &settings;
     // The assistant window: the console's view once it has started.
@@ -327,6 +343,9 @@ int runApplication(int argc, char** argv) {
     IvuConsoleWindowParts ivuWindowParts;
     ivuWindowParts.console = [] { return IvuConsoleLauncher::process().shared(); };
     ivuWindowParts.openSettings = [&settings] { settings.open(); };
+    ivuWindowParts.sheets = ivuConsoleLiveSheets({ivuWindowParts.console, [&notesVault] { return notesVault.root(); },
+                                                  qevkit::DirectiveBoard::liveBusRoot(paths.home), ivuLength, ivuShared,
+                                                  ivuLexicon, qevkit::QevConfigStore::writer(), nullptr});
     if (const std::string script = ivuPrefix + "/share/vantorel/ivu-voice/setup.sh"; std::filesystem::exists(script))
         ivuWindowParts.setupScript = script;
     SingleWindow assistant([&ivuWindowParts] { return new IvuConsoleWindow(ivuWindowParts); });
@@ -359,7 +378,7 @@ int runApplication(int argc, char** argv) {
                                                                 },
                                                                 [](int) {});
                                                         },
-                                                        ivuContext});
+                                                        ivuContext, ivuLexicon});
                 return std::move(ivuAssembly.console);
             });
             // The orb's chat at the orb, over the same parts as the window.
@@ -374,7 +393,10 @@ int runApplication(int argc, char** argv) {
                      [&](const std::string& route) { window.openOnDeepLink(route); });
     // Coming to the front means every alert has been seen.
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &window, [&](Qt::ApplicationState s) {
-        if (s == Qt::ApplicationActive) qevkit::NotificationDesk::shared(paths.supportFolder)->resetUnseenAlerts();
+        if (s != Qt::ApplicationActive) return;
+        qevkit::NotificationDesk::shared(paths.supportFolder)->resetUnseenAlerts();
+        // The answer length may have been changed by a sibling tool meanwhile.
+        ivuLength->reload();
     });
 
     UrlRouter router([&](const std::optional<std::string>& link) { window.openOnDeepLink(link); },
