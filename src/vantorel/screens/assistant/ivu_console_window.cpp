@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "ivukit-ui/chat/parts/ivu_chat_voice.h"
+#include "ivukit-ui/chat/parts/ivu_flow.h"
 #include "ivukit-ui/chat/view/ivu_chat_header.h"
 #include "ivukit-ui/chat/view/ivu_conversation_view.h"
 #include "ivukit-ui/console/mic/ivu_mic_consent_sheet.h"
@@ -56,12 +57,12 @@ IvuConsoleView::IvuConsoleView(IvuConsole& console, const IvuConsoleWindowParts&
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
 
+    // The chip and the day button share the title's line while they fit,
+    // else the button goes below the chip.
     auto* chips = new QWidget;
     chips->setObjectName("ivu-console-chips");
-    chips->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto* chipRow = new QHBoxLayout(chips);
+    auto* chipRow = new ivukitui::IvuFlow(chips, 6);
     chipRow->setContentsMargins(0, 0, 0, 0);
-    chipRow->setSpacing(6);
     chip_ = new IvuStateChip(kind, chips);
     chipRow->addWidget(chip_);
     if (parts_.sheets.day && parts_.sheets.dayButton) {

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "ivukit-ui/chat/view/ivu_chat_header.h"
+#include "ivukit-ui/console/day/ivu_day_button.h"
 #include "ivukit-ui/console/mic/ivu_mic_consent_sheet.h"
 #include "ivukit-ui/console/window/ivu_orb_chat_popover.h"
 #include "ivukit/brain/session/ivu_ask_session.h"
@@ -100,8 +101,8 @@ struct WindowRig {
         parts.sheets.consent = [](std::function<void()> done) { return sheetContent("consent-done", done); };
         parts.sheets.compareVoices = [](std::function<void()> done) { return sheetContent("compare-done", done); };
         parts.sheets.day = [](std::function<void()> done) { return sheetContent("day-done", done); };
-        parts.sheets.dayButton = [](std::function<void()> action) {
-            return sheetContent("your-day", std::move(action));
+        parts.sheets.dayButton = [](std::function<void()> action) -> QWidget* {
+            return new ivukitui::IvuDayButton(std::move(action));
         };
         parts.sheets.settings = [this](IvuConsoleSheetActions given, std::function<void()> done) {
             actions = std::move(given);
@@ -222,7 +223,7 @@ TEST(IvuConsoleWindowTest, DayButtonOpensTheDaySheet) {
     rig.make();
     IvuConsoleWindow window(rig.parts());
     window.show();
-    window.findChild<QPushButton*>("your-day")->click();
+    window.findChild<ivukitui::IvuDayButton*>("ivu-your-day")->click();
     ASSERT_TRUE(window.view()->showingDay());
     window.view()->daySheet()->findChild<QPushButton*>("day-done")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.view()->showingDay(); }, 1000));
