@@ -12,6 +12,7 @@
 #include "ivukit-ui/chat/view/ivu_chat_header.h"
 #include "ivukit-ui/chat/view/ivu_conversation_view.h"
 #include "ivukit-ui/console/mic/ivu_mic_consent_sheet.h"
+#include "ivukit/brain/keeping/ivu_history_binding.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/l10n/l10n.h"
@@ -93,6 +94,11 @@ IvuConsoleView::IvuConsoleView(IvuConsole& console, const IvuConsoleWindowParts&
     chat.pasteboard = parts_.pasteboard;
     chat.timing = {console.parts().scheduler.get(), console.parts().clock};
     chat.reduceMotion = parts_.reduceMotion;
+    if (console.parts().history)
+        chat.history = [history = std::weak_ptr(console.parts().history)] {
+            const auto held = history.lock();
+            return held ? held->history() : ivukit::IvuHistoryBinding::State::kept();
+        };
     conversation_ = new ivukitui::IvuConversationView(std::move(chat), this);
     column->addWidget(conversation_, 1);
 
