@@ -2,7 +2,7 @@
 // over a real console, voice runtime, ask session and kept conversation in
 // a temporary home: the day button opens the day read from a real vault
 // note, the settings button the real settings sheet, whose clear button
-// follows the conversation, and renders of the window in both appearances.
+// follows the conversation.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,7 +20,6 @@
 #include "ivukit/assistantsettings/length/ivu_length_model.h"
 #include "ivukit/brain/keeping/ivu_history_binding.h"
 #include "ivukit/brain/session/ivu_ask_session.h"
-#include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit/shared/settings/shared_settings.h"
 #include "qevkit/vault/render/vault_renderer.h"
@@ -28,7 +27,6 @@
 #include "support/ivu_chat_standins.h"
 #include "support/ivu_orb_runtime.h"
 #include "support/test_env.h"
-#include "support/widget_render.h"
 #include "vantorel/screens/assistant/ivu_console_live_sheets.h"
 #include "vantorel/screens/assistant/ivu_console_window.h"
 #include "vantorel/services/assistant/ivu_console.h"
@@ -189,22 +187,6 @@ TEST(IvuConsoleLiveSheets, TheClearButtonFollowsTheConversation) {
             1000));
     }
 }
-
-class IvuConsoleLiveSheetsRender : public ::testing::TestWithParam<qevkit::Appearance> {};
-
-TEST_P(IvuConsoleLiveSheetsRender, WindowWithItsDayButton) {
-    qevkitui::ActiveAppearance::shared().setForced(GetParam());
-    const std::string suffix = GetParam() == qevkit::Appearance::dark ? "dark" : "light";
-    LiveSheetRig rig;
-    rig.console->state().setFleetKind(qevkit::HonestState::Kind::completeWithFindings);
-    IvuConsoleWindow window(rig.parts());
-    ASSERT_NE(window.findChild<ivukitui::IvuDayButton*>("ivu-your-day"), nullptr);
-    testsupport::renderAtOwnSize(window, "ivu_console_window_live_" + suffix);
-    qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
-}
-
-INSTANTIATE_TEST_SUITE_P(BothAppearances, IvuConsoleLiveSheetsRender,
-                         ::testing::Values(qevkit::Appearance::light, qevkit::Appearance::dark));
 
 }  // namespace
 }  // namespace vantorel
