@@ -73,7 +73,10 @@ IvuConsoleSheets ivuConsoleLiveSheets(IvuConsoleLiveSheetParts parts) {
             [] { return std::string(qevkit::rawValue(qevkit::L10n::shared().locale())); },
             console->parts().assistantHome,
             given->corpus};
-        return new ivukitui::IvuSettingsSheet(std::move(sheet));
+        auto* made = new ivukitui::IvuSettingsSheet(std::move(sheet));
+        // The clear button's rule reads the conversation as it is now.
+        QObject::connect(console, &IvuConsole::conversationChanged, made, [made] { made->refresh(); });
+        return made;
     };
     return sheets;
 }

@@ -111,6 +111,9 @@ public:
 signals:
     // The fleet kind was read (changed or not): the orb takes it.
     void fleetKindRead(qevkit::HonestState::Kind kind);
+    // The ask session's turns or its kept conversation changed; whoever
+    // assembled the console sends it.
+    void conversationChanged();
 
 private:
     class Target;

@@ -163,6 +163,24 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     held->releaseHeard = held->release->observe([console] {
         if (console) console->releaseRequested();
     });
+    // The views that read the conversation (the settings sheet's clear
+    // button) hear of each change to it.
+    const auto tellConversation = [console] {
+        if (console) emit console->conversationChanged();
+    };
+    session->onThinking = [tellConversation, before = session->onThinking](bool thinking) {
+        if (before) before(thinking);
+        tellConversation();
+    };
+    session->onAnswer = [tellConversation, before = session->onAnswer](const ivukit::IvuTurn& turn, bool spoken) {
+        if (before) before(turn, spoken);
+        tellConversation();
+    };
+    session->onSettled = [tellConversation, before = session->onSettled] {
+        if (before) before();
+        tellConversation();
+    };
+    held->history->onHistory = [tellConversation](const ivukit::IvuHistoryBinding::State&) { tellConversation(); };
     posture->onError = [console](const ivukit::IvuUnavailable& why) {
         if (console) console->state().setMicError(std::string(why.phrase()));
     };

@@ -54,6 +54,8 @@ struct LiveSheetRig {
     // history file holds before the binding reads it.
     explicit LiveSheetRig(bool keep = true, std::optional<std::string> historyBytes = std::nullopt) {
         voice.runtime->update([keep](ivukit::IvuSettings& s) { s.keepHistory = keep; });
+        // Rigs of one test share the folder: each starts from its own file or none.
+        std::filesystem::remove(voice.folder + "/history.json");
         if (historyBytes) testsupport::writeFile(voice.folder + "/history.json", *historyBytes);
         ask = testsupport::ivuQuietAskSession(*voice.scheduler, voice.clock);
         history = std::make_shared<ivukit::IvuHistoryBinding>(*ask);
@@ -163,6 +165,24 @@ TEST(IvuConsoleLiveSheets, TheClearButtonFollowsTheConversation) {
         {"an unreadable kept conversation", true, std::string("{not json"), false, true},
         {"kept but hidden while keeping is off", false, std::string("{not json"), false, false},
     };
+    // A turn that arrives while the sheet is open offers the button.
+    {
+        LiveSheetRig rig;
+        IvuConsoleWindow window(rig.parts());
+        window.show();
+        window.view()->setShowingSettings(true);
+        auto* sheet = window.view()->settingsSheet();
+        EXPECT_FALSE(sheet->findChild<QAbstractButton*>("ivu-clear-history")->isEnabled());
+        rig.ask->offer("Here is the record.");
+        emit rig.console->conversationChanged();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (auto* button : sheet->findChildren<QAbstractButton*>("ivu-clear-history"))
+                    if (button->isVisibleTo(sheet) && button->isEnabled()) return true;
+                return false;
+            },
+            1000));
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LiveSheetRig rig(c.keep, c.file);
