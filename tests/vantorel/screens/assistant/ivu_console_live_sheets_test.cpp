@@ -4,8 +4,6 @@
 // note, the settings button the real settings sheet, whose clear button
 // follows the conversation.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <QAbstractButton>
 #include <QDialog>
 #include <QTest>
@@ -24,6 +22,7 @@
 #include "qevkit/shared/settings/shared_settings.h"
 #include "qevkit/vault/render/vault_renderer.h"
 #include "qevkit/vault/text/vault_text.h"
+#include "support/assistant/ivu_console_test_parts.h"
 #include "support/ivu_chat_standins.h"
 #include "support/ivu_orb_runtime.h"
 #include "support/test_env.h"
@@ -61,16 +60,7 @@ struct LiveSheetRig {
         history = std::make_shared<ivukit::IvuHistoryBinding>(*ask);
         history->bind(std::make_shared<const ivukit::IvuHistoryStore>(voice.folder, [] {}), runtime->settings(),
                       runtime->settingsOutcome(), {}, {});
-        IvuConsole::Parts p;
-        p.home = testsupport::TestEnv::current().home;
-        p.assistantHome = voice.folder;
-        p.pid = ::getpid();
-        p.isAlive = [](const ivukit::IvuHostLease::Holder& holder) { return holder.pid == ::getpid(); };
-        p.requestRelease = [] {};
-        p.clock = voice.clock;
-        p.scheduler = voice.scheduler;
-        p.worker = [](std::function<void()> work) { work(); };
-        p.switchboard = &board;
+        IvuConsole::Parts p = testsupport::ivuConsoleTestParts(voice.folder, voice.clock, voice.scheduler, board);
         p.voice = runtime;
         p.ask = ask;
         p.history = history;

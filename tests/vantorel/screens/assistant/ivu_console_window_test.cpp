@@ -19,6 +19,7 @@
 #include "ivukit/voice/posture/ivu_mic_posture.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "support/assistant/ivu_console_test_parts.h"
 #include "support/ivu_chat_standins.h"
 #include "support/test_env.h"
 #include "support/widget_render.h"
@@ -43,16 +44,8 @@ struct WindowRig {
     std::optional<IvuConsoleSheetActions> actions;
 
     void make() {
-        IvuConsole::Parts p;
-        p.home = testsupport::TestEnv::current().home;
-        p.assistantHome = ivuAssistantHome(testsupport::TestEnv::current().paths.supportFolder);
-        p.pid = ::getpid();
-        p.isAlive = [](const ivukit::IvuHostLease::Holder& holder) { return holder.pid == ::getpid(); };
-        p.requestRelease = [] {};
-        p.clock = clock;
-        p.scheduler = scheduler;
-        p.worker = [](std::function<void()> work) { work(); };
-        p.switchboard = board.get();
+        IvuConsole::Parts p = testsupport::ivuConsoleTestParts(
+            ivuAssistantHome(testsupport::TestEnv::current().paths.supportFolder), clock, scheduler, *board);
         p.ask = testsupport::ivuQuietAskSession(*scheduler, clock);
         ivukit::IvuMicPosture::Voice voice;
         voice.settings = [this] { return micSettings; };
