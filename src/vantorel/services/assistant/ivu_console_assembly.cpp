@@ -32,7 +32,6 @@ struct IvuConsoleAssembly::Held {
     std::unique_ptr<DBusHostRelease> release;
     std::shared_ptr<void> releaseHeard;
     std::unique_ptr<DBusHistoryClears> clears;
-    std::shared_ptr<ivukit::IvuHistoryBinding> history;
     std::uint64_t historySettings = 0;
 };
 
@@ -131,13 +130,15 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     held->clears = std::make_unique<DBusHistoryClears>();
     auto store = std::make_shared<const ivukit::IvuHistoryStore>(
         assistantHome, [clears = held->clears.get()] { clears->postCleared(); });
-    held->history = std::make_shared<ivukit::IvuHistoryBinding>(*session);
-    held->history->bind(
+    // The binding goes with the console, before the session it holds.
+    auto history = std::make_shared<ivukit::IvuHistoryBinding>(*session);
+    history->bind(
         store, runtime->settings(), runtime->settingsOutcome(), {},
         [clears = held->clears.get()](std::function<void()> heard) { return clears->observeClears(std::move(heard)); });
-    held->historySettings =
-        runtime->settingsChanges([history = held->history.get(), weakRuntime](const ivukit::IvuSettings& settings) {
-            if (auto r = weakRuntime.lock()) history->settingsChanged(settings, r->settingsOutcome());
+    held->historySettings = runtime->settingsChanges(
+        [weakHistory = std::weak_ptr(history), weakRuntime](const ivukit::IvuSettings& settings) {
+            const auto kept = weakHistory.lock();
+            if (auto r = weakRuntime.lock(); r && kept) kept->settingsChanged(settings, r->settingsOutcome());
         });
 
     // The host lease's release request, posted and heard on the session bus.
@@ -154,7 +155,7 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     parts.facts = facts;
     parts.voice = runtime;
     parts.ask = session;
-    parts.history = held->history;
+    parts.history = history;
     parts.posture = posture;
     parts.slot = slot;
     parts.orbHotKeys = held->hotKeys->service();
@@ -180,7 +181,7 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
         if (before) before();
         tellConversation();
     };
-    held->history->onHistory = [tellConversation](const ivukit::IvuHistoryBinding::State&) { tellConversation(); };
+    history->onHistory = [tellConversation](const ivukit::IvuHistoryBinding::State&) { tellConversation(); };
     posture->onError = [console](const ivukit::IvuUnavailable& why) {
         if (console) console->state().setMicError(std::string(why.phrase()));
     };
