@@ -112,6 +112,8 @@ public:
         window_->raise();
         window_->activateWindow();
     }
+    // Destroys the window, if it was made.
+    void reset() { window_.reset(); }
 
 private:
     std::function<QWidget*()> make_;
@@ -443,7 +445,9 @@ int runApplication(int argc, char** argv) {
     // then the quit handoff, which also leaves the clean-quit marker.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] {
         continuity.markCleanQuit();
-        // The assistant ends before the parts it holds.
+        // The assistant's window goes before the console it shows, and the
+        // console before the parts it holds.
+        assistant.reset();
         IvuConsoleLauncher::process().end();
         // Banners still unanswered keep no drain from ending.
         notifications.shutDown();
