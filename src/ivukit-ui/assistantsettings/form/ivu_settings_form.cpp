@@ -22,6 +22,12 @@
 namespace ivukitui {
 namespace {
 
+ivukit::IvuSettingsFormModel::Inputs formInputsOver(ivukit::IvuSettingsFormModel::Inputs inputs,
+                                                    ivukit::IvuVoiceRuntime* runtime) {
+    if (!inputs.live) inputs.live = runtime;
+    return inputs;
+}
+
 using ivukit::IvuSettings;
 using ivukit::IvuFormCopy::text;
 using qevkit::FontWeight;
@@ -66,8 +72,9 @@ IvuSettingsForm::IvuSettingsForm(Parts parts, QWidget* parent)
       palette_(parts.palette),
       casting_(std::move(parts.casting)),
       setupScript_(std::move(parts.setupScript)),
-      runtime_(dynamic_cast<ivukit::IvuVoiceRuntime*>(parts.inputs.live)),
-      model_(std::move(parts.inputs)) {
+      runtime_(parts.runtime ? parts.runtime.get() : dynamic_cast<ivukit::IvuVoiceRuntime*>(parts.inputs.live)),
+      voice_(std::move(parts.runtime)),
+      model_(formInputsOver(std::move(parts.inputs), voice_.get())) {
     setObjectName("ivu-settings-form");
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
@@ -102,6 +109,14 @@ void IvuSettingsForm::placePicker() {
     inputs.usePersona = [this](const std::string& id) { model_.update([id](IvuSettings& s) { s.personaId = id; }); };
     inputs.casting = casting_;
     inputs.setupScript = setupScript_;
+    if (voice_) {
+        // The running voice plays the samples and installs the local voice.
+        inputs.auditioner = voice_;
+        std::weak_ptr<ivukit::IvuVoiceRuntime> weak = voice_;
+        inputs.install = [weak](const std::string& script) {
+            if (auto runtime = weak.lock()) runtime->installVoice(script, std::nullopt);
+        };
+    }
     inputs.placement = ivukit::IvuCastPlacement::settings;
     picker_ = new IvuCastPicker(palette_, std::move(inputs));
     layout_->insertWidget(1, picker_);

@@ -27,6 +27,10 @@ public:
         ivukit::IvuSettingsFormModel::Inputs inputs;
         std::shared_ptr<ivukit::IvuCasting> casting;  // none: no picker
         std::optional<std::string> setupScript;
+        // The running assistant's voice, when it runs in this process: the
+        // live settings (unless `inputs` names others), the picker's
+        // auditioner and its voice install.
+        std::shared_ptr<ivukit::IvuVoiceRuntime> runtime;
     };
 
     explicit IvuSettingsForm(Parts parts, QWidget* parent = nullptr);
@@ -46,6 +50,7 @@ private:
     // The running assistant when the live settings are its own: the call
     // line reads its call detector.
     ivukit::IvuVoiceRuntime* runtime_ = nullptr;
+    std::shared_ptr<ivukit::IvuVoiceRuntime> voice_;
     ivukit::IvuSettingsFormModel model_;
     QVBoxLayout* layout_ = nullptr;
     QWidget* banner_ = nullptr;

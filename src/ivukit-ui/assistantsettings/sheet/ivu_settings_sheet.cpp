@@ -187,14 +187,14 @@ IvuSettingsSheet::IvuSettingsSheet(Parts parts, QWidget* parent)
     }
 
     subscription_ = parts_.live.settingsChanges([this](const IvuSettings&) { rebuild(); });
-    if (parts_.length) parts_.length->setListener([this] { rebuild(); });
+    if (parts_.length) lengthListener_ = parts_.length->listen([this] { rebuild(); });
     rebuild();
 }
 
 IvuSettingsSheet::~IvuSettingsSheet() {
     if (parts_.corpus && !corpusLifetime_.expired()) parts_.corpus->stopChanges(corpusSubscription_);
     parts_.live.stopSettingsChanges(subscription_);
-    if (parts_.length) parts_.length->setListener({});
+    if (parts_.length) parts_.length->stopListening(lengthListener_);
 }
 
 QDialog* IvuSettingsSheet::present(Parts parts, QWidget* parent) {
@@ -405,8 +405,15 @@ QWidget* IvuSettingsSheet::conversationBlockCard() {
         sheetText(keep ? "qev.ivu.orbChat.keepHistoryOnSub" : "qev.ivu.orbChat.keepHistoryOffSub"), keep,
         [this](bool value) { parts_.live.update([value](IvuSettings& s) { s.keepHistory = value; }); }, true,
         "ivu-settings-keep-history"));
-    auto* clear = sheetButton(qevkitui::vantorDestructive(), "qev.ivu.history.clear", "ivu-clear-history",
-                              parts_.actions.clearHistory);
+    // Once cleared there may be nothing left to clear: the block is drawn again.
+    std::function<void()> clearNow;
+    if (parts_.actions.clearHistory)
+        clearNow = [this] {
+            parts_.actions.clearHistory();
+            rebuild();
+        };
+    auto* clear =
+        sheetButton(qevkitui::vantorDestructive(), "qev.ivu.history.clear", "ivu-clear-history", std::move(clearNow));
     clear->setToolTip(sheetQ(sheetText("qev.ivu.history.clearHelp")));
     clear->setEnabled(parts_.actions.clearHistory &&
                       (!parts_.actions.historyClearable || parts_.actions.historyClearable()));

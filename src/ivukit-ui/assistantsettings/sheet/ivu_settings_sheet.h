@@ -60,6 +60,9 @@ public:
     static QDialog* present(Parts parts, QWidget* parent);
 
     ivukit::IvuNameBlockModel& nameBlock() { return name_; }
+    // Draws the blocks again from the current values; the host calls it
+    // when the conversation changed (the clear button's rule reads it).
+    void refresh() { rebuild(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -68,6 +71,7 @@ private:
     Parts parts_;
     ivukit::IvuNameBlockModel name_;
     std::uint64_t subscription_ = 0;
+    ivukit::IvuLengthModel::ListenerId lengthListener_ = 0;
     QVBoxLayout* column_ = nullptr;
     QWidget* lead_ = nullptr;
     QWidget* blocks_ = nullptr;

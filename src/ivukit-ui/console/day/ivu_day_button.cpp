@@ -10,6 +10,13 @@
 
 namespace ivukitui {
 
+namespace {
+
+// The button sits on the night surface, dark in either appearance.
+qevkit::ColorToken dayButtonInk() { return {qevkit::IvuColor::onNightMuted.dark, qevkit::IvuColor::onNightMuted.dark}; }
+
+}  // namespace
+
 IvuDayButton::IvuDayButton(std::function<void()> action, QWidget* parent)
     : qevkitui::VantorButton(qevkitui::VantorQuietButtonStyle{}, parent) {
     setObjectName("ivu-your-day");
@@ -18,9 +25,10 @@ IvuDayButton::IvuDayButton(std::function<void()> action, QWidget* parent)
     auto* row = new QHBoxLayout(label);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    row->addWidget(new qevkitui::SymbolView("calendar", qevkit::VantorColor::muted, 11));
+    row->addWidget(new qevkitui::SymbolView("calendar", dayButtonInk(), 11));
     auto* text = new qevkitui::KitText(title);
     text->setFont(qevkitui::kitFont(11, qevkit::FontWeight::medium));
+    text->setColor(dayButtonInk());
     row->addWidget(text);
     setContent(label);
     setAccessibleText(title);

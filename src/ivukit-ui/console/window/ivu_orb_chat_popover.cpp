@@ -74,6 +74,10 @@ void IvuOrbChatPopover::showPage(Page page) {
     }
     if (page_ == Page::settings && !settingsPage_) {
         settingsPage_ = parts_.settings([this] { showPage(Page::chat); });
+        // A maker that could make nothing leaves the chat in place.
+        if (!settingsPage_) page_ = Page::chat;
+    }
+    if (settingsPage_ && stack_->indexOf(settingsPage_) < 0) {
         settingsPage_->setParent(this);
         stack_->addWidget(settingsPage_);
     }

@@ -11,6 +11,12 @@ IvuSettingsFormModel::IvuSettingsFormModel(Inputs inputs) : inputs_(std::move(in
 
 IvuSettingsFormModel::~IvuSettingsFormModel() {
     if (subscription_ && inputs_.live) inputs_.live->stopSettingsChanges(*subscription_);
+    if (lengthListener_) inputs_.length->stopListening(*lengthListener_);
+}
+
+qevkit::IvuResponseLength IvuSettingsFormModel::sharedLength() const {
+    if (inputs_.length) return inputs_.length->current().value_or(qevkit::IvuResponseLengths::standard);
+    return inputs_.shared ? inputs_.shared->ivuResponseLength() : qevkit::IvuResponseLengths::standard;
 }
 
 IvuSettingsFormModel::WriteResult IvuSettingsFormModel::write(const Change& change, const IvuSettings& current,
@@ -48,7 +54,16 @@ void IvuSettingsFormModel::load() {
         chordTaken_ = false;
         chordUnavailable_ = false;
     }
-    length_ = inputs_.shared ? inputs_.shared->ivuResponseLength() : qevkit::IvuResponseLengths::standard;
+    if (inputs_.length) {
+        inputs_.length->reload();
+        // A length chosen in another view shows here too.
+        if (!lengthListener_)
+            lengthListener_ = inputs_.length->listen([this] {
+                length_ = sharedLength();
+                tell();
+            });
+    }
+    length_ = sharedLength();
     tell();
 }
 
@@ -76,6 +91,13 @@ void IvuSettingsFormModel::update(const Change& change) {
 }
 
 void IvuSettingsFormModel::setLength(qevkit::IvuResponseLength length) {
+    if (inputs_.length) {
+        inputs_.length->set(length);
+        note_ = inputs_.length->note();
+        length_ = sharedLength();
+        tell();
+        return;
+    }
     if (!inputs_.shared) return;
     qevkit::SharedSettings::Values values;
     values.ivuResponseLength = length;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "ivukit/assistantsettings/length/ivu_length_model.h"
 #include "ivukit/brain/history/ivu_history_store.h"
 #include "ivukit/voice/runtime/ivu_voice_runtime.h"
 #include "ivukit/voice/settings/ivu_settings.h"
@@ -43,6 +44,9 @@ public:
         IvuLiveSettings* live = nullptr;           // none while the assistant is not running here
         std::shared_ptr<IvuHistoryClears> clears;  // tells the other processes of a clear
         std::string writer;                        // stamps the shared-settings writes
+        // The process's answer-length model, shared with the other views;
+        // none: the length is read and merged here.
+        std::shared_ptr<IvuLengthModel> length;
     };
 
     explicit IvuSettingsFormModel(Inputs inputs);
@@ -101,9 +105,11 @@ private:
     bool chordTaken_ = false;
     bool chordUnavailable_ = false;
     std::optional<std::uint64_t> subscription_;
+    std::optional<IvuLengthModel::ListenerId> lengthListener_;
     std::function<void()> listener_;
 
     void adoptLive(const IvuSettings& settings);
+    qevkit::IvuResponseLength sharedLength() const;
     std::string historyFolder() const;
     void tell() const {
         if (listener_) listener_();

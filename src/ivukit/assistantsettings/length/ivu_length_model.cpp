@@ -1,5 +1,7 @@
 #include "ivukit/assistantsettings/length/ivu_length_model.h"
 
+#include <vector>
+
 #include "qevkit/foundation/l10n/l10n.h"
 
 namespace ivukit {
@@ -33,6 +35,21 @@ void IvuLengthModel::set(qevkit::IvuResponseLength length) {
     const Reading before = reading_;
     reload();
     if (noteChanged && before == reading_) tell();
+}
+
+IvuLengthModel::ListenerId IvuLengthModel::listen(Listener listener) {
+    const ListenerId id = nextListener_++;
+    listeners_.emplace(id, std::move(listener));
+    return id;
+}
+
+void IvuLengthModel::tell() const {
+    // A listener may stop listening, or another start, while it is told.
+    std::vector<Listener> now;
+    now.reserve(listeners_.size());
+    for (const auto& [id, listener] : listeners_) now.push_back(listener);
+    for (const auto& listener : now)
+        if (listener) listener();
 }
 
 std::string IvuLengthModel::name(qevkit::IvuResponseLength length) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,12 +13,15 @@ namespace ivukit {
 
 // The assistant's answer length as the shared settings file holds it, for
 // the views: the last reading of the file, the length in force, and the
-// note of a write that failed. Used on one thread (the GUI's); the owner
-// calls `reload` when the application comes back to the front.
+// note of a write that failed. Used on one thread (the GUI's); one model
+// serves every view of the process, each listening for as long as it
+// lives, and the owner calls `reload` when the application comes back to
+// the front.
 class IvuLengthModel {
 public:
     using Reading = qevkit::SharedSettings::Reading;
     using Listener = std::function<void()>;
+    using ListenerId = std::uint64_t;
 
     // Reads the file once. `writer` stamps every write.
     IvuLengthModel(std::shared_ptr<const qevkit::SharedSettings> settings, std::string writer);
@@ -33,8 +38,9 @@ public:
     // Merges the length into the file (every other field and unknown key
     // stays), sets or clears the note, then reloads.
     void set(qevkit::IvuResponseLength length);
-    // Called after `reading` or `note` changed.
-    void setListener(Listener listener) { listener_ = std::move(listener); }
+    // Called after `reading` or `note` changed, until `stopListening`.
+    ListenerId listen(Listener listener);
+    void stopListening(ListenerId id) { listeners_.erase(id); }
 
     static std::string name(qevkit::IvuResponseLength length);
 
@@ -43,11 +49,10 @@ private:
     std::string writer_;
     Reading reading_;
     std::optional<std::string> note_;
-    Listener listener_;
+    std::map<ListenerId, Listener> listeners_;
+    ListenerId nextListener_ = 1;
 
-    void tell() const {
-        if (listener_) listener_();
-    }
+    void tell() const;
 };
 
 }  // namespace ivukit

@@ -8,9 +8,11 @@
 #include <QVBoxLayout>
 
 #include "ivukit-ui/chat/parts/ivu_chat_voice.h"
+#include "ivukit-ui/chat/parts/ivu_flow.h"
 #include "ivukit-ui/chat/view/ivu_chat_header.h"
 #include "ivukit-ui/chat/view/ivu_conversation_view.h"
 #include "ivukit-ui/console/mic/ivu_mic_consent_sheet.h"
+#include "ivukit/brain/keeping/ivu_history_binding.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/l10n/l10n.h"
@@ -67,12 +69,12 @@ IvuConsoleView::IvuConsoleView(IvuConsole& console, const IvuConsoleWindowParts&
     column->setSpacing(12);
     row->addLayout(column, 1);
 
+    // The chip and the day button share the title's line while they fit,
+    // else the button goes below the chip.
     auto* chips = new QWidget;
     chips->setObjectName("ivu-console-chips");
-    chips->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto* chipRow = new QHBoxLayout(chips);
+    auto* chipRow = new ivukitui::IvuFlow(chips, 6);
     chipRow->setContentsMargins(0, 0, 0, 0);
-    chipRow->setSpacing(6);
     chip_ = new IvuStateChip(kind, chips);
     chipRow->addWidget(chip_);
     if (parts_.sheets.day && parts_.sheets.dayButton) {
@@ -103,6 +105,11 @@ IvuConsoleView::IvuConsoleView(IvuConsole& console, const IvuConsoleWindowParts&
     chat.pasteboard = parts_.pasteboard;
     chat.timing = {console.parts().scheduler.get(), console.parts().clock};
     chat.reduceMotion = parts_.reduceMotion;
+    if (console.parts().history)
+        chat.history = [history = std::weak_ptr(console.parts().history)] {
+            const auto held = history.lock();
+            return held ? held->history() : ivukit::IvuHistoryBinding::State::kept();
+        };
     conversation_ = new ivukitui::IvuConversationView(std::move(chat), this);
     column->addWidget(conversation_, 1);
 
@@ -138,13 +145,24 @@ void IvuConsoleView::showEvent(QShowEvent* event) {
 }
 
 QDialog* IvuConsoleView::present(QWidget* content, const char* name, std::function<void()> closed) {
-    auto* sheet = new QDialog(window());
-    sheet->setObjectName(name);
+    if (!content) {
+        closed();
+        return nullptr;
+    }
+    // A sheet that is a dialog of its own is shown as it is, so its own
+    // showing and closing stay its own; other content is framed in one.
+    auto* sheet = qobject_cast<QDialog*>(content);
+    if (sheet) {
+        sheet->setParent(window(), sheet->windowFlags() | Qt::Dialog);
+    } else {
+        sheet = new QDialog(window());
+        sheet->setObjectName(name);
+        auto* box = new QVBoxLayout(sheet);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(content);
+    }
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    auto* box = new QVBoxLayout(sheet);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(content);
     // Any end of the sheet, its own button or a dismissal, runs `closed` once.
     connect(sheet, &QDialog::finished, this, [closed = std::move(closed)](int) { closed(); });
     sheet->open();
@@ -258,7 +276,8 @@ void IvuConsoleWindow::evaluate() {
     // The chat needs the console's ask session and a voice.
     if (!console || !console->parts().ask || (!parts_.voice && !console->parts().voice)) return;
     view_ = new IvuConsoleView(*console, parts_, this);
-    layout()->replaceWidget(notStarted_, view_);
+    // The layout hands back the line's item: it is ours to delete.
+    delete layout()->replaceWidget(notStarted_, view_);
     delete notStarted_;
     notStarted_ = nullptr;
     // The view reads the console's host and voice, which go with the console.

@@ -3,6 +3,7 @@
 #include "ivukit-ui/chat/parts/ivu_chat_voice.h"
 #include "ivukit-ui/console/mic/ivu_mic_consent_sheet.h"
 #include "ivukit-ui/console/window/ivu_orb_chat_popover.h"
+#include "ivukit/brain/keeping/ivu_history_binding.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "vantorel/screens/assistant/ivu_state_chip.h"
 #include "vantorel/services/assistant/ivu_console.h"
@@ -46,6 +47,11 @@ ivukitui::IvuOrbChatPopover* makeIvuOrbChat(IvuConsole& console, const IvuConsol
     chat.chat.pasteboard = parts.pasteboard;
     chat.chat.timing = {console.parts().scheduler.get(), console.parts().clock};
     chat.chat.reduceMotion = parts.reduceMotion;
+    if (console.parts().history)
+        chat.chat.history = [history = std::weak_ptr(console.parts().history)] {
+            const auto held = history.lock();
+            return held ? held->history() : ivukit::IvuHistoryBinding::State::kept();
+        };
     chat.title = orbChatText("vl.ivu.panel.title");
     QPointer<IvuConsole> weak(&console);
     if (parts.sheets.settings) {

@@ -23,6 +23,7 @@
 
 namespace ivukit {
 class IvuAskSession;
+class IvuHistoryBinding;
 class IvuListenerSlot;
 class IvuMicConsent;
 class IvuMicPosture;
@@ -78,6 +79,8 @@ public:
         // (a console without a voice speaks nothing).
         std::shared_ptr<ivukit::IvuVoiceRuntime> voice;
         std::shared_ptr<ivukit::IvuAskSession> ask;
+        // The ask session's kept conversation; none: nothing is kept.
+        std::shared_ptr<ivukit::IvuHistoryBinding> history;
         std::shared_ptr<ivukit::IvuMicPosture> posture;
         // Where the speech input goes once the microphone is ready; none
         // in a console without a voice.
@@ -157,6 +160,9 @@ public:
 signals:
     // The fleet kind was read (changed or not): the orb takes it.
     void fleetKindRead(qevkit::HonestState::Kind kind);
+    // The ask session's turns or its kept conversation changed; whoever
+    // assembled the console sends it.
+    void conversationChanged();
 
 private:
     class Target;

@@ -37,7 +37,6 @@ struct IvuConsoleAssembly::Held {
     std::unique_ptr<DBusHostRelease> release;
     std::shared_ptr<void> releaseHeard;
     std::unique_ptr<DBusHistoryClears> clears;
-    std::unique_ptr<ivukit::IvuHistoryBinding> history;
     std::uint64_t historySettings = 0;
 };
 
@@ -62,6 +61,7 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     voiceInputs.length = length;
     voiceInputs.call = std::make_shared<const ivukit::IvuCallDetector>(pulseCallProbe(), ::getpid());
     voiceInputs.clock = held->clock;
+    voiceInputs.lexicon = inputs.lexicon;
     held->voice = IvuVoiceAssembly::make(voiceInputs);
     const std::shared_ptr<ivukit::IvuVoiceRuntime> runtime = held->voice.runtime;
     const std::shared_ptr<ivukit::IvuListenerSlot> slot = held->voice.slot;
@@ -79,6 +79,9 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     };
     postureVoice.setChordTaken = [weakRuntime](bool taken) {
         if (auto r = weakRuntime.lock()) r->setChordTaken(taken);
+    };
+    postureVoice.setChordUnavailable = [weakRuntime](bool unavailable) {
+        if (auto r = weakRuntime.lock()) r->setChordUnavailable(unavailable);
     };
     postureVoice.setInputLevel = [weakRuntime](float level) {
         if (auto r = weakRuntime.lock()) r->setInputLevel(level);
@@ -150,13 +153,15 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     held->clears = std::make_unique<DBusHistoryClears>();
     auto store = std::make_shared<const ivukit::IvuHistoryStore>(
         assistantHome, [clears = held->clears.get()] { clears->postCleared(); });
-    held->history = std::make_unique<ivukit::IvuHistoryBinding>(*session);
-    held->history->bind(
+    // The binding goes with the console, before the session it holds.
+    auto history = std::make_shared<ivukit::IvuHistoryBinding>(*session);
+    history->bind(
         store, runtime->settings(), runtime->settingsOutcome(), {},
         [clears = held->clears.get()](std::function<void()> heard) { return clears->observeClears(std::move(heard)); });
-    held->historySettings =
-        runtime->settingsChanges([history = held->history.get(), weakRuntime](const ivukit::IvuSettings& settings) {
-            if (auto r = weakRuntime.lock()) history->settingsChanged(settings, r->settingsOutcome());
+    held->historySettings = runtime->settingsChanges(
+        [weakHistory = std::weak_ptr(history), weakRuntime](const ivukit::IvuSettings& settings) {
+            const auto kept = weakHistory.lock();
+            if (auto r = weakRuntime.lock(); r && kept) kept->settingsChanged(settings, r->settingsOutcome());
         });
 
     // The host lease's release request, posted and heard on the session bus.
@@ -174,6 +179,7 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     parts.explicitWords = explicitWords;
     parts.voice = runtime;
     parts.ask = session;
+    parts.history = history;
     parts.posture = posture;
     parts.slot = slot;
     parts.orbHotKeys = held->hotKeys->service();
@@ -194,6 +200,24 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     held->releaseHeard = held->release->observe([console] {
         if (console) console->releaseRequested();
     });
+    // The views that read the conversation (the settings sheet's clear
+    // button) hear of each change to it.
+    const auto tellConversation = [console] {
+        if (console) emit console->conversationChanged();
+    };
+    session->onThinking = [tellConversation, before = session->onThinking](bool thinking) {
+        if (before) before(thinking);
+        tellConversation();
+    };
+    session->onAnswer = [tellConversation, before = session->onAnswer](const ivukit::IvuTurn& turn, bool spoken) {
+        if (before) before(turn, spoken);
+        tellConversation();
+    };
+    session->onSettled = [tellConversation, before = session->onSettled] {
+        if (before) before();
+        tellConversation();
+    };
+    history->onHistory = [tellConversation](const ivukit::IvuHistoryBinding::State&) { tellConversation(); };
     posture->onError = [console](const ivukit::IvuUnavailable& why) {
         if (console) console->micStopped(why);
     };

@@ -22,6 +22,8 @@ struct IvuConsoleAssembly {
         std::shared_ptr<qevkit::Scheduler> scheduler;  // the GUI thread's
         std::function<void(std::function<void()>)> worker;
         std::shared_ptr<ivukit::IvuContextProviding> context;
+        // How the voice pronounces the assistant's name; none: a plain lexicon.
+        std::shared_ptr<const ivukit::IvuLexicon> lexicon;
     };
 
     // Keeps the desktop services the parts lean on for as long as the console.

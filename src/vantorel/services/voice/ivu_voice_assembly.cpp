@@ -30,6 +30,7 @@ IvuVoiceAssembly IvuVoiceAssembly::make(Inputs inputs) {
     parts.speaker = std::make_shared<ivukit::IvuSpeechOutSpeaker>(voice.speechOut);
     parts.listener = voice.slot;
     parts.clock = std::move(inputs.clock);
+    parts.lexicon = std::move(inputs.lexicon);
     parts.casting = std::move(inputs.casting);
     parts.length = std::move(inputs.length);
     parts.call = std::move(inputs.call);

@@ -30,6 +30,7 @@ struct IvuVoiceAssembly {
         std::shared_ptr<const ivukit::IvuResponseLengthSource> length;
         std::shared_ptr<const ivukit::IvuCallDetector> call;
         std::shared_ptr<const qevkit::Clock> clock;
+        std::shared_ptr<const ivukit::IvuLexicon> lexicon;  // none: a plain one
     };
 
     std::shared_ptr<IvuAudioPlayer> player;

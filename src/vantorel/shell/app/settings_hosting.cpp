@@ -58,18 +58,23 @@ SettingsHosted hostedSettings(const SettingsHostingParts& parts) {
             vault->status(), *defaults, vault->root(), state->context().paths.home, [vault] { vault->turnedOn(); }));
     };
     hosted.signalViews = &parts.signalViews;
-    hosted.ivuForm = [state]() -> QWidget* {
-        // No running assistant in this process yet: the form writes the file itself.
+    hosted.ivuForm = [state, length = parts.ivuLength]() -> QWidget* {
+        // With the assistant running here the form writes through its voice;
+        // before, it writes the file itself.
         const std::string& support = state->context().paths.supportFolder;
-        ivukitui::IvuSettingsForm::Parts form{
-            ivukit::IvuFormPalette::standard(),
-            {ivukit::IvuSettingsStore(ivukit::IvuSettingsStore::defaultDirectory(support)),
-             std::make_shared<const qevkit::SharedSettings>(qevkit::SharedSettings::inSupportFolder(support)), nullptr,
-             std::make_shared<DBusHistoryClears>(), qevkit::QevConfigStore::writer()},
-            ivukit::IvuCasting::live(support),
-            std::nullopt};
-        auto* formView = new ivukitui::IvuSettingsForm(std::move(form));
         IvuConsole* console = IvuConsoleLauncher::process().shared();
+        ivukit::IvuSettingsFormModel::Inputs inputs{
+            ivukit::IvuSettingsStore(ivukit::IvuSettingsStore::defaultDirectory(support)),
+            std::make_shared<const qevkit::SharedSettings>(qevkit::SharedSettings::inSupportFolder(support)), nullptr,
+            std::make_shared<DBusHistoryClears>(), qevkit::QevConfigStore::writer()};
+        inputs.length = length;
+        ivukitui::IvuSettingsForm::Parts form{ivukit::IvuFormPalette::standard(), std::move(inputs),
+                                              ivukit::IvuCasting::live(support), std::nullopt};
+        if (console) {
+            form.runtime = console->parts().voice;
+            if (console->parts().setupScript) form.setupScript = console->parts().setupScript();
+        }
+        auto* formView = new ivukitui::IvuSettingsForm(std::move(form));
         if (!console) return formView;
         // Below the form, while the console runs: which program speaks.
         auto* pane = new QWidget;

@@ -1,7 +1,12 @@
 #pragma once
 #include <functional>
+#include <memory>
 
 #include "vantorel/screens/settings/settings_hosted.h"
+
+namespace ivukit {
+class IvuLengthModel;
+}
 
 namespace qevkit {
 class Clock;
@@ -17,7 +22,7 @@ class SignalsViewBinding;
 
 // What the running application hands the settings window beyond the hub:
 // the update card bound to its updater, the notes-vault card, the
-// usage-signal views, the team cloud's client and keyring, the console in
+// usage-signal views, the assistant's answer length, the team cloud's client and keyring, the console in
 // the browser, the clipboard and file manager, and the compiled-in versions.
 struct SettingsHostingParts {
     AppState& state;
@@ -26,6 +31,8 @@ struct SettingsHostingParts {
     SignalsViewBinding& signalViews;
     qevkit::Defaults& defaults;
     const qevkit::Clock& clock;
+    // The process's answer length, shared with the assistant's sheet.
+    std::shared_ptr<ivukit::IvuLengthModel> ivuLength;
 };
 SettingsHosted hostedSettings(const SettingsHostingParts& parts);
 

@@ -13,8 +13,11 @@
 #include <memory>
 
 #include "ivukit-ui/console/window/ivu_orb_chat_popover.h"
+#include "ivukit/assistantsettings/length/ivu_length_model.h"
+#include "ivukit/assistantsettings/namesync/ivu_name_sync.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/symbol_icon.h"
+#include "qevkit/directives/board/directive_board.h"
 #include "qevkit/foundation/core/app_paths.h"
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/defaults/file_defaults.h"
@@ -26,9 +29,11 @@
 #include "qevkit/notifications/desk/notification_desk.h"
 #include "qevkit/providers/catalog/zephra_ai_brand_names.h"
 #include "qevkit/review/config/qev_config_service.h"
+#include "qevkit/review/config/qev_config_store.h"
 #include "qevkit/runtime/buildprobe/running_build_probe.h"
 #include "qevkit/shared/settings/shared_settings.h"
 #include "vantorel/hub/app_state.h"
+#include "vantorel/screens/assistant/ivu_console_live_sheets.h"
 #include "vantorel/screens/assistant/ivu_console_window.h"
 #include "vantorel/screens/assistant/ivu_mic_shortcut.h"
 #include "vantorel/screens/assistant/ivu_orb_chat.h"
@@ -108,6 +113,8 @@ public:
         window_->raise();
         window_->activateWindow();
     }
+    // Destroys the window, if it was made.
+    void reset() { window_.reset(); }
 
 private:
     std::function<QWidget*()> make_;
@@ -175,6 +182,16 @@ int runApplication(int argc, char** argv) {
     qevkit::QevConfigService qevConfig(defaults, paths.home);
     qevConfig.adoptSharedSettings(qevkit::SharedSettings::inSupportFolder(paths.supportFolder), kAppId, true);
     QtScheduler scheduler;
+    // The assistant's name in every text and in its voice's lexicon, from the
+    // shared settings and followed as they change; one answer length for
+    // every view, read again whenever the application comes to the front.
+    const auto ivuShared =
+        std::make_shared<const qevkit::SharedSettings>(qevkit::SharedSettings::inSupportFolder(paths.supportFolder));
+    const auto ivuLexicon = std::make_shared<ivukit::IvuLexicon>();
+    ivukit::IvuNameSync ivuNames(ivuShared, qevkit::L10n::shared(), ivuLexicon,
+                                 [&scheduler](std::function<void()> work) { scheduler.post(std::move(work)); });
+    ivuNames.start();
+    const auto ivuLength = std::make_shared<ivukit::IvuLengthModel>(ivuShared, qevkit::QevConfigStore::writer());
     // How the previous run ended, before anything else of this run starts:
     // the first heartbeat, its timer, and crash recovery when it did not
     // end cleanly.
@@ -320,7 +337,8 @@ int runApplication(int argc, char** argv) {
     // The settings window, made afresh after each close so its notes are
     // forgotten; a tab request names the tab it opens on.
     SettingsContext settingsContext{appState, SettingsPlatform::system(), [] { return buildProbe.currentReading(); }};
-    settingsContext.hosted = hostedSettings({appState, appUpdate, notesVault, signalsViews, defaults, clock});
+    settingsContext.hosted =
+        hostedSettings({appState, appUpdate, notesVault, signalsViews, defaults, clock, ivuLength});
     SettingsWindowHolder settings([&settingsContext] { return new SettingsWindow(settingsContext); });
     settingsWindow = &settings;
     // The assistant window: the console's view once it has started.
@@ -328,6 +346,9 @@ int runApplication(int argc, char** argv) {
     IvuConsoleWindowParts ivuWindowParts;
     ivuWindowParts.console = [] { return IvuConsoleLauncher::process().shared(); };
     ivuWindowParts.openSettings = [&settings] { settings.open(); };
+    ivuWindowParts.sheets = ivuConsoleLiveSheets({ivuWindowParts.console, [&notesVault] { return notesVault.root(); },
+                                                  qevkit::DirectiveBoard::liveBusRoot(paths.home), ivuLength, ivuShared,
+                                                  ivuLexicon, qevkit::QevConfigStore::writer(), nullptr});
     SingleWindow assistant([&ivuWindowParts] { return new IvuConsoleWindow(ivuWindowParts); });
     QObject::connect(&window, &MainWindowView::settingsWindowRequested, &window, [&] { settings.open(); });
     QObject::connect(&window, &MainWindowView::assistantWindowRequested, &window, [&] { assistant.open(); });
@@ -366,7 +387,7 @@ int runApplication(int argc, char** argv) {
                                                                 },
                                                                 [](int) {});
                                                         },
-                                                        ivuContext});
+                                                        ivuContext, ivuLexicon});
                 return std::move(ivuAssembly.console);
             });
             // The orb's chat at the orb, over the same parts as the window.
@@ -381,7 +402,10 @@ int runApplication(int argc, char** argv) {
                      [&](const std::string& route) { window.openOnDeepLink(route); });
     // Coming to the front means every alert has been seen.
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &window, [&](Qt::ApplicationState s) {
-        if (s == Qt::ApplicationActive) qevkit::NotificationDesk::shared(paths.supportFolder)->resetUnseenAlerts();
+        if (s != Qt::ApplicationActive) return;
+        qevkit::NotificationDesk::shared(paths.supportFolder)->resetUnseenAlerts();
+        // The answer length may have been changed by a sibling tool meanwhile.
+        ivuLength->reload();
     });
 
     UrlRouter router([&](const std::optional<std::string>& link) { window.openOnDeepLink(link); },
@@ -428,7 +452,9 @@ int runApplication(int argc, char** argv) {
     // then the quit handoff, which also leaves the clean-quit marker.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] {
         continuity.markCleanQuit();
-        // The assistant ends before the parts it holds.
+        // The assistant's window goes before the console it shows, and the
+        // console before the parts it holds.
+        assistant.reset();
         IvuConsoleLauncher::process().end();
         // Banners still unanswered keep no drain from ending.
         notifications.shutDown();

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "ivukit-ui/assistantsettings/form/ivu_mic_consent_card.h"
+#include "ivukit-ui/cast/picker/ivu_cast_picker.h"
 #include "ivukit/chat/words/ivu_mic_words.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "support/ivu_form_live_source.h"
@@ -34,14 +35,16 @@ struct FormWidgetHarness {
     IvuSettingsForm* form = nullptr;
 
     FormWidgetHarness(const std::string& name, ivukit::IvuLiveSettings* live,
-                      std::shared_ptr<ivukit::IvuCasting> casting = nullptr)
+                      std::shared_ptr<ivukit::IvuCasting> casting = nullptr,
+                      std::shared_ptr<ivukit::IvuVoiceRuntime> runtime = nullptr)
         : folder(testsupport::TestEnv::current().root + "/" + name + "/ivu"),
           shared(std::make_shared<const qevkit::SharedSettings>(testsupport::TestEnv::current().root + "/" + name +
                                                                 "/shared-settings.json")) {
         IvuSettingsForm::Parts parts{ivukit::IvuFormPalette::standard(),
                                      {ivukit::IvuSettingsStore(folder), shared, live, clears, "vantorel-test"},
                                      std::move(casting),
-                                     std::nullopt};
+                                     std::nullopt,
+                                     std::move(runtime)};
         form = new IvuSettingsForm(std::move(parts), window.get());
         auto* layout = new QVBoxLayout(window.get());
         layout->addWidget(form);
@@ -189,6 +192,30 @@ TEST(IvuSettingsFormWidget, TheCallLineFollowsTheRunningAssistantsCallReadingOnl
     h.find<QCheckBox>("ivu-call-awareness")->click();
     FormWidgetHarness::settle();
     EXPECT_EQ(h.find("ivu-call-reading"), nullptr);
+}
+
+// With the assistant running here, its voice is the form's live source and
+// plays the picker's samples; without it nothing can be heard.
+TEST(IvuSettingsFormWidget, TheRunningVoiceIsTheLiveSourceAndThePickersAuditioner) {
+    testsupport::IvuOrbRuntimeFixture voice;
+    const std::shared_ptr<ivukit::IvuVoiceRuntime> runtime(voice.runtime.get(), [](ivukit::IvuVoiceRuntime*) {});
+    const std::shared_ptr<ivukit::IvuCasting> casting(runtime, &runtime->casting());
+    {
+        FormWidgetHarness h("running-voice", nullptr, casting, runtime);
+        EXPECT_TRUE(h.form->model().hasLive());
+        auto* picker = h.form->findChild<ivukitui::IvuCastPicker*>("ivu-cast-picker");
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->model().hearOff(), std::nullopt);
+        // A write goes through the running voice.
+        h.find<QCheckBox>("ivu-call-awareness")->click();
+        FormWidgetHarness::settle();
+        EXPECT_TRUE(voice.runtime->settings().callAwareness);
+    }
+    FormWidgetHarness without("no-running-voice", nullptr, casting);
+    EXPECT_FALSE(without.form->model().hasLive());
+    auto* picker = without.form->findChild<ivukitui::IvuCastPicker*>("ivu-cast-picker");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_NE(picker->model().hearOff(), std::nullopt);
 }
 
 TEST(IvuSettingsFormWidget, NoCallLineWithoutTheRunningAssistant) {

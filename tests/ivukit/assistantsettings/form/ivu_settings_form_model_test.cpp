@@ -160,6 +160,39 @@ TEST(IvuSettingsForm, AFailedSaveShowsTheNoteUntilTheNextWriteAndTheLengthIsWrit
     EXPECT_TRUE(withLive.settings().callAwareness);
 }
 
+// The form and the assistant's sheet share the process's one answer-length
+// model: a length chosen in either shows in the other.
+TEST(IvuSettingsForm, TheLengthGoesThroughTheSharedModel) {
+    const FormFixture fixture("sharedlength");
+    auto length = std::make_shared<ivukit::IvuLengthModel>(fixture.shared, "vantorel-test");
+    IvuSettingsFormModel::Inputs inputs = fixture.inputs();
+    inputs.length = length;
+    int told = 0;
+    {
+        IvuSettingsFormModel form(std::move(inputs));
+        form.setListener([&told] { ++told; });
+        form.load();
+        EXPECT_EQ(form.length(), qevkit::IvuResponseLength::medium);
+        form.setLength(qevkit::IvuResponseLength::short_);
+        EXPECT_EQ(length->current(), qevkit::IvuResponseLength::short_);
+        EXPECT_EQ(fixture.shared->ivuResponseLength(), qevkit::IvuResponseLength::short_);
+        told = 0;
+        length->set(qevkit::IvuResponseLength::long_);  // as the sheet would
+        EXPECT_EQ(form.length(), qevkit::IvuResponseLength::long_);
+        EXPECT_GE(told, 1);
+        // A sibling tool's write shows at the next load.
+        qevkit::SharedSettings::Values values;
+        values.ivuResponseLength = qevkit::IvuResponseLength::medium;
+        ASSERT_TRUE(fixture.shared->merge(values, "sibling", std::chrono::system_clock::now()));
+        form.load();
+        EXPECT_EQ(form.length(), qevkit::IvuResponseLength::medium);
+    }
+    // A form gone listens no more.
+    told = 0;
+    length->set(qevkit::IvuResponseLength::long_);
+    EXPECT_EQ(told, 0);
+}
+
 TEST(IvuSettingsForm, ClearingTheHistoryTellsTheOthersOnlyAfterTheFileIsGone) {
     const FormFixture fixture("clear");
     testsupport::writeFile(fixture.file(), "[]");  // unreadable settings do not stop a clear

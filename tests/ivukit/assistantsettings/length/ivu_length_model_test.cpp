@@ -23,7 +23,7 @@ TEST(IvuLengthModel, NoFileIsMediumAndSettingLongWritesItWithTheWriterStamp) {
     EXPECT_EQ(model.reading().kind, IvuLengthModel::Reading::Kind::absent);
     EXPECT_EQ(model.current(), IvuResponseLength::medium);
     int told = 0;
-    model.setListener([&] { ++told; });
+    model.listen([&] { ++told; });
     model.set(IvuResponseLength::long_);
     EXPECT_EQ(model.current(), IvuResponseLength::long_);
     EXPECT_EQ(model.note(), std::nullopt);
@@ -74,14 +74,22 @@ TEST(IvuLengthModel, AReloadTellsOnlyOfAChangeInMeaning) {
     const auto settings = lengthSettingsIn("reload");
     testsupport::writeFile(settings->path(), R"({"version":1,"ivu":{"responseLength":"short"}})");
     IvuLengthModel model(settings, "vantorel-test");
+    // Every view of the process listens to the one model: each is told,
+    // until it stops.
     int told = 0;
-    model.setListener([&] { ++told; });
+    int toldOther = 0;
+    int toldGone = 0;
+    model.listen([&] { ++told; });
+    model.listen([&] { ++toldOther; });
+    model.stopListening(model.listen([&] { ++toldGone; }));
     testsupport::writeFile(settings->path(), R"({"version":1, "ivu":{"responseLength":"short"}})");
     model.reload();
     EXPECT_EQ(told, 0);
     testsupport::writeFile(settings->path(), R"({"version":1,"ivu":{"responseLength":"short","name":"Pip"}})");
     model.reload();
     EXPECT_EQ(told, 1);
+    EXPECT_EQ(toldOther, 1);
+    EXPECT_EQ(toldGone, 0);
     EXPECT_EQ(model.current(), IvuResponseLength::short_);
 }
 

@@ -16,6 +16,7 @@
 
 #include "ivukit-ui/chat/view/ivu_chat_header.h"
 #include "ivukit-ui/chat/view/ivu_conversation_view.h"
+#include "ivukit-ui/console/day/ivu_day_button.h"
 #include "ivukit-ui/console/mic/ivu_mic_consent_sheet.h"
 #include "ivukit-ui/console/window/ivu_orb_chat_popover.h"
 #include "ivukit/brain/session/ivu_ask_session.h"
@@ -23,9 +24,9 @@
 #include "ivukit/voice/runtime/ivu_listener_slot.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "support/assistant/ivu_console_test_parts.h"
 #include "support/ivu_chat_standins.h"
 #include "support/ivu_orb_runtime.h"
-#include "support/ivu_test_console_parts.h"
 #include "support/ivu_test_posture.h"
 #include "support/test_env.h"
 #include "support/widget_render.h"
@@ -54,7 +55,8 @@ struct WindowRig {
     std::unique_ptr<testsupport::IvuOrbRuntimeFixture> voiceFixture;
 
     void make() {
-        IvuConsole::Parts p = testsupport::ivuTestConsoleParts(clock, scheduler, *board);
+        IvuConsole::Parts p = testsupport::ivuConsoleTestParts(
+            ivuAssistantHome(testsupport::TestEnv::current().paths.supportFolder), clock, scheduler, *board);
         if (voiceFixture)
             p.voice =
                 std::shared_ptr<ivukit::IvuVoiceRuntime>(voiceFixture->runtime.get(), [](ivukit::IvuVoiceRuntime*) {});
@@ -90,8 +92,8 @@ struct WindowRig {
         parts.sheets.consent = [](std::function<void()> done) { return sheetContent("consent-done", done); };
         parts.sheets.compareVoices = [](std::function<void()> done) { return sheetContent("compare-done", done); };
         parts.sheets.day = [](std::function<void()> done) { return sheetContent("day-done", done); };
-        parts.sheets.dayButton = [](std::function<void()> action) {
-            return sheetContent("your-day", std::move(action));
+        parts.sheets.dayButton = [](std::function<void()> action) -> QWidget* {
+            return new ivukitui::IvuDayButton(std::move(action));
         };
         parts.sheets.settings = [this](IvuConsoleSheetActions given, std::function<void()> done) {
             actions = std::move(given);
@@ -292,7 +294,7 @@ TEST(IvuConsoleWindowTest, DayButtonOpensTheDaySheet) {
     rig.make();
     IvuConsoleWindow window(rig.parts());
     window.show();
-    window.findChild<QPushButton*>("your-day")->click();
+    window.findChild<ivukitui::IvuDayButton*>("ivu-your-day")->click();
     ASSERT_TRUE(window.view()->showingDay());
     window.view()->daySheet()->findChild<QPushButton*>("day-done")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.view()->showingDay(); }, 1000));

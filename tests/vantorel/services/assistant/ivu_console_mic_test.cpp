@@ -17,7 +17,7 @@
 #include "qevkit/foundation/l10n/english_floor.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "support/ivu_one_line_engine.h"
-#include "support/ivu_test_console_parts.h"
+#include "support/assistant/ivu_console_test_parts.h"
 #include "support/ivu_test_posture.h"
 #include "support/test_env.h"
 #include "vantorel/services/assistant/ivu_console.h"
@@ -59,7 +59,8 @@ struct MicRig {
     std::unique_ptr<vantorel::IvuConsole> console;
 
     MicRig() {
-        vantorel::IvuConsole::Parts p = testsupport::ivuTestConsoleParts(clock, scheduler, *board);
+        vantorel::IvuConsole::Parts p = testsupport::ivuConsoleTestParts(
+            vantorel::ivuAssistantHome(testsupport::TestEnv::current().paths.supportFolder), clock, scheduler, *board);
         p.l10n = &l10n;
         p.slot = slot;
         // The plain readiness rule over this build's descriptions and a
