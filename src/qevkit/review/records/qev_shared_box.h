@@ -9,8 +9,10 @@ namespace qevkit {
 // An optional part of a review record that most records leave out or never
 // change once read (what the seats were handed, the stamp of the bodies left
 // out): read like std::optional<T>, but one pointer wide, since a review
-// holds it whether or not it is there. Immutable: copies share the value,
-// and a new value replaces it whole. Safe to copy between threads.
+// holds it whether or not it is there. Copies share the value until one is
+// written through: a holder that changes its value through `->` or `*` gets
+// a copy of its own first (take no such reference across a copy of the
+// box). Safe to copy between threads.
 template <class T>
 class QevSharedBox {
 public:
@@ -51,6 +53,8 @@ public:
     explicit operator bool() const { return has_value(); }
     const T& operator*() const { return block_->value; }
     const T* operator->() const { return &block_->value; }
+    T& operator*() { return own(); }
+    T* operator->() { return &own(); }
     // Throws std::bad_optional_access when absent, as std::optional does.
     const T& value() const {
         if (!block_) throw std::bad_optional_access();
@@ -76,6 +80,15 @@ private:
         std::atomic<std::uint32_t> refs;
         T value;
     };
+    // The value, made this box's own first when another box shares it.
+    T& own() {
+        if (block_->refs.load(std::memory_order_acquire) != 1) {
+            Block* copy = new Block{{1}, block_->value};
+            release();
+            block_ = copy;
+        }
+        return block_->value;
+    }
     void retain() const {
         if (block_) block_->refs.fetch_add(1, std::memory_order_relaxed);
     }
