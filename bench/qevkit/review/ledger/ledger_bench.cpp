@@ -1,7 +1,8 @@
 // The findings ledger over 10,000 records holding 100,000 findings: a cold
 // build, a build in which one record changed (the memo words only that
 // line again), and a build in which nothing changed (the memo hands out the
-// list it handed out last, copying no line), against building the seat board
+// list it handed out last, copying no line; given the shared list, hashing no
+// review either), against building the seat board
 // over the same records in the same run.
 #include <benchmark/benchmark.h>
 
@@ -123,5 +124,23 @@ void BM_LedgerNothingChanged(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_LedgerNothingChanged)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// The same switch with the shared list handed over, as the console's record
+// maker does: the reviews' fingerprints were kept with the list.
+void BM_LedgerNothingChangedSharedList(benchmark::State& state) {
+    const auto reviews = makeReviews(static_cast<int>(state.range(0)));
+    const auto roots = watchRoots();
+    LedgerMemo memo;
+    const LedgerLines first = memo.entries(reviews, roots, {}, kHome);
+    bool same = true;
+    for (auto _ : state) {
+        const LedgerLines again = memo.entries(reviews, roots, {}, kHome);
+        same = same && again == first && memo.lastHashed() == 0;
+        benchmark::DoNotOptimize(again.get());
+    }
+    state.counters["same_list"] = same ? 1 : 0;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LedgerNothingChangedSharedList)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

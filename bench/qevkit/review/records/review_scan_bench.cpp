@@ -303,8 +303,16 @@ struct Tally {
         bodies += n;
     }
 
+    // A part held in a block of its own, shared blocks once.
+    template <class T>
+    void box(const qevkit::QevSharedBox<T>& b) {
+        if (b && seen.insert(&*b).second) structs += chunk(sizeof(std::size_t) + sizeof(T));
+    }
+
     void add(const qevkit::QevReview& r) {
         structs += sizeof r + r.members.capacity() * sizeof(qevkit::QevMemberResult);
+        box(r.target);
+        box(r.bodiesLeftOut);
         text(r.id, r.projectId, r.projectName, r.repoRoot, r.scope, r.headline, r.triggerEvent, r.triggerSource,
              r.model, r.path, r.status, r.claimedRepoRoot, r.readerLanguage, r.readerHeadline, r.triggerSessionId,
              r.triggerAgentId, r.triggerSessionCwd, r.targetCommit, r.projectBranch);

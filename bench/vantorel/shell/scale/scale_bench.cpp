@@ -71,6 +71,7 @@ public:
         std::size_t n = reviews.capacity() * sizeof(qevkit::QevReview);
         for (const auto& r : reviews) {
             n += r.members.capacity() * sizeof(qevkit::QevMemberResult);
+            n += box(r.target) + box(r.bodiesLeftOut);
             n +=
                 texts(r.id, r.projectId, r.projectName, r.repoRoot, r.scope, r.headline, r.triggerEvent,
                       r.triggerSource, r.model, r.path, r.status, r.claimedRepoRoot, r.readerLanguage, r.readerHeadline,
@@ -97,6 +98,12 @@ private:
     template <class... T>
     std::size_t texts(const T&... t) {
         return (text(t) + ... + 0);
+    }
+    // A part held in a block of its own.
+    template <class T>
+    std::size_t box(const qevkit::QevSharedBox<T>& b) {
+        if (!b || !seen_.insert(&*b).second) return 0;
+        return chunk(sizeof(std::size_t) + sizeof(T));
     }
     std::unordered_set<const void*> seen_;
 };

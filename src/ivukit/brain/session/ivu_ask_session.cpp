@@ -105,10 +105,29 @@ void IvuAskSession::ask(const std::string& asked, bool spokenReply) {
     thinking_ = true;
     if (onThinking) onThinking(true);
     const IvuPersona persona = c_.persona();
-    const IvuFactSheet facts = c_.context ? c_.context->factSheet(question) : IvuFactSheet{};
     const int answerId = nextId_++;
     const IvuResponseLength length = c_.length ? c_.length->current() : IvuResponseLength::medium;
     const AppLocale language = c_.language();
+    if (c_.context && c_.factsOnWorker && c_.worker && c_.gui) {
+        // One question at a time (thinking_ holds the next back), so the
+        // answers keep the questions' order.
+        std::weak_ptr<bool> alive = alive_;
+        qevkit::Scheduler* gui = c_.gui;
+        c_.worker([=, this, context = c_.context] {
+            IvuFactSheet facts = context->factSheet(question);
+            gui->post([=, this, facts = std::move(facts)] {
+                if (!alive.expired()) answerQuestion(question, spokenReply, persona, facts, answerId, length, language);
+            });
+        });
+        return;
+    }
+    const IvuFactSheet facts = c_.context ? c_.context->factSheet(question) : IvuFactSheet{};
+    answerQuestion(question, spokenReply, persona, facts, answerId, length, language);
+}
+
+void IvuAskSession::answerQuestion(const std::string& question, bool spokenReply, const IvuPersona& persona,
+                                   const IvuFactSheet& facts, int answerId, IvuResponseLength length,
+                                   AppLocale language) {
     if (c_.router) {
         if (auto answer = c_.router->route(question, facts, length)) {
             finishTurn(make(IvuTurn::Role::ivu, answer->lines, answerId), spokenReply);

@@ -82,6 +82,10 @@ public:
         // The engine source may block (it reads the keyring, which can ask to
         // be unlocked): it is then asked on `worker` and answered on the GUI thread.
         bool chooseOnWorker = false;
+        // The fact sheet may take long (it finds the projects and reads
+        // their sidecars): it is then built on `worker` and the question
+        // answered on the GUI thread once it is there.
+        bool factsOnWorker = false;
         qevkit::Scheduler* gui = nullptr;
         std::function<void(std::function<void()>)> worker;  // runs a task off the GUI thread
         std::function<std::chrono::system_clock::time_point()> now;
@@ -137,6 +141,9 @@ private:
     void finishTurn(IvuTurn turn, bool spoken);
     void fail(int answerId, bool spoken);
     void endThinking();
+    // The rest of a question once its fact sheet is there.
+    void answerQuestion(const std::string& question, bool spoken, const IvuPersona& persona, const IvuFactSheet& facts,
+                        int answerId, IvuResponseLength length, AppLocale language);
     void answerWith(const IvuEngineChoice& choice, const std::string& question, const IvuFactSheet& facts,
                     const IvuPersona& persona, IvuResponseLength length, AppLocale language, int answerId, bool spoken);
     void voice(IvuTurn& turn) const;

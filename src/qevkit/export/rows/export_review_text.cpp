@@ -40,7 +40,7 @@ void ReviewRowText::write(ExportJsonText& out, const QevReview& held) {
     const bool measured = review.anySeatRan();
     bool complete = review.panelComplete;
     if (complete && review.target) complete = !review.target->filesTruncated && !review.target->diffTruncated;
-    const std::optional<QevReviewTarget>& target = review.target;
+    const auto& target = review.target;
     auto optionalInteger = [&out](const auto& value) {
         if (value)
             out.integer(static_cast<std::int64_t>(*value));

@@ -113,7 +113,7 @@ json qevRow(const QevReview& held) {
     }
     bool complete = review.panelComplete;
     if (complete && review.target) complete = !review.target->filesTruncated && !review.target->diffTruncated;
-    const std::optional<QevReviewTarget>& target = review.target;
+    const auto& target = review.target;
     return {
         {"id", identifier(review.id)},
         {"created_at", InternetDateTime::utcSeconds(review.createdAt)},

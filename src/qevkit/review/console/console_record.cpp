@@ -110,7 +110,9 @@ RecordModel makeRecord(const RecordInputs& in) {
         return it == judged.end() ? std::int64_t{0} : it->second;
     };
     LedgerLines lines =
-        in.memo ? in.memo->entries(in.reviews, in.watchRoots, judgedCount, in.home, in.roots)
+        in.memo ? (in.shared && in.shared.get() == &in.reviews
+                       ? in.memo->entries(in.shared, in.watchRoots, judgedCount, in.home, in.roots)
+                       : in.memo->entries(in.reviews, in.watchRoots, judgedCount, in.home, in.roots))
                 : shareLedgerLines(FindingsLedger::entries(in.reviews, in.watchRoots, judgedCount, in.home, in.roots));
     // The record shows the very list the memo keeps until a filter drops a
     // line; only then does it make a list of its own.

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ struct RecordInputs {
     LedgerMemo* memo = nullptr;
     // Record files the scan could not read: each stands as a line of its own.
     const std::vector<QevUnreadableRecord>* unreadable = nullptr;
+    // The shared list `reviews` is, when it is one: the memo then keeps the
+    // reviews' fingerprints with it instead of hashing them at every call.
+    std::shared_ptr<const std::vector<QevReview>> shared = nullptr;
 };
 RecordModel makeRecord(const RecordInputs& inputs);
 

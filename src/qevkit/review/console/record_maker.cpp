@@ -13,7 +13,7 @@ RecordAnswer RecordMaker::make(const RecordRequest& request) {
     const auto& reviews = request.board.reviews ? *request.board.reviews : noReviews;
     const auto& verdicts = request.board.verdicts ? *request.board.verdicts : noVerdicts;
     answer.record = makeRecord({reviews, request.board.watchRoots, verdicts, request.filters, *answer.board, home_,
-                                &roots_, &memo_, request.unreadable.get()});
+                                &roots_, &memo_, request.unreadable.get(), request.board.reviews});
     answer.madeOn = std::this_thread::get_id();
     return answer;
 }

@@ -44,13 +44,31 @@ private:
     std::uint64_t state_ = 0xCBF29CE484222325ull;
 };
 
+// The language and tone every line is worded in.
+std::uint64_t wordingPrint() {
+    Fold fold;
+    fold.add(static_cast<std::uint64_t>(L10n::shared().activeLocale()));
+    fold.add(static_cast<std::uint64_t>(L10n::shared().activeTone()));
+    return fold.value();
+}
+
+// A line's fingerprint: the review's own with what its wording adds.
+std::uint64_t linePrint(std::uint64_t content, std::int64_t judged, std::uint64_t wording) {
+    Fold fold;
+    fold.add(content);
+    fold.add(judged);
+    fold.add(wording);
+    return fold.value();
+}
+
 }  // namespace
 
 std::uint64_t LedgerMemo::fingerprint(const QevReview& review, std::int64_t judged) {
+    return linePrint(contentPrint(review), judged, wordingPrint());
+}
+
+std::uint64_t LedgerMemo::contentPrint(const QevReview& review) {
     Fold fold;
-    fold.add(judged);
-    fold.add(static_cast<std::uint64_t>(L10n::shared().activeLocale()));
-    fold.add(static_cast<std::uint64_t>(L10n::shared().activeTone()));
     fold.add(review.id);
     fold.add(static_cast<std::int64_t>(review.createdAt.time_since_epoch().count()));
     fold.add(review.projectName);
@@ -100,6 +118,41 @@ std::uint64_t LedgerMemo::fingerprint(const QevReview& review, std::int64_t judg
 LedgerLines LedgerMemo::entries(const std::vector<QevReview>& reviews, const std::vector<std::string>& watchRoots,
                                 const FindingsLedger::JudgedCount& judged, const std::string& home,
                                 QevService::CanonicalRootCache* roots) {
+    // A list that may change in place: every review is hashed, and the
+    // prints kept for a shared list are no longer trusted.
+    printedList_.reset();
+    printedAt_ = nullptr;
+    std::vector<std::uint64_t> contents;
+    contents.reserve(reviews.size());
+    for (const auto& review : reviews) contents.push_back(contentPrint(review));
+    lastHashed_ = static_cast<std::int64_t>(reviews.size());
+    return make(reviews, contents, watchRoots, judged, home, roots);
+}
+
+LedgerLines LedgerMemo::entries(const Reviews& reviews, const std::vector<std::string>& watchRoots,
+                                const FindingsLedger::JudgedCount& judged, const std::string& home,
+                                QevService::CanonicalRootCache* roots) {
+    static const std::vector<QevReview> noReviews;
+    if (!reviews) return entries(noReviews, watchRoots, judged, home, roots);
+    // The very list printed last (alive all along, so not another list at a
+    // reused address) has the very same reviews.
+    const bool samePrinted = printedAt_ == reviews.get() && !printedList_.expired() &&
+                             !printedList_.owner_before(reviews) && !reviews.owner_before(printedList_);
+    lastHashed_ = 0;
+    if (!samePrinted) {
+        contents_.clear();
+        contents_.reserve(reviews->size());
+        for (const auto& review : *reviews) contents_.push_back(contentPrint(review));
+        lastHashed_ = static_cast<std::int64_t>(reviews->size());
+        printedList_ = reviews;
+        printedAt_ = reviews.get();
+    }
+    return make(*reviews, contents_, watchRoots, judged, home, roots);
+}
+
+LedgerLines LedgerMemo::make(const std::vector<QevReview>& reviews, const std::vector<std::uint64_t>& contents,
+                             const std::vector<std::string>& watchRoots, const FindingsLedger::JudgedCount& judged,
+                             const std::string& home, QevService::CanonicalRootCache* roots) {
     lastMade_ = 0;
     // A claim needs the roots; lines made without them are made again with them.
     const std::uint64_t withRoots = roots ? 1u : 0u;
@@ -112,11 +165,11 @@ LedgerLines LedgerMemo::entries(const std::vector<QevReview>& reviews, const std
     whole.add(home);
     whole.add(watchRoots);
     // The never-opened lines are worded too.
-    whole.add(static_cast<std::uint64_t>(L10n::shared().activeLocale()));
-    whole.add(static_cast<std::uint64_t>(L10n::shared().activeTone()));
+    const std::uint64_t wording = wordingPrint();
+    whole.add(wording);
     for (const auto& review : reviews) {
         counts.push_back(judged ? judged(review.id) : 0);
-        prints.push_back(fingerprint(review, counts.back()) ^ withRoots);
+        prints.push_back(linePrint(contents[prints.size()], counts.back(), wording) ^ withRoots);
         whole.add(prints.back());
     }
     if (last_ && whole.value() == lastWhole_) return last_;

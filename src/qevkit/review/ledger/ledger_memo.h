@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,20 +17,38 @@ namespace qevkit {
 // when nothing they are made from changed, as the very list handed out last
 // time: a render that changes nothing copies no line. The memo keeps no
 // second copy of the lines: what it reuses it reads from that list.
+// Given the shared list itself, it keeps each review's fingerprint with that
+// list, so a later render of the same list hashes no review again.
 // Belongs to one view on one thread: no lock.
 class LedgerMemo {
 public:
+    using Reviews = std::shared_ptr<const std::vector<QevReview>>;
+
     LedgerLines entries(const std::vector<QevReview>& reviews, const std::vector<std::string>& watchRoots,
+                        const FindingsLedger::JudgedCount& judged, const std::string& home,
+                        QevService::CanonicalRootCache* roots = nullptr);
+    // The same over a list that is never changed once shared: the reviews'
+    // fingerprints are taken once per list.
+    LedgerLines entries(const Reviews& reviews, const std::vector<std::string>& watchRoots,
                         const FindingsLedger::JudgedCount& judged, const std::string& home,
                         QevService::CanonicalRootCache* roots = nullptr);
 
     // Lines made afresh by the last call (the others were reused).
     std::int64_t lastMade() const { return lastMade_; }
+    // Reviews the last call hashed (the others' fingerprints were kept).
+    std::int64_t lastHashed() const { return lastHashed_; }
 
     // What a review's line depends on, folded into 64 bits.
     static std::uint64_t fingerprint(const QevReview& review, std::int64_t judged);
+    // The part of it that is the review's own: its fields, without the
+    // judged count, the language or the tone.
+    static std::uint64_t contentPrint(const QevReview& review);
 
 private:
+    LedgerLines make(const std::vector<QevReview>& reviews, const std::vector<std::uint64_t>& contents,
+                     const std::vector<std::string>& watchRoots, const FindingsLedger::JudgedCount& judged,
+                     const std::string& home, QevService::CanonicalRootCache* roots);
+
     struct Kept {
         std::uint64_t fingerprint = 0;
         std::size_t made = 0;  // where the line stood before sorting, then in last_
@@ -39,6 +58,12 @@ private:
     LedgerLines last_;
     std::uint64_t lastWhole_ = 0;  // everything last_ was made from, folded
     std::int64_t lastMade_ = 0;
+    std::int64_t lastHashed_ = 0;
+    // The shared list the content prints below were taken of; not kept
+    // alive by the memo, so an address reused by another list never matches.
+    std::weak_ptr<const std::vector<QevReview>> printedList_;
+    const std::vector<QevReview>* printedAt_ = nullptr;
+    std::vector<std::uint64_t> contents_;
 };
 
 }  // namespace qevkit

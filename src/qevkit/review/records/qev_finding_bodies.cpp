@@ -39,7 +39,7 @@ bool takeBodies(QevReview& into, QevReview&& from) {
 void leaveOut(QevReview& review, const QevRecordStamp& stamp) {
     for (auto& member : review.members)
         for (auto& item : member.findings) {
-            std::string().swap(item.detail);
+            item.detail.clear();
             item.evidence.reset();
             item.disproof.reset();
             item.fix.reset();

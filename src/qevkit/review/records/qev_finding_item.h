@@ -15,7 +15,7 @@ namespace qevkit {
 struct QevFindingItem {
     QevSharedText severity;  // judged by QevSeverityLadder
     std::string title;
-    std::string detail;
+    QevSharedText detail;  // one pointer wide: empty while the bodies are left out
     QevOptionalText file;
     std::optional<std::int64_t> line;
     QevOptionalText domain;  // a QevAnalysisDomain raw value

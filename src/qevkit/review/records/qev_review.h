@@ -13,6 +13,7 @@
 #include "qevkit/review/records/qev_optional_text.h"
 #include "qevkit/review/records/qev_record_stamp.h"
 #include "qevkit/review/records/qev_review_target.h"
+#include "qevkit/review/records/qev_shared_box.h"
 #include "qevkit/review/records/qev_shared_text.h"
 
 namespace qevkit {
@@ -45,7 +46,7 @@ struct QevReview {
     std::optional<std::vector<std::string>> panelRan;
     std::optional<std::vector<std::string>> panelFailed;
     std::optional<ObsidianPanelStatus> obsidianPanel;
-    std::optional<QevReviewTarget> target;
+    QevSharedBox<QevReviewTarget> target;
     QevOptionalText readerLanguage;  // never "en"
     QevOptionalText readerHeadline;
     QevOptionalText triggerSessionId;
@@ -56,7 +57,7 @@ struct QevReview {
     // Set when the findings' long texts (detail, evidence, disproof, fix)
     // were left out after reading, to be read again from `path` when a
     // screen or an export needs them: the record's stamp when it was read.
-    std::optional<QevRecordStamp> bodiesLeftOut;
+    QevSharedBox<QevRecordStamp> bodiesLeftOut;
 
     static constexpr std::string_view severityUnmeasured = "UNKNOWN";
     static constexpr std::string_view severityUnverified = "UNVERIFIED";

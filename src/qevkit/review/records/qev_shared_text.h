@@ -47,6 +47,15 @@ public:
 
     bool empty() const { return !text_; }
     void clear() { text_.reset(); }
+    // As std::string's, each replacing the text whole: a block another
+    // holder shares is never changed.
+    QevSharedText& assign(size_type count, char c) { return *this = QevSharedText(std::string(count, c)); }
+    QevSharedText& assign(std::string_view text) { return *this = QevSharedText(text); }
+    QevSharedText& append(std::string_view text) {
+        if (!text.empty()) *this = QevSharedText(str() + std::string(text));
+        return *this;
+    }
+    QevSharedText& operator+=(std::string_view text) { return append(text); }
     size_type size() const { return str().size(); }
     size_type length() const { return str().size(); }
     const char* c_str() const { return str().c_str(); }

@@ -100,8 +100,9 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
         if (auto p = weakPosture.lock()) p->systemEnded(ended);
     });
 
-    // The ask session: the console's facts over the base context, the
-    // providers' engine chosen on a worker (it reads the keyring).
+    // The ask session: the console's facts over the base context, built on
+    // a worker (it finds the projects), and the providers' engine chosen on
+    // a worker (it reads the keyring).
     auto facts = std::make_shared<IvuConsoleFactsBox>();
     ivukit::IvuAskSession::Collaborators ask;
     ask.model = "gemma4:latest";
@@ -117,6 +118,7 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     ask.transport = std::make_shared<ivuoutbound::IvuLocalModelTransport>();
     ask.engine = ivuoutbound::ZephraAIIvuHost::source(*shared);
     ask.chooseOnWorker = true;
+    ask.factsOnWorker = true;
     ask.gui = inputs.scheduler.get();
     ask.worker = inputs.worker;
     ask.now = [] { return std::chrono::system_clock::now(); };

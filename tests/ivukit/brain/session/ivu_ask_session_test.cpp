@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ivukit/brain/session/ivu_ask_session.h"
 #include "qevkit/foundation/core/scheduler.h"
 #include "qevkit/review/seats/honest_state.h"
@@ -10,7 +12,10 @@ namespace {
 
 class SessionSheet final : public IvuContextProviding {
 public:
+    // The threads each sheet was built on.
+    std::vector<std::thread::id> builtOn;
     IvuFactSheet factSheet(const std::string&) override {
+        builtOn.push_back(std::this_thread::get_id());
         IvuFactSheet sheet;
         sheet.projects.push_back(IvuFactSheet::Project::make({.name = "harbor",
                                                               .watched = true,
@@ -46,12 +51,16 @@ struct SessionRig {
     std::unique_ptr<IvuAskSession> session;
     std::vector<std::pair<IvuTurn, bool>> answered;
 
-    explicit SessionRig(std::shared_ptr<const IvuSpeechPatterns::Hooks> patterns = nullptr) {
+    std::shared_ptr<SessionSheet> sheet = std::make_shared<SessionSheet>();
+
+    explicit SessionRig(std::shared_ptr<const IvuSpeechPatterns::Hooks> patterns = nullptr,
+                        bool factsOnWorker = false) {
         IvuAskSession::Collaborators c;
+        c.factsOnWorker = factsOnWorker;
         c.patterns = std::move(patterns);
         c.model = "gemma4:latest";
         c.allowlist = IvuModelGate::defaultAllowlist();
-        c.context = std::make_shared<SessionSheet>();
+        c.context = sheet;
         c.router = std::make_shared<IvuIntentRouter>(IvuIntentRouter::standardDestinations(l10n), nullptr, l10n,
                                                      qevkit::EnglishFloor::table());
         c.length = std::make_shared<IvuConstantLength>(IvuResponseLength::medium);
@@ -61,6 +70,16 @@ struct SessionRig {
         c.language = [] { return AppLocale::en; };
         session = std::make_unique<IvuAskSession>(std::move(c));
         session->onAnswer = [this](const IvuTurn& t, bool spoken) { answered.emplace_back(t, spoken); };
+    }
+    // The queued tasks on a thread of their own, then what they posted.
+    void runWorkersOnAThread() {
+        auto tasks = std::move(workQueue);
+        workQueue.clear();
+        std::thread pool([&] {
+            for (auto& t : tasks) t();
+        });
+        pool.join();
+        gui.runDue();
     }
     void runWorkers() {
         auto tasks = std::move(workQueue);
@@ -139,6 +158,53 @@ TEST(IvuAskSession, TheQuestionTeachesTheProfileAndTheAnswerIsVoiced) {
     EXPECT_EQ(hooks->store.load()->openings.at("yo"), 7);
     EXPECT_EQ(rig.session->turns().back().lines, std::vector<std::string>{"Yo \u2014 No engine may answer."});
     EXPECT_EQ(rig.answered.back().first.lines, rig.session->turns().back().lines);
+}
+
+}  // namespace
+}  // namespace ivukit
+
+namespace ivukit {
+namespace {
+
+TEST(IvuAskSession, TheFactSheetIsBuiltOffTheGuiThreadAndTheAnswersKeepTheQuestionsOrder) {
+    SessionRig rig(nullptr, true);
+    std::vector<std::string> opened;
+    rig.session->onOpen = [&](const std::string& d) { opened.push_back(d); };
+    rig.session->ask("Open the Findings page", false);
+    // Nothing is built or answered on the asking thread.
+    EXPECT_TRUE(rig.sheet->builtOn.empty());
+    EXPECT_TRUE(rig.session->isThinking());
+    ASSERT_EQ(rig.session->turns().size(), 1u);
+    // A question while the first waits for its facts is dropped.
+    rig.session->ask("write me a poem", false);
+    EXPECT_EQ(rig.session->turns().size(), 1u);
+    rig.runWorkersOnAThread();
+    ASSERT_EQ(rig.sheet->builtOn.size(), 1u);
+    EXPECT_NE(rig.sheet->builtOn[0], std::this_thread::get_id());
+    EXPECT_EQ(opened, std::vector<std::string>{"findings"});
+    EXPECT_FALSE(rig.session->isThinking());
+
+    rig.session->ask("write me a poem", true);
+    EXPECT_EQ(rig.session->turns().size(), 3u);
+    rig.runWorkersOnAThread();
+    ASSERT_EQ(rig.sheet->builtOn.size(), 2u);
+    EXPECT_NE(rig.sheet->builtOn[1], std::this_thread::get_id());
+    std::vector<std::pair<int, IvuTurn::Role>> order;
+    for (const IvuTurn& t : rig.session->turns()) order.emplace_back(t.id, t.role);
+    EXPECT_EQ(order,
+              (std::vector<std::pair<int, IvuTurn::Role>>{
+                  {0, IvuTurn::Role::you}, {1, IvuTurn::Role::ivu}, {2, IvuTurn::Role::you}, {3, IvuTurn::Role::ivu}}));
+    EXPECT_EQ(rig.session->turns().back().lines, std::vector<std::string>{"No engine may answer."});
+    EXPECT_TRUE(rig.answered.back().second);
+}
+
+TEST(IvuAskSession, ASessionGoneBeforeItsFactsArriveIsLeftAlone) {
+    SessionRig rig(nullptr, true);
+    rig.session->ask("write me a poem", false);
+    rig.session.reset();
+    rig.runWorkersOnAThread();
+    EXPECT_EQ(rig.sheet->builtOn.size(), 1u);
+    EXPECT_TRUE(rig.answered.empty());
 }
 
 }  // namespace

@@ -338,3 +338,38 @@ TEST(LedgerMemo, HandsOutTheSameListWhileNothingItIsMadeFromChanges) {
     }
     EXPECT_EQ(*first, before);
 }
+
+TEST(LedgerMemo, KeepsTheFingerprintsWithTheSharedListItWasGiven) {
+    std::vector<QevReview> made;
+    for (int i = 0; i < 20; ++i)
+        made.push_back(
+            ledgerReview("k" + std::to_string(i), "/r/k" + std::to_string(i % 4), i, i % 2 == 0, i % 3 == 0));
+    auto shared = std::make_shared<const std::vector<QevReview>>(made);
+    qevkit::LedgerMemo memo;
+    const auto first = memo.entries(shared, {"/r/unseen"}, {}, kDevHome);
+    EXPECT_EQ(memo.lastHashed(), 20);
+    EXPECT_EQ(*first, FindingsLedger::entries(made, {"/r/unseen"}, {}, kDevHome));
+    // The same list again: no review hashed, the same lines handed out.
+    EXPECT_EQ(memo.entries(shared, {"/r/unseen"}, {}, kDevHome).get(), first.get());
+    EXPECT_EQ(memo.lastHashed(), 0);
+    // A verdict or another watch root words lines again without hashing a review.
+    const auto judged = memo.entries(
+        shared, {"/r/unseen"}, [](const std::string& id) { return id == "k5" ? 2 : 0; }, kDevHome);
+    EXPECT_EQ(memo.lastHashed(), 0);
+    EXPECT_EQ(memo.lastMade(), 1);
+    EXPECT_EQ(*judged, FindingsLedger::entries(
+                           made, {"/r/unseen"}, [](const std::string& id) { return id == "k5" ? 2 : 0; }, kDevHome));
+    // A new list with one review changed: its line alone is made again.
+    made[9].members[2].findings.push_back({.severity = "CRITICAL", .title = "Arrived"});
+    auto next = std::make_shared<const std::vector<QevReview>>(made);
+    const auto changed = memo.entries(next, {"/r/unseen"}, {}, kDevHome);
+    EXPECT_EQ(memo.lastHashed(), 20);
+    EXPECT_EQ(memo.lastMade(), 2);  // the changed one and k5, whose verdict went
+    EXPECT_EQ(*changed, FindingsLedger::entries(made, {"/r/unseen"}, {}, kDevHome));
+    // A list freed and another at whatever address: never taken for the old one.
+    shared.reset();
+    next.reset();
+    auto other = std::make_shared<const std::vector<QevReview>>(made);
+    memo.entries(other, {"/r/unseen"}, {}, kDevHome);
+    EXPECT_EQ(memo.lastHashed(), 20);
+}
