@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS services/workers qevkit_usage_spend qevkit_foundation_core qevkit_foundation_process)
