@@ -10,6 +10,7 @@
 #include "support/qt_wait.h"
 #include "support/team/loopback_team_cloud_http.h"
 #include "vantorel/services/teamconsole/portal_page_opener.h"
+#include "vantorel/services/teamconsole/sync_projects.h"
 
 namespace {
 
@@ -90,6 +91,19 @@ TEST(PortalPageOpener, WithoutABusTheFallbackOpens) {
                                        [&](const QUrl& url) { opened.push_back(url); });
     offline.open(page);
     EXPECT_EQ(opened, std::vector<QUrl>{page});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SyncSelectedProjects, OnlyTheTextsOfTheStoredArray) {
+    qevkit::InMemoryDefaults defaults;
+    EXPECT_TRUE(vantorel::syncSelectedProjects(defaults).empty());
+    defaults.set("syncSelectedProjects", "proj");
+    EXPECT_TRUE(vantorel::syncSelectedProjects(defaults).empty());
+    defaults.set("syncSelectedProjects", nlohmann::json::array({"b", 3, "a", nullptr}));
+    EXPECT_EQ(vantorel::syncSelectedProjects(defaults), (std::vector<std::string>{"b", "a"}));
 }
 
 }  // namespace
