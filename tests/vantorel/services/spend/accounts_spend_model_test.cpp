@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "support/qt_wait.h"
+#include "vantorel/services/spend/usage_tool_page.h"
 
 namespace {
 
@@ -151,6 +152,15 @@ TEST(AccountsSpendModel, TheChipAgesFromTheLatestReadingAndTheTimelineRunsOnlyWh
     EXPECT_TRUE(model.timelineRunning());
     model.stopTimeline();
     EXPECT_FALSE(model.timelineRunning());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UsageToolPage, NoneUnlessTheBuildNamesOne) {
+    // Test builds name none.
+    EXPECT_EQ(vantorel::usageToolPage(), std::nullopt);
 }
 
 }  // namespace
