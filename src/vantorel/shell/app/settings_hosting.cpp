@@ -25,6 +25,7 @@
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/continuity/crash_recovery_state.h"
 #include "vantorel/state/settings/settings_tab_request.h"
+#include "vantorel/state/team/team_state.h"
 
 namespace vantorel {
 
@@ -92,7 +93,10 @@ SettingsHosted hostedSettings(const SettingsHostingParts& parts) {
     auto* console = new TeamConsoleOpener(
         TeamConsoleOpener::live(
             hosted.teamCloud, *clock, [state] { return state->configuration().config().teamCloudEndpoint(); },
-            [defaults] { return syncSelectedProjects(*defaults); }, {}, {}),
+            [defaults] { return syncSelectedProjects(*defaults); }, {},
+            [state](const std::string& problem) {
+                state->team().updateBoard([&](qevkit::TeamBoardState& board) { board.problem = problem; });
+            }),
         state);
     auto* pages = new PortalPageOpener(QDBusConnection::sessionBus(), {}, 5000, console);
     QObject::connect(console, &TeamConsoleOpener::opened, pages,
