@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -99,14 +98,7 @@ SettingsHosted hostedSettings(const SettingsHostingParts& parts) {
         return pane;
     };
     hosted.teamCloud = TeamCloudServices::system();
-    hosted.openConsole = [state](const std::string& tab) {
-        std::string endpoint(qevkit::UnicodeText::trimmed(state->configuration().config().teamCloudEndpoint()));
-        if (endpoint.empty()) endpoint = qevkit::Config::hostedTeamCloudEndpoint;
-        QUrl url(QString::fromStdString(endpoint));
-        if (!url.isValid() || (url.scheme() != "https" && url.scheme() != "http")) return;
-        url.setFragment(QString::fromStdString(tab));
-        QDesktopServices::openUrl(url);
-    };
+    hosted.openConsole = [state](const std::string& tab) { state->openCloudConsole(tab); };
     hosted.copyLatestHandoff = [state] {
         const std::optional<std::string> text = state->crashRecovery().textToCopy();
         if (!text || text->empty()) return false;
