@@ -11,7 +11,8 @@
 namespace vantorel {
 
 IvuConsoleStage* IvuConsoleStage::make(IvuConsole& console, QWidget* parent) {
-    if (!console.parts().voice) return nullptr;
+    // The stage's microphone card reads the posture: both go with the voice.
+    if (!console.parts().voice || !console.parts().posture) return nullptr;
     return new IvuConsoleStage(console, parent);
 }
 

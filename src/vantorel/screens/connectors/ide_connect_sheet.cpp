@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QVBoxLayout>
 
+#include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/vantor_button.h"
 #include "vantorel/screens/connectors/ide_widgets.h"
 #include "vantorel/services/workers/worker_pool.h"

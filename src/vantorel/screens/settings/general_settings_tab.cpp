@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "qevkit-ui/kit/kit_text.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/review/config/qev_config_service.h"
 #include "qevkit/review/lexicon/qev_reader_lexicon.h"

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/kit_l10n.h"
+#include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/settings/general/self_track_section.h"

@@ -1,3 +1,4 @@
+#include "qevkit-ui/kit/kit_text.h"
 #include "vantorel/screens/settings/settings_tabs.h"
 #include "vantorel/screens/settings/tab_blocks.h"
 #include "vantorel/screens/settings/team_cloud_tab.h"
