@@ -9,12 +9,15 @@
 #include <filesystem>
 
 #include "ivukit-ui/crewboard/board/crew_board_view.h"
+#include "ivukit/console/switchboard/ivu_switchboard.h"
 #include "ivukit/crewboard/crew_board_test_support.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "support/hub/hub_test_support.h"
+#include "support/ivu_orb_runtime.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/team/crew/team_crew_pane.h"
 #include "vantorel/screens/team/crew/vl_crew.h"
+#include "vantorel/services/assistant/ivu_console.h"
 #include "vantorel/state/navigation/navigation_state.h"
 
 namespace {
@@ -51,7 +54,7 @@ struct CrewPaneHome {
     std::vector<std::string> shown;
     int met = 0;
 
-    CrewPaneHome(Crew start, bool reviewed, bool withMeet = true) {
+    CrewPaneHome(Crew start, bool reviewed, bool withMeet = true, vantorel::IvuConsole* console = nullptr) {
         std::filesystem::remove(crewboardtest::crewStore().path());
         crewboardtest::writeProfile(true);
         if (start != Crew::none) saveCrewPaneCrew();
@@ -78,7 +81,7 @@ struct CrewPaneHome {
         if (withMeet) hooks.meetOracle = [this] { ++met; };
         hooks.showInFileManager = [this](const std::string& path) { shown.push_back(path); };
         hooks.pasteboard = std::make_shared<CrewPanePasteboard>();
-        hooks.console = [] { return static_cast<vantorel::IvuConsole*>(nullptr); };
+        hooks.console = [console] { return console; };
         pane = std::make_unique<vantorel::TeamCrewPane>(*hub, crew->board(), std::move(hooks));
         pane->resize(1180, 900);
         pane->show();
@@ -171,6 +174,28 @@ TEST(TeamCrewPane, TheRefreshReadsTheCrewFileAgain) {
     crewPaneSettle();
     EXPECT_FALSE(home.has("crew-board-meet-hero"));
     EXPECT_TRUE(home.has("crew-board-seat-desk"));
+}
+
+TEST(TeamCrewPane, ARunningConsoleGivesItsVoicesPersonaAndTheFleetStateFollowsIt) {
+    testsupport::IvuOrbRuntimeFixture voice;
+    ivukit::IvuSwitchboard switchboard(voice.scheduler);
+    vantorel::IvuConsole::Parts parts;
+    parts.home = testsupport::TestEnv::current().home;
+    parts.assistantHome = voice.folder;
+    parts.clock = voice.clock;
+    parts.scheduler = voice.scheduler;
+    parts.worker = [](std::function<void()> task) { task(); };
+    parts.voice = std::shared_ptr<ivukit::IvuVoiceRuntime>(voice.runtime.get(), [](ivukit::IvuVoiceRuntime*) {});
+    parts.switchboard = &switchboard;
+    vantorel::IvuConsole console(std::move(parts));
+    console.state().setFleetKind(qevkit::HonestState::Kind::partiallyReviewed);
+
+    CrewPaneHome home(CrewPaneHome::Crew::drafted, true, true, &console);
+    ASSERT_TRUE(home.pane->assistant().persona);
+    EXPECT_EQ(home.pane->assistant().persona->id, voice.runtime->persona().id);
+    EXPECT_EQ(home.pane->assistant().fleetState, qevkit::HonestState::Kind::partiallyReviewed);
+    console.state().setFleetKind(qevkit::HonestState::Kind::completeWithFindings);
+    EXPECT_EQ(home.pane->assistant().fleetState, qevkit::HonestState::Kind::completeWithFindings);
 }
 
 }  // namespace
