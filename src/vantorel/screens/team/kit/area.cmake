@@ -1,0 +1,1 @@
+vantorel_area(QT DEPS qevkit_foundation_design qevkit_foundation_l10n qevkit_ui_kit)
