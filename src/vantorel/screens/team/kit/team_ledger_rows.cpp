@@ -147,16 +147,16 @@ TeamReceiptLine::TeamReceiptLine(const std::string& text, std::function<void()> 
     row->setSpacing(8);
     auto* mark = new qevkitui::SymbolView("checkmark.circle", qevkit::StateColor::observed, 11);
     mark->setObjectName("team-receipt-mark");
-    row->addWidget(mark, 0, Qt::AlignTop);
+    row->addWidget(mark, 0, Qt::AlignVCenter);
     text_ = ledgerText(text, Theme::body, Theme::vantorInk, "team-receipt-text", 0);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    row->addWidget(text_, 1, Qt::AlignTop);
+    row->addWidget(text_, 1, Qt::AlignVCenter);
     dismiss_ = ledgerQuietButton(qevkit::L10n::shared().t("vl.team.dismiss"), qevkit::VantorIcon::dismiss,
                                  "team-receipt-dismiss");
     connect(dismiss_, &QAbstractButton::clicked, this, [dismiss = std::move(dismiss)] {
         if (dismiss) dismiss();
     });
-    row->addWidget(dismiss_, 0, Qt::AlignTop);
+    row->addWidget(dismiss_, 0, Qt::AlignVCenter);
     setAccessibleName(qevkitui::qtext(text));
 }
 
