@@ -12,8 +12,12 @@
 #include "qevkit-ui/kit/symbol_glyphs.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/team/kit/team_confirmation.h"
+#include "vantorel/screens/team/kit/team_guarded_confirmation.h"
 #include "vantorel/screens/team/kit/team_ledger_rows.h"
+#include "vantorel/screens/team/kit/team_lens_tabs.h"
 #include "vantorel/screens/team/kit/team_primary_button.h"
+#include "vantorel/screens/team/kit/team_record_face.h"
+#include "vantorel/screens/team/kit/team_record_header.h"
 
 namespace {
 
@@ -134,6 +138,67 @@ TEST(TeamKitWidgets, CancelAndEscapeRunNothing) {
     EXPECT_EQ(runs, 0);
 }
 
+TEST(TeamKitWidgets, LensTabsChooseOneLensAndFollowTheOwner) {
+    std::vector<qevkit::TeamPane> chosen;
+    vantorel::TeamLensTabs tabs(qevkit::TeamPane::devices, [&](qevkit::TeamPane p) { chosen.push_back(p); });
+    ASSERT_EQ(tabs.tabs().size(), 5u);
+    EXPECT_EQ(tabs.accessibleName(), "Team lens");
+    auto checkedCount = [&] {
+        return std::ranges::count_if(tabs.tabs(), [](vantorel::TeamLensTab* t) { return t->isChecked(); });
+    };
+    EXPECT_EQ(checkedCount(), 1);
+    auto* spend = tabs.findChild<vantorel::TeamLensTab*>("team-lens-accountsSpend");
+    ASSERT_TRUE(spend);
+    EXPECT_EQ(spend->accessibleName(), "Accounts & Spend");
+    QTest::mouseClick(spend, Qt::LeftButton);
+    EXPECT_EQ(tabs.selection(), qevkit::TeamPane::accountsSpend);
+    EXPECT_TRUE(spend->isChecked());
+    EXPECT_EQ(checkedCount(), 1);
+    // Pressing the chosen lens again keeps it chosen.
+    QTest::mouseClick(spend, Qt::LeftButton);
+    EXPECT_TRUE(spend->isChecked());
+    EXPECT_EQ(chosen,
+              (std::vector<qevkit::TeamPane>{qevkit::TeamPane::accountsSpend, qevkit::TeamPane::accountsSpend}));
+    tabs.setSelection(qevkit::TeamPane::crew);
+    EXPECT_TRUE(tabs.findChild<vantorel::TeamLensTab*>("team-lens-crew")->isChecked());
+    EXPECT_FALSE(spend->isChecked());
+    EXPECT_EQ(chosen.size(), 2u);
+}
+
+TEST(TeamKitWidgets, RecordHeaderCarriesTitleTabsAndReadingSlot) {
+    vantorel::TeamRecordHeader header(vantorel::TeamRecordFace::subtitle(qevkit::TeamPane::thisComputer, false),
+                                      qevkit::TeamPane::thisComputer, {});
+    EXPECT_EQ(header.accessibleName(), "Team");
+    EXPECT_EQ(header.subtitleText()->maxLines(), 2);
+    EXPECT_TRUE(header.findChild<QWidget*>("team-lens-tabs"));
+    EXPECT_FALSE(header.reading());
+    header.setReading(new vantorel::TeamReadingRow(
+        {"THIS COMPUTER", "Not enrolled.", TeamReadingTone::unverified, std::nullopt, std::nullopt}));
+    EXPECT_TRUE(header.findChild<QWidget*>("team-reading"));
+    header.setReading(nullptr);
+    EXPECT_FALSE(header.reading());
+}
+
+TEST(TeamKitWidgets, GuardedConfirmationHandsBackTheAction) {
+    QWidget host;
+    host.show();
+    std::vector<qevkit::TeamGuardedAction> ran;
+    QPointer<vantorel::TeamConfirmation> dialog =
+        vantorel::askTeamConfirmation(&host, qevkit::TeamGuardedAction::revokeDevice, "Device: Lab box", {},
+                                      [&](qevkit::TeamGuardedAction action, std::vector<std::string> ids) {
+                                          EXPECT_TRUE(ids.empty());
+                                          ran.push_back(action);
+                                      });
+    ASSERT_TRUE(dialog);
+    auto* message = dialog->findChild<qevkitui::KitText*>("team-confirmation-message");
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->text().startsWith("Device: Lab box\n\nThat device"));
+    EXPECT_EQ(dialog->confirmButton()->kind().kind(), qevkitui::VantorButtonKind::Kind::destructive);
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ran.empty(); }, 2000));
+    EXPECT_EQ(ran, std::vector<qevkit::TeamGuardedAction>{qevkit::TeamGuardedAction::revokeDevice});
+}
+
 class TeamKitRender : public ::testing::TestWithParam<qevkit::Appearance> {};
 
 TEST_P(TeamKitRender, LedgerFurnitureAndTheShareConfirmation) {
@@ -141,9 +206,13 @@ TEST_P(TeamKitRender, LedgerFurnitureAndTheShareConfirmation) {
     const std::string look = GetParam() == qevkit::Appearance::dark ? "dark" : "light";
     QWidget page;
     page.setAutoFillBackground(true);
-    page.resize(760, 420);
+    page.resize(900, 560);
     auto* column = new QVBoxLayout(&page);
     column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new vantorel::TeamRecordHeader(
+        vantorel::TeamRecordFace::subtitle(qevkit::TeamPane::devices, true), qevkit::TeamPane::devices, {},
+        new vantorel::TeamReadingRow({"DEVICES", "Enrolled as owner; 3 devices, 1 active.", TeamReadingTone::observed,
+                                      std::nullopt, std::nullopt})));
     column->addWidget(new vantorel::TeamLedgerHead("THIS COMPUTER", "Enrolled as owner · 3 devices",
                                                    TeamPrimaryAction::refreshTeam, false, {}));
     column->addWidget(new vantorel::TeamReceiptLine("Heartbeat sent. The cloud saw this computer just now.", [] {}));
