@@ -24,7 +24,7 @@ void TeamPanel::paintEvent(QPaintEvent*) {
         shape.addRoundedRect(box, look_.radius, look_.radius);
     else
         shape.addRect(QRectF(rect()));
-    if (look_.fill) p.fillPath(shape, qevkitui::tokenColor(*look_.fill));
+    if (look_.fill) p.fillPath(shape, qevkitui::tokenColor(*look_.fill, look_.fillOpacity));
     if (look_.border) {
         p.setPen(QPen(qevkitui::tokenColor(*look_.border), 1));
         p.drawPath(shape);

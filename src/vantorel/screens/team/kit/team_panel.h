@@ -18,6 +18,7 @@ public:
         std::optional<qevkit::ColorToken> border;
         double radius = 6;
         bool bottomRule = false;
+        double fillOpacity = 1;
     };
     explicit TeamPanel(Look look, QWidget* parent = nullptr);
     void setLook(Look look);
