@@ -13,6 +13,7 @@
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit/foundation/design/theme.h"
 #include "vantorel/screens/team/kit/team_panel.h"
+#include "vantorel/screens/team/kit/team_widgets.h"
 
 namespace vantorel {
 
@@ -23,11 +24,6 @@ namespace {
 constexpr char kTeamConfirmationName[] = "team-confirmation";
 constexpr int kTeamConfirmationWidth = 480;
 
-qevkitui::KitText* confirmationText(const std::string& text, const qevkit::FontStyle& font, qevkit::ColorToken color,
-                                    const char* name, int maxLines = 0) {
-    return qevkitui::kitText(text, qevkitui::kitFont(font), color, name, maxLines);
-}
-
 QWidget* confirmationDeviceRow(const TeamConfirmationDevice& device, QCheckBox** tick) {
     auto* row = new TeamPanel({Theme::vantorPanel, Theme::vantorBorder, 6, false});
     row->setObjectName(qevkitui::qtext("team-confirm-device-" + teamShortId(device.deviceId)));
@@ -36,9 +32,9 @@ QWidget* confirmationDeviceRow(const TeamConfirmationDevice& device, QCheckBox**
     column->setSpacing(4);
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
-    head->addWidget(confirmationText(device.name, Theme::label, Theme::vantorInk, "team-confirm-device-name", 1), 1);
+    head->addWidget(teamText(device.name, Theme::label, Theme::vantorInk, "team-confirm-device-name", 1), 1);
     auto* fingerprint =
-        confirmationText(device.fingerprint, Theme::mono, Theme::vantorInk, "team-confirm-device-fingerprint", 1);
+        teamText(device.fingerprint, Theme::mono, Theme::vantorInk, "team-confirm-device-fingerprint", 1);
     fingerprint->setTextInteractionFlags(Qt::TextSelectableByMouse);
     head->addWidget(fingerprint);
     column->addLayout(head);
@@ -51,7 +47,7 @@ QWidget* confirmationDeviceRow(const TeamConfirmationDevice& device, QCheckBox**
     } else {
         *tick = nullptr;
         column->addWidget(
-            confirmationText(device.tickLabel, Theme::body, qevkit::Theme::beacon, "team-confirm-device-refused"));
+            teamText(device.tickLabel, Theme::body, qevkit::Theme::beacon, "team-confirm-device-refused"));
     }
     return row;
 }
@@ -77,23 +73,21 @@ TeamConfirmation::TeamConfirmation(const TeamConfirmationRequest& request, Perfo
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
-    column->addWidget(confirmationText(face_.title, Theme::title, Theme::vantorInk, "team-confirmation-title"));
-    column->addWidget(
-        confirmationText(face_.message, Theme::bodyDesktop, Theme::vantorMuted, "team-confirmation-message"));
+    column->addWidget(teamText(face_.title, Theme::title, Theme::vantorInk, "team-confirmation-title"));
+    column->addWidget(teamText(face_.message, Theme::bodyDesktop, Theme::vantorMuted, "team-confirmation-message"));
     if (face_.listsDevices) {
         auto* devices = new QWidget;
         devices->setObjectName("team-confirmation-devices");
         auto* list = new QVBoxLayout(devices);
         list->setContentsMargins(0, 0, 0, 0);
         list->setSpacing(6);
-        list->addWidget(
-            confirmationText(face_.devicesHeading, Theme::overline, Theme::vantorMuted, "team-confirm-heading", 1));
+        list->addWidget(teamText(face_.devicesHeading, Theme::overline, Theme::vantorMuted, "team-confirm-heading", 1));
         for (const TeamConfirmationDevice& device : face_.devices) {
             QCheckBox* tick = nullptr;
             list->addWidget(confirmationDeviceRow(device, &tick));
             if (tick) ticks_.emplace_back(device.deviceId, tick);
         }
-        list->addWidget(confirmationText(face_.devicesNote, Theme::body, Theme::vantorMuted, "team-confirm-note"));
+        list->addWidget(teamText(face_.devicesNote, Theme::body, Theme::vantorMuted, "team-confirm-note"));
         column->addWidget(devices);
     }
     auto* buttons = new QHBoxLayout;

@@ -13,6 +13,7 @@
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "vantorel/screens/team/kit/team_primary_button.h"
+#include "vantorel/screens/team/kit/team_widgets.h"
 
 namespace vantorel {
 
@@ -20,18 +21,8 @@ using qevkit::Theme;
 
 namespace {
 
-qevkitui::KitText* ledgerText(const std::string& text, const qevkit::FontStyle& font, qevkit::ColorToken color,
-                              const char* name, int maxLines) {
-    return qevkitui::kitText(text, qevkitui::kitFont(font), color, name, maxLines);
-}
-
 qevkitui::VantorButton* ledgerQuietButton(const std::string& title, qevkit::VantorIcon icon, const char* name) {
-    auto* button = new qevkitui::VantorButton(qevkitui::VantorQuietButtonStyle{});
-    const QString text = qevkitui::qtext(title);
-    button->setContent(new qevkitui::VantorLabel(text, icon, qevkit::IconHue::magenta));
-    button->setAccessibleText(text);
-    button->setObjectName(name);
-    return button;
+    return teamButton(qevkitui::VantorQuietButtonStyle{}, title, icon, qevkit::IconHue::magenta, name);
 }
 
 }  // namespace
@@ -72,10 +63,10 @@ void TeamReadingRow::rebuild() {
     auto* words = new QVBoxLayout;
     words->setContentsMargins(0, 10, 0, 10);
     words->setSpacing(4);
-    auto* overline = ledgerText(reading_.overline, Theme::overline, tone, "team-reading-overline", 1);
+    auto* overline = teamText(reading_.overline, Theme::overline, tone, "team-reading-overline", 1);
     overline->setMinimumScale(0.85);
     words->addWidget(overline);
-    words->addWidget(ledgerText(reading_.sentence, Theme::bodyDesktop, Theme::vantorInk, "team-reading-sentence", 0));
+    words->addWidget(teamText(reading_.sentence, Theme::bodyDesktop, Theme::vantorInk, "team-reading-sentence", 0));
     row->addLayout(words, 1);
     if (reading_.action && perform_) {
         const TeamReadingActionFace face = readingActionFace(*reading_.action);
@@ -87,7 +78,7 @@ void TeamReadingRow::rebuild() {
         row->addWidget(action_, 0, Qt::AlignVCenter);
     }
     if (reading_.asOf)
-        row->addWidget(ledgerText(*reading_.asOf, Theme::monoSmall, Theme::vantorMuted, "team-reading-as-of", 1), 0,
+        row->addWidget(teamText(*reading_.asOf, Theme::monoSmall, Theme::vantorMuted, "team-reading-as-of", 1), 0,
                        Qt::AlignVCenter);
     layout()->addWidget(content_);
     std::string spoken = reading_.overline + ", " + reading_.sentence;
@@ -102,7 +93,7 @@ TeamLedgerHead::TeamLedgerHead(std::string label, std::optional<std::string> lin
     row_ = new QHBoxLayout(this);
     row_->setContentsMargins(28, 20, 28, 16);
     row_->setSpacing(8);
-    auto* labelText = ledgerText(label, Theme::overline, Theme::vantorMuted, "team-ledger-label", 1);
+    auto* labelText = teamText(label, Theme::overline, Theme::vantorMuted, "team-ledger-label", 1);
     labelText->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row_->addWidget(labelText);
     // At least 8 points before the button; the rest of the width goes to the
@@ -127,7 +118,7 @@ void TeamLedgerHead::setLine(const std::optional<std::string>& line) {
         return;
     }
     if (!line_) {
-        line_ = ledgerText(*line, Theme::body, Theme::vantorInk, "team-state-line", 2);
+        line_ = teamText(*line, Theme::body, Theme::vantorInk, "team-state-line", 2);
         line_->setTextInteractionFlags(Qt::TextSelectableByMouse);
         row_->insertWidget(1, line_, 1);
         fill_->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
@@ -148,7 +139,7 @@ TeamReceiptLine::TeamReceiptLine(const std::string& text, std::function<void()> 
     auto* mark = new qevkitui::SymbolView("checkmark.circle", qevkit::StateColor::observed, 11);
     mark->setObjectName("team-receipt-mark");
     row->addWidget(mark, 0, Qt::AlignVCenter);
-    text_ = ledgerText(text, Theme::body, Theme::vantorInk, "team-receipt-text", 0);
+    text_ = teamText(text, Theme::body, Theme::vantorInk, "team-receipt-text", 0);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(text_, 1, Qt::AlignVCenter);
     dismiss_ = ledgerQuietButton(qevkit::L10n::shared().t("vl.team.dismiss"), qevkit::VantorIcon::dismiss,

@@ -16,17 +16,13 @@
 #include "qevkit-ui/kit/vantor_label.h"
 #include "qevkit/foundation/design/theme.h"
 #include "vantorel/screens/team/kit/team_panel.h"
+#include "vantorel/screens/team/kit/team_widgets.h"
 
 namespace vantorel {
 
 using qevkit::Theme;
 
 namespace {
-
-qevkitui::KitText* unenrolledText(const std::string& text, const QFont& font, qevkit::ColorToken color,
-                                  const char* name = "", int maxLines = 0) {
-    return qevkitui::kitText(text, font, color, name, maxLines);
-}
 
 QFont unenrolledSystemFont(double points, qevkit::FontWeight weight = qevkit::FontWeight::regular) {
     return qevkitui::kitFont(points, weight);
@@ -44,11 +40,10 @@ QWidget* unenrolledFactRow(const qevkit::TeamLocalFact& fact) {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(12);
-    auto* label = unenrolledText(fact.label, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted);
+    auto* label = teamText(fact.label, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted);
     label->setFixedWidth(150);
     line->addWidget(label, 0, Qt::AlignTop);
-    auto* value =
-        unenrolledText(fact.value, unenrolledSystemFont(11.5), Theme::vantorInk, "team-unenrolled-fact-value");
+    auto* value = teamText(fact.value, unenrolledSystemFont(11.5), Theme::vantorInk, "team-unenrolled-fact-value");
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     line->addWidget(value, 1, Qt::AlignTop);
     return row;
@@ -66,9 +61,9 @@ QWidget* unenrolledCapabilityRow(const qevkit::TeamCapability& capability) {
     line->addWidget(icon, 0, Qt::AlignTop);
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
-    words->addWidget(unenrolledText(capability.title, unenrolledSystemFont(12, qevkit::FontWeight::semibold),
-                                    Theme::vantorInk, "", 1));
-    words->addWidget(unenrolledText(capability.detail, unenrolledSystemFont(11), Theme::vantorMuted));
+    words->addWidget(
+        teamText(capability.title, unenrolledSystemFont(12, qevkit::FontWeight::semibold), Theme::vantorInk, "", 1));
+    words->addWidget(teamText(capability.detail, unenrolledSystemFont(11), Theme::vantorMuted));
     line->addLayout(words, 1);
     return row;
 }
@@ -120,21 +115,17 @@ void TeamUnenrolledPane::rebuild() {
     factRows->setSpacing(12);
     factRows->addWidget(new qevkitui::SectionOverline(qevkitui::qtext(face_.factsOverline)));
     factRows->addWidget(
-        unenrolledText(face_.title, qevkitui::kitFont(Theme::title), Theme::vantorInk, "team-unenrolled-title"));
-    factRows->addWidget(unenrolledText(face_.intro, unenrolledSystemFont(12), Theme::vantorMuted));
+        teamText(face_.title, qevkitui::kitFont(Theme::title), Theme::vantorInk, "team-unenrolled-title"));
+    factRows->addWidget(teamText(face_.intro, unenrolledSystemFont(12), Theme::vantorMuted));
     factRows->addWidget(unenrolledDivider());
     for (const qevkit::TeamLocalFact& fact : face_.facts) factRows->addWidget(unenrolledFactRow(fact));
     auto* checkRow = new QHBoxLayout;
     checkRow->setSpacing(8);
-    check_ = new qevkitui::VantorButton(qevkitui::VantorQuietButtonStyle{});
-    check_->setContent(new qevkitui::VantorLabel(qevkitui::qtext(face_.checkTitle), qevkit::VantorIcon::refresh,
-                                                 qevkit::IconHue::magenta));
-    check_->setAccessibleText(qevkitui::qtext(face_.checkTitle));
-    check_->setObjectName("team-check-cloud");
+    check_ = teamButton(qevkitui::VantorQuietButtonStyle{}, face_.checkTitle, qevkit::VantorIcon::refresh,
+                        qevkit::IconHue::magenta, "team-check-cloud", [this] {
+                            if (face_.checkEnabled && checkCloud_) checkCloud_();
+                        });
     check_->setEnabled(face_.checkEnabled);
-    connect(check_, &QAbstractButton::clicked, this, [this] {
-        if (face_.checkEnabled && checkCloud_) checkCloud_();
-    });
     checkRow->addWidget(check_);
     if (face_.badge) {
         auto* badge =
@@ -155,8 +146,8 @@ void TeamUnenrolledPane::rebuild() {
     capabilityRows->addWidget(new qevkitui::SectionOverline(qevkitui::qtext(face_.capabilitiesOverline)));
     for (const qevkit::TeamCapability& capability : face_.capabilities)
         capabilityRows->addWidget(unenrolledCapabilityRow(capability));
-    capabilityRows->addWidget(unenrolledText(face_.privacyNote, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted,
-                                             "team-unenrolled-note"));
+    capabilityRows->addWidget(
+        teamText(face_.privacyNote, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, "team-unenrolled-note"));
     auto* capabilitiesCard = new qevkitui::VantorCard(12, capabilities);
     capabilitiesCard->setObjectName("team-unenrolled-capabilities");
     cards->addWidget(capabilitiesCard);

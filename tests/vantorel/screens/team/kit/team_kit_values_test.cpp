@@ -2,6 +2,7 @@
 
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/design/theme.h"
+#include "team_kit_fixture.h"
 #include "vantorel/screens/team/kit/team_confirmation_face.h"
 #include "vantorel/screens/team/kit/team_primary_action.h"
 #include "vantorel/screens/team/kit/team_reading.h"
@@ -80,29 +81,22 @@ TEST(TeamKitValues, ConfirmationWordsSubjectAndDevices) {
     revoke.subject.reset();
     EXPECT_EQ(vantorel::teamConfirmationFace(revoke).message, "It stops working.");
 
-    vantorel::TeamConfirmationRequest share{"Share?",
-                                            "Share key",
-                                            "A fresh key.",
-                                            false,
-                                            std::nullopt,
-                                            true,
-                                            {{"dev-new-0001", "New laptop", "1a2b 3c4d 5e6f 7a8b 9c0d", false},
-                                             {"dev-moved-02", "Old desk", "ffff 0000 ffff 0000 ffff", true},
-                                             {"dev-nokey", "", "", false}}};
+    vantorel::TeamConfirmationRequest share = teamkittest::shareRequest();
+    share.candidates.push_back({"dev-nokey", "", "", false});
     face = vantorel::teamConfirmationFace(share);
-    ASSERT_EQ(face.devices.size(), 3u);
+    ASSERT_EQ(face.devices.size(), 4u);
     EXPECT_EQ(face.devicesHeading, "Devices not yet confirmed on this computer");
     EXPECT_EQ(face.devices[0].objectName, "team-confirm-tick-dev-new-");
     EXPECT_TRUE(face.devices[0].tickable);
     EXPECT_EQ(face.devices[0].tickLabel, "matches the fingerprint shown on that computer");
     EXPECT_EQ(face.devices[0].fingerprint, "1a2b 3c4d 5e6f 7a8b 9c0d");
-    EXPECT_FALSE(face.devices[1].tickable);
-    EXPECT_EQ(face.devices[1].tickLabel, "Its key changed since it was confirmed, so it gets no key.");
     EXPECT_FALSE(face.devices[2].tickable);
-    EXPECT_EQ(face.devices[2].name, "dev-noke…");
-    EXPECT_EQ(face.devices[2].objectName, "team-confirm-tick-dev-noke");
+    EXPECT_EQ(face.devices[2].tickLabel, "Its key changed since it was confirmed, so it gets no key.");
+    EXPECT_FALSE(face.devices[3].tickable);
+    EXPECT_EQ(face.devices[3].name, "dev-noke…");
+    EXPECT_EQ(face.devices[3].objectName, "team-confirm-tick-dev-noke");
     // A changed key or an id the list does not hold never passes.
-    EXPECT_EQ(vantorel::tickedDevices(face, {"dev-moved-02", "stranger", "dev-new-0001"}),
+    EXPECT_EQ(vantorel::tickedDevices(face, {"dev-moved-03", "stranger", "dev-new-0001"}),
               std::vector<std::string>{"dev-new-0001"});
     EXPECT_TRUE(vantorel::tickedDevices(face, {}).empty());
 

@@ -11,6 +11,7 @@
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/symbol_glyphs.h"
 #include "support/widget_render.h"
+#include "team_kit_fixture.h"
 #include "vantorel/screens/team/kit/team_confirmation.h"
 #include "vantorel/screens/team/kit/team_guarded_confirmation.h"
 #include "vantorel/screens/team/kit/team_ledger_rows.h"
@@ -82,32 +83,20 @@ TEST(TeamKitWidgets, ReceiptDismisses) {
     EXPECT_EQ(dismissed, 1);
 }
 
-vantorel::TeamConfirmationRequest teamKitShareRequest() {
-    return {"Share the team key with enrolled devices?",
-            "Share key",
-            "A fresh key.",
-            false,
-            std::nullopt,
-            true,
-            {{"dev-new-0001", "New laptop", "1a2b 3c4d 5e6f 7a8b 9c0d", false},
-             {"dev-other-02", "Other laptop", "0f0f 0f0f 0f0f 0f0f 0f0f", false},
-             {"dev-moved-03", "Old desk", "ffff 0000 ffff 0000 ffff", true}}};
-}
-
 TEST(TeamKitWidgets, ConfirmingClosesFirstThenPassesOnlyTheTickedDevices) {
     QWidget host;
     host.resize(600, 400);
     host.show();
     std::vector<std::vector<std::string>> runs;
     QPointer<vantorel::TeamConfirmation> dialog =
-        vantorel::TeamConfirmation::ask(&host, teamKitShareRequest(), [&](std::vector<std::string> ids) {
+        vantorel::TeamConfirmation::ask(&host, teamkittest::shareRequest(), [&](std::vector<std::string> ids) {
             EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
             runs.push_back(std::move(ids));
         });
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
     // A second ask while it is open gives the same dialog.
-    EXPECT_EQ(vantorel::TeamConfirmation::ask(&host, teamKitShareRequest(), {}), dialog.data());
+    EXPECT_EQ(vantorel::TeamConfirmation::ask(&host, teamkittest::shareRequest(), {}), dialog.data());
     EXPECT_FALSE(dialog->findChild<QCheckBox*>("team-confirm-tick-dev-move"));
     auto* tick = dialog->findChild<QCheckBox*>("team-confirm-tick-dev-new-");
     ASSERT_TRUE(tick);
@@ -230,7 +219,7 @@ TEST_P(TeamKitRender, LedgerFurnitureAndTheShareConfirmation) {
     EXPECT_FALSE(
         QImage(QString::fromStdString(testsupport::renderAtOwnSize(page, "team_kit_ledger_" + look))).isNull());
 
-    vantorel::TeamConfirmation dialog(teamKitShareRequest(), {});
+    vantorel::TeamConfirmation dialog(teamkittest::shareRequest(), {});
     dialog.adjustSize();
     EXPECT_FALSE(QImage(QString::fromStdString(testsupport::renderAtOwnSize(dialog, "team_kit_confirm_share_" + look)))
                      .isNull());
