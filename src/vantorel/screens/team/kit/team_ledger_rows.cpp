@@ -46,10 +46,7 @@ void TeamReadingRow::setReading(TeamReading reading) {
 }
 
 void TeamReadingRow::rebuild() {
-    if (content_) {
-        content_->hide();
-        content_->deleteLater();
-    }
+    retireTeamWidget(content_);
     action_ = nullptr;
     const qevkit::ColorToken tone = toneColor(reading_.tone);
     content_ = new QWidget(this);
@@ -109,8 +106,7 @@ TeamLedgerHead::TeamLedgerHead(std::string label, std::optional<std::string> lin
 void TeamLedgerHead::setLine(const std::optional<std::string>& line) {
     if (!line) {
         if (line_) {
-            row_->removeWidget(line_);
-            line_->deleteLater();
+            retireTeamWidget(line_);
             line_ = nullptr;
         }
         fill_->changeSize(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);

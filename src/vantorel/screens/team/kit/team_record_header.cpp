@@ -9,6 +9,7 @@
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "vantorel/screens/team/kit/team_lens_tabs.h"
+#include "vantorel/screens/team/kit/team_widgets.h"
 
 namespace vantorel {
 
@@ -42,11 +43,7 @@ void TeamRecordHeader::setSubtitle(const std::string& subtitle) { subtitle_->set
 
 void TeamRecordHeader::setReading(QWidget* reading) {
     if (reading_ == reading) return;
-    if (reading_) {
-        column_->removeWidget(reading_);
-        reading_->hide();
-        reading_->deleteLater();
-    }
+    retireTeamWidget(reading_);
     reading_ = reading;
     if (reading_) column_->addWidget(reading_);
 }

@@ -29,4 +29,11 @@ qevkitui::VantorButton* teamButton(qevkitui::VantorButtonKind kind, const std::s
     return button;
 }
 
+void retireTeamWidget(QWidget* widget) {
+    if (!widget) return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
 }  // namespace vantorel

@@ -11,6 +11,8 @@
 #include "qevkit/foundation/design/icon_hue.h"
 #include "qevkit/foundation/design/vantor_icon.h"
 
+class QWidget;
+
 namespace qevkitui {
 class KitText;
 }
@@ -29,5 +31,10 @@ qevkitui::KitText* teamText(const std::string& text, const QFont& font, qevkit::
 // calling `pressed` when clicked.
 qevkitui::VantorButton* teamButton(qevkitui::VantorButtonKind kind, const std::string& title, qevkit::VantorIcon icon,
                                    qevkit::IconHue hue, const char* name, std::function<void()> pressed = {});
+
+// Takes a replaced part out of its parent at once (so a search of the
+// parent no longer finds it) and deletes it on the next turn of the event
+// loop, as a button inside it may still be delivering its click.
+void retireTeamWidget(QWidget* widget);
 
 }  // namespace vantorel

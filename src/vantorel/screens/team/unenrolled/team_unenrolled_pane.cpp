@@ -99,11 +99,7 @@ void TeamUnenrolledPane::setBoard(const qevkit::TeamBoardState& board) {
 }
 
 void TeamUnenrolledPane::rebuild() {
-    if (cards_) {
-        column_->removeWidget(cards_);
-        cards_->hide();
-        cards_->deleteLater();
-    }
+    retireTeamWidget(cards_);
     cards_ = new QWidget;
     auto* cards = new QVBoxLayout(cards_);
     cards->setContentsMargins(0, 0, 0, 0);

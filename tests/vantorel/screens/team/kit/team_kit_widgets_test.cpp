@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/active_appearance.h"
+#include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/symbol_glyphs.h"
 #include "support/widget_render.h"
@@ -47,6 +48,18 @@ TEST(TeamKitWidgets, ReadingRowShowsItsButtonOnlyWithAnActionAndPerform) {
     EXPECT_FALSE(withPerform.actionButton());
     ASSERT_TRUE(withPerform.findChild<qevkitui::KitText*>("team-reading-as-of"));
     EXPECT_EQ(withPerform.objectName(), "team-reading");
+    // The tone bar and the overline always share the tone's colour.
+    for (TeamReadingTone tone : {TeamReadingTone::observed, TeamReadingTone::attention, TeamReadingTone::blocked,
+                                 TeamReadingTone::unverified, TeamReadingTone::stale}) {
+        plain.tone = tone;
+        withPerform.setReading(plain);
+        QCoreApplication::processEvents();
+        auto* bar = withPerform.findChild<vantorel::TeamPanel*>("team-reading-bar");
+        auto* overline = withPerform.findChild<qevkitui::KitText*>("team-reading-overline");
+        ASSERT_TRUE(bar && overline);
+        EXPECT_EQ(bar->look().fill, vantorel::toneColor(tone));
+        EXPECT_EQ(overline->textColor(), qevkitui::tokenColor(vantorel::toneColor(tone)));
+    }
 }
 
 TEST(TeamKitWidgets, LedgerHeadLineComesAndGoesAndThePrimaryButtonFollowsBusy) {
