@@ -30,24 +30,30 @@ struct SpendCounts {
     std::int64_t near = 0;
 };
 
+enum class SpendStanding { unreadable, noWindows, atLimit, near, clear };
+
+SpendStanding standingOf(const CodexBarProvider& p, const std::vector<CodexBarLabeledWindow>& windows) {
+    if (!p.readable()) return SpendStanding::unreadable;
+    if (windows.empty()) return SpendStanding::noWindows;
+    const double peak = peakOf(windows);
+    if (peak >= kLimitPercent) return SpendStanding::atLimit;
+    if (peak >= kNearPercent) return SpendStanding::near;
+    return SpendStanding::clear;
+}
+
+void tally(SpendCounts& c, SpendStanding standing) {
+    switch (standing) {
+        case SpendStanding::unreadable: ++c.unreadable; break;
+        case SpendStanding::noWindows: ++c.noWindows; break;
+        case SpendStanding::atLimit: ++c.atLimit; break;
+        case SpendStanding::near: ++c.near; break;
+        case SpendStanding::clear: break;
+    }
+}
+
 SpendCounts countProviders(const std::vector<CodexBarProvider>& providers) {
     SpendCounts c;
-    for (const auto& p : providers) {
-        if (!p.readable()) {
-            ++c.unreadable;
-            continue;
-        }
-        const auto windows = p.allWindows();
-        if (windows.empty()) {
-            ++c.noWindows;
-            continue;
-        }
-        const double peak = peakOf(windows);
-        if (peak >= kLimitPercent)
-            ++c.atLimit;
-        else if (peak >= kNearPercent)
-            ++c.near;
-    }
+    for (const auto& p : providers) tally(c, standingOf(p, p.allWindows()));
     return c;
 }
 
@@ -98,18 +104,10 @@ std::string loadedLine(const std::vector<CodexBarProvider>& providers, TimePoint
     std::optional<TimePoint> backTime;
     std::optional<TimePoint> nextReset;
     for (const auto& p : providers) {
-        if (!p.readable()) {
-            ++c.unreadable;
-            continue;
-        }
         const auto windows = p.allWindows();
-        if (windows.empty()) {
-            ++c.noWindows;
-            continue;
-        }
-        const double peak = peakOf(windows);
-        if (peak >= kLimitPercent) {
-            ++c.atLimit;
+        const SpendStanding standing = standingOf(p, windows);
+        tally(c, standing);
+        if (standing == SpendStanding::atLimit) {
             std::optional<TimePoint> back;
             bool everyFullWindowResets = true;
             for (const auto& w : windows) {
@@ -121,8 +119,7 @@ std::string loadedLine(const std::vector<CodexBarProvider>& providers, TimePoint
                 back = back ? std::max(*back, *w.window.resetsAt) : *w.window.resetsAt;
             }
             if (everyFullWindowResets && back) backTime = backTime ? std::min(*backTime, *back) : *back;
-        } else if (peak >= kNearPercent) {
-            ++c.near;
+        } else if (standing == SpendStanding::near) {
             for (const auto& w : windows)
                 if (w.window.usedPercent >= kNearPercent && w.window.resetsAt && *w.window.resetsAt > now)
                     nextReset = nextReset ? std::min(*nextReset, *w.window.resetsAt) : *w.window.resetsAt;
