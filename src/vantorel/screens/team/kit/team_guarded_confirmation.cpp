@@ -1,5 +1,7 @@
 #include "vantorel/screens/team/kit/team_guarded_confirmation.h"
 
+#include <algorithm>
+
 #include "qevkit/foundation/l10n/l10n.h"
 #include "vantorel/screens/team/kit/team_confirmation.h"
 
@@ -33,13 +35,26 @@ std::vector<TeamShareCandidate> teamShareCandidates(const qevkit::TeamBoardState
     return candidates;
 }
 
+std::vector<qevkit::TeamKeyConfirmation> teamKeyConfirmations(const std::vector<TeamShareCandidate>& candidates,
+                                                              const std::vector<std::string>& tickedDeviceIds) {
+    std::vector<qevkit::TeamKeyConfirmation> out;
+    for (const TeamShareCandidate& candidate : candidates) {
+        if (candidate.keyChanged || candidate.fingerprint.empty()) continue;
+        if (std::ranges::find(tickedDeviceIds, candidate.deviceId) == tickedDeviceIds.end()) continue;
+        out.push_back({candidate.deviceId, candidate.fingerprint});
+    }
+    return out;
+}
+
 TeamConfirmation* askTeamConfirmation(QWidget* parent, qevkit::TeamGuardedAction action,
                                       const std::optional<std::string>& subject,
                                       std::vector<TeamShareCandidate> candidates, TeamGuardedPerform perform) {
-    return TeamConfirmation::ask(parent, teamConfirmationRequest(action, subject, std::move(candidates)),
-                                 [action, perform = std::move(perform)](std::vector<std::string> ticked) {
-                                     if (perform) perform(action, std::move(ticked));
-                                 });
+    TeamConfirmationRequest request = teamConfirmationRequest(action, subject, std::move(candidates));
+    return TeamConfirmation::ask(
+        parent, request,
+        [action, shown = request.candidates, perform = std::move(perform)](std::vector<std::string> ticked) {
+            if (perform) perform(action, teamKeyConfirmations(shown, ticked));
+        });
 }
 
 }  // namespace vantorel

@@ -185,12 +185,12 @@ TEST(TeamKitWidgets, GuardedConfirmationHandsBackTheAction) {
     QWidget host;
     host.show();
     std::vector<qevkit::TeamGuardedAction> ran;
-    QPointer<vantorel::TeamConfirmation> dialog =
-        vantorel::askTeamConfirmation(&host, qevkit::TeamGuardedAction::revokeDevice, "Device: Lab box", {},
-                                      [&](qevkit::TeamGuardedAction action, std::vector<std::string> ids) {
-                                          EXPECT_TRUE(ids.empty());
-                                          ran.push_back(action);
-                                      });
+    QPointer<vantorel::TeamConfirmation> dialog = vantorel::askTeamConfirmation(
+        &host, qevkit::TeamGuardedAction::revokeDevice, "Device: Lab box", {},
+        [&](qevkit::TeamGuardedAction action, std::vector<qevkit::TeamKeyConfirmation> ticked) {
+            EXPECT_TRUE(ticked.empty());
+            ran.push_back(action);
+        });
     ASSERT_TRUE(dialog);
     auto* message = dialog->findChild<qevkitui::KitText*>("team-confirmation-message");
     ASSERT_TRUE(message);
@@ -199,6 +199,18 @@ TEST(TeamKitWidgets, GuardedConfirmationHandsBackTheAction) {
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ran.empty(); }, 2000));
     EXPECT_EQ(ran, std::vector<qevkit::TeamGuardedAction>{qevkit::TeamGuardedAction::revokeDevice});
+
+    // A key share hands back each ticked device with the fingerprint shown
+    // beside its tick, ready for the board's share.
+    std::vector<qevkit::TeamKeyConfirmation> confirmed;
+    dialog = vantorel::askTeamConfirmation(
+        &host, qevkit::TeamGuardedAction::shareKey, std::nullopt, teamkittest::shareRequest().candidates,
+        [&](qevkit::TeamGuardedAction, std::vector<qevkit::TeamKeyConfirmation> ticked) { confirmed = ticked; });
+    ASSERT_TRUE(dialog);
+    dialog->findChild<QCheckBox*>("team-confirm-tick-dev-othe")->setChecked(true);
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !confirmed.empty(); }, 2000));
+    EXPECT_EQ(confirmed, (std::vector<qevkit::TeamKeyConfirmation>{{"dev-other-02", "0f0f 0f0f 0f0f 0f0f 0f0f"}}));
 }
 
 class TeamKitRender : public ::testing::TestWithParam<qevkit::Appearance> {};

@@ -120,6 +120,9 @@ TEST(TeamRecordFaceTable, KeyShareListsOnlyUnconfirmedAndChangedDevices) {
     EXPECT_EQ(vantorel::tickedDevices(face, {"dev-new--002", "dev-chg--003"}),
               std::vector<std::string>{"dev-new--002"});
 
+    EXPECT_EQ(vantorel::teamKeyConfirmations(candidates, {"dev-new--002", "dev-chg--003", "stranger"}),
+              (std::vector<qevkit::TeamKeyConfirmation>{{"dev-new--002", "cccc cccc cccc cccc cccc"}}));
+
     // Unread confirmations list nothing rather than guess.
     board.confirmedDevices.reset();
     EXPECT_TRUE(vantorel::teamShareCandidates(board, 2'000).empty());
