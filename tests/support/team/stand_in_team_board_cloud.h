@@ -58,6 +58,8 @@ public:
             const std::string device = bearerId(req);
             {
                 std::lock_guard lock(mutex_);
+                // One envelope per device: a publish replaces the last.
+                std::erase_if(presence_, [&](const nlohmann::json& e) { return e["deviceId"] == device; });
                 presence_.push_back({{"deviceId", device},
                                      {"ciphertext", body["ciphertext"]},
                                      {"nonce", body["nonce"]},
