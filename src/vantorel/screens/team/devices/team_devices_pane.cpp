@@ -55,6 +55,21 @@ QWidget* devicesCounter(const TeamDeviceCounter& counter) {
     return box;
 }
 
+// A device's name: as wide as it is while there is room, cut in the middle
+// when the row is narrower.
+class DevicesNameText : public qevkitui::MiddleCutText {
+public:
+    explicit DevicesNameText(const std::string& name)
+        : MiddleCutText(qtext(name), qevkitui::kitFont(12, qevkit::FontWeight::semibold), Theme::vantorInk) {
+        setObjectName("team-device-name");
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance(fullText()) + 2, QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return {24, QLabel::minimumSizeHint().height()}; }
+};
+
 QWidget* devicesCard(QWidget* content, const char* name) {
     auto* card = new qevkitui::VantorCard(12, content);
     card->setObjectName(name);
@@ -229,10 +244,7 @@ QWidget* TeamDevicesPane::deviceRow(const TeamDeviceRowFace& row) {
     auto* first = new QHBoxLayout;
     first->setSpacing(8);
     first->addWidget(new qevkitui::SymbolView(qtext(row.icon), row.iconTone, 12), 0, Qt::AlignVCenter);
-    auto* name = new qevkitui::MiddleCutText(qtext(row.name), qevkitui::kitFont(12, qevkit::FontWeight::semibold),
-                                             Theme::vantorInk);
-    name->setObjectName("team-device-name");
-    first->addWidget(name, 0, Qt::AlignVCenter);
+    first->addWidget(new DevicesNameText(row.name), 0, Qt::AlignVCenter);
     if (row.thisComputerBadge)
         first->addWidget(new qevkitui::Badge(qtext(*row.thisComputerBadge), Theme::signal), 0, Qt::AlignVCenter);
     first->addWidget(new qevkitui::Badge(qtext(row.role), Theme::vantorMuted), 0, Qt::AlignVCenter);
