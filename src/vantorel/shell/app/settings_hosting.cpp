@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDBusConnection>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -18,14 +17,10 @@
 #include "vantorel/services/assistant/ivu_console.h"
 #include "vantorel/services/ivuhistory/dbus_history_clears.h"
 #include "vantorel/services/opening/file_manager_reveal.h"
-#include "vantorel/services/teamconsole/portal_page_opener.h"
-#include "vantorel/services/teamconsole/sync_projects.h"
-#include "vantorel/services/teamconsole/team_console_opener.h"
 #include "vantorel/services/vault/notes_vault_hooks.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/continuity/crash_recovery_state.h"
 #include "vantorel/state/settings/settings_tab_request.h"
-#include "vantorel/state/team/team_state.h"
 
 namespace vantorel {
 
@@ -90,18 +85,7 @@ SettingsHosted hostedSettings(const SettingsHostingParts& parts) {
         return pane;
     };
     hosted.teamCloud = TeamCloudServices::system();
-    auto* console = new TeamConsoleOpener(
-        TeamConsoleOpener::live(
-            hosted.teamCloud, *clock, [state] { return state->configuration().config().teamCloudEndpoint(); },
-            [defaults] { return syncSelectedProjects(*defaults); }, {},
-            [state](const std::string& problem) {
-                state->team().updateBoard([&](qevkit::TeamBoardState& board) { board.problem = problem; });
-            }),
-        state);
-    auto* pages = new PortalPageOpener(QDBusConnection::sessionBus(), {}, 5000, console);
-    QObject::connect(console, &TeamConsoleOpener::opened, pages,
-                     [pages](const QString& address) { pages->open(QUrl::fromEncoded(address.toUtf8())); });
-    hosted.openConsole = [console](const std::string& tab) { console->openCloudConsole(tab); };
+    hosted.openConsole = [state](const std::string& tab) { state->openCloudConsole(tab); };
     hosted.copyLatestHandoff = [state] {
         const std::optional<std::string> text = state->crashRecovery().textToCopy();
         if (!text || text->empty()) return false;
