@@ -66,7 +66,7 @@ struct ThisComputerPaneHost {
 TEST(TeamThisComputerPane, TheHeartbeatAndTheCheckReportThroughTheBoard) {
     ThisComputerPaneHost f;
     f.host.enrol("me", "member");
-    ASSERT_TRUE(f.host.run([&](auto done) { f.host.service->ensureTeamBoardLoaded(done); }));
+    ASSERT_TRUE(f.host.load());
     f.show();
     EXPECT_FALSE(f.find("team-heartbeat-seen"));
     EXPECT_TRUE(f.find("team-only-owner"));
@@ -103,7 +103,7 @@ TEST(TeamThisComputerPane, ASwitchMovesTheMarkerAndOffersTheBylaw) {
         ASSERT_TRUE(qevkit::TeamDeviceVault::saveUnlocked(other, f.host.calls()));
     }
     ASSERT_TRUE(qevkit::TeamDeviceVault::setActive(f.host.cloud.endpoint(), "team", f.host.calls()));
-    ASSERT_TRUE(f.host.run([&](auto done) { f.host.service->ensureTeamBoardLoaded(done); }));
+    ASSERT_TRUE(f.host.load());
     f.show();
     EXPECT_FALSE(f.find("team-one-team"));
     EXPECT_FALSE(f.find("team-switch-team"));
@@ -124,7 +124,7 @@ TEST(TeamThisComputerPane, TheShareGoesOnlyToTickedDevices) {
     f.host.enrol("me", "owner");
     f.host.cloud.team.addDevice("fresh-laptop", "member");
     f.host.cloud.team.addDevice("desk-tower", "member");
-    ASSERT_TRUE(f.host.run([&](auto done) { f.host.service->ensureTeamBoardLoaded(done); }));
+    ASSERT_TRUE(f.host.load());
     f.show();
 
     // Cancelling shares nothing.
