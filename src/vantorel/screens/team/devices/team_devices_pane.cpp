@@ -239,7 +239,7 @@ QWidget* TeamDevicesPane::deviceRow(const TeamDeviceRowFace& row) {
         revoke->setAccessibleText(qtext(row.revokeAccessibleName));
         revoke->setAccessibleDescription(qtext(row.revokeHint));
         revoke->setToolTip(qtext(row.revokeHint));
-        revoke->setEnabled(!board_.isBusy("revokeDevice") && bool(actions_.revokeDevice));
+        revoke->setEnabled(row.revokeEnabled && bool(actions_.revokeDevice));
         first->addWidget(revoke, 0, Qt::AlignVCenter);
     } else if (row.end == TeamDeviceRowEnd::removeInSettings) {
         auto* note = teamText(row.removeInSettings, Theme::monoSmall, Theme::vantorMuted, "team-remove-in-settings", 1);
