@@ -199,6 +199,10 @@ TEST_P(TeamDevicesRender, TheRosterOfAnOwner) {
         std::make_shared<qevkit::ManualClock>(qevkit::TimePoint(std::chrono::milliseconds(1'800'000'030'000))));
     pane.resize(780, 640);
     EXPECT_FALSE(QImage(QString::fromStdString(testsupport::renderAtOwnSize(pane, "team_devices_" + look))).isNull());
+    // Narrower than the window's detail column ever is (860 points).
+    pane.resize(700, pane.height());
+    EXPECT_FALSE(
+        QImage(QString::fromStdString(testsupport::renderAtOwnSize(pane, "team_devices_narrow_" + look))).isNull());
     EXPECT_TRUE(qevkitui::symbolsWithoutGlyph().empty());
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
 }

@@ -170,6 +170,10 @@ TEST_P(TeamThisComputerRender, AnOwnerWithTwoTeams) {
     pane.resize(780, 980);
     EXPECT_FALSE(
         QImage(QString::fromStdString(testsupport::renderAtOwnSize(pane, "team_this_computer_" + look))).isNull());
+    // Narrower than the window's detail column ever is (860 points).
+    pane.resize(700, pane.height());
+    EXPECT_FALSE(QImage(QString::fromStdString(testsupport::renderAtOwnSize(pane, "team_this_computer_narrow_" + look)))
+                     .isNull());
     EXPECT_TRUE(qevkitui::symbolsWithoutGlyph().empty());
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
 }
