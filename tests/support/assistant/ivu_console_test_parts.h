@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "support/ivu_orb_runtime.h"
 #include "support/test_env.h"
 #include "vantorel/services/assistant/ivu_console.h"
 
@@ -26,6 +27,14 @@ inline vantorel::IvuConsole::Parts ivuConsoleTestParts(std::string assistantHome
     p.scheduler = std::move(scheduler);
     p.worker = [](std::function<void()> work) { work(); };
     p.switchboard = &board;
+    return p;
+}
+
+// The same over the real voice runtime of `fixture` (borrowed, not owned),
+// in its folder, on its manual clock and scheduler.
+inline vantorel::IvuConsole::Parts ivuConsoleTestParts(IvuOrbRuntimeFixture& fixture, ivukit::IvuSwitchboard& board) {
+    vantorel::IvuConsole::Parts p = ivuConsoleTestParts(fixture.folder, fixture.clock, fixture.scheduler, board);
+    p.voice = std::shared_ptr<ivukit::IvuVoiceRuntime>(fixture.runtime.get(), [](ivukit::IvuVoiceRuntime*) {});
     return p;
 }
 

@@ -123,10 +123,11 @@ ivukit::ZephraAIFormServices make(ZephraAILiveFormInputs inputs) {
             std::move(done));
     };
     services.projects = [in](ZephraAIFormServices::Done<std::vector<ivukit::ZephraAIFormProject>> done) {
+        // The configuration lives on the GUI thread: the worker gets a copy.
+        qevkit::QevConfig config = in->config ? in->config() : qevkit::QevConfig{};
         liveFormOffThread<std::vector<ivukit::ZephraAIFormProject>>(
             in,
-            [in] {
-                const qevkit::QevConfig config = in->config ? in->config() : qevkit::QevConfig{};
+            [in, config = std::move(config)] {
                 return projects(config, in->stateWords ? in->stateWords() : std::map<std::string, std::string>{});
             },
             std::move(done));

@@ -26,8 +26,10 @@ struct ZephraAILiveFormInputs {
     std::string opener;
     std::function<void(std::function<void()>)> work;
     std::function<void(std::function<void()>)> main;
+    // Called on the GUI thread only: it may read objects that live there.
     std::function<qevkit::QevConfig()> config;
-    // Project name to its review-state word, from the assistant's facts; may be empty.
+    // Project name to its review-state word, from the assistant's facts; may be
+    // empty. Called on the worker, so it must be safe from any thread.
     std::function<std::map<std::string, std::string>()> stateWords;
     std::function<qevkit::ZephraAIDate()> now = [] { return std::chrono::system_clock::now(); };
     ZephraAIOAuthTransport transport = ZephraAIOAuth::liveTransport();

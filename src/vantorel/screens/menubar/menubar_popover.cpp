@@ -407,8 +407,18 @@ void MenubarPopover::paintEvent(QPaintEvent* event) {
 
 void MenubarPopover::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (actions_.followSpend && !spendFollow_) {
+        spendFollow_ = new QObject(this);
+        actions_.followSpend(spendFollow_, [this] { rebuildOverview(); });
+    }
     startUp();
     runDiscovery();
+}
+
+void MenubarPopover::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    delete spendFollow_;
+    spendFollow_ = nullptr;
 }
 
 void MenubarPopover::startUp() {

@@ -68,6 +68,9 @@ public:
         std::function<void()> writeHandoffNow;
         // The spend model's chip; none while spend was not read.
         std::function<std::optional<SpendChipFace>()> spendChip;
+        // Calls `changed` whenever the spend chip may read differently, for
+        // as long as `receiver` lives; the popover follows it while shown.
+        std::function<void(QObject* receiver, std::function<void()> changed)> followSpend;
         // Finds the project folders; none: the real file system.
         std::function<std::vector<qevkit::DiscoveredProject>(const std::string& home,
                                                              const std::vector<std::string>& watchRoots)>
@@ -95,6 +98,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -128,6 +132,8 @@ private:
     QButtonGroup* tabs_ = nullptr;
     QStackedWidget* content_ = nullptr;
     LiveView* live_ = nullptr;
+    // Lives while the popover is shown; the spend chip follows the model through it.
+    QObject* spendFollow_ = nullptr;
 };
 
 }  // namespace vantorel

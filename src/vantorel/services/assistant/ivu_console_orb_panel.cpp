@@ -4,7 +4,6 @@
 
 #include "ivukit-ui/orb/caption/ivu_caption_panel.h"
 #include "ivukit-ui/orb/panel/ivu_orb_panel_controller.h"
-#include "ivukit/voice/posture/ivu_mic_posture.h"
 #include "ivukit/voice/runtime/ivu_voice_runtime.h"
 #include "vantorel/services/assistant/ivu_console.h"
 #include "vantorel/services/assistant/ivu_host.h"
@@ -21,8 +20,9 @@ IvuConsoleOrbPanel::IvuConsoleOrbPanel(IvuConsole& console, const std::string& d
     actions.hide = [weak] {
         if (weak && weak->parts().voice) weak->parts().voice->setOrbVisible(false);
     };
+    // Through the console's consent, as every microphone action goes.
     actions.stopListening = [weak] {
-        if (weak && weak->parts().posture) weak->parts().posture->stop();
+        if (weak) weak->micOff();
     };
     actions.resize = [weak](ivukit::IvuOrbSize size) {
         if (weak && weak->parts().voice)

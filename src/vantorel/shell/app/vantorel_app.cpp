@@ -441,6 +441,12 @@ int runApplication(int argc, char** argv) {
     };
     popoverActions.writeHandoffNow = [&] { appState.maybeAutoHandoff("manual"); };
     popoverActions.spendChip = [] { return spendChipFace(AccountsSpendModel::shared().chip()); };
+    // A reading lands with its time after `loading` changed: the chip's text
+    // and age are both new by then.
+    popoverActions.followSpend = [](QObject* receiver, std::function<void()> changed) {
+        QObject::connect(&AccountsSpendModel::shared(), &AccountsSpendModel::loadingChanged, receiver,
+                         [changed = std::move(changed)] { changed(); });
+    };
     TrayPresence tray(
         appState, popoverActions, [&] { window.bringForward(); }, [] { QApplication::quit(); });
     trayPresence = &tray;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "ivuoutbound/providers/browser/zephra_ai_web_browser.h"
@@ -35,6 +36,9 @@ struct LiveFormHarness {
     std::shared_ptr<LiveFormStarter> starter = std::make_shared<LiveFormStarter>();
     std::vector<std::jthread> workers;
     qevkit::QevConfig config;
+    // The threads that read the configuration, which lives on the GUI thread.
+    std::mutex readLock;
+    std::vector<std::thread::id> configReaders;
 
     ZephraAIFormServices make() {
         ivuoutbound::ZephraAILiveFormInputs in{
@@ -44,7 +48,11 @@ struct LiveFormHarness {
             .opener = "/usr/bin/xdg-open"};
         in.work = [this](std::function<void()> job) { workers.emplace_back(std::move(job)); };
         in.main = [](std::function<void()> job) { job(); };
-        in.config = [this] { return config; };
+        in.config = [this] {
+            std::lock_guard hold(readLock);
+            configReaders.push_back(std::this_thread::get_id());
+            return config;
+        };
         in.stateWords = [] { return std::map<std::string, std::string>{{"alpha", "clean"}}; };
         return ivuoutbound::ZephraAILiveFormServices::make(std::move(in));
     }
@@ -67,6 +75,19 @@ TEST(ZephraAILiveFormServicesTest, ListsTheWatchRootsInOrderWithTheirStateWords)
         liveFormWait<std::vector<ivukit::ZephraAIFormProject>>([&](auto done) { services.projects(std::move(done)); });
     EXPECT_EQ(projects, (std::vector<ivukit::ZephraAIFormProject>{{"alpha", "/w/alpha", "clean"},
                                                                   {"beta", "/w/beta/", std::nullopt}}));
+}
+
+TEST(ZephraAILiveFormServicesTest, ReadsTheConfigurationOnTheCallersThreadOnly) {
+    LiveFormHarness h;
+    h.config.watchRoots = {"/w/alpha"};
+    const auto services = h.make();
+    const auto projects =
+        liveFormWait<std::vector<ivukit::ZephraAIFormProject>>([&](auto done) { services.projects(std::move(done)); });
+    ASSERT_EQ(projects.size(), 1U);
+    EXPECT_EQ(projects[0].root, "/w/alpha");
+    std::lock_guard hold(h.readLock);
+    ASSERT_EQ(h.configReaders.size(), 1U);
+    EXPECT_EQ(h.configReaders.front(), std::this_thread::get_id());
 }
 
 TEST(ZephraAILiveFormServicesTest, OpensOnlyRuledPagesThroughTheStarter) {

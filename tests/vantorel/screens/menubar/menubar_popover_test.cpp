@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
@@ -94,6 +95,43 @@ TEST_F(PopoverTest, DiscoveryFillsTheListAndTheWorstStanding) {
     }
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
     EXPECT_TRUE(qevkitui::symbolsWithoutGlyph().empty());
+}
+
+TEST_F(PopoverTest, TheSpendChipFollowsTheModelOnlyWhileShown) {
+    AppState& state = hub.make();
+    SpendChipFace face{"$3 today", SpendChipFace::Tone::ok, ""};
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> followers;
+    auto spendChanged = [&followers] {
+        int told = 0;
+        for (auto& [receiver, changed] : followers)
+            if (receiver) {
+                changed();
+                ++told;
+            }
+        return told;
+    };
+    MenubarPopover::Actions a = actions();
+    a.spendChip = [&face] { return std::optional<SpendChipFace>(face); };
+    a.followSpend = [&followers](QObject* receiver, std::function<void()> changed) {
+        followers.emplace_back(receiver, std::move(changed));
+    };
+    MenubarPopover popover(state, a);
+    EXPECT_EQ(spendChanged(), 0);
+    popover.show();
+    ASSERT_TRUE(hubtest::waitUntil([&] { return popover.discoveryRan(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(textOf(popover.findChild<QWidget*>("menubar-chip-spend")), "$3 today");
+
+    face.text = "$9 today";
+    EXPECT_EQ(spendChanged(), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(textOf(popover.findChild<QWidget*>("menubar-chip-spend")), "$9 today");
+
+    // Hidden, it follows nothing; shown again, it follows once more.
+    popover.hide();
+    EXPECT_EQ(spendChanged(), 0);
+    popover.show();
+    EXPECT_EQ(spendChanged(), 1);
 }
 
 TEST_F(PopoverTest, RoutingClosesThePopoverSoTheWindowComesForward) {

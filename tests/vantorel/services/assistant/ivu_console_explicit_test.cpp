@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ivukit/wording/explicit/ivu_explicit_corpus_sync.h"
-#include "support/ivu_console_parts.h"
+#include "support/assistant/ivu_console_test_parts.h"
 #include "vantorel/services/assistant/ivu_console.h"
 
 namespace {
@@ -28,7 +28,7 @@ struct ExplicitRig {
     std::unique_ptr<vantorel::IvuConsole> console;
 
     ExplicitRig() {
-        vantorel::IvuConsole::Parts parts = testsupport::ivuConsolePartsOver(fixture, board);
+        vantorel::IvuConsole::Parts parts = testsupport::ivuConsoleTestParts(fixture, board);
         console = std::make_unique<vantorel::IvuConsole>(std::move(parts));
     }
     void choose(std::optional<bool> chosen) {
