@@ -64,6 +64,8 @@ class ReviewRefreshService;
 class ReviewRunService;
 class ReviewsState;
 class SeatVerdictService;
+class TeamBoardService;
+class TeamConsoleOpener;
 class TeamState;
 class SelfTrackingService;
 class SurfaceDoctorService;
@@ -195,6 +197,12 @@ public:
     // The same with the keyring read on the worker pool: the summary is
     // published when the newest read answers, older answers dropped.
     void refreshVaultSummaryOnPool();
+    // Opens the team's web console signed in, at `tab` (none: the console
+    // picks); a failure goes to the team board's problem line and the plain
+    // sign-in page opens instead. Returns at once.
+    void openCloudConsole(std::optional<std::string> tab);
+    // The opener behind it, made on first use over the context's team cloud.
+    TeamConsoleOpener& teamConsole();
     // Writes the export where the user chooses and publishes the outcome as
     // the last export's note; none when it failed.
     std::optional<ExportResult> exportData(qevkit::ExportKind kind, bool includeKestruneBodies);
@@ -243,6 +251,9 @@ public:
     LaneBusService& laneBusService() { return *laneBusService_; }
     // The pool the hub's blocking work runs on, for screens' own off-GUI work.
     WorkerPool& workers() { return *pool_; }
+    // The team route's loading, presence stream and actions over `team()`'s
+    // board; made on first use (nothing of the team loads at start).
+    TeamBoardService& teamBoard();
     // One writer at a time for the watched repositories' configuration files.
     const std::shared_ptr<RepoConfigWrites>& repoConfigWrites() { return repoConfigWrites_; }
 
@@ -299,6 +310,8 @@ private:
     std::unique_ptr<SessionHistoryService> historyService_;
     std::unique_ptr<JourneyService> journeyService_;
     std::unique_ptr<ScratchpadDriver> scratchpadDriver_;
+    std::unique_ptr<TeamBoardService> teamBoard_;
+    std::unique_ptr<TeamConsoleOpener> teamConsole_;
     // Last: it goes first, while the navigation it listens to still stands.
     std::unique_ptr<VantorelRadar> radar_;
 };

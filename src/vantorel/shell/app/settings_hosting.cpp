@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -11,7 +10,6 @@
 #include "ivukit-ui/assistantsettings/form/ivu_settings_form.h"
 #include "ivukit-ui/assistantsettings/section/ivu_settings_section.h"
 #include "ivukit-ui/orb/persona/ivu_persona_menu.h"
-#include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/review/config/qev_config_store.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/screens/updates/update_card_binding.h"
@@ -94,14 +92,7 @@ SettingsHosted hostedSettings(const SettingsHostingParts& parts) {
         return pane;
     };
     hosted.teamCloud = TeamCloudServices::system();
-    hosted.openConsole = [state](const std::string& tab) {
-        std::string endpoint(qevkit::UnicodeText::trimmed(state->configuration().config().teamCloudEndpoint()));
-        if (endpoint.empty()) endpoint = qevkit::Config::hostedTeamCloudEndpoint;
-        QUrl url(QString::fromStdString(endpoint));
-        if (!url.isValid() || (url.scheme() != "https" && url.scheme() != "http")) return;
-        url.setFragment(QString::fromStdString(tab));
-        QDesktopServices::openUrl(url);
-    };
+    hosted.openConsole = [state](const std::string& tab) { state->openCloudConsole(tab); };
     hosted.copyLatestHandoff = [state] {
         const std::optional<std::string> text = state->crashRecovery().textToCopy();
         if (!text || text->empty()) return false;
