@@ -14,6 +14,7 @@
 #include "vantorel/screens/review/review_console_slots.h"
 #include "vantorel/screens/review/review_console_state.h"
 #include "vantorel/screens/reviewpanes/review_panes.h"
+#include "vantorel/screens/team/crew/vl_crew.h"
 #include "vantorel/services/pasteboard/system_pasteboard.h"
 #include "vantorel/state/surfaces/surface_doctor_reading.h"
 #include "vantorel/state/surfaces/surfaces_state.h"
@@ -97,6 +98,8 @@ QevPipelineView* makeReviewConsole(AppState& state, ReviewConsoleServices servic
     };
     services.cards.allFindingsText = qevkit::allFindingsText;
     services.cards.copyText = [](const std::string& text) { SystemPasteboard().write(text); };
+    // Under every finding, which crew seat owns it: the application's one crew.
+    if (!services.cards.ownerLines) services.cards.ownerLines = VLCrew::shared(state.context()).ownerLookup();
 
     // The console opens with a fresh look at which agent harnesses are here.
     state.refreshHarnessInventory();

@@ -15,6 +15,7 @@
 #include "vantorel/screens/overview/overview_widgets.h"
 #include "vantorel/screens/reviewcards/review_card.h"
 #include "vantorel/screens/reviewcards/review_card_hooks.h"
+#include "vantorel/screens/team/crew/vl_crew.h"
 #include "vantorel/services/reviews/seat_verdict_service.h"
 #include "vantorel/state/decisions/decisions_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
@@ -121,7 +122,12 @@ QWidget* ProjectPageView::ledgerSection() {
     // An opened line shows its record's review card, without a project filter.
     in.detail = [this](const std::string& id) -> QWidget* {
         for (const auto& review : state_.reviews().qevReviews())
-            if (review.id == id) return new QevReviewCard(state_, review, ReviewCardHooks{});
+            if (review.id == id) {
+                // Its findings carry the crew's owner lines, as in the review console.
+                ReviewCardHooks hooks;
+                hooks.ownerLines = VLCrew::shared(state_.context()).ownerLookup();
+                return new QevReviewCard(state_, review, std::move(hooks));
+            }
         return nullptr;
     };
     ledger_ = new FindingsLedgerView(std::move(in), ledgerState_);

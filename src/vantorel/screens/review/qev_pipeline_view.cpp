@@ -40,6 +40,7 @@
 #include "vantorel/screens/review/status_chip_view.h"
 #include "vantorel/screens/reviewcards/posture_gauge_view.h"
 #include "vantorel/screens/reviewcards/review_card.h"
+#include "vantorel/screens/reviewcards/review_card_detail_view.h"
 #include "vantorel/screens/reviewcards/seat_verdict_notices.h"
 #include "vantorel/screens/seats/seat_control_view.h"
 #include "vantorel/screens/seats/seat_empty_state_view.h"
@@ -478,6 +479,14 @@ QWidget* QevPipelineView::buildSeatFindings() {
     environment.sendToLane = [hook](const std::string& lane, const std::string& subject,
                                     const std::optional<std::string>& body) { hook(lane, subject, body.value_or("")); };
     environment.actionRow = slots_.findingActions;
+    // The crew's owner lines of the cards made, asked once for all of them.
+    qevkit::ReviewCardDetail::OwnerLines owners;
+    if (services_.cards.ownerLines) {
+        std::vector<std::pair<std::string, const qevkit::QevFindingItem*>> asked;
+        asked.reserve(made);
+        for (std::size_t at = 0; at < made; ++at) asked.emplace_back(findings[at].id(), findings[at].item);
+        owners = services_.cards.ownerLines(asked);
+    }
     // A review's long texts are read again once for all of its cards here,
     // not once per card.
     std::unordered_map<const qevkit::QevReview*, std::shared_ptr<const qevkit::QevReview>> withBodies;
@@ -503,9 +512,14 @@ QWidget* QevPipelineView::buildSeatFindings() {
             if (!path.starts_with('/') && !review.repoRoot.empty()) path = review.repoRoot + "/" + path;
             openFile = [open = services_.openFile, path] { open(path); };
         }
+        SeatCardEnvironment cardEnvironment = environment;
+        if (auto owner = owners.find(finding.id()); owner != owners.end())
+            cardEnvironment.ownerLine = [face = owner->second](const qevkit::SeatFinding&) {
+                return findingOwnerLine(face);
+            };
         auto* card = new SeatFindingCard(
             {finding, finding.review, context, openFile, verdictControl(finding, shown->verdict(finding))},
-            environment);
+            cardEnvironment);
         column->addWidget(card);
     }
     if (made < findings.size()) {

@@ -27,10 +27,8 @@ using qevkit::Theme;
 using qevkitui::kitText;
 using qevkitui::qtext;
 
-namespace {
-
 // "owner · route · caveat", in the beacon colour when the crew refused it.
-QWidget* ownerLine(const qevkit::CrewOwnerLineFace& owner) {
+QWidget* findingOwnerLine(const qevkit::CrewOwnerLineFace& owner) {
     std::string line = owner.owner;
     if (owner.route) line += " · " + *owner.route;
     if (owner.caveat) line += " · " + *owner.caveat;
@@ -38,7 +36,7 @@ QWidget* ownerLine(const qevkit::CrewOwnerLineFace& owner) {
                    "finding-owner");
 }
 
-}  // namespace
+namespace {}  // namespace
 
 ReviewCardDetailView::ReviewCardDetailView(AppState& state, std::shared_ptr<const qevkit::QevReview> review,
                                            const ReviewCardHooks& hooks, QWidget* parent)
@@ -81,7 +79,9 @@ ReviewCardDetailView::ReviewCardDetailView(AppState& state, std::shared_ptr<cons
                                             const qevkit::QevFindingItem&, const qevkit::QevReview&,
                                             const FindingSendToLane&) { return make(finding); };
             if (auto it = owners.find(finding.id()); it != owners.end())
-                environment.ownerLine = [face = it->second](const qevkit::SeatFinding&) { return ownerLine(face); };
+                environment.ownerLine = [face = it->second](const qevkit::SeatFinding&) {
+                    return findingOwnerLine(face);
+                };
             cards->addWidget(new SeatFindingCard(
                 {finding, review_, std::nullopt, std::move(openFile), std::move(verdict)}, environment));
         }

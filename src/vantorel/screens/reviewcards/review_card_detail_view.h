@@ -12,6 +12,10 @@ namespace vantorel {
 
 class AppState;
 
+// The owner line under a finding card ("finding-owner"): who in the crew
+// owns the finding, how it got there and any caveat.
+QWidget* findingOwnerLine(const qevkit::CrewOwnerLineFace& owner);
+
 // The part of an expanded review card under its notes: the seat-run strip,
 // each seat's finding cards (six at most, then a "more" line), and a block
 // per other panel member. Rebuilt with its card. Object names:

@@ -6,6 +6,7 @@
 #include "vantorel/hub/app_state.h"
 #include "vantorel/services/export/data_export_service.h"
 #include "vantorel/services/history/journey_service.h"
+#include "vantorel/screens/team/crew/vl_crew.h"
 #include "vantorel/services/history/session_history_service.h"
 #include "vantorel/state/activity/activity_state.h"
 #include "vantorel/state/alerts/alerts_state.h"
@@ -81,9 +82,10 @@ void ApplicationStateBridge::perform(RefreshStep step, std::function<void()> don
         case RefreshStep::loadStatsAndProjects: state_.historyService().loadStatsAndProjects(std::move(done)); return;
         case RefreshStep::loadJourneySurface: state_.journeyService().loadJourneySurface(std::move(done)); return;
         case RefreshStep::refreshDecisions: state_.refreshDecisions(false, std::move(done)); return;
-        // Not part of the state yet: spend, crew and team boards.
+        // The crew lens reads the crew and company files again.
+        case RefreshStep::reloadCrew: VLCrew::shared(state_.context()).board().reload(); break;
+        // Not part of the state yet: spend and team boards.
         case RefreshStep::fetchSpend:
-        case RefreshStep::reloadCrew:
         case RefreshStep::refreshTeamBoard: break;
     }
     if (done) done();

@@ -764,3 +764,30 @@ TEST_F(Console, AnUnreadableVerdictStoreHidesTheScoresAndUnreadableRecordsAreCou
     EXPECT_TRUE(view.findChild<QWidget*>("findings-seat-scorecard-strip"));
     EXPECT_FALSE(view.findChild<QWidget*>("findings-seat-unjudged"));
 }
+
+TEST_F(Console, ASeatsFindingCardsCarryTheOwnerLinesAskedOnceForAllOfThem) {
+    auto& state = loaded();
+    vantorel::ReviewConsoleServices services;
+    std::vector<std::vector<std::string>> asked;
+    services.cards.ownerLines = [&](const std::vector<std::pair<std::string, const qevkit::QevFindingItem*>>& pairs) {
+        std::vector<std::string> ids;
+        qevkit::ReviewCardDetail::OwnerLines lines;
+        for (const auto& [id, item] : pairs) {
+            ids.push_back(id);
+            if (item && item->title == "Unchecked index")
+                lines[id] = qevkit::CrewOwnerLineFace{"Ebele Esposito", "routed by path", std::nullopt, false};
+        }
+        asked.push_back(std::move(ids));
+        return lines;
+    };
+    QevPipelineView view(state, {}, std::move(services));
+    view.show();
+    view.findChild<QComboBox*>("findings-review-seat")->setCurrentIndex(3);  // Duz
+    auto* card = view.findChild<vantorel::SeatFindingCard*>("findings-seat-card-zen");
+    ASSERT_TRUE(card);
+    auto* owner = card->findChild<qevkitui::KitText*>("finding-owner");
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->text(), "Ebele Esposito · routed by path");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), (std::vector<std::string>{"qev_a_found#zen#0"}));
+}

@@ -1,0 +1,2 @@
+target_link_libraries(${test_target} PRIVATE vantorel_hub vantorel_services_scheduling qevkit_ui_kit qevkit_crew_drafting
+  qevkit_crew_store)
