@@ -151,6 +151,10 @@ constexpr SymbolGlyphRow kRows[] = {
     {"speaker.wave.2", {"volume_up", 0xE050, false}},
     {"globe", {"language", 0xE894, false}},
     {"exclamationmark.bubble", {"feedback", 0xE87F, true}},
+    // What team enrolment adds.
+    {"dot.radiowaves.left.and.right", {"wifi_tethering", 0xE1E2, true}},
+    {"key.fill", {"vpn_key", 0xE0DA, true}},
+    {"person.badge.minus", {"person_remove", 0xEF66, true}},
 };
 
 std::mutex missingMutex;

@@ -45,6 +45,7 @@
 #include "vantorel/services/reviews/watch_root_service.h"
 #include "vantorel/services/surfaces/self_tracking_service.h"
 #include "vantorel/services/surfaces/surface_doctor_service.h"
+#include "vantorel/services/teamboard/team_board_service.h"
 #include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/activity/activity_state.h"
 #include "vantorel/state/alerts/alerts_state.h"
@@ -327,6 +328,14 @@ void AppState::startDiagnosticsReport(std::function<void(std::string)> done) {
 }
 
 AppState::~AppState() = default;
+
+TeamBoardService& AppState::teamBoard() {
+    if (!teamBoard_)
+        teamBoard_ = std::make_unique<TeamBoardService>(TeamBoardService::Parts{
+            *team_, *pool_, context_.teamCloud ? *context_.teamCloud : TeamCloudServices::system(),
+            [this] { return config_.teamCloudEndpoint(); }, [this] { return live_->liveSessions(); }, context_.clock});
+    return *teamBoard_;
+}
 
 void AppState::refreshQev(std::function<void()> done) { reviewRefresh_->refreshQev(std::move(done)); }
 

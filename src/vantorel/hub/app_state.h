@@ -64,6 +64,7 @@ class ReviewRefreshService;
 class ReviewRunService;
 class ReviewsState;
 class SeatVerdictService;
+class TeamBoardService;
 class TeamState;
 class SelfTrackingService;
 class SurfaceDoctorService;
@@ -243,6 +244,9 @@ public:
     LaneBusService& laneBusService() { return *laneBusService_; }
     // The pool the hub's blocking work runs on, for screens' own off-GUI work.
     WorkerPool& workers() { return *pool_; }
+    // The team route's loading, presence stream and actions over `team()`'s
+    // board; made on first use (nothing of the team loads at start).
+    TeamBoardService& teamBoard();
     // One writer at a time for the watched repositories' configuration files.
     const std::shared_ptr<RepoConfigWrites>& repoConfigWrites() { return repoConfigWrites_; }
 
@@ -299,6 +303,7 @@ private:
     std::unique_ptr<SessionHistoryService> historyService_;
     std::unique_ptr<JourneyService> journeyService_;
     std::unique_ptr<ScratchpadDriver> scratchpadDriver_;
+    std::unique_ptr<TeamBoardService> teamBoard_;
     // Last: it goes first, while the navigation it listens to still stands.
     std::unique_ptr<VantorelRadar> radar_;
 };

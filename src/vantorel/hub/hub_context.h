@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "qevkit/foundation/core/app_paths.h"
@@ -9,6 +10,7 @@
 #include "qevkit/live/readers/live_scan_report.h"
 #include "qevkit/review/workerenv/operator_env.h"
 #include "vantorel/services/neighbours/hub_neighbours.h"
+#include "vantorel/services/teamcloud/team_cloud_hooks.h"
 
 namespace qevkit {
 class Defaults;
@@ -50,6 +52,9 @@ struct HubContext {
     // Where scratchpad copies go; none: the desktop's clipboard.
     std::shared_ptr<qevkit::history::KestruneScratchpadClipboard> scratchpadClipboard;
     HubNeighbours neighbours;
+    // The team board's HTTP client and keyring; none: libcurl and the
+    // desktop's Secret Service.
+    std::optional<TeamCloudServices> teamCloud;
     // What this build says of itself, for exports and the diagnostics report.
     BuildStamp build;
     // The process's working folder at start (the evidence workspace indexes

@@ -5,18 +5,7 @@
 
 namespace qevkit::TeamCloudSection {
 
-std::string stateLine(const TeamEnrolmentReading& reading) {
-    const L10n& l10n = L10n::shared();
-    switch (reading.kind) {
-        case TeamEnrolmentReading::Kind::enrolled:
-            return reading.role.empty() ? l10n.t("vl.settings.enrolledRoleUnknown")
-                                        : l10n.t("vl.settings.enrolledRole", {{"role", reading.role}});
-        case TeamEnrolmentReading::Kind::unreadable:
-            return l10n.t("vl.team.enrolmentUnreadable", {{"status", std::to_string(reading.status)}});
-        case TeamEnrolmentReading::Kind::notEnrolled: break;
-    }
-    return l10n.t("vl.settings.notEnrolled");
-}
+std::string stateLine(const TeamEnrolmentReading& reading) { return reading.settingsLine(); }
 
 std::optional<std::string> teamsLine(std::int64_t vaultTeamCount) {
     if (vaultTeamCount < 1) return std::nullopt;

@@ -20,6 +20,22 @@ struct TeamEnrolmentReading {
     static TeamEnrolmentReading of(std::int64_t teamCount, const std::string& role,
                                    std::optional<std::int32_t> unreadable);
 
+    // Its wording, looked up at each call; no text shows a credential.
+    // The title of the profile tab's identity card: "Signed in on this
+    // computer", "Not signed in", or the unreadable line with the status.
+    std::string profileTitle() const;
+    // The identity card's body: the settings line, the keyring sentence or
+    // what keeps working without a team.
+    std::string profileBody() const;
+    // The profile tab's devices card (the same for enrolled and unreadable).
+    std::string profileDevices() const;
+    // The profile tab's credential card: where it is kept, the unreadable
+    // line, or none on this computer.
+    std::string profileCredential() const;
+    // The team cloud tab's state line: "Enrolled · role admin" ("role
+    // unknown" for an empty role, a blank one shown as it is), the
+    // unreadable line, or not enrolled.
+    std::string settingsLine() const;
     // The help of the tray popup's enrolment chip.
     std::string menuHelp() const;
 };

@@ -1,1 +1,1 @@
-vantorel_area()
+vantorel_area(DEPS foundation/core foundation/l10n foundation/process)

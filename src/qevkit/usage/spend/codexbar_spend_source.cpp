@@ -3,9 +3,12 @@
 #include <errno.h>
 #include <pwd.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
+
+#include "qevkit/foundation/process/process_runner.h"
 
 namespace qevkit::CodexBarSpendSource {
 
@@ -31,6 +34,11 @@ std::optional<std::string> userDatabaseHome() {
     return std::string(found->pw_dir);
 }
 
+bool isExecutableFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
 }  // namespace
 
 std::vector<std::string> candidates(const std::string& home) {
@@ -52,6 +60,28 @@ const std::string& accountHome() {
         return accountHomeFrom(userDatabaseHome(), env ? env : "");
     }();
     return home;
+}
+
+SpendSnapshot fetch(const ProcessRunning& runner, const std::vector<std::string>& candidates, TimePoint now,
+                    double timeoutSeconds) {
+    for (const std::string& candidate : candidates) {
+        if (!isExecutableFile(candidate)) continue;
+        ProcessRequest request;
+        request.executable = candidate;
+        request.arguments = {"usage", "--format", "json", "--no-color"};
+        request.timeout = timeoutSeconds;
+        request.extraPath = {"/usr/local/bin", "/usr/bin", "/bin"};
+        return snapshot(runner.run(request), now);
+    }
+    return SpendSnapshot::notInstalled();
+}
+
+SpendSnapshot snapshot(const ProcessResult& result, TimePoint now) {
+    if (result.launchFailed) return SpendSnapshot::failed("it couldn't be started");
+    if (result.timedOut) return SpendSnapshot::failed("it didn't answer within a minute");
+    CodexBarParseResult parsed = CodexBarUsage::parse(result.stdoutText, result.exitCode);
+    if (!parsed.providers) return SpendSnapshot::failed(std::move(parsed.failure));
+    return SpendSnapshot::loaded(std::move(*parsed.providers), now);
 }
 
 }  // namespace qevkit::CodexBarSpendSource

@@ -2,14 +2,12 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "appupdate/updater/feed/compiled_info.h"
 #include "ivukit-ui/assistantsettings/form/ivu_settings_form.h"
 #include "ivukit-ui/assistantsettings/section/ivu_settings_section.h"
-#include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/review/config/qev_config_store.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/screens/updates/update_card_binding.h"
@@ -19,6 +17,7 @@
 #include "vantorel/services/assistant/ivu_console.h"
 #include "vantorel/services/ivuhistory/dbus_history_clears.h"
 #include "vantorel/services/opening/file_manager_reveal.h"
+#include "vantorel/services/teamconsole/team_console_opener.h"
 #include "vantorel/services/vault/notes_vault_hooks.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/continuity/crash_recovery_state.h"
@@ -87,14 +86,8 @@ SettingsHosted hostedSettings(const SettingsHostingParts& parts) {
         return pane;
     };
     hosted.teamCloud = TeamCloudServices::system();
-    hosted.openConsole = [state](const std::string& tab) {
-        std::string endpoint(qevkit::UnicodeText::trimmed(state->configuration().config().teamCloudEndpoint()));
-        if (endpoint.empty()) endpoint = qevkit::Config::hostedTeamCloudEndpoint;
-        QUrl url(QString::fromStdString(endpoint));
-        if (!url.isValid() || (url.scheme() != "https" && url.scheme() != "http")) return;
-        url.setFragment(QString::fromStdString(tab));
-        QDesktopServices::openUrl(url);
-    };
+    TeamConsoleOpener* console = &parts.console;
+    hosted.openConsole = [console](const std::string& tab) { console->openCloudConsole(tab); };
     hosted.copyLatestHandoff = [state] {
         const std::optional<std::string> text = state->crashRecovery().textToCopy();
         if (!text || text->empty()) return false;

@@ -53,6 +53,7 @@
 #include "vantorel/services/notifications/lane_bus_banners.h"
 #include "vantorel/services/notifications/review_notify_drain.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
+#include "vantorel/services/spend/accounts_spend_model.h"
 #include "vantorel/services/surfaces/session_inbox_hooks.h"
 #include "vantorel/services/teamcloud/team_cloud_hooks.h"
 #include "vantorel/services/vault/notes_vault_hooks.h"
@@ -63,6 +64,8 @@
 #include "vantorel/shell/app/settings_hosting.h"
 #include "vantorel/shell/app/signal_pipe.h"
 #include "vantorel/shell/app/single_instance.h"
+#include "vantorel/shell/app/spend_chip_face.h"
+#include "vantorel/shell/app/team_console_wiring.h"
 #include "vantorel/shell/app/tray_presence.h"
 #include "vantorel/shell/app/url_router.h"
 #include "vantorel/shell/routes/vantorel_url.h"
@@ -319,7 +322,9 @@ int runApplication(int argc, char** argv) {
     // The settings window, made afresh after each close so its notes are
     // forgotten; a tab request names the tab it opens on.
     SettingsContext settingsContext{appState, SettingsPlatform::system(), [] { return buildProbe.currentReading(); }};
-    settingsContext.hosted = hostedSettings({appState, appUpdate, notesVault, signalsViews, defaults, clock});
+    TeamConsoleOpener& teamConsole = makeTeamConsoleOpener(appState, defaults, clock, TeamCloudServices::system());
+    settingsContext.hosted =
+        hostedSettings({appState, appUpdate, notesVault, signalsViews, defaults, clock, teamConsole});
     SettingsWindowHolder settings([&settingsContext] { return new SettingsWindow(settingsContext); });
     settingsWindow = &settings;
     // The assistant window: the console's view once it has started.
@@ -411,6 +416,7 @@ int runApplication(int argc, char** argv) {
         return true;
     };
     popoverActions.writeHandoffNow = [&] { appState.maybeAutoHandoff("manual"); };
+    popoverActions.spendChip = [] { return spendChipFace(AccountsSpendModel::shared().chip()); };
     TrayPresence tray(
         appState, popoverActions, [&] { window.bringForward(); }, [] { QApplication::quit(); });
     trayPresence = &tray;

@@ -1,1 +1,1 @@
-vantorel_area(QT DEPS qevkit_team_enrolment)
+vantorel_area(QT DEPS qevkit_team_enrolment qevkit_team_board)

@@ -1,0 +1,1 @@
+vantorel_area(DEPS qevkit_team_cloud qevkit_foundation_l10n qevkit_foundation_loadstate)

@@ -1,0 +1,1 @@
+vantorel_area(DEPS qevkit_team_board qevkit_team_cloud qevkit_foundation_core qevkit_foundation_l10n)

@@ -1,0 +1,2 @@
+vantorel_area(QT DEPS screens/team/kit qevkit_foundation_core qevkit_foundation_l10n qevkit_foundation_redaction
+  qevkit_usage_spend)

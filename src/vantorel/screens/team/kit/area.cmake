@@ -1,0 +1,2 @@
+vantorel_area(QT DEPS qevkit_foundation_core qevkit_foundation_design qevkit_foundation_l10n qevkit_team_board
+  qevkit_team_boardops qevkit_ui_kit)

@@ -1,0 +1,29 @@
+#pragma once
+#include <QDBusConnection>
+#include <QObject>
+#include <QUrl>
+#include <functional>
+
+namespace vantorel {
+
+// Opens a web page in the user's browser: through the desktop portal's
+// OpenURI where a portal answers on the session bus, else through Qt's
+// desktop services (whose opener may show the address, fragment included,
+// on its command line).
+class PortalPageOpener : public QObject {
+    Q_OBJECT
+public:
+    // `fallback`: what opens the page when no portal answers; none: Qt's
+    // desktop services.
+    explicit PortalPageOpener(QDBusConnection bus, std::function<void(const QUrl&)> fallback = {}, int timeoutMs = 5000,
+                              QObject* parent = nullptr);
+
+    void open(const QUrl& url);
+
+private:
+    QDBusConnection bus_;
+    std::function<void(const QUrl&)> fallback_;
+    int timeoutMs_;
+};
+
+}  // namespace vantorel
