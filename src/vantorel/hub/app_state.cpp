@@ -46,6 +46,9 @@
 #include "vantorel/services/surfaces/self_tracking_service.h"
 #include "vantorel/services/surfaces/surface_doctor_service.h"
 #include "vantorel/services/teamboard/team_board_service.h"
+#include "vantorel/services/teamconsole/portal_page_opener.h"
+#include "vantorel/services/teamconsole/sync_projects.h"
+#include "vantorel/services/teamconsole/team_console_opener.h"
 #include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/activity/activity_state.h"
 #include "vantorel/state/alerts/alerts_state.h"
@@ -336,6 +339,22 @@ TeamBoardService& AppState::teamBoard() {
             [this] { return config_.teamCloudEndpoint(); }, [this] { return live_->liveSessions(); }, context_.clock});
     return *teamBoard_;
 }
+
+TeamConsoleOpener& AppState::teamConsole() {
+    if (!teamConsole_) {
+        teamConsole_ = std::make_unique<TeamConsoleOpener>(TeamConsoleOpener::live(
+            context_.teamCloud ? *context_.teamCloud : TeamCloudServices::system(), *context_.clock,
+            [this] { return config_.teamCloudEndpoint(); }, [this] { return syncSelectedProjects(context_.defaults); },
+            context_.openWebPage,
+            [this](const std::string& problem) {
+                team_->updateBoard([&](qevkit::TeamBoardState& board) { board.problem = problem; });
+            }));
+        if (!context_.openWebPage) openConsolePagesOnDesktop(*teamConsole_);
+    }
+    return *teamConsole_;
+}
+
+void AppState::openCloudConsole(std::optional<std::string> tab) { teamConsole().openCloudConsole(std::move(tab)); }
 
 void AppState::refreshQev(std::function<void()> done) { reviewRefresh_->refreshQev(std::move(done)); }
 

@@ -65,6 +65,7 @@ class ReviewRunService;
 class ReviewsState;
 class SeatVerdictService;
 class TeamBoardService;
+class TeamConsoleOpener;
 class TeamState;
 class SelfTrackingService;
 class SurfaceDoctorService;
@@ -196,6 +197,12 @@ public:
     // The same with the keyring read on the worker pool: the summary is
     // published when the newest read answers, older answers dropped.
     void refreshVaultSummaryOnPool();
+    // Opens the team's web console signed in, at `tab` (none: the console
+    // picks); a failure goes to the team board's problem line and the plain
+    // sign-in page opens instead. Returns at once.
+    void openCloudConsole(std::optional<std::string> tab);
+    // The opener behind it, made on first use over the context's team cloud.
+    TeamConsoleOpener& teamConsole();
     // Writes the export where the user chooses and publishes the outcome as
     // the last export's note; none when it failed.
     std::optional<ExportResult> exportData(qevkit::ExportKind kind, bool includeKestruneBodies);
@@ -304,6 +311,7 @@ private:
     std::unique_ptr<JourneyService> journeyService_;
     std::unique_ptr<ScratchpadDriver> scratchpadDriver_;
     std::unique_ptr<TeamBoardService> teamBoard_;
+    std::unique_ptr<TeamConsoleOpener> teamConsole_;
     // Last: it goes first, while the navigation it listens to still stands.
     std::unique_ptr<VantorelRadar> radar_;
 };

@@ -55,6 +55,9 @@ struct HubContext {
     // The team board's HTTP client and keyring; none: libcurl and the
     // desktop's Secret Service.
     std::optional<TeamCloudServices> teamCloud;
+    // Opens a web page (the team's console); none: the desktop portal, else
+    // Qt's desktop services.
+    std::function<void(const std::string& address)> openWebPage;
     // What this build says of itself, for exports and the diagnostics report.
     BuildStamp build;
     // The process's working folder at start (the evidence workspace indexes

@@ -5,6 +5,8 @@
 #include <QDesktopServices>
 #include <QVariantMap>
 
+#include "vantorel/services/teamconsole/team_console_opener.h"
+
 namespace vantorel {
 
 PortalPageOpener::PortalPageOpener(QDBusConnection bus, std::function<void(const QUrl&)> fallback, int timeoutMs,
@@ -27,6 +29,12 @@ void PortalPageOpener::open(const QUrl& url) {
         if (finished->isError()) fallback_(url);
         finished->deleteLater();
     });
+}
+
+void openConsolePagesOnDesktop(TeamConsoleOpener& console) {
+    auto* pages = new PortalPageOpener(QDBusConnection::sessionBus(), {}, 5000, &console);
+    QObject::connect(&console, &TeamConsoleOpener::opened, pages,
+                     [pages](const QString& address) { pages->open(QUrl::fromEncoded(address.toUtf8())); });
 }
 
 }  // namespace vantorel

@@ -26,4 +26,10 @@ private:
     int timeoutMs_;
 };
 
+class TeamConsoleOpener;
+
+// Every page `console` opens goes to the desktop portal of the session bus
+// (else Qt's desktop services), through an opener `console` owns.
+void openConsolePagesOnDesktop(TeamConsoleOpener& console);
+
 }  // namespace vantorel

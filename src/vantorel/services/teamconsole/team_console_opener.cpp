@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QThreadPool>
 
 #include "appupdate/updater/feed/compiled_info.h"
 #include "appupdate/updater/trust/update_signature.h"
@@ -82,10 +83,11 @@ void TeamConsoleOpener::openCloudConsole(std::optional<std::string> tab, std::fu
             },
             Qt::QueuedConnection);
     };
+    // Never on the GUI thread: the vault read may wait on an unlock prompt.
     if (parts_.services.launch)
         parts_.services.launch(std::move(work));
     else
-        work();
+        QThreadPool::globalInstance()->start(std::move(work));
 }
 
 }  // namespace vantorel

@@ -17,7 +17,6 @@
 #include "vantorel/services/assistant/ivu_console.h"
 #include "vantorel/services/ivuhistory/dbus_history_clears.h"
 #include "vantorel/services/opening/file_manager_reveal.h"
-#include "vantorel/services/teamconsole/team_console_opener.h"
 #include "vantorel/services/vault/notes_vault_hooks.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/continuity/crash_recovery_state.h"
@@ -86,8 +85,7 @@ SettingsHosted hostedSettings(const SettingsHostingParts& parts) {
         return pane;
     };
     hosted.teamCloud = TeamCloudServices::system();
-    TeamConsoleOpener* console = &parts.console;
-    hosted.openConsole = [console](const std::string& tab) { console->openCloudConsole(tab); };
+    hosted.openConsole = [state](const std::string& tab) { state->openCloudConsole(tab); };
     hosted.copyLatestHandoff = [state] {
         const std::optional<std::string> text = state->crashRecovery().textToCopy();
         if (!text || text->empty()) return false;

@@ -14,7 +14,6 @@ class AppState;
 class AppUpdateService;
 class NotesVault;
 class SignalsViewBinding;
-class TeamConsoleOpener;
 
 // What the running application hands the settings window beyond the hub:
 // the update card bound to its updater, the notes-vault card, the
@@ -27,7 +26,6 @@ struct SettingsHostingParts {
     SignalsViewBinding& signalViews;
     qevkit::Defaults& defaults;
     const qevkit::Clock& clock;
-    TeamConsoleOpener& console;
 };
 SettingsHosted hostedSettings(const SettingsHostingParts& parts);
 

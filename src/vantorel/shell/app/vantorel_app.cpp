@@ -65,7 +65,6 @@
 #include "vantorel/shell/app/signal_pipe.h"
 #include "vantorel/shell/app/single_instance.h"
 #include "vantorel/shell/app/spend_chip_face.h"
-#include "vantorel/shell/app/team_console_wiring.h"
 #include "vantorel/shell/app/tray_presence.h"
 #include "vantorel/shell/app/url_router.h"
 #include "vantorel/shell/routes/vantorel_url.h"
@@ -322,9 +321,7 @@ int runApplication(int argc, char** argv) {
     // The settings window, made afresh after each close so its notes are
     // forgotten; a tab request names the tab it opens on.
     SettingsContext settingsContext{appState, SettingsPlatform::system(), [] { return buildProbe.currentReading(); }};
-    TeamConsoleOpener& teamConsole = makeTeamConsoleOpener(appState, defaults, clock, TeamCloudServices::system());
-    settingsContext.hosted =
-        hostedSettings({appState, appUpdate, notesVault, signalsViews, defaults, clock, teamConsole});
+    settingsContext.hosted = hostedSettings({appState, appUpdate, notesVault, signalsViews, defaults, clock});
     SettingsWindowHolder settings([&settingsContext] { return new SettingsWindow(settingsContext); });
     settingsWindow = &settings;
     // The assistant window: the console's view once it has started.
