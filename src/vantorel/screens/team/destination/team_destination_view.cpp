@@ -12,6 +12,7 @@
 #include "vantorel/screens/team/accounts/team_spend_cards.h"
 #include "vantorel/screens/team/devices/team_devices_pane.h"
 #include "vantorel/screens/team/kit/team_ledger_rows.h"
+#include "vantorel/screens/team/kit/team_lens_tabs.h"
 #include "vantorel/screens/team/kit/team_panel.h"
 #include "vantorel/screens/team/kit/team_record_face.h"
 #include "vantorel/screens/team/kit/team_record_header.h"
