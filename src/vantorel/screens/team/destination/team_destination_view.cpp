@@ -51,7 +51,6 @@ TeamDestinationView::TeamDestinationView(TeamDestinationParts parts, QWidget* pa
     column->setSpacing(0);
     header_ = new TeamRecordHeader(TeamRecordFace::subtitle(board.pane, board.enrolled), board.pane,
                                    [this](qevkit::TeamPane pane) { parts_.team.setPane(pane); });
-    header_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     column->addWidget(header_);
     auto* area = new TeamPanel({Theme::vantorPanel, std::nullopt, 0});
     area->setObjectName("team-lens-area");

@@ -273,7 +273,7 @@ TEST_P(TeamDestinationRender, EveryLensInBothAppearances) {
     for (TeamPane pane : qevkit::TeamPanes::all) {
         f.choose(pane);
         if (pane == TeamPane::accountsSpend) {
-            ASSERT_TRUE(testsupport::waitUntil([&] { return !f.spend.loading(); }));
+            ASSERT_TRUE(testsupport::waitUntil([&] { return f.spend.fetchedAt() && !f.spend.loading(); }));
         }
         const std::string name = "team_destination_" + std::string(qevkit::TeamPanes::raw(pane)) + "_" + suffix;
         EXPECT_FALSE(QImage(QString::fromStdString(testsupport::renderAtOwnSize(f.route, name))).isNull());
