@@ -56,6 +56,10 @@ struct TeamBoardServiceHost {
         operation([&] { finished = true; });
         return waitUntil([&] { return finished; });
     }
+    // The first load, as the Team route coming on screen starts it.
+    bool load() {
+        return run([this](vantorel::TeamBoardService::Done done) { service->ensureTeamBoardLoaded(std::move(done)); });
+    }
     const qevkit::TeamBoardState& board() const { return state.board(); }
     // Hands each published board to `show`.
     template <class Show>

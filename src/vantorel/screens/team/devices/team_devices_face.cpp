@@ -49,6 +49,7 @@ TeamDeviceRowFace devicesRowFace(const qevkit::TeamBoardState& board, const qevk
         face.revokeTitle = "Revoke\u2026";
         face.revokeAccessibleName = l10n.t("vl.team.revoke", {{"name", device.name}});
         face.revokeHint = l10n.t("vl.team.opensAConfirmationDialogBefore");
+        face.revokeEnabled = !board.isBusy("revokeDevice");
     } else if (row.isThisComputer && board.canRevoke()) {
         face.end = TeamDeviceRowEnd::removeInSettings;
         face.removeInSettings = l10n.t("vl.team.removeInSettings");

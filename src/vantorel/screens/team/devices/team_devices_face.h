@@ -41,6 +41,7 @@ struct TeamDeviceRowFace {
     std::string revokeTitle;
     std::string revokeAccessibleName;
     std::string revokeHint;
+    bool revokeEnabled = false;  // a revoke button, while no revocation runs
     std::string removeInSettings;
     std::string removeInSettingsHelp;
     std::string shortId;  // first 8 characters and "…"

@@ -1,10 +1,6 @@
 #include "vantorel/screens/team/devices/team_devices_pane.h"
 
-#include <chrono>
-
-#include <QFrame>
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/adaptive_action_bar.h"
@@ -18,8 +14,9 @@
 #include "qevkit-ui/kit/status_note.h"
 #include "qevkit-ui/kit/symbol_view.h"
 #include "qevkit-ui/kit/vantor_button.h"
-#include "qevkit-ui/kit/vantor_card.h"
 #include "qevkit/foundation/design/theme.h"
+#include "vantorel/screens/team/devices/team_key_share_ask.h"
+#include "vantorel/screens/team/devices/team_lens_column.h"
 #include "vantorel/screens/team/kit/team_confirmation.h"
 #include "vantorel/screens/team/kit/team_guarded_confirmation.h"
 #include "vantorel/screens/team/kit/team_panel.h"
@@ -31,10 +28,6 @@ using qevkit::Theme;
 using qevkitui::qtext;
 
 namespace {
-
-std::int64_t devicesNowMs(const qevkit::Clock& clock) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(clock.now().time_since_epoch()).count();
-}
 
 QWidget* devicesDivider(double opacity) {
     auto* line = new TeamPanel({Theme::vantorBorder, std::nullopt, 0, false, opacity});
@@ -70,12 +63,6 @@ public:
     QSize minimumSizeHint() const override { return {24, QLabel::minimumSizeHint().height()}; }
 };
 
-QWidget* devicesCard(QWidget* content, const char* name) {
-    auto* card = new qevkitui::VantorCard(12, content);
-    card->setObjectName(name);
-    return card;
-}
-
 }  // namespace
 
 TeamDevicesPane::TeamDevicesPane(const qevkit::TeamBoardState& board, TeamDevicesActions actions,
@@ -84,27 +71,15 @@ TeamDevicesPane::TeamDevicesPane(const qevkit::TeamBoardState& board, TeamDevice
       actions_(std::move(actions)),
       clock_(clock ? std::move(clock) : std::make_shared<qevkit::SystemClock>()),
       board_(board),
-      face_(teamDevicesFace(board, devicesNowMs(*clock_))) {
+      face_(teamDevicesFace(board, teamLensNowMs(*clock_))) {
     setObjectName("team-devices");
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName("team-devices-scroll");
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget;
-    column_ = new QVBoxLayout(body);
-    column_->setContentsMargins(28, 0, 28, 20);
-    column_->setSpacing(0);
-    column_->addStretch(1);
-    scroll->setWidget(body);
-    outer->addWidget(scroll);
+    column_ = teamLensColumn(this, "team-devices-scroll");
     rebuild();
 }
 
 void TeamDevicesPane::setBoard(const qevkit::TeamBoardState& board) {
     board_ = board;
-    TeamDevicesFace face = teamDevicesFace(board, devicesNowMs(*clock_));
+    TeamDevicesFace face = teamDevicesFace(board, teamLensNowMs(*clock_));
     if (face == face_) return;
     face_ = std::move(face);
     rebuild();
@@ -151,7 +126,7 @@ QWidget* TeamDevicesPane::summaryCard() {
         }
         rows->addWidget(note);
     }
-    return devicesCard(summary, "team-roster-summary");
+    return teamLensCard(summary, "team-roster-summary");
 }
 
 QWidget* TeamDevicesPane::presenceButtons(bool compact) {
@@ -230,7 +205,7 @@ QWidget* TeamDevicesPane::rosterSection() {
         rows->addWidget(deviceRow(face_.rows[i]));
         if (i + 1 < face_.rows.size()) rows->addWidget(devicesDivider(0.35));
     }
-    return devicesCard(list, "team-roster-card");
+    return teamLensCard(list, "team-roster-card");
 }
 
 QWidget* TeamDevicesPane::deviceRow(const TeamDeviceRowFace& row) {
@@ -264,7 +239,7 @@ QWidget* TeamDevicesPane::deviceRow(const TeamDeviceRowFace& row) {
         revoke->setAccessibleText(qtext(row.revokeAccessibleName));
         revoke->setAccessibleDescription(qtext(row.revokeHint));
         revoke->setToolTip(qtext(row.revokeHint));
-        revoke->setEnabled(!board_.isBusy("revokeDevice") && bool(actions_.revokeDevice));
+        revoke->setEnabled(row.revokeEnabled && bool(actions_.revokeDevice));
         first->addWidget(revoke, 0, Qt::AlignVCenter);
     } else if (row.end == TeamDeviceRowEnd::removeInSettings) {
         auto* note = teamText(row.removeInSettings, Theme::monoSmall, Theme::vantorMuted, "team-remove-in-settings", 1);
@@ -309,11 +284,7 @@ void TeamDevicesPane::askPublish() {
 
 void TeamDevicesPane::askKeyShare() {
     if (!actions_.shareKey) return;
-    confirmation_ = askTeamConfirmation(
-        this, qevkit::TeamGuardedAction::shareKey, std::nullopt, teamShareCandidates(board_, devicesNowMs(*clock_)),
-        [share = actions_.shareKey](qevkit::TeamGuardedAction action, std::vector<qevkit::TeamKeyConfirmation> ticked) {
-            if (action == qevkit::TeamGuardedAction::shareKey) share(std::move(ticked));
-        });
+    confirmation_ = askTeamKeyShare(this, board_, teamLensNowMs(*clock_), actions_.shareKey);
 }
 
 }  // namespace vantorel

@@ -1,10 +1,6 @@
 #include "vantorel/screens/team/thiscomputer/team_this_computer_pane.h"
 
-#include <chrono>
-
-#include <QFrame>
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/badge.h"
@@ -16,10 +12,10 @@
 #include "qevkit-ui/kit/status_note.h"
 #include "qevkit-ui/kit/symbol_view.h"
 #include "qevkit-ui/kit/vantor_button.h"
-#include "qevkit-ui/kit/vantor_card.h"
 #include "qevkit/foundation/design/theme.h"
+#include "vantorel/screens/team/devices/team_key_share_ask.h"
+#include "vantorel/screens/team/devices/team_lens_column.h"
 #include "vantorel/screens/team/kit/team_confirmation.h"
-#include "vantorel/screens/team/kit/team_guarded_confirmation.h"
 #include "vantorel/screens/team/kit/team_widgets.h"
 
 namespace vantorel {
@@ -28,16 +24,6 @@ using qevkit::Theme;
 using qevkitui::qtext;
 
 namespace {
-
-std::int64_t thisComputerNowMs(const qevkit::Clock& clock) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(clock.now().time_since_epoch()).count();
-}
-
-QWidget* thisComputerCard(QWidget* content, const char* name) {
-    auto* card = new qevkitui::VantorCard(12, content);
-    card->setObjectName(name);
-    return card;
-}
 
 QVBoxLayout* thisComputerColumn(QWidget* content) {
     auto* column = new QVBoxLayout(content);
@@ -87,28 +73,16 @@ TeamThisComputerPane::TeamThisComputerPane(const qevkit::TeamBoardState& board, 
       clock_(clock ? std::move(clock) : std::make_shared<qevkit::SystemClock>()),
       board_(board),
       needsBylawRepull_(needsBylawRepull),
-      face_(teamThisComputerFace(board, needsBylawRepull, thisComputerNowMs(*clock_))) {
+      face_(teamThisComputerFace(board, needsBylawRepull, teamLensNowMs(*clock_))) {
     setObjectName("team-this-computer");
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName("team-this-computer-scroll");
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget;
-    column_ = new QVBoxLayout(body);
-    column_->setContentsMargins(28, 0, 28, 20);
-    column_->setSpacing(0);
-    column_->addStretch(1);
-    scroll->setWidget(body);
-    outer->addWidget(scroll);
+    column_ = teamLensColumn(this, "team-this-computer-scroll");
     rebuild();
 }
 
 void TeamThisComputerPane::setBoard(const qevkit::TeamBoardState& board, bool needsBylawRepull) {
     board_ = board;
     needsBylawRepull_ = needsBylawRepull;
-    TeamThisComputerFace face = teamThisComputerFace(board, needsBylawRepull, thisComputerNowMs(*clock_));
+    TeamThisComputerFace face = teamThisComputerFace(board, needsBylawRepull, teamLensNowMs(*clock_));
     if (face == face_) return;
     face_ = std::move(face);
     rebuild();
@@ -150,7 +124,7 @@ QWidget* TeamThisComputerPane::identityCard() {
                        0, Qt::AlignVCenter);
     row->addStretch(1);
     column->addLayout(row);
-    return thisComputerCard(content, "team-identity-card");
+    return teamLensCard(content, "team-identity-card");
 }
 
 QWidget* TeamThisComputerPane::vaultCard() {
@@ -189,7 +163,7 @@ QWidget* TeamThisComputerPane::vaultCard() {
         if (note->actionButton()) note->actionButton()->setObjectName("team-open-bylaw");
         column->addWidget(note);
     }
-    return thisComputerCard(content, "team-vault-card");
+    return teamLensCard(content, "team-vault-card");
 }
 
 QWidget* TeamThisComputerPane::keyCard() {
@@ -221,7 +195,7 @@ QWidget* TeamThisComputerPane::keyCard() {
     } else {
         column->addWidget(teamText(face_.onlyOwnerNote, Theme::monoSmall, Theme::vantorMuted, "team-only-owner"));
     }
-    return thisComputerCard(content, "team-key-card");
+    return teamLensCard(content, "team-key-card");
 }
 
 QWidget* TeamThisComputerPane::reachabilityCard() {
@@ -242,17 +216,12 @@ QWidget* TeamThisComputerPane::reachabilityCard() {
     auto* note = teamText(face_.reading.note, Theme::monoSmall, Theme::vantorMuted, "team-reachability-note");
     note->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(note);
-    return thisComputerCard(content, "team-reachability-card");
+    return teamLensCard(content, "team-reachability-card");
 }
 
 void TeamThisComputerPane::askKeyShare() {
     if (!actions_.shareKey || !face_.shareEnabled) return;
-    confirmation_ = askTeamConfirmation(
-        this, qevkit::TeamGuardedAction::shareKey, std::nullopt,
-        teamShareCandidates(board_, thisComputerNowMs(*clock_)),
-        [share = actions_.shareKey](qevkit::TeamGuardedAction action, std::vector<qevkit::TeamKeyConfirmation> ticked) {
-            if (action == qevkit::TeamGuardedAction::shareKey) share(std::move(ticked));
-        });
+    confirmation_ = askTeamKeyShare(this, board_, teamLensNowMs(*clock_), actions_.shareKey);
 }
 
 }  // namespace vantorel

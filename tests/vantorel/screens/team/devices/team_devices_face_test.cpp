@@ -94,6 +94,7 @@ TEST(TeamDevicesFace, CountersRowsAndTheirEndsOnAnOwnersBoard) {
     EXPECT_EQ(mate.lastSeen, "last seen 1m ago");
     EXPECT_EQ(mate.fingerprint, "key cccc cccc");
     EXPECT_EQ(mate.accessibleName, "Device mate-device, admin, active, last seen 1m ago, api \u00b7 claude");
+    EXPECT_TRUE(mate.revokeEnabled);
     EXPECT_EQ(face.rows[2].keyChangedBadge, "key changed");
     EXPECT_EQ(face.rows[2].activityTone, Theme::vantorMuted);
     const auto& gone = face.rows[3];
@@ -190,6 +191,11 @@ TEST(TeamDevicesFace, PresenceButtonsFollowTheBoard) {
     face = vantorel::teamDevicesFace(board, kDevicesNow);
     EXPECT_TRUE(face.keyShareNote);
     EXPECT_EQ(face.keyShareTitle, "Share a fresh key\u2026");
+
+    // A revocation under way disables every revoke button.
+    TeamBoardState revoking = devicesOwnerBoard();
+    revoking.busy = {"revokeDevice"};
+    for (const auto& row : vantorel::teamDevicesFace(revoking, kDevicesNow).rows) EXPECT_FALSE(row.revokeEnabled);
 
     EXPECT_EQ(vantorel::teamRevokeSubject("Laptop"), "Device: Laptop");
     EXPECT_EQ(vantorel::teamRevokeSubject(""), std::nullopt);

@@ -46,7 +46,7 @@ TEST(TeamDevicesPane, AnEnrolledOwnerSeesTheRosterWithItsRevokeButtons) {
     DevicesPaneHost f;
     f.host.enrol("me", "owner");
     f.host.cloud.team.addDevice("mate-laptop", "member");
-    ASSERT_TRUE(f.host.run([&](auto done) { f.host.service->ensureTeamBoardLoaded(done); }));
+    ASSERT_TRUE(f.host.load());
     f.show();
     ASSERT_TRUE(f.find("team-roster-card"));
     EXPECT_TRUE(f.find("team-device-me"));
@@ -62,7 +62,7 @@ TEST(TeamDevicesPane, ARejectedOrUnreadableRosterShowsItsMessageAndTryAgainReloa
     DevicesPaneHost f;
     f.host.enrol("me", "owner");
     f.host.cloud.refuse("/v1/devices", 401);
-    ASSERT_TRUE(f.host.run([&](auto done) { f.host.service->ensureTeamBoardLoaded(done); }));
+    ASSERT_TRUE(f.host.load());
     f.show();
     EXPECT_TRUE(f.host.board().credentialRejected);
     auto* note = f.find<qevkitui::StatusNote>("team-roster-error");
@@ -92,7 +92,7 @@ TEST(TeamDevicesPane, RevokeAsksAndOnlyTheConfirmationRunsItOnce) {
     DevicesPaneHost f;
     f.host.enrol("me", "owner");
     f.host.cloud.team.addDevice("lost-laptop", "member");
-    ASSERT_TRUE(f.host.run([&](auto done) { f.host.service->ensureTeamBoardLoaded(done); }));
+    ASSERT_TRUE(f.host.load());
     f.show();
     const std::string revokePath = "/v1/devices/lost-laptop/revoke";
 
@@ -133,7 +133,7 @@ TEST(TeamDevicesPane, RevokeAsksAndOnlyTheConfirmationRunsItOnce) {
 TEST(TeamDevicesPane, PublishingIsConfirmedAndTheToggleStartsAndStopsTheStream) {
     DevicesPaneHost f;
     f.host.enrol("me", "member");
-    ASSERT_TRUE(f.host.run([&](auto done) { f.host.service->ensureTeamBoardLoaded(done); }));
+    ASSERT_TRUE(f.host.load());
     f.show();
     QTest::mouseClick(f.presenceButton("team-publish-presence"), Qt::LeftButton);
     ASSERT_TRUE(f.pane->confirmation());
@@ -199,6 +199,10 @@ TEST_P(TeamDevicesRender, TheRosterOfAnOwner) {
         std::make_shared<qevkit::ManualClock>(qevkit::TimePoint(std::chrono::milliseconds(1'800'000'030'000))));
     pane.resize(780, 640);
     EXPECT_FALSE(QImage(QString::fromStdString(testsupport::renderAtOwnSize(pane, "team_devices_" + look))).isNull());
+    // Narrower than the window's detail column ever is (860 points).
+    pane.resize(700, pane.height());
+    EXPECT_FALSE(
+        QImage(QString::fromStdString(testsupport::renderAtOwnSize(pane, "team_devices_narrow_" + look))).isNull());
     EXPECT_TRUE(qevkitui::symbolsWithoutGlyph().empty());
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
 }

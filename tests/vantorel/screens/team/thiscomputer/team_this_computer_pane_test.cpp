@@ -66,7 +66,7 @@ struct ThisComputerPaneHost {
 TEST(TeamThisComputerPane, TheHeartbeatAndTheCheckReportThroughTheBoard) {
     ThisComputerPaneHost f;
     f.host.enrol("me", "member");
-    ASSERT_TRUE(f.host.run([&](auto done) { f.host.service->ensureTeamBoardLoaded(done); }));
+    ASSERT_TRUE(f.host.load());
     f.show();
     EXPECT_FALSE(f.find("team-heartbeat-seen"));
     EXPECT_TRUE(f.find("team-only-owner"));
@@ -103,7 +103,7 @@ TEST(TeamThisComputerPane, ASwitchMovesTheMarkerAndOffersTheBylaw) {
         ASSERT_TRUE(qevkit::TeamDeviceVault::saveUnlocked(other, f.host.calls()));
     }
     ASSERT_TRUE(qevkit::TeamDeviceVault::setActive(f.host.cloud.endpoint(), "team", f.host.calls()));
-    ASSERT_TRUE(f.host.run([&](auto done) { f.host.service->ensureTeamBoardLoaded(done); }));
+    ASSERT_TRUE(f.host.load());
     f.show();
     EXPECT_FALSE(f.find("team-one-team"));
     EXPECT_FALSE(f.find("team-switch-team"));
@@ -124,7 +124,7 @@ TEST(TeamThisComputerPane, TheShareGoesOnlyToTickedDevices) {
     f.host.enrol("me", "owner");
     f.host.cloud.team.addDevice("fresh-laptop", "member");
     f.host.cloud.team.addDevice("desk-tower", "member");
-    ASSERT_TRUE(f.host.run([&](auto done) { f.host.service->ensureTeamBoardLoaded(done); }));
+    ASSERT_TRUE(f.host.load());
     f.show();
 
     // Cancelling shares nothing.
@@ -170,6 +170,10 @@ TEST_P(TeamThisComputerRender, AnOwnerWithTwoTeams) {
     pane.resize(780, 980);
     EXPECT_FALSE(
         QImage(QString::fromStdString(testsupport::renderAtOwnSize(pane, "team_this_computer_" + look))).isNull());
+    // Narrower than the window's detail column ever is (860 points).
+    pane.resize(700, pane.height());
+    EXPECT_FALSE(QImage(QString::fromStdString(testsupport::renderAtOwnSize(pane, "team_this_computer_narrow_" + look)))
+                     .isNull());
     EXPECT_TRUE(qevkitui::symbolsWithoutGlyph().empty());
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
 }
