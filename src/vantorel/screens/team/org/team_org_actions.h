@@ -5,8 +5,8 @@
 
 namespace vantorel {
 
+class AppState;
 class TeamBoardService;
-class TeamConsoleOpener;
 
 // What the organisation lens starts: each returns at once and reports only
 // through the board. An unset one does nothing.
@@ -21,8 +21,10 @@ struct TeamOrgActions {
     std::function<void()> openConsole;
 };
 
-// The lens's actions run by the team board service and the console opener
-// (none: the console button does nothing). Both must outlive the pane.
-TeamOrgActions teamOrgActionsOver(TeamBoardService& board, TeamConsoleOpener* console);
+// The lens's actions run by the team board service, with the console opened
+// by `openConsole`. The service must outlive the pane.
+TeamOrgActions teamOrgActionsOver(TeamBoardService& board, std::function<void()> openConsole);
+// The same over the application's board and console opener.
+TeamOrgActions teamOrgActionsOf(AppState& app);
 
 }  // namespace vantorel

@@ -39,6 +39,7 @@ struct OrgPaneFixture {
     vantorel::WorkerPool pool{2};
     std::unique_ptr<vantorel::TeamBoardService> service;
     std::unique_ptr<vantorel::TeamOrgPane> pane;
+    int consoleOpens = 0;
 
     explicit OrgPaneFixture(const std::string& role) {
         cloud.start();
@@ -51,7 +52,8 @@ struct OrgPaneFixture {
         bool loaded = false;
         service->ensureTeamBoardLoaded([&] { loaded = true; });
         EXPECT_TRUE(testsupport::waitUntil([&] { return loaded; }));
-        pane = std::make_unique<vantorel::TeamOrgPane>(state.board(), vantorel::teamOrgActionsOver(*service, nullptr));
+        pane = std::make_unique<vantorel::TeamOrgPane>(
+            state.board(), vantorel::teamOrgActionsOver(*service, [this] { ++consoleOpens; }));
         QObject::connect(&state, &vantorel::TeamState::boardChanged, pane.get(),
                          [this] { pane->setBoard(state.board()); });
         pane->resize(760, 900);
@@ -79,10 +81,19 @@ TEST(TeamOrgPaneWidget, AMemberSeesTheGateAndTheConsoleOnly) {
     EXPECT_TRUE(f.find("team-org-gate"));
     EXPECT_TRUE(f.find("team-console-card"));
     EXPECT_TRUE(f.find<qevkitui::VantorButton>("team-open-console")->isEnabled());
+    f.click("team-open-console");
+    EXPECT_EQ(f.consoleOpens, 1);
     for (const char* hidden :
          {"team-org-card", "team-enterprise-card", "team-invite-card", "team-sibling-card", "team-mint-invite"})
         EXPECT_FALSE(f.find(hidden)) << hidden;
     EXPECT_EQ(f.cloud.hits("/v1/org"), 0);
+    // Without an endpoint the console button is off and opens nothing.
+    qevkit::TeamBoardState noEndpoint = f.state.board();
+    noEndpoint.endpoint.clear();
+    f.pane->setBoard(noEndpoint);
+    EXPECT_FALSE(f.find<qevkitui::VantorButton>("team-open-console")->isEnabled());
+    f.click("team-open-console");
+    EXPECT_EQ(f.consoleOpens, 1);
 }
 
 TEST(TeamOrgPaneWidget, AnAdminMintsAndCopiesButCannotCreateAGroup) {
