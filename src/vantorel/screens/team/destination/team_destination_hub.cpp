@@ -39,7 +39,7 @@ QWidget* makeTeamDestination(AppState& state) {
     parts.thisComputer =
         teamThisComputerActions(service, [&navigation] { navigation.setSidebarSelection(SidebarItem::bylaw); });
     parts.devices = teamDevicesActions(service);
-    parts.org = teamOrgActionsOver(service, &state.teamConsole());
+    parts.org = teamOrgActionsOf(state);
     parts.makeCrewPane = [&state]() -> QWidget* {
         return new TeamCrewPane(state, VLCrew::shared(state.context()).board());
     };

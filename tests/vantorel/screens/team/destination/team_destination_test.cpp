@@ -40,7 +40,7 @@ struct DestinationHost {
         parts.openSettings = [this] { ++settingsAsked; };
         parts.thisComputer = vantorel::teamThisComputerActions(*host.service, {});
         parts.devices = vantorel::teamDevicesActions(*host.service);
-        parts.org = vantorel::teamOrgActionsOver(*host.service, nullptr);
+        parts.org = vantorel::teamOrgActionsOver(*host.service, {});
         parts.makeCrewPane = [] {
             auto* crew = new QWidget;
             crew->setObjectName("team-crew-stand-in");
