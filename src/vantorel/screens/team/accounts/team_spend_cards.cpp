@@ -26,13 +26,19 @@ using qevkitui::qtext;
 
 namespace {
 
-QWidget* spendWindowRow(const TeamProviderFace::Window& window) {
-    auto* row = new QWidget;
-    row->setObjectName("team-provider-window");
-    row->setAccessibleName(qtext(window.label + ", " + window.words));
-    auto* column = new QVBoxLayout(row);
+// A column read out as one element: `spoken` names all it shows.
+QVBoxLayout* spendSpokenColumn(QWidget* holder, const char* name, const std::string& spoken) {
+    holder->setObjectName(name);
+    holder->setAccessibleName(qtext(spoken));
+    auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
+    return column;
+}
+
+QWidget* spendWindowRow(const TeamProviderFace::Window& window) {
+    auto* row = new QWidget;
+    QVBoxLayout* column = spendSpokenColumn(row, "team-provider-window", window.label + ", " + window.words);
     auto* words = new QHBoxLayout;
     words->setSpacing(8);
     auto* label =
@@ -121,11 +127,7 @@ TeamAbsenceLegend::TeamAbsenceLegend(const std::string& title, const std::vector
     column->addWidget(teamText(title, qevkitui::kitFont(Theme::overline), Theme::vantorMuted, "team-absences-title"));
     for (const qevkit::SpendGlanceChip& chip : chips) {
         auto* entry = new QWidget;
-        entry->setObjectName("team-absence");
-        entry->setAccessibleName(qtext(chip.text + ", " + chip.help));
-        auto* words = new QVBoxLayout(entry);
-        words->setContentsMargins(0, 0, 0, 0);
-        words->setSpacing(4);
+        QVBoxLayout* words = spendSpokenColumn(entry, "team-absence", chip.text + ", " + chip.help);
         words->addWidget(
             teamText(chip.text, qevkitui::kitFont(Theme::mono), StateColor::unverified, "team-absence-chip"));
         words->addWidget(teamText(chip.help, qevkitui::kitFont(Theme::body), Theme::vantorMuted, "team-absence-help"));
