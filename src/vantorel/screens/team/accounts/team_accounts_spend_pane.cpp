@@ -52,7 +52,9 @@ TeamAccountsSpendPane::TeamAccountsSpendPane(Parts parts, QWidget* parent) : QWi
     connect(&model, &AccountsSpendModel::timelineTick, this, &TeamAccountsSpendPane::refresh);
 }
 
-TeamAccountsSpendPane::~TeamAccountsSpendPane() { parts_.model.stopTimeline(); }
+TeamAccountsSpendPane::~TeamAccountsSpendPane() {
+    if (runsTimeline_) parts_.model.stopTimeline();
+}
 
 void TeamAccountsSpendPane::refresh() {
     AccountsSpendModel& model = parts_.model;
@@ -111,13 +113,15 @@ void TeamAccountsSpendPane::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;
     parts_.model.loadIfStale();
     parts_.model.startTimeline();
+    runsTimeline_ = true;
     refresh();
 }
 
 void TeamAccountsSpendPane::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (event->spontaneous()) return;
+    if (event->spontaneous() || !runsTimeline_) return;
     parts_.model.stopTimeline();
+    runsTimeline_ = false;
 }
 
 }  // namespace vantorel

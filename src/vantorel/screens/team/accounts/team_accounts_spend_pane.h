@@ -53,6 +53,8 @@ private:
     Parts parts_;
     TeamSpendLensFace face_;
     bool offersInstall_ = false;
+    // Whether this pane started the model's timeline and has yet to stop it.
+    bool runsTimeline_ = false;
     TeamLedgerHead* head_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     QWidget* body_ = nullptr;
