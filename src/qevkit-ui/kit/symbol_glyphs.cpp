@@ -70,8 +70,6 @@ constexpr SymbolGlyphRow kRows[] = {
     {"checkmark.seal.fill", {"verified_user", 0xE8E8, true}},
     {"circle.fill", {"fiber_manual_record", 0xE061, true}},
     {"circle.dashed", {"radio_button_unchecked", 0xE836, true}},
-    {"circle", {"radio_button_unchecked", 0xE836, false}},
-    {"largecircle.fill.circle", {"radio_button_checked", 0xE837, false}},
     {"bolt.horizontal.circle.fill", {"offline_bolt", 0xE932, true}},
     {"bookmark", {"bookmark", 0xE866, false}},
     {"play.circle", {"play_circle_outline", 0xE039, false}},
@@ -157,6 +155,13 @@ constexpr SymbolGlyphRow kRows[] = {
     {"dot.radiowaves.left.and.right", {"wifi_tethering", 0xE1E2, true}},
     {"key.fill", {"vpn_key", 0xE0DA, true}},
     {"person.badge.minus", {"person_remove", 0xEF66, true}},
+    // The team's devices and this computer's lens.
+    {"desktopcomputer", {"computer", 0xE30A, false}},
+    {"laptopcomputer", {"laptop", 0xE31E, false}},
+    {"person.2", {"people_outline", 0xE7FC, false}},
+    {"key.slash", {"no_encryption", 0xE641, true}},
+    {"largecircle.fill.circle", {"radio_button_checked", 0xE837, false}},
+    {"circle", {"radio_button_unchecked", 0xE836, false}},
 };
 
 std::mutex missingMutex;
