@@ -70,8 +70,6 @@ constexpr SymbolGlyphRow kRows[] = {
     {"checkmark.seal.fill", {"verified_user", 0xE8E8, true}},
     {"circle.fill", {"fiber_manual_record", 0xE061, true}},
     {"circle.dashed", {"radio_button_unchecked", 0xE836, true}},
-    {"circle", {"radio_button_unchecked", 0xE836, false}},
-    {"largecircle.fill.circle", {"radio_button_checked", 0xE837, false}},
     {"bolt.horizontal.circle.fill", {"offline_bolt", 0xE932, true}},
     {"bookmark", {"bookmark", 0xE866, false}},
     {"play.circle", {"play_circle_outline", 0xE039, false}},

@@ -2,13 +2,11 @@
 
 #include <QClipboard>
 #include <QComboBox>
-#include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -21,10 +19,10 @@
 #include "qevkit-ui/kit/status_note.h"
 #include "qevkit-ui/kit/symbol_view.h"
 #include "qevkit-ui/kit/vantor_button.h"
-#include "qevkit-ui/kit/vantor_card.h"
 #include "qevkit-ui/kit/vantor_label.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "vantorel/screens/team/devices/team_lens_column.h"
 #include "vantorel/screens/team/kit/team_confirmation.h"
 #include "vantorel/screens/team/kit/team_confirmation_face.h"
 #include "vantorel/screens/team/kit/team_guarded_confirmation.h"
@@ -50,12 +48,6 @@ QVBoxLayout* orgCardColumn(QWidget*& content, int spacing) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(spacing);
     return column;
-}
-
-QWidget* orgWrapCard(QWidget* content, const char* name) {
-    auto* card = new qevkitui::VantorCard(12, content);
-    card->setObjectName(name);
-    return card;
 }
 
 QWidget* orgHashChipView(const TeamHashChip& chip, const std::string& name) {
@@ -141,20 +133,7 @@ void orgRelabel(qevkitui::VantorButton* button, const std::string& title, qevkit
 TeamOrgPane::TeamOrgPane(const qevkit::TeamBoardState& board, TeamOrgActions actions, QWidget* parent)
     : QWidget(parent), board_(board), actions_(std::move(actions)), face_(teamOrgFace(board_, local_)) {
     setObjectName("team-org");
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName("team-org-scroll");
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto* body = new QWidget;
-    column_ = new QVBoxLayout(body);
-    column_->setContentsMargins(28, 0, 28, 20);
-    column_->setSpacing(0);
-    column_->addStretch(1);
-    scroll->setWidget(body);
-    outer->addWidget(scroll);
+    column_ = teamLensColumn(this, "team-org-scroll");
     rebuild();
 }
 
@@ -235,7 +214,7 @@ QWidget* TeamOrgPane::orgCard() {
     } else {
         column->addWidget(teamText(card.emptyText, qevkitui::kitFont(11.5), Theme::vantorMuted, "team-org-empty"));
     }
-    return orgWrapCard(content, "team-org-card");
+    return teamLensCard(content, "team-org-card");
 }
 
 QWidget* TeamOrgPane::enterpriseCard() {
@@ -269,7 +248,7 @@ QWidget* TeamOrgPane::enterpriseCard() {
         column->addWidget(
             teamText(card.emptyText, qevkitui::kitFont(11.5), Theme::vantorMuted, "team-enterprise-empty"));
     }
-    return orgWrapCard(content, "team-enterprise-card");
+    return teamLensCard(content, "team-enterprise-card");
 }
 
 QWidget* TeamOrgPane::inviteCard() {
@@ -323,7 +302,7 @@ QWidget* TeamOrgPane::inviteCard() {
         column->addLayout(codeRow);
         column->addWidget(teamText(card.description, Theme::monoSmall, Theme::vantorMuted, "team-invite-description"));
     }
-    return orgWrapCard(content, "team-invite-card");
+    return teamLensCard(content, "team-invite-card");
 }
 
 QWidget* TeamOrgPane::siblingCard() {
@@ -368,7 +347,7 @@ QWidget* TeamOrgPane::siblingCard() {
         created->addLayout(codeRow);
         column->addLayout(created);
     }
-    return orgWrapCard(content, "team-sibling-card");
+    return teamLensCard(content, "team-sibling-card");
 }
 
 QWidget* TeamOrgPane::consoleCard() {
@@ -387,7 +366,7 @@ QWidget* TeamOrgPane::consoleCard() {
     buttonRow->addStretch(1);
     column->addLayout(buttonRow);
     column->addWidget(teamText(card.hint, qevkitui::kitFont(11), Theme::vantorMuted));
-    return orgWrapCard(content, "team-console-card");
+    return teamLensCard(content, "team-console-card");
 }
 
 void TeamOrgPane::refreshControls() {

@@ -16,54 +16,33 @@
 #include "qevkit-ui/kit/symbol_glyphs.h"
 #include "qevkit-ui/kit/vantor_button.h"
 #include "support/qt_wait.h"
-#include "support/team/stand_in_team_board_cloud.h"
+#include "support/team/team_board_service_host.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/team/kit/team_confirmation.h"
 #include "vantorel/screens/team/org/team_org_actions.h"
 #include "vantorel/screens/team/org/team_org_pane.h"
-#include "vantorel/services/teamboard/team_board_service.h"
-#include "vantorel/services/workers/worker_pool.h"
-#include "vantorel/state/team/team_state.h"
 
 namespace {
 
 // The organisation lens over the team board service, a stand-in cloud on
 // loopback and an in-memory keyring: the pane follows every published board.
 struct OrgPaneFixture {
-    testsupport::StandInTeamBoardCloud cloud;
-    std::shared_ptr<testsupport::LoopbackTeamCloudHttp> http = std::make_shared<testsupport::LoopbackTeamCloudHttp>();
-    std::shared_ptr<qevkit::InMemoryKeychain> keychain = std::make_shared<qevkit::InMemoryKeychain>();
-    std::shared_ptr<qevkit::ManualClock> clock =
-        std::make_shared<qevkit::ManualClock>(qevkit::TimePoint(std::chrono::milliseconds(1'800'000'030'000)));
-    vantorel::TeamState state;
-    vantorel::WorkerPool pool{2};
-    std::unique_ptr<vantorel::TeamBoardService> service;
+    testsupport::TeamBoardServiceHost host;
+    testsupport::StandInTeamBoardCloud& cloud = host.cloud;
+    vantorel::TeamState& state = host.state;
     std::unique_ptr<vantorel::TeamOrgPane> pane;
     int consoleOpens = 0;
 
     explicit OrgPaneFixture(const std::string& role) {
-        cloud.start();
-        service = std::make_unique<vantorel::TeamBoardService>(vantorel::TeamBoardService::Parts{
-            state, pool, vantorel::TeamCloudServices{http, keychain, {}}, [this] { return cloud.endpoint(); },
-            [] { return std::vector<qevkit::LiveSession>{}; }, clock});
-        auto& device = cloud.team.addDevice("me", role);
-        cloud.enrolHere(device, qevkit::KeychainPrimitives::over(keychain));
-        if (qevkit::teamRoleKey(role) != "owner") cloud.team.wrapTo(device, 1, std::string(32, 't'));
-        bool loaded = false;
-        service->ensureTeamBoardLoaded([&] { loaded = true; });
-        EXPECT_TRUE(testsupport::waitUntil([&] { return loaded; }));
+        host.enrol("me", role);
+        EXPECT_TRUE(host.load());
         pane = std::make_unique<vantorel::TeamOrgPane>(
-            state.board(), vantorel::teamOrgActionsOver(*service, [this] { ++consoleOpens; }));
-        QObject::connect(&state, &vantorel::TeamState::boardChanged, pane.get(),
-                         [this] { pane->setBoard(state.board()); });
+            state.board(), vantorel::teamOrgActionsOver(*host.service, [this] { ++consoleOpens; }));
+        host.follow(pane.get(), [this](const qevkit::TeamBoardState& board) { pane->setBoard(board); });
         pane->resize(760, 900);
         pane->show();
     }
-    ~OrgPaneFixture() {
-        pane.reset();
-        service.reset();
-        pool.waitForDone();
-    }
+    ~OrgPaneFixture() { pane.reset(); }
     template <class T = QWidget>
     T* find(const char* name) const {
         return pane->findChild<T*>(name);
@@ -179,7 +158,7 @@ TEST(TeamOrgPaneWidget, AFailedReadOffersTryAgain) {
     OrgPaneFixture f("admin");
     f.cloud.refuse("/v1/org", 500);
     bool done = false;
-    f.service->refreshTeamBoard([&] { done = true; });
+    f.host.service->refreshTeamBoard([&] { done = true; });
     ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));
     auto* error = f.find<qevkitui::StatusNote>("team-org-error");
     ASSERT_TRUE(error);
