@@ -160,6 +160,8 @@ constexpr SymbolGlyphRow kRows[] = {
     {"laptopcomputer", {"laptop", 0xE31E, false}},
     {"person.2", {"people_outline", 0xE7FC, false}},
     {"key.slash", {"no_encryption", 0xE641, true}},
+    {"largecircle.fill.circle", {"radio_button_checked", 0xE837, false}},
+    {"circle", {"radio_button_unchecked", 0xE836, false}},
 };
 
 std::mutex missingMutex;
