@@ -39,7 +39,6 @@ IvuPersonaMenu* IvuSettingsSection::showPersonaMenu(qevkit::HonestState::Kind ki
     delete personaMenu_;
     personaMenu_ = new IvuPersonaMenu(kind, voice, this);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, personaMenu_, 0, Qt::AlignLeft);
-    connect(personaMenu_, &QObject::destroyed, this, [this] { personaMenu_ = nullptr; });
     return personaMenu_;
 }
 

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "ivukit/cast/palette/ivu_form_palette.h"
@@ -50,7 +51,9 @@ private:
     ivukit::IvuFormPalette palette_;
     bool personality_;
     qevkitui::KitText* host_;
-    IvuPersonaMenu* personaMenu_ = nullptr;
+    // Cleared by Qt when the menu goes, even while the section itself is
+    // being destroyed (a destroyed-signal slot would then write into it).
+    QPointer<IvuPersonaMenu> personaMenu_;
 };
 
 }  // namespace ivukitui

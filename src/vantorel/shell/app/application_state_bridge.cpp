@@ -2,12 +2,15 @@
 #include "vantorel/state/bylaw/bylaw_state.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "vantorel/hub/app_state.h"
+#include "vantorel/screens/team/crew/vl_crew.h"
 #include "vantorel/services/export/data_export_service.h"
 #include "vantorel/services/history/journey_service.h"
-#include "vantorel/screens/team/crew/vl_crew.h"
 #include "vantorel/services/history/session_history_service.h"
+#include "vantorel/services/spend/accounts_spend_model.h"
+#include "vantorel/services/teamboard/team_board_service.h"
 #include "vantorel/state/activity/activity_state.h"
 #include "vantorel/state/alerts/alerts_state.h"
 #include "vantorel/state/exports/export_state.h"
@@ -16,6 +19,26 @@
 #include "vantorel/state/reviews/reviews_state.h"
 
 namespace vantorel {
+
+namespace {
+
+// Starts a reading (one already running is joined) and calls `done` once
+// the model stops loading.
+void fetchSpendThen(AccountsSpendModel& model, std::function<void()> done) {
+    model.fetch();
+    if (!model.loading()) {
+        if (done) done();
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(&model, &AccountsSpendModel::loadingChanged, &model, [&model, connection, done] {
+        if (model.loading()) return;
+        QObject::disconnect(*connection);
+        if (done) done();
+    });
+}
+
+}  // namespace
 
 ApplicationStateBridge::ApplicationStateBridge(AppState& state, QObject* parent) : StateBridge(parent), state_(state) {
     connect(&state_.activity(), &ActivityState::envCheckChanged, this, &StateBridge::statusChanged);
@@ -84,9 +107,10 @@ void ApplicationStateBridge::perform(RefreshStep step, std::function<void()> don
         case RefreshStep::refreshDecisions: state_.refreshDecisions(false, std::move(done)); return;
         // The crew lens reads the crew and company files again.
         case RefreshStep::reloadCrew: VLCrew::shared(state_.context()).board().reload(); break;
-        // Not part of the state yet: spend and team boards.
-        case RefreshStep::fetchSpend:
-        case RefreshStep::refreshTeamBoard: break;
+        // The accounts lens reads the usage tool again, whatever the age of
+        // its reading; the refresh ends when the reading lands.
+        case RefreshStep::fetchSpend: fetchSpendThen(AccountsSpendModel::shared(), std::move(done)); return;
+        case RefreshStep::refreshTeamBoard: state_.teamBoard().refreshTeamBoard(std::move(done)); return;
     }
     if (done) done();
 }

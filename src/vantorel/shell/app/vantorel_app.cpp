@@ -48,6 +48,7 @@
 #include "vantorel/screens/signals/signals_views.h"
 #include "vantorel/screens/surfacehealth/surface_health_presenter.h"
 #include "vantorel/screens/surfacehealth/surface_health_sheet.h"
+#include "vantorel/screens/team/destination/team_destination_hub.h"
 #include "vantorel/services/appupdate/app_update_service.h"
 #include "vantorel/services/assistant/ivu_console_assembly.h"
 #include "vantorel/services/assistant/ivu_host.h"
@@ -269,6 +270,7 @@ int runApplication(int argc, char** argv) {
         if (destination == SidebarItem::bylaw) return makeBylawDestination(appState);
         if (destination == SidebarItem::decisions) return makeDecisionsDestination(appState);
         if (destination == SidebarItem::overview) return makeOverviewDestination(appState);
+        if (destination == SidebarItem::team) return makeTeamDestination(appState);
         if (destination != SidebarItem::findings) return nullptr;
         return makeFindingsDestination(appState);
     };

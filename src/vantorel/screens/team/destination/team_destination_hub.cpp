@@ -1,0 +1,57 @@
+#include "vantorel/screens/team/destination/team_destination_hub.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "qevkit-ui/kit/kit_l10n.h"
+#include "vantorel/hub/app_state.h"
+#include "vantorel/screens/team/crew/team_crew_pane.h"
+#include "vantorel/screens/team/crew/vl_crew.h"
+#include "vantorel/screens/team/destination/team_destination_view.h"
+#include "vantorel/services/spend/accounts_spend_model.h"
+#include "vantorel/services/spend/usage_tool_page.h"
+#include "vantorel/services/teamboard/team_board_service.h"
+#include "vantorel/state/navigation/navigation_state.h"
+#include "vantorel/state/team/team_state.h"
+
+namespace vantorel {
+
+namespace {
+
+TeamPane navigationTeamPane(qevkit::TeamPane pane) {
+    switch (pane) {
+        case qevkit::TeamPane::thisComputer: return TeamPane::thisComputer;
+        case qevkit::TeamPane::devices: return TeamPane::devices;
+        case qevkit::TeamPane::org: return TeamPane::org;
+        case qevkit::TeamPane::accountsSpend: return TeamPane::accountsSpend;
+        case qevkit::TeamPane::crew: return TeamPane::crew;
+    }
+    return TeamPane::thisComputer;
+}
+
+}  // namespace
+
+QWidget* makeTeamDestination(AppState& state) {
+    TeamBoardService& service = state.teamBoard();
+    NavigationState& navigation = state.navigation();
+    TeamDestinationParts parts{state.team(), service, AccountsSpendModel::shared()};
+    parts.openSettings = [&navigation] { navigation.setPendingSettingsWindow(true); };
+    parts.thisComputer =
+        teamThisComputerActions(service, [&navigation] { navigation.setSidebarSelection(SidebarItem::bylaw); });
+    parts.devices = teamDevicesActions(service);
+    parts.org = teamOrgActionsOf(state);
+    parts.makeCrewPane = [&state]() -> QWidget* {
+        return new TeamCrewPane(state, VLCrew::shared(state.context()).board());
+    };
+    parts.clock = state.context().clock;
+    parts.usageToolPage = usageToolPage();
+    parts.openPage = [](const std::string& page) { QDesktopServices::openUrl(QUrl(qevkitui::qtext(page))); };
+    auto* view = new TeamDestinationView(std::move(parts));
+    // The main window's refresh reads the navigation's lens.
+    navigation.setTeamPane(navigationTeamPane(state.team().board().pane));
+    QObject::connect(&state.team(), &TeamState::boardChanged, view,
+                     [&state, &navigation] { navigation.setTeamPane(navigationTeamPane(state.team().board().pane)); });
+    return view;
+}
+
+}  // namespace vantorel

@@ -1,0 +1,71 @@
+// The Team route in the running application: the lens its board shows is
+// the one the main window's refresh follows, and each refresh step reloads
+// what that lens reads.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <memory>
+
+#include "support/hub/hub_test_support.h"
+#include "support/team/stand_in_team_board_cloud.h"
+#include "vantorel/hub/app_state.h"
+#include "vantorel/screens/team/destination/team_destination_hub.h"
+#include "vantorel/services/spend/accounts_spend_model.h"
+#include "vantorel/shell/app/application_state_bridge.h"
+#include "vantorel/state/navigation/navigation_state.h"
+#include "vantorel/state/navigation/refresh_plan.h"
+#include "vantorel/state/team/team_state.h"
+
+namespace {
+
+using vantorel::RefreshStep;
+
+TEST(TeamRouteRefresh, CtrlRReloadsWhatTheChosenLensReads) {
+    testsupport::StandInTeamBoardCloud cloud;
+    cloud.start();
+    auto keychain = std::make_shared<qevkit::InMemoryKeychain>();
+    cloud.enrolHere(cloud.team.addDevice("me", "owner"), qevkit::KeychainPrimitives::over(keychain));
+    hubtest::Hub hub;
+    hub.defaults.set("teamCloudEndpoint", cloud.endpoint());
+    vantorel::AppState& state = hub.make([&](vantorel::HubContext& context) {
+        context.teamCloud =
+            vantorel::TeamCloudServices{std::make_shared<testsupport::LoopbackTeamCloudHttp>(), keychain, {}};
+    });
+    const std::unique_ptr<QWidget> route(vantorel::makeTeamDestination(state));
+    vantorel::ApplicationStateBridge bridge(state);
+
+    struct Row {
+        qevkit::TeamPane pane;
+        vantorel::TeamPane shown;
+        RefreshStep step;
+    };
+    const Row rows[] = {
+        {qevkit::TeamPane::accountsSpend, vantorel::TeamPane::accountsSpend, RefreshStep::fetchSpend},
+        {qevkit::TeamPane::devices, vantorel::TeamPane::devices, RefreshStep::refreshTeamBoard},
+        {qevkit::TeamPane::org, vantorel::TeamPane::org, RefreshStep::refreshTeamBoard},
+        {qevkit::TeamPane::thisComputer, vantorel::TeamPane::thisComputer, RefreshStep::refreshTeamBoard},
+        {qevkit::TeamPane::crew, vantorel::TeamPane::crew, RefreshStep::reloadCrew},
+    };
+    for (const Row& row : rows) {
+        state.team().setPane(row.pane);
+        EXPECT_EQ(state.navigation().teamPane(), row.shown);
+        const auto plan = vantorel::desktopRefreshPlan(vantorel::SidebarItem::team, state.navigation().decisionsPane(),
+                                                       state.navigation().teamPane());
+        ASSERT_EQ(plan, std::vector{row.step});
+        const int devices = cloud.hits("/v1/devices");
+        bool done = false;
+        bridge.perform(row.step, [&] { done = true; });
+        ASSERT_TRUE(hubtest::waitUntil([&] { return done; }));
+        if (row.step == RefreshStep::refreshTeamBoard) {
+            EXPECT_EQ(cloud.hits("/v1/devices"), devices + 1);
+            EXPECT_TRUE(state.team().board().devicesState.isReady());
+        } else if (row.step == RefreshStep::fetchSpend) {
+            // The usage tool was read, and the team cloud was not asked.
+            EXPECT_TRUE(vantorel::AccountsSpendModel::shared().fetchedAt());
+            EXPECT_FALSE(vantorel::AccountsSpendModel::shared().loading());
+            EXPECT_EQ(cloud.hits("/v1/devices"), devices);
+        }
+    }
+}
+
+}  // namespace
