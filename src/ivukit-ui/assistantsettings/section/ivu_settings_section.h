@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ivukit-ui/orb/persona/ivu_persona_menu.h"
 #include "ivukit/cast/palette/ivu_form_palette.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/review/seats/honest_state.h"
@@ -18,8 +19,6 @@ class KitText;
 }
 
 namespace ivukitui {
-
-class IvuPersonaMenu;
 
 // The assistant's section under the settings form ("ivu-settings-section"):
 // the persona in use with its menu, while the assistant runs, and which

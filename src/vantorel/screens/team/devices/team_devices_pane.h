@@ -8,6 +8,7 @@
 #include "qevkit/team/board/team_board_state.h"
 #include "vantorel/screens/team/devices/team_devices_actions.h"
 #include "vantorel/screens/team/devices/team_devices_face.h"
+#include "vantorel/screens/team/kit/team_confirmation.h"
 
 class QVBoxLayout;
 
@@ -16,8 +17,6 @@ class VantorAdaptiveActionBar;
 }
 
 namespace vantorel {
-
-class TeamConfirmation;
 
 // The devices lens: the roster's counters, publishing this computer's
 // presence and following the others live, then one row per device with

@@ -6,14 +6,13 @@
 
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/team/board/team_board_state.h"
+#include "vantorel/screens/team/kit/team_confirmation.h"
 #include "vantorel/screens/team/thiscomputer/team_this_computer_actions.h"
 #include "vantorel/screens/team/thiscomputer/team_this_computer_face.h"
 
 class QVBoxLayout;
 
 namespace vantorel {
-
-class TeamConfirmation;
 
 // The dot and word of the cloud's reachability. "team-reachability-word".
 QWidget* teamReachabilityWord(const TeamReachabilityReading& reading);
