@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stop_token>
 
 #include "qevkit/foundation/core/ascii_trim.h"
@@ -43,7 +46,30 @@ struct TeamBoardService::Stream {
     std::stop_source stop;
 };
 
-TeamBoardService::TeamBoardService(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts)) {
+// The count of stream runs whose thread has not finished yet.
+struct TeamBoardService::StreamRuns {
+    std::mutex lock;
+    std::condition_variable idle;
+    int running = 0;
+
+    void begin() {
+        std::lock_guard hold(lock);
+        ++running;
+    }
+    void end() {
+        std::lock_guard hold(lock);
+        if (--running == 0) idle.notify_all();
+    }
+    // A stopped transfer ends at its next chunk or wait; the bound only keeps
+    // a peer that never answers from holding the quit for ever.
+    void waitIdle() {
+        std::unique_lock hold(lock);
+        idle.wait_for(hold, std::chrono::seconds(10), [this] { return running == 0; });
+    }
+};
+
+TeamBoardService::TeamBoardService(Parts parts, QObject* parent)
+    : QObject(parent), parts_(std::move(parts)), streamRuns_(std::make_shared<StreamRuns>()) {
     if (!parts_.clock) parts_.clock = std::make_shared<qevkit::SystemClock>();
     if (!parts_.endpoint) parts_.endpoint = [] { return std::string(); };
     if (!parts_.liveSessions) parts_.liveSessions = [] { return std::vector<qevkit::LiveSession>{}; };
@@ -51,6 +77,7 @@ TeamBoardService::TeamBoardService(Parts parts, QObject* parent) : QObject(paren
 
 TeamBoardService::~TeamBoardService() {
     if (stream_) stream_->stop.request_stop();
+    streamRuns_->waitIdle();
 }
 
 qevkit::TimePoint TeamBoardService::now() const { return parts_.clock->now(); }
@@ -185,7 +212,14 @@ void TeamBoardService::startTeamPresenceStream() {
     stream_ = stream;
     parts_.state.updateBoard([](TeamBoardState& b) { b.streamingPresence = true; });
     QPointer<TeamBoardService> guard(this);
-    auto work = [guard, stream, endpoint = parts_.endpoint(), http = parts_.cloud.http, calls = parts_.cloud.calls()] {
+    streamRuns_->begin();
+    auto work = [guard, stream, runs = streamRuns_, endpoint = parts_.endpoint(), http = parts_.cloud.http,
+                 calls = parts_.cloud.calls()] {
+        struct RunEnds {
+            StreamRuns& runs;
+            ~RunEnds() { runs.end(); }
+        } ends{*runs};
+        if (stream->stop.stop_requested()) return;
         const auto post = [guard](std::function<void(TeamBoardService&)> step) {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),

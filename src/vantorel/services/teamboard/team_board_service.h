@@ -78,6 +78,7 @@ public:
 
 private:
     struct Stream;
+    struct StreamRuns;
     using CredentialsNext = std::function<void(const qevkit::TeamDeviceCredentials&)>;
     template <class Result>
     using Body = std::function<std::expected<Result, qevkit::TeamCloudClientError>(
@@ -94,6 +95,9 @@ private:
 
     Parts parts_;
     std::shared_ptr<Stream> stream_;
+    // Every stream run still on its thread, stopped or not: the service waits
+    // for them when it goes, since they use the client it hands them.
+    std::shared_ptr<StreamRuns> streamRuns_;
     // Grows at each switch of team: a load begun for the team before is
     // dropped when it comes back.
     std::uint64_t teamEpoch_ = 0;

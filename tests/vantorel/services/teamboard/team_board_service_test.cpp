@@ -318,7 +318,9 @@ TEST(TeamBoardService, OneStreamAtATimeAndARestartIsNotDisturbed) {
     f.service->stopTeamPresenceStream();
     EXPECT_FALSE(f.board().streamingPresence);
     f.service->startTeamPresenceStream();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return f.cloud.hits("/v1/presence/stream") == 3; }));
+    // The stopped run reaches the cloud only if its thread began before the
+    // stop; the new one always does.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return f.cloud.hits("/v1/presence/stream") >= 2; }));
     EXPECT_TRUE(f.board().streamingPresence);
     EXPECT_TRUE(f.service->presenceStreamRunning());
     ASSERT_TRUE(testsupport::waitUntil([&] { return !f.board().streamingPresence; }));
