@@ -44,6 +44,8 @@ struct ReviewRefreshService::Scan {
     // in it, found here so the GUI thread does not walk every review to tell
     // the new ones.
     ReviewsState::Reviews basis;
+    // The scanned list holds the same reviews as `basis`, compared here.
+    bool sameAsBasis = false;
     bool firstScan = false;
     std::vector<const qevkit::QevReview*> unseen;
     // The first scan's keys to mark, built here.
@@ -100,7 +102,8 @@ void ReviewRefreshService::startRefresh() {
             scan.reviews = std::move(pass.reviews);
             scan.unreadable = std::move(pass.unreadable);
             scan.firstScan = published->empty();
-            if (scan.reviews != published) {
+            scan.sameAsBasis = scan.reviews == published || *scan.reviews == *published;
+            if (!scan.sameAsBasis) {
                 std::set<std::string> basisIds;
                 for (const auto& review : *published) basisIds.insert(review.id);
                 scan.unseen = qevkit::NewReviews::unseen(*scan.reviews, basisIds);
@@ -142,7 +145,7 @@ void ReviewRefreshService::publish(std::uint64_t generation, Scan scan) {
         scan.unseen = qevkit::NewReviews::unseen(*scan.reviews, previousIds);
         scan.surfacedKeys.reset();
     }
-    bool reviewsChanged = reviews.setQevReviews(scan.reviews);
+    bool reviewsChanged = reviews.setQevReviews(scan.reviews, scan.basis, scan.sameAsBasis);
     const bool unreadableChanged = reviews.setQevUnreadableRecords(std::move(scan.unreadable));
     auto withoutScanTime = [](qevkit::QevStatusSnapshot s) {
         s.lastScan.reset();
