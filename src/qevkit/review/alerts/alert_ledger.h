@@ -91,6 +91,12 @@ public:
     // changed meanwhile, pushes the rows as pushReviewRows() would. `released` receives the list it
     // replaced, for the caller to let go of off this thread.
     bool adopt(Prepared prepared, TimePoint now, Rows* released = nullptr);
+    // Whether adopt() takes `prepared` as it stands, nothing it was built
+    // from having changed since its basis (otherwise it redoes part of the
+    // work over every row).
+    bool takesWhole(const Prepared& prepared) const {
+        return !draft_ && prepared.seenVersion == seenVersion_ && prepared.rowsVersion == rowsVersion_;
+    }
     bool dismiss(const std::string& id);
 
     // Newest first; equal times keep their order.

@@ -47,30 +47,43 @@ void leaveOut(QevReview& review, const QevRecordStamp& stamp) {
     review.bodiesLeftOut = stamp;
 }
 
-Whole whole(std::shared_ptr<const QevReview> review) {
-    if (!review->bodiesLeftOut) return {std::move(review), Reading::kept};
-    const QevRecordStamp& noted = *review->bodiesLeftOut;
+namespace {
+
+// The review with its long texts read again, or how the reading went;
+// `original` gives the review itself back when they stay out.
+template <class Original>
+Whole withBodiesReadAgain(const QevReview& review, Original&& original) {
+    const QevRecordStamp& noted = *review.bodiesLeftOut;
     // The stamp before and after the read: bytes of another version of the
     // record never fill in this one.
-    const auto before = QevRecordStamp::of(review->path);
-    if (!before || *before != noted) return {std::move(review), Reading::changed};
-    const auto read = QevSafeRead::regularFileOutcome(review->path, QevService::kRecordByteCap);
-    if (!read.isData()) return {std::move(review), Reading::unreadable};
-    const auto after = QevRecordStamp::of(review->path);
-    if (!after || *after != noted) return {std::move(review), Reading::changed};
+    const auto before = QevRecordStamp::of(review.path);
+    if (!before || *before != noted) return {original(), Reading::changed};
+    const auto read = QevSafeRead::regularFileOutcome(review.path, QevService::kRecordByteCap);
+    if (!read.isData()) return {original(), Reading::unreadable};
+    const auto after = QevRecordStamp::of(review.path);
+    if (!after || *after != noted) return {original(), Reading::changed};
     // The clock stands in only for a missing time, which is not taken here.
     const SystemClock clock;
-    auto again = QevService::parseReview(read.bytes, review->path, {}, clock);
-    if (!again) return {std::move(review), Reading::unreadable};
-    auto out = std::make_shared<QevReview>(*review);
-    if (!takeBodies(*out, std::move(*again))) return {std::move(review), Reading::changed};
+    auto again = QevService::parseReview(read.bytes, review.path, {}, clock);
+    if (!again) return {original(), Reading::unreadable};
+    auto out = std::make_shared<QevReview>(review);
+    if (!takeBodies(*out, std::move(*again))) return {original(), Reading::changed};
     out->bodiesLeftOut.reset();
     return {std::move(out), Reading::readAgain};
 }
 
+}  // namespace
+
+Whole whole(std::shared_ptr<const QevReview> review) {
+    if (!review->bodiesLeftOut) return {std::move(review), Reading::kept};
+    const QevReview& held = *review;
+    return withBodiesReadAgain(held, [&review] { return std::move(review); });
+}
+
 Whole whole(const QevReview& review) {
     if (!review.bodiesLeftOut) return {std::shared_ptr<const QevReview>(std::shared_ptr<const QevReview>(), &review)};
-    return whole(std::make_shared<const QevReview>(review));
+    // Copied once: only when the texts are read again, or to say why not.
+    return withBodiesReadAgain(review, [&review] { return std::make_shared<const QevReview>(review); });
 }
 
 const QevFindingItem* samePlace(const QevReview& review, const QevFindingItem* item, const QevReview& other) {

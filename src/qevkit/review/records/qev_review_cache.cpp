@@ -92,9 +92,19 @@ struct QevReviewCache::Reading {
 
 void QevReviewCache::adoptAcked(const QevAckedIds& acked) {
     if (acked_ && *acked_ == acked) return;
-    entries_.clear();
-    last_.reset();
     acked_ = acked;
+    // The acknowledged ids decide a review's read state and nothing else:
+    // the entries whose state flips get a copy with the other state, and no
+    // record is read again. The list is assembled afresh only when one did.
+    std::vector<std::string> flipped;
+    for (const auto& [key, entry] : entries_)
+        if (entry.review->isUnread() == acked.contains(entry.review->id)) flipped.emplace_back(key);
+    for (const auto& key : flipped) {
+        auto it = entries_.find(key);
+        auto copy = std::make_shared<QevReview>(*it->second.review);
+        copy->status = texts_.word(std::string_view(acked.contains(copy->id) ? "read" : "unread"));
+        replaceReview(it, std::move(copy));
+    }
 }
 
 QevReviewCache::SharedReview QevReviewCache::review(const Listed& record, const Parse& parse, std::int64_t& parses,

@@ -87,8 +87,8 @@ public:
     };
 
     // The reviews of one root's record paths, in path order, each path
-    // stamped here. A change of the acknowledged set drops every entry,
-    // since a review carries its read state.
+    // stamped here. A change of the acknowledged set gives the cached
+    // reviews whose read state it flips their new state, reading nothing.
     Pass reviews(const std::vector<std::string>& paths, const QevAckedIds& acked, const Parse& parse);
 
     // A whole pass over the watch roots as listed: their reviews newest

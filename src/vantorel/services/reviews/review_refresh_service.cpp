@@ -27,6 +27,9 @@ namespace vantorel {
 
 namespace {
 constexpr std::chrono::milliseconds kTrimAfter{1500};
+// Alert rows made again this many times at most while the alerts keep
+// changing under them; the last are merged on the GUI thread.
+constexpr int kAlertRowTries = 3;
 }  // namespace
 
 struct ReviewRefreshService::Scan {
@@ -44,6 +47,8 @@ struct ReviewRefreshService::Scan {
     // in it, found here so the GUI thread does not walk every review to tell
     // the new ones.
     ReviewsState::Reviews basis;
+    // The scanned list holds the same reviews as `basis`, compared here.
+    bool sameAsBasis = false;
     bool firstScan = false;
     std::vector<const qevkit::QevReview*> unseen;
     // The first scan's keys to mark, built here.
@@ -100,7 +105,8 @@ void ReviewRefreshService::startRefresh() {
             scan.reviews = std::move(pass.reviews);
             scan.unreadable = std::move(pass.unreadable);
             scan.firstScan = published->empty();
-            if (scan.reviews != published) {
+            scan.sameAsBasis = scan.reviews == published || *scan.reviews == *published;
+            if (!scan.sameAsBasis) {
                 std::set<std::string> basisIds;
                 for (const auto& review : *published) basisIds.insert(review.id);
                 scan.unseen = qevkit::NewReviews::unseen(*scan.reviews, basisIds);
@@ -142,7 +148,7 @@ void ReviewRefreshService::publish(std::uint64_t generation, Scan scan) {
         scan.unseen = qevkit::NewReviews::unseen(*scan.reviews, previousIds);
         scan.surfacedKeys.reset();
     }
-    bool reviewsChanged = reviews.setQevReviews(scan.reviews);
+    bool reviewsChanged = reviews.setQevReviews(scan.reviews, scan.basis, scan.sameAsBasis);
     const bool unreadableChanged = reviews.setQevUnreadableRecords(std::move(scan.unreadable));
     auto withoutScanTime = [](qevkit::QevStatusSnapshot s) {
         s.lastScan.reset();
@@ -156,8 +162,12 @@ void ReviewRefreshService::publish(std::uint64_t generation, Scan scan) {
     // Whether the rows changed comes from the push itself: no copy of every
     // row to compare with afterwards.
     bool alertsChanged = false;
+    bool alertsLater = false;
     if (config.autoPushHighToAlerts) {
-        if (scan.preparedRows && reviews.sharedReviews() == scan.reviews) {
+        if (scan.preparedRows && reviews.sharedReviews() == scan.reviews &&
+            !alerts.reviewRowsTakenWhole(*scan.preparedRows)) {
+            alertsLater = true;
+        } else if (scan.preparedRows && reviews.sharedReviews() == scan.reviews) {
             qevkit::AlertLedger::Rows replaced;
             alertsChanged = alerts.adoptReviewRows(std::move(*scan.preparedRows), now, &replaced);
             parts_.pool.release(std::move(replaced));
@@ -200,7 +210,31 @@ void ReviewRefreshService::publish(std::uint64_t generation, Scan scan) {
     if (platformsChanged || reviewsChanged || unreadableChanged || statusChanged || healthChanged || alertsChanged)
         parts_.activity.stampRefresh(now);
     if (scan.readAny) reviews.setQevReadAt(now);
+    if (alertsLater) return prepareAlertsAgain(scan.reviews, kAlertRowTries);
     finish();
+}
+
+void ReviewRefreshService::prepareAlertsAgain(ReviewsState::Reviews list, int triesLeft) {
+    auto basis = parts_.alerts.alertBasis();
+    auto clock = parts_.clock;
+    parts_.pool.run(
+        this,
+        [basis = std::move(basis), list, clock] {
+            return qevkit::AlertLedger::prepare(basis, list, qevkit::ReviewAlertRows::draft(*list), clock->now());
+        },
+        [this, list, triesLeft](qevkit::AlertLedger::Prepared prepared) {
+            auto& alerts = parts_.alerts;
+            // A list published meanwhile brought its own rows.
+            if (parts_.configuration.qevConfig().autoPushHighToAlerts && parts_.reviews.sharedReviews() == list) {
+                if (!alerts.reviewRowsTakenWhole(prepared) && triesLeft > 1)
+                    return prepareAlertsAgain(list, triesLeft - 1);
+                const auto now = parts_.clock->now();
+                qevkit::AlertLedger::Rows replaced;
+                if (alerts.adoptReviewRows(std::move(prepared), now, &replaced)) parts_.activity.stampRefresh(now);
+                parts_.pool.release(std::move(replaced));
+            }
+            finish();
+        });
 }
 
 void ReviewRefreshService::finish() {

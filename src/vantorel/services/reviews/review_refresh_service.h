@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "qevkit/foundation/core/clock.h"
 #include "vantorel/services/workers/coalescing_pass.h"
@@ -12,6 +13,7 @@ namespace qevkit {
 class Defaults;
 class QevConfigService;
 class QevReviewCache;
+struct QevReview;
 namespace QevService {
 class CanonicalRootCache;
 }
@@ -71,6 +73,11 @@ private:
     struct Scan;
     void startRefresh();
     void publish(std::uint64_t generation, Scan scan);
+    // The review alert rows of `list` made again on the pool from the alerts
+    // as they stand now, when they changed while the scan prepared its rows:
+    // publishing them then would merge every row on the GUI thread. The
+    // refresh finishes once they are published.
+    void prepareAlertsAgain(std::shared_ptr<const std::vector<qevkit::QevReview>> list, int triesLeft);
     void finish();
 
     Parts parts_;

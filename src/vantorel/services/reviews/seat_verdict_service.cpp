@@ -28,6 +28,8 @@ namespace {
 struct Marked {
     ReviewsState::Reviews reviews;
     std::int64_t unread = 0;
+    // Some review of the list it was made from turned read.
+    bool changed = false;
     std::optional<qevkit::AlertLedger::Prepared> preparedRows;
     std::thread::id madeOn;
 };
@@ -37,7 +39,10 @@ Marked marked(const std::vector<qevkit::QevReview>& basis, const std::set<std::s
     auto updated = std::make_shared<std::vector<qevkit::QevReview>>(basis);
     Marked out;
     for (auto& review : *updated) {
-        if (acked.contains(review.id)) review.status = "read";
+        if (acked.contains(review.id) && review.isUnread()) {
+            review.status = "read";
+            out.changed = true;
+        }
         if (review.status != "read") ++out.unread;
     }
     ReviewsState::Reviews list = std::move(updated);
@@ -63,10 +68,10 @@ void SeatVerdictService::markRead() {
     auto& reviews = parts_.reviews;
     const ReviewsState::Reviews basis = reviews.sharedReviews();
     const bool draftRows = parts_.configuration.qevConfig().autoPushHighToAlerts;
-    auto apply = [this, draftRows](Marked m) {
+    auto apply = [this, draftRows, basis](Marked m) {
         auto& reviews = parts_.reviews;
         ackMadeOn_ = m.madeOn;
-        reviews.setQevReviews(m.reviews);
+        reviews.setQevReviews(m.reviews, basis, !m.changed);
         auto status = reviews.qevStatus();
         status.unreadCount = m.unread;
         reviews.setQevStatus(status);

@@ -39,6 +39,9 @@ public:
                          qevkit::AlertLedger::Rows* released = nullptr) {
         return told(ledger_.adopt(std::move(prepared), now, released));
     }
+    bool reviewRowsTakenWhole(const qevkit::AlertLedger::Prepared& prepared) const {
+        return ledger_.takesWhole(prepared);
+    }
     bool dismissAlert(const std::string& id) {
         bool changed = ledger_.dismiss(id);
         emit dismissedAlertIdsChanged();

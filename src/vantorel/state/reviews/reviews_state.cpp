@@ -28,6 +28,15 @@ bool ReviewsState::setQevReviews(Reviews reviews) {
     return true;
 }
 
+bool ReviewsState::setQevReviews(Reviews reviews, const Reviews& basis, bool equalToBasis) {
+    if (!reviews || !basis || basis != reviews_) return setQevReviews(std::move(reviews));
+    if (reviews == reviews_) return false;
+    reviews_ = std::move(reviews);
+    if (equalToBasis) return false;
+    emit qevReviewsChanged();
+    return true;
+}
+
 bool ReviewsState::setQevUnreadableRecords(std::vector<qevkit::QevUnreadableRecord> records) {
     if (!assign(unreadable_, std::move(records))) return false;
     emit qevUnreadableRecordsChanged();

@@ -31,6 +31,10 @@ public:
     // The same list, shared (never null): holders keep it without copying.
     const Reviews& sharedReviews() const { return reviews_; }
     bool setQevReviews(Reviews reviews);
+    // A list already compared with `basis` where it was made (on a worker):
+    // while the list held is still `basis`, `equalToBasis` is taken as the
+    // answer and no review is compared here; otherwise as above.
+    bool setQevReviews(Reviews reviews, const Reviews& basis, bool equalToBasis);
 
     // Record files the last scan listed but could not read, with why.
     const std::vector<qevkit::QevUnreadableRecord>& qevUnreadableRecords() const { return unreadable_; }

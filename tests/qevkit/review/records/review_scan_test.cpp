@@ -121,10 +121,10 @@ TEST(ReviewCache, ReparsesOnlyFilesWhoseStampChanged) {
     EXPECT_EQ(rewritten.parses, 2);
     EXPECT_EQ(rewritten.reviews->at(0).id, "twx");
 
-    // The same acknowledged ids in another order keep the cache; a new
-    // acknowledgement empties it, since every review carries its read state.
+    // A new acknowledgement reads no record again (only the one that does
+    // not parse); the same ids in another order change nothing.
     QevService::ackAll(s.defaults, {"one", "two"});
-    EXPECT_EQ(QevService::scanReviews(config, cache, s.context).parses, 3);
+    EXPECT_EQ(QevService::scanReviews(config, cache, s.context).parses, 1);
     s.defaults.set("qevAcked", nlohmann::json{"two", "one"});
     EXPECT_EQ(QevService::scanReviews(config, cache, s.context).parses, 1);
 
@@ -184,7 +184,8 @@ TEST(ReviewCache, UnchangedPassHandsBackTheSameListsAndHoldersKeepTheirs) {
     // An acknowledgement is a new list with the read state applied.
     QevService::ack(s.defaults, "two");
     auto acked = QevService::scanReviews(config, cache, s.context);
-    EXPECT_EQ(acked.parses, 3);
+    EXPECT_EQ(acked.parses, 1);
+    EXPECT_NE(acked.reviews, rewritten.reviews);
     ASSERT_EQ(reviewIds(*acked.reviews), (std::vector<std::string>{"uno", "two"}));
     EXPECT_TRUE(acked.reviews->at(0).isUnread());
     EXPECT_EQ(acked.reviews->at(1).status, "read");
