@@ -53,7 +53,7 @@ struct TeamCapability {
 // values are computed on every read; those that judge time take `nowMs`
 // (ms since 1970).
 struct TeamBoardState {
-    TeamPane pane = TeamPane::thisComputer;
+    TeamPane pane = TeamPane::thisMac;
     bool enrolled = false;
     std::string endpoint;  // as configured; empty: the hosted default
     std::string teamId;

@@ -35,7 +35,7 @@ GuardedActionTexts guardedTextsOf(TeamGuardedAction action) {
 
 std::string_view TeamPanes::raw(TeamPane pane) {
     switch (pane) {
-        case TeamPane::thisComputer: return "thisComputer";
+        case TeamPane::thisMac: return "thisMac";
         case TeamPane::devices: return "devices";
         case TeamPane::org: return "org";
         case TeamPane::accountsSpend: return "accountsSpend";
@@ -52,7 +52,7 @@ std::optional<TeamPane> TeamPanes::fromRaw(std::string_view raw) {
 
 std::string TeamPanes::title(TeamPane pane, const L10n& l10n) {
     switch (pane) {
-        case TeamPane::thisComputer: return l10n.t("vl.team.thisMac");
+        case TeamPane::thisMac: return l10n.t("vl.team.thisMac");
         case TeamPane::devices: return l10n.t("vl.team.devices");
         case TeamPane::org: return l10n.t("vl.team.organisation");
         case TeamPane::accountsSpend: return "Accounts & Spend";  // the same in every language

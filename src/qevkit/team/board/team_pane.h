@@ -10,10 +10,10 @@ class L10n;
 
 // The lens the team route shows. The raw value names it in identifiers
 // ("team-lens-" and the raw value) and in stored choices.
-enum class TeamPane { thisComputer, devices, org, accountsSpend, crew };
+enum class TeamPane { thisMac, devices, org, accountsSpend, crew };
 
 namespace TeamPanes {
-inline constexpr std::array<TeamPane, 5> all{TeamPane::thisComputer, TeamPane::devices, TeamPane::org,
+inline constexpr std::array<TeamPane, 5> all{TeamPane::thisMac, TeamPane::devices, TeamPane::org,
                                              TeamPane::accountsSpend, TeamPane::crew};
 std::string_view raw(TeamPane pane);
 // Exactly the five raw values, letter case included.

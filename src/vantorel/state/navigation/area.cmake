@@ -1,1 +1,1 @@
-vantorel_area(QT DEPS qevkit_foundation_core qevkit_foundation_l10n qevkit_foundation_design)
+vantorel_area(QT DEPS qevkit_team_board qevkit_foundation_core qevkit_foundation_l10n qevkit_foundation_design)

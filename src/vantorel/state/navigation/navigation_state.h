@@ -92,7 +92,7 @@ private:
     FindingsPane findingsPane_ = FindingsPane::review;
     ResearchLens researchLens_ = ResearchLens::evidence;
     PopupTab tab_ = PopupTab::live;
-    TeamPane teamPane_ = TeamPane::thisComputer;
+    TeamPane teamPane_ = TeamPane::thisMac;
     int focusEvidenceSearchNonce_ = 0;
 };
 

@@ -2,6 +2,7 @@
 #include <span>
 
 #include "qevkit/foundation/core/name_table.h"
+#include "qevkit/team/board/team_pane.h"
 
 namespace vantorel {
 
@@ -46,7 +47,7 @@ inline constexpr qevkit::EnumName<PopupTab> kPopupTabNames[] = {
 constexpr std::span<const qevkit::EnumName<PopupTab>> enumNames(PopupTab) { return kPopupTabNames; }
 static_assert(qevkit::isNameTable(kPopupTabNames));
 
-// The panes of the team destination.
-enum class TeamPane { thisComputer, devices, org, accountsSpend, crew };
+// The lenses of the team destination: the team board's own.
+using qevkit::TeamPane;
 
 }  // namespace vantorel

@@ -106,7 +106,7 @@ TEST(TeamBoardState, DerivedValuesTable) {
                                                                                                             : "? ") +
                     std::to_string(b.rosterRows(kBoardNow).size()) + " rows " + counts(b);
          },
-         "thisComputer not enrolled idle 0 rows 0/0/0"},
+         "thisMac not enrolled idle 0 rows 0/0/0"},
         {"activity at the five-minute edge",
          [](TeamBoardState& b) {
              b.roster = {boardDevice("edge", kBoardNow - 300'000), boardDevice("past", kBoardNow - 300'001),

@@ -43,7 +43,7 @@ TEST(TeamRouteRefresh, CtrlRReloadsWhatTheChosenLensReads) {
         {qevkit::TeamPane::accountsSpend, vantorel::TeamPane::accountsSpend, RefreshStep::fetchSpend},
         {qevkit::TeamPane::devices, vantorel::TeamPane::devices, RefreshStep::refreshTeamBoard},
         {qevkit::TeamPane::org, vantorel::TeamPane::org, RefreshStep::refreshTeamBoard},
-        {qevkit::TeamPane::thisComputer, vantorel::TeamPane::thisComputer, RefreshStep::refreshTeamBoard},
+        {qevkit::TeamPane::thisMac, vantorel::TeamPane::thisMac, RefreshStep::refreshTeamBoard},
         {qevkit::TeamPane::crew, vantorel::TeamPane::crew, RefreshStep::reloadCrew},
     };
     for (const Row& row : rows) {

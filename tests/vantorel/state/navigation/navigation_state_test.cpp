@@ -141,7 +141,7 @@ TEST(RefreshPlan, ReloadsOnlyWhatTheDestinationShows) {
     using S = RefreshStep;
     using Plan = std::vector<RefreshStep>;
     const auto d = DecisionsPane::drift;
-    const auto t = TeamPane::thisComputer;
+    const auto t = TeamPane::thisMac;
     EXPECT_EQ(desktopRefreshPlan(SidebarItem::overview, d, t), Plan{S::refreshQev});
     EXPECT_EQ(desktopRefreshPlan(SidebarItem::findings, d, t),
               (Plan{S::refreshQev, S::rebuildAlerts, S::refreshAudit}));

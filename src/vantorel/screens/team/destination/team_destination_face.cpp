@@ -25,7 +25,7 @@ TeamLensContent teamLensContent(qevkit::TeamPane pane, bool enrolled) {
     switch (pane) {
         case qevkit::TeamPane::accountsSpend: return TeamLensContent::accountsSpend;
         case qevkit::TeamPane::crew: return TeamLensContent::crew;
-        case qevkit::TeamPane::thisComputer:
+        case qevkit::TeamPane::thisMac:
             return enrolled ? TeamLensContent::thisComputer : TeamLensContent::unenrolled;
         case qevkit::TeamPane::devices: return enrolled ? TeamLensContent::devices : TeamLensContent::unenrolled;
         case qevkit::TeamPane::org: return enrolled ? TeamLensContent::org : TeamLensContent::unenrolled;
@@ -34,7 +34,7 @@ TeamLensContent teamLensContent(qevkit::TeamPane pane, bool enrolled) {
 }
 
 bool isTeamCloudLens(qevkit::TeamPane pane) {
-    return pane == qevkit::TeamPane::thisComputer || pane == qevkit::TeamPane::devices || pane == qevkit::TeamPane::org;
+    return pane == qevkit::TeamPane::thisMac || pane == qevkit::TeamPane::devices || pane == qevkit::TeamPane::org;
 }
 
 TeamReading teamCloudReading(const qevkit::TeamBoardState& board) {

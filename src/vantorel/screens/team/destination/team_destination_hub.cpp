@@ -16,21 +16,6 @@
 
 namespace vantorel {
 
-namespace {
-
-TeamPane navigationTeamPane(qevkit::TeamPane pane) {
-    switch (pane) {
-        case qevkit::TeamPane::thisComputer: return TeamPane::thisComputer;
-        case qevkit::TeamPane::devices: return TeamPane::devices;
-        case qevkit::TeamPane::org: return TeamPane::org;
-        case qevkit::TeamPane::accountsSpend: return TeamPane::accountsSpend;
-        case qevkit::TeamPane::crew: return TeamPane::crew;
-    }
-    return TeamPane::thisComputer;
-}
-
-}  // namespace
-
 QWidget* makeTeamDestination(AppState& state) {
     TeamBoardService& service = state.teamBoard();
     NavigationState& navigation = state.navigation();
@@ -48,9 +33,9 @@ QWidget* makeTeamDestination(AppState& state) {
     parts.openPage = [](const std::string& page) { QDesktopServices::openUrl(QUrl(qevkitui::qtext(page))); };
     auto* view = new TeamDestinationView(std::move(parts));
     // The main window's refresh reads the navigation's lens.
-    navigation.setTeamPane(navigationTeamPane(state.team().board().pane));
+    navigation.setTeamPane(state.team().board().pane);
     QObject::connect(&state.team(), &TeamState::boardChanged, view,
-                     [&state, &navigation] { navigation.setTeamPane(navigationTeamPane(state.team().board().pane)); });
+                     [&state, &navigation] { navigation.setTeamPane(state.team().board().pane); });
     return view;
 }
 

@@ -17,7 +17,7 @@ TeamLensLook teamLensLook(qevkit::TeamPane pane) {
     using qevkit::TeamPane;
     using qevkit::VantorIcon;
     switch (pane) {
-        case TeamPane::thisComputer: return {qevkit::symbolName(VantorIcon::profile), IconHue::sky};
+        case TeamPane::thisMac: return {qevkit::symbolName(VantorIcon::profile), IconHue::sky};
         case TeamPane::devices: return {qevkit::symbolName(VantorIcon::overview), IconHue::sky};
         case TeamPane::org: return {qevkit::symbolName(VantorIcon::org), IconHue::magenta};
         // The kit has no plan icon: the usage meter's gauge stands for it.

@@ -10,7 +10,7 @@ std::string TeamRecordFace::subtitle(qevkit::TeamPane pane, bool enrolled) {
     switch (pane) {
         case qevkit::TeamPane::accountsSpend: return l10n.t("vl.team.yourCodingAgentAccountsRead");
         case qevkit::TeamPane::crew: return l10n.t("vl.team.crewSubtitle");
-        case qevkit::TeamPane::thisComputer:
+        case qevkit::TeamPane::thisMac:
         case qevkit::TeamPane::devices:
         case qevkit::TeamPane::org: break;
     }

@@ -74,8 +74,8 @@ TeamThisComputerPane::TeamThisComputerPane(const qevkit::TeamBoardState& board, 
       board_(board),
       needsBylawRepull_(needsBylawRepull),
       face_(teamThisComputerFace(board, needsBylawRepull, teamLensNowMs(*clock_))) {
-    setObjectName("team-this-computer");
-    column_ = teamLensColumn(this, "team-this-computer-scroll");
+    setObjectName("team-this-mac");
+    column_ = teamLensColumn(this, "team-this-mac-scroll");
     rebuild();
 }
 

@@ -22,7 +22,7 @@ QWidget* teamReachabilityWord(const TeamReachabilityReading& reading);
 // switch, its team keys with an owner's share (through the confirmation
 // that lists the devices to tick by fingerprint), and the reachability
 // check. It keeps no state of the board's: the owner hands in each
-// published board with the bylaw flag. "team-this-computer".
+// published board with the bylaw flag. "team-this-mac".
 class TeamThisComputerPane : public QWidget {
     Q_OBJECT
 public:

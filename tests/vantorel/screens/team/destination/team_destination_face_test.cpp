@@ -15,7 +15,7 @@ TEST(TeamDestinationFace, LensContentByLensAndEnrolment) {
         TeamLensContent enrolled;
         TeamLensContent notEnrolled;
     };
-    for (const Row& row : {Row{TeamPane::thisComputer, TeamLensContent::thisComputer, TeamLensContent::unenrolled},
+    for (const Row& row : {Row{TeamPane::thisMac, TeamLensContent::thisComputer, TeamLensContent::unenrolled},
                            Row{TeamPane::devices, TeamLensContent::devices, TeamLensContent::unenrolled},
                            Row{TeamPane::org, TeamLensContent::org, TeamLensContent::unenrolled},
                            Row{TeamPane::accountsSpend, TeamLensContent::accountsSpend, TeamLensContent::accountsSpend},

@@ -96,7 +96,7 @@ TEST(TeamDestinationView, EveryLensEnrolledNotEnrolledUnreadableAndRejected) {
         {Standing::enrolled,
          "enrolled",
          TeamLensContent::thisComputer,
-         {"team-this-computer", "team-devices", "team-org"},
+         {"team-this-mac", "team-devices", "team-org"},
          TeamReadingTone::observed,
          std::nullopt,
          vantorel::TeamPrimaryAction::refreshTeam},
@@ -117,7 +117,7 @@ TEST(TeamDestinationView, EveryLensEnrolledNotEnrolledUnreadableAndRejected) {
         {Standing::rejected,
          "rejected",
          TeamLensContent::thisComputer,
-         {"team-this-computer", "team-devices", "team-org"},
+         {"team-this-mac", "team-devices", "team-org"},
          TeamReadingTone::blocked,
          TeamReadingAction::openSettings,
          vantorel::TeamPrimaryAction::refreshTeam},
@@ -131,7 +131,7 @@ TEST(TeamDestinationView, EveryLensEnrolledNotEnrolledUnreadableAndRejected) {
         f.route.setCurrentWidget(f.view);
         f.route.show();
         EXPECT_EQ(f.view->content(), row.cloudContent) << row.name;
-        const TeamPane cloud[] = {TeamPane::thisComputer, TeamPane::devices, TeamPane::org};
+        const TeamPane cloud[] = {TeamPane::thisMac, TeamPane::devices, TeamPane::org};
         for (int i = 0; i < 3; ++i) {
             f.choose(cloud[i]);
             EXPECT_EQ(f.host.board().pane, cloud[i]);
@@ -226,7 +226,7 @@ TEST(TeamDestinationView, PrimaryAndReadingActions) {
         });
         EXPECT_EQ(f.readingRow()->reading().tone, TeamReadingTone::attention);
         EXPECT_EQ(f.readingRow()->reading().sentence.find("abcdefghijklmnopqrstuvwxyz0123456789"), std::string::npos);
-        for (TeamPane pane : {TeamPane::devices, TeamPane::org, TeamPane::thisComputer}) {
+        for (TeamPane pane : {TeamPane::devices, TeamPane::org, TeamPane::thisMac}) {
             f.choose(pane);
             ASSERT_TRUE(f.view->receipt());
             EXPECT_EQ(f.view->receipt()->text()->text(), "Invite minted.");

@@ -168,8 +168,8 @@ TEST(TeamKitWidgets, LensTabsChooseOneLensAndFollowTheOwner) {
 }
 
 TEST(TeamKitWidgets, RecordHeaderCarriesTitleTabsAndReadingSlot) {
-    vantorel::TeamRecordHeader header(vantorel::TeamRecordFace::subtitle(qevkit::TeamPane::thisComputer, false),
-                                      qevkit::TeamPane::thisComputer, {});
+    vantorel::TeamRecordHeader header(vantorel::TeamRecordFace::subtitle(qevkit::TeamPane::thisMac, false),
+                                      qevkit::TeamPane::thisMac, {});
     EXPECT_EQ(header.accessibleName(), "Team");
     EXPECT_EQ(header.subtitleText()->maxLines(), 2);
     EXPECT_TRUE(header.findChild<QWidget*>("team-lens-tabs"));

@@ -23,7 +23,7 @@ TEST(TeamRecordFaceTable, SubtitleFollowsTheLensAndForCloudLensesTheEnrolment) {
     };
     for (const Row& row : {Row{TeamPane::accountsSpend, true, spend}, Row{TeamPane::accountsSpend, false, spend},
                            Row{TeamPane::crew, true, crew}, Row{TeamPane::crew, false, crew},
-                           Row{TeamPane::thisComputer, true, enrolled}, Row{TeamPane::devices, false, notEnrolled},
+                           Row{TeamPane::thisMac, true, enrolled}, Row{TeamPane::devices, false, notEnrolled},
                            Row{TeamPane::org, true, enrolled}, Row{TeamPane::org, false, notEnrolled}})
         EXPECT_EQ(Face::subtitle(row.pane, row.enrolled), row.text) << qevkit::TeamPanes::raw(row.pane);
 }
@@ -41,7 +41,7 @@ TEST(TeamRecordFaceTable, PrimaryActionNeverOffersEnrolmentOverAnUnreadableVault
         {TeamPane::accountsSpend, true, std::nullopt, TeamPrimaryAction::refreshSpend},
         {TeamPane::devices, false, std::nullopt, TeamPrimaryAction::enrol},
         {TeamPane::devices, false, -25308, TeamPrimaryAction::refreshTeam},
-        {TeamPane::thisComputer, true, std::nullopt, TeamPrimaryAction::refreshTeam},
+        {TeamPane::thisMac, true, std::nullopt, TeamPrimaryAction::refreshTeam},
         {TeamPane::org, true, 5, TeamPrimaryAction::refreshTeam},
         {TeamPane::crew, false, std::nullopt, TeamPrimaryAction::enrol},
     };
@@ -63,7 +63,7 @@ TEST(TeamRecordFaceTable, UnenrolledTitleAndRole) {
 TEST(TeamRecordFaceTable, LensFacesInTheirFixedOrder) {
     const std::vector<vantorel::TeamLensFace> faces = vantorel::teamLensFaces();
     ASSERT_EQ(faces.size(), 5u);
-    const char* names[] = {"team-lens-thisComputer", "team-lens-devices", "team-lens-org", "team-lens-accountsSpend",
+    const char* names[] = {"team-lens-thisMac", "team-lens-devices", "team-lens-org", "team-lens-accountsSpend",
                            "team-lens-crew"};
     const char* titles[] = {"This computer", "Devices", "Organisation", "Accounts & Spend", "Crew"};
     const qevkit::IconHue hues[] = {qevkit::IconHue::sky, qevkit::IconHue::sky, qevkit::IconHue::magenta,
