@@ -3,21 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "support/hub/hub_test_support.h"
-#include "support/team/stand_in_team_board_cloud.h"
+#include "support/team/team_hub_rig.h"
 #include "vantorel/services/teamboard/team_board_service.h"
 #include "vantorel/state/team/team_state.h"
 
 TEST(TeamBoardWiring, TheHubsBoardLoadsTheConfiguredTeam) {
-    testsupport::StandInTeamBoardCloud cloud;
-    cloud.start();
-    auto keychain = std::make_shared<qevkit::InMemoryKeychain>();
-    cloud.enrolHere(cloud.team.addDevice("me", "owner"), qevkit::KeychainPrimitives::over(keychain));
-    hubtest::Hub hub;
-    hub.defaults.set("teamCloudEndpoint", cloud.endpoint());
-    vantorel::AppState& state = hub.make([&](vantorel::HubContext& context) {
-        context.teamCloud =
-            vantorel::TeamCloudServices{std::make_shared<testsupport::LoopbackTeamCloudHttp>(), keychain, {}};
-    });
+    testsupport::TeamHubRig rig;
+    testsupport::StandInTeamBoardCloud& cloud = rig.cloud;
+    vantorel::AppState& state = *rig.state;
     EXPECT_EQ(cloud.hits("/v1/devices"), 0);  // nothing loads at start
     bool loaded = false;
     state.teamBoard().ensureTeamBoardLoaded([&] { loaded = true; });

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "support/hub/hub_test_support.h"
-#include "support/team/stand_in_team_board_cloud.h"
+#include "support/team/team_hub_rig.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/screens/team/destination/team_destination_hub.h"
 #include "vantorel/services/spend/accounts_spend_model.h"
@@ -21,16 +21,9 @@ namespace {
 using vantorel::RefreshStep;
 
 TEST(TeamRouteRefresh, CtrlRReloadsWhatTheChosenLensReads) {
-    testsupport::StandInTeamBoardCloud cloud;
-    cloud.start();
-    auto keychain = std::make_shared<qevkit::InMemoryKeychain>();
-    cloud.enrolHere(cloud.team.addDevice("me", "owner"), qevkit::KeychainPrimitives::over(keychain));
-    hubtest::Hub hub;
-    hub.defaults.set("teamCloudEndpoint", cloud.endpoint());
-    vantorel::AppState& state = hub.make([&](vantorel::HubContext& context) {
-        context.teamCloud =
-            vantorel::TeamCloudServices{std::make_shared<testsupport::LoopbackTeamCloudHttp>(), keychain, {}};
-    });
+    testsupport::TeamHubRig rig;
+    testsupport::StandInTeamBoardCloud& cloud = rig.cloud;
+    vantorel::AppState& state = *rig.state;
     const std::unique_ptr<QWidget> route(vantorel::makeTeamDestination(state));
     vantorel::ApplicationStateBridge bridge(state);
 
