@@ -151,6 +151,11 @@ int runApplication(int argc, char** argv) {
     QApplication::setApplicationName("Vantorel");
     QApplication::setApplicationVersion(VANTOREL_VERSION);
     QApplication::setDesktopFileName(kAppId);
+    // Quit signals are taken from the start: one that comes while the rest is
+    // still being made waits in the pipe and quits cleanly once the loop runs,
+    // instead of ending the process with the heartbeat still marked running.
+    SignalPipe signalPipe;
+    QObject::connect(&signalPipe, &SignalPipe::received, &app, [] { QApplication::quit(); });
 
     const QStringList links = linkArguments(QApplication::arguments());
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -420,8 +425,6 @@ int runApplication(int argc, char** argv) {
         [&] { return QString::fromStdString(std::string(qevkit::rawValue(navigation.shownDestination()))); });
     if (bus.isConnected()) exportServices(bus, &application, &shell);
 
-    SignalPipe signalPipe;
-    QObject::connect(&signalPipe, &SignalPipe::received, &app, [] { QApplication::quit(); });
     MenubarPopover::Actions popoverActions;
     popoverActions.openMain = [&](std::optional<SidebarItem> destination) {
         if (destination) navigation.setSidebarSelection(*destination);
