@@ -28,36 +28,6 @@ constexpr std::array<std::string_view, 8> kShapes = {
     "AIza[A-Za-z0-9_\\-]{35}",
 };
 
-// Cheap byte checks that rule a pattern out before ICU runs: most export
-// texts hold none of these and pass untouched.
-bool mayMatch(std::size_t index, std::string_view text) {
-    auto containsCaseless = [&](std::string_view word) {
-        if (text.size() < word.size()) return false;
-        for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
-            std::size_t k = 0;
-            while (k < word.size()) {
-                char c = text[i + k];
-                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-                if (c != word[k]) break;
-                ++k;
-            }
-            if (k == word.size()) return true;
-        }
-        return false;
-    };
-    switch (index) {
-        case 0: return text.find("vld_") != std::string_view::npos;
-        case 1: return text.find("vli_") != std::string_view::npos;
-        case 2: return text.find("vlb_") != std::string_view::npos;
-        case 3: return text.find("sk_live_") != std::string_view::npos;
-        case 4: return text.find("sk_test_") != std::string_view::npos;
-        case 5: return containsCaseless("bearer");
-        case 6: return containsCaseless("authorization:");
-        case 7: return text.find("AIza") != std::string_view::npos;
-    }
-    return true;
-}
-
 // The same eight shapes matched by hand, for texts that are ASCII only: there
 // ICU's classes come down to these byte tests (\s: tab to carriage return
 // and space; \w: letters, digits and "_"), and case folding to ASCII's.
@@ -137,12 +107,63 @@ std::size_t matchEnd(std::size_t index, std::string_view text, std::size_t at) {
     return std::string_view::npos;
 }
 
+// Which shapes can match, found in one pass of cheap byte checks before
+// anything else runs: bit i is set when the text holds the fixed start of
+// shape i (caseless for "bearer" and "authorization:"), and no match of a
+// shape can start without it. Most export texts hold none and pass untouched.
+struct ShapeScan {
+    unsigned possible = 0;
+    bool ascii = true;
+};
+
+bool startsWithAt(std::string_view text, std::size_t at, std::string_view word) {
+    return text.size() - at >= word.size() && text.compare(at, word.size(), word) == 0;
+}
+
+ShapeScan scanShapes(std::string_view text) {
+    ShapeScan scan;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        switch (text[i]) {
+            case 'v':
+                if (startsWithAt(text, i, "vld_")) scan.possible |= 1u << 0;
+                if (startsWithAt(text, i, "vli_")) scan.possible |= 1u << 1;
+                if (startsWithAt(text, i, "vlb_")) scan.possible |= 1u << 2;
+                break;
+            case 's':
+                if (startsWithAt(text, i, "sk_live_")) scan.possible |= 1u << 3;
+                if (startsWithAt(text, i, "sk_test_")) scan.possible |= 1u << 4;
+                break;
+            case 'b':
+            case 'B':
+                if (startsCaseless(text, i, "bearer")) scan.possible |= 1u << 5;
+                break;
+            case 'A':
+                if (startsWithAt(text, i, "AIza")) scan.possible |= 1u << 7;
+                [[fallthrough]];
+            case 'a':
+                if (startsCaseless(text, i, "authorization:")) scan.possible |= 1u << 6;
+                break;
+            default:
+                if (static_cast<unsigned char>(text[i]) >= 0x80) scan.ascii = false;
+                break;
+        }
+    }
+    return scan;
+}
+
 // Every match of shape `index` replaced by the marker, leftmost first, the
 // search going on after each match; false when there was none.
 bool replaceAscii(std::size_t index, std::string_view text, std::string& out) {
     bool replaced = false;
     std::size_t copied = 0;
+    static constexpr char firstLower[] = {'v', 'v', 'v', 's', 's', 'b', 'a', 'A'};
+    const char first = firstLower[index];
+    const char firstUpper = index == 5 || index == 6 ? static_cast<char>(first - 'a' + 'A') : first;
     for (std::size_t at = 0; at < text.size();) {
+        if (text[at] != first && text[at] != firstUpper) {
+            ++at;
+            continue;
+        }
         const std::size_t end = matchEnd(index, text, at);
         if (end == std::string_view::npos) {
             ++at;
@@ -161,12 +182,6 @@ bool replaceAscii(std::size_t index, std::string_view text, std::string& out) {
     return replaced;
 }
 
-bool isAscii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 const std::array<std::unique_ptr<IcuPattern>, kShapes.size()>& patterns() {
     static const auto compiled = [] {
         std::array<std::unique_ptr<IcuPattern>, kShapes.size()> list;
@@ -181,16 +196,22 @@ const std::array<std::unique_ptr<IcuPattern>, kShapes.size()>& patterns() {
 std::span<const std::string_view> tokenShapes() { return kShapes; }
 
 std::string scrubTokenShapes(std::string_view text) {
+    ShapeScan scan = scanShapes(text);
+    if (scan.possible == 0) return std::string(text);
     std::string out(text);
     std::string next;
     const auto& list = patterns();
-    const bool ascii = isAscii(text);  // the marker keeps it so
+    const bool ascii = scan.ascii;  // the marker keeps it so
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!list[i]->valid() || !mayMatch(i, out)) continue;
+        if (!list[i]->valid() || (scan.possible & (1u << i)) == 0) continue;
         if (!ascii)
             out = list[i]->replaceAll(out, marker);
         else if (replaceAscii(i, out, next))
             out.swap(next);
+        else
+            continue;
+        // What a replacement took may hold the start of a later shape.
+        scan.possible = scanShapes(out).possible;
     }
     return out;
 }

@@ -6,6 +6,8 @@
 #include <unicode/utext.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -232,6 +234,89 @@ const std::vector<SecretPattern>& secretPatterns() {
     return table;
 }
 
+// One pass over a text that rules out every pattern with nothing to look at
+// in it: bit i is set when pattern i has an anchor in the text (or, when it
+// ignores case, a character folding to ASCII), a long base64 run or a BEGIN
+// line to start from. A pattern whose bit is clear finds no place to try and
+// would change nothing, so most texts are copied after this pass alone.
+using PatternSet = std::uint32_t;
+
+struct AnchorProbe {
+    std::string_view anchor;  // lower case when caseless
+    bool caseless = false;
+    PatternSet patterns = 0;
+};
+
+struct AnchorPreScan {
+    std::array<std::vector<AnchorProbe>, 256> byFirstByte;
+    PatternSet base64Patterns = 0;
+};
+
+char preScanLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool isPreScanBase64Byte(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+const AnchorPreScan& anchorPreScan() {
+    static const AnchorPreScan scan = [] {
+        AnchorPreScan built;
+        auto file = [&](std::string_view anchor, bool caseless, PatternSet bit) {
+            const char first = anchor.front();
+            built.byFirstByte[static_cast<unsigned char>(first)].push_back({anchor, caseless, bit});
+            if (caseless && first >= 'a' && first <= 'z')
+                built.byFirstByte[static_cast<unsigned char>(first - 32)].push_back({anchor, caseless, bit});
+        };
+        const auto& table = secretPatterns();
+        static_assert(sizeof(PatternSet) * 8 >= 16);
+        if (table.size() > sizeof(PatternSet) * 8) std::abort();
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const SecretPattern& pattern = table[i];
+            const PatternSet bit = PatternSet{1} << i;
+            switch (pattern.reach) {
+                case Reach::anchors:
+                case Reach::nameRuns:
+                    for (const std::string& anchor : pattern.anchors) file(anchor, pattern.ignoreCase, bit);
+                    break;
+                case Reach::base64Runs: built.base64Patterns |= bit; break;
+                case Reach::privateKeyBlocks:
+                case Reach::privateKeyRest: file("-----BEGIN ", false, bit); break;
+            }
+            if (pattern.ignoreCase) {
+                // KELVIN SIGN and LONG S: the pattern then searches the whole text.
+                file("\xE2\x84\xAA", false, bit);
+                file("\xC5\xBF", false, bit);
+            }
+        }
+        return built;
+    }();
+    return scan;
+}
+
+bool probeMatchesAt(std::string_view text, std::size_t at, const AnchorProbe& probe) {
+    if (text.size() - at < probe.anchor.size()) return false;
+    if (!probe.caseless) return text.compare(at, probe.anchor.size(), probe.anchor) == 0;
+    for (std::size_t k = 0; k < probe.anchor.size(); ++k)
+        if (preScanLower(text[at + k]) != probe.anchor[k]) return false;
+    return true;
+}
+
+PatternSet possiblePatterns(std::string_view text) {
+    const AnchorPreScan& scan = anchorPreScan();
+    PatternSet found = 0;
+    std::size_t base64Run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!isPreScanBase64Byte(c))
+            base64Run = 0;
+        else if (++base64Run == 40)
+            found |= scan.base64Patterns;
+        for (const AnchorProbe& probe : scan.byFirstByte[static_cast<unsigned char>(c)])
+            if ((found & probe.patterns) != probe.patterns && probeMatchesAt(text, i, probe)) found |= probe.patterns;
+    }
+    return found;
+}
+
 // One text being rewritten by one pattern: matches are taken in order,
 // checked by the guard, and replaced by the marker in `out`.
 class Rewrite {
@@ -358,12 +443,19 @@ bool apply(const SecretPattern& pattern, std::string_view text, std::string& out
 }
 
 std::string redact(std::string_view text, bool wholeText) {
+    PatternSet possible = wholeText ? ~PatternSet{0} : possiblePatterns(text);
     std::string current(text);
+    if (possible == 0) return current;
     std::string next;
-    for (const auto& pattern : secretPatterns()) {
+    const auto& table = secretPatterns();
+    for (std::size_t i = 0; i < table.size(); ++i) {
         if (current.empty()) break;
+        if ((possible & (PatternSet{1} << i)) == 0) continue;
         if (next.capacity() == 0) next.reserve(current.size() + 64);
-        if (apply(pattern, current, next, wholeText)) current.swap(next);
+        if (!apply(table[i], current, next, wholeText)) continue;
+        current.swap(next);
+        // The marker put in may be next to the start of another pattern.
+        if (!wholeText) possible = possiblePatterns(current);
     }
     return current;
 }
