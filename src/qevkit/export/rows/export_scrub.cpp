@@ -120,10 +120,40 @@ bool startsWithAt(std::string_view text, std::size_t at, std::string_view word) 
     return text.size() - at >= word.size() && text.compare(at, word.size(), word) == 0;
 }
 
+// The shapes' first two bytes, as a gate that most places fail with two
+// table reads and no branch taken: a byte's bit in the first table and the
+// next byte's in the second meet only where a shape may start ("vl", "sk",
+// "be" in any case, "AI", "au" in any case).
+struct ShapeGate {
+    std::array<unsigned char, 256> first{};
+    std::array<unsigned char, 256> second{};
+};
+
+constexpr ShapeGate kShapeGate = [] {
+    ShapeGate gate;
+    auto pair = [&](char a, char b, unsigned char bit) {
+        gate.first[static_cast<unsigned char>(a)] |= bit;
+        gate.second[static_cast<unsigned char>(b)] |= bit;
+    };
+    pair('v', 'l', 1);
+    pair('s', 'k', 2);
+    for (char b : {'b', 'B'})
+        for (char e : {'e', 'E'}) pair(b, e, 4);
+    pair('A', 'I', 8);
+    for (char a : {'a', 'A'})
+        for (char u : {'u', 'U'}) pair(a, u, 16);
+    return gate;
+}();
+
 ShapeScan scanShapes(std::string_view text) {
     ShapeScan scan;
+    unsigned char seen = 0;  // every byte or-ed: its top bit tells a byte above ASCII
     for (std::size_t i = 0; i < text.size(); ++i) {
-        switch (text[i]) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        seen |= c;
+        if (i + 1 == text.size()) break;  // every shape starts with two bytes or more
+        if ((kShapeGate.first[c] & kShapeGate.second[static_cast<unsigned char>(text[i + 1])]) == 0) continue;
+        switch (c) {
             case 'v':
                 if (startsWithAt(text, i, "vld_")) scan.possible |= 1u << 0;
                 if (startsWithAt(text, i, "vli_")) scan.possible |= 1u << 1;
@@ -143,11 +173,10 @@ ShapeScan scanShapes(std::string_view text) {
             case 'a':
                 if (startsCaseless(text, i, "authorization:")) scan.possible |= 1u << 6;
                 break;
-            default:
-                if (static_cast<unsigned char>(text[i]) >= 0x80) scan.ascii = false;
-                break;
+            default: break;
         }
     }
+    scan.ascii = seen < 0x80;
     return scan;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -249,6 +250,9 @@ struct AnchorProbe {
 
 struct AnchorPreScan {
     std::array<std::vector<AnchorProbe>, 256> byFirstByte;
+    // Whether any anchor starts with these two bytes, at bit (first << 8 |
+    // second): most places fail here without looking at the probes.
+    std::bitset<65536> pairs;
     PatternSet base64Patterns = 0;
 };
 
@@ -262,10 +266,18 @@ const AnchorPreScan& anchorPreScan() {
     static const AnchorPreScan scan = [] {
         AnchorPreScan built;
         auto file = [&](std::string_view anchor, bool caseless, PatternSet bit) {
-            const char first = anchor.front();
-            built.byFirstByte[static_cast<unsigned char>(first)].push_back({anchor, caseless, bit});
-            if (caseless && first >= 'a' && first <= 'z')
-                built.byFirstByte[static_cast<unsigned char>(first - 32)].push_back({anchor, caseless, bit});
+            // Every anchor has two bytes or more; a caseless one's letters
+            // are met in either case.
+            auto cases = [&](char c) {
+                std::vector<unsigned char> both{static_cast<unsigned char>(c)};
+                if (caseless && c >= 'a' && c <= 'z') both.push_back(static_cast<unsigned char>(c - 32));
+                return both;
+            };
+            if (anchor.size() < 2) std::abort();
+            for (unsigned char first : cases(anchor[0])) {
+                built.byFirstByte[first].push_back({anchor, caseless, bit});
+                for (unsigned char second : cases(anchor[1])) built.pairs.set(std::size_t{first} << 8 | second);
+            }
         };
         const auto& table = secretPatterns();
         static_assert(sizeof(PatternSet) * 8 >= 16);
@@ -295,9 +307,12 @@ const AnchorPreScan& anchorPreScan() {
 
 bool probeMatchesAt(std::string_view text, std::size_t at, const AnchorProbe& probe) {
     if (text.size() - at < probe.anchor.size()) return false;
-    if (!probe.caseless) return text.compare(at, probe.anchor.size(), probe.anchor) == 0;
-    for (std::size_t k = 0; k < probe.anchor.size(); ++k)
-        if (preScanLower(text[at + k]) != probe.anchor[k]) return false;
+    // Anchors are a few bytes long and most differ at their second: a plain
+    // loop beats a call to compare.
+    for (std::size_t k = 1; k < probe.anchor.size(); ++k) {
+        const char c = probe.caseless ? preScanLower(text[at + k]) : text[at + k];
+        if (c != probe.anchor[k]) return false;
+    }
     return true;
 }
 
@@ -311,6 +326,9 @@ PatternSet possiblePatterns(std::string_view text) {
             base64Run = 0;
         else if (++base64Run == 40)
             found |= scan.base64Patterns;
+        if (i + 1 == text.size() ||
+            !scan.pairs.test(std::size_t{static_cast<unsigned char>(c)} << 8 | static_cast<unsigned char>(text[i + 1])))
+            continue;
         for (const AnchorProbe& probe : scan.byFirstByte[static_cast<unsigned char>(c)])
             if ((found & probe.patterns) != probe.patterns && probeMatchesAt(text, i, probe)) found |= probe.patterns;
     }
