@@ -1,6 +1,8 @@
 #include "qevkit/export/rows/export_scrub.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "qevkit/foundation/core/icu_pattern.h"
@@ -145,36 +147,61 @@ constexpr ShapeGate kShapeGate = [] {
     return gate;
 }();
 
+// The shapes that start at `i`, where the gate let a place through.
+void shapesStartingAt(std::string_view text, std::size_t i, ShapeScan& scan) {
+    switch (text[i]) {
+        case 'v':
+            if (startsWithAt(text, i, "vld_")) scan.possible |= 1u << 0;
+            if (startsWithAt(text, i, "vli_")) scan.possible |= 1u << 1;
+            if (startsWithAt(text, i, "vlb_")) scan.possible |= 1u << 2;
+            break;
+        case 's':
+            if (startsWithAt(text, i, "sk_live_")) scan.possible |= 1u << 3;
+            if (startsWithAt(text, i, "sk_test_")) scan.possible |= 1u << 4;
+            break;
+        case 'b':
+        case 'B':
+            if (startsCaseless(text, i, "bearer")) scan.possible |= 1u << 5;
+            break;
+        case 'A':
+            if (startsWithAt(text, i, "AIza")) scan.possible |= 1u << 7;
+            [[fallthrough]];
+        case 'a':
+            if (startsCaseless(text, i, "authorization:")) scan.possible |= 1u << 6;
+            break;
+        default: break;
+    }
+}
+
+// Sixteen places at a time: the same gate as the tables, written with the
+// compiler's vector types, then the tables for the last places.
+using ShapeBytes = unsigned char __attribute__((vector_size(16)));
+
 ShapeScan scanShapes(std::string_view text) {
     ShapeScan scan;
     unsigned char seen = 0;  // every byte or-ed: its top bit tells a byte above ASCII
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t i = 0;
+    ShapeBytes seenBlock{};
+    for (; i + 17 <= text.size(); i += 16) {
+        ShapeBytes c, n;
+        std::memcpy(&c, text.data() + i, 16);
+        std::memcpy(&n, text.data() + i + 1, 16);
+        seenBlock |= c;
+        const ShapeBytes cl = c | 0x20, nl = n | 0x20;
+        const auto gate = ((c == 'v') & (n == 'l')) | ((c == 's') & (n == 'k')) | ((cl == 'b') & (nl == 'e')) |
+                          ((c == 'A') & (n == 'I')) | ((cl == 'a') & (nl == 'u'));
+        std::uint64_t halves[2];
+        std::memcpy(halves, &gate, 16);
+        if ((halves[0] | halves[1]) == 0) continue;
+        for (std::size_t k = i; k < i + 16; ++k) shapesStartingAt(text, k, scan);
+    }
+    for (std::size_t k = 0; k < 16; ++k) seen |= seenBlock[k];
+    for (; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         seen |= c;
         if (i + 1 == text.size()) break;  // every shape starts with two bytes or more
         if ((kShapeGate.first[c] & kShapeGate.second[static_cast<unsigned char>(text[i + 1])]) == 0) continue;
-        switch (c) {
-            case 'v':
-                if (startsWithAt(text, i, "vld_")) scan.possible |= 1u << 0;
-                if (startsWithAt(text, i, "vli_")) scan.possible |= 1u << 1;
-                if (startsWithAt(text, i, "vlb_")) scan.possible |= 1u << 2;
-                break;
-            case 's':
-                if (startsWithAt(text, i, "sk_live_")) scan.possible |= 1u << 3;
-                if (startsWithAt(text, i, "sk_test_")) scan.possible |= 1u << 4;
-                break;
-            case 'b':
-            case 'B':
-                if (startsCaseless(text, i, "bearer")) scan.possible |= 1u << 5;
-                break;
-            case 'A':
-                if (startsWithAt(text, i, "AIza")) scan.possible |= 1u << 7;
-                [[fallthrough]];
-            case 'a':
-                if (startsCaseless(text, i, "authorization:")) scan.possible |= 1u << 6;
-                break;
-            default: break;
-        }
+        shapesStartingAt(text, i, scan);
     }
     scan.ascii = seen < 0x80;
     return scan;
