@@ -4,9 +4,12 @@
 // change made for speed must leave every line of this table as it is.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "qevkit/export/rows/export_scrub.h"
+#include "qevkit/foundation/core/icu_pattern.h"
 #include "qevkit/foundation/redaction/ivu_redaction.h"
 
 namespace {
@@ -234,6 +237,48 @@ TEST(ExportScrubPinned, JoinedRowsAgreeWithTheWholeTextScan) {
     for (const PinnedScrubRow& a : kPinnedScrubRows) {
         for (const PinnedScrubRow& b : kPinnedScrubRows) {
             for (const std::string& text : {a.input + " " + b.input, a.input + b.input}) {
+                ASSERT_EQ(qevkit::IvuRedaction::redactSecrets(text),
+                          qevkit::IvuRedaction::redactSecretsScanningWholeText(text))
+                    << text;
+            }
+        }
+    }
+}
+
+// Each secret slid through every place of a text longer than the scan's
+// blocks, with ASCII or Unicode around it: the shapes give what their
+// expressions give and the secrets what the whole-text scan gives, wherever
+// the secret's first bytes fall.
+TEST(ExportScrubPinned, SecretsGiveTheSameAtEveryOffset) {
+    std::vector<std::unique_ptr<qevkit::IcuPattern>> shapes;
+    for (std::string_view shape : qevkit::ExportScrub::tokenShapes())
+        shapes.push_back(std::make_unique<qevkit::IcuPattern>(shape));
+    auto byExpressions = [&](std::string text) {
+        for (const auto& shape : shapes) text = shape->replaceAll(text, qevkit::ExportScrub::marker);
+        return text;
+    };
+    const std::string secrets[] = {
+        "vld_abcdEFGH1234",
+        "sk_live_4eC39HqLyjWDarjtT1zdp7dc",
+        "Authorization: Bearer abc123def456ghi789",
+        "AIzaSyA1b2C3d4E5f6G7h8I9j0KlMnOpQrStUvW",
+        "token abcdefgh12345678",
+        "ghp_16C7e42F292c6912E7710c838347Ae178B4a",
+        "OPENAI_API_KEY=sk-abc123def456ghi789",
+        "postgres://user:pw@db.example.com:5432/app",
+        "QWxhZGRpbjpvcGVuIHNlc2FtZQ1234567890abcdefghijklmnop==",
+        "-----BEGIN RSA PRIVATE KEY-----\nMIIEow\n-----END RSA PRIVATE KEY-----",
+        "to\xE2\x84\xAA"
+        "en abcdefgh12345678",
+    };
+    for (const std::string& around : {std::string("x"), std::string("\xC3\xA9")}) {
+        for (const std::string& secret : secrets) {
+            for (std::size_t before = 0; before < 40; ++before) {
+                std::string text;
+                for (std::size_t i = 0; i < before; ++i) text += i % 5 == 4 ? std::string(" ") : around;
+                text += secret;
+                for (std::size_t i = 0; i < 20; ++i) text += around;
+                ASSERT_EQ(qevkit::ExportScrub::scrubTokenShapes(text), byExpressions(text)) << text;
                 ASSERT_EQ(qevkit::IvuRedaction::redactSecrets(text),
                           qevkit::IvuRedaction::redactSecretsScanningWholeText(text))
                     << text;
