@@ -115,7 +115,14 @@ std::size_t matchEnd(std::size_t index, std::string_view text, std::size_t at) {
 // shape can start without it. Most export texts hold none and pass untouched.
 struct ShapeScan {
     unsigned possible = 0;
+    std::array<std::size_t, kShapes.size()> firstAt{};  // where each possible shape's start first occurs
     bool ascii = true;
+
+    void found(std::size_t shape, std::size_t at) {
+        if (possible & (1u << shape)) return;
+        possible |= 1u << shape;
+        firstAt[shape] = at;
+    }
 };
 
 bool startsWithAt(std::string_view text, std::size_t at, std::string_view word) {
@@ -151,23 +158,23 @@ constexpr ShapeGate kShapeGate = [] {
 void shapesStartingAt(std::string_view text, std::size_t i, ShapeScan& scan) {
     switch (text[i]) {
         case 'v':
-            if (startsWithAt(text, i, "vld_")) scan.possible |= 1u << 0;
-            if (startsWithAt(text, i, "vli_")) scan.possible |= 1u << 1;
-            if (startsWithAt(text, i, "vlb_")) scan.possible |= 1u << 2;
+            if (startsWithAt(text, i, "vld_")) scan.found(0, i);
+            if (startsWithAt(text, i, "vli_")) scan.found(1, i);
+            if (startsWithAt(text, i, "vlb_")) scan.found(2, i);
             break;
         case 's':
-            if (startsWithAt(text, i, "sk_live_")) scan.possible |= 1u << 3;
-            if (startsWithAt(text, i, "sk_test_")) scan.possible |= 1u << 4;
+            if (startsWithAt(text, i, "sk_live_")) scan.found(3, i);
+            if (startsWithAt(text, i, "sk_test_")) scan.found(4, i);
             break;
         case 'b':
         case 'B':
-            if (startsCaseless(text, i, "bearer")) scan.possible |= 1u << 5;
+            if (startsCaseless(text, i, "bearer")) scan.found(5, i);
             break;
         case 'A':
-            if (startsWithAt(text, i, "AIza")) scan.possible |= 1u << 7;
+            if (startsWithAt(text, i, "AIza")) scan.found(7, i);
             [[fallthrough]];
         case 'a':
-            if (startsCaseless(text, i, "authorization:")) scan.possible |= 1u << 6;
+            if (startsCaseless(text, i, "authorization:")) scan.found(6, i);
             break;
         default: break;
     }
@@ -208,14 +215,15 @@ ShapeScan scanShapes(std::string_view text) {
 }
 
 // Every match of shape `index` replaced by the marker, leftmost first, the
-// search going on after each match; false when there was none.
-bool replaceAscii(std::size_t index, std::string_view text, std::string& out) {
+// search going on after each match; false when there was none. No match
+// starts before `from`, where the shape's start first occurs.
+bool replaceAscii(std::size_t index, std::string_view text, std::size_t from, std::string& out) {
     bool replaced = false;
     std::size_t copied = 0;
     static constexpr char firstLower[] = {'v', 'v', 'v', 's', 's', 'b', 'a', 'A'};
     const char first = firstLower[index];
     const char firstUpper = index == 5 || index == 6 ? static_cast<char>(first - 'a' + 'A') : first;
-    for (std::size_t at = 0; at < text.size();) {
+    for (std::size_t at = from; at < text.size();) {
         if (text[at] != first && text[at] != firstUpper) {
             ++at;
             continue;
@@ -262,12 +270,12 @@ std::string scrubTokenShapes(std::string_view text) {
         if (!list[i]->valid() || (scan.possible & (1u << i)) == 0) continue;
         if (!ascii)
             out = list[i]->replaceAll(out, marker);
-        else if (replaceAscii(i, out, next))
+        else if (replaceAscii(i, out, scan.firstAt[i], next))
             out.swap(next);
         else
             continue;
         // What a replacement took may hold the start of a later shape.
-        scan.possible = scanShapes(out).possible;
+        scan = scanShapes(out);
     }
     return out;
 }
