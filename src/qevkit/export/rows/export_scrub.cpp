@@ -1,6 +1,8 @@
 #include "qevkit/export/rows/export_scrub.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "qevkit/foundation/core/icu_pattern.h"
@@ -27,36 +29,6 @@ constexpr std::array<std::string_view, 8> kShapes = {
     // redaction would take whole.
     "AIza[A-Za-z0-9_\\-]{35}",
 };
-
-// Cheap byte checks that rule a pattern out before ICU runs: most export
-// texts hold none of these and pass untouched.
-bool mayMatch(std::size_t index, std::string_view text) {
-    auto containsCaseless = [&](std::string_view word) {
-        if (text.size() < word.size()) return false;
-        for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
-            std::size_t k = 0;
-            while (k < word.size()) {
-                char c = text[i + k];
-                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-                if (c != word[k]) break;
-                ++k;
-            }
-            if (k == word.size()) return true;
-        }
-        return false;
-    };
-    switch (index) {
-        case 0: return text.find("vld_") != std::string_view::npos;
-        case 1: return text.find("vli_") != std::string_view::npos;
-        case 2: return text.find("vlb_") != std::string_view::npos;
-        case 3: return text.find("sk_live_") != std::string_view::npos;
-        case 4: return text.find("sk_test_") != std::string_view::npos;
-        case 5: return containsCaseless("bearer");
-        case 6: return containsCaseless("authorization:");
-        case 7: return text.find("AIza") != std::string_view::npos;
-    }
-    return true;
-}
 
 // The same eight shapes matched by hand, for texts that are ASCII only: there
 // ICU's classes come down to these byte tests (\s: tab to carriage return
@@ -137,12 +109,125 @@ std::size_t matchEnd(std::size_t index, std::string_view text, std::size_t at) {
     return std::string_view::npos;
 }
 
+// Which shapes can match, found in one pass of cheap byte checks before
+// anything else runs: bit i is set when the text holds the fixed start of
+// shape i (caseless for "bearer" and "authorization:"), and no match of a
+// shape can start without it. Most export texts hold none and pass untouched.
+struct ShapeScan {
+    unsigned possible = 0;
+    std::array<std::size_t, kShapes.size()> firstAt{};  // where each possible shape's start first occurs
+    bool ascii = true;
+
+    void found(std::size_t shape, std::size_t at) {
+        if (possible & (1u << shape)) return;
+        possible |= 1u << shape;
+        firstAt[shape] = at;
+    }
+};
+
+bool startsWithAt(std::string_view text, std::size_t at, std::string_view word) {
+    return text.size() - at >= word.size() && text.compare(at, word.size(), word) == 0;
+}
+
+// The shapes' first two bytes, as a gate that most places fail with two
+// table reads and no branch taken: a byte's bit in the first table and the
+// next byte's in the second meet only where a shape may start ("vl", "sk",
+// "be" in any case, "AI", "au" in any case).
+struct ShapeGate {
+    std::array<unsigned char, 256> first{};
+    std::array<unsigned char, 256> second{};
+};
+
+constexpr ShapeGate kShapeGate = [] {
+    ShapeGate gate;
+    auto pair = [&](char a, char b, unsigned char bit) {
+        gate.first[static_cast<unsigned char>(a)] |= bit;
+        gate.second[static_cast<unsigned char>(b)] |= bit;
+    };
+    pair('v', 'l', 1);
+    pair('s', 'k', 2);
+    for (char b : {'b', 'B'})
+        for (char e : {'e', 'E'}) pair(b, e, 4);
+    pair('A', 'I', 8);
+    for (char a : {'a', 'A'})
+        for (char u : {'u', 'U'}) pair(a, u, 16);
+    return gate;
+}();
+
+// The shapes that start at `i`, where the gate let a place through.
+void shapesStartingAt(std::string_view text, std::size_t i, ShapeScan& scan) {
+    switch (text[i]) {
+        case 'v':
+            if (startsWithAt(text, i, "vld_")) scan.found(0, i);
+            if (startsWithAt(text, i, "vli_")) scan.found(1, i);
+            if (startsWithAt(text, i, "vlb_")) scan.found(2, i);
+            break;
+        case 's':
+            if (startsWithAt(text, i, "sk_live_")) scan.found(3, i);
+            if (startsWithAt(text, i, "sk_test_")) scan.found(4, i);
+            break;
+        case 'b':
+        case 'B':
+            if (startsCaseless(text, i, "bearer")) scan.found(5, i);
+            break;
+        case 'A':
+            if (startsWithAt(text, i, "AIza")) scan.found(7, i);
+            [[fallthrough]];
+        case 'a':
+            if (startsCaseless(text, i, "authorization:")) scan.found(6, i);
+            break;
+        default: break;
+    }
+}
+
+// Sixteen places at a time: the same gate as the tables, written with the
+// compiler's vector types, then the tables for the last places.
+using ShapeBytes = unsigned char __attribute__((vector_size(16)));
+
+ShapeScan scanShapes(std::string_view text) {
+    ShapeScan scan;
+    unsigned char seen = 0;  // every byte or-ed: its top bit tells a byte above ASCII
+    std::size_t i = 0;
+    ShapeBytes seenBlock{};
+    for (; i + 17 <= text.size(); i += 16) {
+        ShapeBytes c, n;
+        std::memcpy(&c, text.data() + i, 16);
+        std::memcpy(&n, text.data() + i + 1, 16);
+        seenBlock |= c;
+        const ShapeBytes cl = c | 0x20, nl = n | 0x20;
+        const auto gate = ((c == 'v') & (n == 'l')) | ((c == 's') & (n == 'k')) | ((cl == 'b') & (nl == 'e')) |
+                          ((c == 'A') & (n == 'I')) | ((cl == 'a') & (nl == 'u'));
+        std::uint64_t halves[2];
+        std::memcpy(halves, &gate, 16);
+        if ((halves[0] | halves[1]) == 0) continue;
+        for (std::size_t k = i; k < i + 16; ++k) shapesStartingAt(text, k, scan);
+    }
+    for (std::size_t k = 0; k < 16; ++k) seen |= seenBlock[k];
+    for (; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        seen |= c;
+        if (i + 1 == text.size()) break;  // every shape starts with two bytes or more
+        if ((kShapeGate.first[c] & kShapeGate.second[static_cast<unsigned char>(text[i + 1])]) == 0) continue;
+        shapesStartingAt(text, i, scan);
+    }
+    scan.ascii = seen < 0x80;
+    return scan;
+}
+
 // Every match of shape `index` replaced by the marker, leftmost first, the
-// search going on after each match; false when there was none.
-bool replaceAscii(std::size_t index, std::string_view text, std::string& out) {
+// search going on after each match; false when there was none. No match
+// starts before `from`, where the shape's start first occurs.
+bool replaceAscii(std::size_t index, std::string_view text, std::size_t from, std::string& out) {
     bool replaced = false;
     std::size_t copied = 0;
-    for (std::size_t at = 0; at < text.size();) {
+    static constexpr char firstLower[] = {'v', 'v', 'v', 's', 's', 'b', 'a', 'A'};
+    const char first = firstLower[index];
+    const char firstUpper = index == 5 || index == 6 ? static_cast<char>(first - 'a' + 'A') : first;
+    for (std::size_t at = from; at < text.size();) {
+        if (text[at] != first && text[at] != firstUpper) {
+            ++at;
+            continue;
+        }
         const std::size_t end = matchEnd(index, text, at);
         if (end == std::string_view::npos) {
             ++at;
@@ -161,12 +246,6 @@ bool replaceAscii(std::size_t index, std::string_view text, std::string& out) {
     return replaced;
 }
 
-bool isAscii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 const std::array<std::unique_ptr<IcuPattern>, kShapes.size()>& patterns() {
     static const auto compiled = [] {
         std::array<std::unique_ptr<IcuPattern>, kShapes.size()> list;
@@ -181,16 +260,22 @@ const std::array<std::unique_ptr<IcuPattern>, kShapes.size()>& patterns() {
 std::span<const std::string_view> tokenShapes() { return kShapes; }
 
 std::string scrubTokenShapes(std::string_view text) {
+    ShapeScan scan = scanShapes(text);
+    if (scan.possible == 0) return std::string(text);
     std::string out(text);
     std::string next;
     const auto& list = patterns();
-    const bool ascii = isAscii(text);  // the marker keeps it so
+    const bool ascii = scan.ascii;  // the marker keeps it so
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!list[i]->valid() || !mayMatch(i, out)) continue;
+        if (!list[i]->valid() || (scan.possible & (1u << i)) == 0) continue;
         if (!ascii)
             out = list[i]->replaceAll(out, marker);
-        else if (replaceAscii(i, out, next))
+        else if (replaceAscii(i, out, scan.firstAt[i], next))
             out.swap(next);
+        else
+            continue;
+        // What a replacement took may hold the start of a later shape.
+        scan = scanShapes(out);
     }
     return out;
 }

@@ -6,6 +6,9 @@
 #include <unicode/utext.h>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -232,6 +235,106 @@ const std::vector<SecretPattern>& secretPatterns() {
     return table;
 }
 
+// One pass over a text that rules out every pattern with nothing to look at
+// in it: bit i is set when pattern i has an anchor in the text (or, when it
+// ignores case, a character folding to ASCII), a long base64 run or a BEGIN
+// line to start from. A pattern whose bit is clear finds no place to try and
+// would change nothing, so most texts are copied after this pass alone.
+using PatternSet = std::uint32_t;
+
+struct AnchorProbe {
+    std::string_view anchor;  // lower case when caseless
+    bool caseless = false;
+    PatternSet patterns = 0;
+};
+
+struct AnchorPreScan {
+    std::array<std::vector<AnchorProbe>, 256> byFirstByte;
+    // Whether any anchor starts with these two bytes, at bit (first << 8 |
+    // second): most places fail here without looking at the probes.
+    std::bitset<65536> pairs;
+    PatternSet base64Patterns = 0;
+};
+
+char preScanLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool isPreScanBase64Byte(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+const AnchorPreScan& anchorPreScan() {
+    static const AnchorPreScan scan = [] {
+        AnchorPreScan built;
+        auto file = [&](std::string_view anchor, bool caseless, PatternSet bit) {
+            // Every anchor has two bytes or more; a caseless one's letters
+            // are met in either case.
+            auto cases = [&](char c) {
+                std::vector<unsigned char> both{static_cast<unsigned char>(c)};
+                if (caseless && c >= 'a' && c <= 'z') both.push_back(static_cast<unsigned char>(c - 32));
+                return both;
+            };
+            if (anchor.size() < 2) std::abort();
+            for (unsigned char first : cases(anchor[0])) {
+                built.byFirstByte[first].push_back({anchor, caseless, bit});
+                for (unsigned char second : cases(anchor[1])) built.pairs.set(std::size_t{first} << 8 | second);
+            }
+        };
+        const auto& table = secretPatterns();
+        static_assert(sizeof(PatternSet) * 8 >= 16);
+        if (table.size() > sizeof(PatternSet) * 8) std::abort();
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const SecretPattern& pattern = table[i];
+            const PatternSet bit = PatternSet{1} << i;
+            switch (pattern.reach) {
+                case Reach::anchors:
+                case Reach::nameRuns:
+                    for (const std::string& anchor : pattern.anchors) file(anchor, pattern.ignoreCase, bit);
+                    break;
+                case Reach::base64Runs: built.base64Patterns |= bit; break;
+                case Reach::privateKeyBlocks:
+                case Reach::privateKeyRest: file("-----BEGIN ", false, bit); break;
+            }
+            if (pattern.ignoreCase) {
+                // KELVIN SIGN and LONG S: the pattern then searches the whole text.
+                file("\xE2\x84\xAA", false, bit);
+                file("\xC5\xBF", false, bit);
+            }
+        }
+        return built;
+    }();
+    return scan;
+}
+
+bool probeMatchesAt(std::string_view text, std::size_t at, const AnchorProbe& probe) {
+    if (text.size() - at < probe.anchor.size()) return false;
+    // Anchors are a few bytes long and most differ at their second: a plain
+    // loop beats a call to compare.
+    for (std::size_t k = 1; k < probe.anchor.size(); ++k) {
+        const char c = probe.caseless ? preScanLower(text[at + k]) : text[at + k];
+        if (c != probe.anchor[k]) return false;
+    }
+    return true;
+}
+
+PatternSet possiblePatterns(std::string_view text) {
+    const AnchorPreScan& scan = anchorPreScan();
+    PatternSet found = 0;
+    std::size_t base64Run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!isPreScanBase64Byte(c))
+            base64Run = 0;
+        else if (++base64Run == 40)
+            found |= scan.base64Patterns;
+        if (i + 1 == text.size() ||
+            !scan.pairs.test(std::size_t{static_cast<unsigned char>(c)} << 8 | static_cast<unsigned char>(text[i + 1])))
+            continue;
+        for (const AnchorProbe& probe : scan.byFirstByte[static_cast<unsigned char>(c)])
+            if ((found & probe.patterns) != probe.patterns && probeMatchesAt(text, i, probe)) found |= probe.patterns;
+    }
+    return found;
+}
+
 // One text being rewritten by one pattern: matches are taken in order,
 // checked by the guard, and replaced by the marker in `out`.
 class Rewrite {
@@ -358,12 +461,19 @@ bool apply(const SecretPattern& pattern, std::string_view text, std::string& out
 }
 
 std::string redact(std::string_view text, bool wholeText) {
+    PatternSet possible = wholeText ? ~PatternSet{0} : possiblePatterns(text);
     std::string current(text);
+    if (possible == 0) return current;
     std::string next;
-    for (const auto& pattern : secretPatterns()) {
+    const auto& table = secretPatterns();
+    for (std::size_t i = 0; i < table.size(); ++i) {
         if (current.empty()) break;
+        if ((possible & (PatternSet{1} << i)) == 0) continue;
         if (next.capacity() == 0) next.reserve(current.size() + 64);
-        if (apply(pattern, current, next, wholeText)) current.swap(next);
+        if (!apply(table[i], current, next, wholeText)) continue;
+        current.swap(next);
+        // The marker put in may be next to the start of another pattern.
+        if (!wholeText) possible = possiblePatterns(current);
     }
     return current;
 }
