@@ -270,12 +270,17 @@ int runApplication(int argc, char** argv) {
     ApplicationStateBridge state(appState);
     TrayPresence* trayPresence = nullptr;
     ShellContext shellContext{navigation, state, appState.crashRecovery(), defaults};
+    // The crew lens meets the oracle in the first-run flow, made below.
+    std::function<void()> reopenCrewScene;
     // The findings destination, with the review console as its review pane.
     shellContext.makeScreen = [&](SidebarItem destination) -> QWidget* {
         if (destination == SidebarItem::bylaw) return makeBylawDestination(appState);
         if (destination == SidebarItem::decisions) return makeDecisionsDestination(appState);
         if (destination == SidebarItem::overview) return makeOverviewDestination(appState);
-        if (destination == SidebarItem::team) return makeTeamDestination(appState);
+        if (destination == SidebarItem::team)
+            return makeTeamDestination(appState, [&reopenCrewScene] {
+                if (reopenCrewScene) reopenCrewScene();
+            });
         if (destination != SidebarItem::findings) return nullptr;
         return makeFindingsDestination(appState);
     };
@@ -336,6 +341,7 @@ int runApplication(int argc, char** argv) {
                                       },
                                       {}});
     onboarding = &onboardingSide;
+    reopenCrewScene = [&onboardingSide] { onboardingSide.model().reopen(qevkit::onboarding::OnboardingScene::crew); };
     QObject::connect(
         &window, &MainWindowView::firstShown, &onboardingSide, [&] { onboardingSide.presentAtLaunch(); },
         Qt::QueuedConnection);

@@ -16,7 +16,7 @@
 
 namespace vantorel {
 
-QWidget* makeTeamDestination(AppState& state) {
+QWidget* makeTeamDestination(AppState& state, std::function<void()> meetCrew) {
     TeamBoardService& service = state.teamBoard();
     NavigationState& navigation = state.navigation();
     TeamDestinationParts parts{state.team(), service, AccountsSpendModel::shared()};
@@ -25,8 +25,10 @@ QWidget* makeTeamDestination(AppState& state) {
         teamThisComputerActions(service, [&navigation] { navigation.setSidebarSelection(SidebarItem::bylaw); });
     parts.devices = teamDevicesActions(service);
     parts.org = teamOrgActionsOf(state);
-    parts.makeCrewPane = [&state]() -> QWidget* {
-        return new TeamCrewPane(state, VLCrew::shared(state.context()).board());
+    parts.makeCrewPane = [&state, meetCrew = std::move(meetCrew)]() -> QWidget* {
+        TeamCrewPaneHooks hooks;
+        hooks.meetOracle = meetCrew;
+        return new TeamCrewPane(state, VLCrew::shared(state.context()).board(), std::move(hooks));
     };
     parts.clock = state.context().clock;
     parts.usageToolPage = usageToolPage();
