@@ -179,9 +179,15 @@ void MainWindowView::paintToolbar() {
         glanceButton_->setIcon(qevkitui::symbolIcon("square.stack.3d.up.fill", qevkit::SystemColor::label));
 }
 
-QWidget* MainWindowView::currentScreen() const { return detail_->currentWidget(); }
+QWidget* MainWindowView::currentScreen() const {
+    // Asked for before the first frame: the destination is made now.
+    if (destinationDeferred_) const_cast<MainWindowView*>(this)->showDestination();
+    return detail_->currentWidget();
+}
 
-void MainWindowView::syncDestination() {
+// The destination on show into the detail, made the first time it is shown.
+void MainWindowView::showDestination() {
+    destinationDeferred_ = false;
     const SidebarItem shown = context_.navigation.shownDestination();
     auto it = screens_.find(shown);
     if (it == screens_.end()) {
@@ -190,6 +196,16 @@ void MainWindowView::syncDestination() {
         detail_->addWidget(it->second);
     }
     detail_->setCurrentWidget(it->second);
+}
+
+void MainWindowView::syncDestination() {
+    const SidebarItem shown = context_.navigation.shownDestination();
+    // Until the window's first frame is painted the destination waits: the
+    // frame comes first, the destination in a later turn of the event loop.
+    if (painted_)
+        showDestination();
+    else
+        destinationDeferred_ = true;
     const QString title = qtext(vantorel::title(shown));
     boardButton_->setToolTip(localized("vl.window.boardActionsHelp", {{"destination", title.toStdString()}}));
     boardButton_->setAccessibleName(localized("vl.window.boardActionsLabel", {{"destination", title.toStdString()}}));
@@ -208,9 +224,14 @@ void MainWindowView::showEvent(QShowEvent* event) {
 }
 
 // Runs each time the window is shown; the loops refuse a second start, and
-// the crash recovery is settled once per process.
+// the crash recovery is settled once per process. The environment check
+// takes a turn of the event loop of its own.
 void MainWindowView::startUp() {
     context_.state.checkEnvironment();
+    QTimer::singleShot(0, this, &MainWindowView::finishStartUp);
+}
+
+void MainWindowView::finishStartUp() {
     if (!startedOnce_) context_.recovery.evaluate(context_.recovery.verdict());
     context_.state.startLoops();
     if (!context_.defaults.boolean(kDidPresentKey).value_or(false)) {
@@ -340,6 +361,13 @@ QString MainWindowView::diagnosticsReport() const {
 }
 
 void MainWindowView::paintEvent(QPaintEvent* event) {
+    if (!painted_) {
+        painted_ = true;
+        if (destinationDeferred_)
+            QTimer::singleShot(0, this, [this] {
+                if (destinationDeferred_) showDestination();
+            });
+    }
     QPainter p(this);
     p.fillRect(rect(), qevkitui::tokenColor(Theme::vantorPanel, 0.25));
     QMainWindow::paintEvent(event);

@@ -77,6 +77,8 @@ private:
     void buildToolbar();
     void paintToolbar();
     void startUp();
+    void finishStartUp();
+    void showDestination();
     void serveSettingsRequest();
     void syncDestination();
     void syncTitle();
@@ -101,6 +103,8 @@ private:
     qevkitui::KitText* refreshingLabel_ = nullptr;
     QAction* refreshingAction_ = nullptr;
     bool startedOnce_ = false;
+    bool painted_ = false;
+    bool destinationDeferred_ = false;
 };
 
 }  // namespace vantorel
