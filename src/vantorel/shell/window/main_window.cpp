@@ -113,7 +113,11 @@ MainWindowView::MainWindowView(ShellContext context, QWidget* parent) : QMainWin
     syncDestination();
 }
 
-MainWindowView::~MainWindowView() = default;
+MainWindowView::~MainWindowView() {
+    // A screen made but not yet placed in the detail has no parent to end it.
+    for (auto& [item, screen] : screens_)
+        if (!screen->parent()) delete screen;
+}
 
 void MainWindowView::buildToolbar() {
     QToolBar* bar = addToolBar(localized("vl.window.boardActions"));
@@ -185,17 +189,23 @@ QWidget* MainWindowView::currentScreen() const {
     return detail_->currentWidget();
 }
 
-// The destination on show into the detail, made the first time it is shown.
+// A destination's screen, made the first time it is asked for; it joins the
+// detail when it is first shown.
+QWidget* MainWindowView::screenFor(SidebarItem destination) {
+    auto it = screens_.find(destination);
+    if (it == screens_.end()) {
+        QWidget* screen = context_.makeScreen ? context_.makeScreen(destination) : nullptr;
+        it = screens_.emplace(destination, screen ? screen : makeDestinationScreen(destination)).first;
+    }
+    return it->second;
+}
+
+// The destination on show into the detail.
 void MainWindowView::showDestination() {
     destinationDeferred_ = false;
-    const SidebarItem shown = context_.navigation.shownDestination();
-    auto it = screens_.find(shown);
-    if (it == screens_.end()) {
-        QWidget* screen = context_.makeScreen ? context_.makeScreen(shown) : nullptr;
-        it = screens_.emplace(shown, screen ? screen : makeDestinationScreen(shown)).first;
-        detail_->addWidget(it->second);
-    }
-    detail_->setCurrentWidget(it->second);
+    QWidget* screen = screenFor(context_.navigation.shownDestination());
+    if (detail_->indexOf(screen) < 0) detail_->addWidget(screen);
+    detail_->setCurrentWidget(screen);
 }
 
 void MainWindowView::syncDestination() {
@@ -363,9 +373,14 @@ QString MainWindowView::diagnosticsReport() const {
 void MainWindowView::paintEvent(QPaintEvent* event) {
     if (!painted_) {
         painted_ = true;
+        // The destination's screen is made in one turn and placed in the next.
         if (destinationDeferred_)
             QTimer::singleShot(0, this, [this] {
-                if (destinationDeferred_) showDestination();
+                if (!destinationDeferred_) return;
+                screenFor(context_.navigation.shownDestination());
+                QTimer::singleShot(0, this, [this] {
+                    if (destinationDeferred_) showDestination();
+                });
             });
     }
     QPainter p(this);

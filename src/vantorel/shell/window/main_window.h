@@ -78,6 +78,7 @@ private:
     void paintToolbar();
     void startUp();
     void finishStartUp();
+    QWidget* screenFor(SidebarItem destination);
     void showDestination();
     void serveSettingsRequest();
     void syncDestination();
