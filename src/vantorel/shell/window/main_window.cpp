@@ -113,7 +113,11 @@ MainWindowView::MainWindowView(ShellContext context, QWidget* parent) : QMainWin
     syncDestination();
 }
 
-MainWindowView::~MainWindowView() = default;
+MainWindowView::~MainWindowView() {
+    // A screen made but not yet placed in the detail has no parent to end it.
+    for (auto& [item, screen] : screens_)
+        if (!screen->parent()) delete screen;
+}
 
 void MainWindowView::buildToolbar() {
     QToolBar* bar = addToolBar(localized("vl.window.boardActions"));
@@ -179,17 +183,39 @@ void MainWindowView::paintToolbar() {
         glanceButton_->setIcon(qevkitui::symbolIcon("square.stack.3d.up.fill", qevkit::SystemColor::label));
 }
 
-QWidget* MainWindowView::currentScreen() const { return detail_->currentWidget(); }
+QWidget* MainWindowView::currentScreen() const {
+    // Asked for before the first frame: the destination is made now.
+    if (destinationDeferred_) const_cast<MainWindowView*>(this)->showDestination();
+    return detail_->currentWidget();
+}
+
+// A destination's screen, made the first time it is asked for; it joins the
+// detail when it is first shown.
+QWidget* MainWindowView::screenFor(SidebarItem destination) {
+    auto it = screens_.find(destination);
+    if (it == screens_.end()) {
+        QWidget* screen = context_.makeScreen ? context_.makeScreen(destination) : nullptr;
+        it = screens_.emplace(destination, screen ? screen : makeDestinationScreen(destination)).first;
+    }
+    return it->second;
+}
+
+// The destination on show into the detail.
+void MainWindowView::showDestination() {
+    destinationDeferred_ = false;
+    QWidget* screen = screenFor(context_.navigation.shownDestination());
+    if (detail_->indexOf(screen) < 0) detail_->addWidget(screen);
+    detail_->setCurrentWidget(screen);
+}
 
 void MainWindowView::syncDestination() {
     const SidebarItem shown = context_.navigation.shownDestination();
-    auto it = screens_.find(shown);
-    if (it == screens_.end()) {
-        QWidget* screen = context_.makeScreen ? context_.makeScreen(shown) : nullptr;
-        it = screens_.emplace(shown, screen ? screen : makeDestinationScreen(shown)).first;
-        detail_->addWidget(it->second);
-    }
-    detail_->setCurrentWidget(it->second);
+    // Until the window's first frame is painted the destination waits: the
+    // frame comes first, the destination in a later turn of the event loop.
+    if (painted_)
+        showDestination();
+    else
+        destinationDeferred_ = true;
     const QString title = qtext(vantorel::title(shown));
     boardButton_->setToolTip(localized("vl.window.boardActionsHelp", {{"destination", title.toStdString()}}));
     boardButton_->setAccessibleName(localized("vl.window.boardActionsLabel", {{"destination", title.toStdString()}}));
@@ -208,9 +234,14 @@ void MainWindowView::showEvent(QShowEvent* event) {
 }
 
 // Runs each time the window is shown; the loops refuse a second start, and
-// the crash recovery is settled once per process.
+// the crash recovery is settled once per process. The environment check
+// takes a turn of the event loop of its own.
 void MainWindowView::startUp() {
     context_.state.checkEnvironment();
+    QTimer::singleShot(0, this, &MainWindowView::finishStartUp);
+}
+
+void MainWindowView::finishStartUp() {
     if (!startedOnce_) context_.recovery.evaluate(context_.recovery.verdict());
     context_.state.startLoops();
     if (!context_.defaults.boolean(kDidPresentKey).value_or(false)) {
@@ -340,6 +371,18 @@ QString MainWindowView::diagnosticsReport() const {
 }
 
 void MainWindowView::paintEvent(QPaintEvent* event) {
+    if (!painted_) {
+        painted_ = true;
+        // The destination's screen is made in one turn and placed in the next.
+        if (destinationDeferred_)
+            QTimer::singleShot(0, this, [this] {
+                if (!destinationDeferred_) return;
+                screenFor(context_.navigation.shownDestination());
+                QTimer::singleShot(0, this, [this] {
+                    if (destinationDeferred_) showDestination();
+                });
+            });
+    }
     QPainter p(this);
     p.fillRect(rect(), qevkitui::tokenColor(Theme::vantorPanel, 0.25));
     QMainWindow::paintEvent(event);

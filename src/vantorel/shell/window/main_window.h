@@ -28,6 +28,10 @@ class StatusClusterView;
 // banners above the destination on show, under the toolbar; the menu bar.
 // It starts the state's loops when first shown, opens the settings window
 // when the navigation asks for it, and keeps its minimum size of 1180 by 640.
+// Each destination's screen is made the first time it is shown; the first
+// one waits for the window's first frame, then is made in one turn of the
+// event loop and placed in the next (asking for `currentScreen()` before
+// then makes it at once).
 //
 // Object names: "main-window", "main-toolbar" with "toolbar-refresh",
 // "toolbar-board-actions", "toolbar-assistant" and "toolbar-status"; while a
@@ -77,6 +81,9 @@ private:
     void buildToolbar();
     void paintToolbar();
     void startUp();
+    void finishStartUp();
+    QWidget* screenFor(SidebarItem destination);
+    void showDestination();
     void serveSettingsRequest();
     void syncDestination();
     void syncTitle();
@@ -101,6 +108,8 @@ private:
     qevkitui::KitText* refreshingLabel_ = nullptr;
     QAction* refreshingAction_ = nullptr;
     bool startedOnce_ = false;
+    bool painted_ = false;
+    bool destinationDeferred_ = false;
 };
 
 }  // namespace vantorel
