@@ -60,7 +60,7 @@ TEST(IvuDirectoryWatcherClock, ABurstFoldsIntoOneCallExactlyAfterTheSettle) {
     EXPECT_EQ(watchedFolderMode(rig.folder), 0700u);
     for (int i = 0; i < 10; ++i) writeWatched(rig.file(), std::to_string(i));
     ASSERT_TRUE(rig.waitForTimers(1));
-    std::this_thread::sleep_for(milliseconds(50));  // the burst's later events: no clock moves
+    std::this_thread::sleep_for(milliseconds(250));  // the burst's later events, read late under load: no clock moves
     EXPECT_EQ(rig.timers->pending(), 1u);
     rig.timers->advance(milliseconds(119));
     EXPECT_EQ(rig.calls, 0);
