@@ -3,6 +3,7 @@
 // what that lens reads.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QWidget>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "vantorel/shell/app/application_state_bridge.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/navigation/refresh_plan.h"
+#include "vantorel/state/settings/settings_tab_request.h"
 #include "vantorel/state/team/team_state.h"
 
 namespace {
@@ -59,6 +61,24 @@ TEST(TeamRouteRefresh, CtrlRReloadsWhatTheChosenLensReads) {
             EXPECT_EQ(cloud.hits("/v1/devices"), devices);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Enrolment lives on the settings window's team cloud tab: the route's enrol
+// button asks for the window on that tab.
+TEST(TeamRouteSettings, EnrolOpensTheSettingsWindowOnTheTeamCloudTab) {
+    testsupport::TeamHubRig rig;
+    vantorel::AppState& state = *rig.state;
+    const std::unique_ptr<QWidget> route(vantorel::makeTeamDestination(state));
+    (void)vantorel::SettingsTabRequest::shared().takePending();
+    auto* enrol = route->findChild<QAbstractButton*>("team-start-enrolment");
+    ASSERT_TRUE(enrol);  // a board not loaded yet is not enrolled
+    enrol->click();
+    EXPECT_TRUE(state.navigation().pendingSettingsWindow());
+    EXPECT_EQ(vantorel::SettingsTabRequest::shared().takePending(), qevkit::SettingsTab::teamCloud);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "vantorel/services/spend/usage_tool_page.h"
 #include "vantorel/services/teamboard/team_board_service.h"
 #include "vantorel/state/navigation/navigation_state.h"
+#include "vantorel/state/settings/settings_tab_request.h"
 #include "vantorel/state/team/team_state.h"
 
 namespace vantorel {
@@ -20,7 +21,11 @@ QWidget* makeTeamDestination(AppState& state, std::function<void()> meetCrew) {
     TeamBoardService& service = state.teamBoard();
     NavigationState& navigation = state.navigation();
     TeamDestinationParts parts{state.team(), service, AccountsSpendModel::shared()};
-    parts.openSettings = [&navigation] { navigation.setPendingSettingsWindow(true); };
+    // Enrolment and a new invite live on the settings window's team cloud tab.
+    parts.openSettings = [&navigation] {
+        SettingsTabRequest::shared().send(qevkit::SettingsTab::teamCloud);
+        navigation.setPendingSettingsWindow(true);
+    };
     parts.thisComputer =
         teamThisComputerActions(service, [&navigation] { navigation.setSidebarSelection(SidebarItem::bylaw); });
     parts.devices = teamDevicesActions(service);
