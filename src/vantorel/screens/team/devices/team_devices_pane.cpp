@@ -16,9 +16,9 @@
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit/foundation/design/theme.h"
 #include "vantorel/screens/team/devices/team_key_share_ask.h"
-#include "vantorel/screens/team/devices/team_lens_column.h"
 #include "vantorel/screens/team/kit/team_confirmation.h"
 #include "vantorel/screens/team/kit/team_guarded_confirmation.h"
+#include "vantorel/screens/team/kit/team_lens_column.h"
 #include "vantorel/screens/team/kit/team_panel.h"
 #include "vantorel/screens/team/kit/team_widgets.h"
 

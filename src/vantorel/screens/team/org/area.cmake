@@ -1,2 +1,2 @@
-vantorel_area(QT DEPS screens/team/devices screens/team/kit qevkit_foundation_design qevkit_foundation_l10n qevkit_team_board
+vantorel_area(QT DEPS screens/team/kit qevkit_foundation_design qevkit_foundation_l10n qevkit_team_board
   qevkit_ui_kit vantorel_hub vantorel_services_teamboard)

@@ -22,10 +22,10 @@
 #include "qevkit-ui/kit/vantor_label.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
-#include "vantorel/screens/team/devices/team_lens_column.h"
 #include "vantorel/screens/team/kit/team_confirmation.h"
 #include "vantorel/screens/team/kit/team_confirmation_face.h"
 #include "vantorel/screens/team/kit/team_guarded_confirmation.h"
+#include "vantorel/screens/team/kit/team_lens_column.h"
 #include "vantorel/screens/team/kit/team_panel.h"
 #include "vantorel/screens/team/kit/team_widgets.h"
 

@@ -14,8 +14,8 @@
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit/foundation/design/theme.h"
 #include "vantorel/screens/team/devices/team_key_share_ask.h"
-#include "vantorel/screens/team/devices/team_lens_column.h"
 #include "vantorel/screens/team/kit/team_confirmation.h"
+#include "vantorel/screens/team/kit/team_lens_column.h"
 #include "vantorel/screens/team/kit/team_widgets.h"
 
 namespace vantorel {

@@ -1,8 +1,6 @@
 #include "vantorel/screens/team/unenrolled/team_unenrolled_pane.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/badge.h"
@@ -15,6 +13,7 @@
 #include "qevkit-ui/kit/vantor_card.h"
 #include "qevkit-ui/kit/vantor_label.h"
 #include "qevkit/foundation/design/theme.h"
+#include "vantorel/screens/team/kit/team_lens_column.h"
 #include "vantorel/screens/team/kit/team_panel.h"
 #include "vantorel/screens/team/kit/team_widgets.h"
 
@@ -74,20 +73,7 @@ TeamUnenrolledPane::TeamUnenrolledPane(const qevkit::TeamBoardState& board, std:
                                        QWidget* parent)
     : QWidget(parent), checkCloud_(std::move(checkCloud)), face_(teamUnenrolledFace(board)) {
     setObjectName("team-unenrolled");
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName("team-unenrolled-scroll");
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto* body = new QWidget;
-    column_ = new QVBoxLayout(body);
-    column_->setContentsMargins(28, 0, 28, 20);
-    column_->setSpacing(0);
-    column_->addStretch(1);
-    scroll->setWidget(body);
-    outer->addWidget(scroll);
+    column_ = teamLensColumn(this, "team-unenrolled-scroll");
     rebuild();
 }
 

@@ -1,4 +1,4 @@
-#include "vantorel/screens/team/devices/team_lens_column.h"
+#include "vantorel/screens/team/kit/team_lens_column.h"
 
 #include <chrono>
 
