@@ -1,6 +1,7 @@
 #include "ivukit/voice/settings/ivu_directory_watcher.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -210,11 +211,25 @@ void IvuDirectoryWatcher::stop() {
     }
 }
 
+bool IvuDirectoryWatcher::caughtUp() const {
+    int queued = 0;
+    {
+        std::lock_guard lock(core_->mutex);  // stop() cannot close the queue meanwhile
+        if (core_->events < 0) return true;
+        if (::ioctl(core_->events, FIONREAD, &queued) != 0) return false;
+    }
+    // Queue empty means the reader has read it; back in poll means it has
+    // also taken what it read.
+    return queued == 0 && waiting_.load();
+}
+
 void IvuDirectoryWatcher::run(int events) {
     for (;;) {
         const int timeout = ownTimers_ ? ownTimers_->runDue() : -1;
         pollfd fds[2] = {{wake_, POLLIN, 0}, {events, POLLIN, 0}};
+        waiting_ = true;
         const int ready = ::poll(fds, 2, timeout);
+        waiting_ = false;
         if (ready < 0 && errno != EINTR) break;
         if (fds[0].revents & POLLIN) {
             std::uint64_t count = 0;

@@ -36,6 +36,11 @@ public:
     void start();
     void stop();
 
+    // True once the reader has taken every event the kernel queued before
+    // this call and is waiting again: a caller that has just changed the
+    // folder knows the watcher has seen all of it.
+    bool caughtUp() const;
+
     static constexpr std::chrono::milliseconds settle{120};
     static constexpr std::chrono::milliseconds folderGoneDelay{500};
     static constexpr std::chrono::milliseconds folderRetryDelay{2000};
@@ -50,6 +55,7 @@ private:
     std::thread thread_;
     int wake_ = -1;  // an eventfd that ends the thread or tells it of a new timer
     std::atomic<bool> ending_{false};
+    std::atomic<bool> waiting_{false};  // the reader sits in poll
 
     void run(int events);
 };

@@ -35,6 +35,16 @@ struct ManualWatchRig {
         }
         return true;
     }
+    // The watcher has read everything written so far: later assertions see
+    // the whole of a change, never the half the reader had reached.
+    bool waitForReader() const {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!watcher->caughtUp()) {
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+            std::this_thread::sleep_for(milliseconds(2));
+        }
+        return true;
+    }
     // Writes the file and lets its fold come due.
     bool writeAndSettle(const std::string& bytes) const;
 };
@@ -43,7 +53,7 @@ void writeWatched(const std::string& path, const std::string& bytes) { testsuppo
 
 bool ManualWatchRig::writeAndSettle(const std::string& bytes) const {
     writeWatched(file(), bytes);
-    if (!waitForTimers(1)) return false;
+    if (!waitForReader() || timers->pending() != 1) return false;
     timers->advance(ivukit::IvuDirectoryWatcher::settle);
     return true;
 }
@@ -59,8 +69,7 @@ TEST(IvuDirectoryWatcherClock, ABurstFoldsIntoOneCallExactlyAfterTheSettle) {
     rig.watcher->start();
     EXPECT_EQ(watchedFolderMode(rig.folder), 0700u);
     for (int i = 0; i < 10; ++i) writeWatched(rig.file(), std::to_string(i));
-    ASSERT_TRUE(rig.waitForTimers(1));
-    std::this_thread::sleep_for(milliseconds(250));  // the burst's later events, read late under load: no clock moves
+    ASSERT_TRUE(rig.waitForReader());  // the whole burst read while no clock moves
     EXPECT_EQ(rig.timers->pending(), 1u);
     rig.timers->advance(milliseconds(119));
     EXPECT_EQ(rig.calls, 0);
@@ -72,7 +81,8 @@ TEST(IvuDirectoryWatcherClock, ABurstFoldsIntoOneCallExactlyAfterTheSettle) {
     // An atomic replacement, then an in-place write of the new file: one call each.
     writeWatched(rig.folder + "/settings.json.new", "{}");
     std::filesystem::rename(rig.folder + "/settings.json.new", rig.file());
-    ASSERT_TRUE(rig.waitForTimers(1));
+    ASSERT_TRUE(rig.waitForReader());
+    ASSERT_EQ(rig.timers->pending(), 1u);
     rig.timers->advance(milliseconds(120));
     EXPECT_EQ(rig.calls, 2);
     ASSERT_TRUE(rig.writeAndSettle("{ }"));
@@ -80,7 +90,7 @@ TEST(IvuDirectoryWatcherClock, ABurstFoldsIntoOneCallExactlyAfterTheSettle) {
 
     // Another entry of the folder asks nothing.
     writeWatched(rig.folder + "/other.json", "{}");
-    std::this_thread::sleep_for(milliseconds(50));
+    ASSERT_TRUE(rig.waitForReader());
     EXPECT_EQ(rig.timers->pending(), 0u);
 
     // Stopping drops the call already waiting.
@@ -102,6 +112,7 @@ TEST(IvuDirectoryWatcherClock, AFolderMovedAwayIsMadeAgainAfterHalfASecond) {
     rig.watcher->start();
     std::filesystem::rename(rig.folder, rig.folder + "-away");
     ASSERT_TRUE(rig.waitForTimers(2));  // the call and the re-arm
+    ASSERT_TRUE(rig.waitForReader());
     rig.timers->advance(milliseconds(120));
     EXPECT_EQ(rig.calls, 1);
     rig.timers->advance(milliseconds(379));
