@@ -107,7 +107,11 @@ TEST(AutoResearchEngineTest, ChecksEndTheRunAtTheirPointsWithTheRightCode) {
 }
 
 TEST(AutoResearchEngineTest, AnEvaluatorSpinningPastItsCPUBudgetEndsAtTheNextCheck) {
-    const AutoResearchEngine engine(qevkit::AutoResearchClock::live(), std::nullopt);
+    // Real processor time; the wall clock stands still, so a loaded machine
+    // that starves the spin cannot end it on the wall budget first.
+    qevkit::AutoResearchClock clock = qevkit::AutoResearchClock::live();
+    clock.wallTime = [] { return 100.0; };
+    const AutoResearchEngine engine(clock, std::nullopt);
     const qevkit::AutoResearchCancellation none;
     std::atomic<long long> spins = 0;
     auto result = engine.run(
