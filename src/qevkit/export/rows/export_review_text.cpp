@@ -32,11 +32,13 @@ const std::string& ReviewRowText::scrubbed(std::string_view text) {
 void ReviewRowText::scrubbedTo(ExportJsonText& out, std::string_view text) { out.string(scrubbed(text)); }
 
 // The keys of each object in ascending order; the values as qevRow() has them.
-void ReviewRowText::write(ExportJsonText& out, const QevReview& held) {
+void ReviewRowText::write(ExportJsonText& out, const QevReview& review) {
     // The export carries the findings' long texts: read again from the record
-    // when the cache left them out.
-    const auto whole = QevFindingBodies::whole(held);
-    const QevReview& review = *whole.review;
+    // when the cache left them out (and left out still when that record
+    // changed since), without copying the review.
+    const bool readAgain =
+        QevFindingBodies::readAgain(review, texts_, recordBytes_) == QevFindingBodies::Reading::readAgain;
+    std::size_t finding = 0;
     const bool measured = review.anySeatRan();
     bool complete = review.panelComplete;
     if (complete && review.target) complete = !review.target->filesTruncated && !review.target->diffTruncated;
@@ -81,7 +83,8 @@ void ReviewRowText::write(ExportJsonText& out, const QevReview& held) {
         for (const QevFindingItem& item : member.findings) {
             out.beginObject();
             out.key("detail");
-            scrubbedTo(out, item.detail);
+            scrubbedTo(out, readAgain ? texts_[finding].detail : item.detail);
+            ++finding;
             out.key("file");
             if (item.file)
                 scrubbedTo(out, *item.file);

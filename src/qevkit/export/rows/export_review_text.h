@@ -2,6 +2,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+
+#include "qevkit/review/records/qev_record_reader.h"
 
 namespace qevkit {
 
@@ -28,6 +31,9 @@ private:
     };
     std::unordered_map<std::string, std::string, Hash, std::equal_to<>> memo_;
     std::string scratch_;
+    // A record read again for its findings' long texts, kept from review to review.
+    std::vector<QevService::QevFindingTexts> texts_;
+    std::string recordBytes_;
 };
 
 }  // namespace ExportRows

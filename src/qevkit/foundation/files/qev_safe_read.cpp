@@ -174,4 +174,11 @@ HandleOutcome regularFileHandle(const std::string& path, bool followLinks) {
     return std::move(std::get<UniqueFd>(opened));
 }
 
+Outcome handleInto(int fd, std::size_t maxBytes, std::string& buffer) {
+    Outcome out;
+    out.kind = readCappedInto(fd, maxBytes, buffer, out.error);
+    if (!out.isData()) buffer.clear();
+    return out;
+}
+
 }  // namespace qevkit::QevSafeRead

@@ -43,6 +43,11 @@ Outcome regularFileInFolderInto(int folderFd, const std::string& name, std::size
 // The descriptor is non-blocking: a file that would block on read gives
 // EAGAIN instead.
 HandleOutcome regularFileHandle(const std::string& path, bool followLinks);
+// Reads a descriptor regularFileHandle() opened as the calls above read a
+// file (data, tooLarge or unreadable), into `buffer` whose storage is reused
+// from call to call: a caller that checks the open file's own status before
+// and after reads each file once.
+Outcome handleInto(int fd, std::size_t maxBytes, std::string& buffer);
 
 }  // namespace QevSafeRead
 

@@ -1,40 +1,12 @@
 #include "qevkit/review/records/qev_finding_bodies.h"
 
+#include <sys/stat.h>
+
+#include <variant>
+
 #include "qevkit/foundation/files/qev_safe_read.h"
-#include "qevkit/review/records/qev_record_reader.h"
 
 namespace qevkit::QevFindingBodies {
-
-namespace {
-
-// Moves the long texts of `from` into `into` when both hold the same
-// findings in the same places; false, leaving `into` as it was, otherwise.
-bool takeBodies(QevReview& into, QevReview&& from) {
-    if (into.id != from.id || into.members.size() != from.members.size()) return false;
-    for (std::size_t m = 0; m < into.members.size(); ++m) {
-        const auto& a = into.members[m];
-        const auto& b = from.members[m];
-        if (a.name != b.name || a.findings.size() != b.findings.size()) return false;
-        for (std::size_t f = 0; f < a.findings.size(); ++f) {
-            const auto& x = a.findings[f];
-            const auto& y = b.findings[f];
-            if (x.severity != y.severity || x.title != y.title || x.file != y.file || x.line != y.line) return false;
-        }
-    }
-    for (std::size_t m = 0; m < into.members.size(); ++m) {
-        auto& findings = into.members[m].findings;
-        auto& source = from.members[m].findings;
-        for (std::size_t f = 0; f < findings.size(); ++f) {
-            findings[f].detail = std::move(source[f].detail);
-            findings[f].evidence = std::move(source[f].evidence);
-            findings[f].disproof = std::move(source[f].disproof);
-            findings[f].fix = std::move(source[f].fix);
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 void leaveOut(QevReview& review, const QevRecordStamp& stamp) {
     for (auto& member : review.members)
@@ -49,30 +21,65 @@ void leaveOut(QevReview& review, const QevRecordStamp& stamp) {
 
 namespace {
 
+// The record's bytes into `bytes` when the file opened is the one whose
+// stamp was noted and stays so while it is read: bytes of another version
+// of the record never fill in this one.
+Reading recordBytes(const QevReview& review, std::string& bytes) {
+    auto handle = QevSafeRead::regularFileHandle(review.path, false);
+    if (const auto* refusal = std::get_if<QevSafeRead::Outcome>(&handle)) {
+        // Gone, or something else than a file in its place: not the record read.
+        const auto kind = refusal->kind;
+        return kind == QevSafeRead::Outcome::Kind::absent || kind == QevSafeRead::Outcome::Kind::notARegularFile
+                   ? Reading::changed
+                   : Reading::unreadable;
+    }
+    const int fd = std::get<UniqueFd>(handle).get();
+    auto unchanged = [&] {
+        struct stat st {};
+        return ::fstat(fd, &st) == 0 && QevRecordStamp::of(st) == *review.bodiesLeftOut;
+    };
+    if (!unchanged()) return Reading::changed;
+    if (!QevSafeRead::handleInto(fd, QevService::kRecordByteCap, bytes).isData()) return Reading::unreadable;
+    if (!unchanged()) return Reading::changed;
+    return Reading::readAgain;
+}
+
 // The review with its long texts read again, or how the reading went;
 // `original` gives the review itself back when they stay out.
 template <class Original>
 Whole withBodiesReadAgain(const QevReview& review, Original&& original) {
-    const QevRecordStamp& noted = *review.bodiesLeftOut;
-    // The stamp before and after the read: bytes of another version of the
-    // record never fill in this one.
-    const auto before = QevRecordStamp::of(review.path);
-    if (!before || *before != noted) return {original(), Reading::changed};
-    const auto read = QevSafeRead::regularFileOutcome(review.path, QevService::kRecordByteCap);
-    if (!read.isData()) return {original(), Reading::unreadable};
-    const auto after = QevRecordStamp::of(review.path);
-    if (!after || *after != noted) return {original(), Reading::changed};
-    // The clock stands in only for a missing time, which is not taken here.
-    const SystemClock clock;
-    auto again = QevService::parseReview(read.bytes, review.path, {}, clock);
-    if (!again) return {original(), Reading::unreadable};
+    std::vector<QevService::QevFindingTexts> texts;
+    std::string bytes;
+    const Reading reading = readAgain(review, texts, bytes);
+    if (reading != Reading::readAgain) return {original(), reading};
     auto out = std::make_shared<QevReview>(review);
-    if (!takeBodies(*out, std::move(*again))) return {original(), Reading::changed};
+    std::size_t at = 0;
+    for (auto& member : out->members)
+        for (auto& item : member.findings) {
+            QevService::QevFindingTexts& found = texts[at++];
+            item.detail = std::move(found.detail);
+            item.evidence = std::move(found.evidence);
+            item.disproof = std::move(found.disproof);
+            item.fix = std::move(found.fix);
+        }
     out->bodiesLeftOut.reset();
     return {std::move(out), Reading::readAgain};
 }
 
 }  // namespace
+
+Reading readAgain(const QevReview& review, std::vector<QevService::QevFindingTexts>& texts, std::string& bytes) {
+    texts.clear();
+    if (!review.bodiesLeftOut) return Reading::kept;
+    const Reading reading = recordBytes(review, bytes);
+    if (reading != Reading::readAgain) return reading;
+    switch (QevService::findingTexts(bytes, review.path, review, texts)) {
+        case QevService::QevTextsRead::taken: return Reading::readAgain;
+        case QevService::QevTextsRead::unparsed: return Reading::unreadable;
+        case QevService::QevTextsRead::otherFindings: return Reading::changed;
+    }
+    return Reading::unreadable;
+}
 
 Whole whole(std::shared_ptr<const QevReview> review) {
     if (!review->bodiesLeftOut) return {std::move(review), Reading::kept};

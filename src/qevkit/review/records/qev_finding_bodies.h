@@ -1,6 +1,9 @@
 #pragma once
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "qevkit/review/records/qev_record_reader.h"
 #include "qevkit/review/records/qev_record_stamp.h"
 #include "qevkit/review/records/qev_review.h"
 
@@ -34,6 +37,13 @@ void leaveOut(QevReview& review, const QevRecordStamp& stamp);
 Whole whole(std::shared_ptr<const QevReview> review);
 // The same borrowing `review`, which must outlive the answer when kept.
 Whole whole(const QevReview& review);
+
+// The long texts alone, for a reader that needs no whole review (an export
+// of many): read as whole() reads them, without copying the review. When
+// the answer is readAgain, `texts` holds one per finding of the review,
+// seat by seat in its order; else it is empty. `bytes` is scratch for the
+// record, its storage reused from call to call.
+Reading readAgain(const QevReview& review, std::vector<QevService::QevFindingTexts>& texts, std::string& bytes);
 
 // The finding of `other` at the place `item` has in `review` (same member,
 // same position); nothing when `item` is not one of `review`'s or `other`
