@@ -174,6 +174,23 @@ TEST(QevSafeRead, HandleFollowsLinksOnlyWhenAsked) {
     EXPECT_FALSE(leaksIntoChild(std::get<UniqueFd>(plain).get()));
 }
 
+// A handle read into a buffer kept from call to call: the bytes up to the
+// cap, a longer file refused with the buffer left empty.
+TEST(QevSafeRead, HandleReadIntoAReusedBuffer) {
+    const std::string r = root();
+    testsupport::writeFile(r + "/short.txt", "hello");
+    testsupport::writeFile(r + "/long.txt", std::string(300, 'x'));
+    std::string buffer = "left from before";
+    auto shortFile = QevSafeRead::regularFileHandle(r + "/short.txt", false);
+    ASSERT_TRUE(std::holds_alternative<UniqueFd>(shortFile));
+    EXPECT_EQ(QevSafeRead::handleInto(std::get<UniqueFd>(shortFile).get(), 5, buffer).kind, Outcome::Kind::data);
+    EXPECT_EQ(buffer, "hello");
+    auto longFile = QevSafeRead::regularFileHandle(r + "/long.txt", false);
+    ASSERT_TRUE(std::holds_alternative<UniqueFd>(longFile));
+    EXPECT_EQ(QevSafeRead::handleInto(std::get<UniqueFd>(longFile).get(), 299, buffer).kind, Outcome::Kind::tooLarge);
+    EXPECT_TRUE(buffer.empty());
+}
+
 namespace {
 
 // Runs `read` in a child, so that a reader that blocks fails the test
