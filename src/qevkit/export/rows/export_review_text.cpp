@@ -36,8 +36,7 @@ void ReviewRowText::write(ExportJsonText& out, const QevReview& review) {
     // The export carries the findings' long texts: read again from the record
     // when the cache left them out (and left out still when that record
     // changed since), without copying the review.
-    const bool readAgain =
-        QevFindingBodies::readAgain(review, texts_, recordBytes_) == QevFindingBodies::Reading::readAgain;
+    const bool readAgain = QevFindingBodies::readAgain(review, bodies_) == QevFindingBodies::Reading::readAgain;
     std::size_t finding = 0;
     const bool measured = review.anySeatRan();
     bool complete = review.panelComplete;
@@ -83,7 +82,7 @@ void ReviewRowText::write(ExportJsonText& out, const QevReview& review) {
         for (const QevFindingItem& item : member.findings) {
             out.beginObject();
             out.key("detail");
-            scrubbedTo(out, readAgain ? texts_[finding].detail : item.detail);
+            scrubbedTo(out, readAgain ? bodies_.texts[finding].detail : item.detail);
             ++finding;
             out.key("file");
             if (item.file)

@@ -2,9 +2,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
-#include "qevkit/review/records/qev_record_reader.h"
+#include "qevkit/review/records/qev_finding_bodies.h"
 
 namespace qevkit {
 
@@ -31,9 +30,8 @@ private:
     };
     std::unordered_map<std::string, std::string, Hash, std::equal_to<>> memo_;
     std::string scratch_;
-    // A record read again for its findings' long texts, kept from review to review.
-    std::vector<QevService::QevFindingTexts> texts_;
-    std::string recordBytes_;
+    // Records read again for their findings' long texts.
+    QevFindingBodies::Scratch bodies_;
 };
 
 }  // namespace ExportRows

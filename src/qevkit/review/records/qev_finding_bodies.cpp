@@ -21,11 +21,30 @@ void leaveOut(QevReview& review, const QevRecordStamp& stamp) {
 
 namespace {
 
-// The record's bytes into `bytes` when the file opened is the one whose
-// stamp was noted and stays so while it is read: bytes of another version
-// of the record never fill in this one.
-Reading recordBytes(const QevReview& review, std::string& bytes) {
-    auto handle = QevSafeRead::regularFileHandle(review.path, false);
+// The record opened through the safe reader, its folder kept open in
+// `scratch` for the next record of the same folder.
+QevSafeRead::HandleOutcome openRecord(const std::string& path, Scratch& scratch) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view leaf =
+        slash == std::string::npos ? std::string_view() : std::string_view(path).substr(slash + 1);
+    if (leaf.empty() || leaf == "." || leaf == "..") return QevSafeRead::regularFileHandle(path, false);
+    const std::string_view folder = std::string_view(path).substr(0, slash);
+    if (!scratch.folderFd || scratch.folder != folder) {
+        scratch.folderFd = UniqueFd();
+        scratch.folder.clear();
+        auto opened = QevSafeRead::folderHandle(slash == 0 ? std::string("/") : std::string(folder));
+        if (auto* refusal = std::get_if<QevSafeRead::Outcome>(&opened)) return *refusal;
+        scratch.folderFd = std::move(std::get<UniqueFd>(opened));
+        scratch.folder = folder;
+    }
+    return QevSafeRead::regularFileHandleInFolder(scratch.folderFd.get(), std::string(leaf));
+}
+
+// The record's bytes into `scratch.bytes` when the file opened is the one
+// whose stamp was noted and stays so while it is read: bytes of another
+// version of the record never fill in this one.
+Reading recordBytes(const QevReview& review, Scratch& scratch) {
+    auto handle = openRecord(review.path, scratch);
     if (const auto* refusal = std::get_if<QevSafeRead::Outcome>(&handle)) {
         // Gone, or something else than a file in its place: not the record read.
         const auto kind = refusal->kind;
@@ -39,7 +58,7 @@ Reading recordBytes(const QevReview& review, std::string& bytes) {
         return ::fstat(fd, &st) == 0 && QevRecordStamp::of(st) == *review.bodiesLeftOut;
     };
     if (!unchanged()) return Reading::changed;
-    if (!QevSafeRead::handleInto(fd, QevService::kRecordByteCap, bytes).isData()) return Reading::unreadable;
+    if (!QevSafeRead::handleInto(fd, QevService::kRecordByteCap, scratch.bytes).isData()) return Reading::unreadable;
     if (!unchanged()) return Reading::changed;
     return Reading::readAgain;
 }
@@ -48,10 +67,10 @@ Reading recordBytes(const QevReview& review, std::string& bytes) {
 // `original` gives the review itself back when they stay out.
 template <class Original>
 Whole withBodiesReadAgain(const QevReview& review, Original&& original) {
-    std::vector<QevService::QevFindingTexts> texts;
-    std::string bytes;
-    const Reading reading = readAgain(review, texts, bytes);
+    Scratch scratch;
+    const Reading reading = readAgain(review, scratch);
     if (reading != Reading::readAgain) return {original(), reading};
+    auto& texts = scratch.texts;
     auto out = std::make_shared<QevReview>(review);
     std::size_t at = 0;
     for (auto& member : out->members)
@@ -68,12 +87,12 @@ Whole withBodiesReadAgain(const QevReview& review, Original&& original) {
 
 }  // namespace
 
-Reading readAgain(const QevReview& review, std::vector<QevService::QevFindingTexts>& texts, std::string& bytes) {
-    texts.clear();
+Reading readAgain(const QevReview& review, Scratch& scratch) {
+    scratch.texts.clear();
     if (!review.bodiesLeftOut) return Reading::kept;
-    const Reading reading = recordBytes(review, bytes);
+    const Reading reading = recordBytes(review, scratch);
     if (reading != Reading::readAgain) return reading;
-    switch (QevService::findingTexts(bytes, review.path, review, texts)) {
+    switch (QevService::findingTexts(scratch.bytes, review.path, review, scratch.texts)) {
         case QevService::QevTextsRead::taken: return Reading::readAgain;
         case QevService::QevTextsRead::unparsed: return Reading::unreadable;
         case QevService::QevTextsRead::otherFindings: return Reading::changed;

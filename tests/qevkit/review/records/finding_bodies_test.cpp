@@ -236,9 +236,9 @@ TEST(FindingBodies, AnyOtherPlacingIsRefused) {
         changed.replace(changed.find(from), from.size(), to);
         testsupport::writeFile(record.path, changed);
         light->bodiesLeftOut = qevkit::QevRecordStamp::of(record.path);
-        std::vector<qevkit::QevService::QevFindingTexts> texts(1);
-        std::string bytes;
-        EXPECT_EQ(qevkit::QevFindingBodies::readAgain(*light, texts, bytes), Reading::changed);
-        EXPECT_TRUE(texts.empty());
+        qevkit::QevFindingBodies::Scratch scratch;
+        scratch.texts.resize(1);
+        EXPECT_EQ(qevkit::QevFindingBodies::readAgain(*light, scratch), Reading::changed);
+        EXPECT_TRUE(scratch.texts.empty());
     }
 }
