@@ -19,14 +19,15 @@ constexpr std::size_t kRememberedTexts = 20'000;
 
 }  // namespace
 
+ReviewRowText::ReviewRowText() : memo_(kRememberedTexts) {}
+
 const std::string& ReviewRowText::scrubbed(std::string_view text) {
     if (text.size() > kRememberedLength) {
         scratch_ = ExportScrub::scrubText(text);
         return scratch_;
     }
-    if (auto found = memo_.find(text); found != memo_.end()) return found->second;
-    if (memo_.size() >= kRememberedTexts) memo_.clear();
-    return memo_.emplace(std::string(text), ExportScrub::scrubText(text)).first->second;
+    if (const std::string* found = memo_.find(text)) return *found;
+    return memo_.remember(text, ExportScrub::scrubText(text));
 }
 
 void ReviewRowText::scrubbedTo(ExportJsonText& out, std::string_view text) { out.string(scrubbed(text)); }

@@ -268,7 +268,7 @@ struct AnchorPreScan {
 
 char preScanLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-bool isPreScanBase64Byte(char c) {
+constexpr bool isPreScanBase64Byte(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
@@ -328,18 +328,24 @@ bool probeMatchesAt(std::string_view text, std::size_t at, const AnchorProbe& pr
     return !probe.then || (after < text.size() && probe.then(text[after]));
 }
 
+// The base64 bytes as a table: the scan below reads it once per byte.
+constexpr std::array<bool, 256> kPreScanBase64 = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = isPreScanBase64Byte(static_cast<char>(c));
+    return table;
+}();
+
 PatternSet possiblePatterns(std::string_view text) {
     const AnchorPreScan& scan = anchorPreScan();
     PatternSet found = 0;
     std::size_t base64Run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (!isPreScanBase64Byte(c))
-            base64Run = 0;
-        else if (++base64Run == 40)
-            found |= scan.base64Patterns;
-        if (i + 1 == text.size() ||
-            !scan.pairs.test(std::size_t{static_cast<unsigned char>(c)} << 8 | static_cast<unsigned char>(text[i + 1])))
+        const auto u = static_cast<unsigned char>(c);
+        // Counts the run without a branch: a byte outside base64 sets it to nought.
+        base64Run = kPreScanBase64[u] ? base64Run + 1 : 0;
+        if (base64Run == 40) found |= scan.base64Patterns;
+        if (i + 1 == text.size() || !scan.pairs[std::size_t{u} << 8 | static_cast<unsigned char>(text[i + 1])])
             continue;
         for (const AnchorProbe& probe : scan.byFirstByte[static_cast<unsigned char>(c)])
             if ((found & probe.patterns) != probe.patterns && probeMatchesAt(text, i, probe)) found |= probe.patterns;
