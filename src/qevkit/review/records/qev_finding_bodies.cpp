@@ -41,8 +41,10 @@ QevSafeRead::HandleOutcome openRecord(const std::string& path, Scratch& scratch)
 }
 
 // The record's bytes into `scratch.bytes` when the file opened is the one
-// whose stamp was noted and stays so while it is read: bytes of another
-// version of the record never fill in this one.
+// whose stamp was noted and is so still once read: bytes of another version
+// of the record never fill in this one. Any write since the stamp was noted,
+// before or during the read, gives the file another stamp, so one look
+// after the read is enough.
 Reading recordBytes(const QevReview& review, Scratch& scratch) {
     auto handle = openRecord(review.path, scratch);
     if (const auto* refusal = std::get_if<QevSafeRead::Outcome>(&handle)) {
@@ -57,9 +59,9 @@ Reading recordBytes(const QevReview& review, Scratch& scratch) {
         struct stat st {};
         return ::fstat(fd, &st) == 0 && QevRecordStamp::of(st) == *review.bodiesLeftOut;
     };
+    const bool read = QevSafeRead::handleInto(fd, QevService::kRecordByteCap, scratch.bytes).isData();
     if (!unchanged()) return Reading::changed;
-    if (!QevSafeRead::handleInto(fd, QevService::kRecordByteCap, scratch.bytes).isData()) return Reading::unreadable;
-    if (!unchanged()) return Reading::changed;
+    if (!read) return Reading::unreadable;
     return Reading::readAgain;
 }
 
