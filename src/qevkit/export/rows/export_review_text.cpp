@@ -21,11 +21,9 @@ constexpr std::size_t kRememberedTexts = 20'000;
 
 ReviewRowText::ReviewRowText() : memo_(kRememberedTexts) {}
 
-const std::string& ReviewRowText::scrubbed(std::string_view text) {
-    if (text.size() > kRememberedLength) {
-        scratch_ = ExportScrub::scrubText(text);
-        return scratch_;
-    }
+std::string_view ReviewRowText::scrubbed(std::string_view text) {
+    // A long text is written from where it lies when the scrub changes nothing.
+    if (text.size() > kRememberedLength) return ExportScrub::scrubTextInto(text, scratch_);
     if (const std::string* found = memo_.find(text)) return *found;
     return memo_.remember(text, ExportScrub::scrubText(text));
 }

@@ -22,7 +22,8 @@ public:
     void write(ExportJsonText& out, const QevReview& review);
 
 private:
-    const std::string& scrubbed(std::string_view text);
+    // The scrubbed text, valid until the next call.
+    std::string_view scrubbed(std::string_view text);
     void scrubbedTo(ExportJsonText& out, std::string_view text);
 
     ExportScrubMemo memo_;

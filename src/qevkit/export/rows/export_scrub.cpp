@@ -262,9 +262,10 @@ const std::array<std::unique_ptr<IcuPattern>, kShapes.size()>& patterns() {
 
 std::span<const std::string_view> tokenShapes() { return kShapes; }
 
-std::string scrubTokenShapes(std::string_view text) {
-    ShapeScan scan = scanShapes(text);
-    if (scan.possible == 0) return std::string(text);
+namespace {
+
+// The shapes replaced in a text whose scan found some possible.
+std::string shapesReplaced(std::string_view text, ShapeScan scan) {
     std::string out(text);
     std::string next;
     const auto& list = patterns();
@@ -283,6 +284,26 @@ std::string scrubTokenShapes(std::string_view text) {
     return out;
 }
 
+}  // namespace
+
+std::string scrubTokenShapes(std::string_view text) {
+    const ShapeScan scan = scanShapes(text);
+    if (scan.possible == 0) return std::string(text);
+    return shapesReplaced(text, scan);
+}
+
 std::string scrubText(std::string_view text) { return IvuRedaction::redactSecrets(scrubTokenShapes(text)); }
+
+std::string_view scrubTextInto(std::string_view text, std::string& scratch) {
+    const ShapeScan scan = scanShapes(text);
+    if (scan.possible != 0) {
+        scratch = IvuRedaction::redactSecrets(shapesReplaced(text, scan));
+        return scratch;
+    }
+    // No shape to replace: the text goes to the foundation's pass as it is.
+    if (!IvuRedaction::mayHoldSecrets(text)) return text;
+    scratch = IvuRedaction::redactSecrets(text);
+    return scratch;
+}
 
 }  // namespace qevkit::ExportScrub

@@ -515,6 +515,8 @@ std::string standardise(std::string_view path, std::string_view home) {
 
 std::string redactSecrets(std::string_view text) { return redact(text, false); }
 
+bool mayHoldSecrets(std::string_view text) { return possiblePatterns(text) != 0; }
+
 std::string redactSecretsScanningWholeText(std::string_view text) { return redact(text, true); }
 
 std::string redactHomePrefix(std::string_view text, std::string_view home) {

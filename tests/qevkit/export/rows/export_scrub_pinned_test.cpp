@@ -248,6 +248,8 @@ TEST(ExportScrubPinned, EveryRowGivesItsPinnedBytes) {
         EXPECT_EQ(qevkit::ExportScrub::scrubTokenShapes(row.input), row.tokenShapes) << row.input;
         EXPECT_EQ(qevkit::IvuRedaction::redactSecrets(row.input), row.secrets) << row.input;
         EXPECT_EQ(qevkit::ExportScrub::scrubText(row.input), row.both) << row.input;
+        std::string scratch = "left from before";
+        EXPECT_EQ(qevkit::ExportScrub::scrubTextInto(row.input, scratch), row.both) << row.input;
     }
 }
 
@@ -260,6 +262,9 @@ TEST(ExportScrubPinned, JoinedRowsAgreeWithTheWholeTextScan) {
             for (const std::string& text : {a.input + " " + b.input, a.input + b.input}) {
                 ASSERT_EQ(qevkit::IvuRedaction::redactSecrets(text),
                           qevkit::IvuRedaction::redactSecretsScanningWholeText(text))
+                    << text;
+                std::string scratch;
+                ASSERT_EQ(qevkit::ExportScrub::scrubTextInto(text, scratch), qevkit::ExportScrub::scrubText(text))
                     << text;
             }
         }
@@ -293,6 +298,9 @@ TEST(ExportScrubPinned, SecretsGiveTheSameAtEveryOffset) {
                 for (std::size_t i = 0; i < 20; ++i) text += around;
                 ASSERT_EQ(qevkit::IvuRedaction::redactSecrets(text),
                           qevkit::IvuRedaction::redactSecretsScanningWholeText(text))
+                    << text;
+                std::string scratch;
+                ASSERT_EQ(qevkit::ExportScrub::scrubTextInto(text, scratch), qevkit::ExportScrub::scrubText(text))
                     << text;
             }
         }
