@@ -85,8 +85,7 @@ std::optional<double> number(const std::optional<Node>& value) {
 
 // A number with its fraction dropped; nothing when it is out of range.
 template <class Node>
-std::optional<std::int64_t> truncatedInteger(const std::optional<Node>& object, const char* key) {
-    auto v = member(object, key);
+std::optional<std::int64_t> truncatedIntegerOf(const std::optional<Node>& v) {
     if (!v) return std::nullopt;
     switch (v->number()) {
         case Number::integer: return v->integer();
@@ -101,16 +100,25 @@ std::optional<std::int64_t> truncatedInteger(const std::optional<Node>& object, 
     return std::nullopt;
 }
 
+template <class Node>
+std::optional<std::int64_t> truncatedInteger(const std::optional<Node>& object, const char* key) {
+    return truncatedIntegerOf(member(object, key));
+}
+
 // A number without a fraction.
 template <class Node>
-std::optional<std::int64_t> exactInteger(const std::optional<Node>& object, const char* key) {
-    auto v = member(object, key);
+std::optional<std::int64_t> exactIntegerOf(const std::optional<Node>& v) {
     if (!v) return std::nullopt;
     if (v->number() == Number::floating) {
         double d = v->asDouble();
         if (std::trunc(d) != d) return std::nullopt;
     }
-    return truncatedInteger(object, key);
+    return truncatedIntegerOf(v);
+}
+
+template <class Node>
+std::optional<std::int64_t> exactInteger(const std::optional<Node>& object, const char* key) {
+    return exactIntegerOf(member(object, key));
 }
 
 template <class Node>
@@ -387,21 +395,58 @@ Answer withRecordRoot(std::string_view data, Answer notAnObject, Read&& read) {
     return read(std::optional<RecordJson::NlohmannNode>(RecordJson::NlohmannNode(general)));
 }
 
-// Whether the record's finding `object` is in the place of `item`: the same
-// severity, title, file and line as a read of the record gives.
+// The members of a finding object the long texts and their place need,
+// gathered in one pass over its fields; the last of a name counts, as
+// member() reads it.
 template <class Node>
-bool placedAs(const std::optional<Node>& object, const QevFindingItem& item) {
-    const auto severity = member(object, "severity");
-    if ((severity && severity->isString() ? severity->text() : kNoSeverity) != item.severity.view()) return false;
-    if (const auto title = member(object, "title"); title && title->isString()) {
-        if (title->text() != item.title) return false;
+struct FindingFields {
+    std::optional<Node> severity, title, file, line, detail, evidence, disproof, fix;
+
+    explicit FindingFields(const Node& object) {
+        object.forEachField([this](std::string_view key, const Node& value) {
+            if (key == "severity")
+                severity = value;
+            else if (key == "title")
+                title = value;
+            else if (key == "file")
+                file = value;
+            else if (key == "line")
+                line = value;
+            else if (key == "detail")
+                detail = value;
+            else if (key == "evidence")
+                evidence = value;
+            else if (key == "disproof")
+                disproof = value;
+            else if (key == "fix")
+                fix = value;
+        });
+    }
+};
+
+template <class Node>
+std::string_view textOr(const std::optional<Node>& value, std::string_view fallback) {
+    return value && value->isString() ? value->text() : fallback;
+}
+
+template <class Node>
+QevOptionalText optionalText(const std::optional<Node>& value) {
+    return value && value->isString() ? QevOptionalText(value->text()) : QevOptionalText();
+}
+
+// Whether the finding is in the place of `item`: the same severity, title,
+// file and line as a read of the record gives.
+template <class Node>
+bool placedAs(const FindingFields<Node>& fields, const QevFindingItem& item) {
+    if (textOr(fields.severity, kNoSeverity) != item.severity.view()) return false;
+    if (fields.title && fields.title->isString()) {
+        if (fields.title->text() != item.title) return false;
     } else if (item.title != untitledFinding()) {
         return false;
     }
-    const auto file = member(object, "file");
-    const bool hasFile = file && file->isString();
-    if (hasFile != item.file.has_value() || (hasFile && file->text() != *item.file)) return false;
-    return exactInteger(object, "line") == item.line;
+    const bool hasFile = fields.file && fields.file->isString();
+    if (hasFile != item.file.has_value() || (hasFile && fields.file->text() != *item.file)) return false;
+    return exactIntegerOf(fields.line) == item.line;
 }
 
 // The findings of an object-valued seat as a read takes them: a list of
@@ -441,12 +486,17 @@ QevTextsRead textsFrom(const std::optional<Node>& root, const std::string& path,
             if (!findings) return;
             std::size_t at = 0;
             findings->forEachElement([&](const Node& element) {
-                const std::optional<Node> object(element);
-                if (!same || !placedAs(object, held[at++])) {
+                if (!same) return;
+                const FindingFields<Node> fields(element);
+                if (!placedAs(fields, held[at++])) {
                     same = false;
                     return;
                 }
-                longTexts(object, out.emplace_back(), nullptr);
+                QevFindingTexts& texts = out.emplace_back();
+                texts.detail = QevSharedText(textOr(fields.detail, ""));
+                texts.evidence = optionalText(fields.evidence);
+                texts.disproof = optionalText(fields.disproof);
+                texts.fix = optionalText(fields.fix);
             });
         });
     }
