@@ -19,24 +19,24 @@ constexpr std::size_t kRememberedTexts = 20'000;
 
 }  // namespace
 
-const std::string& ReviewRowText::scrubbed(std::string_view text) {
-    if (text.size() > kRememberedLength) {
-        scratch_ = ExportScrub::scrubText(text);
-        return scratch_;
-    }
-    if (auto found = memo_.find(text); found != memo_.end()) return found->second;
-    if (memo_.size() >= kRememberedTexts) memo_.clear();
-    return memo_.emplace(std::string(text), ExportScrub::scrubText(text)).first->second;
+ReviewRowText::ReviewRowText() : memo_(kRememberedTexts) {}
+
+std::string_view ReviewRowText::scrubbed(std::string_view text) {
+    // A long text is written from where it lies when the scrub changes nothing.
+    if (text.size() > kRememberedLength) return ExportScrub::scrubTextInto(text, scratch_);
+    if (const std::string* found = memo_.find(text)) return *found;
+    return memo_.remember(text, ExportScrub::scrubText(text));
 }
 
 void ReviewRowText::scrubbedTo(ExportJsonText& out, std::string_view text) { out.string(scrubbed(text)); }
 
 // The keys of each object in ascending order; the values as qevRow() has them.
-void ReviewRowText::write(ExportJsonText& out, const QevReview& held) {
+void ReviewRowText::write(ExportJsonText& out, const QevReview& review) {
     // The export carries the findings' long texts: read again from the record
-    // when the cache left them out.
-    const auto whole = QevFindingBodies::whole(held);
-    const QevReview& review = *whole.review;
+    // when the cache left them out (and left out still when that record
+    // changed since), without copying the review.
+    const bool readAgain = QevFindingBodies::readAgain(review, bodies_) == QevFindingBodies::Reading::readAgain;
+    std::size_t finding = 0;
     const bool measured = review.anySeatRan();
     bool complete = review.panelComplete;
     if (complete && review.target) complete = !review.target->filesTruncated && !review.target->diffTruncated;
@@ -81,7 +81,8 @@ void ReviewRowText::write(ExportJsonText& out, const QevReview& held) {
         for (const QevFindingItem& item : member.findings) {
             out.beginObject();
             out.key("detail");
-            scrubbedTo(out, item.detail);
+            scrubbedTo(out, readAgain ? bodies_.texts[finding].detail : item.detail);
+            ++finding;
             out.key("file");
             if (item.file)
                 scrubbedTo(out, *item.file);

@@ -1,7 +1,9 @@
 #pragma once
 #include <string>
 #include <string_view>
-#include <unordered_map>
+
+#include "qevkit/export/rows/export_scrub_memo.h"
+#include "qevkit/review/records/qev_finding_bodies.h"
 
 namespace qevkit {
 
@@ -16,18 +18,18 @@ namespace ExportRows {
 // per writer. One writer per thread.
 class ReviewRowText {
 public:
+    ReviewRowText();
     void write(ExportJsonText& out, const QevReview& review);
 
 private:
-    const std::string& scrubbed(std::string_view text);
+    // The scrubbed text, valid until the next call.
+    std::string_view scrubbed(std::string_view text);
     void scrubbedTo(ExportJsonText& out, std::string_view text);
 
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    std::unordered_map<std::string, std::string, Hash, std::equal_to<>> memo_;
+    ExportScrubMemo memo_;
     std::string scratch_;
+    // Records read again for their findings' long texts.
+    QevFindingBodies::Scratch bodies_;
 };
 
 }  // namespace ExportRows

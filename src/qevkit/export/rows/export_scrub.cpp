@@ -15,14 +15,16 @@ namespace {
 // In order; a pattern that does not compile replaces nothing and the text
 // goes on through the others. After "bearer" comes a secret, unless it is
 // one of the words that name one: a finding that speaks of "the bearer
-// token" keeps its words.
+// token" keeps its words. Nor is the scheme word itself the secret: in
+// "bearer bearer <token>" the match starts at the last "bearer", so the
+// token after it is taken, not the repeated word.
 constexpr std::array<std::string_view, 8> kShapes = {
     "vld_[A-Za-z0-9_\\-]{8,}",
     "vli_[A-Za-z0-9_\\-]{8,}",
     "vlb_[A-Za-z0-9_\\-]{8,}",
     "sk_live_[A-Za-z0-9]{8,}",
     "sk_test_[A-Za-z0-9]{8,}",
-    "(?i)bearer\\s+(?!(?:tokens?|auth\\w*|credentials?|headers?|schemes?|strings?|values?|secrets?|keys?)\\b)"
+    "(?i)bearer\\s+(?!(?:tokens?|auth\\w*|credentials?|headers?|schemes?|strings?|values?|secrets?|keys?|bearer)\\b)"
     "[A-Za-z0-9\\-._~+/]+=*",
     "(?i)authorization:\\s*\\S+",
     // Google's API keys, which no other shape here or in the foundation's
@@ -53,16 +55,17 @@ std::size_t runOf(std::string_view text, std::size_t at, bool (*in)(char)) {
 }
 
 // The words after "bearer" that name a secret rather than give one:
-// tokens?|auth\w*|credentials?|headers?|schemes?|strings?|values?|secrets?|keys?
+// tokens?|auth\w*|credentials?|headers?|schemes?|strings?|values?|secrets?|keys?|bearer
 // followed by a word boundary.
 bool namesASecret(std::string_view text, std::size_t at) {
     if (startsCaseless(text, at, "auth")) return true;  // \w* then \b always holds
+    auto boundary = [&](std::size_t i) { return i == text.size() || !isWord(text[i]); };
+    if (startsCaseless(text, at, "bearer") && boundary(at + 6)) return true;
     static constexpr std::string_view words[] = {"token",  "credential", "header", "scheme",
                                                  "string", "value",      "secret", "key"};
     for (std::string_view word : words) {
         if (!startsCaseless(text, at, word)) continue;
         std::size_t end = at + word.size();
-        auto boundary = [&](std::size_t i) { return i == text.size() || !isWord(text[i]); };
         if (boundary(end)) return true;
         if (lower(text[end]) == 's' && boundary(end + 1)) return true;
     }
@@ -259,9 +262,10 @@ const std::array<std::unique_ptr<IcuPattern>, kShapes.size()>& patterns() {
 
 std::span<const std::string_view> tokenShapes() { return kShapes; }
 
-std::string scrubTokenShapes(std::string_view text) {
-    ShapeScan scan = scanShapes(text);
-    if (scan.possible == 0) return std::string(text);
+namespace {
+
+// The shapes replaced in a text whose scan found some possible.
+std::string shapesReplaced(std::string_view text, ShapeScan scan) {
     std::string out(text);
     std::string next;
     const auto& list = patterns();
@@ -280,6 +284,26 @@ std::string scrubTokenShapes(std::string_view text) {
     return out;
 }
 
+}  // namespace
+
+std::string scrubTokenShapes(std::string_view text) {
+    const ShapeScan scan = scanShapes(text);
+    if (scan.possible == 0) return std::string(text);
+    return shapesReplaced(text, scan);
+}
+
 std::string scrubText(std::string_view text) { return IvuRedaction::redactSecrets(scrubTokenShapes(text)); }
+
+std::string_view scrubTextInto(std::string_view text, std::string& scratch) {
+    const ShapeScan scan = scanShapes(text);
+    if (scan.possible != 0) {
+        scratch = IvuRedaction::redactSecrets(shapesReplaced(text, scan));
+        return scratch;
+    }
+    // No shape to replace: the text goes to the foundation's pass as it is.
+    if (!IvuRedaction::mayHoldSecrets(text)) return text;
+    scratch = IvuRedaction::redactSecrets(text);
+    return scratch;
+}
 
 }  // namespace qevkit::ExportScrub

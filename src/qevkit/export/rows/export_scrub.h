@@ -17,6 +17,10 @@ namespace ExportScrub {
 inline constexpr std::string_view marker = "[redacted]";
 
 std::string scrubText(std::string_view text);
+// The same without a copy of a text the scrub gives back as it is (most
+// texts): a view of `text` itself, else of `scratch`, which holds the
+// scrubbed text and whose storage is reused from call to call.
+std::string_view scrubTextInto(std::string_view text, std::string& scratch);
 // Only the export's own eight shapes, without the foundation's pass. A text
 // of ASCII alone is matched by hand, to the same effect as the expressions.
 std::string scrubTokenShapes(std::string_view text);

@@ -174,4 +174,23 @@ HandleOutcome regularFileHandle(const std::string& path, bool followLinks) {
     return std::move(std::get<UniqueFd>(opened));
 }
 
+HandleOutcome folderHandle(const std::string& path) {
+    auto folder = openContainingFolder(LexicalPath::absoluteComponents(path));
+    if (auto* refusal = std::get_if<Outcome>(&folder)) return *refusal;
+    return std::move(std::get<UniqueFd>(folder));
+}
+
+HandleOutcome regularFileHandleInFolder(int folderFd, const std::string& name) {
+    auto opened = openLeaf(folderFd, name);
+    if (auto* refusal = std::get_if<Outcome>(&opened)) return *refusal;
+    return std::move(std::get<UniqueFd>(opened));
+}
+
+Outcome handleInto(int fd, std::size_t maxBytes, std::string& buffer) {
+    Outcome out;
+    out.kind = readCappedInto(fd, maxBytes, buffer, out.error);
+    if (!out.isData()) buffer.clear();
+    return out;
+}
+
 }  // namespace qevkit::QevSafeRead

@@ -43,6 +43,17 @@ Outcome regularFileInFolderInto(int folderFd, const std::string& name, std::size
 // The descriptor is non-blocking: a file that would block on read gives
 // EAGAIN instead.
 HandleOutcome regularFileHandle(const std::string& path, bool followLinks);
+// A folder opened as the calls above open a file's folder (user links
+// refused on the way), and a regular file of it by name as
+// regularFileHandle() opens one without following links: many files of
+// one folder are read with the folder walked once.
+HandleOutcome folderHandle(const std::string& path);
+HandleOutcome regularFileHandleInFolder(int folderFd, const std::string& name);
+// Reads a descriptor regularFileHandle() opened as the calls above read a
+// file (data, tooLarge or unreadable), into `buffer` whose storage is reused
+// from call to call: a caller that checks the open file's own status before
+// and after reads each file once.
+Outcome handleInto(int fd, std::size_t maxBytes, std::string& buffer);
 
 }  // namespace QevSafeRead
 

@@ -71,7 +71,13 @@ struct SecretPattern {
     // characters after it, so when one tried there fails, every later start
     // in that run fails too and is skipped.
     bool (*decidesItsRun)(char) = nullptr;
+    // A byte every match has right after its anchor, when there is one: an
+    // anchor without it starts no match (the scheme words, which a blank
+    // follows).
+    bool (*afterAnchor)(char) = nullptr;
 };
+
+bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // Begin and end lines of PEM private keys and of OpenPGP private key blocks.
 #define PEM_LABEL "[A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----"
@@ -93,6 +99,7 @@ std::vector<SecretPattern> buildPatterns() {
         std::vector<std::string> anchors;
         std::size_t maxBefore;
         bool (*decidesItsRun)(char);
+        bool (*afterAnchor)(char) = nullptr;
     };
     static const Row rows[] = {
         {"private_key",
@@ -123,7 +130,8 @@ std::vector<SecretPattern> buildPatterns() {
          Reach::anchors,
          {"bearer"},
          0,
-         nullptr},
+         nullptr,
+         isSpaceOrTab},
         {"token",
          true,
          "\\btoken(?>[ \\t]+)[A-Za-z0-9\\-._~+/]{12}[A-Za-z0-9\\-._~+/]*={0,2}",
@@ -132,7 +140,8 @@ std::vector<SecretPattern> buildPatterns() {
          Reach::anchors,
          {"token"},
          0,
-         nullptr},
+         nullptr,
+         isSpaceOrTab},
         {"token",
          false,
          "\\b(?:ghp_|gho_|ghu_|ghs_|ghr_|github_pat_|sk_ant)[A-Za-z0-9_\\-]{10}[A-Za-z0-9_\\-]*",
@@ -221,9 +230,9 @@ std::vector<SecretPattern> buildPatterns() {
         std::unique_ptr<icu::RegexPattern> regex(icu::RegexPattern::compile(
             icu::UnicodeString::fromUTF8(row.regex), row.ignoreCase ? UREGEX_CASE_INSENSITIVE : 0, parseError, status));
         // The expressions are fixed: a failure here is a fault in this file.
-        if (U_FAILURE(status)) std::abort();
+        if (U_FAILURE(status) || (row.afterAnchor && row.anchors.size() != 1)) std::abort();
         table.push_back(SecretPattern{row.label, std::move(regex), row.guard, row.preserveGroup, row.ignoreCase,
-                                      row.reach, row.anchors, row.maxBefore, row.decidesItsRun});
+                                      row.reach, row.anchors, row.maxBefore, row.decidesItsRun, row.afterAnchor});
     }
     return table;
 }
@@ -246,6 +255,7 @@ struct AnchorProbe {
     std::string_view anchor;  // lower case when caseless
     bool caseless = false;
     PatternSet patterns = 0;
+    bool (*then)(char) = nullptr;  // the byte after the anchor, when it is fixed
 };
 
 struct AnchorPreScan {
@@ -258,14 +268,14 @@ struct AnchorPreScan {
 
 char preScanLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-bool isPreScanBase64Byte(char c) {
+constexpr bool isPreScanBase64Byte(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
 const AnchorPreScan& anchorPreScan() {
     static const AnchorPreScan scan = [] {
         AnchorPreScan built;
-        auto file = [&](std::string_view anchor, bool caseless, PatternSet bit) {
+        auto file = [&](std::string_view anchor, bool caseless, PatternSet bit, bool (*then)(char) = nullptr) {
             // Every anchor has two bytes or more; a caseless one's letters
             // are met in either case.
             auto cases = [&](char c) {
@@ -275,7 +285,7 @@ const AnchorPreScan& anchorPreScan() {
             };
             if (anchor.size() < 2) std::abort();
             for (unsigned char first : cases(anchor[0])) {
-                built.byFirstByte[first].push_back({anchor, caseless, bit});
+                built.byFirstByte[first].push_back({anchor, caseless, bit, then});
                 for (unsigned char second : cases(anchor[1])) built.pairs.set(std::size_t{first} << 8 | second);
             }
         };
@@ -288,7 +298,8 @@ const AnchorPreScan& anchorPreScan() {
             switch (pattern.reach) {
                 case Reach::anchors:
                 case Reach::nameRuns:
-                    for (const std::string& anchor : pattern.anchors) file(anchor, pattern.ignoreCase, bit);
+                    for (const std::string& anchor : pattern.anchors)
+                        file(anchor, pattern.ignoreCase, bit, pattern.afterAnchor);
                     break;
                 case Reach::base64Runs: built.base64Patterns |= bit; break;
                 case Reach::privateKeyBlocks:
@@ -313,8 +324,16 @@ bool probeMatchesAt(std::string_view text, std::size_t at, const AnchorProbe& pr
         const char c = probe.caseless ? preScanLower(text[at + k]) : text[at + k];
         if (c != probe.anchor[k]) return false;
     }
-    return true;
+    const std::size_t after = at + probe.anchor.size();
+    return !probe.then || (after < text.size() && probe.then(text[after]));
 }
+
+// The base64 bytes as a table: the scan below reads it once per byte.
+constexpr std::array<bool, 256> kPreScanBase64 = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = isPreScanBase64Byte(static_cast<char>(c));
+    return table;
+}();
 
 PatternSet possiblePatterns(std::string_view text) {
     const AnchorPreScan& scan = anchorPreScan();
@@ -322,12 +341,11 @@ PatternSet possiblePatterns(std::string_view text) {
     std::size_t base64Run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (!isPreScanBase64Byte(c))
-            base64Run = 0;
-        else if (++base64Run == 40)
-            found |= scan.base64Patterns;
-        if (i + 1 == text.size() ||
-            !scan.pairs.test(std::size_t{static_cast<unsigned char>(c)} << 8 | static_cast<unsigned char>(text[i + 1])))
+        const auto u = static_cast<unsigned char>(c);
+        // Counts the run without a branch: a byte outside base64 sets it to nought.
+        base64Run = kPreScanBase64[u] ? base64Run + 1 : 0;
+        if (base64Run == 40) found |= scan.base64Patterns;
+        if (i + 1 == text.size() || !scan.pairs[std::size_t{u} << 8 | static_cast<unsigned char>(text[i + 1])])
             continue;
         for (const AnchorProbe& probe : scan.byFirstByte[static_cast<unsigned char>(c)])
             if ((found & probe.patterns) != probe.patterns && probeMatchesAt(text, i, probe)) found |= probe.patterns;
@@ -431,10 +449,18 @@ bool apply(const SecretPattern& pattern, std::string_view text, std::string& out
         regions = {{0, text.size()}};
     } else {
         switch (pattern.reach) {
-            case Reach::anchors:
-                starts = SecretRegions::startsBefore(
-                    text, SecretRegions::anchorHits(text, pattern.anchors, pattern.ignoreCase), pattern.maxBefore);
+            case Reach::anchors: {
+                auto hits = SecretRegions::anchorHits(text, pattern.anchors, pattern.ignoreCase);
+                if (pattern.afterAnchor) {
+                    // One anchor: the table's check below holds it so.
+                    const std::size_t length = pattern.anchors.front().size();
+                    std::erase_if(hits, [&](std::size_t hit) {
+                        return hit + length >= text.size() || !pattern.afterAnchor(text[hit + length]);
+                    });
+                }
+                starts = SecretRegions::startsBefore(text, hits, pattern.maxBefore);
                 break;
+            }
             case Reach::nameRuns:
                 starts = SecretRegions::nameStarts(
                     text, SecretRegions::anchorHits(text, pattern.anchors, pattern.ignoreCase), isNameChar);
@@ -488,6 +514,8 @@ std::string standardise(std::string_view path, std::string_view home) {
 }  // namespace
 
 std::string redactSecrets(std::string_view text) { return redact(text, false); }
+
+bool mayHoldSecrets(std::string_view text) { return possiblePatterns(text) != 0; }
 
 std::string redactSecretsScanningWholeText(std::string_view text) { return redact(text, true); }
 

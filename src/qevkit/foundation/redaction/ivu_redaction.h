@@ -17,6 +17,10 @@ inline constexpr std::string_view redactionMarker = "[REDACTED";
 // in which nothing is found comes back byte for byte.
 std::string redactSecrets(std::string_view text);
 
+// False when redactSecrets() certainly gives `text` back as it is (no
+// pattern has a place to start in it): most texts, told by one pass.
+bool mayHoldSecrets(std::string_view text);
+
 // The same result, with every expression run over the whole text instead of
 // only the stretches where its match can lie: the reference for checks.
 std::string redactSecretsScanningWholeText(std::string_view text);

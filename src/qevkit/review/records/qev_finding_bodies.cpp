@@ -1,40 +1,12 @@
 #include "qevkit/review/records/qev_finding_bodies.h"
 
+#include <sys/stat.h>
+
+#include <variant>
+
 #include "qevkit/foundation/files/qev_safe_read.h"
-#include "qevkit/review/records/qev_record_reader.h"
 
 namespace qevkit::QevFindingBodies {
-
-namespace {
-
-// Moves the long texts of `from` into `into` when both hold the same
-// findings in the same places; false, leaving `into` as it was, otherwise.
-bool takeBodies(QevReview& into, QevReview&& from) {
-    if (into.id != from.id || into.members.size() != from.members.size()) return false;
-    for (std::size_t m = 0; m < into.members.size(); ++m) {
-        const auto& a = into.members[m];
-        const auto& b = from.members[m];
-        if (a.name != b.name || a.findings.size() != b.findings.size()) return false;
-        for (std::size_t f = 0; f < a.findings.size(); ++f) {
-            const auto& x = a.findings[f];
-            const auto& y = b.findings[f];
-            if (x.severity != y.severity || x.title != y.title || x.file != y.file || x.line != y.line) return false;
-        }
-    }
-    for (std::size_t m = 0; m < into.members.size(); ++m) {
-        auto& findings = into.members[m].findings;
-        auto& source = from.members[m].findings;
-        for (std::size_t f = 0; f < findings.size(); ++f) {
-            findings[f].detail = std::move(source[f].detail);
-            findings[f].evidence = std::move(source[f].evidence);
-            findings[f].disproof = std::move(source[f].disproof);
-            findings[f].fix = std::move(source[f].fix);
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 void leaveOut(QevReview& review, const QevRecordStamp& stamp) {
     for (auto& member : review.members)
@@ -49,30 +21,86 @@ void leaveOut(QevReview& review, const QevRecordStamp& stamp) {
 
 namespace {
 
+// The record opened through the safe reader, its folder kept open in
+// `scratch` for the next record of the same folder.
+QevSafeRead::HandleOutcome openRecord(const std::string& path, Scratch& scratch) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view leaf =
+        slash == std::string::npos ? std::string_view() : std::string_view(path).substr(slash + 1);
+    if (leaf.empty() || leaf == "." || leaf == "..") return QevSafeRead::regularFileHandle(path, false);
+    const std::string_view folder = std::string_view(path).substr(0, slash);
+    if (!scratch.folderFd || scratch.folder != folder) {
+        scratch.folderFd = UniqueFd();
+        scratch.folder.clear();
+        auto opened = QevSafeRead::folderHandle(slash == 0 ? std::string("/") : std::string(folder));
+        if (auto* refusal = std::get_if<QevSafeRead::Outcome>(&opened)) return *refusal;
+        scratch.folderFd = std::move(std::get<UniqueFd>(opened));
+        scratch.folder = folder;
+    }
+    return QevSafeRead::regularFileHandleInFolder(scratch.folderFd.get(), std::string(leaf));
+}
+
+// The record's bytes into `scratch.bytes` when the file opened is the one
+// whose stamp was noted and is so still once read: bytes of another version
+// of the record never fill in this one. Any write since the stamp was noted,
+// before or during the read, gives the file another stamp, so one look
+// after the read is enough.
+Reading recordBytes(const QevReview& review, Scratch& scratch) {
+    auto handle = openRecord(review.path, scratch);
+    if (const auto* refusal = std::get_if<QevSafeRead::Outcome>(&handle)) {
+        // Gone, or something else than a file in its place: not the record read.
+        const auto kind = refusal->kind;
+        return kind == QevSafeRead::Outcome::Kind::absent || kind == QevSafeRead::Outcome::Kind::notARegularFile
+                   ? Reading::changed
+                   : Reading::unreadable;
+    }
+    const int fd = std::get<UniqueFd>(handle).get();
+    auto unchanged = [&] {
+        struct stat st {};
+        return ::fstat(fd, &st) == 0 && QevRecordStamp::of(st) == *review.bodiesLeftOut;
+    };
+    const bool read = QevSafeRead::handleInto(fd, QevService::kRecordByteCap, scratch.bytes).isData();
+    if (!unchanged()) return Reading::changed;
+    if (!read) return Reading::unreadable;
+    return Reading::readAgain;
+}
+
 // The review with its long texts read again, or how the reading went;
 // `original` gives the review itself back when they stay out.
 template <class Original>
 Whole withBodiesReadAgain(const QevReview& review, Original&& original) {
-    const QevRecordStamp& noted = *review.bodiesLeftOut;
-    // The stamp before and after the read: bytes of another version of the
-    // record never fill in this one.
-    const auto before = QevRecordStamp::of(review.path);
-    if (!before || *before != noted) return {original(), Reading::changed};
-    const auto read = QevSafeRead::regularFileOutcome(review.path, QevService::kRecordByteCap);
-    if (!read.isData()) return {original(), Reading::unreadable};
-    const auto after = QevRecordStamp::of(review.path);
-    if (!after || *after != noted) return {original(), Reading::changed};
-    // The clock stands in only for a missing time, which is not taken here.
-    const SystemClock clock;
-    auto again = QevService::parseReview(read.bytes, review.path, {}, clock);
-    if (!again) return {original(), Reading::unreadable};
+    Scratch scratch;
+    const Reading reading = readAgain(review, scratch);
+    if (reading != Reading::readAgain) return {original(), reading};
+    auto& texts = scratch.texts;
     auto out = std::make_shared<QevReview>(review);
-    if (!takeBodies(*out, std::move(*again))) return {original(), Reading::changed};
+    std::size_t at = 0;
+    for (auto& member : out->members)
+        for (auto& item : member.findings) {
+            QevService::QevFindingTexts& found = texts[at++];
+            item.detail = std::move(found.detail);
+            item.evidence = std::move(found.evidence);
+            item.disproof = std::move(found.disproof);
+            item.fix = std::move(found.fix);
+        }
     out->bodiesLeftOut.reset();
     return {std::move(out), Reading::readAgain};
 }
 
 }  // namespace
+
+Reading readAgain(const QevReview& review, Scratch& scratch) {
+    scratch.texts.clear();
+    if (!review.bodiesLeftOut) return Reading::kept;
+    const Reading reading = recordBytes(review, scratch);
+    if (reading != Reading::readAgain) return reading;
+    switch (QevService::findingTexts(scratch.bytes, review.path, review, scratch.texts)) {
+        case QevService::QevTextsRead::taken: return Reading::readAgain;
+        case QevService::QevTextsRead::unparsed: return Reading::unreadable;
+        case QevService::QevTextsRead::otherFindings: return Reading::changed;
+    }
+    return Reading::unreadable;
+}
 
 Whole whole(std::shared_ptr<const QevReview> review) {
     if (!review->bodiesLeftOut) return {std::move(review), Reading::kept};

@@ -1,6 +1,10 @@
 #pragma once
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "qevkit/foundation/files/unique_fd.h"
+#include "qevkit/review/records/qev_record_reader.h"
 #include "qevkit/review/records/qev_record_stamp.h"
 #include "qevkit/review/records/qev_review.h"
 
@@ -34,6 +38,21 @@ void leaveOut(QevReview& review, const QevRecordStamp& stamp);
 Whole whole(std::shared_ptr<const QevReview> review);
 // The same borrowing `review`, which must outlive the answer when kept.
 Whole whole(const QevReview& review);
+
+// What reading many records' long texts again keeps from one to the next:
+// their texts, the last record's bytes and the folder it lies in, open.
+struct Scratch {
+    // One per finding of the review last read again, seat by seat in its order.
+    std::vector<QevService::QevFindingTexts> texts;
+    std::string bytes;
+    std::string folder;
+    UniqueFd folderFd;
+};
+
+// The long texts alone, for a reader that needs no whole review (an export
+// of many): read as whole() reads them, without copying the review, into
+// `scratch.texts` when the answer is readAgain (else they are empty).
+Reading readAgain(const QevReview& review, Scratch& scratch);
 
 // The finding of `other` at the place `item` has in `review` (same member,
 // same position); nothing when `item` is not one of `review`'s or `other`

@@ -85,8 +85,7 @@ std::optional<double> number(const std::optional<Node>& value) {
 
 // A number with its fraction dropped; nothing when it is out of range.
 template <class Node>
-std::optional<std::int64_t> truncatedInteger(const std::optional<Node>& object, const char* key) {
-    auto v = member(object, key);
+std::optional<std::int64_t> truncatedIntegerOf(const std::optional<Node>& v) {
     if (!v) return std::nullopt;
     switch (v->number()) {
         case Number::integer: return v->integer();
@@ -101,16 +100,25 @@ std::optional<std::int64_t> truncatedInteger(const std::optional<Node>& object, 
     return std::nullopt;
 }
 
+template <class Node>
+std::optional<std::int64_t> truncatedInteger(const std::optional<Node>& object, const char* key) {
+    return truncatedIntegerOf(member(object, key));
+}
+
 // A number without a fraction.
 template <class Node>
-std::optional<std::int64_t> exactInteger(const std::optional<Node>& object, const char* key) {
-    auto v = member(object, key);
+std::optional<std::int64_t> exactIntegerOf(const std::optional<Node>& v) {
     if (!v) return std::nullopt;
     if (v->number() == Number::floating) {
         double d = v->asDouble();
         if (std::trunc(d) != d) return std::nullopt;
     }
-    return truncatedInteger(object, key);
+    return truncatedIntegerOf(v);
+}
+
+template <class Node>
+std::optional<std::int64_t> exactInteger(const std::optional<Node>& object, const char* key) {
+    return exactIntegerOf(member(object, key));
 }
 
 template <class Node>
@@ -148,23 +156,39 @@ std::optional<std::string> readerLanguage(const std::optional<Node>& root) {
     return language;
 }
 
+// A finding's severity and title as read, with what stands in when the
+// record has none: what places a finding, with its file and line.
+constexpr std::string_view kNoSeverity = "UNKNOWN";
+std::string untitledFinding() { return L10n::shared().t("qev.record.untitledFinding"); }
+
+// The four long texts, which only a card, a copy or an export shows.
+template <class Node>
+void longTexts(const std::optional<Node>& object, QevFindingTexts& out, QevTextPool* texts) {
+    out.detail = string(object, "detail").value_or("");
+    out.evidence = text(object, "evidence", texts);
+    out.disproof = text(object, "disproof", texts);
+    out.fix = text(object, "fix", texts);
+}
+
 template <class Node>
 QevFindingItem finding(const std::optional<Node>& object, const QevOptionalText& language, QevTextPool* texts) {
     QevFindingItem item;
-    item.severity = pooledWord(string(object, "severity").value_or("UNKNOWN"), texts);
+    item.severity = pooledWord(string(object, "severity").value_or(std::string(kNoSeverity)), texts);
     if (auto title = string(object, "title"))
         item.title = std::move(*title);
     else
-        item.title = L10n::shared().t("qev.record.untitledFinding");
-    item.detail = string(object, "detail").value_or("");
+        item.title = untitledFinding();
     item.file = text(object, "file", texts);
     item.line = exactInteger(object, "line");
-    item.evidence = text(object, "evidence", texts);
+    QevFindingTexts bodies;
+    longTexts(object, bodies, texts);
+    item.detail = std::move(bodies.detail);
+    item.evidence = std::move(bodies.evidence);
+    item.disproof = std::move(bodies.disproof);
+    item.fix = std::move(bodies.fix);
     // Each finding's own: not worth a place in the pool.
     item.fingerprint = text(object, "fingerprint", nullptr);
-    item.disproof = text(object, "disproof", texts);
     item.issueFingerprint = text(object, "issue_fingerprint", texts);
-    item.fix = text(object, "fix", texts);
     if (language) {
         auto readerTitle = member(object, "reader_title");
         if (readerTitle && readerTitle->isString() && UnicodeText::hasNonWhitespace(readerTitle->text())) {
@@ -347,23 +371,137 @@ QevReview reviewFrom(const std::optional<Node>& root, const std::string& path, c
 constexpr std::size_t kReusedParserBytes = 256 * 1024;
 constexpr std::size_t kFastParserDepth = BoundedJson::kMaxDepth - 8;
 
-std::optional<QevReview> parseFast(std::string_view data, const std::string& path, const QevAckedIds& acked,
-                                   const Clock& clock, QevTextPool* texts, bool& settled) {
+// `read` over the record's root object; `notAnObject` for bytes that are
+// no JSON object. The root stays valid only during `read`.
+template <class Answer, class Read>
+Answer withRecordRoot(std::string_view data, Answer notAnObject, Read&& read) {
     thread_local simdjson::dom::parser reused;
     thread_local bool reusedReady = false;
     simdjson::dom::parser own;
     const bool reuse = data.size() <= kReusedParserBytes;
     simdjson::dom::parser& parser = reuse ? reused : own;
-    if (!reuse || !reusedReady) {
-        if (parser.allocate(std::max<std::size_t>(data.size(), 4096), kFastParserDepth) != simdjson::SUCCESS)
-            return std::nullopt;
+    bool ready = reuse && reusedReady;
+    if (!ready && parser.allocate(std::max<std::size_t>(data.size(), 4096), kFastParserDepth) == simdjson::SUCCESS) {
+        ready = true;
         if (reuse) reusedReady = true;
     }
     simdjson::dom::element root;
-    if (parser.parse(data.data(), data.size(), true).get(root) != simdjson::SUCCESS) return std::nullopt;
-    settled = true;
-    if (!root.is_object()) return std::nullopt;
-    return reviewFrom(std::optional<RecordJson::SimdNode>(RecordJson::SimdNode(root)), path, acked, clock, texts);
+    if (ready && parser.parse(data.data(), data.size(), true).get(root) == simdjson::SUCCESS) {
+        if (!root.is_object()) return notAnObject;
+        return read(std::optional<RecordJson::SimdNode>(RecordJson::SimdNode(root)));
+    }
+    const json general = BoundedJson::parse(data);
+    if (general.is_discarded() || !general.is_object()) return notAnObject;
+    return read(std::optional<RecordJson::NlohmannNode>(RecordJson::NlohmannNode(general)));
+}
+
+// The members of a finding object the long texts and their place need,
+// gathered in one pass over its fields; the last of a name counts, as
+// member() reads it.
+template <class Node>
+struct FindingFields {
+    std::optional<Node> severity, title, file, line, detail, evidence, disproof, fix;
+
+    explicit FindingFields(const Node& object) {
+        object.forEachField([this](std::string_view key, const Node& value) {
+            if (key == "severity")
+                severity = value;
+            else if (key == "title")
+                title = value;
+            else if (key == "file")
+                file = value;
+            else if (key == "line")
+                line = value;
+            else if (key == "detail")
+                detail = value;
+            else if (key == "evidence")
+                evidence = value;
+            else if (key == "disproof")
+                disproof = value;
+            else if (key == "fix")
+                fix = value;
+        });
+    }
+};
+
+template <class Node>
+std::string_view textOr(const std::optional<Node>& value, std::string_view fallback) {
+    return value && value->isString() ? value->text() : fallback;
+}
+
+template <class Node>
+QevOptionalText optionalText(const std::optional<Node>& value) {
+    return value && value->isString() ? QevOptionalText(value->text()) : QevOptionalText();
+}
+
+// Whether the finding is in the place of `item`: the same severity, title,
+// file and line as a read of the record gives.
+template <class Node>
+bool placedAs(const FindingFields<Node>& fields, const QevFindingItem& item) {
+    if (textOr(fields.severity, kNoSeverity) != item.severity.view()) return false;
+    if (fields.title && fields.title->isString()) {
+        if (fields.title->text() != item.title) return false;
+    } else if (item.title != untitledFinding()) {
+        return false;
+    }
+    const bool hasFile = fields.file && fields.file->isString();
+    if (hasFile != item.file.has_value() || (hasFile && fields.file->text() != *item.file)) return false;
+    return exactIntegerOf(fields.line) == item.line;
+}
+
+// The findings of an object-valued seat as a read takes them: a list of
+// objects only, else none.
+template <class Node>
+std::optional<Node> findingList(const std::optional<Node>& seat) {
+    auto findings = member(seat, "findings");
+    if (!findings || !findings->isArray()) return std::nullopt;
+    bool allObjects = true;
+    findings->forEachElement([&](const Node& e) { allObjects = allObjects && e.isObject(); });
+    if (!allObjects) return std::nullopt;
+    return findings;
+}
+
+template <class Node>
+QevTextsRead textsFrom(const std::optional<Node>& root, const std::string& path, const QevReview& review,
+                       std::vector<QevFindingTexts>& out) {
+    const auto id = member(root, "id");
+    if ((id && id->isString() ? std::string(id->text()) : nameWithoutExtension(path)) != review.id)
+        return QevTextsRead::otherFindings;
+    // Seats come in order of name, once each, as a read sorts them.
+    bool same = true;
+    std::size_t seat = 0;
+    if (auto members = objectMember(root, "members")) {
+        members->forEachMember([&](std::string_view name, const Node& value) {
+            if (!same || !value.isObject()) return;
+            if (seat == review.members.size() || name != review.members[seat].name.view()) {
+                same = false;
+                return;
+            }
+            const auto& held = review.members[seat++].findings;
+            const auto findings = findingList(std::optional<Node>(value));
+            if ((findings ? findings->size() : 0) != held.size()) {
+                same = false;
+                return;
+            }
+            if (!findings) return;
+            std::size_t at = 0;
+            findings->forEachElement([&](const Node& element) {
+                if (!same) return;
+                const FindingFields<Node> fields(element);
+                if (!placedAs(fields, held[at++])) {
+                    same = false;
+                    return;
+                }
+                QevFindingTexts& texts = out.emplace_back();
+                texts.detail = QevSharedText(textOr(fields.detail, ""));
+                texts.evidence = optionalText(fields.evidence);
+                texts.disproof = optionalText(fields.disproof);
+                texts.fix = optionalText(fields.fix);
+            });
+        });
+    }
+    if (!same || seat != review.members.size()) return QevTextsRead::otherFindings;
+    return QevTextsRead::taken;
 }
 
 std::optional<QevReview> parseWithGeneralParser(std::string_view data, const std::string& path,
@@ -394,10 +532,18 @@ std::optional<std::string> readFromRoot(std::string_view recordPath) {
 
 std::optional<QevReview> parseReview(std::string_view data, const std::string& path, const QevAckedIds& acked,
                                      const Clock& clock, QevTextPool* texts) {
-    bool settled = false;
-    auto fast = parseFast(data, path, acked, clock, texts, settled);
-    if (settled) return fast;
-    return parseWithGeneralParser(data, path, acked, clock, texts);
+    return withRecordRoot(data, std::optional<QevReview>(), [&](const auto& root) -> std::optional<QevReview> {
+        return reviewFrom(root, path, acked, clock, texts);
+    });
+}
+
+QevTextsRead findingTexts(std::string_view data, const std::string& path, const QevReview& review,
+                          std::vector<QevFindingTexts>& texts) {
+    texts.clear();
+    const QevTextsRead read = withRecordRoot(data, QevTextsRead::unparsed,
+                                             [&](const auto& root) { return textsFrom(root, path, review, texts); });
+    if (read != QevTextsRead::taken) texts.clear();
+    return read;
 }
 
 std::optional<QevReview> parseReviewWithGeneralParser(std::string_view data, const std::string& path,

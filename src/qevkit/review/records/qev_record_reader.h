@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -38,6 +39,30 @@ std::optional<QevReview> parseReviewWithGeneralParser(std::string_view data, con
 // The same from the file, read through the safe reader: a link, a special
 // file or a file over kRecordByteCap gives nothing.
 std::optional<QevReview> parseReview(const std::string& path, const QevAckedIds& acked, const Clock& clock);
+
+// The long texts of one finding as its record holds them.
+struct QevFindingTexts {
+    QevSharedText detail;
+    QevOptionalText evidence;
+    QevOptionalText disproof;
+    QevOptionalText fix;
+};
+
+// How reading a record's long texts again went.
+enum class QevTextsRead {
+    taken,          // one per finding of the review
+    unparsed,       // the bytes are not a record
+    otherFindings,  // another id, seat or finding in a place: another version
+};
+
+// The long texts of the findings of the record in `data`, for `review`
+// read from it before with them left out: `texts` gets one per finding,
+// seat by seat in the review's order (its storage reused from call to
+// call). Besides those texts only what places a finding is read (the id,
+// the seats' names, each finding's severity, title, file and line), as
+// parseReview() reads it, and compared with the review's.
+QevTextsRead findingTexts(std::string_view data, const std::string& path, const QevReview& review,
+                          std::vector<QevFindingTexts>& texts);
 
 // <root> of a path laid out as <root>/.qev/findings/<file>; nothing for any
 // other layout. Not standardised.

@@ -40,13 +40,31 @@ std::string QevReview::publishedSeverity() const {
     return anySeatRan() ? maxSeverity() : std::string(severityUnmeasured);
 }
 
+namespace {
+
+// "HIGH" or "CRITICAL" once upper-cased. A severity of ASCII alone (the
+// worker's own words) is compared without making its upper case.
+bool isHighSeverity(std::string_view severity) {
+    auto caseless = [severity](std::string_view word) {
+        if (severity.size() != word.size()) return false;
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            const char c = severity[i];
+            if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != word[i]) return false;
+        }
+        return true;
+    };
+    if (UnicodeText::isAscii(severity)) return caseless("HIGH") || caseless("CRITICAL");
+    const std::string upper = UnicodeText::uppercased(severity);
+    return upper == "HIGH" || upper == "CRITICAL";
+}
+
+}  // namespace
+
 std::int64_t QevReview::highCount() const {
     std::int64_t n = 0;
     for (const auto& m : members)
-        for (const auto& f : m.findings) {
-            std::string upper = UnicodeText::uppercased(f.severity);
-            if (upper == "HIGH" || upper == "CRITICAL") ++n;
-        }
+        for (const auto& f : m.findings)
+            if (isHighSeverity(f.severity)) ++n;
     return n;
 }
 

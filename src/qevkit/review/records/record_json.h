@@ -57,6 +57,12 @@ public:
     void forEachMember(F&& f) const {
         for (const auto& [name, value] : value_->items()) f(std::string_view(name), NlohmannNode(value));
     }
+    // Each member as the object holds it: a reader that keeps the last of
+    // each name reads what member() gives.
+    template <class F>
+    void forEachField(F&& f) const {
+        forEachMember(f);
+    }
 
 private:
     const nlohmann::json* value_;
@@ -102,6 +108,12 @@ public:
         simdjson::dom::array array;
         if (value_.get_array().get(array) != simdjson::SUCCESS) return;
         for (auto element : array) f(SimdNode(element));
+    }
+    template <class F>
+    void forEachField(F&& f) const {
+        simdjson::dom::object object;
+        if (value_.get_object().get(object) != simdjson::SUCCESS) return;
+        for (auto field : object) f(field.key, SimdNode(field.value));
     }
     template <class F>
     void forEachMember(F&& f) const {

@@ -61,9 +61,33 @@ const PinnedScrubRow kPinnedScrubRows[] = {
          "authorization:[REDACTED:bearer]",
          "[redacted]"},
         {"bearer bearer abc123def456ghi789",
-         "[redacted] abc123def456ghi789",
+         "bearer [redacted]",
          "bearer [REDACTED:bearer]",
-         "[redacted] abc123def456ghi789"},
+         "bearer [redacted]"},
+        {"Bearer BEARER abc123def456ghi789",
+         "Bearer [redacted]",
+         "Bearer [REDACTED:bearer]",
+         "Bearer [redacted]"},
+        {"bearer bearer bearer abc123def456ghi789",
+         "bearer bearer [redacted]",
+         "bearer bearer [REDACTED:bearer]",
+         "bearer bearer [redacted]"},
+        {"bearer\tbearer\nabc123def456ghi789",
+         "bearer\t[redacted]",
+         "bearer\tbearer\nabc123def456ghi789",
+         "bearer\t[redacted]"},
+        {"caf\xC3" "\xA9" " Bearer BEARER abc123def456ghi789",
+         "caf\xC3" "\xA9" " Bearer [redacted]",
+         "caf\xC3" "\xA9" " Bearer [REDACTED:bearer]",
+         "caf\xC3" "\xA9" " Bearer [redacted]"},
+        {"token bearer abc123def456ghi789",
+         "token [redacted]",
+         "token [REDACTED:bearer]",
+         "token [redacted]"},
+        {"bearer bearer",
+         "bearer bearer",
+         "bearer bearer",
+         "bearer bearer"},
         {"Bearer token",
          "Bearer token",
          "Bearer token",
@@ -224,6 +248,8 @@ TEST(ExportScrubPinned, EveryRowGivesItsPinnedBytes) {
         EXPECT_EQ(qevkit::ExportScrub::scrubTokenShapes(row.input), row.tokenShapes) << row.input;
         EXPECT_EQ(qevkit::IvuRedaction::redactSecrets(row.input), row.secrets) << row.input;
         EXPECT_EQ(qevkit::ExportScrub::scrubText(row.input), row.both) << row.input;
+        std::string scratch = "left from before";
+        EXPECT_EQ(qevkit::ExportScrub::scrubTextInto(row.input, scratch), row.both) << row.input;
     }
 }
 
@@ -236,6 +262,9 @@ TEST(ExportScrubPinned, JoinedRowsAgreeWithTheWholeTextScan) {
             for (const std::string& text : {a.input + " " + b.input, a.input + b.input}) {
                 ASSERT_EQ(qevkit::IvuRedaction::redactSecrets(text),
                           qevkit::IvuRedaction::redactSecretsScanningWholeText(text))
+                    << text;
+                std::string scratch;
+                ASSERT_EQ(qevkit::ExportScrub::scrubTextInto(text, scratch), qevkit::ExportScrub::scrubText(text))
                     << text;
             }
         }
@@ -269,6 +298,9 @@ TEST(ExportScrubPinned, SecretsGiveTheSameAtEveryOffset) {
                 for (std::size_t i = 0; i < 20; ++i) text += around;
                 ASSERT_EQ(qevkit::IvuRedaction::redactSecrets(text),
                           qevkit::IvuRedaction::redactSecretsScanningWholeText(text))
+                    << text;
+                std::string scratch;
+                ASSERT_EQ(qevkit::ExportScrub::scrubTextInto(text, scratch), qevkit::ExportScrub::scrubText(text))
                     << text;
             }
         }

@@ -83,6 +83,8 @@ TEST(ExportScrub, HandMatchingAgreesWithTheExpressions) {
         "bearer\t",
         "bearer\v",
         "bearer\f",
+        "BEARER ",
+        "bearers",
         "authorization:",
         "AUTHORIZATION: ",
         "token",
@@ -135,8 +137,9 @@ TEST(ExportScrub, HandMatchingAgreesWithTheExpressions) {
     }
     // Each shape's start at every place of a text longer than the scan's
     // sixteen-byte blocks.
-    for (std::string_view secret : {"vld_abcdEFGH1234", "sk_test_abcdefgh", "Authorization: Bearer abc123def456",
-                                    "AIzaSyA1b2C3d4E5f6G7h8I9j0KlMnOpQrStUvW", "bearer token"}) {
+    for (std::string_view secret :
+         {"vld_abcdEFGH1234", "sk_test_abcdefgh", "Authorization: Bearer abc123def456",
+          "AIzaSyA1b2C3d4E5f6G7h8I9j0KlMnOpQrStUvW", "bearer token", "Bearer BEARER abc123def456"}) {
         for (std::size_t before = 0; before < 40; ++before) {
             const std::string text = std::string(before, 'x') + " " + std::string(secret) + std::string(20, 'y');
             ASSERT_EQ(scrubTokenShapes(text), byExpressions(text)) << text;

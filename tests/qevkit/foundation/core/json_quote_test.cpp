@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <string_view>
+
 namespace {
 
 using qevkit::JsonQuote::Solidus;
@@ -28,6 +32,48 @@ TEST(JsonQuote, EscapesOnlyTheFixedSetAndTheSolidusWhenAsked) {
         std::string escaped;
         qevkit::JsonQuote::append(escaped, c.text, Solidus::escaped);
         EXPECT_EQ(escaped, c.escaped) << c.text;
+    }
+}
+
+// Each byte that takes an escape, and one above ASCII, at every place of a
+// text longer than the sixteen bytes copied at once, alone and beside
+// another: the result is the byte-by-byte escape.
+TEST(JsonQuote, EveryEscapeAtEveryPlaceOfALongText) {
+    auto byteByByte = [](std::string_view text, bool solidus) {
+        std::string out = "\"";
+        for (const char c : text) {
+            const auto u = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                out += '\\';
+                out += c;
+            } else if (c == '/' && solidus) {
+                out += "\\/";
+            } else if (u < 0x20) {
+                static constexpr const char* named[] = {"b", "t", "n", nullptr, "f", "r"};
+                const char* name = u >= 8 && u <= 13 ? named[u - 8] : nullptr;
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "u%04x", u);
+                out += '\\';
+                out += name ? name : hex;
+            } else {
+                out += c;
+            }
+        }
+        return out + "\"";
+    };
+    for (const char special : {'"', '\\', '/', '\n', '\t', '\x01', '\x1f', '\x7f', '\xc3', ' '}) {
+        for (std::size_t at = 0; at < 40; ++at) {
+            for (const std::size_t also : {std::size_t{0}, at + 1, std::size_t{39}}) {
+                std::string text(41, 'a');
+                text[at] = special;
+                text[also] = '"';
+                for (const bool solidus : {false, true}) {
+                    std::string out;
+                    qevkit::JsonQuote::append(out, text, solidus ? Solidus::escaped : Solidus::kept);
+                    ASSERT_EQ(out, byteByByte(text, solidus)) << at << " " << also;
+                }
+            }
+        }
     }
 }
 

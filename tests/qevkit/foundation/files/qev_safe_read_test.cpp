@@ -174,6 +174,54 @@ TEST(QevSafeRead, HandleFollowsLinksOnlyWhenAsked) {
     EXPECT_FALSE(leaksIntoChild(std::get<UniqueFd>(plain).get()));
 }
 
+// A folder walked once and its files opened by name: user links refused on
+// the way to the folder and at each file.
+TEST(QevSafeRead, FolderHandleThenFilesByName) {
+    const std::string r = root();
+    testsupport::writeFile(r + "/records/a.json", "{}");
+    userLink(r + "/records/a.json", r + "/records/link.json");
+    userLink(r + "/records", r + "/linked");
+
+    auto linked = QevSafeRead::folderHandle(r + "/linked");
+    EXPECT_TRUE(std::holds_alternative<Outcome>(linked));
+    auto missing = QevSafeRead::folderHandle(r + "/none");
+    ASSERT_TRUE(std::holds_alternative<Outcome>(missing));
+    EXPECT_EQ(std::get<Outcome>(missing), Outcome::absent());
+
+    auto folder = QevSafeRead::folderHandle(r + "/records");
+    ASSERT_TRUE(std::holds_alternative<UniqueFd>(folder));
+    const int fd = std::get<UniqueFd>(folder).get();
+    EXPECT_FALSE(leaksIntoChild(fd));
+    auto file = QevSafeRead::regularFileHandleInFolder(fd, "a.json");
+    ASSERT_TRUE(std::holds_alternative<UniqueFd>(file));
+    std::string bytes;
+    EXPECT_TRUE(QevSafeRead::handleInto(std::get<UniqueFd>(file).get(), 10, bytes).isData());
+    EXPECT_EQ(bytes, "{}");
+    auto link = QevSafeRead::regularFileHandleInFolder(fd, "link.json");
+    ASSERT_TRUE(std::holds_alternative<Outcome>(link));
+    EXPECT_EQ(std::get<Outcome>(link), Outcome::notARegularFile());
+    auto gone = QevSafeRead::regularFileHandleInFolder(fd, "b.json");
+    ASSERT_TRUE(std::holds_alternative<Outcome>(gone));
+    EXPECT_EQ(std::get<Outcome>(gone), Outcome::absent());
+}
+
+// A handle read into a buffer kept from call to call: the bytes up to the
+// cap, a longer file refused with the buffer left empty.
+TEST(QevSafeRead, HandleReadIntoAReusedBuffer) {
+    const std::string r = root();
+    testsupport::writeFile(r + "/short.txt", "hello");
+    testsupport::writeFile(r + "/long.txt", std::string(300, 'x'));
+    std::string buffer = "left from before";
+    auto shortFile = QevSafeRead::regularFileHandle(r + "/short.txt", false);
+    ASSERT_TRUE(std::holds_alternative<UniqueFd>(shortFile));
+    EXPECT_EQ(QevSafeRead::handleInto(std::get<UniqueFd>(shortFile).get(), 5, buffer).kind, Outcome::Kind::data);
+    EXPECT_EQ(buffer, "hello");
+    auto longFile = QevSafeRead::regularFileHandle(r + "/long.txt", false);
+    ASSERT_TRUE(std::holds_alternative<UniqueFd>(longFile));
+    EXPECT_EQ(QevSafeRead::handleInto(std::get<UniqueFd>(longFile).get(), 299, buffer).kind, Outcome::Kind::tooLarge);
+    EXPECT_TRUE(buffer.empty());
+}
+
 namespace {
 
 // Runs `read` in a child, so that a reader that blocks fails the test

@@ -3,10 +3,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qevkit/review/records/qev_finding_bodies.h"
+#include "qevkit/review/records/qev_record_reader.h"
 #include "qevkit/review/records/qev_review_cache.h"
 #include "qevkit/review/records/qev_review_scan.h"
 #include "review_fixtures.h"
@@ -150,4 +153,92 @@ TEST(FindingBodies, ARecordWithTheSameStampButOtherFindingsIsRefused) {
     testsupport::writeFile(s.path, "not json");
     light.bodiesLeftOut = QevReviewCache::Stamp::of(s.path);
     EXPECT_EQ(qevkit::QevFindingBodies::whole(light).reading, Reading::unreadable);
+}
+
+namespace {
+
+// A record written as `text` at a record's place, read as the cache reads
+// it and with its long texts left out.
+struct OddRecord {
+    std::string root = reviewtest::makeRoot("odd-bodies");
+    std::string path = root + "/.qev/findings/odd.json";
+    qevkit::ManualClock clock;
+
+    std::optional<QevReview> read(const std::string& text) {
+        testsupport::writeFile(path, text);
+        return qevkit::QevService::parseReview(testsupport::readFile(path), path, {}, clock);
+    }
+    ~OddRecord() { std::filesystem::remove_all(root); }
+};
+
+}  // namespace
+
+// Reading the long texts again places findings exactly as a whole read of
+// the record does, whatever shape the record's parts take: each read again
+// gives the review a whole read gives.
+TEST(FindingBodies, OddRecordsReadAgainAsAWholeReadGivesThem) {
+    const std::vector<std::string> records = {
+        // No id (the file's name stands in), no title, no severity, a file
+        // that is no text and a whole line written as a fraction.
+        R"({"members":{"zen":{"findings":[{"detail":"d1","file":7,"line":12.0,"fix":"f1"}]}}})",
+        // A seat that is no object, a seat without findings, findings that
+        // are not all objects (none kept), seats out of order.
+        R"({"id":"r2","members":{"zz":{"findings":[{"title":"t","detail":"kept"}]},"aa":3,)"
+        R"("mm":{"ran":true},"bb":{"findings":[{"title":"x","detail":"y"},4]}}})",
+        // A seat named twice (the last counts), a key named twice in a finding.
+        R"({"id":"r3","members":{"echo":{"findings":[{"detail":"first"}]},)"
+        R"("echo":{"findings":[{"title":"a","title":"b","detail":"last","evidence":"e","disproof":"p"}]}}})",
+        // Bytes simdjson refuses and the general parser settles: a number
+        // past every range.
+        R"({"id":"r4","cost_usd":123456789012345678901234567890,"members":{"zen":{"findings":[{"title":"t","detail":"big","line":3}]}}})",
+    };
+    for (const std::string& text : records) {
+        SCOPED_TRACE(text);
+        OddRecord record;
+        const auto whole = record.read(text);
+        ASSERT_TRUE(whole);
+        QevReview light = *whole;
+        qevkit::QevFindingBodies::leaveOut(light, *qevkit::QevRecordStamp::of(record.path));
+        const auto again = qevkit::QevFindingBodies::whole(light);
+        EXPECT_EQ(again.reading, Reading::readAgain);
+        QevReview expected = *whole;
+        expected.bodiesLeftOut.reset();
+        EXPECT_EQ(*again.review, expected);
+    }
+}
+
+// Findings placed otherwise in a record under the noted stamp fill in
+// nothing: another id, a seat more or fewer, a finding's line, file,
+// severity or title changed.
+TEST(FindingBodies, AnyOtherPlacingIsRefused) {
+    const std::string base =
+        R"({"id":"r","members":{"echo":{"findings":[{"severity":"HIGH","title":"t","file":"a.cpp","line":4,)"
+        R"("detail":"d"}]},"zen":{"findings":[]}}})";
+    const std::vector<std::pair<std::string, std::string>> edits = {
+        {R"("id":"r")", R"("id":"s")"},
+        {R"("zen")", R"("zed")"},
+        {R"("line":4)", R"("line":5)"},
+        {R"("line":4)", R"("line":4.5)"},
+        {R"("a.cpp")", R"("b.cpp")"},
+        {R"("file":"a.cpp",)", ""},
+        {R"("HIGH")", R"("LOW")"},
+        {R"("severity":"HIGH",)", ""},
+        {R"("title":"t",)", ""},
+        {R"(,"zen":{"findings":[]})", ""},
+        {R"("zen":{"findings":[]})", R"("zen":{"findings":[{"title":"t"}]})"},
+    };
+    for (const auto& [from, to] : edits) {
+        SCOPED_TRACE(to);
+        OddRecord record;
+        auto light = record.read(base);
+        ASSERT_TRUE(light);
+        std::string changed = base;
+        changed.replace(changed.find(from), from.size(), to);
+        testsupport::writeFile(record.path, changed);
+        light->bodiesLeftOut = qevkit::QevRecordStamp::of(record.path);
+        qevkit::QevFindingBodies::Scratch scratch;
+        scratch.texts.resize(1);
+        EXPECT_EQ(qevkit::QevFindingBodies::readAgain(*light, scratch), Reading::changed);
+        EXPECT_TRUE(scratch.texts.empty());
+    }
 }

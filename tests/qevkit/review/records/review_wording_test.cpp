@@ -100,6 +100,14 @@ TEST(ReviewWording, SpacedCriticalRanksButIsNotCountedHigh) {
     EXPECT_FALSE(none.publishedHighCount());
 }
 
+// High counts HIGH and CRITICAL in any case, a severity that upper-cases to
+// one of them too (a dotless i), and nothing else.
+TEST(ReviewWording, HighCountsEitherWordInAnyCase) {
+    EXPECT_EQ(
+        wordedReview({"HIGH", "high", "Critical", "cRITICAL", "h\xC4\xB1gh", "HIGHER", "HIG", "LOW", ""}).highCount(),
+        5);
+}
+
 TEST(ReviewWording, CoverageAndPartialTargetLines) {
     struct Case {
         std::optional<std::int64_t> fileCount;
