@@ -250,6 +250,18 @@ bool AlertLedger::adopt(Prepared prepared, TimePoint now, Rows* released) {
     return finishPush(wasComposed, withReviews, true);
 }
 
+void AlertLedger::keepLargeStateIn(const std::function<void(std::shared_ptr<const void>)>& keep) {
+    keep(published_);
+    keep(firstSeen_);
+    if (cache_) {
+        keep(cache_->reviews);
+        keep(cache_->rows);
+    }
+    auto alerted = std::make_shared<std::set<std::string>>();
+    alerted->swap(alertedIds_);
+    keep(std::move(alerted));
+}
+
 bool AlertLedger::dismiss(const std::string& id) {
     dismissed_.insert(id);
     ++seenVersion_;

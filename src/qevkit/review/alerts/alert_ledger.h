@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -98,6 +99,11 @@ public:
         return !draft_ && prepared.seenVersion == seenVersion_ && prepared.rowsVersion == rowsVersion_;
     }
     bool dismiss(const std::string& id);
+    // Hands `keep` a reference to each list the ledger holds in proportion
+    // to the reviews (rows, the review rows kept with their list, first-seen
+    // times) and moves the alerted ids into a set it keeps, so that
+    // destroying the ledger frees none of them. The rows stay as they are.
+    void keepLargeStateIn(const std::function<void(std::shared_ptr<const void>)>& keep);
 
     // Newest first; equal times keep their order.
     static void sortNewestFirst(std::vector<AlertItem>& rows);

@@ -68,6 +68,7 @@
 #include "vantorel/shell/app/application_state_bridge.h"
 #include "vantorel/shell/app/build_facts.h"
 #include "vantorel/shell/app/ivu_console_wiring.h"
+#include "vantorel/shell/app/kept_to_process_end.h"
 #include "vantorel/shell/app/settings_hosting.h"
 #include "vantorel/shell/app/signal_pipe.h"
 #include "vantorel/shell/app/single_instance.h"
@@ -479,6 +480,9 @@ int runApplication(int argc, char** argv) {
         // Banners still unanswered keep no drain from ending.
         notifications.shutDown();
         appState.maybeAutoHandoff("quit");
+        // The reviews and what is kept with them are not freed one by one
+        // on the way out: the process hands their memory back whole.
+        appState.keepLargeStateIn(keepToProcessEnd);
     });
 
     if (qEnvironmentVariableIsSet("VANTOREL_QUIT_AFTER_SHOWN"))
