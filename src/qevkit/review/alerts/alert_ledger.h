@@ -31,23 +31,29 @@ public:
 
     // The ledger as a worker needs it to build the rows of a new review
     // list: shared, and never changed in place once handed out.
+    using AlertedIds = std::shared_ptr<const std::vector<std::string>>;
     struct Basis {
         std::uint64_t rowsVersion = 0;
         std::uint64_t seenVersion = 0;
         std::shared_ptr<const ReviewAlertRows::FirstSeen> firstSeen;
+        // The ids the current review rows alerted on, sorted (none before
+        // any review rows were built).
+        AlertedIds alerted;
         std::set<std::string> dismissed;
         Rows published;
     };
     // What prepare() built: the review rows stamped, the whole list to
     // publish (none when it equals the basis's), the first-seen times with
-    // the new rows' (none when no row is new) and the ids to record as
-    // alerted.
+    // the new rows' (none when no row is new), the ids the rows alert on and,
+    // of those, the ones the basis's rows did not: all the GUI thread
+    // records, so an adoption costs what changed, not what is listed.
     struct Prepared {
         std::uint64_t rowsVersion = 0;
         std::uint64_t seenVersion = 0;
         Reviews reviews;
         std::shared_ptr<ReviewAlertRows::FirstSeen> firstSeen;
         std::vector<std::string> alerted;
+        AlertedIds rowsAlerted;
         Rows reviewRows;
         std::shared_ptr<std::vector<AlertItem>> rows;
     };
@@ -132,6 +138,7 @@ private:
     struct Cache {
         Reviews reviews;
         Rows rows;  // newest first
+        AlertedIds alerted;
     };
     std::optional<Cache> cache_;
     // The current rows are what the last push left, untouched since: an
