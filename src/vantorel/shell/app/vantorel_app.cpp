@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -69,6 +70,7 @@
 #include "vantorel/shell/app/build_facts.h"
 #include "vantorel/shell/app/ivu_console_wiring.h"
 #include "vantorel/shell/app/kept_to_process_end.h"
+#include "vantorel/shell/app/process_end_deadline.h"
 #include "vantorel/shell/app/settings_hosting.h"
 #include "vantorel/shell/app/signal_pipe.h"
 #include "vantorel/shell/app/single_instance.h"
@@ -89,6 +91,9 @@ namespace vantorel {
 namespace {
 
 constexpr const char* kAppId = "com.zephraai.Vantorel";
+// How long the teardown after the event loop may take before the process
+// ends anyway.
+constexpr std::chrono::milliseconds kTeardownBudget{50};
 
 QIcon applicationIcon() {
     QIcon themed = QIcon::fromTheme(kAppId);
@@ -496,7 +501,12 @@ int runApplication(int argc, char** argv) {
             Qt::QueuedConnection);
     window.show();
     if (!links.isEmpty()) router.handleOpen(links);
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // The quit's files are written (the clean-quit marker, the handoff, the
+    // window's place): the teardown gets a short while, and work still on
+    // the pools, such as a start-up scan of a large record, is abandoned.
+    endProcessAfter(kTeardownBudget, code);
+    return code;
 }
 
 }  // namespace vantorel
