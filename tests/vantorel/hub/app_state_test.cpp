@@ -30,6 +30,19 @@ qevkit::LiveSession session(std::string id, std::string gitRoot, bool active = t
     return s;
 }
 
+// The hub over `roots`, alert rows pushed, after one refresh has published.
+vantorel::AppState& refreshedWithAlertRows(hubtest::Hub& hub, const std::vector<std::string>& roots) {
+    hub.configure([&](qevkit::QevConfig& c) {
+        c.watchRoots = roots;
+        c.autoPushHighToAlerts = true;
+    });
+    auto& state = hub.make();
+    bool done = false;
+    state.refreshQev([&] { done = true; });
+    EXPECT_TRUE(waitUntil([&] { return done; }));
+    return state;
+}
+
 TEST(AppStateTest, AgentWorktreesLeaveTheWatchRootsAtConstructionAndTheSavedConfiguration) {
     hubtest::Hub hub;
     hub.configure([](qevkit::QevConfig& c) {
@@ -56,14 +69,7 @@ TEST(AppStateTest, ARefreshPublishesTheReviewsOfEveryRootWithStatusHealthAndAler
     std::string beta = hubtest::makeRoot("beta");
     hubtest::writeRecord(alpha, {.id = "qev_a1", .findings = {{"zizev", "HIGH"}}});
     hubtest::writeRecord(beta, {.id = "qev_b1", .panelComplete = false});
-    hub.configure([&](qevkit::QevConfig& c) {
-        c.watchRoots = {alpha, beta};
-        c.autoPushHighToAlerts = true;
-    });
-    auto& state = hub.make();
-    bool done = false;
-    state.refreshQev([&] { done = true; });
-    ASSERT_TRUE(waitUntil([&] { return done; }));
+    auto& state = refreshedWithAlertRows(hub, {alpha, beta});
     ASSERT_EQ(state.reviews().qevReviews().size(), 2u);
     EXPECT_EQ(state.reviews().qevStatus().unreadCount, 2);
     EXPECT_EQ(state.reviews().qevRootHealth().size(), 2u);
@@ -171,14 +177,7 @@ TEST(AppStateTest, KeepingTheLargeStateLeavesEveryReviewAliveWhenTheHubEnds) {
     std::string alpha = hubtest::makeRoot("alpha");
     hubtest::writeRecord(alpha, {.id = "qev_k1", .findings = {{"zizev", "HIGH"}}});
     hubtest::writeRecord(alpha, {.id = "qev_k2", .panelComplete = false});
-    hub.configure([&](qevkit::QevConfig& c) {
-        c.watchRoots = {alpha};
-        c.autoPushHighToAlerts = true;
-    });
-    auto& state = hub.make();
-    bool done = false;
-    state.refreshQev([&] { done = true; });
-    ASSERT_TRUE(waitUntil([&] { return done; }));
+    auto& state = refreshedWithAlertRows(hub, {alpha});
     ASSERT_EQ(state.reviews().qevReviews().size(), 2u);
     const std::weak_ptr<const std::vector<qevkit::QevReview>> list = state.reviews().sharedReviews();
     const auto rowsBefore = state.alerts().publishedAlerts();
