@@ -49,6 +49,7 @@
 #include "vantorel/screens/signals/signals_views.h"
 #include "vantorel/screens/surfacehealth/surface_health_presenter.h"
 #include "vantorel/screens/surfacehealth/surface_health_sheet.h"
+#include "vantorel/screens/team/crew/vl_crew.h"
 #include "vantorel/screens/team/destination/team_destination_hub.h"
 #include "vantorel/services/appupdate/app_update_service.h"
 #include "vantorel/services/assistant/ivu_console_assembly.h"
@@ -274,6 +275,9 @@ int runApplication(int argc, char** argv) {
     usageSignals.startDaily();
     NavigationState& navigation = appState.navigation();
     ApplicationStateBridge state(appState);
+    // The crew is read on the pool from the start, so the owner lines of a
+    // review card opened later have it.
+    VLCrew::shared(appState);
     TrayPresence* trayPresence = nullptr;
     ShellContext shellContext{navigation, state, appState.crashRecovery(), defaults};
     // The crew lens meets the oracle in the first-run flow, made below.
