@@ -330,6 +330,12 @@ void AppState::startDiagnosticsReport(std::function<void(std::string)> done) {
     dataExport_->startDiagnosticsReport(this, std::move(done));
 }
 
+void AppState::keepLargeStateIn(const std::function<void(std::shared_ptr<const void>)>& keep) {
+    keep(reviews_->sharedReviews());
+    reviewRefresh_->keepLargeStateIn(keep);
+    alerts_->keepLargeStateIn(keep);
+}
+
 AppState::~AppState() = default;
 
 TeamBoardService& AppState::teamBoard() {

@@ -115,6 +115,13 @@ public:
     const qevkit::Config& config() const { return config_; }
     const HubContext& context() const { return context_; }
 
+    // Hands `keep` a reference to each structure the hub holds in proportion
+    // to the reviews (the published list, the review cache, the alert rows and
+    // their memos), so that destroying the hub frees none of them: for the
+    // application's quit, where freeing them would only hold the exit up and
+    // the memory goes back with the process. Changes no published state.
+    void keepLargeStateIn(const std::function<void(std::shared_ptr<const void>)>& keep);
+
     // --- Reviews ------------------------------------------------------------
     void refreshQev(std::function<void()> done = {});
     void runQevReview(const std::string& scope, const std::optional<std::string>& onlyRoot = std::nullopt,

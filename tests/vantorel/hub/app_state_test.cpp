@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
+#include <memory>
 
 #include "support/hub/hub_test_support.h"
 #include "vantorel/services/reviews/review_refresh_service.h"
@@ -27,6 +28,19 @@ qevkit::LiveSession session(std::string id, std::string gitRoot, bool active = t
     s.surface = "Claude Code";
     s.isActive = active;
     return s;
+}
+
+// The hub over `roots`, alert rows pushed, after one refresh has published.
+vantorel::AppState& refreshedWithAlertRows(hubtest::Hub& hub, const std::vector<std::string>& roots) {
+    hub.configure([&](qevkit::QevConfig& c) {
+        c.watchRoots = roots;
+        c.autoPushHighToAlerts = true;
+    });
+    auto& state = hub.make();
+    bool done = false;
+    state.refreshQev([&] { done = true; });
+    EXPECT_TRUE(waitUntil([&] { return done; }));
+    return state;
 }
 
 TEST(AppStateTest, AgentWorktreesLeaveTheWatchRootsAtConstructionAndTheSavedConfiguration) {
@@ -55,14 +69,7 @@ TEST(AppStateTest, ARefreshPublishesTheReviewsOfEveryRootWithStatusHealthAndAler
     std::string beta = hubtest::makeRoot("beta");
     hubtest::writeRecord(alpha, {.id = "qev_a1", .findings = {{"zizev", "HIGH"}}});
     hubtest::writeRecord(beta, {.id = "qev_b1", .panelComplete = false});
-    hub.configure([&](qevkit::QevConfig& c) {
-        c.watchRoots = {alpha, beta};
-        c.autoPushHighToAlerts = true;
-    });
-    auto& state = hub.make();
-    bool done = false;
-    state.refreshQev([&] { done = true; });
-    ASSERT_TRUE(waitUntil([&] { return done; }));
+    auto& state = refreshedWithAlertRows(hub, {alpha, beta});
     ASSERT_EQ(state.reviews().qevReviews().size(), 2u);
     EXPECT_EQ(state.reviews().qevStatus().unreadCount, 2);
     EXPECT_EQ(state.reviews().qevRootHealth().size(), 2u);
@@ -160,4 +167,35 @@ TEST(AppStateTest, HarnessInventoryCapturedOnThePoolTakesOnlyTheNewestAnswer) {
     state.workers().waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(state.harness().harnessInventory(), inPlace);
+}
+
+// At quit the application keeps what the hub holds per review to the end of
+// the process instead of freeing it on the GUI thread: the hub hands every
+// such structure over, and ending the hub then frees none of them.
+TEST(AppStateTest, KeepingTheLargeStateLeavesEveryReviewAliveWhenTheHubEnds) {
+    hubtest::Hub hub;
+    std::string alpha = hubtest::makeRoot("alpha");
+    hubtest::writeRecord(alpha, {.id = "qev_k1", .findings = {{"zizev", "HIGH"}}});
+    hubtest::writeRecord(alpha, {.id = "qev_k2", .panelComplete = false});
+    auto& state = refreshedWithAlertRows(hub, {alpha});
+    ASSERT_EQ(state.reviews().qevReviews().size(), 2u);
+    const std::weak_ptr<const std::vector<qevkit::QevReview>> list = state.reviews().sharedReviews();
+    const auto rowsBefore = state.alerts().publishedAlerts();
+    ASSERT_FALSE(rowsBefore.empty());
+    ASSERT_FALSE(state.alerts().qevAlertedIds().empty());
+
+    std::vector<std::shared_ptr<const void>> kept;
+    state.keepLargeStateIn([&kept](std::shared_ptr<const void> held) { kept.push_back(std::move(held)); });
+    // What is on show is unchanged; the alerted ids went with the rest.
+    EXPECT_EQ(state.alerts().publishedAlerts(), rowsBefore);
+    EXPECT_EQ(state.reviews().qevReviews().size(), 2u);
+    EXPECT_TRUE(state.alerts().qevAlertedIds().empty());
+    EXPECT_NE(std::find_if(kept.begin(), kept.end(),
+                           [&](const auto& held) { return held.get() == static_cast<const void*>(list.lock().get()); }),
+              kept.end());
+
+    hub.state.reset();
+    EXPECT_FALSE(list.expired());
+    kept.clear();
+    EXPECT_TRUE(list.expired());
 }

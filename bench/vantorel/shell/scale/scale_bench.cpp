@@ -15,6 +15,9 @@
 // - QuitDuringScan: SIGTERM to `vantorel` while its start-up scan runs;
 //   milliseconds to exit, and whether the clean-quit marker was written.
 //   Aim: 200 ms.
+// - QuitAtIdle: the same once the reviews are published and the
+//   application idles (VANTOREL_IDLE_SECONDS): what the quit itself costs
+//   with every review held.
 // VANTOREL_BENCH_BINARY names another `vantorel` to start (an earlier build,
 // for figures before and after a change). Widgets run offscreen; children get no session bus, so no running
 // Vantorel is reached.
@@ -250,7 +253,9 @@ bool cleanQuitMarked(const std::string& support) {
     return false;
 }
 
-void BM_QuitDuringScan(benchmark::State& state) {
+// SIGTERM to `vantorel` `after` its start; the worst time to exit, and
+// whether each quit left the clean-quit marker.
+void quitAfter(benchmark::State& state, std::chrono::milliseconds after) {
     const ScaleHome& home = homeOf(static_cast<int>(state.range(0)));
     double worst = 0;
     bool marked = true;
@@ -263,8 +268,7 @@ void BM_QuitDuringScan(benchmark::State& state) {
             state.SkipWithError("vantorel did not start");
             return;
         }
-        // Inside the start-up scan of the reviews.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        std::this_thread::sleep_for(after);
         const auto sent = std::chrono::steady_clock::now();
         ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
         child.waitForFinished(60'000);
@@ -277,7 +281,16 @@ void BM_QuitDuringScan(benchmark::State& state) {
     state.counters["clean_quit_marked"] = marked ? 1 : 0;
     state.counters["reviews"] = static_cast<double>(home.reviews);
 }
+
+// Inside the start-up scan of the reviews.
+void BM_QuitDuringScan(benchmark::State& state) { quitAfter(state, std::chrono::milliseconds(1200)); }
 BENCHMARK(BM_QuitDuringScan)->Arg(10'000)->Arg(30'000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+void BM_QuitAtIdle(benchmark::State& state) {
+    const char* configured = std::getenv("VANTOREL_IDLE_SECONDS");
+    quitAfter(state, std::chrono::seconds(configured ? std::atoi(configured) : 20));
+}
+BENCHMARK(BM_QuitAtIdle)->Arg(30'000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
 

@@ -17,9 +17,13 @@ using RKind = crew::CrewStore::Reading::Kind;
 
 CrewBoardModel::CrewBoardModel(crew::CrewStore store, crew::CompanyProfileStore profiles, const qevkit::Clock& clock,
                                const qevkit::L10n& l10n)
-    : store_(std::move(store)), profiles_(std::move(profiles)), clock_(clock), l10n_(l10n) {
+    : CrewBoardModel(Unread{}, std::move(store), std::move(profiles), clock, l10n) {
     reload();
 }
+
+CrewBoardModel::CrewBoardModel(Unread, crew::CrewStore store, crew::CompanyProfileStore profiles,
+                               const qevkit::Clock& clock, const qevkit::L10n& l10n)
+    : store_(std::move(store)), profiles_(std::move(profiles)), clock_(clock), l10n_(l10n) {}
 
 std::optional<std::string> CrewBoardModel::keptAsName() const {
     if (setAside_.kind == SetAsideStage::Kind::keptAs) return setAside_.keptAs;
@@ -49,15 +53,28 @@ void CrewBoardModel::removeListener(ListenerToken token) {
     std::erase_if(listeners_, [token](const auto& entry) { return entry.first == token; });
 }
 
-std::optional<crew::CrewCompanyLine> CrewBoardModel::companyLine() const {
-    const auto profile = profiles_.read();
+namespace {
+
+std::optional<crew::CrewCompanyLine> companyLineOf(const crew::CompanyProfileStore& profiles) {
+    const auto profile = profiles.read();
     if (profile.kind != crew::CompanyProfileStore::Reading::Kind::read) return std::nullopt;
     return profile.profile.crewCompanyLine();
 }
 
-void CrewBoardModel::reload() {
-    assign(reading_, store_.read(), Property::reading);
-    assign(canDraft_, companyLine().has_value(), Property::canDraft);
+}  // namespace
+
+std::optional<crew::CrewCompanyLine> CrewBoardModel::companyLine() const { return companyLineOf(profiles_); }
+
+CrewBoardModel::Loaded CrewBoardModel::load(const crew::CrewStore& store, const crew::CompanyProfileStore& profiles) {
+    return {store.read(), companyLineOf(profiles).has_value()};
+}
+
+void CrewBoardModel::reload() { take(load(store_, profiles_)); }
+
+void CrewBoardModel::take(Loaded loaded) {
+    ++readings_;
+    assign(reading_, std::move(loaded.reading), Property::reading);
+    assign(canDraft_, loaded.canDraft, Property::canDraft);
 }
 
 const CrewBoardFace& CrewBoardModel::face(const CrewBoardInput& input) {

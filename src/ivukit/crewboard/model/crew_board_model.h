@@ -23,7 +23,9 @@ namespace ivukit {
 // crew (reroll, resize, rename) through the crew store, the setting aside of
 // an unreadable file, and the board face of an input, built again only when
 // the input changed. Used from the GUI thread; the files are small and read
-// and written synchronously. Listeners hear only of values that changed.
+// and written synchronously, but a host may read them elsewhere with load()
+// and hand the reading over with take(). Listeners hear only of values that
+// changed.
 class CrewBoardModel {
 public:
     struct SetAsideStage {
@@ -59,6 +61,19 @@ public:
 
     CrewBoardModel(qevkit::crew::CrewStore store, qevkit::crew::CompanyProfileStore profiles,
                    const qevkit::Clock& clock, const qevkit::L10n& l10n = qevkit::L10n::shared());
+    // Made without reading the files: no crew, and no drafting, until a
+    // reading is taken.
+    struct Unread {};
+    CrewBoardModel(Unread, qevkit::crew::CrewStore store, qevkit::crew::CompanyProfileStore profiles,
+                   const qevkit::Clock& clock, const qevkit::L10n& l10n = qevkit::L10n::shared());
+
+    // What reload() reads: the crew file and whether the company profile lets
+    // Dovava draft. Reads only the files: safe on any thread.
+    struct Loaded {
+        qevkit::crew::CrewStore::Reading reading;
+        bool canDraft = false;
+    };
+    static Loaded load(const qevkit::crew::CrewStore& store, const qevkit::crew::CompanyProfileStore& profiles);
 
     const qevkit::crew::CrewStore& store() const { return store_; }
     const qevkit::crew::CompanyProfileStore& profiles() const { return profiles_; }
@@ -71,6 +86,10 @@ public:
     std::optional<std::string> keptAsName() const;
 
     void reload();
+    // Publishes a reading load() made, as reload() would.
+    void take(Loaded loaded);
+    // How many readings were published, by reload() or take().
+    std::uint64_t readings() const { return readings_; }
     const CrewBoardFace& face(const CrewBoardInput& input);
     // How many faces were built so far (a memo hit builds none).
     std::size_t faceBuilds() const { return faceBuilds_; }
@@ -106,6 +125,7 @@ private:
     bool canDraft_ = false;
     std::optional<std::pair<FaceKey, CrewBoardFace>> faceMemo_;
     std::size_t faceBuilds_ = 0;
+    std::uint64_t readings_ = 0;
     std::vector<std::pair<ListenerToken, Listener>> listeners_;
     ListenerToken nextToken_ = 1;
 };

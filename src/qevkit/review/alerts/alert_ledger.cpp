@@ -162,10 +162,13 @@ bool AlertLedger::pushReviewRows(const Reviews& reviews, TimePoint now, const st
     if (!sameReviews) {
         ++reviewBuilds_;
         std::vector<AlertItem> rows = drafted ? *drafted : ReviewAlertRows::draft(list);
-        ReviewAlertRows::stamp(rows, now, firstSeenToChange(), alertedIds_);
+        ReviewAlertRows::stampTimes(rows, now, firstSeenToChange());
+        auto alerted = std::make_shared<const std::vector<std::string>>(ReviewAlertRows::alertedIds(rows));
+        auto hint = alertedIds_.begin();
+        for (const auto& id : *alerted) hint = std::next(alertedIds_.insert(hint, id));
         sortNewestFirst(rows);
         ++seenVersion_;
-        cache_ = Cache{reviews, std::make_shared<const std::vector<AlertItem>>(std::move(rows))};
+        cache_ = Cache{reviews, std::make_shared<const std::vector<AlertItem>>(std::move(rows)), std::move(alerted)};
     }
     const std::vector<AlertItem>& before = current();
     std::vector<AlertItem> rows = mergedRows(before, *cache_->rows, dismissed_);
@@ -176,7 +179,7 @@ bool AlertLedger::pushReviewRows(const Reviews& reviews, TimePoint now, const st
 
 AlertLedger::Basis AlertLedger::basis() {
     firstSeenShared_ = true;
-    return Basis{rowsVersion_, seenVersion_, firstSeen_, dismissed_, published_};
+    return Basis{rowsVersion_, seenVersion_, firstSeen_, cache_ ? cache_->alerted : nullptr, dismissed_, published_};
 }
 
 AlertLedger::Prepared AlertLedger::prepare(const Basis& basis, Reviews reviews, std::vector<AlertItem> drafted,
@@ -195,7 +198,13 @@ AlertLedger::Prepared AlertLedger::prepare(const Basis& basis, Reviews reviews, 
     } else {
         for (auto& row : drafted) row.createdAt = known.find(row.id)->second;
     }
-    prepared.alerted = ReviewAlertRows::alertedIds(drafted);
+    auto alerted = std::make_shared<const std::vector<std::string>>(ReviewAlertRows::alertedIds(drafted));
+    if (basis.alerted)
+        std::set_difference(alerted->begin(), alerted->end(), basis.alerted->begin(), basis.alerted->end(),
+                            std::back_inserter(prepared.alerted));
+    else
+        prepared.alerted = *alerted;
+    prepared.rowsAlerted = std::move(alerted);
     sortNewestFirst(drafted);
     std::vector<AlertItem> rows = mergedRows(*basis.published, drafted, basis.dismissed);
     prepared.reviewRows = std::make_shared<const std::vector<AlertItem>>(std::move(drafted));
@@ -230,12 +239,13 @@ bool AlertLedger::adopt(Prepared prepared, TimePoint now, Rows* released) {
         firstSeen_ = std::move(prepared.firstSeen);
         firstSeenShared_ = false;
     }
+    // Only the ids the basis's rows did not alert on: the others are there.
     auto hint = alertedIds_.begin();
     for (auto& id : prepared.alerted) hint = std::next(alertedIds_.insert(hint, std::move(id)));
     ++reviewBuilds_;
     ++seenVersion_;
     const bool withReviews = prepared.reviews && !prepared.reviews->empty();
-    cache_ = Cache{std::move(prepared.reviews), std::move(prepared.reviewRows)};
+    cache_ = Cache{std::move(prepared.reviews), std::move(prepared.reviewRows), std::move(prepared.rowsAlerted)};
     const bool wasComposed = composed_;
     // No new list: the basis's review rows stand, beside whatever state rows
     // are published now.
@@ -248,6 +258,19 @@ bool AlertLedger::adopt(Prepared prepared, TimePoint now, Rows* released) {
     if (released) *released = published_;
     publish(std::move(prepared.rows));
     return finishPush(wasComposed, withReviews, true);
+}
+
+void AlertLedger::keepLargeStateIn(const std::function<void(std::shared_ptr<const void>)>& keep) {
+    keep(published_);
+    keep(firstSeen_);
+    if (cache_) {
+        keep(cache_->reviews);
+        keep(cache_->rows);
+        keep(cache_->alerted);
+    }
+    auto alerted = std::make_shared<std::set<std::string>>();
+    alerted->swap(alertedIds_);
+    keep(std::move(alerted));
 }
 
 bool AlertLedger::dismiss(const std::string& id) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -30,23 +31,29 @@ public:
 
     // The ledger as a worker needs it to build the rows of a new review
     // list: shared, and never changed in place once handed out.
+    using AlertedIds = std::shared_ptr<const std::vector<std::string>>;
     struct Basis {
         std::uint64_t rowsVersion = 0;
         std::uint64_t seenVersion = 0;
         std::shared_ptr<const ReviewAlertRows::FirstSeen> firstSeen;
+        // The ids the current review rows alerted on, sorted (none before
+        // any review rows were built).
+        AlertedIds alerted;
         std::set<std::string> dismissed;
         Rows published;
     };
     // What prepare() built: the review rows stamped, the whole list to
     // publish (none when it equals the basis's), the first-seen times with
-    // the new rows' (none when no row is new) and the ids to record as
-    // alerted.
+    // the new rows' (none when no row is new), the ids the rows alert on and,
+    // of those, the ones the basis's rows did not: all the GUI thread
+    // records, so an adoption costs what changed, not what is listed.
     struct Prepared {
         std::uint64_t rowsVersion = 0;
         std::uint64_t seenVersion = 0;
         Reviews reviews;
         std::shared_ptr<ReviewAlertRows::FirstSeen> firstSeen;
         std::vector<std::string> alerted;
+        AlertedIds rowsAlerted;
         Rows reviewRows;
         std::shared_ptr<std::vector<AlertItem>> rows;
     };
@@ -98,6 +105,11 @@ public:
         return !draft_ && prepared.seenVersion == seenVersion_ && prepared.rowsVersion == rowsVersion_;
     }
     bool dismiss(const std::string& id);
+    // Hands `keep` a reference to each list the ledger holds in proportion
+    // to the reviews (rows, the review rows kept with their list, first-seen
+    // times) and moves the alerted ids into a set it keeps, so that
+    // destroying the ledger frees none of them. The rows stay as they are.
+    void keepLargeStateIn(const std::function<void(std::shared_ptr<const void>)>& keep);
 
     // Newest first; equal times keep their order.
     static void sortNewestFirst(std::vector<AlertItem>& rows);
@@ -126,6 +138,7 @@ private:
     struct Cache {
         Reviews reviews;
         Rows rows;  // newest first
+        AlertedIds alerted;
     };
     std::optional<Cache> cache_;
     // The current rows are what the last push left, untouched since: an

@@ -99,7 +99,15 @@ QevPipelineView* makeReviewConsole(AppState& state, ReviewConsoleServices servic
     services.cards.allFindingsText = qevkit::allFindingsText;
     services.cards.copyText = [](const std::string& text) { SystemPasteboard().write(text); };
     // Under every finding, which crew seat owns it: the application's one crew.
-    if (!services.cards.ownerLines) services.cards.ownerLines = VLCrew::shared(state.context()).ownerLookup();
+    // The crew is read on the pool: until it lands the lines answer as for
+    // no crew, and the cards are laid again when it does.
+    if (!services.cards.ownerLines) {
+        VLCrew& crew = VLCrew::shared(state);
+        services.cards.ownerLines = crew.ownerLookup();
+        services.cards.followOwners = [&crew](QObject* receiver, std::function<void()> changed) {
+            crew.followReading(receiver, std::move(changed));
+        };
+    }
 
     // The console opens with a fresh look at which agent harnesses are here.
     state.refreshHarnessInventory();

@@ -125,7 +125,7 @@ QWidget* ProjectPageView::ledgerSection() {
             if (review.id == id) {
                 // Its findings carry the crew's owner lines, as in the review console.
                 ReviewCardHooks hooks;
-                hooks.ownerLines = VLCrew::shared(state_.context()).ownerLookup();
+                hooks.ownerLines = VLCrew::shared(state_).ownerLookup();
                 return new QevReviewCard(state_, review, std::move(hooks));
             }
         return nullptr;

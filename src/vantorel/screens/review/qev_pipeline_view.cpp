@@ -180,6 +180,11 @@ QevPipelineView::QevPipelineView(AppState& state, ReviewConsoleSlots parts, Revi
     });
     connect(&state_.configuration(), &ConfigurationState::qevConfigChanged, this, &QevPipelineView::refreshRecord);
     connect(&state_.alerts(), &AlertsState::alertsChanged, this, &QevPipelineView::refreshDeeper);
+    // The cards' owner lines follow the crew's reading; the record stays.
+    if (services_.cards.followOwners)
+        services_.cards.followOwners(this, [this] {
+            if (shown_) layRecordBody(recordScroll_->verticalScrollBar()->value());
+        });
     // A live pass changes the record only by bringing or taking away the
     // suggested roots; the banner redraws its own rows.
     connect(&state_.live(), &LiveState::liveSessionsChanged, this, [this] {

@@ -4,6 +4,7 @@
 
 #include "qevkit/findings/cards/review_card_detail.h"
 
+class QObject;
 class QWidget;
 
 namespace qevkit {
@@ -26,8 +27,11 @@ struct ReviewCardHooks {
     // copied texts go (the clipboard when none).
     std::function<std::string(const qevkit::QevReview& review)> allFindingsText;
     std::function<void(const std::string& text)> copyText;
-    // The crew's owner lines of the findings shown.
+    // The crew's owner lines of the findings shown, and how a host hears
+    // that they may answer differently (the crew read again): `changed` is
+    // called for as long as `receiver` lives. None: the lines never change.
     qevkit::ReviewCardDetail::OwnerLookup ownerLines;
+    std::function<void(QObject* receiver, std::function<void()> changed)> followOwners;
     // The action row under one finding (copy, send to the lane, open in an
     // editor); none leaves the row out.
     std::function<QWidget*(const qevkit::SeatFinding& finding)> findingActions;

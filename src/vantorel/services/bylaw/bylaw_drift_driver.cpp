@@ -33,7 +33,7 @@ std::unique_ptr<qevkit::BylawDriftWatcher> makeBylawDriftWatcher(BylawDriftParts
             QMetaObject::invokeMethod(
                 server.data(),
                 [server, shown] {
-                    if (!server || server->authorization() != DesktopNotifications::Authorization::authorized) return;
+                    if (!server || !server->bannersMayShow()) return;
                     qevkit::QevNotifyQueue::FindingBanner banner;
                     banner.id = shown.requestIdentifier;
                     banner.requestIdentifier = shown.requestIdentifier;

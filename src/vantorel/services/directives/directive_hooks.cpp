@@ -33,7 +33,7 @@ void installDirectives(HubNeighbours& neighbours, const qevkit::AppPaths& paths,
         QMetaObject::invokeMethod(
             server.data(),
             [server, notice, sound] {
-                if (!server || server->authorization() != DesktopNotifications::Authorization::authorized) return;
+                if (!server || !server->bannersMayShow()) return;
                 qevkit::QevNotifyQueue::FindingBanner banner;
                 banner.id = notice.key;
                 banner.title = notice.title;

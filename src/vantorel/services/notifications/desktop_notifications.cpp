@@ -1,10 +1,8 @@
 #include "vantorel/services/notifications/desktop_notifications.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QEventLoop>
 #include <QThread>
@@ -68,15 +66,11 @@ DesktopNotifications::DesktopNotifications(QDBusConnection bus, qevkit::QevNotif
 DesktopNotifications::~DesktopNotifications() { shutDown(); }
 
 DesktopNotifications::Authorization DesktopNotifications::authorization() const {
-    if (!bus_.isConnected() || !bus_.interface()) return Authorization::notDetermined;
-    if (!owned_) {
-        // Asked before the bus's first answer: asked in place, once.
-        const QDBusReply<bool> owned = bus_.interface()->isServiceRegistered(kService);
-        if (!owned.isValid()) return Authorization::notDetermined;
-        owned_ = owned.value();
-    }
-    return *owned_ ? Authorization::authorized : Authorization::notDetermined;
+    if (!bus_.isConnected()) return Authorization::notDetermined;
+    return owned_.value_or(false) ? Authorization::authorized : Authorization::notDetermined;
 }
+
+bool DesktopNotifications::bannersMayShow() const { return bus_.isConnected() && owned_.value_or(true); }
 
 void DesktopNotifications::askOwner() {
     const std::uint64_t asked = ownerEvents_;
@@ -90,8 +84,13 @@ void DesktopNotifications::askOwner() {
         askingOwner_ = false;
         const QDBusPendingReply<bool> reply = *w;
         // A change of owner seen meanwhile is newer than this answer; an
-        // error leaves the owner to be asked in place.
-        if (!reply.isError() && asked == ownerEvents_) owned_ = reply.value();
+        // error lets the banners waiting go, and the next banner asks again.
+        if (asked == ownerEvents_) {
+            if (reply.isError())
+                ownerAskFailed_ = true;
+            else
+                owned_ = reply.value();
+        }
         pump();
     });
 }
@@ -198,7 +197,11 @@ void DesktopNotifications::enqueue(Banner banner) {
 
 void DesktopNotifications::pump() {
     while (!queue_.empty() && !shutDown_) {
-        if (!owned_ && askingOwner_) return;  // the bus's first answer goes on
+        // The banners wait for the bus to say whether the server is there.
+        if (!owned_ && bus_.isConnected() && !ownerAskFailed_) {
+            if (!askingOwner_) askOwner();
+            return;
+        }
         if (authorization() != Authorization::authorized) {
             Banner banner = std::move(queue_.front());
             queue_.pop_front();
@@ -214,6 +217,7 @@ void DesktopNotifications::pump() {
         queue_.pop_front();
         send(std::move(banner));
     }
+    if (queue_.empty()) ownerAskFailed_ = false;
     if (queue_.empty() && !capabilitiesKnown_) capabilities_.reset();
 }
 

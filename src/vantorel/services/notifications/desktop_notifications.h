@@ -24,10 +24,12 @@ namespace vantorel {
 // request identifier so a later banner replaces the earlier one, and turns a
 // click or the open action into a route. Lives on the GUI thread.
 //
-// Every call to the server is asynchronous: a server that hangs holds no
-// window. Banners go out in the order they were posted; a banner whose
-// request identifier has a call under way waits for its answer, and those
-// after it wait too, so it replaces the right one.
+// Every call to the server and to the bus is asynchronous: a server that
+// hangs holds no window. Banners go out in the order they were posted; a
+// banner whose request identifier has a call under way waits for its
+// answer, and those after it wait too, so it replaces the right one. Banners
+// posted before the bus has said whether the server is there wait for that
+// answer.
 class DesktopNotifications : public QObject {
     Q_OBJECT
 public:
@@ -50,10 +52,13 @@ public:
     ~DesktopNotifications() override;
 
     // Authorised while the server has an owner on the bus. Answered from
-    // what the bus last said: the owner is asked once, asynchronously, when
-    // this starts, and its changes are followed; only a question before
-    // that first answer asks the bus in place.
+    // what the bus last said, never by asking it in place: the owner is asked
+    // asynchronously when this starts (and again for banners once an answer
+    // failed), and its changes are followed; not determined until then.
     Authorization authorization() const;
+    // Whether a banner posted now may still be shown: the server has an
+    // owner, or the bus has not said yet and the banner waits for it.
+    bool bannersMayShow() const;
 
     // GUI thread; queued, then sent in order.
     void postFinding(const qevkit::QevNotifyQueue::FindingBanner& banner, Taken taken = {});
@@ -108,6 +113,7 @@ private:
     // Whether the server has an owner: none until the bus first says.
     mutable std::optional<bool> owned_;
     bool askingOwner_ = false;
+    bool ownerAskFailed_ = false;    // the last question had no answer: the banners waiting go as not taken
     std::uint64_t ownerEvents_ = 0;  // owner changes seen; an older answer is stale
     std::optional<QStringList> capabilities_;
     bool askingCapabilities_ = false;

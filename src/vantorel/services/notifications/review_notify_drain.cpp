@@ -14,8 +14,7 @@ void installReviewNotifyDrain(HubNeighbours& neighbours, DesktopNotifications& n
                               qevkit::QevNotifyQueue::LinkNormalizer normalize,
                               std::function<void(const qevkit::QevNotifyQueue::Item&)> handToAssistant) {
     neighbours.bannerDeliveryAllowed = [&notifications](const qevkit::QevConfig& config) {
-        return config.desktopNotifications &&
-               notifications.authorization() == DesktopNotifications::Authorization::authorized;
+        return config.desktopNotifications && notifications.bannersMayShow();
     };
     // The drain's memory of handled drops lives as long as the hook; one
     // drain at a time works the queue's files.

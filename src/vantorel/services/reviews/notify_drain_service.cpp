@@ -1,5 +1,9 @@
 #include "vantorel/services/reviews/notify_drain_service.h"
 
+#include <memory>
+#include <set>
+#include <string>
+
 #include "vantorel/services/neighbours/hub_neighbours.h"
 #include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/activity/activity_state.h"
@@ -28,7 +32,12 @@ void NotifyDrainService::start() {
 
 void NotifyDrainService::finish(int handled) {
     auto& alerted = parts_.alerts.qevAlertedIds();
-    if (alerted.size() > alertedIdsCap) alerted.clear();
+    if (alerted.size() > alertedIdsCap) {
+        // Emptied at once; its strings are freed on the pool.
+        auto old = std::make_shared<std::set<std::string>>();
+        old->swap(alerted);
+        parts_.pool.release(std::move(old));
+    }
     if (handled >= 1) parts_.activity.stampRefresh(parts_.clock->now());
     pass_.finished();
 }

@@ -65,6 +65,9 @@ public:
     std::uint64_t refreshesStarted() const { return started_; }
 
     qevkit::QevService::CanonicalRootCache& canonicalRoots() { return *roots_; }
+    // Hands `keep` a reference to the review cache, so that destroying the
+    // service frees none of its records.
+    void keepLargeStateIn(const std::function<void(std::shared_ptr<const void>)>& keep) const { keep(cache_); }
 
 signals:
     void refreshFinished();

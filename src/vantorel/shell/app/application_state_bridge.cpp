@@ -105,8 +105,10 @@ void ApplicationStateBridge::perform(RefreshStep step, std::function<void()> don
         case RefreshStep::loadStatsAndProjects: state_.historyService().loadStatsAndProjects(std::move(done)); return;
         case RefreshStep::loadJourneySurface: state_.journeyService().loadJourneySurface(std::move(done)); return;
         case RefreshStep::refreshDecisions: state_.refreshDecisions(false, std::move(done)); return;
-        // The crew lens reads the crew and company files again.
-        case RefreshStep::reloadCrew: VLCrew::shared(state_.context()).board().reload(); break;
+        // The crew lens reads the crew and company files again, on the pool.
+        case RefreshStep::reloadCrew:
+            VLCrew::shared(state_).reloadOnPool(state_.workers(), &state_, std::move(done));
+            return;
         // The accounts lens reads the usage tool again, whatever the age of
         // its reading; the refresh ends when the reading lands.
         case RefreshStep::fetchSpend: fetchSpendThen(AccountsSpendModel::shared(), std::move(done)); return;

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -48,6 +49,7 @@
 #include "vantorel/screens/signals/signals_views.h"
 #include "vantorel/screens/surfacehealth/surface_health_presenter.h"
 #include "vantorel/screens/surfacehealth/surface_health_sheet.h"
+#include "vantorel/screens/team/crew/vl_crew.h"
 #include "vantorel/screens/team/destination/team_destination_hub.h"
 #include "vantorel/services/appupdate/app_update_service.h"
 #include "vantorel/services/assistant/ivu_console_assembly.h"
@@ -68,6 +70,8 @@
 #include "vantorel/shell/app/application_state_bridge.h"
 #include "vantorel/shell/app/build_facts.h"
 #include "vantorel/shell/app/ivu_console_wiring.h"
+#include "vantorel/shell/app/kept_to_process_end.h"
+#include "vantorel/shell/app/process_end_deadline.h"
 #include "vantorel/shell/app/settings_hosting.h"
 #include "vantorel/shell/app/signal_pipe.h"
 #include "vantorel/shell/app/single_instance.h"
@@ -88,6 +92,9 @@ namespace vantorel {
 namespace {
 
 constexpr const char* kAppId = "com.zephraai.Vantorel";
+// How long the teardown after the event loop may take before the process
+// ends anyway.
+constexpr std::chrono::milliseconds kTeardownBudget{50};
 
 QIcon applicationIcon() {
     QIcon themed = QIcon::fromTheme(kAppId);
@@ -268,6 +275,9 @@ int runApplication(int argc, char** argv) {
     usageSignals.startDaily();
     NavigationState& navigation = appState.navigation();
     ApplicationStateBridge state(appState);
+    // The crew is read on the pool from the start, so the owner lines of a
+    // review card opened later have it.
+    VLCrew::shared(appState);
     TrayPresence* trayPresence = nullptr;
     ShellContext shellContext{navigation, state, appState.crashRecovery(), defaults};
     // The crew lens meets the oracle in the first-run flow, made below.
@@ -479,6 +489,9 @@ int runApplication(int argc, char** argv) {
         // Banners still unanswered keep no drain from ending.
         notifications.shutDown();
         appState.maybeAutoHandoff("quit");
+        // The reviews and what is kept with them are not freed one by one
+        // on the way out: the process hands their memory back whole.
+        appState.keepLargeStateIn(keepToProcessEnd);
     });
 
     if (qEnvironmentVariableIsSet("VANTOREL_QUIT_AFTER_SHOWN"))
@@ -492,7 +505,12 @@ int runApplication(int argc, char** argv) {
             Qt::QueuedConnection);
     window.show();
     if (!links.isEmpty()) router.handleOpen(links);
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // The quit's files are written (the clean-quit marker, the handoff, the
+    // window's place): the teardown gets a short while, and work still on
+    // the pools, such as a start-up scan of a large record, is abandoned.
+    endProcessAfter(kTeardownBudget, code);
+    return code;
 }
 
 }  // namespace vantorel

@@ -1,5 +1,7 @@
 #pragma once
 #include <QObject>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,6 +43,10 @@ public:
     }
     bool reviewRowsTakenWhole(const qevkit::AlertLedger::Prepared& prepared) const {
         return ledger_.takesWhole(prepared);
+    }
+    // See AlertLedger::keepLargeStateIn.
+    void keepLargeStateIn(const std::function<void(std::shared_ptr<const void>)>& keep) {
+        ledger_.keepLargeStateIn(keep);
     }
     bool dismissAlert(const std::string& id) {
         bool changed = ledger_.dismiss(id);

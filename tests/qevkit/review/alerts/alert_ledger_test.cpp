@@ -277,3 +277,35 @@ TEST(AlertLedgerTest, AnAdoptedListIsThePreparedOneAndTheReplacedOneIsHandedBack
 }
 
 }  // namespace
+
+namespace {
+
+// An adoption records only the ids its basis's rows had not alerted on,
+// worked out with the rows: the GUI thread's part grows with what changed,
+// not with the list; the ids recorded are those of a push all the same.
+TEST(AlertLedgerTest, AnAdoptionRecordsOnlyTheIdsNewSinceItsBasis) {
+    Ledger l;
+    auto first = shared({review("r1", {}, false), review("r2", {}, false), review("r3", {{"zizev", "HIGH"}})});
+    auto prepared =
+        qevkit::AlertLedger::prepare(l.ledger.basis(), first, qevkit::ReviewAlertRows::draft(*first), at(1));
+    EXPECT_EQ(prepared.alerted, (std::vector<std::string>{"qev-panel-r1", "qev-panel-r2"}));
+    ASSERT_TRUE(l.ledger.adopt(std::move(prepared), at(1)));
+
+    auto second = shared({review("r1", {}, false), review("r2", {}, false), review("r4", {}, false)});
+    prepared = qevkit::AlertLedger::prepare(l.ledger.basis(), second, qevkit::ReviewAlertRows::draft(*second), at(2));
+    EXPECT_EQ(prepared.alerted, std::vector<std::string>{"qev-panel-r4"});
+    ASSERT_TRUE(l.ledger.takesWhole(prepared));
+    ASSERT_TRUE(l.ledger.adopt(std::move(prepared), at(2)));
+    EXPECT_EQ(l.alerted, (std::set<std::string>{"qev-panel-r1", "qev-panel-r2", "qev-panel-r4"}));
+
+    // After a push on the GUI thread the next basis carries that push's ids.
+    Ledger pushed;
+    pushed.ledger.pushReviewRows(first, at(1));
+    prepared =
+        qevkit::AlertLedger::prepare(pushed.ledger.basis(), second, qevkit::ReviewAlertRows::draft(*second), at(2));
+    EXPECT_EQ(prepared.alerted, std::vector<std::string>{"qev-panel-r4"});
+    ASSERT_TRUE(pushed.ledger.adopt(std::move(prepared), at(2)));
+    EXPECT_EQ(pushed.alerted, l.alerted);
+}
+
+}  // namespace

@@ -136,7 +136,7 @@ TEST(DesktopNotificationsOnBus, UnderPrivateSessionBus) {
     ASSERT_TRUE(bus.waitForFinished(120'000));
     const QByteArray output = bus.readAll();
     EXPECT_EQ(bus.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 7 tests")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 8 tests")) << output.toStdString();
 }
 
 struct OnSessionBus : ::testing::Test {
@@ -272,7 +272,8 @@ TEST_F(OnSessionBus, ADrainedBannerReachesTheAssistantAsADrop) {
 }
 
 TEST_F(OnSessionBus, WithoutAServerAHighDropEndsInMissed) {
-    EXPECT_FALSE(neighbours.bannerDeliveryAllowed(config));
+    // Once the bus has said there is no server (banners wait for its answer).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !neighbours.bannerDeliveryAllowed(config); }, 5000));
     highDrop("1.json");
     EXPECT_EQ(pass(), 1);
     EXPECT_EQ(qevkit::QevNotifyQueue::missedDropNames(support), (std::set<std::string>{"1.json"}));
@@ -313,6 +314,37 @@ TEST_F(OnSessionBus, TheServerLeavingIsFollowedAndLaterBannersAreNotTaken) {
     qevkit::QevNotifyQueue::FindingBanner banner{"a", "t", "b", "findings", true, "notify-high-shop", std::nullopt};
     EXPECT_FALSE(notifications->postFindingAndWait(banner));
     EXPECT_TRUE(calls().empty());
+}
+
+// Asked before the bus has said whether the server is there, the service
+// does not ask in place: it is not determined yet, and banners posted then
+// wait for the answer, shown in order when there is a server and not taken
+// when there is none.
+TEST_F(OnSessionBus, BannersPostedBeforeTheBusAnswersWaitForItsAnswer) {
+    using Authorization = vantorel::DesktopNotifications::Authorization;
+    struct Case {
+        const char* name;
+        bool server;
+    };
+    for (const Case c : {Case{"no server", false}, Case{"a server", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.server) startServer();
+        vantorel::DesktopNotifications early(QDBusConnection::sessionBus(), vantorel::normalizeDeepLink);
+        EXPECT_EQ(early.authorization(), Authorization::notDetermined);
+        EXPECT_TRUE(early.bannersMayShow());
+        std::vector<bool> taken;
+        for (const char* title : {"at start", "right after"})
+            early.postFinding({title, title, "b", "findings", false, std::string("qev-") + title, std::nullopt},
+                              [&](bool shown) { taken.push_back(shown); });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return taken.size() == 2; }, 10'000));
+        EXPECT_EQ(taken, (std::vector<bool>{c.server, c.server}));
+        EXPECT_EQ(early.authorization(), c.server ? Authorization::authorized : Authorization::notDetermined);
+        EXPECT_EQ(early.bannersMayShow(), c.server);
+    }
+    auto made = calls();
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0]["summary"], "at start");
+    EXPECT_EQ(made[1]["summary"], "right after");
 }
 
 TEST_F(OnSessionBus, AServerThatAnswersLateHoldsNoWindowAndBannersArriveInOrder) {

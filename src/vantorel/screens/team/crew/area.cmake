@@ -1,4 +1,4 @@
 vantorel_area(QT DEPS vantorel_hub state/reviews state/configuration state/navigation services/assistant services/opening
-  services/pasteboard ivukit_crewboard_model ivukit_crewboard_ownerlines ivukit_crewboard_faces
+  services/pasteboard services/workers ivukit_crewboard_model ivukit_crewboard_ownerlines ivukit_crewboard_faces
   ivukit_ui_crewboard_board ivukit_voice_runtime qevkit_review_records qevkit_review_seats qevkit_findings_cards
   qevkit_findings_copy qevkit_foundation_core)

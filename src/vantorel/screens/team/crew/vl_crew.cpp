@@ -6,6 +6,7 @@
 #include "vantorel/hub/app_state.h"
 #include "vantorel/screens/team/crew/team_crew_projects.h"
 #include "vantorel/services/opening/file_manager_reveal.h"
+#include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
 
@@ -18,17 +19,48 @@ VLCrew::VLCrew(qevkit::crew::CrewStore store, qevkit::crew::CompanyProfileStore 
       board_(std::move(store), std::move(profiles), *clock_),
       memo_() {}
 
-VLCrew& VLCrew::shared(const HubContext& context) {
+VLCrew::VLCrew(ivukit::CrewBoardModel::Unread unread, qevkit::crew::CrewStore store,
+               qevkit::crew::CompanyProfileStore profiles, std::shared_ptr<const qevkit::Clock> clock,
+               ShowInFileManager show)
+    : clock_(std::move(clock)),
+      show_(std::move(show)),
+      board_(unread, std::move(store), std::move(profiles), *clock_),
+      memo_() {}
+
+VLCrew& VLCrew::shared(AppState& state) {
     static std::once_flag once;
     static std::unique_ptr<VLCrew> crew;
     std::call_once(once, [&] {
+        const HubContext& context = state.context();
         const std::string& support = context.paths.supportFolder;
         crew = std::make_unique<VLCrew>(
-            qevkit::crew::CrewStore(qevkit::crew::CrewStore::defaultPath(support)),
+            ivukit::CrewBoardModel::Unread{}, qevkit::crew::CrewStore(qevkit::crew::CrewStore::defaultPath(support)),
             qevkit::crew::CompanyProfileStore(qevkit::crew::CompanyProfileStore::defaultPath(support)), context.clock,
             revealInFileManager);
+        crew->reloadOnPool(state.workers(), &state);
     });
     return *crew;
+}
+
+void VLCrew::reloadOnPool(WorkerPool& pool, QObject* receiver, std::function<void()> done) {
+    const std::uint64_t asked = ++reloadsAsked_;
+    const std::uint64_t basis = board_.readings();
+    pool.run(
+        receiver,
+        [store = board_.store(), profiles = board_.profiles()] {
+            return ivukit::CrewBoardModel::load(store, profiles);
+        },
+        [this, asked, basis, done = std::move(done)](ivukit::CrewBoardModel::Loaded loaded) {
+            if (asked == reloadsAsked_ && basis == board_.readings()) board_.take(std::move(loaded));
+            if (done) done();
+        });
+}
+
+void VLCrew::followReading(QObject* receiver, std::function<void()> changed) {
+    const auto token = board_.addListener([changed = std::move(changed)](ivukit::CrewBoardModel::Property property) {
+        if (property == ivukit::CrewBoardModel::Property::reading) changed();
+    });
+    QObject::connect(receiver, &QObject::destroyed, followers_.get(), [this, token] { board_.removeListener(token); });
 }
 
 qevkit::ReviewCardDetail::OwnerLines VLCrew::ownerLines(

@@ -1,4 +1,6 @@
 #pragma once
+#include <QObject>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,13 +16,14 @@
 namespace vantorel {
 
 class AppState;
-struct HubContext;
+class WorkerPool;
 
 // The crew as the whole application shares it: one crew board model (the
 // team route's crew lens, the review console and the review cards read
 // the same crew file through it) and one memo of owner-line faces. Made
 // once for the process by `shared`, on first use, and kept to the end;
-// tests make their own over a home of their own. GUI thread only.
+// tests make their own over a home of their own. GUI thread only; the
+// files may be read on the worker pool (reloadOnPool).
 class VLCrew {
 public:
     // Where a revealable crew file is shown selected.
@@ -28,10 +31,23 @@ public:
 
     VLCrew(qevkit::crew::CrewStore store, qevkit::crew::CompanyProfileStore profiles,
            std::shared_ptr<const qevkit::Clock> clock, ShowInFileManager show);
+    // Made without reading the files: as no crew until a reading lands.
+    VLCrew(ivukit::CrewBoardModel::Unread, qevkit::crew::CrewStore store, qevkit::crew::CompanyProfileStore profiles,
+           std::shared_ptr<const qevkit::Clock> clock, ShowInFileManager show);
 
     // The process's crew over the crew and company-profile files of the
-    // context's support folder, the desktop's file manager showing reveals.
-    static VLCrew& shared(const HubContext& context);
+    // hub's support folder, the desktop's file manager showing reveals. Its
+    // first reading is made on the hub's pool: until it lands the crew
+    // answers as no crew.
+    static VLCrew& shared(AppState& state);
+
+    // Reads the crew files again on `pool` and publishes the reading on the
+    // GUI thread, unless a reading was published since this was asked or a
+    // newer one was asked; then `done`. Nothing lands once `receiver` is gone.
+    void reloadOnPool(WorkerPool& pool, QObject* receiver, std::function<void()> done = {});
+    // `changed` whenever the crew file's reading changes (the owner lines may
+    // answer differently), for as long as `receiver` lives.
+    void followReading(QObject* receiver, std::function<void()> changed);
 
     ivukit::CrewBoardModel& board() { return board_; }
     ivukit::CrewOwnerLineMemo& ownerLinesMemo() { return memo_; }
@@ -56,6 +72,9 @@ private:
     ShowInFileManager show_;
     ivukit::CrewBoardModel board_;
     ivukit::CrewOwnerLineMemo memo_;
+    std::uint64_t reloadsAsked_ = 0;
+    // Holds the followers' connections, so none outlives the crew.
+    std::unique_ptr<QObject> followers_ = std::make_unique<QObject>();
 };
 
 }  // namespace vantorel

@@ -33,7 +33,7 @@ QWidget* makeTeamDestination(AppState& state, std::function<void()> meetCrew) {
     parts.makeCrewPane = [&state, meetCrew = std::move(meetCrew)]() -> QWidget* {
         TeamCrewPaneHooks hooks;
         hooks.meetOracle = meetCrew;
-        return new TeamCrewPane(state, VLCrew::shared(state.context()).board(), std::move(hooks));
+        return new TeamCrewPane(state, VLCrew::shared(state).board(), std::move(hooks));
     };
     parts.clock = state.context().clock;
     parts.usageToolPage = usageToolPage();

@@ -3,6 +3,8 @@
 // lets through.
 #include <gtest/gtest.h>
 
+#include <QObject>
+#include <QTest>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 #include "ivukit/crewboard/crew_board_test_support.h"
 #include "support/test_clock.h"
 #include "vantorel/screens/team/crew/vl_crew.h"
+#include "vantorel/services/workers/worker_pool.h"
 
 namespace {
 
@@ -102,6 +105,44 @@ TEST(VLCrewOwnerLines, TheLookupGoesThroughTheOneMemoAndFollowsAReload) {
     EXPECT_TRUE(lookup(pairs).empty());
     home.crew->board().reload();
     EXPECT_EQ(lookup(pairs).size(), 2u);
+}
+
+// The application's crew is made without reading its files and reads them
+// on the pool: until the reading lands its owner lines answer as for no
+// crew, and its followers hear when it does.
+TEST(VLCrewOwnerLines, AnUnreadCrewAnswersAsNoCrewUntilItsReadingLandsFromThePool) {
+    const auto& f = crewLineFindings();
+    CrewHome::saveCrew();
+    crewboardtest::writeProfile(true);
+    auto clock = std::make_shared<qevkit::ManualClock>(testsupport::kNow);
+    vantorel::VLCrew crew(ivukit::CrewBoardModel::Unread{}, crewboardtest::crewStore(), crewboardtest::profileStore(),
+                          clock, {});
+    vantorel::WorkerPool pool(1);
+    QObject receiver;
+    int heard = 0;
+    crew.followReading(&receiver, [&heard] { ++heard; });
+    const auto lookup = crew.ownerLookup();
+    const Pairs pairs = {{"a", &f[0]}, {"b", &f[1]}};
+    bool done = false;
+    crew.reloadOnPool(pool, &receiver, [&done] { done = true; });
+    // Not read in the call: the GUI thread never opens the files.
+    EXPECT_EQ(crew.board().reading().kind, CrewStore::Reading::Kind::absent);
+    EXPECT_FALSE(crew.board().canDraft());
+    EXPECT_TRUE(lookup(pairs).empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(crew.board().reading().kind, CrewStore::Reading::Kind::read);
+    EXPECT_TRUE(crew.board().canDraft());
+    EXPECT_EQ(lookup(pairs).size(), 2u);
+
+    // A reading published on the GUI thread meanwhile is newer than the one
+    // the pool makes: that one is dropped.
+    done = false;
+    const std::uint64_t before = crew.board().readings();
+    crew.reloadOnPool(pool, &receiver, [&done] { done = true; });
+    crew.board().reload();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    EXPECT_EQ(crew.board().readings(), before + 1);
 }
 
 TEST(VLCrewReveal, OnlyFilesOfTheCrewFolderReachTheFileManager) {
