@@ -52,14 +52,15 @@ void follow(QWidget* on, const std::function<void()>& redraw, Sources... sources
     redraw();
 }
 
-// Takes a fresh inventory each time the widget comes on screen.
+// Takes a fresh inventory each time the widget comes on screen, on the
+// worker pool: the capture looks for folders on disk.
 class RecaptureOnShow : public QObject {
 public:
     RecaptureOnShow(QWidget* watched, AppState& state) : QObject(watched), state_(state) {
         watched->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show) state_.refreshHarnessInventory();
+        if (event->type() == QEvent::Show) state_.refreshHarnessInventoryOnPool();
         return false;
     }
 

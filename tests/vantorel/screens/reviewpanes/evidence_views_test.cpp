@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTest>
 #include <filesystem>
 
 #include "qevkit-ui/kit/badge.h"
@@ -177,7 +178,7 @@ TEST(ReviewPanes, WithNoRecordsAnUnwatchedLiveRepoWithQevIsSuggestedAndCanBeWatc
     // Coming on screen takes the harness inventory afresh.
     EXPECT_FALSE(state.harness().harnessInventory().wasCaptured());
     firstRun->show();
-    EXPECT_TRUE(state.harness().harnessInventory().wasCaptured());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.harness().harnessInventory().wasCaptured(); }, 5000));
     EXPECT_FALSE(banner->isHidden());
     auto* row = banner->findChild<QWidget*>("qev-suggested-root-0");
     ASSERT_TRUE(row);
