@@ -3,9 +3,11 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QScrollArea>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cstdlib>
+#include <utility>
 
 #include "qevkit/history/records/runtime_status.h"
 #include "qevkit/review/config/qev_config_service.h"
@@ -196,9 +198,18 @@ QWidget* ReviewPanes::makeFirstRunEvidence(QWidget* parent) {
     follow(view, redraw, std::pair{&state_.configuration(), &ConfigurationState::qevConfigChanged},
            std::pair{&state_.sessionHistory(), &SessionHistoryState::runtimeChanged},
            std::pair{&state_.harness(), &HarnessState::harnessInventoryChanged},
-           std::pair{&state_.live(), &LiveState::liveSessionsChanged},
            std::pair{&state_.reviews(), &ReviewsState::qevRunInFlightChanged},
            std::pair{session_.get(), &ReviewSettingsSession::firstRunChanged});
+    // A live pass may bring repositories found here: drawn in a turn of its
+    // own after the pass is published, once for passes in a row.
+    auto pending = std::make_shared<bool>(false);
+    QObject::connect(&state_.live(), &LiveState::liveSessionsChanged, view, [view, redraw, pending] {
+        if (std::exchange(*pending, true)) return;
+        QTimer::singleShot(0, view, [redraw, pending] {
+            *pending = false;
+            redraw();
+        });
+    });
     return view;
 }
 
