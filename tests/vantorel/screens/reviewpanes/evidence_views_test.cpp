@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 #include <filesystem>
@@ -146,6 +147,22 @@ TEST(FirstRunEvidenceView, ThirteenReposShowTwelveAndWatchingOneNotesIt) {
             return v;
         },
         "reviewpanes_first_run");
+}
+
+TEST(FirstRunEvidenceView, TheSameEvidenceAgainKeepsTheBlockOnShow) {
+    FirstRunEvidenceView view({});
+    auto shown = evidence(0, 3);
+    view.setEvidence(shown);
+    QPointer<QWidget> title = view.findChild<QWidget*>("findings-first-run-title");
+    ASSERT_TRUE(title);
+    // Its clock aside, nothing changed: the same widgets stay.
+    shown.now += std::chrono::minutes(5);
+    view.setEvidence(shown);
+    EXPECT_TRUE(title);
+    shown.runInFlight = true;
+    view.setEvidence(shown);
+    EXPECT_FALSE(title);
+    EXPECT_TRUE(view.findChild<QWidget*>("findings-first-run-title"));
 }
 
 TEST(ReviewPanes, WithNoRecordsAnUnwatchedLiveRepoWithQevIsSuggestedAndCanBeWatched) {
