@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 
+class QPainter;
 class QVBoxLayout;
 
 namespace qevkitui {
@@ -17,6 +18,9 @@ public:
     double padding() const { return padding_; }
     // The rounded rectangle drawn, inside the shadow's room.
     QRectF outlineRect() const;
+    // Draws the face (shadow, panel, border) around `outline` as each layer
+    // stands; the widget draws a large card from a cached small one instead.
+    static void paintFace(QPainter& painter, const QRectF& outline);
 
     static constexpr double radius = 14;
     // Room for the shadow (blur 6, 2 down).

@@ -1,5 +1,6 @@
 #include <QAccessible>
 #include <QHBoxLayout>
+#include <QPainter>
 
 #include "kit_fixture.h"
 #include "qevkit-ui/kit/badge.h"
@@ -63,6 +64,34 @@ TEST_F(KitTest, CardPadsItsContentInsideTheOutlineAndSpansTheColumn) {
         image.pixelColor(static_cast<int>(outline.right()) - 20, static_cast<int>(outline.center().y()));
     EXPECT_NEAR(fill.alpha(), 0.92 * 255, 4);
     EXPECT_LT(distance(fill, QColor(255, 255, 255)), 4);
+}
+
+// A card large enough is drawn from a small cached face, stretched: over a
+// panel, every pixel stays within a level or two per channel of the layers drawn whole.
+TEST_F(KitTest, ALargeCardLooksAsItsLayersDrawnWhole) {
+    for (qevkit::Appearance appearance : {qevkit::Appearance::light, qevkit::Appearance::dark}) {
+        useAppearance(appearance);
+        for (QSize size : {QSize(49, 49), QSize(50, 120), QSize(400, 90), QSize(1054, 656)}) {
+            QWidget panel;
+            panel.setAutoFillBackground(true);
+            auto* card = new VantorCard(12, nullptr, &panel);
+            card->setGeometry(QRect(QPoint(0, 0), size));
+            panel.resize(size);
+            QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(tokenColor(qevkit::Theme::vantorPanel));
+            QImage whole = drawn;
+            card->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
+            {
+                QPainter painter(&whole);
+                VantorCard::paintFace(painter, card->outlineRect());
+            }
+            int worst = 0;
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    worst = std::max(worst, distance(drawn.pixelColor(x, y), whole.pixelColor(x, y)));
+            EXPECT_LE(worst, 8) << size.width() << "x" << size.height();
+        }
+    }
 }
 
 TEST_F(KitTest, OverlineIsUpperCaseMutedAndKeepsItsHeightWhenEmpty) {

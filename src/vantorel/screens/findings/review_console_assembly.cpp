@@ -109,8 +109,9 @@ QevPipelineView* makeReviewConsole(AppState& state, ReviewConsoleServices servic
         };
     }
 
-    // The console opens with a fresh look at which agent harnesses are here.
-    state.refreshHarnessInventory();
+    // The console opens with a fresh look at which agent harnesses are here,
+    // taken on the worker pool.
+    state.refreshHarnessInventoryOnPool();
     auto* console = new QevPipelineView(state, std::move(parts), std::move(services), parent);
     *view = console;
     panes->setParent(console);

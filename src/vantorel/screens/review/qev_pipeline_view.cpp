@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <unordered_map>
+#include <utility>
 
 #include "qevkit-ui/kit/empty_state.h"
 #include "qevkit-ui/kit/kit_font.h"
@@ -179,7 +180,9 @@ QevPipelineView::QevPipelineView(AppState& state, ReviewConsoleSlots parts, Revi
         if (isVisible()) applyFocusIfNeeded();
     });
     connect(&state_.configuration(), &ConfigurationState::qevConfigChanged, this, &QevPipelineView::refreshRecord);
-    connect(&state_.alerts(), &AlertsState::alertsChanged, this, &QevPipelineView::refreshDeeper);
+    // The alerts change with each published scan and live pass: their row is
+    // drawn in a turn of its own, not in the turn that published them.
+    connect(&state_.alerts(), &AlertsState::alertsChanged, this, &QevPipelineView::queueDeeper);
     // The cards' owner lines follow the crew's reading; the record stays.
     if (services_.cards.followOwners)
         services_.cards.followOwners(this, [this] {
@@ -602,6 +605,14 @@ QWidget* QevPipelineView::buildLedger() {
 std::vector<qevkit::LaneMessage> QevPipelineView::laneMessages() const {
     if (!services_.laneBus) return {};
     return state_.laneBus().laneBusMessages();
+}
+
+void QevPipelineView::queueDeeper() {
+    if (std::exchange(deeperQueued_, true)) return;
+    QTimer::singleShot(0, this, [this] {
+        deeperQueued_ = false;
+        refreshDeeper();
+    });
 }
 
 void QevPipelineView::refreshDeeper() {

@@ -114,6 +114,8 @@ private:
     qevkit::SeatBoardInputs boardInputs() const;
     void refreshChip();
     void refreshDeeper();
+    // The deeper rows again in a later turn, once for changes in a row.
+    void queueDeeper();
     void syncLaneComposer();
     QWidget* buildRecordBody();
     QWidget* buildSeatFindings();
@@ -166,6 +168,7 @@ private:
     // Whether the record on show has the suggested-roots banner: the one
     // part of it the live sessions change.
     bool shownSuggestedRoots_ = false;
+    bool deeperQueued_ = false;
 };
 
 }  // namespace vantorel

@@ -144,6 +144,12 @@ FirstRunEvidenceView::FirstRunEvidenceView(FirstRunActions actions, QWidget* par
 }
 
 void FirstRunEvidenceView::setEvidence(const FirstRunEvidence& evidence) {
+    const auto same = [](const FirstRunEvidence& a, const FirstRunEvidence& b) {
+        return a.state == b.state && a.inventory == b.inventory && a.runtime == b.runtime && a.repos == b.repos &&
+               a.showAllRepos == b.showAllRepos && a.note == b.note && a.runInFlight == b.runInFlight;
+    };
+    if (body_ && shown_ && same(*shown_, evidence)) return;
+    shown_ = evidence;
     delete body_;
     body_ = new QWidget;
     auto* column = new QVBoxLayout(body_);

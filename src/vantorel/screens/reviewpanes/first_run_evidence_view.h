@@ -53,11 +53,14 @@ class FirstRunEvidenceView : public QWidget {
     Q_OBJECT
 public:
     FirstRunEvidenceView(FirstRunActions actions, QWidget* parent = nullptr);
+    // Builds the block afresh; the evidence on show again (its clock aside)
+    // leaves it as it stands.
     void setEvidence(const FirstRunEvidence& evidence);
 
 private:
     FirstRunActions actions_;
     QWidget* body_ = nullptr;
+    std::optional<FirstRunEvidence> shown_;
 };
 
 // The banner of repositories live sessions work in that carry a .qev

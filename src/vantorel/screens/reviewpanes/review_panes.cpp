@@ -3,9 +3,11 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QScrollArea>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cstdlib>
+#include <utility>
 
 #include "qevkit/history/records/runtime_status.h"
 #include "qevkit/review/config/qev_config_service.h"
@@ -52,14 +54,15 @@ void follow(QWidget* on, const std::function<void()>& redraw, Sources... sources
     redraw();
 }
 
-// Takes a fresh inventory each time the widget comes on screen.
+// Takes a fresh inventory each time the widget comes on screen, on the
+// worker pool: the capture looks for folders on disk.
 class RecaptureOnShow : public QObject {
 public:
     RecaptureOnShow(QWidget* watched, AppState& state) : QObject(watched), state_(state) {
         watched->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show) state_.refreshHarnessInventory();
+        if (event->type() == QEvent::Show) state_.refreshHarnessInventoryOnPool();
         return false;
     }
 
@@ -195,9 +198,18 @@ QWidget* ReviewPanes::makeFirstRunEvidence(QWidget* parent) {
     follow(view, redraw, std::pair{&state_.configuration(), &ConfigurationState::qevConfigChanged},
            std::pair{&state_.sessionHistory(), &SessionHistoryState::runtimeChanged},
            std::pair{&state_.harness(), &HarnessState::harnessInventoryChanged},
-           std::pair{&state_.live(), &LiveState::liveSessionsChanged},
            std::pair{&state_.reviews(), &ReviewsState::qevRunInFlightChanged},
            std::pair{session_.get(), &ReviewSettingsSession::firstRunChanged});
+    // A live pass may bring repositories found here: drawn in a turn of its
+    // own after the pass is published, once for passes in a row.
+    auto pending = std::make_shared<bool>(false);
+    QObject::connect(&state_.live(), &LiveState::liveSessionsChanged, view, [view, redraw, pending] {
+        if (std::exchange(*pending, true)) return;
+        QTimer::singleShot(0, view, [redraw, pending] {
+            *pending = false;
+            redraw();
+        });
+    });
     return view;
 }
 

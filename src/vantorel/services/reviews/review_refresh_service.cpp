@@ -129,10 +129,16 @@ void ReviewRefreshService::startRefresh() {
             }
             return scan;
         },
-        [this, generation](Scan scan) { publish(generation, std::move(scan)); });
+        [this, generation](Scan scan) {
+            publish(generation, scan);
+            // What is left of the scan (a basis list nobody shows any more,
+            // alert rows not taken) can be as long as the record: it is let
+            // go on the pool.
+            parts_.pool.release(std::make_shared<Scan>(std::move(scan)));
+        });
 }
 
-void ReviewRefreshService::publish(std::uint64_t generation, Scan scan) {
+void ReviewRefreshService::publish(std::uint64_t generation, Scan& scan) {
     if (generation != generation_) {
         finish();
         return;
@@ -225,13 +231,20 @@ void ReviewRefreshService::prepareAlertsAgain(ReviewsState::Reviews list, int tr
         [this, list, triesLeft](qevkit::AlertLedger::Prepared prepared) {
             auto& alerts = parts_.alerts;
             // A list published meanwhile brought its own rows.
-            if (parts_.configuration.qevConfig().autoPushHighToAlerts && parts_.reviews.sharedReviews() == list) {
-                if (!alerts.reviewRowsTakenWhole(prepared) && triesLeft > 1)
-                    return prepareAlertsAgain(list, triesLeft - 1);
+            const bool current =
+                parts_.configuration.qevConfig().autoPushHighToAlerts && parts_.reviews.sharedReviews() == list;
+            if (current && !alerts.reviewRowsTakenWhole(prepared) && triesLeft > 1) {
+                // Rows not taken are as many as the reviews: let go on the pool.
+                parts_.pool.release(std::make_shared<qevkit::AlertLedger::Prepared>(std::move(prepared)));
+                return prepareAlertsAgain(list, triesLeft - 1);
+            }
+            if (current) {
                 const auto now = parts_.clock->now();
                 qevkit::AlertLedger::Rows replaced;
                 if (alerts.adoptReviewRows(std::move(prepared), now, &replaced)) parts_.activity.stampRefresh(now);
                 parts_.pool.release(std::move(replaced));
+            } else {
+                parts_.pool.release(std::make_shared<qevkit::AlertLedger::Prepared>(std::move(prepared)));
             }
             finish();
         });

@@ -75,7 +75,7 @@ signals:
 private:
     struct Scan;
     void startRefresh();
-    void publish(std::uint64_t generation, Scan scan);
+    void publish(std::uint64_t generation, Scan& scan);
     // The review alert rows of `list` made again on the pool from the alerts
     // as they stand now, when they changed while the scan prepared its rows:
     // publishing them then would merge every row on the GUI thread. The

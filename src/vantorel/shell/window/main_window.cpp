@@ -49,6 +49,10 @@ namespace {}  // namespace
 
 MainWindowView::MainWindowView(ShellContext context, QWidget* parent) : QMainWindow(parent), context_(context) {
     setObjectName("main-window");
+    stepTimer_ = new QTimer(this);
+    stepTimer_->setSingleShot(true);
+    stepTimer_->setInterval(0);
+    connect(stepTimer_, &QTimer::timeout, this, &MainWindowView::runStep);
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(1360, 840);
     restoreKeptGeometry();
@@ -230,7 +234,25 @@ void MainWindowView::syncTitle() {
 void MainWindowView::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // Once the window is on screen, as its content appears.
-    QTimer::singleShot(0, this, &MainWindowView::startUp);
+    queueStep([this] { startUp(); });
+}
+
+void MainWindowView::queueStep(std::function<void()> step, bool first) {
+    if (first)
+        steps_.push_front(std::move(step));
+    else
+        steps_.push_back(std::move(step));
+    if (!stepTimer_->isActive()) stepTimer_->start();
+}
+
+// One step a turn: each step is a timer's turn of its own, not a posted
+// call that the next posted call follows in the same turn.
+void MainWindowView::runStep() {
+    if (steps_.empty()) return;
+    std::function<void()> step = std::move(steps_.front());
+    steps_.pop_front();
+    step();
+    if (!steps_.empty() && !stepTimer_->isActive()) stepTimer_->start();
 }
 
 // Runs each time the window is shown; the loops refuse a second start, and
@@ -238,7 +260,7 @@ void MainWindowView::showEvent(QShowEvent* event) {
 // takes a turn of the event loop of its own.
 void MainWindowView::startUp() {
     context_.state.checkEnvironment();
-    QTimer::singleShot(0, this, &MainWindowView::finishStartUp);
+    queueStep([this] { finishStartUp(); }, true);
 }
 
 void MainWindowView::finishStartUp() {
@@ -373,15 +395,15 @@ QString MainWindowView::diagnosticsReport() const {
 void MainWindowView::paintEvent(QPaintEvent* event) {
     if (!painted_) {
         painted_ = true;
-        // The destination's screen is made in one turn and placed in the next.
-        if (destinationDeferred_)
-            QTimer::singleShot(0, this, [this] {
-                if (!destinationDeferred_) return;
-                screenFor(context_.navigation.shownDestination());
-                QTimer::singleShot(0, this, [this] {
-                    if (destinationDeferred_) showDestination();
-                });
+        // The destination's screen is made in one turn and placed in a later one.
+        if (destinationDeferred_) {
+            queueStep([this] {
+                if (destinationDeferred_) screenFor(context_.navigation.shownDestination());
             });
+            queueStep([this] {
+                if (destinationDeferred_) showDestination();
+            });
+        }
     }
     QPainter p(this);
     p.fillRect(rect(), qevkitui::tokenColor(Theme::vantorPanel, 0.25));

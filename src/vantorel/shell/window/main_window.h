@@ -1,4 +1,6 @@
 #pragma once
+#include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 #include "vantorel/state/navigation/sidebar_item.h"
 
 class QStackedWidget;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class QAction;
@@ -30,8 +33,10 @@ class StatusClusterView;
 // when the navigation asks for it, and keeps its minimum size of 1180 by 640.
 // Each destination's screen is made the first time it is shown; the first
 // one waits for the window's first frame, then is made in one turn of the
-// event loop and placed in the next (asking for `currentScreen()` before
-// then makes it at once).
+// event loop and placed in another (asking for `currentScreen()` before
+// then makes it at once). The start-up work after each show (the
+// environment check, starting the loops) and the first destination's
+// making and placing run one step a turn, so no turn holds two of them.
 //
 // Object names: "main-window", "main-toolbar" with "toolbar-refresh",
 // "toolbar-board-actions", "toolbar-assistant" and "toolbar-status"; while a
@@ -82,6 +87,10 @@ private:
     void paintToolbar();
     void startUp();
     void finishStartUp();
+    // Runs `step` in a later turn of the event loop, after the steps queued
+    // before it (`first`: before them).
+    void queueStep(std::function<void()> step, bool first = false);
+    void runStep();
     QWidget* screenFor(SidebarItem destination);
     void showDestination();
     void serveSettingsRequest();
@@ -110,6 +119,8 @@ private:
     bool startedOnce_ = false;
     bool painted_ = false;
     bool destinationDeferred_ = false;
+    std::deque<std::function<void()>> steps_;
+    QTimer* stepTimer_ = nullptr;
 };
 
 }  // namespace vantorel

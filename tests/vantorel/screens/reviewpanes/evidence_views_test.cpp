@@ -5,7 +5,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QTest>
 #include <filesystem>
 
 #include "qevkit-ui/kit/badge.h"
@@ -147,6 +149,22 @@ TEST(FirstRunEvidenceView, ThirteenReposShowTwelveAndWatchingOneNotesIt) {
         "reviewpanes_first_run");
 }
 
+TEST(FirstRunEvidenceView, TheSameEvidenceAgainKeepsTheBlockOnShow) {
+    FirstRunEvidenceView view({});
+    auto shown = evidence(0, 3);
+    view.setEvidence(shown);
+    QPointer<QWidget> title = view.findChild<QWidget*>("findings-first-run-title");
+    ASSERT_TRUE(title);
+    // Its clock aside, nothing changed: the same widgets stay.
+    shown.now += std::chrono::minutes(5);
+    view.setEvidence(shown);
+    EXPECT_TRUE(title);
+    shown.runInFlight = true;
+    view.setEvidence(shown);
+    EXPECT_FALSE(title);
+    EXPECT_TRUE(view.findChild<QWidget*>("findings-first-run-title"));
+}
+
 TEST(ReviewPanes, WithNoRecordsAnUnwatchedLiveRepoWithQevIsSuggestedAndCanBeWatched) {
     hubtest::Hub hub;
     const std::string live = hubtest::makeRoot("live-app");
@@ -177,7 +195,7 @@ TEST(ReviewPanes, WithNoRecordsAnUnwatchedLiveRepoWithQevIsSuggestedAndCanBeWatc
     // Coming on screen takes the harness inventory afresh.
     EXPECT_FALSE(state.harness().harnessInventory().wasCaptured());
     firstRun->show();
-    EXPECT_TRUE(state.harness().harnessInventory().wasCaptured());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.harness().harnessInventory().wasCaptured(); }, 5000));
     EXPECT_FALSE(banner->isHidden());
     auto* row = banner->findChild<QWidget*>("qev-suggested-root-0");
     ASSERT_TRUE(row);
