@@ -249,8 +249,11 @@ struct IvuSpeechOut::Core : std::enable_shared_from_this<Core> {
         if (was == Phase::request) finish(exited);
     }
 
-    void sendCancelIfInFlight() {
-        if (currentId && transport) transport->send(SidecarWire::cancelRequest(*currentId));
+    // Only a line called before the cancel is cancelled: one spoken since
+    // (a new sample started right after its stop) has a newer generation.
+    void sendCancelIfInFlight(std::uint64_t cancelledBelow) {
+        if (currentId && transport && current && current->generation < cancelledBelow)
+            transport->send(SidecarWire::cancelRequest(*currentId));
     }
 };
 
@@ -291,10 +294,10 @@ void IvuSpeechOut::voices(VoicesDone done) {
 
 void IvuSpeechOut::cancelAll() {
     if (core_->sink) core_->sink->stopAll();
-    core_->cancelGeneration.fetch_add(1);
+    const std::uint64_t cancelledBelow = core_->cancelGeneration.fetch_add(1) + 1;
     std::weak_ptr<Core> weak = core_;
-    core_->scheduler->post([weak] {
-        if (const auto core = weak.lock()) core->sendCancelIfInFlight();
+    core_->scheduler->post([weak, cancelledBelow] {
+        if (const auto core = weak.lock()) core->sendCancelIfInFlight(cancelledBelow);
     });
 }
 

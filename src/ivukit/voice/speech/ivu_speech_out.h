@@ -21,7 +21,7 @@ namespace ivukit {
 // The assistant's speaker: each line's text goes to the voice sidecar, the
 // audio it streams back goes to the sink chunk by chunk. The sidecar starts
 // on demand and again after it has ended; one operation uses it at a time,
-// in call order. A cancellation fails every speak called before it.
+// in call order. A cancellation fails every speak called before it and none called after.
 //
 // Runs on the scheduler's thread: call it there (cancelAll may come from
 // any thread). A sidecar that says nothing holds nobody: the hello has

@@ -230,6 +230,23 @@ TEST(IvuSpeechOut, CancelAllStopsTheSinkAndFailsEverySpeakCalledBefore) {
     EXPECT_FALSE(later->error);
 }
 
+TEST(IvuSpeechOut, ACancelReachesOnlyTheLinesCalledBeforeIt) {
+    SpeechRig rig("cancelThenSpeak");
+    rig.standIn.onCancel = R"(echo "{\"event\":\"cancelled\",\"id\":\"$id\"}")";
+    rig.make();
+    ASSERT_TRUE(rig.wait(rig.speak()));  // a ready sidecar takes the next line at once
+    // Stop whatever plays, then speak at once: the new line is on the wire
+    // before the cancel goes out, and the cancel must not take it.
+    rig.out->cancelAll();
+    const auto next = rig.speak();
+    const auto after = rig.speak();
+    ASSERT_TRUE(rig.wait(after));  // the sidecar reads in order: a cancel for ivu-2 would be logged by now
+    EXPECT_EQ(next->error, std::nullopt);
+    EXPECT_EQ(after->error, std::nullopt);
+    EXPECT_EQ(rig.requestsOf("cancel"), 0);
+    EXPECT_EQ(rig.requestsOf("speak"), 3);
+}
+
 TEST(IvuSpeechOut, AQuietSidecarHoldsNobody) {
     {
         SpeechRig rig("silentHello");

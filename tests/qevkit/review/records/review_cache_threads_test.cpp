@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <string>
@@ -91,12 +93,17 @@ TEST(ReviewCacheThreads, ParsedReviewsAreToldOnThePassThreadInScanOrder) {
     const auto pass = std::this_thread::get_id();
     std::set<std::thread::id> parsers;
     std::mutex parsersLock;
+    std::condition_variable anotherParser;
     std::vector<std::string> told;
     bool toldElsewhere = false;
+    // The first parser waits for a second one, however the load spreads the
+    // threads: the pass is not over before two threads have parsed.
     QevReviewCache::Parse parse = [&](std::string_view bytes, const std::string& path) {
         {
-            std::lock_guard guard(parsersLock);
+            std::unique_lock guard(parsersLock);
             parsers.insert(std::this_thread::get_id());
+            anotherParser.notify_all();
+            anotherParser.wait_for(guard, std::chrono::seconds(20), [&] { return parsers.size() > 1; });
         }
         return QevService::parseReview(bytes, path, {}, rig.clock);
     };

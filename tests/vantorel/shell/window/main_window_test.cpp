@@ -161,6 +161,8 @@ TEST_F(MainWindowTest, CrashRecoveryBannerWhenTheMarkerIsMissingAndAHandoffExist
     EXPECT_TRUE(bar->compactView()->findChild<QToolButton*>("crash-recovery-menu"));
 
     QApplication::processEvents();
+    banner = find("crash-recovery-banner");  // a status published meanwhile rebuilds the banners
+    ASSERT_TRUE(banner);
     auto* copy = banner->findChild<qevkitui::VantorButton*>("crash-recovery-copy");
     ASSERT_TRUE(copy);
     EXPECT_NE(copy->accessibleName(), "Copied");
@@ -187,7 +189,6 @@ TEST_F(MainWindowTest, CrashRecoveryBannerCopiesOpenRecoveriesAndClosesThem) {
     window->resize(1100, 700);
     window->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(find("crash-recovery-banner")); }));
-    auto* banner = find("crash-recovery-banner");
     for (auto appearance : {qevkit::Appearance::light, qevkit::Appearance::dark}) {
         qevkitui::ActiveAppearance::shared().setForced(appearance);
         QApplication::processEvents();
@@ -195,9 +196,16 @@ TEST_F(MainWindowTest, CrashRecoveryBannerCopiesOpenRecoveriesAndClosesThem) {
                                                            (appearance == qevkit::Appearance::dark ? "dark" : "light"));
     }
     QApplication::clipboard()->clear();
-    QTest::mouseClick(banner->findChild<QAbstractButton*>("crash-recovery-copy"), Qt::LeftButton);
+    // Found again for each click: a status published meanwhile rebuilds the banners.
+    const auto bannerButton = [&](const char* name) {
+        QWidget* shown = find("crash-recovery-banner");
+        return shown ? shown->findChild<QAbstractButton*>(name) : nullptr;
+    };
+    ASSERT_TRUE(bannerButton("crash-recovery-copy"));
+    QTest::mouseClick(bannerButton("crash-recovery-copy"), Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), "# Continuity baton · app · RECOVERY\n");
-    QTest::mouseClick(banner->findChild<QAbstractButton*>("crash-recovery-dismiss"), Qt::LeftButton);
+    ASSERT_TRUE(bannerButton("crash-recovery-dismiss"));
+    QTest::mouseClick(bannerButton("crash-recovery-dismiss"), Qt::LeftButton);
     QApplication::processEvents();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !find("crash-recovery-banner"); }));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(project + "/recovery/20260301T090000.000Z/OPEN")));

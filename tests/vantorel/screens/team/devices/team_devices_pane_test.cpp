@@ -154,6 +154,9 @@ TEST(TeamDevicesPane, PublishingIsConfirmedAndTheToggleStartsAndStopsTheStream) 
     toggle = f.presenceButton("team-presence-stream");
     EXPECT_EQ(DevicesPaneHost::devicesButtonTitle(toggle), "Stop live updates");
     ASSERT_TRUE(testsupport::waitUntil([&] { return f.host.cloud.hits("/v1/presence/stream") == 1; }));
+    // Each board the stream publishes meanwhile rebuilds the actions: find the toggle again.
+    toggle = f.presenceButton("team-presence-stream");
+    ASSERT_TRUE(toggle);
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_FALSE(f.host.board().streamingPresence);
     EXPECT_FALSE(f.host.service->presenceStreamRunning());
