@@ -133,7 +133,9 @@ std::shared_ptr<QevReview> QevReviewCache::adopt(QevReview&& review, const Liste
     if (parsed) parsed(*fresh);
     fresh_.emplace(fresh.get(), fresh);
     if (record.stamp)
-        keep(record.path, Entry{*record.stamp, fresh, passes_, {}});
+        keep(record.path,
+             Entry{fresh->bodiesLeftOut == *record.stamp ? fresh->bodiesLeftOut : QevSharedBox<Stamp>(*record.stamp),
+                   fresh, passes_, nullptr});
     else
         entries_.erase(record.path);
     return fresh;
@@ -141,11 +143,11 @@ std::shared_ptr<QevReview> QevReviewCache::adopt(QevReview&& review, const Liste
 
 void QevReviewCache::keep(std::string_view path, Entry entry) {
     entries_.erase(path);
-    if (entry.review->path != path) entry.ownPath.assign(path);
+    if (entry.review->path != path) entry.ownPath = std::make_unique<const std::string>(path);
     // Placed under the caller's view first, then under one of its own.
     auto node = entries_.extract(entries_.emplace(path, std::move(entry)).first);
     const Entry& kept = node.mapped();
-    node.key() = kept.ownPath.empty() ? std::string_view(kept.review->path) : std::string_view(kept.ownPath);
+    node.key() = kept.ownPath ? std::string_view(*kept.ownPath) : std::string_view(kept.review->path);
     entries_.insert(std::move(node));
 }
 
@@ -153,7 +155,7 @@ void QevReviewCache::replaceReview(Entries::iterator it, SharedReview review) {
     auto node = entries_.extract(it);
     Entry& entry = node.mapped();
     entry.review = std::move(review);
-    if (entry.ownPath.empty()) node.key() = entry.review->path;
+    if (!entry.ownPath) node.key() = entry.review->path;
     entries_.insert(std::move(node));
 }
 
@@ -434,7 +436,7 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
                 reviews->push_back(std::move(*fresh->second));
                 if (entry) {
                     entry->mapped().review = SharedReview(reviews, &reviews->back());
-                    if (entry->mapped().ownPath.empty()) entry->key() = reviews->back().path;
+                    if (!entry->mapped().ownPath) entry->key() = reviews->back().path;
                     entries_.insert(std::move(*entry));
                 }
             } else {

@@ -116,13 +116,16 @@ public:
 
 private:
     using SharedReview = std::shared_ptr<const QevReview>;
+    // Four words: one of these is kept per record.
     struct Entry {
-        Stamp stamp;
+        // Shared with the review's note of the bodies it left out, which
+        // holds the same stamp.
+        QevSharedBox<Stamp> stamp;
         SharedReview review;
         std::uint64_t pass = 0;  // the last pass that listed the path
         // The record's path when the review names another (a parse of a
         // test's own); otherwise the review's path is the only copy.
-        std::string ownPath;
+        std::unique_ptr<const std::string> ownPath;
     };
     // Keyed by a view of the entry's own path (the review's or ownPath), so
     // each record's path is held once, in its review.
