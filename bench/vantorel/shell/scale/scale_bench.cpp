@@ -205,9 +205,14 @@ double residentMiB(qint64 pid) {
     return -1;
 }
 
-// The home with no watched project: the reference.
+// The home with no watched project: the reference. The homes share one
+// folder: the settings an earlier start kept (its watched roots among them)
+// go first, so each start watches this home's projects alone, never also
+// the last one's (30,000 reviews after the 10,000 home were 40,000).
 const ScaleHome& homeOf(int reviews) {
     const ScaleHome& home = ScaleHome::of(reviews);
+    std::error_code ignored;
+    std::filesystem::remove_all(home.home + "/.config/Vantorel", ignored);
     if (reviews == 0)
         (void)qevkit::SharedWatchList::inSupportFolder(home.support, home.home).save({});
     else

@@ -100,7 +100,7 @@ json qevRow(const QevReview& held) {
                 {"title", scrubbed(item.title)},
                 {"detail", scrubbed(item.detail)},
                 {"file", scrubbedOrNull(item.file)},
-                {"line", orNull(item.line)},
+                {"line", orNull(item.line.toOptional())},
             });
         members.push_back({
             {"name", scrubbed(member.name)},

@@ -96,6 +96,19 @@ bool AlertLedger::sameAsCached(const Reviews& reviews) {
     return true;
 }
 
+std::vector<AlertItem> AlertLedger::reviewRowsOf(const std::vector<AlertItem>& rows) {
+    std::vector<AlertItem> out;
+    for (const auto& row : rows)
+        if (ReviewAlertRows::isReviewRow(row.id)) out.push_back(row);
+    return out;
+}
+
+const std::vector<AlertItem>& AlertLedger::cachedRows(std::vector<AlertItem>& scratch) const {
+    if (cache_->rows) return *cache_->rows;
+    scratch = reviewRowsOf(*cache_->within);
+    return scratch;
+}
+
 bool AlertLedger::rebuild(const StateSources& sources, bool autoPush, const Reviews& reviews, TimePoint now) {
     if (draft_) {
         rebuildDraft(sources, autoPush, reviews, now);
@@ -112,6 +125,8 @@ bool AlertLedger::rebuild(const StateSources& sources, bool autoPush, const Revi
     std::vector<AlertItem> result = std::move(*draft_);
     draft_.reset();
     bool changed = write(std::move(result));
+    // The list now published holds the review rows: the older one may go.
+    if (withReviews && cache_ && !cache_->rows) cache_->within = published_;
     composed_ = true;
     composedWithReviews_ = withReviews;
     return changed;
@@ -168,12 +183,15 @@ bool AlertLedger::pushReviewRows(const Reviews& reviews, TimePoint now, const st
         for (const auto& id : *alerted) hint = std::next(alertedIds_.insert(hint, id));
         sortNewestFirst(rows);
         ++seenVersion_;
-        cache_ = Cache{reviews, std::make_shared<const std::vector<AlertItem>>(std::move(rows)), std::move(alerted)};
+        cache_ = Cache{reviews, std::make_shared<const std::vector<AlertItem>>(std::move(rows)), std::move(alerted),
+                       nullptr};
     }
     const std::vector<AlertItem>& before = current();
-    std::vector<AlertItem> rows = mergedRows(before, *cache_->rows, dismissed_);
+    std::vector<AlertItem> scratch;
+    std::vector<AlertItem> rows = mergedRows(before, cachedRows(scratch), dismissed_);
     bool wasComposed = composed_;
     bool changed = rows == before ? false : write(std::move(rows));
+    if (!draft_ && !cache_->rows) cache_->within = published_;
     return finishPush(wasComposed, !list.empty(), changed);
 }
 
@@ -207,8 +225,11 @@ AlertLedger::Prepared AlertLedger::prepare(const Basis& basis, Reviews reviews, 
     prepared.rowsAlerted = std::move(alerted);
     sortNewestFirst(drafted);
     std::vector<AlertItem> rows = mergedRows(*basis.published, drafted, basis.dismissed);
-    prepared.reviewRows = std::make_shared<const std::vector<AlertItem>>(std::move(drafted));
-    if (rows != *basis.published) prepared.rows = std::make_shared<std::vector<AlertItem>>(std::move(rows));
+    // The review rows are kept apart only when no new list holds them.
+    if (rows != *basis.published)
+        prepared.rows = std::make_shared<std::vector<AlertItem>>(std::move(rows));
+    else
+        prepared.reviewRows = std::make_shared<const std::vector<AlertItem>>(std::move(drafted));
     return prepared;
 }
 
@@ -233,8 +254,14 @@ std::vector<AlertItem> withStateRowsOf(const std::vector<AlertItem>& published, 
 }  // namespace
 
 bool AlertLedger::adopt(Prepared prepared, TimePoint now, Rows* released) {
-    if (draft_ || prepared.seenVersion != seenVersion_)
-        return pushReviewRows(prepared.reviews, now, prepared.reviewRows.get());
+    if (draft_ || prepared.seenVersion != seenVersion_) {
+        if (prepared.reviewRows) return pushReviewRows(prepared.reviews, now, prepared.reviewRows.get());
+        // The rows the basis had dismissed are missing from the list, but
+        // are alerted as a push of every drafted row would.
+        for (auto& id : prepared.alerted) alertedIds_.insert(std::move(id));
+        const std::vector<AlertItem> drafted = reviewRowsOf(*prepared.rows);
+        return pushReviewRows(prepared.reviews, now, &drafted);
+    }
     if (prepared.firstSeen) {
         firstSeen_ = std::move(prepared.firstSeen);
         firstSeenShared_ = false;
@@ -245,18 +272,23 @@ bool AlertLedger::adopt(Prepared prepared, TimePoint now, Rows* released) {
     ++reviewBuilds_;
     ++seenVersion_;
     const bool withReviews = prepared.reviews && !prepared.reviews->empty();
-    cache_ = Cache{std::move(prepared.reviews), std::move(prepared.reviewRows), std::move(prepared.rowsAlerted)};
+    cache_ =
+        Cache{std::move(prepared.reviews), std::move(prepared.reviewRows), std::move(prepared.rowsAlerted), nullptr};
     const bool wasComposed = composed_;
     // No new list: the basis's review rows stand, beside whatever state rows
     // are published now.
     if (!prepared.rows) return finishPush(wasComposed, withReviews, false);
     if (prepared.rowsVersion != rowsVersion_) {
         *prepared.rows = withStateRowsOf(*published_, std::move(*prepared.rows));
-        if (*prepared.rows == *published_) return finishPush(wasComposed, withReviews, false);
+        if (*prepared.rows == *published_) {
+            cache_->within = published_;
+            return finishPush(wasComposed, withReviews, false);
+        }
     }
     currentFromLastPush_ = false;
     if (released) *released = published_;
     publish(std::move(prepared.rows));
+    cache_->within = published_;
     return finishPush(wasComposed, withReviews, true);
 }
 
@@ -267,6 +299,7 @@ void AlertLedger::keepLargeStateIn(const std::function<void(std::shared_ptr<cons
         keep(cache_->reviews);
         keep(cache_->rows);
         keep(cache_->alerted);
+        keep(cache_->within);
     }
     auto alerted = std::make_shared<std::set<std::string>>();
     alerted->swap(alertedIds_);

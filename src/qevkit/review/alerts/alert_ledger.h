@@ -54,6 +54,8 @@ public:
         std::shared_ptr<ReviewAlertRows::FirstSeen> firstSeen;
         std::vector<std::string> alerted;
         AlertedIds rowsAlerted;
+        // None when `rows` is given: the review rows are those of `rows`
+        // (less the ones the basis had dismissed), held once.
         Rows reviewRows;
         std::shared_ptr<std::vector<AlertItem>> rows;
     };
@@ -137,9 +139,16 @@ private:
     std::uint64_t seenVersion_ = 0;
     struct Cache {
         Reviews reviews;
-        Rows rows;  // newest first
+        Rows rows;  // newest first; none: they are the review rows of `within`
         AlertedIds alerted;
+        // A list published with the rows merged in: at 30,000 reviews a
+        // second copy of every review row would cost megabytes.
+        Rows within;
     };
+    // The cached review rows, out of `within` into `scratch` when not kept apart.
+    const std::vector<AlertItem>& cachedRows(std::vector<AlertItem>& scratch) const;
+    // The review rows merged into `rows`, in their order.
+    static std::vector<AlertItem> reviewRowsOf(const std::vector<AlertItem>& rows);
     std::optional<Cache> cache_;
     // The current rows are what the last push left, untouched since: an
     // identical push can stop before touching a row.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "qevkit/foundation/l10n/app_locale.h"
+#include "qevkit/review/records/qev_finding_line.h"
 #include "qevkit/review/records/qev_optional_text.h"
 #include "qevkit/review/records/qev_shared_text.h"
 
@@ -17,7 +18,7 @@ struct QevFindingItem {
     std::string title;
     QevSharedText detail;  // one pointer wide: empty while the bodies are left out
     QevOptionalText file;
-    std::optional<std::int64_t> line;
+    QevFindingLine line;
     QevOptionalText domain;  // a QevAnalysisDomain raw value
     QevOptionalText evidence;
     QevOptionalText fingerprint;

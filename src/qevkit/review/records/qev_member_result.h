@@ -15,6 +15,7 @@ namespace qevkit {
 struct QevMemberResult {
     QevSharedText name;  // the seat's name as the worker keys it; also its id
     bool ran = false;
+    bool refused = false;  // beside `ran`: one word for both
     QevSharedText verdict;
     std::string summary;
     std::vector<QevFindingItem> findings;  // in the seat's order
@@ -25,7 +26,6 @@ struct QevMemberResult {
     std::optional<double> costUSD;
     QevOptionalText costSource;
     std::optional<std::int64_t> durationMs;
-    bool refused = false;
 
     const std::string& id() const { return name.str(); }
     bool operator==(const QevMemberResult&) const = default;

@@ -3,7 +3,6 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <array>
 #include <exception>
 #include <numeric>
 #include <thread>
@@ -134,7 +133,9 @@ std::shared_ptr<QevReview> QevReviewCache::adopt(QevReview&& review, const Liste
     if (parsed) parsed(*fresh);
     fresh_.emplace(fresh.get(), fresh);
     if (record.stamp)
-        keep(record.path, Entry{*record.stamp, fresh, passes_, {}});
+        keep(record.path,
+             Entry{fresh->bodiesLeftOut == *record.stamp ? fresh->bodiesLeftOut : QevSharedBox<Stamp>(*record.stamp),
+                   fresh, passes_, nullptr});
     else
         entries_.erase(record.path);
     return fresh;
@@ -142,11 +143,11 @@ std::shared_ptr<QevReview> QevReviewCache::adopt(QevReview&& review, const Liste
 
 void QevReviewCache::keep(std::string_view path, Entry entry) {
     entries_.erase(path);
-    if (entry.review->path != path) entry.ownPath.assign(path);
+    if (entry.review->path != path) entry.ownPath = std::make_unique<const std::string>(path);
     // Placed under the caller's view first, then under one of its own.
     auto node = entries_.extract(entries_.emplace(path, std::move(entry)).first);
     const Entry& kept = node.mapped();
-    node.key() = kept.ownPath.empty() ? std::string_view(kept.review->path) : std::string_view(kept.ownPath);
+    node.key() = kept.ownPath ? std::string_view(*kept.ownPath) : std::string_view(kept.review->path);
     entries_.insert(std::move(node));
 }
 
@@ -154,29 +155,67 @@ void QevReviewCache::replaceReview(Entries::iterator it, SharedReview review) {
     auto node = entries_.extract(it);
     Entry& entry = node.mapped();
     entry.review = std::move(review);
-    if (entry.ownPath.empty()) node.key() = entry.review->path;
+    if (!entry.ownPath) node.key() = entry.review->path;
     entries_.insert(std::move(node));
 }
 
-bool QevReviewCache::listedAs(const std::vector<RootListing>& roots, const std::vector<std::string>& lines) {
-    std::size_t at = 0;
-    std::array<char, QevRecordStamp::kWordsCapacity> words{};
+QevReviewCache::ListingDigest QevReviewCache::digestOf(const std::vector<RootListing>& roots) {
+    // Each root and record as one word, mixed into two lanes that differ
+    // in how they take it.
+    auto mix = [](std::uint64_t x) {
+        x ^= x >> 30;
+        x *= 0xbf58476d1ce4e5b9ULL;
+        x ^= x >> 27;
+        x *= 0x94d049bb133111ebULL;
+        return x ^ (x >> 31);
+    };
+    ListingDigest digest{0x243f6a8885a308d3ULL, 0x13198a2e03707344ULL};
+    auto add = [&](std::uint64_t word) {
+        digest.a = mix(digest.a ^ word);
+        digest.b = mix(digest.b + word * 0x9e3779b97f4a7c15ULL);
+    };
+    const std::hash<std::string_view> hash;
     for (const auto& root : roots) {
         if (!root.records) {
-            if (at >= lines.size() || lines[at] != root.root + "|not listed") return false;
-            ++at;
+            add(1);
+            add(hash(root.root));
             continue;
         }
         for (const auto& record : *root.records) {
-            if (at >= lines.size()) return false;
-            const std::string_view line = lines[at++];
-            const std::string_view& path = record.path;
-            if (line.size() <= path.size() || !line.starts_with(path) || line[path.size()] != '|') return false;
-            const std::string_view stamp = record.stamp ? record.stamp->words(words) : kUnstatable;
-            if (line.substr(path.size() + 1) != stamp) return false;
+            add(2);
+            add(hash(record.path));
+            if (!record.stamp) {
+                add(3);
+                continue;
+            }
+            const Stamp& stamp = *record.stamp;
+            for (std::uint64_t field :
+                 {static_cast<std::uint64_t>(stamp.dev), stamp.ino, static_cast<std::uint64_t>(stamp.size),
+                  static_cast<std::uint64_t>(stamp.sec), static_cast<std::uint64_t>(stamp.nsec),
+                  static_cast<std::uint64_t>(stamp.csec), static_cast<std::uint64_t>(stamp.cnsec)})
+                add(field);
         }
     }
-    return at == lines.size();
+    return digest;
+}
+
+QevSharedLines QevReviewCache::signatureLines(const std::vector<RootListing>& roots) {
+    auto lines = std::make_shared<std::vector<std::string>>();
+    for (const auto& root : roots) {
+        if (!root.records) {
+            lines->push_back(root.root + "|not listed");
+            continue;
+        }
+        for (const auto& record : *root.records) lines->push_back(signatureLine(record));
+    }
+    return lines;
+}
+
+QevSharedLines QevReviewCache::lastSignature(const std::vector<RootListing>& roots) {
+    if (auto kept = last_->signature.lock()) return kept;
+    QevSharedLines lines = signatureLines(roots);
+    last_->signature = lines;
+    return lines;
 }
 
 std::string QevReviewCache::signatureLine(const Listed& record) {
@@ -358,10 +397,11 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
     // the same list, and the same listing the same signature: hand back the
     // last ones instead of assembling copies.
     const bool sameReviews = last_ && last_->scanOrder == scanOrder;
-    const bool sameListing = last_ && listedAs(roots, *last_->signature);
+    const ListingDigest listing = digestOf(roots);
+    const bool sameListing = last_ && last_->listing == listing;
     if (sameReviews && sameListing) {
         pass.reviews = last_->reviews;
-        pass.signature = last_->signature;
+        pass.signature = lastSignature(roots);
         return pass;
     }
 
@@ -396,7 +436,7 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
                 reviews->push_back(std::move(*fresh->second));
                 if (entry) {
                     entry->mapped().review = SharedReview(reviews, &reviews->back());
-                    if (entry->mapped().ownPath.empty()) entry->key() = reviews->back().path;
+                    if (!entry->mapped().ownPath) entry->key() = reviews->back().path;
                     entries_.insert(std::move(*entry));
                 }
             } else {
@@ -412,22 +452,11 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
         }
         next.reviews = std::move(reviews);
     }
-    if (sameListing) {
-        next.signature = last_->signature;
-    } else {
-        auto lines = std::make_shared<std::vector<std::string>>();
-        for (const auto& root : roots) {
-            if (!root.records) {
-                lines->push_back(root.root + "|not listed");
-                continue;
-            }
-            for (const auto& record : *root.records) lines->push_back(signatureLine(record));
-        }
-        next.signature = std::move(lines);
-    }
+    pass.signature = sameListing ? lastSignature(roots) : signatureLines(roots);
+    next.listing = listing;
+    next.signature = pass.signature;
     next.scanOrder = std::move(scanOrder);
     pass.reviews = next.reviews;
-    pass.signature = next.signature;
     last_ = std::move(next);
     // The parsed reviews now live in the list; what they were moved out of
     // goes, and with it the pages the reads and the replaced list held.

@@ -116,23 +116,37 @@ public:
 
 private:
     using SharedReview = std::shared_ptr<const QevReview>;
+    // Four words: one of these is kept per record.
     struct Entry {
-        Stamp stamp;
+        // Shared with the review's note of the bodies it left out, which
+        // holds the same stamp.
+        QevSharedBox<Stamp> stamp;
         SharedReview review;
         std::uint64_t pass = 0;  // the last pass that listed the path
         // The record's path when the review names another (a parse of a
         // test's own); otherwise the review's path is the only copy.
-        std::string ownPath;
+        std::unique_ptr<const std::string> ownPath;
     };
     // Keyed by a view of the entry's own path (the review's or ownPath), so
     // each record's path is held once, in its review.
     using Entries = std::unordered_map<std::string_view, Entry>;
-    // The last whole pass: its reviews in scan order and the lists it handed
-    // out; what it listed is in the signature's lines.
+    // What a pass listed, in two words: equal listings give equal digests,
+    // and different ones different digests but by a 128-bit accident.
+    struct ListingDigest {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        bool operator==(const ListingDigest&) const = default;
+    };
+    // The last whole pass: its reviews in scan order, the list it handed out
+    // and the digest of what it listed. Its signature's lines are kept only
+    // while a holder keeps them (the application reads none): a pass over
+    // the same listing hands back those, or makes them again, a copy of
+    // every path fewer at rest.
     struct Assembled {
         std::vector<SharedReview> scanOrder;
         QevSharedReviews reviews;
-        QevSharedLines signature;
+        ListingDigest listing;
+        std::weak_ptr<const std::vector<std::string>> signature;
     };
 
     // What the reads of one pass share: the records' folder, opened once
@@ -156,8 +170,11 @@ private:
     static std::vector<std::string> prefixes(const std::vector<std::string>& roots);
     static bool under(std::string_view path, const std::vector<std::string>& prefixes);
     static std::string signatureLine(const Listed& record);
-    // Whether the signature's lines are those of this listing.
-    static bool listedAs(const std::vector<RootListing>& roots, const std::vector<std::string>& lines);
+    static QevSharedLines signatureLines(const std::vector<RootListing>& roots);
+    static ListingDigest digestOf(const std::vector<RootListing>& roots);
+    // The signature of the last pass while a holder keeps it, else made
+    // again from `roots` (its listing) and kept as the last pass's.
+    QevSharedLines lastSignature(const std::vector<RootListing>& roots);
     // Keeps `entry` as the entry of `path`, in place of any before it.
     void keep(std::string_view path, Entry entry);
     // The entry given a review equal to its own, under a key that views it.

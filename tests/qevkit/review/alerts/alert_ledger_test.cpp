@@ -276,6 +276,45 @@ TEST(AlertLedgerTest, AnAdoptedListIsThePreparedOneAndTheReplacedOneIsHandedBack
     EXPECT_EQ(released.get(), before);
 }
 
+TEST(AlertLedgerTest, AnAdoptedLedgerGoesOnAsAPushedOneThroughStateChangesDismissalsAndAutoPush) {
+    auto older = shared({review("r1", {{"zizev", "HIGH"}}), review("r2", {}, false)});
+    auto newer = shared({review("r1", {{"zizev", "HIGH"}}), review("r2", {}, false),
+                         review("r3", {{"zen", "CRITICAL"}}), review("r4", {}, false)});
+    qevkit::AlertLedger::StateSources env;
+    env.envCheck = qevkit::EnvCheckState::problem("x");
+    qevkit::AlertLedger::StateSources collided = env;
+    collided.collisions = {collision("/r", qevkit::CollisionSeverity::hard)};
+    Ledger pushed, adopted;
+    for (auto* l : {&pushed, &adopted}) {
+        l->ledger.rebuild(env, true, older, at(0));
+        l->ledger.dismiss("qev-panel-r2");
+    }
+    pushed.ledger.pushReviewRows(newer, at(10));
+    auto prepared =
+        qevkit::AlertLedger::prepare(adopted.ledger.basis(), newer, qevkit::ReviewAlertRows::draft(*newer), at(10));
+    ASSERT_TRUE(adopted.ledger.adopt(std::move(prepared), at(10)));
+    ASSERT_EQ(adopted.ledger.published(), pushed.ledger.published());
+
+    const std::vector<std::pair<const char*, std::function<bool(Ledger&)>>> steps = {
+        {"a state row comes", [&](Ledger& l) { return l.ledger.rebuild(collided, true, newer, at(12)); }},
+        {"a review row is dismissed", [&](Ledger& l) { return l.ledger.dismiss("qev-high-r3"); }},
+        {"the state row goes", [&](Ledger& l) { return l.ledger.rebuild(env, true, newer, at(13)); }},
+        {"the same list pushed again", [&](Ledger& l) { return l.ledger.pushReviewRows(newer, at(14)); }},
+        {"auto-push off", [&](Ledger& l) { return l.ledger.rebuild(env, false, newer, at(15)); }},
+        {"auto-push on again", [&](Ledger& l) { return l.ledger.rebuild(env, true, newer, at(16)); }},
+        {"a state row with auto-push on", [&](Ledger& l) { return l.ledger.rebuild(collided, true, newer, at(17)); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(step(adopted), step(pushed));
+        EXPECT_EQ(adopted.ledger.published(), pushed.ledger.published());
+        EXPECT_EQ(adopted.alerted, pushed.alerted);
+        EXPECT_EQ(adopted.ledger.reviewBuilds(), pushed.ledger.reviewBuilds());
+    }
+    EXPECT_EQ(alertIds(adopted.ledger.published()),
+              (std::vector<std::string>{"collision.root./r", "qev-panel-r4", "env.problem", "qev-high-r1"}));
+}
+
 }  // namespace
 
 namespace {

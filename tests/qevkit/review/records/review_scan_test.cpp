@@ -192,6 +192,40 @@ TEST(ReviewCache, UnchangedPassHandsBackTheSameListsAndHoldersKeepTheirs) {
     EXPECT_EQ(rewritten.reviews->at(1).status, "unread");
 }
 
+TEST(ReviewCache, SignatureLinesAreKeptOnlyWhileHeldAndMadeAgainAlike) {
+    Scan s;
+    std::string a = reviewtest::makeRoot("a");
+    std::string one = reviewtest::writeRecord(a, "qev_1.json", recordJson("one", "2025-03-01T10:00:00Z"));
+    reviewtest::writeRecord(a, "qev_2.json", recordJson("two", "2025-03-02T10:00:00Z"));
+    QevConfig config;
+    config.watchRoots = {a, testsupport::TestEnv::current().home + "/missing"};
+    QevReviewCache cache;
+
+    auto first = QevService::scanReviews(config, cache, s.context);
+    const std::vector<std::string> lines = *first.signature;
+    ASSERT_EQ(lines.size(), 3u);
+    std::weak_ptr<const std::vector<std::string>> watched = first.signature;
+    first.signature.reset();
+    // The cache keeps no copy of its own once the holder lets the lines go.
+    EXPECT_TRUE(watched.expired());
+
+    // The same listing makes equal lines again, and while they are held a
+    // pass hands back those very lines.
+    auto again = QevService::scanReviews(config, cache, s.context);
+    EXPECT_EQ(*again.signature, lines);
+    EXPECT_EQ(again.reviews, first.reviews);
+    auto held = QevService::scanReviews(config, cache, s.context);
+    EXPECT_EQ(held.signature, again.signature);
+
+    // A record restamped: new lines, the same reviews.
+    reviewtest::setModificationTime(one, utc(2024, 1, 1, 0, 0, 0));
+    auto touched = QevService::scanReviews(config, cache, s.context);
+    EXPECT_NE(touched.signature, again.signature);
+    EXPECT_EQ(touched.signature->at(0), one + "|" + QevReviewCache::Stamp::of(one)->words());
+    EXPECT_EQ(touched.signature->at(1), lines.at(1));
+    EXPECT_EQ(*touched.reviews, *first.reviews);
+}
+
 TEST(ReviewCache, LinksAndOversizedRecordsAreNotReviews) {
     Scan s;
     std::string a = reviewtest::makeRoot("a");
