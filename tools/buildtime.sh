@@ -109,4 +109,4 @@ echo "slowest steps of the cold run:"
 for b in "$work/after/first/build" "$work/after/first/build-sanitize"; do
   [ -f "$b/.ninja_log" ] || continue
   awk -v dir="${b##*/}" 'NR > 1 { printf "%.1f\t%s/%s\n", ($2 - $1) / 1000, dir, $4 }' "$b/.ninja_log"
-done | sort -rn | head -n "$top" | awk '{ printf "  %6.1fs  %s\n", $1, $2 }'
+done | sort -rn | awk -v top="$top" 'NR <= top { printf "  %6.1fs  %s\n", $1, $2 }'
