@@ -24,7 +24,9 @@
 #include "support/gui_stall.h"
 #include "support/review_records.h"
 #include "vantorel/hub/app_state.h"
+#include "vantorel/services/reviews/alert_rebuild_service.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
+#include "vantorel/state/alerts/alerts_state.h"
 #include "vantorel/state/continuity/handoff_state.h"
 #include "vantorel/state/lanes/lane_bus_state.h"
 #include "vantorel/state/live/live_state.h"
@@ -72,7 +74,8 @@ const ScaleCorpus& scaleCorpus() {
     return corpus;
 }
 
-qevkit::LiveScanReport liveSessions(const ScaleCorpus& corpus) {
+// With `sharingRoots`, the active sessions of each root collide.
+qevkit::LiveScanReport liveSessions(const ScaleCorpus& corpus, bool sharingRoots = false) {
     qevkit::LiveScanReport report;
     const auto now = std::chrono::system_clock::now();
     for (int i = 0; i < kSessions; ++i) {
@@ -81,6 +84,7 @@ qevkit::LiveScanReport liveSessions(const ScaleCorpus& corpus) {
         s.sessionShort = s.id;
         s.laneID = s.id;
         s.cwd = corpus.roots[static_cast<std::size_t>(i % kRoots)];
+        if (sharingRoots) s.gitRoot = s.cwd;
         s.project = "repo" + std::to_string(i % kRoots);
         s.surface = i % 2 ? "claude" : "codex";
         s.branch = "main";
@@ -96,31 +100,38 @@ using benchsupport::Stall;
 
 void BM_HubRefreshAtScaleGuiStall(benchmark::State& state) {
     const auto& corpus = scaleCorpus();
-    double worst = 0, idleWorst = 0, turnWorst = 0;
+    double worst = 0, idleWorst = 0, turnWorst = 0, collisions = 0;
     for (auto _ : state) {
         state.PauseTiming();
         benchsupport::BenchHubHome home(corpus.home, corpus.folder, corpus.roots);
         // Argument 4: the live pass alone with the automatic handoff off, to
         // tell its baton writes from the rest of the pass.
         const auto part = state.range(0);
-        if (part == 4) {
+        if (part == 4 || part == 5) {
             qevkit::AutoHandoffConfig handoff;
             handoff.autoEnabled = false;
             handoff.save(home.defaults);
         }
         vantorel::QtScheduler scheduler;
         vantorel::HubContext context{home.paths, home.defaults, home.configService, scheduler};
-        context.liveScanner = [&corpus] { return liveSessions(corpus); };
+        context.liveScanner = [&corpus, part] { return liveSessions(corpus, part == 5); };
         auto hub = std::make_unique<vantorel::AppState>(std::move(context));
         // The idle loop first, as long as a refresh takes, in the same run.
         QElapsedTimer idle;
         idle.start();
         idleWorst = std::max(idleWorst, heartbeatWhile([&] { return idle.elapsed() < 1000; }).maxGapMs);
+        // Argument 5: a live pass over reviews already shown, whose
+        // collisions rebuild the alert rows of every review.
+        if (part == 5) {
+            bool loaded = false;
+            hub->refreshQev([&] { loaded = true; });
+            heartbeatWhile([&] { return !loaded; });
+        }
         state.ResumeTiming();
 
         // Argument 0: all three at once; 1, 2, 3: the reviews, the live pass
         // or the lane bus alone, to tell which one stalls.
-        bool reviewsDone = part != 0 && part != 1, liveDone = part != 0 && part != 2 && part != 4,
+        bool reviewsDone = part != 0 && part != 1, liveDone = part != 0 && part != 2 && part != 4 && part != 5,
              lanesDone = part != 0 && part != 3;
         if (!reviewsDone) hub->refreshQev([&] { reviewsDone = true; });
         if (!liveDone) hub->refreshLive(true, [&] { liveDone = true; });
@@ -128,12 +139,16 @@ void BM_HubRefreshAtScaleGuiStall(benchmark::State& state) {
         // A live pass ends with the automatic handoff: its writes count too.
         const bool handoff = part == 0 || part == 2;
         const Stall stall = heartbeatWhile([&] {
-            return !reviewsDone || !liveDone || !lanesDone ||
+            return !reviewsDone || !liveDone || !lanesDone || hub->alertRebuild().pending() ||
                    (handoff && !hub->handoff().lastAutoHandoffAt().has_value());
         });
         worst = std::max(worst, stall.maxGapMs);
+        collisions = static_cast<double>(hub->live().collisions().size());
         turnWorst = std::max(turnWorst, stall.maxTurnMs);
-        if ((part == 0 || part == 1) &&
+        if (part == 5 &&
+            hub->alerts().publishedAlerts().size() <= static_cast<std::size_t>(kRoots * kRecordsPerRoot) / 4)
+            state.SkipWithError("the review rows were not shown");
+        if ((part == 0 || part == 1 || part == 5) &&
             hub->reviews().qevReviews().size() != static_cast<std::size_t>(kRoots * kRecordsPerRoot))
             state.SkipWithError("not every record was read");
         if ((part == 0 || part == 3) &&
@@ -149,6 +164,7 @@ void BM_HubRefreshAtScaleGuiStall(benchmark::State& state) {
     state.counters["max_turn_ms"] = turnWorst;
     state.counters["reviews"] = kRoots * kRecordsPerRoot;
     state.counters["sessions"] = kSessions;
+    state.counters["collisions"] = collisions;
     state.counters["lane_messages"] = kLanes * kMessagesPerLane;
 }
 BENCHMARK(BM_HubRefreshAtScaleGuiStall)
@@ -157,6 +173,7 @@ BENCHMARK(BM_HubRefreshAtScaleGuiStall)
     ->Arg(2)
     ->Arg(3)
     ->Arg(4)
+    ->Arg(5)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();

@@ -37,6 +37,7 @@
 #include "vantorel/services/live/live_refresh_service.h"
 #include "vantorel/services/opening/finding_opening.h"
 #include "vantorel/services/radar/vantorel_radar.h"
+#include "vantorel/services/reviews/alert_rebuild_service.h"
 #include "vantorel/services/reviews/notify_drain_service.h"
 #include "vantorel/services/reviews/review_polling_service.h"
 #include "vantorel/services/reviews/review_refresh_service.h"
@@ -113,6 +114,20 @@ AppState::AppState(HubContext context, QObject* parent)
     bylawStore_ = std::make_unique<qevkit::BylawService::DocumentStore>(qevkit::BylawService::DocumentStore::over(
         context_.defaults, {home, context_.paths.supportFolder}, context_.clock));
     pool_ = std::make_unique<WorkerPool>(context_.workerThreads);
+    // The alert rows' sources as they stand, read on the GUI thread.
+    auto alertSources = [this] {
+        AlertRebuildService::Input input;
+        input.sources.envCheck = activity_->envCheck();
+        input.sources.kestruneState = sessionHistory_->loadState();
+        input.sources.kestruneNote = sessionHistory_->note();
+        input.sources.auditState = live_->auditState();
+        input.sources.collisions = live_->collisions();
+        input.autoPush = configuration_->qevConfig().autoPushHighToAlerts;
+        input.reviews = reviews_->sharedReviews();
+        input.now = context_.clock->now();
+        return input;
+    };
+    alertRebuild_ = std::make_unique<AlertRebuildService>(AlertRebuildService::Parts{*alerts_, *pool_, alertSources});
     buildSessionHistory();
     handoff_ = std::make_unique<HandoffState>(qevkit::AutoHandoffConfig::load(context_.defaults));
     autoHandoff_ = std::make_unique<AutoHandoffDriver>(
@@ -417,16 +432,7 @@ void AppState::ensureSelfTracking(std::function<void(const qevkit::ProjectSelfTr
 
 void AppState::refreshSurfaceDoctor() { surfaceDoctor_->refresh(); }
 
-void AppState::rebuildAlerts() {
-    qevkit::AlertLedger::StateSources sources;
-    sources.envCheck = activity_->envCheck();
-    sources.kestruneState = sessionHistory_->loadState();
-    sources.kestruneNote = sessionHistory_->note();
-    sources.auditState = live_->auditState();
-    sources.collisions = live_->collisions();
-    alerts_->rebuild(sources, configuration_->qevConfig().autoPushHighToAlerts, reviews_->sharedReviews(),
-                     context_.clock->now());
-}
+void AppState::rebuildAlerts() { alertRebuild_->rebuild(); }
 
 void AppState::pushQevHighToAlerts() { alerts_->pushQevHighToAlerts(reviews_->sharedReviews(), context_.clock->now()); }
 

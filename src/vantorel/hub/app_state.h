@@ -56,6 +56,7 @@ class SessionHistoryState;
 class LaneBusService;
 class LaneBusState;
 class LiveRefreshService;
+class AlertRebuildService;
 class LiveState;
 class NavigationState;
 class NotifyDrainService;
@@ -254,6 +255,7 @@ public:
     ReviewPollingService& reviewPolling() { return *reviewPolling_; }
     WatchRootService& watchRoots() { return *watchRoots_; }
     LiveRefreshService& liveRefresh() { return *liveRefresh_; }
+    AlertRebuildService& alertRebuild() { return *alertRebuild_; }
     SeatVerdictService& seatVerdicts() { return *seatVerdicts_; }
     LaneBusService& laneBusService() { return *laneBusService_; }
     // The pool the hub's blocking work runs on, for screens' own off-GUI work.
@@ -303,6 +305,7 @@ private:
     std::unique_ptr<ReviewRunService> reviewRun_;
     std::unique_ptr<ReviewPollingService> reviewPolling_;
     std::unique_ptr<LiveRefreshService> liveRefresh_;
+    std::unique_ptr<AlertRebuildService> alertRebuild_;
     std::unique_ptr<SeatVerdictService> seatVerdicts_;
     std::unique_ptr<AuditRefreshService> audit_;
     std::unique_ptr<DecisionsService> decisionsService_;

@@ -292,6 +292,40 @@ bool AlertLedger::adopt(Prepared prepared, TimePoint now, Rows* released) {
     return finishPush(wasComposed, withReviews, true);
 }
 
+AlertLedger::RebuildStart AlertLedger::startRebuild(const StateSources& sources, bool autoPush, const Reviews& reviews,
+                                                    TimePoint now) {
+    const bool withReviews = autoPush && reviews && !reviews->empty();
+    if (draft_ || !withReviews || !cache_ || cache_->reviews != reviews)
+        return {rebuild(sources, autoPush, reviews, now), std::nullopt};
+    std::vector<AlertItem> rows = stateRows(sources, now);
+    if (composed_ && composedWithReviews_ && lastStateRows_ && rows == *lastStateRows_) return {};
+    return {false, RebuildBasis{rowsVersion_, seenVersion_, std::move(rows), cache_->rows, dismissed_, published_}};
+}
+
+AlertLedger::Rebuilt AlertLedger::rebuilt(RebuildBasis basis) {
+    Rebuilt out{basis.rowsVersion, basis.seenVersion, {}, basis.reviewRows, nullptr};
+    std::vector<AlertItem> rows = mergedRows(basis.stateRows, *basis.reviewRows, basis.dismissed);
+    if (rows != *basis.published) out.rows = std::make_shared<const std::vector<AlertItem>>(std::move(rows));
+    out.stateRows = std::move(basis.stateRows);
+    return out;
+}
+
+std::optional<bool> AlertLedger::adoptRebuilt(Rebuilt&& rebuilt, Rows* released) {
+    if (draft_ || rebuilt.rowsVersion != rowsVersion_ || rebuilt.seenVersion != seenVersion_ || !cache_ ||
+        cache_->rows != rebuilt.reviewRows)
+        return std::nullopt;
+    // As a rebuild leaves the ledger: composed of these state rows and the
+    // review rows of the list shown.
+    lastStateRows_ = std::move(rebuilt.stateRows);
+    currentFromLastPush_ = false;
+    composed_ = true;
+    composedWithReviews_ = true;
+    if (!rebuilt.rows) return false;
+    if (released) *released = published_;
+    publish(std::move(rebuilt.rows));
+    return true;
+}
+
 void AlertLedger::keepLargeStateIn(const std::function<void(std::shared_ptr<const void>)>& keep) {
     keep(published_);
     keep(firstSeen_);

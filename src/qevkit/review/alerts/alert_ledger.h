@@ -106,6 +106,41 @@ public:
     bool takesWhole(const Prepared& prepared) const {
         return !draft_ && prepared.seenVersion == seenVersion_ && prepared.rowsVersion == rowsVersion_;
     }
+    // A rebuild over a long review list, split: the state rows are made on
+    // this thread (they are few), the whole list merged and compared on a
+    // worker from the review rows kept for the list shown.
+    struct RebuildBasis {
+        std::uint64_t rowsVersion = 0;
+        std::uint64_t seenVersion = 0;
+        std::vector<AlertItem> stateRows;
+        Rows reviewRows;
+        std::set<std::string> dismissed;
+        Rows published;
+    };
+    struct Rebuilt {
+        std::uint64_t rowsVersion = 0;
+        std::uint64_t seenVersion = 0;
+        std::vector<AlertItem> stateRows;
+        Rows reviewRows;
+        // None when the list equals the basis's published one.
+        Rows rows;
+    };
+    struct RebuildStart {
+        // Whether the rows published here changed (no basis given).
+        bool changed = false;
+        std::optional<RebuildBasis> basis;
+    };
+    // rebuild(), but for the merge of a long list: done here when the review
+    // rows are not those of `reviews` already (or there are none), and
+    // nothing to do when the state rows are those shown; otherwise the basis
+    // for rebuilt() on a worker.
+    RebuildStart startRebuild(const StateSources& sources, bool autoPush, const Reviews& reviews, TimePoint now);
+    // The rows rebuild() would publish, from `basis` alone: safe on any thread.
+    static Rebuilt rebuilt(RebuildBasis basis);
+    // Publishes (moves out) what rebuilt() made when nothing it was made from changed
+    // since its basis; nullopt when it is stale, else whether the rows changed.
+    // `released` receives the list it replaced.
+    std::optional<bool> adoptRebuilt(Rebuilt&& rebuilt, Rows* released = nullptr);
     bool dismiss(const std::string& id);
     // Hands `keep` a reference to each list the ledger holds in proportion
     // to the reviews (rows, the review rows kept with their list, first-seen

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +35,19 @@ public:
     bool pushQevHighToAlerts(const qevkit::AlertLedger::Reviews& reviews, qevkit::TimePoint now,
                              const std::vector<qevkit::AlertItem>* drafted = nullptr) {
         return told(ledger_.pushReviewRows(reviews, now, drafted));
+    }
+    // A rebuild whose long merge runs on a worker (AlertLedger::startRebuild).
+    qevkit::AlertLedger::RebuildStart startRebuild(const qevkit::AlertLedger::StateSources& sources, bool autoPush,
+                                                   const qevkit::AlertLedger::Reviews& reviews, qevkit::TimePoint now) {
+        auto start = ledger_.startRebuild(sources, autoPush, reviews, now);
+        told(start.changed);
+        return start;
+    }
+    std::optional<bool> adoptRebuilt(qevkit::AlertLedger::Rebuilt&& rebuilt,
+                                     qevkit::AlertLedger::Rows* released = nullptr) {
+        auto taken = ledger_.adoptRebuilt(std::move(rebuilt), released);
+        if (taken) told(*taken);
+        return taken;
     }
     // The ledger for a worker to build review rows from (AlertLedger::prepare).
     qevkit::AlertLedger::Basis alertBasis() { return ledger_.basis(); }

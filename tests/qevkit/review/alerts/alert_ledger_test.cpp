@@ -348,3 +348,86 @@ TEST(AlertLedgerTest, AnAdoptionRecordsOnlyTheIdsNewSinceItsBasis) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rebuild split between this thread and a worker publishes what the
+// rebuild done in one go publishes, whatever came before it; one whose
+// ledger moved on meanwhile is not taken.
+TEST(AlertLedgerTest, ASplitRebuildPublishesTheRowsOfARebuildInOneGo) {
+    auto reviews = shared({review("r1", {{"zizev", "HIGH"}}), review("r2", {}, false)});
+    qevkit::AlertLedger::StateSources none;
+    qevkit::AlertLedger::StateSources env;
+    env.envCheck = qevkit::EnvCheckState::problem("x");
+    qevkit::AlertLedger::StateSources collided = env;
+    collided.collisions = {collision("/r", qevkit::CollisionSeverity::hard)};
+    struct SplitCase {
+        const char* name;
+        std::function<void(Ledger&)> before;
+        qevkit::AlertLedger::StateSources sources;
+        bool merged;  // merged on the worker, not done here
+    };
+    const std::vector<SplitCase> cases = {
+        {"a collision arrives", [&](Ledger& l) { l.ledger.rebuild(env, true, reviews, at(0)); }, collided, true},
+        {"a collision goes", [&](Ledger& l) { l.ledger.rebuild(collided, true, reviews, at(0)); }, env, true},
+        {"after a push only", [&](Ledger& l) { l.ledger.pushReviewRows(reviews, at(0)); }, env, true},
+        {"a dismissed review row",
+         [&](Ledger& l) {
+             l.ledger.rebuild(none, true, reviews, at(0));
+             l.ledger.dismiss("qev-high-r1");
+         },
+         collided, true},
+        {"unchanged sources", [&](Ledger& l) { l.ledger.rebuild(env, true, reviews, at(0)); }, env, false},
+        {"no review rows yet", [](Ledger&) {}, collided, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ledger whole, split;
+        c.before(whole);
+        c.before(split);
+        const bool wholeChanged = whole.ledger.rebuild(c.sources, true, reviews, at(5));
+        auto start = split.ledger.startRebuild(c.sources, true, reviews, at(5));
+        ASSERT_EQ(start.basis.has_value(), c.merged);
+        bool splitChanged = start.changed;
+        if (start.basis) {
+            auto rebuilt = qevkit::AlertLedger::rebuilt(std::move(*start.basis));
+            auto taken = split.ledger.adoptRebuilt(std::move(rebuilt));
+            ASSERT_TRUE(taken.has_value());
+            splitChanged = *taken;
+        }
+        EXPECT_EQ(splitChanged, wholeChanged);
+        EXPECT_EQ(split.ledger.published(), whole.ledger.published());
+        EXPECT_EQ(split.ledger.stateFirstSeen(), whole.ledger.stateFirstSeen());
+        // Both ledgers take the same sources again as unchanged.
+        EXPECT_FALSE(split.ledger.rebuild(c.sources, true, reviews, at(6)));
+        EXPECT_FALSE(whole.ledger.rebuild(c.sources, true, reviews, at(6)));
+    }
+}
+
+TEST(AlertLedgerTest, ARebuiltListIsNotTakenOnceTheLedgerMovedOn) {
+    auto reviews = shared({review("r1", {{"zizev", "HIGH"}}), review("r2", {}, false)});
+    qevkit::AlertLedger::StateSources collided;
+    collided.collisions = {collision("/r", qevkit::CollisionSeverity::hard)};
+    const std::vector<std::pair<const char*, std::function<void(Ledger&)>>> meanwhile = {
+        {"a dismissal", [](Ledger& l) { l.ledger.dismiss("qev-panel-r2"); }},
+        {"another list pushed",
+         [](Ledger& l) {
+             l.ledger.pushReviewRows(shared({review("r9", {{"zizev", "HIGH"}})}), at(3));
+         }},
+        {"rows written", [](Ledger& l) { l.ledger.write({}); }},
+    };
+    for (const auto& [name, change] : meanwhile) {
+        SCOPED_TRACE(name);
+        Ledger l;
+        l.ledger.rebuild({}, true, reviews, at(0));
+        auto start = l.ledger.startRebuild(collided, true, reviews, at(1));
+        ASSERT_TRUE(start.basis.has_value());
+        auto rebuilt = qevkit::AlertLedger::rebuilt(std::move(*start.basis));
+        change(l);
+        const auto shown = l.ledger.published();
+        EXPECT_FALSE(l.ledger.adoptRebuilt(std::move(rebuilt)).has_value());
+        EXPECT_EQ(l.ledger.published(), shown);
+    }
+}
+
+}  // namespace
