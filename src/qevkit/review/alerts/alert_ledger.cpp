@@ -295,16 +295,22 @@ bool AlertLedger::adopt(Prepared prepared, TimePoint now, Rows* released) {
 AlertLedger::RebuildStart AlertLedger::startRebuild(const StateSources& sources, bool autoPush, const Reviews& reviews,
                                                     TimePoint now) {
     const bool withReviews = autoPush && reviews && !reviews->empty();
-    if (draft_ || !withReviews || !cache_ || cache_->reviews != reviews)
+    if (draft_ || !withReviews || !cache_ || cache_->reviews != reviews || (!cache_->rows && !cache_->within))
         return {rebuild(sources, autoPush, reviews, now), std::nullopt};
     std::vector<AlertItem> rows = stateRows(sources, now);
     if (composed_ && composedWithReviews_ && lastStateRows_ && rows == *lastStateRows_) return {};
-    return {false, RebuildBasis{rowsVersion_, seenVersion_, std::move(rows), cache_->rows, dismissed_, published_}};
+    return {false, RebuildBasis{rowsVersion_, seenVersion_, std::move(rows), cache_->rows, dismissed_, published_,
+                                cache_->within}};
 }
 
 AlertLedger::Rebuilt AlertLedger::rebuilt(RebuildBasis basis) {
-    Rebuilt out{basis.rowsVersion, basis.seenVersion, {}, basis.reviewRows, nullptr};
-    std::vector<AlertItem> rows = mergedRows(basis.stateRows, *basis.reviewRows, basis.dismissed);
+    Rebuilt out{basis.rowsVersion, basis.seenVersion, {}, basis.reviewRows, nullptr, basis.within};
+    // Review rows held only inside the list shown are taken out of it here,
+    // off the GUI thread.
+    std::vector<AlertItem> apart;
+    if (!basis.reviewRows) apart = reviewRowsOf(*basis.within);
+    std::vector<AlertItem> rows =
+        mergedRows(basis.stateRows, basis.reviewRows ? *basis.reviewRows : apart, basis.dismissed);
     if (rows != *basis.published) out.rows = std::make_shared<const std::vector<AlertItem>>(std::move(rows));
     out.stateRows = std::move(basis.stateRows);
     return out;
@@ -312,7 +318,7 @@ AlertLedger::Rebuilt AlertLedger::rebuilt(RebuildBasis basis) {
 
 std::optional<bool> AlertLedger::adoptRebuilt(Rebuilt&& rebuilt, Rows* released) {
     if (draft_ || rebuilt.rowsVersion != rowsVersion_ || rebuilt.seenVersion != seenVersion_ || !cache_ ||
-        cache_->rows != rebuilt.reviewRows)
+        cache_->rows != rebuilt.reviewRows || cache_->within != rebuilt.within)
         return std::nullopt;
     // As a rebuild leaves the ledger: composed of these state rows and the
     // review rows of the list shown.
@@ -323,6 +329,7 @@ std::optional<bool> AlertLedger::adoptRebuilt(Rebuilt&& rebuilt, Rows* released)
     if (!rebuilt.rows) return false;
     if (released) *released = published_;
     publish(std::move(rebuilt.rows));
+    if (!cache_->rows) cache_->within = published_;
     return true;
 }
 

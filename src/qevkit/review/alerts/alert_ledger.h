@@ -113,9 +113,10 @@ public:
         std::uint64_t rowsVersion = 0;
         std::uint64_t seenVersion = 0;
         std::vector<AlertItem> stateRows;
-        Rows reviewRows;
+        Rows reviewRows;  // none: they are the review rows of `within`
         std::set<std::string> dismissed;
         Rows published;
+        Rows within;
     };
     struct Rebuilt {
         std::uint64_t rowsVersion = 0;
@@ -124,6 +125,7 @@ public:
         Rows reviewRows;
         // None when the list equals the basis's published one.
         Rows rows;
+        Rows within;
     };
     struct RebuildStart {
         // Whether the rows published here changed (no basis given).

@@ -377,6 +377,14 @@ TEST(AlertLedgerTest, ASplitRebuildPublishesTheRowsOfARebuildInOneGo) {
              l.ledger.dismiss("qev-high-r1");
          },
          collided, true},
+        {"after a scan's rows were adopted, held only in the list shown",
+         [&](Ledger& l) {
+             l.ledger.rebuild(env, true, shared({}), at(0));
+             l.ledger.adopt(qevkit::AlertLedger::prepare(l.ledger.basis(), reviews,
+                                                         qevkit::ReviewAlertRows::draft(*reviews), at(0)),
+                            at(0));
+         },
+         collided, true},
         {"unchanged sources", [&](Ledger& l) { l.ledger.rebuild(env, true, reviews, at(0)); }, env, false},
         {"no review rows yet", [](Ledger&) {}, collided, false},
     };
