@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "qevkit/review/records/qev_finding_item.h"
+#include "qevkit/review/records/qev_one_word_optional.h"
 #include "qevkit/review/records/qev_optional_text.h"
 #include "qevkit/review/records/qev_shared_text.h"
 
@@ -23,9 +24,11 @@ struct QevMemberResult {
     QevOptionalText model;
     QevOptionalText provider;
     QevOptionalText effort;
-    std::optional<double> costUSD;
+    // One word each: not a number is "no cost", the smallest 64-bit integer
+    // "no duration".
+    QevOneWordOptional<double> costUSD;
     QevOptionalText costSource;
-    std::optional<std::int64_t> durationMs;
+    QevOneWordOptional<std::int64_t> durationMs;
 
     const std::string& id() const { return name.str(); }
     bool operator==(const QevMemberResult&) const = default;

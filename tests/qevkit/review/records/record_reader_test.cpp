@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -399,4 +401,47 @@ TEST(RecordReader, FastAndGeneralParsersReadRecordsAlike) {
             QevService::parseReviewWithGeneralParser(bytes, "/nowhere/.qev/findings/qev_t.json", {"r"}, clock);
         EXPECT_EQ(fast, general) << bytes.substr(0, 200);
     }
+}
+
+// A seat's cost and duration are one word each; every value a record can
+// carry reads back as written, and absence stays absence.
+TEST(RecordReader, SeatCostAndDurationReadAsWritten) {
+    ManualClock clock;
+    struct SeatNumbersCase {
+        std::string fields;
+        std::optional<double> cost;
+        std::optional<std::int64_t> duration;
+    };
+    const std::vector<SeatNumbersCase> cases = {
+        {"", std::nullopt, std::nullopt},
+        {R"(,"cost_usd":null,"duration_ms":"12")", std::nullopt, std::nullopt},
+        {R"(,"cost_usd":0,"duration_ms":0)", 0.0, 0},
+        {R"(,"cost_usd":-0.5,"duration_ms":-1)", -0.5, -1},
+        {R"(,"cost_usd":1.7976931348623157e308,"duration_ms":9223372036854775807)", std::numeric_limits<double>::max(),
+         std::numeric_limits<std::int64_t>::max()},
+        {R"(,"cost_usd":-1.7976931348623157e308,"duration_ms":-9223372036854775807)",
+         std::numeric_limits<double>::lowest(), std::numeric_limits<std::int64_t>::min() + 1},
+        {R"(,"cost_usd":4.9e-324,"duration_ms":1.9)", std::numeric_limits<double>::denorm_min(), 1},
+        // The one value the duration cannot hold reads as none.
+        {R"(,"duration_ms":-9223372036854775808)", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = R"({"id":"r","members":{"zen":{"ran":true)" + c.fields + "}}}";
+        const auto review = QevService::parseReview(bytes, "/nowhere/.qev/findings/qev_t.json", {"r"}, clock);
+        ASSERT_TRUE(review) << bytes;
+        const auto& zen = memberNamed(*review, "zen");
+        EXPECT_EQ(zen.costUSD.toOptional(), c.cost) << bytes;
+        EXPECT_EQ(zen.durationMs.toOptional(), c.duration) << bytes;
+        EXPECT_EQ(zen.costUSD.has_value(), c.cost.has_value()) << bytes;
+    }
+    QevMemberResult absent;
+    QevMemberResult zero;
+    zero.costUSD = 0.0;
+    zero.durationMs = 0;
+    EXPECT_FALSE(absent == zero);
+    zero.costUSD.reset();
+    zero.durationMs = std::nullopt;
+    EXPECT_TRUE(absent == zero);
+    static_assert(sizeof(QevOneWordOptional<double>) == sizeof(double));
+    static_assert(sizeof(QevOneWordOptional<std::int64_t>) == sizeof(std::int64_t));
 }
