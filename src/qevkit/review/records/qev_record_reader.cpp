@@ -171,7 +171,8 @@ void longTexts(const std::optional<Node>& object, QevFindingTexts& out, QevTextP
 }
 
 template <class Node>
-QevFindingItem finding(const std::optional<Node>& object, const QevOptionalText& language, QevTextPool* texts) {
+QevFindingItem finding(const std::optional<Node>& object, const QevOptionalText& language, QevTextPool* texts,
+                       FindingBodies bodiesRead) {
     QevFindingItem item;
     item.severity = pooledWord(string(object, "severity").value_or(std::string(kNoSeverity)), texts);
     if (auto title = string(object, "title"))
@@ -180,12 +181,15 @@ QevFindingItem finding(const std::optional<Node>& object, const QevOptionalText&
         item.title = untitledFinding();
     item.file = text(object, "file", texts);
     item.line = exactInteger(object, "line");
-    QevFindingTexts bodies;
-    longTexts(object, bodies, texts);
-    item.detail = std::move(bodies.detail);
-    item.evidence = std::move(bodies.evidence);
-    item.disproof = std::move(bodies.disproof);
-    item.fix = std::move(bodies.fix);
+    // Left out, they are never made: the parser has already stepped past them.
+    if (bodiesRead == FindingBodies::read) {
+        QevFindingTexts bodies;
+        longTexts(object, bodies, texts);
+        item.detail = std::move(bodies.detail);
+        item.evidence = std::move(bodies.evidence);
+        item.disproof = std::move(bodies.disproof);
+        item.fix = std::move(bodies.fix);
+    }
     // Each finding's own: not worth a place in the pool.
     item.fingerprint = text(object, "fingerprint", nullptr);
     item.issueFingerprint = text(object, "issue_fingerprint", texts);
@@ -201,7 +205,7 @@ QevFindingItem finding(const std::optional<Node>& object, const QevOptionalText&
 
 template <class Node>
 QevMemberResult memberResult(std::string_view name, const std::optional<Node>& object, const QevOptionalText& language,
-                             QevTextPool* texts) {
+                             QevTextPool* texts, FindingBodies bodies) {
     QevMemberResult m;
     m.name = pooledWord(name, texts);
     if (auto findings = member(object, "findings"); findings && findings->isArray()) {
@@ -210,7 +214,7 @@ QevMemberResult memberResult(std::string_view name, const std::optional<Node>& o
         if (allObjects) {
             m.findings.reserve(findings->size());
             findings->forEachElement([&](const Node& element) {
-                m.findings.push_back(finding(std::optional<Node>(element), language, texts));
+                m.findings.push_back(finding(std::optional<Node>(element), language, texts, bodies));
             });
         }
     }
@@ -262,7 +266,7 @@ std::optional<TimePoint> modificationTime(const std::string& path) {
 
 template <class Node>
 QevReview reviewFrom(const std::optional<Node>& root, const std::string& path, const QevAckedIds& acked,
-                     const Clock& clock, QevTextPool* texts) {
+                     const Clock& clock, QevTextPool* texts, FindingBodies bodies = FindingBodies::read) {
     QevReview review;
     review.id = string(root, "id").value_or(nameWithoutExtension(path));
     std::optional<TimePoint> created;
@@ -280,7 +284,7 @@ QevReview reviewFrom(const std::optional<Node>& root, const std::string& path, c
     if (auto members = objectMember(root, "members")) {
         members->forEachMember([&](std::string_view name, const Node& value) {
             if (value.isObject())
-                review.members.push_back(memberResult(name, std::optional<Node>(value), language, texts));
+                review.members.push_back(memberResult(name, std::optional<Node>(value), language, texts, bodies));
         });
     }
     std::sort(review.members.begin(), review.members.end(),
@@ -531,9 +535,9 @@ std::optional<std::string> readFromRoot(std::string_view recordPath) {
 }
 
 std::optional<QevReview> parseReview(std::string_view data, const std::string& path, const QevAckedIds& acked,
-                                     const Clock& clock, QevTextPool* texts) {
+                                     const Clock& clock, QevTextPool* texts, FindingBodies bodies) {
     return withRecordRoot(data, std::optional<QevReview>(), [&](const auto& root) -> std::optional<QevReview> {
-        return reviewFrom(root, path, acked, clock, texts);
+        return reviewFrom(root, path, acked, clock, texts, bodies);
     });
 }
 

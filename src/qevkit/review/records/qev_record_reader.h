@@ -28,8 +28,13 @@ inline constexpr std::size_t kRecordByteCap = 4 * 1024 * 1024;
 // or newer worker still shows. `clock` stands in for the record's time when
 // neither created_at nor the file's modification time can be read.
 // With `texts`, the review's repeated optional texts come from that pool.
+// With FindingBodies::leftOut the findings' long texts are never made: the
+// review reads as the whole one does once QevFindingBodies::leaveOut has
+// dropped them.
+enum class FindingBodies { read, leftOut };
 std::optional<QevReview> parseReview(std::string_view data, const std::string& path, const QevAckedIds& acked,
-                                     const Clock& clock, QevTextPool* texts = nullptr);
+                                     const Clock& clock, QevTextPool* texts = nullptr,
+                                     FindingBodies bodies = FindingBodies::read);
 
 // The same with the general parser alone, where the one above parses with
 // simdjson first: the reference for checks.

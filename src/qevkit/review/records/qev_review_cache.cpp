@@ -115,7 +115,7 @@ QevReviewCache::SharedReview QevReviewCache::review(const Listed& record, const 
     }
     auto outcome = reading.read(record.path);
     std::optional<QevReview> parsed;
-    if (outcome.isData()) parsed = parse(reading.buffer, record.path);
+    if (outcome.isData()) parsed = parseRecord(parse, reading.buffer, record);
     ++parses;
     if (!parsed) {
         reading.noteUnreadable(record, outcome);
@@ -123,6 +123,12 @@ QevReviewCache::SharedReview QevReviewCache::review(const Listed& record, const 
         return nullptr;
     }
     return adopt(std::move(*parsed), record, {});
+}
+
+std::optional<QevReview> QevReviewCache::parseRecord(const Parse& parse, std::string_view bytes,
+                                                     const Listed& record) const {
+    if (bodies_ == Bodies::readAgain && record.stamp) return parse.leavingBodiesOut(bytes, record.path);
+    return parse(bytes, record.path);
 }
 
 std::shared_ptr<QevReview> QevReviewCache::adopt(QevReview&& review, const Listed& record, const Parsed& parsed) {
@@ -272,7 +278,7 @@ bool QevReviewCache::readAll(const std::vector<const Listed*>& listed, const std
                     if (abandoned_.load(std::memory_order_relaxed)) return;
                     const Listed& record = *listed[wanted[k]];
                     const auto outcome = reading.read(record.path);
-                    if (outcome.isData()) out[k] = parse(reading.buffer, record.path);
+                    if (outcome.isData()) out[k] = parseRecord(parse, reading.buffer, record);
                     if (!out[k]) unreadable[k] = Reading::unreadableOf(record, outcome);
                     // Left out here, on the reading threads, rather than when taken in.
                     else if (bodies_ == Bodies::readAgain && record.stamp)
@@ -370,7 +376,7 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
         auto review = [&]() -> SharedReview {
             ++pass.parses;
             if (!reading.read(record.path).isData()) return nullptr;
-            auto parsedAgain = parse(reading.buffer, record.path);
+            auto parsedAgain = parseRecord(parse, reading.buffer, record);
             if (!parsedAgain) return nullptr;
             return adopt(std::move(*parsedAgain), record, parsed);
         }();
@@ -485,9 +491,13 @@ namespace QevService {
 
 QevReviewCache::Pass scanReviews(const QevConfig& config, QevReviewCache& cache, const QevScanContext& context) {
     QevAckedIds acked = ackedIds(context.defaults);
-    QevReviewCache::Parse parse = [&](std::string_view bytes, const std::string& path) {
-        return parseReview(bytes, path, acked, context.clock, &cache.texts());
-    };
+    QevReviewCache::Parse parse(
+        [&](std::string_view bytes, const std::string& path) {
+            return parseReview(bytes, path, acked, context.clock, &cache.texts());
+        },
+        [&](std::string_view bytes, const std::string& path) {
+            return parseReview(bytes, path, acked, context.clock, &cache.texts(), FindingBodies::leftOut);
+        });
     QevReviewCache::Parsed parsed = [&](const QevReview& review) { noteAttributionClaim(review, context); };
     std::vector<QevReviewCache::RootListing> roots;
     roots.reserve(config.watchRoots.size());

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -57,7 +58,28 @@ public:
     static constexpr std::string_view kUnstatable = "unstatable";
 
     // Called from several threads at once when the cache has more than one.
-    using Parse = std::function<std::optional<QevReview>(std::string_view bytes, const std::string& path)>;
+    // A parse may also say how to read a record without its findings' long
+    // texts, for the reviews that leave them out.
+    class Parse {
+    public:
+        using Read = std::function<std::optional<QevReview>(std::string_view bytes, const std::string& path)>;
+        template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, Parse> && std::is_constructible_v<Read, F>) Parse(F whole)
+            : whole_(std::move(whole)) {}
+        Parse(Read whole, Read withoutBodies) : whole_(std::move(whole)), withoutBodies_(std::move(withoutBodies)) {}
+
+        std::optional<QevReview> operator()(std::string_view bytes, const std::string& path) const {
+            return whole_(bytes, path);
+        }
+        // The findings' long texts may be left unread: they are left out next.
+        std::optional<QevReview> leavingBodiesOut(std::string_view bytes, const std::string& path) const {
+            return withoutBodies_ ? withoutBodies_(bytes, path) : whole_(bytes, path);
+        }
+
+    private:
+        Read whole_;
+        Read withoutBodies_;
+    };
     // Told of each review a pass parsed afresh, on the pass's thread, in
     // scan order.
     using Parsed = std::function<void(const QevReview&)>;
@@ -157,6 +179,9 @@ private:
     void adoptAcked(const QevAckedIds& acked);
     // The review of one listed record, from its entry or read afresh.
     SharedReview review(const Listed& record, const Parse& parse, std::int64_t& parses, Reading& reading);
+    // The record's bytes parsed, leaving the findings' long texts unread
+    // when they are left out once parsed.
+    std::optional<QevReview> parseRecord(const Parse& parse, std::string_view bytes, const Listed& record) const;
     // A review parsed from the record in this pass, taken in: its texts
     // pooled, `parsed` told, kept as fresh and as the record's entry (none
     // without a stamp).

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "qevkit/review/records/qev_finding_bodies.h"
 #include "qevkit/review/records/qev_record_reader.h"
 #include "review_fixtures.h"
 #include "support/test_env.h"
@@ -444,4 +445,26 @@ TEST(RecordReader, SeatCostAndDurationReadAsWritten) {
     EXPECT_TRUE(absent == zero);
     static_assert(sizeof(QevOneWordOptional<double>) == sizeof(double));
     static_assert(sizeof(QevOneWordOptional<std::int64_t>) == sizeof(std::int64_t));
+}
+
+// A review read without its findings' long texts is the whole one with them
+// left out: every other field, count and default the same.
+TEST(RecordReader, ReadingWithoutBodiesIsTheWholeReviewWithThemLeftOut) {
+    ManualClock clock;
+    const QevRecordStamp stamp{};
+    for (const char* name : {"full_panel.json", "partial_panel.json", "seed.json", "older_worker.json",
+                             "ill_typed.json", "binary_garbage.json", "truncated.json"}) {
+        const std::string bytes = testsupport::readFile(testsupport::fixturePath(std::string("review/") + name));
+        const std::string path = "/nowhere/.qev/findings/qev_t.json";
+        auto whole = QevService::parseReview(bytes, path, {"r"}, clock);
+        auto without = QevService::parseReview(bytes, path, {"r"}, clock, nullptr, QevService::FindingBodies::leftOut);
+        ASSERT_EQ(whole.has_value(), without.has_value()) << name;
+        if (!whole) continue;
+        for (const auto& m : without->members)
+            for (const auto& f : m.findings)
+                EXPECT_TRUE(f.detail.empty() && !f.evidence && !f.disproof && !f.fix) << name;
+        QevFindingBodies::leaveOut(*whole, stamp);
+        QevFindingBodies::leaveOut(*without, stamp);
+        EXPECT_EQ(*whole, *without) << name;
+    }
 }
