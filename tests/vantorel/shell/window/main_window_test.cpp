@@ -403,8 +403,17 @@ TEST_P(MainWindowRenders, EveryDestination) {
     window->resize(1360, 840);
     window->show();
     QApplication::processEvents();
+    // The first destination is placed a few turns after the first frame:
+    // each render waits until its destination is the one in the detail.
+    const auto* detail = window->findChild<QStackedWidget*>("detail");
+    ASSERT_NE(detail, nullptr);
+    const QWidget* before = nullptr;
     for (SidebarItem item : allSidebarItems) {
         navigation.setSidebarSelection(item);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return detail->currentWidget() != nullptr && detail->currentWidget() != before; }, 5000))
+            << qevkit::rawValue(item);
+        before = detail->currentWidget();
         QApplication::processEvents();
         const std::string name = "main_window_" + std::string(qevkit::rawValue(item)) + (dark ? "_dark" : "_light");
         const QImage image = window->grab().toImage();
