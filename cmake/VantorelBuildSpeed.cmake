@@ -36,6 +36,26 @@ if(VANTOREL_MOLD AND VANTOREL_MOLD_PROGRAM)
   add_link_options(-fuse-ld=mold)
 endif()
 
+# Each feature folder's library is a shared library, so its code and debug
+# information are written once instead of into each of the ~230 test and
+# benchmark programs that link it (the sanitized programs were ~100 MB each).
+# The fuzz harnesses stay static: libFuzzer wants its coverage in one program.
+if(VANTOREL_FUZZ)
+  set(VANTOREL_SHARED_FEATURES_DEFAULT OFF)
+else()
+  set(VANTOREL_SHARED_FEATURES_DEFAULT ON)
+endif()
+option(VANTOREL_SHARED_FEATURES "Build the feature folders' libraries as shared libraries" ${VANTOREL_SHARED_FEATURES_DEFAULT})
+if(VANTOREL_SHARED_FEATURES)
+  set(VANTOREL_FEATURE_LIBRARY_TYPE SHARED)
+else()
+  set(VANTOREL_FEATURE_LIBRARY_TYPE STATIC)
+endif()
+# One code model everywhere: a precompiled header is refused by a target
+# whose -fPIC differs, and Qt asks for -fPIC anyway. Calls inside a shared
+# library stay direct (no interposition through the PLT), as in a program.
+add_compile_options(-fPIC -fno-semantic-interposition)
+
 # One small target owns each precompiled header; the others reuse it, so it
 # is built once. Its flags must match its users' (GCC refuses a header built
 # with other definitions or -fPIC), hence the same libraries.
