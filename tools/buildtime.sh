@@ -66,16 +66,21 @@ ci_run() {
     echo "linked=$(grep -c 'Linking CXX executable' "$dir.log" || true)"
     echo "size=$(du -sb "${folders[@]}" | awk '{ s += $1 } END { print s / 1e9 }')"
     echo "hits=\"$hits\""
+    echo "cache=$(du -sb "$cache" | awk '{ print $1 / 1e9 }')"
     echo "tests=\"$(grep -E 'tests passed|tests failed' "$dir.log" | tr '\n' ';')\""
   } >"$dir.figures"
+  # The logs are all the report needs of a clone; its folders go, so four
+  # clones never share the disk at once.
+  for b in "${folders[@]}"; do cp "$b/.ninja_log" "$dir.ninja_log.${b##*/}"; done
+  [ -n "${VANTOREL_BUILDTIME_KEEP:-}" ] || rm -rf "$dir" "$dir.home"
 }
 
 report() {
   local label="$1" dir="$2"
   # shellcheck disable=SC1090 # written by ci_run
   . "$dir/first.figures"
-  printf 'buildtime: %s, cold (empty cache, fresh clone): %.1f min wall, %.1f min processor, %d build steps, %d programs linked, %.2f GB of build folders\n' \
-    "$label" "$wall" "$cpu" "$steps" "$linked" "$size"
+  printf 'buildtime: %s, cold (empty cache, fresh clone): %.1f min wall, %.1f min processor, %d build steps, %d programs linked, %.2f GB of build folders, %.2f GB of cache\n' \
+    "$label" "$wall" "$cpu" "$steps" "$linked" "$size" "$cache"
   echo "buildtime: $label, tests: $tests"
   if [ -f "$dir/second.figures" ]; then
     . "$dir/second.figures"
@@ -106,7 +111,7 @@ report "$(git -C "$source_dir" rev-parse --short "$commit")" "$work/after"
 
 # .ninja_log: start ms, end ms, mtime, output, hash (one line per edge).
 echo "slowest steps of the cold run:"
-for b in "$work/after/first/build" "$work/after/first/build-sanitize"; do
-  [ -f "$b/.ninja_log" ] || continue
-  awk -v dir="${b##*/}" 'NR > 1 { printf "%.1f\t%s/%s\n", ($2 - $1) / 1000, dir, $4 }' "$b/.ninja_log"
+for log in "$work"/after/first.ninja_log.*; do
+  [ -f "$log" ] || continue
+  awk -v dir="${log##*.ninja_log.}" 'NR > 1 { printf "%.1f\t%s/%s\n", ($2 - $1) / 1000, dir, $4 }' "$log"
 done | sort -rn | awk -v top="$top" 'NR <= top { printf "  %6.1fs  %s\n", $1, $2 }'
