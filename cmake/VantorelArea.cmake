@@ -30,7 +30,7 @@ set(VANTOREL_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
 # everywhere; every other build keeps them as errors.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   list(APPEND VANTOREL_WARNINGS "$<$<CONFIG:Release>:-Wno-restrict;-Wno-stringop-overflow;-Wno-array-bounds>")
-  # With the sanitizers at -O1 it also sees uninitialised members inside
+  # With the sanitizers it also sees uninitialised members inside
   # std::variant and std::vector moves that are always set;
   # the sanitizers themselves catch real uses of such memory.
   list(APPEND VANTOREL_WARNINGS "$<$<CONFIG:Sanitize>:-Wno-maybe-uninitialized>")
