@@ -153,3 +153,30 @@ TEST(AutoHandoffDriver, HandOffBriefOfAnExchange) {
     EXPECT_TRUE(text->starts_with("# Hand-off — app\n## Now\n- Branch: main\n- claude · s1 · ")) << *text;
     EXPECT_NE(text->find("### Body\nFinish the parser\n"), std::string::npos);
 }
+
+TEST(AutoHandoffDriver, TheQuitsWriterIsWaitedForAndItsOutcomeTakenAtTheEnd) {
+    hubtest::Hub hub;
+    auto& state = hub.make([](vantorel::HubContext& c) {
+        c.liveScanner = [] { return qevkit::LiveScanReport{{activeSession("s1", "/w/app")}, {}}; };
+    });
+    bool refreshed = false;
+    state.refreshLive(false, [&] { refreshed = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return refreshed; }));
+    const auto before = state.handoff().lastAutoHandoffAt();
+
+    // Nothing started: nothing to wait for.
+    EXPECT_TRUE(state.autoHandoff().finishQuitHandoff(std::chrono::steady_clock::now()));
+    state.autoHandoff().startQuitHandoff();
+    ASSERT_TRUE(state.autoHandoff().finishQuitHandoff(std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+    // The writer's outcome is the pass's: the marker, the room's latest
+    // brief, the project's baton, and the time of the write.
+    EXPECT_TRUE(hub.defaults.boolean("vlCleanQuit").value_or(false));
+    EXPECT_FALSE(testsupport::readFile(AHS::handoffsDirectory(support()) + "/latest.md").empty());
+    const auto project = qevkit::ContinuityProject::make(std::string("/w/app/.git"), "/w/app");
+    EXPECT_EQ(AHS::batonHistory(project.id, AHS::continuityDirectory(support())).size(), 1u);
+    EXPECT_FALSE(state.handoff().lastAutoHandoffError().has_value());
+    EXPECT_TRUE(state.handoff().lastAutoHandoffAt().has_value());
+    EXPECT_NE(state.handoff().lastAutoHandoffAt(), before);
+    // Taken once.
+    EXPECT_TRUE(state.autoHandoff().finishQuitHandoff(std::chrono::steady_clock::now()));
+}
