@@ -229,8 +229,6 @@ void QevPipelineView::buildNextPart() {
         case 0:
             // Under the record: the directives' board, the deeper rows and the law.
             if (slots_.directiveBoard) recordColumn_->addWidget(slots_.directiveBoard(*console_, record));
-            break;
-        case 1:
             deeper_ = new DeeperSection(*console_);
             recordColumn_->addWidget(deeper_);
             recordColumn_->addWidget(console::kitText(L10n::shared().t("qev.honest.authorCannotAudit") + " " +
@@ -238,9 +236,9 @@ void QevPipelineView::buildNextPart() {
                                                       qevkitui::kitFont(12), Theme::vantorMuted, "findings-review-law",
                                                       0));
             recordColumn_->addStretch(1);
+            refreshDeeper();
             break;
-        case 2: refreshDeeper(); break;
-        case 3:
+        case 1:
             // Before any review the record is the first-run block: made and
             // styled here, put on screen with the record in the next turn.
             if (state_.reviews().qevReviews().empty() && state_.reviews().qevUnreadableRecords().empty())
