@@ -34,6 +34,18 @@ qevkit::LiveSession activeSession(const std::string& id, const std::string& cwd)
     return s;
 }
 
+// The live scan finds session s1 active in /w/app.
+void oneActiveSessionInApp(vantorel::HubContext& c) {
+    c.liveScanner = [] { return qevkit::LiveScanReport{{activeSession("s1", "/w/app")}, {}}; };
+}
+
+// One live pass, published.
+bool handoffLivePassed(vantorel::AppState& state) {
+    bool refreshed = false;
+    state.refreshLive(false, [&] { refreshed = true; });
+    return hubtest::waitUntil([&] { return refreshed; });
+}
+
 }  // namespace
 
 TEST(AutoHandoffDriver, EveryLivePassConsidersAHandoff) {
@@ -140,12 +152,8 @@ TEST(AutoHandoffDriver, TheQuitHandoffGathersTheNewestSubAgentBriefs) {
 
 TEST(AutoHandoffDriver, HandOffBriefOfAnExchange) {
     hubtest::Hub hub;
-    auto& state = hub.make([](vantorel::HubContext& c) {
-        c.liveScanner = [] { return qevkit::LiveScanReport{{activeSession("s1", "/w/app")}, {}}; };
-    });
-    bool refreshed = false;
-    state.refreshLive(false, [&] { refreshed = true; });
-    ASSERT_TRUE(hubtest::waitUntil([&] { return refreshed; }));
+    auto& state = hub.make(oneActiveSessionInApp);
+    ASSERT_TRUE(handoffLivePassed(state));
     std::optional<std::string> text;
     state.handoffText({"ex-1", "2026-03-01T09:00:00Z", "app", "main", "user", "Finish the parser"},
                       [&](std::string t) { text = std::move(t); });
@@ -156,12 +164,8 @@ TEST(AutoHandoffDriver, HandOffBriefOfAnExchange) {
 
 TEST(AutoHandoffDriver, TheQuitsWriterIsWaitedForAndItsOutcomeTakenAtTheEnd) {
     hubtest::Hub hub;
-    auto& state = hub.make([](vantorel::HubContext& c) {
-        c.liveScanner = [] { return qevkit::LiveScanReport{{activeSession("s1", "/w/app")}, {}}; };
-    });
-    bool refreshed = false;
-    state.refreshLive(false, [&] { refreshed = true; });
-    ASSERT_TRUE(hubtest::waitUntil([&] { return refreshed; }));
+    auto& state = hub.make(oneActiveSessionInApp);
+    ASSERT_TRUE(handoffLivePassed(state));
     const auto before = state.handoff().lastAutoHandoffAt();
 
     // Nothing started: nothing to wait for.
