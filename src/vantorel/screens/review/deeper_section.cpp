@@ -72,6 +72,18 @@ DeeperSection::DeeperSection(ReviewConsoleState& console, QWidget* parent) : QWi
 
 void DeeperSection::show(const std::map<DeeperRow, Row>& rows) {
     last_ = rows;
+    // Rows that would come back as they are, closed or holding kept
+    // contents, are left in place: a redraw restyles every header.
+    std::vector<std::tuple<DeeperRow, std::string, bool>> face;
+    bool remade = false;
+    for (const auto& [which, row] : rows) {
+        if (!row.present) continue;
+        const bool open = console_.deeperOpen.contains(which);
+        face.emplace_back(which, row.summary, open);
+        if (open && row.content && !(row.keep && kept_.contains(which) && kept_.at(which))) remade = true;
+    }
+    if (!remade && shownFace_ == face) return;
+    shownFace_ = std::move(face);
     // Kept contents outlive the rows they sit in.
     for (auto& [which, widget] : kept_) {
         if (!widget) continue;

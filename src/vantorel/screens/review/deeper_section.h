@@ -3,7 +3,10 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "qevkit/review/console/console_pane.h"
 
@@ -39,6 +42,8 @@ private:
     QVBoxLayout* rows_;
     std::map<qevkit::DeeperRow, Row> last_;
     std::map<qevkit::DeeperRow, QPointer<QWidget>> kept_;
+    // What the rows on show were drawn from: which, summary, open.
+    std::optional<std::vector<std::tuple<qevkit::DeeperRow, std::string, bool>>> shownFace_;
 };
 
 }  // namespace vantorel

@@ -153,13 +153,6 @@ QevPipelineView::QevPipelineView(AppState& state, ReviewConsoleSlots parts, Revi
     bodyLayout_->setContentsMargins(0, 0, 0, 0);
     bodyLayout_->setSpacing(16);
     recordColumn_->addWidget(bodyHolder_);
-    if (slots_.directiveBoard) recordColumn_->addWidget(slots_.directiveBoard(*console_, record));
-    deeper_ = new DeeperSection(*console_);
-    recordColumn_->addWidget(deeper_);
-    recordColumn_->addWidget(console::kitText(
-        L10n::shared().t("qev.honest.authorCannotAudit") + " " + L10n::shared().t("vl.ledger.reviewRunsOutside"),
-        qevkitui::kitFont(12), Theme::vantorMuted, "findings-review-law", 0));
-    recordColumn_->addStretch(1);
     recordScroll_->setWidget(record);
     queueColumn->addWidget(recordScroll_, 1);
     pages_->addWidget(queue);
@@ -220,10 +213,50 @@ QevPipelineView::QevPipelineView(AppState& state, ReviewConsoleSlots parts, Revi
     connect(console_.get(), &ReviewConsoleState::laneDraftChanged, this, &QevPipelineView::syncLaneComposer);
 
     refreshChip();
-    refreshRecord();
+    // The rest is made in later turns, each a timer's turn of its own.
+    partTimer_ = new QTimer(this);
+    partTimer_->setSingleShot(true);
+    partTimer_->setInterval(0);
+    connect(partTimer_, &QTimer::timeout, this, &QevPipelineView::buildNextPart);
+    partTimer_->start();
 }
 
 QevPipelineView::~QevPipelineView() = default;
+
+void QevPipelineView::buildNextPart() {
+    auto* record = recordColumn_->parentWidget();
+    switch (partsMade_++) {
+        case 0:
+            // Under the record: the directives' board, the deeper rows and the law.
+            if (slots_.directiveBoard) recordColumn_->addWidget(slots_.directiveBoard(*console_, record));
+            deeper_ = new DeeperSection(*console_);
+            recordColumn_->addWidget(deeper_);
+            recordColumn_->addWidget(console::kitText(L10n::shared().t("qev.honest.authorCannotAudit") + " " +
+                                                          L10n::shared().t("vl.ledger.reviewRunsOutside"),
+                                                      qevkitui::kitFont(12), Theme::vantorMuted, "findings-review-law",
+                                                      0));
+            recordColumn_->addStretch(1);
+            refreshDeeper();
+            break;
+        case 1:
+            // Before any review the record is the first-run block: made and
+            // styled here, put on screen with the record in the next turn.
+            if (state_.reviews().qevReviews().empty() && state_.reviews().qevUnreadableRecords().empty())
+                firstRunBody()->ensurePolished();
+            break;
+        default:
+            built_ = true;
+            refreshRecord();
+            emit built();
+            return;
+    }
+    partTimer_->start();
+}
+
+QWidget* QevPipelineView::firstRunBody() {
+    if (!firstRun_) firstRun_ = buildSlot(slots_.firstRunEvidence, *console_, bodyHolder_, "qev-first-run");
+    return firstRun_;
+}
 
 qevkit::SeatBoardInputs QevPipelineView::boardInputs() const {
     const qevkit::ConsoleFilters& f = console_->filters();
@@ -354,6 +387,8 @@ void QevPipelineView::refreshChip() {
 }
 
 void QevPipelineView::refreshRecord() {
+    // Until the making's last step, which asks for the record itself.
+    if (!built_) return;
     qevkit::RecordRequest request{boardInputs(), console_->filters(), nullptr};
     if (!state_.reviews().qevUnreadableRecords().empty())
         request.unreadable =
@@ -418,9 +453,7 @@ void QevPipelineView::layRecordBody(int kept) {
 QWidget* QevPipelineView::buildRecordBody() {
     using Body = qevkit::RecordModel::Body;
     switch (record_.body) {
-        case Body::firstRun:
-            if (!firstRun_) firstRun_ = buildSlot(slots_.firstRunEvidence, *console_, bodyHolder_, "qev-first-run");
-            return firstRun_;
+        case Body::firstRun: return firstRunBody();
         case Body::ledger: return buildLedger();
         case Body::filteredEmpty: {
             qevkitui::EmptyStateContent content;
@@ -616,6 +649,7 @@ void QevPipelineView::queueDeeper() {
 }
 
 void QevPipelineView::refreshDeeper() {
+    if (!deeper_) return;
     std::map<DeeperRow, DeeperSection::Row> rows;
     const bool hasReviews = !state_.reviews().qevReviews().empty();
     rows[DeeperRow::seats] = {

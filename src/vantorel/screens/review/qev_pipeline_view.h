@@ -25,6 +25,7 @@
 
 class QLabel;
 class QScrollArea;
+class QTimer;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -68,7 +69,10 @@ struct ReviewConsoleServices {
 // "qev-pipeline-view", "findings-review-page", "qev-guide-pane",
 // "qev-sub-pane-bar" with "findings-review-back" and "qev-pane-title",
 // "qev-record", "qev-empty-filtered", "qev-show-read-banner",
-// "qev-seat-findings", "findings-review-law".
+// "qev-seat-findings", "findings-review-law". It is made in steps: the
+// toolbar over an empty record at once, the parts under the record and the
+// record itself each in a later turn of the event loop; `isBuilt()` tells
+// when the last step has run.
 class QevPipelineView : public QWidget {
     Q_OBJECT
 public:
@@ -77,6 +81,8 @@ public:
     ~QevPipelineView() override;
 
     ReviewConsoleState& console() { return *console_; }
+    // Whether every step of the making has run; `built()` says when.
+    bool isBuilt() const { return built_; }
     ReviewToolbar& toolbar() { return *toolbar_; }
     ReviewToolsMenu& toolsMenu() { return *toolsMenu_; }
     // The menu as it would open now.
@@ -101,10 +107,15 @@ public:
     void sendLaneMessage(const std::string& lane);
     void pickWatchRootFolders();
 
+signals:
+    void built();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The next step of the making, one a turn.
+    void buildNextPart();
     QWidget* buildSubPane(qevkit::ConsolePane pane);
     void showPane(qevkit::ConsolePane pane);
     void applyFocusIfNeeded();
@@ -118,6 +129,8 @@ private:
     void queueDeeper();
     void syncLaneComposer();
     QWidget* buildRecordBody();
+    // The first-run block, made once.
+    QWidget* firstRunBody();
     QWidget* buildSeatFindings();
     // Lays the body of the record shown afresh, the page kept at `kept`.
     void layRecordBody(int kept);
@@ -160,7 +173,10 @@ private:
     QVBoxLayout* bodyLayout_;
     QPointer<QWidget> firstRun_;
     QPointer<QWidget> suggested_;
-    DeeperSection* deeper_;
+    DeeperSection* deeper_ = nullptr;
+    QTimer* partTimer_;
+    int partsMade_ = 0;
+    bool built_ = false;
     QPointer<LaneComposeSheet> sheet_;
     std::vector<QPointer<StatusChipView>> chips_;
     int laneOpenings_ = 0;

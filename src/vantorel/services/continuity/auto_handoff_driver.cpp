@@ -1,5 +1,9 @@
 #include "vantorel/services/continuity/auto_handoff_driver.h"
 
+#include <future>
+#include <system_error>
+#include <thread>
+
 #include "qevkit/continuity/batons/continuity_baton_writer.h"
 #include "qevkit/continuity/handoff/auto_handoff_service.h"
 #include "qevkit/foundation/core/defaults.h"
@@ -27,6 +31,54 @@ std::vector<qevkit::LiveSession> activeOf(const std::vector<qevkit::LiveSession>
 
 }  // namespace
 
+// The quit's write: a copy of what its files are made from, and what the
+// writer leaves. The GUI thread reads the second half only once `ended` is
+// ready.
+struct AutoHandoffDriver::QuitWrite {
+    // The clean-quit marker and the settings go to the hub's defaults,
+    // which any thread may write.
+    qevkit::Defaults* defaults = nullptr;
+    qevkit::AutoHandoffConfig config;
+    std::vector<qevkit::LiveSession> sessions;
+    std::vector<qevkit::Collision> collisions;
+    std::int64_t unread = 0;
+    std::optional<std::string> snippet;
+    std::optional<qevkit::BylawFingerprints> bylaw;
+    qevkit::TimePoint now;
+    std::string version;
+    std::string handoffs;
+    std::string continuity;
+    bool perProject = false;
+
+    std::map<std::string, qevkit::ContinuityBrief> briefs;
+    std::map<std::string, qevkit::TimePoint> misses;
+    std::optional<std::string> failure;
+    // The files, and beside them the defaults: each write waits for the disk.
+    std::future<void> ended;
+    std::future<void> marked;
+};
+
+namespace {
+
+// Runs `work` on a thread of its own that is never joined; here when no
+// thread can be had. Ready once `work` has run.
+std::future<void> detachedRun(std::function<void()> work) {
+    std::promise<void> ended;
+    std::future<void> future = ended.get_future();
+    try {
+        std::thread([work, ended = std::move(ended)]() mutable {
+            work();
+            ended.set_value();
+        }).detach();
+    } catch (const std::system_error&) {
+        work();
+        ended.set_value();
+    }
+    return future;
+}
+
+}  // namespace
+
 AutoHandoffDriver::AutoHandoffDriver(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts)) {}
 
 std::string AutoHandoffDriver::handoffsFolder() const { return AHS::handoffsDirectory(parts_.supportFolder); }
@@ -37,6 +89,14 @@ void AutoHandoffDriver::refreshHistory() {
 }
 
 void AutoHandoffDriver::maybeAutoHandoff(const std::string& reason, std::function<void()> done) {
+    consider(reason, std::move(done));
+    // No event loop may be left at quit: its writer is waited for here.
+    if (reason == "quit") finishQuitHandoff(std::chrono::steady_clock::time_point::max());
+}
+
+void AutoHandoffDriver::startQuitHandoff() { consider("quit", {}); }
+
+void AutoHandoffDriver::consider(const std::string& reason, std::function<void()> done) {
     const qevkit::AutoHandoffConfig config = parts_.handoff.autoHandoffConfig();
     const auto& sessions = parts_.live.liveSessions();
     auto pass = std::make_shared<Pass>();
@@ -49,7 +109,8 @@ void AutoHandoffDriver::maybeAutoHandoff(const std::string& reason, std::functio
 
     const Rules::Admission admission =
         Rules::admit(reason, config, trigger_, pass->fingerprint, pass->collisionFingerprint, pass->now);
-    if (admission.setCleanQuit) parts_.defaults.set(kCleanQuitKey, true);
+    // At quit the marker is the first thing the quit's writer writes.
+    if (admission.setCleanQuit && !(pass->atQuit && admission.write)) parts_.defaults.set(kCleanQuitKey, true);
     if (!admission.write) {
         if (pass->done) pass->done();
         return;
@@ -58,20 +119,39 @@ void AutoHandoffDriver::maybeAutoHandoff(const std::string& reason, std::functio
     std::optional<std::string> snippet;
     if (config.includeKestruneSnippet && parts_.selectedExchange)
         if (auto exchange = parts_.selectedExchange()) snippet = Rules::snippet(*exchange);
+
+    // At quit the event loop has ended and nothing comes back from the pool,
+    // which may still be busy with a scan: the quit's own writer makes and
+    // writes the files from a copy, the briefs gathered as far as the
+    // quit's budget allows.
+    if (pass->atQuit) {
+        auto write = std::make_shared<QuitWrite>();
+        write->defaults = &parts_.defaults;
+        write->config = config;
+        write->sessions = sessions;
+        write->collisions = parts_.live.collisions();
+        write->unread = parts_.reviews.qevStatus().unreadCount;
+        write->snippet = std::move(snippet);
+        write->bylaw = parts_.bylaw ? parts_.bylaw() : std::nullopt;
+        write->now = pass->now;
+        write->version = pass->version;
+        write->handoffs = handoffsFolder();
+        write->continuity = continuityFolder();
+        write->perProject = config.writePerProject;
+        write->briefs = briefs_;
+        write->misses = misses_;
+        quitWrite_ = write;
+        quitPass_ = pass;
+        write->marked = detachedRun([write] {
+            write->defaults->set(kCleanQuitKey, true);
+            write->config.save(*write->defaults);
+        });
+        write->ended = detachedRun([write] { writeAtQuit(*write); });
+        return;
+    }
     const std::string room = qevkit::ContinuityBatonWriter::roomBaton(
         sessions, parts_.live.collisions(), parts_.reviews.qevStatus().unreadCount, pass->version, snippet, pass->now,
         parts_.bylaw ? parts_.bylaw() : std::nullopt);
-
-    // At quit the event loop has ended and nothing comes back from the pool:
-    // everything is written here and now, the briefs gathered as far as the
-    // quit's budget allows.
-    if (pass->atQuit) {
-        if (auto failure = writeRoom(room, pass->now, handoffsFolder(), continuityFolder()))
-            return fail(*failure, pass);
-        if (!config.writePerProject) return succeed(pass);
-        harvestWithin(pass->now, kQuitHarvestBudget);
-        return writeProjects(pass);
-    }
     // Otherwise the files are written on the pool, so a slow disk or many
     // projects never hold the window.
     parts_.pool.run(
@@ -84,6 +164,45 @@ void AutoHandoffDriver::maybeAutoHandoff(const std::string& reason, std::functio
             if (!perProject) return succeed(pass);
             harvestContinuityBriefs(pass->now, [this, pass] { writeProjects(pass); });
         });
+}
+
+bool AutoHandoffDriver::finishQuitHandoff(std::chrono::steady_clock::time_point deadline) {
+    if (!quitWrite_) return true;
+    for (std::future<void>* part : {&quitWrite_->marked, &quitWrite_->ended}) {
+        if (deadline == std::chrono::steady_clock::time_point::max())
+            part->wait();
+        else if (part->wait_until(deadline) != std::future_status::ready)
+            return false;
+    }
+    const std::shared_ptr<QuitWrite> write = std::exchange(quitWrite_, nullptr);
+    const std::shared_ptr<Pass> pass = std::exchange(quitPass_, nullptr);
+    briefs_ = std::move(write->briefs);
+    misses_ = std::move(write->misses);
+    if (write->failure)
+        fail(*write->failure, pass);
+    else
+        succeed(pass);
+    return true;
+}
+
+void AutoHandoffDriver::writeAtQuit(QuitWrite& write) {
+    const std::string room = qevkit::ContinuityBatonWriter::roomBaton(
+        write.sessions, write.collisions, write.unread, write.version, write.snippet, write.now, write.bylaw);
+    if ((write.failure = writeRoom(room, write.now, write.handoffs, write.continuity))) return;
+    if (!write.perProject) return;
+    // The newest sub-agent briefs first, lane by lane until the budget has gone.
+    const auto started = std::chrono::steady_clock::now();
+    for (const auto& session : Rules::harvestCandidates(write.sessions, write.briefs, write.misses, write.now)) {
+        if (std::chrono::steady_clock::now() - started >= kQuitHarvestBudget) break;
+        auto brief = Rules::harvestOne(session.continuityProject, session.laneID, session.transcriptPath.value_or(""),
+                                       write.continuity);
+        if (brief)
+            write.briefs[session.laneID] = std::move(*brief);
+        else
+            write.misses[session.laneID] = write.now;
+    }
+    const auto batons = Rules::projectBatons(write.sessions, write.collisions, write.version, write.now, write.briefs);
+    write.failure = appendBatons(batons, write.now, write.continuity);
 }
 
 std::optional<std::string> AutoHandoffDriver::writeRoom(const std::string& room, qevkit::TimePoint now,
@@ -106,10 +225,6 @@ std::optional<std::string> AutoHandoffDriver::appendBatons(const std::vector<qev
 void AutoHandoffDriver::writeProjects(const std::shared_ptr<Pass>& pass) {
     auto batons =
         Rules::projectBatons(parts_.live.liveSessions(), parts_.live.collisions(), pass->version, pass->now, briefs_);
-    if (pass->atQuit) {
-        if (auto failure = appendBatons(batons, pass->now, continuityFolder())) return fail(*failure, pass);
-        return succeed(pass);
-    }
     parts_.pool.run(
         this,
         [batons = std::move(batons), now = pass->now, continuity = continuityFolder()] {
@@ -138,26 +253,17 @@ void AutoHandoffDriver::succeed(const std::shared_ptr<Pass>& pass) {
     trigger_.lastCollisionFingerprint = pass->collisionFingerprint;
     parts_.handoff.setLastAutoHandoffAt(pass->now);
     parts_.handoff.setLastAutoHandoffError(std::nullopt);
-    refreshHistory();
-    parts_.handoff.autoHandoffConfig().save(parts_.defaults);
+    // At quit none will see the history, and the settings were saved
+    // beside the marker.
+    if (!pass->atQuit) {
+        refreshHistory();
+        parts_.handoff.autoHandoffConfig().save(parts_.defaults);
+    }
     if (pass->done) pass->done();
 }
 
 void AutoHandoffDriver::harvestContinuityBriefs(qevkit::TimePoint now, std::function<void()> done) {
     harvestNext(Rules::harvestCandidates(parts_.live.liveSessions(), briefs_, misses_, now), 0, now, std::move(done));
-}
-
-void AutoHandoffDriver::harvestWithin(qevkit::TimePoint now, std::chrono::milliseconds budget) {
-    const auto started = std::chrono::steady_clock::now();
-    for (const auto& session : Rules::harvestCandidates(parts_.live.liveSessions(), briefs_, misses_, now)) {
-        if (std::chrono::steady_clock::now() - started >= budget) return;
-        auto brief = Rules::harvestOne(session.continuityProject, session.laneID, session.transcriptPath.value_or(""),
-                                       continuityFolder());
-        if (brief)
-            briefs_[session.laneID] = std::move(*brief);
-        else
-            misses_[session.laneID] = now;
-    }
 }
 
 void AutoHandoffDriver::harvestNext(std::vector<qevkit::LiveSession> queue, std::size_t at, qevkit::TimePoint now,

@@ -31,7 +31,10 @@ class WorkerPool;
 // with their manifests, prunes old batons hourly on the pool, and publishes
 // the outcome. Only a complete write moves the trigger state, so a failed
 // one is tried again on the next pass. The files are written on the pool,
-// except at quit, when no event loop is left to hear back from it.
+// except at quit, when no event loop is left to hear back from it: then a
+// writer thread of its own makes and writes them from a copy of what the
+// hub holds, while the rest of the quit goes on, and the quit waits for it
+// before the process ends.
 class AutoHandoffDriver : public QObject {
     Q_OBJECT
 public:
@@ -58,14 +61,22 @@ public:
 
     explicit AutoHandoffDriver(Parts parts, QObject* parent = nullptr);
 
-    // `done` runs on the GUI thread when this consideration has ended.
+    // `done` runs on the GUI thread when this consideration has ended. At
+    // "quit" it has ended on return: the quit's writer is started and
+    // waited for.
     void maybeAutoHandoff(const std::string& reason, std::function<void()> done = {});
+    // The quit's handoff in two halves: the decision, the clean-quit marker
+    // and a copy of what the files are made from here; the files made and
+    // written on the quit's writer thread.
+    void startQuitHandoff();
+    // Waits for the quit's writer until `deadline` and takes its outcome as
+    // any pass's; false when it had not ended by then (it is left to run,
+    // and each file it writes is replaced whole). True at once when no
+    // quit's writer was started.
+    bool finishQuitHandoff(std::chrono::steady_clock::time_point deadline);
     // Brings the sub-agent briefs of the active lanes up to date, at most 8
     // lanes per pass, one after another on the pool.
     void harvestContinuityBriefs(qevkit::TimePoint now, std::function<void()> done);
-    // The same on the calling thread, for the quit: lanes are taken one by
-    // one until `budget` has gone.
-    void harvestWithin(qevkit::TimePoint now, std::chrono::milliseconds budget);
     void refreshHistory();
 
     const std::map<std::string, qevkit::ContinuityBrief>& continuityBriefs() const { return briefs_; }
@@ -74,12 +85,16 @@ public:
     std::string continuityFolder() const;
 
 private:
+    struct QuitWrite;
+    struct Pass;
+    // Decides and writes, or at quit starts the quit's writer.
+    void consider(const std::string& reason, std::function<void()> done);
     struct Pass {
         qevkit::TimePoint now;
         std::string fingerprint;
         std::string collisionFingerprint;
         std::string version;
-        bool atQuit = false;  // written on the calling thread: no event loop is left
+        bool atQuit = false;  // written on the quit's writer: no event loop is left
         std::function<void()> done;
     };
     // The room brief and the room's baton; the failure's words.
@@ -90,6 +105,8 @@ private:
     void writeProjects(const std::shared_ptr<Pass>& pass);
     void fail(const std::string& reason, const std::shared_ptr<Pass>& pass);
     void succeed(const std::shared_ptr<Pass>& pass);
+    // What the quit's writer does, from its copy alone.
+    static void writeAtQuit(QuitWrite& write);
     void harvestNext(std::vector<qevkit::LiveSession> queue, std::size_t at, qevkit::TimePoint now,
                      std::function<void()> done);
 
@@ -97,6 +114,9 @@ private:
     qevkit::AutoHandoffRules::TriggerState trigger_;
     std::map<std::string, qevkit::ContinuityBrief> briefs_;
     std::map<std::string, qevkit::TimePoint> misses_;
+    // The quit's write under way, and the pass it answers.
+    std::shared_ptr<QuitWrite> quitWrite_;
+    std::shared_ptr<Pass> quitPass_;
 };
 
 }  // namespace vantorel

@@ -1,5 +1,6 @@
 #include "vantorel/shell/app/vantorel_app.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QDBusConnection>
@@ -56,6 +57,7 @@
 #include "vantorel/services/assistant/ivu_host.h"
 #include "vantorel/services/assistant/ivu_live_context.h"
 #include "vantorel/services/bylaw/bylaw_drift_driver.h"
+#include "vantorel/services/continuity/auto_handoff_driver.h"
 #include "vantorel/services/continuity/continuity_launch.h"
 #include "vantorel/services/directives/directive_hooks.h"
 #include "vantorel/services/notifications/desktop_notifications.h"
@@ -95,6 +97,11 @@ constexpr const char* kAppId = "com.zephraai.Vantorel";
 // How long the teardown after the event loop may take before the process
 // ends anyway.
 constexpr std::chrono::milliseconds kTeardownBudget{50};
+// How long the end waits for the quit handoff's writer: its briefs' budget
+// and room to write. A writer still going then is abandoned; every file it
+// writes is replaced whole.
+constexpr std::chrono::milliseconds kQuitHandoffWait =
+    AutoHandoffDriver::kQuitHarvestBudget + std::chrono::milliseconds(1000);
 
 QIcon applicationIcon() {
     QIcon themed = QIcon::fromTheme(kAppId);
@@ -488,7 +495,9 @@ int runApplication(int argc, char** argv) {
         IvuConsoleLauncher::process().end();
         // Banners still unanswered keep no drain from ending.
         notifications.shutDown();
-        appState.maybeAutoHandoff("quit");
+        // Its files are made and written on a thread of their own while
+        // the quit goes on; the process waits for them at its end.
+        appState.autoHandoff().startQuitHandoff();
         // The reviews and what is kept with them are not freed one by one
         // on the way out: the process hands their memory back whole.
         appState.keepLargeStateIn(keepToProcessEnd);
@@ -506,6 +515,12 @@ int runApplication(int argc, char** argv) {
     window.show();
     if (!links.isEmpty()) router.handleOpen(links);
     const int code = QApplication::exec();
+    if (!appState.autoHandoff().finishQuitHandoff(std::chrono::steady_clock::now() + kQuitHandoffWait)) {
+        // A writer still going may be using what the teardown would free:
+        // the process ends here. Each file it writes is replaced whole.
+        std::fflush(nullptr);
+        ::_exit(code);
+    }
     // The quit's files are written (the clean-quit marker, the handoff, the
     // window's place): the teardown gets a short while, and work still on
     // the pools, such as a start-up scan of a large record, is abandoned.

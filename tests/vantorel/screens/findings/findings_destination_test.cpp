@@ -15,6 +15,7 @@
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit/review/ledger/findings_ledger.h"
 #include "support/hub/hub_test_support.h"
+#include "support/review/console_built.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/findings/destination_assembly.h"
 #include "vantorel/screens/findings/findings_selection.h"
@@ -234,6 +235,8 @@ TEST_P(DestinationRender, TheDestinationWithTheConsoleAsItsReviewPane) {
     QApplication::processEvents();
     EXPECT_TRUE(view->findChild<QWidget*>("findings-pane-picker"));
     EXPECT_TRUE(view->findChild<QWidget*>("qev-pipeline-view"));
+    ASSERT_TRUE(testsupport::consoleBuiltIn(*view));
+    QApplication::processEvents();
     const std::string suffix = GetParam() == qevkit::Appearance::dark ? "dark" : "light";
     // At the window's size, not the smallest the layout allows.
     view->grab().save(testsupport::renderPath("findings_destination_" + suffix));

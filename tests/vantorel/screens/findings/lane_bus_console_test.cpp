@@ -14,6 +14,7 @@
 #include "qevkit/findings/laneopening/lane_bus_open.h"
 #include "qevkit/lanes/bus/lane_bus.h"
 #include "support/hub/hub_test_support.h"
+#include "support/review/console_built.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/findings/review_console_assembly.h"
 #include "vantorel/screens/review/review_console_state.h"
@@ -54,6 +55,7 @@ TEST_F(LaneConsole, TheComposerSendsARealFileThatTheStripThenLists) {
     fs::create_directories(root + "/repo-alpha");
     auto& state = hub.make();
     std::unique_ptr<vantorel::QevPipelineView> view(vantorel::makeReviewConsole(state));
+    ASSERT_TRUE(testsupport::consoleBuilt(*view));
     view->console().deeperOpen.insert(qevkit::DeeperRow::laneBus);
     view->show();
     view->rebuildToolsMenu();
@@ -82,6 +84,7 @@ TEST_F(LaneConsole, TheStripListsUnreadMessagesAndDoneMovesOne) {
     drop("web-main", "20260102-0930-repo-alpha-second.md");
     auto& state = hub.make();
     std::unique_ptr<vantorel::QevPipelineView> view(vantorel::makeReviewConsole(state));
+    ASSERT_TRUE(testsupport::consoleBuilt(*view));
     view->console().deeperOpen.insert(qevkit::DeeperRow::laneBus);
     view->show();
     ASSERT_TRUE(hubtest::waitUntil([&] { return rows(*view) == 2; }));
@@ -102,6 +105,7 @@ TEST_F(LaneConsole, OpenGoesThroughTheLaneBusOpeningAndLeavesTheMessageUnread) {
     services.performOpenPlan = [&](const qevkit::FindingOpenPlan& plan) { performed.push_back(plan); };
     services.openFile = [](const std::string& path) { ADD_FAILURE() << "opened directly: " << path; };
     std::unique_ptr<vantorel::QevPipelineView> view(vantorel::makeReviewConsole(state, services));
+    ASSERT_TRUE(testsupport::consoleBuilt(*view));
     view->console().deeperOpen.insert(qevkit::DeeperRow::laneBus);
     view->show();
     ASSERT_TRUE(hubtest::waitUntil([&] { return rows(*view) == 1; }));
@@ -134,6 +138,7 @@ TEST_P(LaneConsoleRender, TheStripWithFourMessagesAndTheComposer) {
         testsupport::writeFile(root + "/" + name, "body");
     auto& state = hub.make();
     std::unique_ptr<vantorel::QevPipelineView> view(vantorel::makeReviewConsole(state));
+    ASSERT_TRUE(testsupport::consoleBuilt(*view));
     view->console().deeperOpen = {qevkit::DeeperRow::laneBus};
     view->setMinimumSize(1100, 900);
     view->show();

@@ -1,5 +1,6 @@
 // The findings destination's console offscreen over a real state hub: every
 // slot of the frame holds the real pane, and the panes steer the frame.
+#include "support/review/console_built.h"
 #include "vantorel/screens/findings/review_console_assembly.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@ TEST(ReviewConsoleAssembly, EverySlotHoldsItsPaneAndTheGuideHookShowsTheGuide) {
     ASSERT_TRUE(hubtest::waitUntil([&] { return done; }));
 
     std::unique_ptr<vantorel::QevPipelineView> view(vantorel::makeReviewConsole(state));
+    ASSERT_TRUE(testsupport::consoleBuilt(*view));
     view->resize(1100, 760);
     view->show();
     QApplication::processEvents();
@@ -63,6 +65,7 @@ TEST(ReviewConsoleAssembly, AnOpenCardCopiesAllItsFindingsForAnAgentToTheClipboa
     ASSERT_TRUE(hubtest::waitUntil([&] { return done; }));
 
     std::unique_ptr<vantorel::QevPipelineView> view(vantorel::makeReviewConsole(state));
+    ASSERT_TRUE(testsupport::consoleBuilt(*view));
     view->resize(1100, 760);
     view->show();
     auto* ledger = view->findChild<vantorel::FindingsLedgerView*>();
@@ -101,6 +104,7 @@ TEST_P(AssembledConsoleRender, TheRecordWithThisComputersStripsAndTheHeartbeatPa
     ASSERT_TRUE(hubtest::waitUntil([&] { return done; }));
 
     std::unique_ptr<vantorel::QevPipelineView> view(vantorel::makeReviewConsole(state));
+    ASSERT_TRUE(testsupport::consoleBuilt(*view));
     view->console().deeperOpen = {qevkit::DeeperRow::thisMac};
     view->setMinimumSize(1100, 900);
     view->show();
@@ -143,6 +147,7 @@ TEST(ReviewConsoleAssembly, RendersEveryPaneAtBothSizesInBothAppearances) {
             const std::string suffix = std::to_string(size.width()) + "x" + std::to_string(size.height()) + "_" +
                                        (appearance == qevkit::Appearance::dark ? "dark" : "light");
             std::unique_ptr<vantorel::QevPipelineView> view(vantorel::makeReviewConsole(state));
+            ASSERT_TRUE(testsupport::consoleBuilt(*view));
             view->setFixedSize(size);
             view->show();
             QApplication::processEvents();

@@ -16,6 +16,7 @@
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit/lanes/bus/lane_bus.h"
 #include "support/hub/hub_test_support.h"
+#include "support/review/console_built.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/review/alerts_strip.h"
 #include "vantorel/screens/review/deeper_section.h"
@@ -84,6 +85,7 @@ void typeInto(vantorel::LaneComposeSheet* sheet, const QString& subject, const Q
 TEST_F(Lanes, SendWritesTheBodyAloneAndClosesASecondLater) {
     auto& state = make();
     vantorel::QevPipelineView view(state, {}, {bus, {}, {}});
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     view.console().openLaneComposer("repo-alpha", "", "", false);
     auto* sheet = view.laneComposer();
@@ -106,6 +108,7 @@ TEST_F(Lanes, SendWritesTheBodyAloneAndClosesASecondLater) {
 TEST_F(Lanes, AFailedSendKeepsTheSheetAndItsTexts) {
     auto& state = make();
     vantorel::QevPipelineView view(state, {}, {bus, {}, {}});
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     fs::create_directories(bus->root_ + "/repo-gone");
     view.sendToLaneHook()("repo-gone", "qev-directive", "Check the bounds.");
@@ -137,6 +140,7 @@ TEST_F(Lanes, AFailedSendKeepsTheSheetAndItsTexts) {
 TEST_F(Lanes, ALaneTheBusLacksIsNeverOfferedAsIfItCouldBeSent) {
     auto& state = make();
     vantorel::QevPipelineView view(state, {}, {bus, {}, {}});
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     view.sendToLaneHook()("repo-tidewater-api", "qev-directive", "Check the bounds.");
     auto* sheet = view.laneComposer();
@@ -171,6 +175,7 @@ TEST_F(Lanes, StripShowsThreeThenAllAndKeepsTheDoneNote) {
                                 qevkit::TimePoint{std::chrono::hours(480'000 + i)}, path});
     }
     vantorel::QevPipelineView view(state, {}, {bus, {}, {}});
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.console().deeperOpen.insert(qevkit::DeeperRow::laneBus);
     view.show();
     auto rows = [&] { return view.findChildren<QWidget*>("lanebus-row").size(); };
@@ -250,6 +255,7 @@ TEST(AlertsStrip, ThreeNewestThenAllWithPlainDigits) {
 TEST_F(Lanes, DeeperRowsOpenOnTheirOwnAndTheSeatsRowNeedsReviews) {
     auto& state = make();
     vantorel::QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     EXPECT_FALSE(view.findChild<QWidget*>("findings-deeper-seats"));
     for (const char* row : {"findings-deeper-alerts", "findings-deeper-laneBus", "findings-deeper-thisMac"})

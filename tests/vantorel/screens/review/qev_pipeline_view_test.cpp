@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "qevkit/review/seats/qev_seat_scorecard.h"
+#include "support/review/console_built.h"
 #include "vantorel/screens/ledger/findings_ledger_view.h"
 #include "vantorel/screens/ledger/ledger_index_model.h"
 #include "vantorel/screens/seats/seat_finding_card.h"
@@ -93,6 +94,7 @@ std::vector<std::string> ledgerIds(QevPipelineView& view) {
 TEST_F(Console, OpensOnTheRecordWithTheUnreviewedRootFirst) {
     auto& state = loaded();
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.resize(1100, 760);
     view.show();
     EXPECT_EQ(view.console().pane(), ConsolePane::queue);
@@ -113,6 +115,7 @@ TEST_F(Console, OpensOnTheRecordWithTheUnreviewedRootFirst) {
 TEST_F(Console, PanesSwitchThroughTheToolsMenuAndBack) {
     auto& state = loaded();
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     auto* pages = view.findChild<QStackedWidget*>();
     ASSERT_TRUE(pages);
@@ -152,6 +155,7 @@ TEST_F(Console, SlotsTakeTheOtherPanesWidgets) {
         return pane;
     };
     QevPipelineView view(state, parts);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     item(view, "qev-pane-LLM")->trigger();
     EXPECT_TRUE(view.findChild<QWidget*>("stand-in-models"));
@@ -162,6 +166,7 @@ TEST_F(Console, FocusRequestShowsTheProjectWithReadReviewsThenClears) {
     auto& state = loaded();
     state.ackQev({"qev_a_found"});
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     view.console().setPane(ConsolePane::heartbeat);
 
@@ -184,6 +189,7 @@ TEST_F(Console, FocusRequestShowsTheProjectWithReadReviewsThenClears) {
 TEST_F(Console, FocusRequestMadeWhileHiddenWaitsForTheConsole) {
     auto& state = loaded();
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     state.reviews().setQevFocusProjectRoot(beta);
     EXPECT_TRUE(state.reviews().qevFocusProjectRoot());
     view.show();
@@ -194,6 +200,7 @@ TEST_F(Console, FocusRequestMadeWhileHiddenWaitsForTheConsole) {
 TEST_F(Console, SearchRequestShowsTheRecordAndFocusesTheSearch) {
     auto& state = loaded();
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     view.activateWindow();
     view.console().setPane(ConsolePane::guide);
@@ -207,6 +214,7 @@ TEST_F(Console, SearchRequestShowsTheRecordAndFocusesTheSearch) {
 TEST_F(Console, FiltersThatHideEverythingClearExactlyThatFilter) {
     auto& state = loaded();
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     view.console().editFilters([&](qevkit::ConsoleFilters& f) {
         f.projectFilter = "name:gone";
@@ -230,6 +238,7 @@ TEST_F(Console, FiltersThatHideEverythingClearExactlyThatFilter) {
 TEST_F(Console, SearchSeverityAndShowReadNarrowTheLedger) {
     auto& state = loaded();
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     auto* search = view.findChild<QLineEdit*>("qev-project-search");
     auto* severity = view.findChild<QComboBox*>("findings-review-severity");
@@ -261,6 +270,7 @@ TEST_F(Console, RunsStandOffWithTheReasonWhileTheWorkerIsMissing) {
     hub.configure([&](qevkit::QevConfig& c) { c.toolRoot = tools; });
     auto& state = loaded();
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     const std::string reason = "qev.mjs not found at " + tools + "/qev.mjs";
     auto* primary = view.findChild<QWidget*>("findings-ledger-primary");
@@ -296,6 +306,7 @@ TEST_F(Console, SettingsPanesFillThePage) {
         return static_cast<QWidget*>(pane);
     };
     QevPipelineView view(state, parts);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.resize(1600, 1000);
     view.show();
     item(view, "qev-pane-Pipeline")->trigger();
@@ -311,6 +322,7 @@ TEST_F(Console, SettingsPanesFillThePage) {
 TEST_F(Console, SeatTalliesCountFindingsByThePluralRules) {
     auto& state = loaded();
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.console().deeperOpen.insert(qevkit::DeeperRow::seats);
     view.show();
     std::vector<std::string> lines;
@@ -328,6 +340,7 @@ TEST_F(Console, APartlySeenLineSaysWhichFindingsItsCardHolds) {
                                  .findings = {{"echo", "MED", "a"}, {"echo", "MED", "b"}}});
     auto& state = loaded();
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     auto* ledger = view.findChild<vantorel::FindingsLedgerView*>("findings-ledger");
     ASSERT_TRUE(ledger);
@@ -346,6 +359,7 @@ TEST_F(Console, AMalformedRecordStandsAsAnUnreadableLineWithItsReason) {
     ASSERT_EQ(state.reviews().qevUnreadableRecords().size(), 1u);
     EXPECT_EQ(state.reviews().qevUnreadableRecords()[0].path, bad);
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     const auto ids = ledgerIds(view);
     ASSERT_EQ(ids.size(), 3u);
@@ -373,6 +387,7 @@ TEST_F(Console, AMalformedRecordStandsAsAnUnreadableLineWithItsReason) {
 TEST_F(Console, TheKeyboardWalksTheLedgerAndOpensALine) {
     auto& state = loaded();
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.setMinimumSize(1180, 640);
     view.show();
     auto* ledger = view.findChild<vantorel::FindingsLedgerView*>("findings-ledger");
@@ -401,6 +416,7 @@ TEST_F(Console, OneScrollAreaAndAVerdictLeavesTheOpenedLineInPlace) {
                                      .findings = {{"zen", "HIGH", "Finding " + std::to_string(i)}}});
     auto& state = loaded();
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.resize(1180, 640);
     view.show();
     auto* ledger = view.findChild<vantorel::FindingsLedgerView*>("findings-ledger");
@@ -444,6 +460,7 @@ TEST_F(Console, OneScrollAreaAndAVerdictLeavesTheOpenedLineInPlace) {
 TEST_F(Console, AckAllTakesTheReviewsShownAndKeepsTheScore) {
     auto& state = loaded();
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     QAction* ack = item(view, "qev-ack-all");
     ASSERT_TRUE(ack);
@@ -458,6 +475,7 @@ TEST_F(Console, AckAllTakesTheReviewsShownAndKeepsTheScore) {
 TEST_F(Console, ProjectRunAndSettingsItems) {
     auto& state = loaded();
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     EXPECT_FALSE(item(view, "qev-run-project"));
     view.console().editFilters([&](qevkit::ConsoleFilters& f) { f.projectFilter = alpha; });
@@ -478,6 +496,7 @@ TEST_F(Console, AddFolderWatchesTheChosenFoldersAndNotesTheFirst) {
         return QStringList{QString::fromStdString(fresh), QString::fromStdString(alpha)};
     };
     QevPipelineView view(state, {}, services);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     item(view, "qev-add-folder")->trigger();
     const auto& roots = state.configuration().qevConfig().watchRoots;
@@ -493,6 +512,7 @@ TEST_F(Console, AddFolderWatchesTheChosenFoldersAndNotesTheFirst) {
 TEST_F(Console, LaneComposerSaysTheBusIsNotAvailable) {
     auto& state = loaded();
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     QAction* lanes = item(view, "qev-send-to-lane");
     ASSERT_TRUE(lanes);
@@ -543,6 +563,7 @@ TEST_P(ConsoleRender, RendersTheRecordAndTheGuide) {
     qevkitui::ActiveAppearance::shared().setForced(GetParam());
     auto& state = loaded();
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.console().deeperOpen = {qevkit::DeeperRow::alerts, qevkit::DeeperRow::thisMac};
     // The render keeps a window's size rather than the scroll area's small hint.
     view.setMinimumSize(1100, 900);
@@ -564,6 +585,7 @@ INSTANTIATE_TEST_SUITE_P(BothAppearances, ConsoleRender,
 TEST_F(Console, AChosenSeatShowsItsFindingsInsteadOfTheLedger) {
     auto& state = loaded();
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     view.findChild<QComboBox*>("findings-review-seat")->setCurrentIndex(3);  // Duz
     EXPECT_EQ(view.console().filters().seatSelectionRaw, "zen");
@@ -594,6 +616,7 @@ TEST_F(Console, ASeatWithManyFindingsMakesItsFirstCardsAndTheRestOnAsking) {
     hubtest::writeRecord(alpha, many);
     auto& state = loaded();
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     view.findChild<QComboBox*>("findings-review-seat")->setCurrentIndex(3);  // Duz
     auto cardCount = [&view] {
@@ -625,6 +648,7 @@ TEST_F(Console, ASeatWithManyFindingsMakesItsFirstCardsAndTheRestOnAsking) {
 TEST_F(Console, AVerdictGivenOnASeatFindingLandsInTheStoreAndShowsOnTheRow) {
     auto& state = loaded();
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     view.findChild<QComboBox*>("findings-review-seat")->setCurrentIndex(3);  // Duz
     ASSERT_TRUE(view.findChild<QWidget*>("findings-seat-control"));
@@ -655,6 +679,7 @@ TEST_F(Console, AVerdictStoreThatCannotOpenDisablesTheVerdictButtons) {
     state.loadQevSeatVerdicts();
     ASSERT_TRUE(state.reviews().qevSeatVerdictError());
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     view.findChild<QComboBox*>("findings-review-seat")->setCurrentIndex(3);  // Duz
     auto* card = view.findChild<vantorel::SeatFindingCard*>("findings-seat-card-zen");
@@ -671,6 +696,7 @@ TEST_F(Console, AVerdictStoreThatCannotOpenDisablesTheVerdictButtons) {
 TEST_F(Console, NarrowToolbarMovesTheFiltersIntoAMenu) {
     auto& state = loaded();
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.resize(1200, 600);
     view.show();
     auto& bar = view.toolbar();
@@ -684,6 +710,7 @@ TEST_F(Console, NarrowToolbarMovesTheFiltersIntoAMenu) {
 TEST_F(Console, ALedgerLineOpensOnItsRecordsCardWhoseProjectNameFiltersTheConsole) {
     auto& state = loaded();
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.resize(1100, 900);
     view.show();
     EXPECT_FALSE(view.findChild<QWidget*>("qev-review-card"));
@@ -726,6 +753,7 @@ TEST_F(Console, ALedgerLineOpensOnItsRecordsCardWhoseProjectNameFiltersTheConsol
 TEST_F(Console, TheSeatsRowHoldsThePostureGaugeAndTheScorecards) {
     auto& state = loaded();
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.console().deeperOpen = {qevkit::DeeperRow::seats};
     view.resize(1100, 900);
     view.show();
@@ -744,6 +772,7 @@ TEST_F(Console, AnUnreadableVerdictStoreHidesTheScoresAndUnreadableRecordsAreCou
     testsupport::writeFile(folder, "not a folder\n");
     state.seatVerdicts().setQevSeatVerdictDirectory(folder);
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.console().deeperOpen = {qevkit::DeeperRow::seats};
     view.resize(1100, 900);
     view.show();
@@ -781,6 +810,7 @@ TEST_F(Console, ASeatsFindingCardsCarryTheOwnerLinesAskedOnceForAllOfThem) {
         return lines;
     };
     QevPipelineView view(state, {}, std::move(services));
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     view.findChild<QComboBox*>("findings-review-seat")->setCurrentIndex(3);  // Duz
     auto* card = view.findChild<vantorel::SeatFindingCard*>("findings-seat-card-zen");

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "support/hub/hub_test_support.h"
+#include "support/review/console_built.h"
 #include "vantorel/screens/ledger/findings_ledger_view.h"
 #include "vantorel/screens/review/qev_pipeline_view.h"
 #include "vantorel/screens/review/review_console_state.h"
@@ -57,6 +58,7 @@ TEST_F(LargeRecord, IsMadeOnTheWorkerPool) {
     auto& state = loaded();
     ASSERT_GT(state.reviews().qevReviews().size(), QevPipelineView::kReviewsMadeInPlace);
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     ASSERT_TRUE(hubtest::waitUntil([&] { return view.recordMadeOn() != std::thread::id(); }));
     EXPECT_NE(view.recordMadeOn(), std::this_thread::get_id());
@@ -66,6 +68,7 @@ TEST_F(LargeRecord, IsMadeOnTheWorkerPool) {
 TEST_F(LargeRecord, RefreshLandingDuringAFilterChangeLeavesTheNewestAnswer) {
     auto& state = loaded();
     QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
     view.show();
     ASSERT_TRUE(hubtest::waitUntil([&] { return ledgerIds(view).size() == 2u * kPerRoot; }));
 

@@ -34,6 +34,18 @@ qevkit::LiveSession activeSession(const std::string& id, const std::string& cwd)
     return s;
 }
 
+// The live scan finds session s1 active in /w/app.
+void oneActiveSessionInApp(vantorel::HubContext& c) {
+    c.liveScanner = [] { return qevkit::LiveScanReport{{activeSession("s1", "/w/app")}, {}}; };
+}
+
+// One live pass, published.
+bool handoffLivePassed(vantorel::AppState& state) {
+    bool refreshed = false;
+    state.refreshLive(false, [&] { refreshed = true; });
+    return hubtest::waitUntil([&] { return refreshed; });
+}
+
 }  // namespace
 
 TEST(AutoHandoffDriver, EveryLivePassConsidersAHandoff) {
@@ -140,16 +152,35 @@ TEST(AutoHandoffDriver, TheQuitHandoffGathersTheNewestSubAgentBriefs) {
 
 TEST(AutoHandoffDriver, HandOffBriefOfAnExchange) {
     hubtest::Hub hub;
-    auto& state = hub.make([](vantorel::HubContext& c) {
-        c.liveScanner = [] { return qevkit::LiveScanReport{{activeSession("s1", "/w/app")}, {}}; };
-    });
-    bool refreshed = false;
-    state.refreshLive(false, [&] { refreshed = true; });
-    ASSERT_TRUE(hubtest::waitUntil([&] { return refreshed; }));
+    auto& state = hub.make(oneActiveSessionInApp);
+    ASSERT_TRUE(handoffLivePassed(state));
     std::optional<std::string> text;
     state.handoffText({"ex-1", "2026-03-01T09:00:00Z", "app", "main", "user", "Finish the parser"},
                       [&](std::string t) { text = std::move(t); });
     ASSERT_TRUE(hubtest::waitUntil([&] { return text.has_value(); }));
     EXPECT_TRUE(text->starts_with("# Hand-off — app\n## Now\n- Branch: main\n- claude · s1 · ")) << *text;
     EXPECT_NE(text->find("### Body\nFinish the parser\n"), std::string::npos);
+}
+
+TEST(AutoHandoffDriver, TheQuitsWriterIsWaitedForAndItsOutcomeTakenAtTheEnd) {
+    hubtest::Hub hub;
+    auto& state = hub.make(oneActiveSessionInApp);
+    ASSERT_TRUE(handoffLivePassed(state));
+    const auto before = state.handoff().lastAutoHandoffAt();
+
+    // Nothing started: nothing to wait for.
+    EXPECT_TRUE(state.autoHandoff().finishQuitHandoff(std::chrono::steady_clock::now()));
+    state.autoHandoff().startQuitHandoff();
+    ASSERT_TRUE(state.autoHandoff().finishQuitHandoff(std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+    // The writer's outcome is the pass's: the marker, the room's latest
+    // brief, the project's baton, and the time of the write.
+    EXPECT_TRUE(hub.defaults.boolean("vlCleanQuit").value_or(false));
+    EXPECT_FALSE(testsupport::readFile(AHS::handoffsDirectory(support()) + "/latest.md").empty());
+    const auto project = qevkit::ContinuityProject::make(std::string("/w/app/.git"), "/w/app");
+    EXPECT_EQ(AHS::batonHistory(project.id, AHS::continuityDirectory(support())).size(), 1u);
+    EXPECT_FALSE(state.handoff().lastAutoHandoffError().has_value());
+    EXPECT_TRUE(state.handoff().lastAutoHandoffAt().has_value());
+    EXPECT_NE(state.handoff().lastAutoHandoffAt(), before);
+    // Taken once.
+    EXPECT_TRUE(state.autoHandoff().finishQuitHandoff(std::chrono::steady_clock::now()));
 }

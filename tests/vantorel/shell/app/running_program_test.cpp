@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "qevkit/continuity/handoff/auto_handoff_service.h"
 #include "support/build_places.h"
 #include "support/test_env.h"
 #include "vantorel/shell/app/single_instance.h"
@@ -109,6 +110,8 @@ TEST(RunningProgram, SigtermLeavesTheCleanQuitMarkerSigkillDoesNot) {
     runUnderSessionBus("SigtermLeavesTheCleanQuitMarkerSigkillDoesNot");
 }
 
+TEST(RunningProgram, SigtermLeavesTheQuitHandoffWhole) { runUnderSessionBus("SigtermLeavesTheQuitHandoffWhole"); }
+
 TEST(RunningProgram, ABusyFirstStillTakesTheSecondStartsLink) {
     runUnderSessionBus("ABusyFirstStillTakesTheSecondStartsLink");
 }
@@ -182,6 +185,40 @@ TEST(OnSessionBus, SigtermLeavesTheCleanQuitMarkerSigkillDoesNot) {
         EXPECT_EQ(next->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(next->exitCode(), 0);
         EXPECT_EQ(cleanQuitMarker(), true);
+    }
+}
+
+// The quit's handoff is written off the GUI thread and waited for before
+// the process ends: after SIGTERM its files are there, whole.
+TEST(OnSessionBus, SigtermLeavesTheQuitHandoffWhole) {
+    if (!onPrivateBus()) GTEST_SKIP() << "runs under dbus-run-session, started by RunningProgram";
+    namespace AHS = qevkit::AutoHandoffService;
+    const std::string support = testsupport::TestEnv::current().paths.supportFolder;
+    const std::string handoffs = AHS::handoffsDirectory(support);
+    const std::string continuity = AHS::continuityDirectory(support);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_TRUE(eventually([] { return !nameOwned(); }));
+        auto program = startProgram();
+        ASSERT_TRUE(eventually(startedUp));
+        ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+        ASSERT_TRUE(program->waitForFinished(10'000));
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->exitCode(), 0);
+        EXPECT_EQ(cleanQuitMarker(), true);
+        // The defaults file parses whole, the quit's settings in it.
+        EXPECT_TRUE(defaultsFile().contains("autoHandoffConfig.v1")) << defaultsFile().dump();
+        // The room's brief and its baton, one more of each every quit.
+        const std::string latest = testsupport::readFile(handoffs + "/latest.md");
+        EXPECT_NE(latest.find("continuity handoff"), std::string::npos) << latest;
+        if (run == 2) {
+            EXPECT_TRUE(std::filesystem::exists(handoffs + "/latest-1.md"));
+        }
+        const auto history = AHS::listHistory(handoffs, continuity);
+        EXPECT_FALSE(history.empty());
+        const auto batons = AHS::batonHistory("room", continuity);
+        ASSERT_FALSE(batons.empty());
+        EXPECT_EQ(AHS::contentKey(testsupport::readFile(batons.back())), AHS::contentKey(latest));
     }
 }
 
