@@ -48,8 +48,7 @@ ReviewAlertRows::FirstSeen& AlertLedger::firstSeenToChange() {
 }
 
 AlertItem AlertLedger::remembered(AlertItem row, TimePoint now) {
-    auto [it, inserted] = stateFirstSeen_.try_emplace(row.id, now);
-    row.createdAt = it->second;
+    row.createdAt = stateFirstSeen_.stamp(row.id, now);
     return row;
 }
 
@@ -214,7 +213,7 @@ AlertLedger::Prepared AlertLedger::prepare(const Basis& basis, Reviews reviews, 
         prepared.firstSeen = std::make_shared<ReviewAlertRows::FirstSeen>(known);
         ReviewAlertRows::stampTimes(drafted, now, *prepared.firstSeen);
     } else {
-        for (auto& row : drafted) row.createdAt = known.find(row.id)->second;
+        for (auto& row : drafted) row.createdAt = *known.find(row.id);
     }
     auto alerted = std::make_shared<const std::vector<std::string>>(ReviewAlertRows::alertedIds(drafted));
     if (basis.alerted)
