@@ -83,15 +83,25 @@ TEST(QevTextPool, EqualTextsShareOneBlockAndOutliveThePool) {
     EXPECT_TRUE(a.sharesWith(b));
 }
 
-// The reviews a cache holds share their repeated texts, equal by value to the
-// same records read without a cache; copies handed to other threads stay
-// whole while the cache replaces and drops its own.
-TEST(QevTextPool, CachedReviewsShareRepeatedTextsAndReadAsUncached) {
+namespace {
+
+// What a scan of the test's records reads with.
+struct PooledScanSetting {
     InMemoryDefaults defaults;
     QevService::CanonicalRootCache roots{testsupport::TestEnv::current().home};
     QevService::ClaimLog claims;
     ManualClock clock;
     QevScanContext context{defaults, roots, claims, clock};
+};
+
+}  // namespace
+
+// The reviews a cache holds share their repeated texts, equal by value to the
+// same records read without a cache; copies handed to other threads stay
+// whole while the cache replaces and drops its own.
+TEST(QevTextPool, CachedReviewsShareRepeatedTextsAndReadAsUncached) {
+    PooledScanSetting setting;
+    const QevScanContext& context = setting.context;
     const std::string root = reviewtest::makeRoot("pooled");
     for (int n = 0; n < 6; ++n)
         reviewtest::writeRecord(root, "qev_" + std::to_string(n) + ".json",
@@ -138,11 +148,8 @@ TEST(QevTextPool, CachedReviewsShareRepeatedTextsAndReadAsUncached) {
 // reads as the same record read without a cache, the untitled finding and
 // the made-up headline included.
 TEST(QevTextPool, RepeatedHeadlinesSummariesAndTitlesShareOneBlock) {
-    InMemoryDefaults defaults;
-    QevService::CanonicalRootCache roots{testsupport::TestEnv::current().home};
-    QevService::ClaimLog claims;
-    ManualClock clock;
-    QevScanContext context{defaults, roots, claims, clock};
+    PooledScanSetting setting;
+    const QevScanContext& context = setting.context;
     const std::string root = reviewtest::makeRoot("pooledwords");
     for (int n = 0; n < 4; ++n)
         reviewtest::writeRecord(root, "qev_" + std::to_string(n) + ".json",
