@@ -48,8 +48,7 @@ ReviewAlertRows::FirstSeen& AlertLedger::firstSeenToChange() {
 }
 
 AlertItem AlertLedger::remembered(AlertItem row, TimePoint now) {
-    auto [it, inserted] = stateFirstSeen_.try_emplace(row.id, now);
-    row.createdAt = it->second;
+    row.createdAt = stateFirstSeen_.stamp(row.id, now);
     return row;
 }
 
@@ -134,6 +133,31 @@ bool AlertLedger::rebuild(const StateSources& sources, bool autoPush, const Revi
 
 namespace {
 
+// The rows of `before` that are not review rows and not dismissed, newest first.
+std::vector<AlertItem> keptStateRows(const std::vector<AlertItem>& before, const std::set<std::string>& dismissed) {
+    std::vector<AlertItem> stateRows;
+    for (const auto& row : before)
+        if (!ReviewAlertRows::isReviewRow(row.id) && !dismissed.contains(row.id)) stateRows.push_back(row);
+    AlertLedger::sortNewestFirst(stateRows);
+    return stateRows;
+}
+
+// The order of the merged list: `take(fromReviews, index)` for each of its
+// rows in turn, a state row before a review row of the same time, the
+// dismissed review rows left out.
+template <class Take>
+void mergedOrder(const std::vector<AlertItem>& stateRows, const std::vector<AlertItem>& reviewRows,
+                 const std::set<std::string>& dismissed, Take&& take) {
+    std::size_t state = 0;
+    for (std::size_t r = 0; r < reviewRows.size(); ++r) {
+        if (dismissed.contains(reviewRows[r].id)) continue;
+        for (; state < stateRows.size() && !(reviewRows[r].createdAt > stateRows[state].createdAt); ++state)
+            take(false, state);
+        take(true, r);
+    }
+    for (; state < stateRows.size(); ++state) take(false, state);
+}
+
 // The rows of `before` that are not review rows, then `reviewRows`, less the
 // dismissed ones, newest first: what a stable sort of the two lists one
 // after the other gives. The review rows come sorted already (they are kept
@@ -141,21 +165,15 @@ namespace {
 // every row.
 std::vector<AlertItem> mergedRows(const std::vector<AlertItem>& before, const std::vector<AlertItem>& reviewRows,
                                   const std::set<std::string>& dismissed) {
-    std::vector<AlertItem> stateRows;
-    for (const auto& row : before)
-        if (!ReviewAlertRows::isReviewRow(row.id) && !dismissed.contains(row.id)) stateRows.push_back(row);
-    AlertLedger::sortNewestFirst(stateRows);
+    std::vector<AlertItem> stateRows = keptStateRows(before, dismissed);
     std::vector<AlertItem> rows;
     rows.reserve(stateRows.size() + reviewRows.size());
-    auto state = std::make_move_iterator(stateRows.begin());
-    const auto stateEnd = std::make_move_iterator(stateRows.end());
-    for (const auto& row : reviewRows) {
-        if (dismissed.contains(row.id)) continue;
-        // A state row goes before a review row of the same time.
-        for (; state != stateEnd && !(row.createdAt > state->createdAt); ++state) rows.push_back(*state);
-        rows.push_back(row);
-    }
-    rows.insert(rows.end(), state, stateEnd);
+    mergedOrder(stateRows, reviewRows, dismissed, [&](bool fromReviews, std::size_t i) {
+        if (fromReviews)
+            rows.push_back(reviewRows[i]);
+        else
+            rows.push_back(std::move(stateRows[i]));
+    });
     return rows;
 }
 
@@ -214,7 +232,7 @@ AlertLedger::Prepared AlertLedger::prepare(const Basis& basis, Reviews reviews, 
         prepared.firstSeen = std::make_shared<ReviewAlertRows::FirstSeen>(known);
         ReviewAlertRows::stampTimes(drafted, now, *prepared.firstSeen);
     } else {
-        for (auto& row : drafted) row.createdAt = known.find(row.id)->second;
+        for (auto& row : drafted) row.createdAt = *known.find(row.id);
     }
     auto alerted = std::make_shared<const std::vector<std::string>>(ReviewAlertRows::alertedIds(drafted));
     if (basis.alerted)
@@ -224,12 +242,30 @@ AlertLedger::Prepared AlertLedger::prepare(const Basis& basis, Reviews reviews, 
         prepared.alerted = *alerted;
     prepared.rowsAlerted = std::move(alerted);
     sortNewestFirst(drafted);
-    std::vector<AlertItem> rows = mergedRows(*basis.published, drafted, basis.dismissed);
+    // Whether the merged list is the one published is found before making
+    // it: a new list then takes the drafted rows themselves, not copies (at
+    // 30,000 reviews a second set of row texts, made and dropped, left its
+    // pages to the process).
+    std::vector<AlertItem> stateRows = keptStateRows(*basis.published, basis.dismissed);
+    const std::vector<AlertItem>& published = *basis.published;
+    std::size_t count = 0;
+    bool same = true;
+    mergedOrder(stateRows, drafted, basis.dismissed, [&](bool fromReviews, std::size_t i) {
+        same = same && count < published.size() && published[count] == (fromReviews ? drafted[i] : stateRows[i]);
+        ++count;
+    });
     // The review rows are kept apart only when no new list holds them.
-    if (rows != *basis.published)
-        prepared.rows = std::make_shared<std::vector<AlertItem>>(std::move(rows));
-    else
+    if (same && count == published.size()) {
         prepared.reviewRows = std::make_shared<const std::vector<AlertItem>>(std::move(drafted));
+        return prepared;
+    }
+    auto rows = std::make_shared<std::vector<AlertItem>>();
+    rows->reserve(count);
+    // Each row is moved once, after every comparison that reads it.
+    mergedOrder(stateRows, drafted, basis.dismissed, [&](bool fromReviews, std::size_t i) {
+        rows->push_back(std::move(fromReviews ? drafted[i] : stateRows[i]));
+    });
+    prepared.rows = std::move(rows);
     return prepared;
 }
 

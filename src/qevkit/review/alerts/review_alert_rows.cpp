@@ -55,11 +55,45 @@ void stamp(std::vector<AlertItem>& rows, TimePoint now, FirstSeen& firstSeen, st
     for (auto& id : ReviewAlertRows::alertedIds(rows)) hint = std::next(alertedIds.insert(hint, std::move(id)));
 }
 
-void stampTimes(std::vector<AlertItem>& rows, TimePoint now, FirstSeen& firstSeen) {
+void stampTimes(std::vector<AlertItem>& rows, TimePoint now, FirstSeen& firstSeen) { firstSeen.stampRows(rows, now); }
+
+namespace {
+
+bool firstSeenIdBefore(const FirstSeen::Entry& entry, std::string_view id) { return entry.first < id; }
+bool firstSeenEntryBefore(const FirstSeen::Entry& a, const FirstSeen::Entry& b) { return a.first < b.first; }
+
+}  // namespace
+
+const TimePoint* FirstSeen::find(std::string_view id) const {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), id, firstSeenIdBefore);
+    return it != entries_.end() && it->first == id ? &it->second : nullptr;
+}
+
+TimePoint FirstSeen::stamp(std::string_view id, TimePoint now) {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), id, firstSeenIdBefore);
+    if (it != entries_.end() && it->first == id) return it->second;
+    return entries_.insert(it, Entry{std::string(id), now})->second;
+}
+
+void FirstSeen::stampRows(std::vector<AlertItem>& rows, TimePoint now) {
+    std::vector<Entry> added;
     for (auto& row : rows) {
-        auto [it, inserted] = firstSeen.try_emplace(row.id, now);
-        row.createdAt = it->second;
+        if (const TimePoint* known = find(row.id)) {
+            row.createdAt = *known;
+            continue;
+        }
+        row.createdAt = now;
+        added.emplace_back(row.id, now);
     }
+    if (added.empty()) return;
+    std::sort(added.begin(), added.end(), firstSeenEntryBefore);
+    added.erase(
+        std::unique(added.begin(), added.end(), [](const Entry& a, const Entry& b) { return a.first == b.first; }),
+        added.end());
+    entries_.reserve(entries_.size() + added.size());
+    const auto middle =
+        entries_.insert(entries_.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    std::inplace_merge(entries_.begin(), middle, entries_.end(), firstSeenEntryBefore);
 }
 
 std::vector<std::string> alertedIds(const std::vector<AlertItem>& rows) {

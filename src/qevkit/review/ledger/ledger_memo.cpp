@@ -25,6 +25,11 @@ public:
         add(value.has_value());
         if (value) add(*value);
     }
+    template <class T>
+    void add(const QevSharedBox<T>& value) {
+        add(value.has_value());
+        if (value) add(*value);
+    }
     void add(const QevOptionalText& value) {
         add(value.has_value());
         if (value) add(*value);

@@ -15,8 +15,8 @@ namespace qevkit {
 // severity to line are fixed once built; the rest may be filled in later.
 struct QevFindingItem {
     QevSharedText severity;  // judged by QevSeverityLadder
-    std::string title;
-    QevSharedText detail;  // one pointer wide: empty while the bodies are left out
+    QevSharedText title;     // the same finding recurs across a project's reviews
+    QevSharedText detail;    // one pointer wide: empty while the bodies are left out
     QevOptionalText file;
     QevFindingLine line;
     QevOptionalText domain;  // a QevAnalysisDomain raw value

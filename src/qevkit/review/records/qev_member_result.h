@@ -18,7 +18,7 @@ struct QevMemberResult {
     bool ran = false;
     bool refused = false;  // beside `ran`: one word for both
     QevSharedText verdict;
-    std::string summary;
+    QevSharedText summary;                 // seats often say the same
     std::vector<QevFindingItem> findings;  // in the seat's order
     QevOptionalText error;
     QevOptionalText model;

@@ -175,10 +175,10 @@ QevFindingItem finding(const std::optional<Node>& object, const QevOptionalText&
                        FindingBodies bodiesRead) {
     QevFindingItem item;
     item.severity = pooledWord(string(object, "severity").value_or(std::string(kNoSeverity)), texts);
-    if (auto title = string(object, "title"))
-        item.title = std::move(*title);
+    if (auto title = text(object, "title", texts))
+        item.title = QevSharedText(std::move(title));
     else
-        item.title = untitledFinding();
+        item.title = pooledWord(untitledFinding(), texts);
     item.file = text(object, "file", texts);
     item.line = exactInteger(object, "line");
     // Left out, they are never made: the parser has already stepped past them.
@@ -226,7 +226,7 @@ QevMemberResult memberResult(std::string_view name, const std::optional<Node>& o
         m.verdict = pooledWord(*verdict, texts);
     else
         m.verdict = pooledWord((hasError || ran == false) ? "FAILED" : "?", texts);
-    m.summary = string(object, "summary").value_or("");
+    m.summary = QevSharedText(text(object, "summary", texts));
     m.model = text(object, "model", texts);
     m.provider = text(object, "provider", texts);
     m.effort = text(object, "effort", texts);
@@ -296,14 +296,14 @@ QevReview reviewFrom(const std::optional<Node>& root, const std::string& path, c
     auto displayName = string(project, "display_name");
     auto projectId = string(project, "id");
     auto scope = string(root, "scope");
-    if (auto headline = string(root, "headline")) {
-        review.headline = std::move(*headline);
+    if (auto headline = text(root, "headline", texts)) {
+        review.headline = QevSharedText(std::move(headline));
     } else {
         std::string projectPart = displayName ? *displayName
                                   : projectId ? *projectId
                                               : L10n::shared().t("qev.record.fallbackReview");
         std::string scopePart = scope ? *scope : L10n::shared().t("qev.record.fallbackScope");
-        review.headline = projectPart + " \xC2\xB7 " + scopePart;
+        review.headline = pooledWord(projectPart + " \xC2\xB7 " + scopePart, texts);
     }
 
     auto claimed = nonEmptyString(project, "repo_root");

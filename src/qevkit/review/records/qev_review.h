@@ -10,6 +10,7 @@
 #include "qevkit/review/records/finding_lifecycle.h"
 #include "qevkit/review/records/obsidian_panel_status.h"
 #include "qevkit/review/records/qev_member_result.h"
+#include "qevkit/review/records/qev_one_word_optional.h"
 #include "qevkit/review/records/qev_optional_text.h"
 #include "qevkit/review/records/qev_record_stamp.h"
 #include "qevkit/review/records/qev_review_target.h"
@@ -30,11 +31,11 @@ struct QevReview {
     QevSharedText projectName;
     QevSharedText repoRoot;  // the root the record was read from
     QevSharedText scope;     // "last-work", "last-commit", "last-wave", ...
-    std::string headline;
+    QevSharedText headline;  // repeats across records of one kind of run
     QevSharedText triggerEvent;
     QevSharedText triggerSource;  // "seed" marks a sample record
     QevSharedText model;
-    std::optional<double> costUSD;
+    QevOneWordOptional<double> costUSD;  // one word: not a number is "no cost"
     bool panelComplete = false;
     std::vector<QevMemberResult> members;  // ascending by name when read
     std::string path;                      // the record file
@@ -43,9 +44,10 @@ struct QevReview {
     std::optional<std::int64_t> panelExpected;
     QevOptionalText claimedRepoRoot;
     std::vector<std::string> panelFailReasons;
-    std::optional<std::vector<std::string>> panelRan;
-    std::optional<std::vector<std::string>> panelFailed;
-    std::optional<ObsidianPanelStatus> obsidianPanel;
+    // Rarely written: one pointer each while absent.
+    QevSharedBox<std::vector<std::string>> panelRan;
+    QevSharedBox<std::vector<std::string>> panelFailed;
+    QevSharedBox<ObsidianPanelStatus> obsidianPanel;
     QevSharedBox<QevReviewTarget> target;
     QevOptionalText readerLanguage;  // never "en"
     QevOptionalText readerHeadline;

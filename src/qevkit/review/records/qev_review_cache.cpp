@@ -122,7 +122,7 @@ QevReviewCache::SharedReview QevReviewCache::review(const Listed& record, const 
         entries_.erase(record.path);
         return nullptr;
     }
-    return adopt(std::move(*parsed), record, {});
+    return adopt(std::make_shared<QevReview>(std::move(*parsed)), record, {});
 }
 
 std::optional<QevReview> QevReviewCache::parseRecord(const Parse& parse, std::string_view bytes,
@@ -131,11 +131,11 @@ std::optional<QevReview> QevReviewCache::parseRecord(const Parse& parse, std::st
     return parse(bytes, record.path);
 }
 
-std::shared_ptr<QevReview> QevReviewCache::adopt(QevReview&& review, const Listed& record, const Parsed& parsed) {
-    if (bodies_ == Bodies::readAgain && record.stamp && !review.bodiesLeftOut)
-        QevFindingBodies::leaveOut(review, *record.stamp);
-    texts_.intern(review);
-    auto fresh = std::make_shared<QevReview>(std::move(review));
+std::shared_ptr<QevReview> QevReviewCache::adopt(std::shared_ptr<QevReview> fresh, const Listed& record,
+                                                 const Parsed& parsed) {
+    if (bodies_ == Bodies::readAgain && record.stamp && !fresh->bodiesLeftOut)
+        QevFindingBodies::leaveOut(*fresh, *record.stamp);
+    texts_.intern(*fresh);
     if (parsed) parsed(*fresh);
     fresh_.emplace(fresh.get(), fresh);
     if (record.stamp)
@@ -343,9 +343,12 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
         }
         wanted.push_back(i);
     }
-    std::vector<std::optional<QevReview>> read(wanted.size());
+    // The reviews stay where they were read until the list takes them: a
+    // block of its own for each would leave a hole beside every review's
+    // seats once the list had them, pages the process kept for good.
+    auto read = std::make_shared<std::vector<std::optional<QevReview>>>(wanted.size());
     std::vector<std::optional<QevUnreadableRecord>> unreadable(wanted.size());
-    if (!readAll(listed, wanted, parse, read, unreadable)) {
+    if (!readAll(listed, wanted, parse, *read, unreadable)) {
         fresh_.clear();
         pass.reviews = std::make_shared<const std::vector<QevReview>>();
         pass.signature = std::make_shared<const std::vector<std::string>>();
@@ -354,15 +357,15 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
     for (std::size_t k = 0; k < wanted.size(); ++k) {
         const Listed& record = *listed[wanted[k]];
         ++pass.parses;
-        if (!read[k]) {
+        auto& slot = (*read)[k];
+        if (!slot) {
             if (unreadable[k]) pass.unreadable.push_back(std::move(*unreadable[k]));
             entries_.erase(record.path);
             continue;
         }
-        scanOrder[wanted[k]] = adopt(std::move(*read[k]), record, parsed);
-        read[k].reset();
+        scanOrder[wanted[k]] = adopt(std::shared_ptr<QevReview>(read, &*slot), record, parsed);
     }
-    read = {};
+    read.reset();
     for (const auto& [i, first] : again) {
         if (scanOrder[first]) {
             scanOrder[i] = scanOrder[first];
@@ -378,7 +381,7 @@ QevReviewCache::Pass QevReviewCache::scan(std::vector<RootListing> roots, const 
             if (!reading.read(record.path).isData()) return nullptr;
             auto parsedAgain = parseRecord(parse, reading.buffer, record);
             if (!parsedAgain) return nullptr;
-            return adopt(std::move(*parsedAgain), record, parsed);
+            return adopt(std::make_shared<QevReview>(std::move(*parsedAgain)), record, parsed);
         }();
         if (!review) entries_.erase(record.path);
         scanOrder[i] = std::move(review);

@@ -184,8 +184,8 @@ private:
     std::optional<QevReview> parseRecord(const Parse& parse, std::string_view bytes, const Listed& record) const;
     // A review parsed from the record in this pass, taken in: its texts
     // pooled, `parsed` told, kept as fresh and as the record's entry (none
-    // without a stamp).
-    std::shared_ptr<QevReview> adopt(QevReview&& review, const Listed& record, const Parsed& parsed);
+    // without a stamp). It may point into a block of many.
+    std::shared_ptr<QevReview> adopt(std::shared_ptr<QevReview> fresh, const Listed& record, const Parsed& parsed);
     // Reads and parses the records at `wanted` (indexes into `listed`) into
     // `out`, on up to parseThreads_ threads, and what each that gave no
     // review is noted as into `unreadable`; false when abandoned meanwhile.

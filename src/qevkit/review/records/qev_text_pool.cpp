@@ -53,6 +53,7 @@ void QevTextPool::intern(QevReview& review) {
     word(review.triggerSource);
     word(review.model);
     word(review.status);
+    word(review.headline);
     // Texts that repeat across records; a finding's fingerprint and the
     // reader headline are each record's own and stay as they are.
     in(review.claimedRepoRoot);
@@ -70,6 +71,7 @@ void QevTextPool::intern(QevReview& review) {
     for (auto& member : review.members) {
         word(member.name);
         word(member.verdict);
+        word(member.summary);
         in(member.error);
         in(member.model);
         in(member.provider);
@@ -77,6 +79,7 @@ void QevTextPool::intern(QevReview& review) {
         in(member.costSource);
         for (auto& finding : member.findings) {
             word(finding.severity);
+            word(finding.title);
             in(finding.file);
             in(finding.domain);
             in(finding.evidence);

@@ -16,7 +16,7 @@ constexpr const char* kNotPartOfReview = "not part of this review";
 
 bool names(std::string_view name, ReviewSeat seat) { return reviewSeatFromMemberKey(name) == seat; }
 
-bool anyNames(const std::optional<std::vector<std::string>>& list, ReviewSeat seat) {
+bool anyNames(const QevSharedBox<std::vector<std::string>>& list, ReviewSeat seat) {
     if (!list) return false;
     for (const auto& name : *list)
         if (names(name, seat)) return true;

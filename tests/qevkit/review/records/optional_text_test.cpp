@@ -83,15 +83,25 @@ TEST(QevTextPool, EqualTextsShareOneBlockAndOutliveThePool) {
     EXPECT_TRUE(a.sharesWith(b));
 }
 
-// The reviews a cache holds share their repeated texts, equal by value to the
-// same records read without a cache; copies handed to other threads stay
-// whole while the cache replaces and drops its own.
-TEST(QevTextPool, CachedReviewsShareRepeatedTextsAndReadAsUncached) {
+namespace {
+
+// What a scan of the test's records reads with.
+struct PooledScanSetting {
     InMemoryDefaults defaults;
     QevService::CanonicalRootCache roots{testsupport::TestEnv::current().home};
     QevService::ClaimLog claims;
     ManualClock clock;
     QevScanContext context{defaults, roots, claims, clock};
+};
+
+}  // namespace
+
+// The reviews a cache holds share their repeated texts, equal by value to the
+// same records read without a cache; copies handed to other threads stay
+// whole while the cache replaces and drops its own.
+TEST(QevTextPool, CachedReviewsShareRepeatedTextsAndReadAsUncached) {
+    PooledScanSetting setting;
+    const QevScanContext& context = setting.context;
     const std::string root = reviewtest::makeRoot("pooled");
     for (int n = 0; n < 6; ++n)
         reviewtest::writeRecord(root, "qev_" + std::to_string(n) + ".json",
@@ -131,4 +141,50 @@ TEST(QevTextPool, CachedReviewsShareRepeatedTextsAndReadAsUncached) {
     pass = {};
     reader.join();
     EXPECT_EQ(kept.members[0].findings[0].fix, "Compare with < rather than <= and add a test at the capacity.");
+}
+
+// A run's headline, a seat's summary and a finding's title often repeat
+// across a project's records: cached, equal ones share one block, and each
+// reads as the same record read without a cache, the untitled finding and
+// the made-up headline included.
+TEST(QevTextPool, RepeatedHeadlinesSummariesAndTitlesShareOneBlock) {
+    PooledScanSetting setting;
+    const QevScanContext& context = setting.context;
+    const std::string root = reviewtest::makeRoot("pooledwords");
+    for (int n = 0; n < 4; ++n)
+        reviewtest::writeRecord(root, "qev_" + std::to_string(n) + ".json",
+                                R"({"id": "w)" + std::to_string(n) + R"(", "created_at": "2026-01-0)" +
+                                    std::to_string(n + 1) +
+                                    R"(T10:00:00Z", "headline": "QEV · review of the last commit",
+                "members": {"zen": {"summary": "Looked at the changed files and their callers.",
+                  "findings": [{"severity": "HIGH", "title": "Unchecked index in the buffer walk"}, {"severity": "LOW"}]},
+                  "echo": {"summary": ""}}})");
+    reviewtest::writeRecord(root, "qev_plain.json",
+                            R"({"id": "plain", "created_at": "2025-12-01T10:00:00Z", "scope": "last-work",
+                "project": {"display_name": "shop"}, "members": {"zen": {"findings": [{"title": ""}]}}})");
+    QevConfig config;
+    config.watchRoots = {root};
+    QevReviewCache cache(2);
+    const auto pass = QevService::scanReviews(config, cache, context);
+    const auto uncached = QevService::scanReviews(config, context);
+    ASSERT_EQ(pass.reviews->size(), 5u);
+    EXPECT_EQ(*pass.reviews, uncached);
+    const QevReview& newest = pass.reviews->front();
+    const QevReview& older = (*pass.reviews)[3];
+    EXPECT_EQ(newest.headline, "QEV · review of the last commit");
+    EXPECT_TRUE(newest.headline.sharesWith(older.headline));
+    const QevMemberResult& zen = newest.members[1];
+    ASSERT_EQ(zen.name, "zen");
+    EXPECT_EQ(zen.summary, "Looked at the changed files and their callers.");
+    EXPECT_TRUE(zen.summary.sharesWith(older.members[1].summary));
+    EXPECT_TRUE(newest.members[0].summary.empty());
+    ASSERT_EQ(zen.findings.size(), 2u);
+    EXPECT_EQ(zen.findings[0].title, "Unchecked index in the buffer walk");
+    EXPECT_TRUE(zen.findings[0].title.sharesWith(older.members[1].findings[0].title));
+    // Without a title the finding is untitled; an empty one stays empty.
+    EXPECT_FALSE(zen.findings[1].title.empty());
+    EXPECT_TRUE(zen.findings[1].title.sharesWith(older.members[1].findings[1].title));
+    const QevReview& plain = pass.reviews->back();
+    EXPECT_EQ(plain.headline, "shop \xC2\xB7 last-work");
+    EXPECT_TRUE(plain.members[0].findings[0].title.empty());
 }
