@@ -186,3 +186,25 @@ function(vantorel_module module library)
     target_link_libraries(${library} INTERFACE ${dep})
   endforeach()
 endfunction()
+
+# What the feature libraries link from outside the project (Qt, ICU, the
+# keyring...), for a program that takes their objects instead of the
+# libraries themselves.
+function(vantorel_external_libraries out)
+  get_property(areas GLOBAL PROPERTY VANTOREL_ALL_AREAS)
+  get_property(features GLOBAL PROPERTY VANTOREL_FEATURE_LIBRARIES)
+  set(own ${areas} ${features} QevKit QevKitUi IvuKit IvuKitUi IvuOutbound AppUpdate Vantorel)
+  set(externals)
+  foreach(target IN LISTS areas features)
+    get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+    get_property(area_libs GLOBAL PROPERTY VANTOREL_AREA_LIBS_${target})
+    foreach(link IN LISTS links area_libs)
+      if(link AND NOT link IN_LIST own)
+        list(APPEND externals ${link})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES externals)
+  set(${out} ${externals} PARENT_SCOPE)
+endfunction()
+
