@@ -6,6 +6,7 @@
 # Both hide a missing #include (a batch neighbour or the precompiled header
 # supplies it); -DVANTOREL_UNITY_BUILD=OFF -DVANTOREL_PCH=OFF builds each
 # file alone, as an editor's tooling sees it.
+include(${CMAKE_CURRENT_LIST_DIR}/VantorelUnity.cmake)
 option(VANTOREL_UNITY_BUILD "Compile each target's sources in batches" ON)
 option(VANTOREL_PCH "Precompiled headers for the standard library, JSON, Qt and GoogleTest" ON)
 # Sources per batch of a benchmark program (test programs have their own,
@@ -82,7 +83,10 @@ function(vantorel_build_fast target family)
     set(batch_size ${ARGV2})
   endif()
   if(VANTOREL_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch_size})
+    # Batched at the end of the configuration (cmake/VantorelUnity.cmake),
+    # once the target has all of its sources.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${batch_size})
+    vantorel_unity_target(${target})
     # In a batch every source is an included file, so GCC takes a test
     # fixture in an anonymous namespace for one declared in a header.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
