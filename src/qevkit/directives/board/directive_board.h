@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include "qevkit/directives/record/autonomous_directive.h"
 #include "qevkit/foundation/core/clock.h"

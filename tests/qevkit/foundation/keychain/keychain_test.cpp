@@ -57,12 +57,15 @@ TEST(SecretServiceKeychain, WithoutASessionBusReportsNoKeyring) {
 // is not there to answer, which is again no keyring.
 TEST(SecretServiceKeychain, ABusWithoutAKeyringReportsNoKeyring) {
     // No activatable services on it: a keyring installed on this computer
-    // would otherwise be started on the first call.
+    // would otherwise be started on the first call. The policy is the
+    // session bus's own: without its receive rule the bus answers nothing,
+    // not even the connection's greeting, and every call waits out its
+    // 25 s time-out instead of hearing that no keyring is there.
     const std::string config = testsupport::TestEnv::current().root + "/bare-bus.conf";
     testsupport::writeFile(
         config, "<busconfig><type>session</type><listen>unix:tmpdir=" + testsupport::TestEnv::current().root +
-                    "</listen><policy context=\"default\"><allow send_destination=\"*\"/>"
-                    "<allow own=\"*\"/></policy></busconfig>\n");
+                    "</listen><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                    "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
     FILE* started = ::popen(
         ("dbus-daemon --config-file=" + config + " --fork --print-address=1 --print-pid=1 2>/dev/null").c_str(), "r");
     ASSERT_TRUE(started);
