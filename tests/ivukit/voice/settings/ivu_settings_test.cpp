@@ -234,9 +234,16 @@ TEST(IvuDirectoryWatcher, TenQuickWritesGiveOneCallAndAFolderMovedAwayComesBackP
     std::atomic<int> calls{0};
     ivukit::IvuDirectoryWatcher watcher(folder, "settings.json", [&] { ++calls; });
     watcher.start();
+    const auto burstStart = std::chrono::steady_clock::now();
     for (int i = 0; i < 10; ++i) testsupport::writeFile(folder + "/settings.json", std::to_string(i));
+    const auto burst = std::chrono::steady_clock::now() - burstStart;
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_EQ(calls.load(), 1);
+    // On a machine so loaded that the ten writes outlast the settle, they
+    // are rightly more than one burst (the manual-clock tests pin the fold).
+    if (burst < ivukit::IvuDirectoryWatcher::settle)
+        EXPECT_EQ(calls.load(), 1);
+    else
+        EXPECT_GE(calls.load(), 1);
 
     std::filesystem::rename(folder, folder + "-moved");
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
