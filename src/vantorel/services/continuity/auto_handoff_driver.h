@@ -86,7 +86,6 @@ public:
 
 private:
     struct QuitWrite;
-    struct Pass;
     // Decides and writes, or at quit starts the quit's writer.
     void consider(const std::string& reason, std::function<void()> done);
     struct Pass {
