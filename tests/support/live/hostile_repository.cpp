@@ -44,6 +44,8 @@ HostileRepository makeHostileRepository(const std::string& path, const std::stri
     set("filter.proc.process", marked("process-filter"));
     set("filter.proc.required", "true");
     set("filter.evil.v2.clean", marked("dotted-filter"));
+    // A bare `filter=` chooses the driver with the empty name.
+    set("filter..clean", marked("unnamed-filter"));
     set("core.fsmonitor", marked("fsmonitor"));
     set("diff.external", marked("external-diff"));
     set("diff.evil.command", marked("driver-diff"));
@@ -58,7 +60,7 @@ HostileRepository makeHostileRepository(const std::string& path, const std::stri
     set("core.hooksPath", hooks);
 
     testsupport::writeFile(path + "/.gitattributes",
-                           "a.txt filter=cleaner\nb.txt filter=proc\nc.txt filter=evil.v2\nd.txt diff=evil\n");
+                           "a.txt filter=cleaner\nb.txt filter=proc\nc.txt filter=evil.v2\nd.txt diff=evil filter=\n");
 
     // A signed commit: log's signature check would hand it to gpg.program.
     std::string commit = git(path, {"cat-file", "commit", "HEAD"});

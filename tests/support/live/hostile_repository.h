@@ -6,7 +6,7 @@ namespace livetest {
 
 // A repository whose own configuration names a program for everything git
 // can be made to run: clean, smudge and long-running process filters
-// (required, one with a dotted name) chosen by its .gitattributes, a
+// (required, one with a dotted name, one with the empty name) chosen by its .gitattributes, a
 // file-system monitor, an external diff, hooks in .git/hooks and in a
 // core.hooksPath folder, and a signature check in log (its only commit
 // carries a signature) through gpg.program. Each program touches its own

@@ -54,9 +54,11 @@ std::vector<std::string> repositoryFilters(std::string_view listing) {
         const std::size_t tab = line.find('\t');
         if (tab == std::string_view::npos || usersOwnScope(line.substr(0, tab))) continue;
         const std::string_view key = line.substr(tab + 1);
-        // filter.<driver>.<variable>: the driver may itself hold dots.
+        // filter.<driver>.<variable>: the driver may itself hold dots, and
+        // may be empty ("filter..clean", chosen by a bare `filter=`); only
+        // "filter.<variable>" names no driver.
         const std::size_t last = key.rfind('.');
-        if (!key.starts_with("filter.") || last == std::string_view::npos || last <= 7) continue;
+        if (!key.starts_with("filter.") || last == std::string_view::npos || last < 7) continue;
         std::string name(key.substr(7, last - 7));
         if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
     }

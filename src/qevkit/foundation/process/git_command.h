@@ -24,9 +24,10 @@ struct ProcessRequest;
 // `show` get --no-ext-diff and --no-textconv (a diff driver's programs).
 // Before a command that reads the working tree's files (status, diff), the
 // filter drivers the repository's configuration names (clean, smudge,
-// process) are listed and each is switched off, so git compares the bytes
-// as they are. Drivers only the user's global configuration defines (such
-// as git-lfs) are the user's own programs and stay.
+// process; the empty name too) are listed and each is switched off, so git
+// compares the bytes as they are. Drivers only the user's global
+// configuration defines (such as git-lfs) are the user's own programs and
+// stay.
 // safe.directory is left alone, so git still refuses a repository another
 // user owns.
 namespace GitCommand {
