@@ -1,5 +1,7 @@
 #include "qevkit/live/rulefiles/qev_section_markers.h"
 
+#include <cstring>
+
 namespace qevkit::QevSectionMarkers {
 
 namespace {
@@ -8,18 +10,27 @@ struct Block {
     std::size_t begin, end;  // end: one past the end marker
 };
 
+// Where `needle` first stands in `text` from `from` on: glibc's memmem,
+// several times faster than a search of the first byte and a compare.
+std::size_t findFrom(std::string_view text, std::string_view needle, std::size_t from) {
+    if (text.size() - from < needle.size()) return std::string_view::npos;
+    const void* at = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
+}
+
 // Our block is a start marker and the first end marker after it, with no
 // other start marker between: a stray marker in the user's text, before or
 // after the block, neither hides it nor makes it swallow the user's lines.
+// That is the first end marker after the first start marker, and the last
+// start marker before it (markers cannot overlap): a search forward, then
+// back over the block only. Searching for an end from each start, a file of
+// start markers (a cloned repository can bring one) took quadratic time.
 std::optional<Block> findBlock(std::string_view text) {
-    for (std::size_t start = text.find(kStart); start != std::string_view::npos;) {
-        const std::size_t end = text.find(kEnd, start + kStart.size());
-        if (end == std::string_view::npos) return std::nullopt;
-        const std::size_t next = text.find(kStart, start + kStart.size());
-        if (next == std::string_view::npos || next > end) return Block{start, end + kEnd.size()};
-        start = next;
-    }
-    return std::nullopt;
+    const std::size_t first = findFrom(text, kStart, 0);
+    if (first == std::string_view::npos) return std::nullopt;
+    const std::size_t end = findFrom(text, kEnd, first + kStart.size());
+    if (end == std::string_view::npos) return std::nullopt;
+    return Block{text.rfind(kStart, end - kStart.size()), end + kEnd.size()};
 }
 
 // A marker inside the content would end the block early (or open another),
@@ -62,9 +73,10 @@ std::size_t lineBreakEndingAt(std::string_view s, std::size_t end) {
 
 std::string injectSection(std::string_view text, std::string_view content) {
     if (auto b = findBlock(text)) {
-        std::string out(text.substr(0, b->begin));
-        out += block(content);
-        out += text.substr(b->end);
+        const std::string replaced = block(content);
+        std::string out;
+        out.reserve(b->begin + replaced.size() + (text.size() - b->end));
+        out.append(text.substr(0, b->begin)).append(replaced).append(text.substr(b->end));
         return out;
     }
     if (text.empty()) return block(content);

@@ -24,6 +24,10 @@ TEST(QevSectionMarkers, InjectsReplacingOnlyTheFirstBlock) {
         {"a " + S + " lone", "a " + S + " lone\n\n" + blockOf("C") + "\n"},
         // An end marker before the start marker closes nothing.
         {E + "\n" + S, E + "\n" + S + "\n\n" + blockOf("C") + "\n"},
+        // Of several starts before an end, the last is the block's.
+        {S + " a\n" + S + " b\n" + S + "\nold\n" + E + "\n" + E + S,
+         S + " a\n" + S + " b\n" + blockOf("C") + "\n" + E + S},
+        {E + S + "x" + S + E + S, E + S + "x" + blockOf("C") + S},
     };
     for (const auto& c : cases) EXPECT_EQ(QevSectionMarkers::injectSection(c.text, "C"), c.expected) << c.text;
     const std::string once = QevSectionMarkers::injectSection("abc", "C");
@@ -84,4 +88,19 @@ TEST(QevSectionMarkers, StrayMarkersNeverMultiplyTheBlock) {
         EXPECT_EQ(*cleared, planted.empty() ? user : user + "\n\n" + planted.substr(1));
         EXPECT_FALSE(QevSectionMarkers::removeSection(*cleared));
     }
+}
+
+// A file of start markers closed by one end, as a cloned repository can
+// carry: the block is found in one pass, so megabytes take moments.
+TEST(QevSectionMarkers, ManyStartMarkersBeforeOneEndTakeOnePass) {
+    std::string starts;
+    while (starts.size() < (2u << 20)) starts.append(S).push_back('\n');
+    const std::string text = "mine\n" + starts + "old\n" + E + "\ntail\n";
+    const std::string kept = "mine\n" + starts.substr(0, starts.size() - S.size() - 1);
+    EXPECT_EQ(QevSectionMarkers::injectSection(text, "C"), kept + blockOf("C") + "\ntail\n");
+    EXPECT_EQ(QevSectionMarkers::removeSection(text), kept + "\ntail");
+    // With no end at all, nothing is a block: one is appended.
+    const std::string open = "mine\n" + starts;
+    EXPECT_EQ(QevSectionMarkers::injectSection(open, "C"), open + "\n\n" + blockOf("C") + "\n");
+    EXPECT_FALSE(QevSectionMarkers::removeSection(open));
 }
