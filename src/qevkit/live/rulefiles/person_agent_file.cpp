@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "qevkit/foundation/core/lexical_path.h"
-#include "qevkit/foundation/core/utf8_repair.h"
+#include "qevkit/foundation/core/utf8_valid.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/foundation/l10n/l10n.h"
 
@@ -32,6 +32,8 @@ std::string Refusal::message() const {
         case Kind::notARegularFile: return l.t("vl.surfaces.leftUnchanged.notRegularFile");
         case Kind::tooLarge: return l.t("vl.surfaces.leftUnchanged.tooLarge", {{"cap", std::to_string(kReadCap)}});
         case Kind::notUTF8: return l.t("vl.surfaces.leftUnchanged.notUtf8");
+        case Kind::wouldBeTooLarge:
+            return l.t("vl.surfaces.leftUnchanged.wouldBeTooLarge", {{"cap", std::to_string(kReadCap)}});
     }
     return {};
 }
@@ -59,7 +61,7 @@ std::expected<void, Error> rewrite(const std::string& path, const std::string& b
 
     std::string current;
     mode_t mode = kNewFileMode;
-    const auto outcome = QevSafeRead::regularFileOutcomeInFolder(fd, leaf, kReadCap);
+    auto outcome = QevSafeRead::regularFileOutcomeInFolder(fd, leaf, kReadCap);
     switch (outcome.kind) {
         case QevSafeRead::Outcome::Kind::unreadable:
             return std::unexpected(Refusal{Refusal::Kind::unreadable, outcome.error});
@@ -68,8 +70,8 @@ std::expected<void, Error> rewrite(const std::string& path, const std::string& b
         case QevSafeRead::Outcome::Kind::tooLarge: return std::unexpected(Refusal{Refusal::Kind::tooLarge});
         case QevSafeRead::Outcome::Kind::absent: break;
         case QevSafeRead::Outcome::Kind::data: {
-            if (repairedUtf8(outcome.bytes) != outcome.bytes) return std::unexpected(Refusal{Refusal::Kind::notUTF8});
-            current = outcome.bytes;
+            if (!isValidUtf8(outcome.bytes)) return std::unexpected(Refusal{Refusal::Kind::notUTF8});
+            current = std::move(outcome.bytes);
             struct stat st {};
             if (::fstatat(fd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) mode = st.st_mode & 07777;
             break;
@@ -78,6 +80,7 @@ std::expected<void, Error> rewrite(const std::string& path, const std::string& b
 
     auto next = transform(current);
     if (!next) return {};
+    if (next->size() > kReadCap) return std::unexpected(Refusal{Refusal::Kind::wouldBeTooLarge});
     if (auto written = OnboardingFileIO::replaceAtomically(*next, leaf, fd, mode); !written)
         return std::unexpected(written.error());
     return {};

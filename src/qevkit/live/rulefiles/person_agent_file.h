@@ -22,7 +22,9 @@ inline constexpr std::size_t kReadCap = 8'388'608;
 inline constexpr mode_t kNewFileMode = 0644;
 
 struct Refusal {
-    enum class Kind { folder, unreadable, notARegularFile, tooLarge, notUTF8 };
+    // wouldBeTooLarge: the new text is past the read cap; written, the file
+    // could never be read back, so never changed again.
+    enum class Kind { folder, unreadable, notARegularFile, tooLarge, notUTF8, wouldBeTooLarge };
     Kind kind = Kind::notARegularFile;
     int error = 0;  // folder, unreadable: the error number
 
@@ -42,6 +44,7 @@ using Transform = std::function<std::optional<std::string>(const std::string& cu
 // `path` must lie below `below` (a repository root or the home folder).
 // Never creates folders: for a missing folder the transform is asked with
 // "" and wanting to write is refused. A rewritten file keeps its mode bits.
+// New text longer than the read cap is refused and nothing is written.
 std::expected<void, Error> rewrite(const std::string& path, const std::string& below, const Transform& transform);
 
 }  // namespace PersonAgentFile

@@ -251,6 +251,34 @@ TEST(AgentPlatformRegistry, OnePlatformsFailureLeavesTheOthersServed) {
     EXPECT_EQ(clear.error().operation, "clear");
 }
 
+// An AGENTS.md of exactly the read cap: a block would carry it past the cap,
+// after which no clear could read it again; it is refused and the file kept.
+TEST(AgentPlatformRegistry, AnInjectNeverGrowsATopLevelFilePastTheReadCap) {
+    const std::string root = filetest::root() + "/full";
+    fs::create_directories(root + "/.codex");
+    const std::string full(PersonAgentFile::kReadCap, 'a');
+    testsupport::writeFile(root + "/AGENTS.md", full);
+    const auto* codex = AgentPlatformRegistry::detectedPlatforms(root).at(0);
+    auto refused = codex->injectFinding(kMarkdown, kPayload, root, root);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().description(),
+              "PlatformInjectError(codex, inject): " + root +
+                  "/AGENTS.md — left unchanged: the change would make it larger than 8388608 bytes, more than is "
+                  "read back");
+    EXPECT_EQ(testsupport::readFile(root + "/AGENTS.md"), full);
+    EXPECT_TRUE(codex->clearInject(root, root));
+
+    // A block already there is replaced while the file stays within the cap.
+    const std::string withBlock = QevSectionMarkers::injectSection("mine", kMarkdown);
+    const std::string padded = std::string(PersonAgentFile::kReadCap - withBlock.size(), 'a') + withBlock;
+    testsupport::writeFile(root + "/AGENTS.md", padded);
+    EXPECT_TRUE(codex->injectFinding(kMarkdown, kPayload, root, root));
+    EXPECT_EQ(testsupport::readFile(root + "/AGENTS.md"), padded);
+    ASSERT_TRUE(codex->clearInject(root, root));
+    EXPECT_EQ(testsupport::readFile(root + "/AGENTS.md"),
+              std::string(PersonAgentFile::kReadCap - withBlock.size(), 'a') + "mine");
+}
+
 TEST(AgentPlatformRegistry, ClearingLaterLeavesRuleFilesButTakesTheBlock) {
     const std::string root = filetest::root() + "/later";
     fs::create_directories(root + "/.github");

@@ -99,6 +99,32 @@ TEST(PersonAgentFile, RefusesUnsafeFilesAndLeavesThemExactlyAsTheyWere) {
     }
 }
 
+// A file past the cap could never be read back, so never changed again:
+// the rewrite refuses to make one, and says so.
+TEST(PersonAgentFile, NeverGrowsAFilePastWhatItReads) {
+    Repo r;
+    const std::string path = r.root + "/AGENTS.md";
+    testsupport::writeFile(path, std::string(PersonAgentFile::kReadCap, 'a'));
+    const Snapshot before(path);
+    int calls = 0;
+    auto grown = PersonAgentFile::rewrite(path, r.root, appending(&calls));
+    ASSERT_FALSE(grown);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(PersonAgentFile::describe(grown.error()),
+              "left unchanged: the change would make it larger than 8388608 bytes, more than is read back");
+    before.expectUnchanged();
+
+    // A new file too; exactly the cap is written.
+    EXPECT_FALSE(PersonAgentFile::rewrite(r.root + "/new.md", r.root, [](const std::string&) {
+        return std::optional<std::string>(std::string(PersonAgentFile::kReadCap + 1, 'b'));
+    }));
+    EXPECT_FALSE(fs::exists(r.root + "/new.md"));
+    ASSERT_TRUE(PersonAgentFile::rewrite(r.root + "/new.md", r.root, [](const std::string&) {
+        return std::optional<std::string>(std::string(PersonAgentFile::kReadCap, 'b'));
+    }));
+    EXPECT_EQ(fs::file_size(r.root + "/new.md"), PersonAgentFile::kReadCap);
+}
+
 TEST(PersonAgentFile, AFileOutsideTheRootIsRefused) {
     Repo r;
     testsupport::writeFile(filetest::root() + "/outside/AGENTS.md", "x");
