@@ -228,6 +228,8 @@ int runApplication(int argc, char** argv) {
     const qevkit::ContinuityVerdict verdict = continuity.launch();
     // Review banners go to the desktop's notification server.
     DesktopNotifications notifications(bus, normalizeDeepLink);
+    // The agents' files are written on a thread of their own; it outlives the hub.
+    AgentPlatformWrites platformWrites;
     HubContext hub{paths, defaults, qevConfig, scheduler};
     hub.build = applicationBuildStamp(VANTOREL_VERSION);
     {
@@ -241,8 +243,8 @@ int runApplication(int argc, char** argv) {
     installLaneBusBanners(hub.neighbours, notifications, paths.supportFolder, hub.clock);
     tellIvuHostOfLaneMessages(hub.neighbours, IvuHost::process());
     installDirectives(hub.neighbours, paths, notifications, hub.clock);
-    installSessionInbox(hub.neighbours, qevkit::QevSessionInject::Places::of(paths), hub.clock,
-                        agentPlatformSurfaces());
+    installSessionInbox(hub.neighbours, qevkit::QevSessionInject::Places::of(paths), hub.clock, agentPlatformSurfaces(),
+                        &platformWrites);
     // New findings go to the team of the configured endpoint; the export
     // reads this device's enrolments. The configuration is the hub's.
     AppState* teamCloudState = nullptr;
