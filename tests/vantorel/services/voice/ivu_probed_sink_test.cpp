@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include "private_pulse_server.h"
@@ -70,9 +69,10 @@ TEST(IvuProbedSink, NoOutputIsLookedForAgainAtTheNextUtteranceNotAtEveryChunk) {
     EXPECT_EQ(probes, 3);
 }
 
-TEST(IvuPulsePlayer, ASoundServerStartedAfterTheApplicationPlaysTheNextLine) {
-    const std::string root = testsupport::TestEnv::current().root + "/late-pulse";
-    std::filesystem::create_directories(root);
+// A sound server started after the application plays its next line.
+TEST(IvuPulsePlayer, ALateServerPlays) {
+    // Short: the socket's path must fit a socket address.
+    const std::string root = testsupport::TestEnv::current().root;
     const std::string address = "unix:" + root + "/pulse-native";
     std::atomic<int> levels = 0;
     std::atomic<bool> ended = false;
@@ -94,7 +94,9 @@ TEST(IvuPulsePlayer, ASoundServerStartedAfterTheApplicationPlaysTheNextLine) {
 
     voicetest::PrivatePulseServer server(root, false);
     if (!server.started()) GTEST_SKIP() << "pulseaudio could not start";
-    ASSERT_TRUE(voicetest::PrivatePulseServer::awaitAnswer([&] { return vantorel::IvuPulsePlayer::reachable(address); }));
+    ASSERT_EQ(server.address(), address);
+    ASSERT_TRUE(voicetest::PrivatePulseServer::awaitAnswer([&] { return vantorel::IvuPulsePlayer::reachable(address); }))
+        << address;
     // A fifth of a second of a tone, found at the next line.
     std::vector<std::int16_t> tone(4410);
     for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = (i % 50 < 25) ? 12000 : -12000;
