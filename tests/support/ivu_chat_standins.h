@@ -23,7 +23,10 @@ public:
     bool speaksThisLanguage() const override { return true; }
     bool voiceInstalled() const override { return true; }
     void stopSpeaking() override {}
-    void hear(const std::string&, const std::string&, std::function<void()> done) override { done(); }
+    void hear(const std::string&, const std::string&,
+              std::function<void(const ivukit::IvuHearOutcome&)> done) override {
+        done(ivukit::IvuHearOutcome::spoken());
+    }
     const ivukit::IvuSettings& settings() const override { return value; }
     std::uint64_t settingsChanges(std::function<void(const ivukit::IvuSettings&)>) override { return 0; }
     void stopSettingsChanges(std::uint64_t) override {}

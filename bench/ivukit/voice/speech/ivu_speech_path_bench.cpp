@@ -70,10 +70,9 @@ BENCHMARK(BM_CopyingASecondOfAudio);
 void BM_FirstChunkThroughIvuVoiced(benchmark::State& state) {
     auto clock = std::make_shared<qevkit::ManualClock>();
     auto scheduler = std::make_shared<qevkit::ManualScheduler>(clock);
-    ivukit::IvuSidecarInstall install =
-        ivukit::IvuSidecarInstall::standard("/nonexistent", ivukit::IvuSidecarInstall::espeakDataFolders());
-    install.python = std::string(testsupport::buildFolder()) + "/src/ivu-voiced/ivu-voiced";
-    install.script = std::string(testsupport::fixturesFolder()) + "/../../resources/ivu-voice/voices.json";
+    // The build folder holds the installed layout.
+    const ivukit::IvuSidecarInstall install =
+        ivukit::IvuSidecarInstall::standard(testsupport::buildFolder(), ivukit::IvuSidecarInstall::espeakDataFolders());
     for (auto _ : state) {
         ivukit::IvuSidecarProcess process(install, "/tmp", scheduler);
         bool chunk = false;

@@ -105,8 +105,16 @@ void IvuCastPicker::hideEvent(QHideEvent* event) {
 
 void IvuCastPicker::rebuild() {
     // The old content may hold the button whose press led here: it goes at
-    // the next turn of the event loop, not now.
+    // the next turn of the event loop, not now. Hiding the focused button
+    // would pass the focus on down the chain, and a scroll area around the
+    // picker would scroll to wherever it landed: the focus waits on the
+    // picker and comes back to the button of the same name.
+    QString focused;
     if (content_) {
+        if (QWidget* focus = window()->focusWidget(); focus && content_->isAncestorOf(focus)) {
+            focused = focus->objectName();
+            setFocus(Qt::OtherFocusReason);
+        }
         content_->hide();
         layout_->removeWidget(content_);
         content_->setObjectName({});
@@ -116,11 +124,19 @@ void IvuCastPicker::rebuild() {
     auto* column = castColumn(content_, 14);
     const auto hearOff = model_.hearOff();
     drawnRows_.clear();
+    shownPlaced_ = false;
     column->addWidget(model_.screen() == IvuCastPickerModel::Screen::voice ? voiceScreen(hearOff)
                                                                            : personalityScreen(hearOff));
     if (const auto& note = model_.note()) column->addWidget(castText(*note, palette_.warning, "ivu-cast-note"));
     column->addStretch(1);
     layout_->addWidget(content_);
+    // Shown now, not at the next turn of the event loop as the layout would:
+    // the picker must not lay itself out once without content, which would
+    // shrink the page around it and scroll it to the top.
+    content_->show();
+    if (!focused.isEmpty())
+        if (auto* again = content_->findChild<QWidget*>(focused); again && again->isEnabled())
+            again->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* IvuCastPicker::personalityScreen(const std::optional<std::string>& hearOff) {
@@ -192,6 +208,7 @@ QWidget* IvuCastPicker::stage(const std::optional<std::string>&) {
     if (auto* label = qobject_cast<qevkitui::VantorLabel*>(voice->content())) label->titleText()->setColor(onNight);
     buttons->addWidget(voice);
     column->addWidget(buttons);
+    if (QWidget* shown = shownLineFor(face.hearKey, onNightMuted)) column->addWidget(shown);
     column->addWidget(castText(face.defaultLine, onNightMuted, "ivu-cast-default-line", 12));
     row->addWidget(body, 1);
     return plate;
@@ -239,6 +256,7 @@ QWidget* IvuCastPicker::personaCard(const ivukit::IvuCastRows::PersonaCard& card
             badge(*card.badge, card.picked ? VantorIcon::rename : VantorIcon::selected, palette_.panel, palette_.ink));
     actionRow->addStretch(1);
     column->addWidget(actions);
+    if (QWidget* shown = shownLineFor(key, palette_.muted)) column->addWidget(shown);
     return plate;
 }
 
@@ -323,7 +341,10 @@ QWidget* IvuCastPicker::group(const ivukit::IvuCastRows::VoiceGroup& group, Vant
     headingRow->addWidget(castText(group.trailing, palette_.muted, "", 12, FontWeight::regular, 1));
     column->addWidget(heading);
     if (group.hearOff) column->addWidget(hearOffLine(*group.hearOff));
-    for (const auto& row : group.rows) column->addWidget(voiceRow(row, face));
+    for (const auto& row : group.rows) {
+        column->addWidget(voiceRow(row, face));
+        if (QWidget* shown = shownLineFor(row.id, palette_.muted)) column->addWidget(shown);
+    }
     column->addStretch(1);
     return plate;
 }
@@ -426,9 +447,17 @@ QWidget* IvuCastPicker::chip(const std::string& text, qevkit::ColorToken fill, q
     return plate;
 }
 
+QWidget* IvuCastPicker::shownLineFor(const std::string& key, qevkit::ColorToken ink) {
+    const auto& shown = model_.audition().shown();
+    if (!shown || shownPlaced_ || model_.audition().shownKey() != key) return nullptr;
+    shownPlaced_ = true;
+    return castText(*shown, ink, "ivu-cast-shown", 12);
+}
+
 QWidget* IvuCastPicker::shownLine() {
     const auto& shown = model_.audition().shown();
-    if (!shown) return nullptr;
+    if (!shown || shownPlaced_) return nullptr;
+    shownPlaced_ = true;
     return castText(*shown, palette_.muted, "ivu-cast-shown", 12);
 }
 

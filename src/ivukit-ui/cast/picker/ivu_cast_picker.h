@@ -54,6 +54,9 @@ private:
     QWidget* partView(const ivukit::IvuCastRows::Part& part, bool small);
     QWidget* badge(const std::string& text, qevkit::VantorIcon icon, qevkit::ColorToken fill, qevkit::ColorToken ink);
     QWidget* chip(const std::string& text, qevkit::ColorToken fill, qevkit::ColorToken ink);
+    // Why the last sample was not heard: beside the hear button that asked
+    // for it, else (that button is not drawn now) at the foot of the screen.
+    QWidget* shownLineFor(const std::string& key, qevkit::ColorToken ink);
     QWidget* shownLine();
     qevkitui::VantorButton* hearButton(const std::string& key, const std::optional<std::string>& text,
                                        const std::optional<ivukit::IvuCast>& cast, bool enabled,
@@ -64,6 +67,7 @@ private:
     QVBoxLayout* layout_;
     QWidget* content_ = nullptr;
     QStringList drawnRows_;
+    bool shownPlaced_ = false;
 };
 
 }  // namespace ivukitui

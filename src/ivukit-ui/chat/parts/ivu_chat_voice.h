@@ -22,8 +22,9 @@ public:
     virtual bool voiceInstalled() const = 0;
     virtual void stopSpeaking() = 0;
     // Says the line in the persona of the current settings; `done` runs once
-    // it was said or shown instead.
-    virtual void hear(const std::string& text, const std::string& key, std::function<void()> done) = 0;
+    // it was said, or with the reason it was shown instead.
+    virtual void hear(const std::string& text, const std::string& key,
+                      std::function<void(const ivukit::IvuHearOutcome&)> done) = 0;
 };
 
 class IvuRuntimeChatVoice final : public IvuChatVoice {
@@ -36,9 +37,10 @@ public:
     bool speaksThisLanguage() const override { return runtime_.speaksThisLanguage(); }
     bool voiceInstalled() const override { return runtime_.voiceInstalled(); }
     void stopSpeaking() override { runtime_.stopSpeaking(); }
-    void hear(const std::string& text, const std::string& key, std::function<void()> done) override {
-        runtime_.hear(text, key, std::nullopt, [done = std::move(done)](const ivukit::IvuHearOutcome&) {
-            if (done) done();
+    void hear(const std::string& text, const std::string& key,
+              std::function<void(const ivukit::IvuHearOutcome&)> done) override {
+        runtime_.hear(text, key, std::nullopt, [done = std::move(done)](const ivukit::IvuHearOutcome& outcome) {
+            if (done) done(outcome);
         });
     }
 

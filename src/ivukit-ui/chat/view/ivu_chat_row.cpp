@@ -107,7 +107,7 @@ QPushButton* ivuCopyPill(const std::string& text, qevkit::CopyPasteboard* pasteb
     return pill;
 }
 
-QPushButton* ivuListenPill(const std::string& text, IvuChatVoice* voice, QWidget* parent) {
+QPushButton* ivuListenPill(const std::string& text, IvuChatVoice* voice, QLabel* note, QWidget* parent) {
     auto* pill = new QPushButton(rowText("qev.ivu.chat.listen"), parent);
     pill->setObjectName(QStringLiteral("ivu-listen"));
     const bool usable = voice && voice->speaksThisLanguage() && voice->voiceInstalled();
@@ -122,11 +122,18 @@ QPushButton* ivuListenPill(const std::string& text, IvuChatVoice* voice, QWidget
     }
     auto alive = std::make_shared<bool>(true);
     QObject::connect(pill, &QObject::destroyed, [alive] { *alive = false; });
-    QObject::connect(pill, &QPushButton::clicked, pill, [pill, text, voice, alive] {
+    QPointer<QLabel> told(note);
+    if (note) note->hide();
+    QObject::connect(pill, &QPushButton::clicked, pill, [pill, text, voice, alive, told] {
         if (!voice) return;
         pill->setStyleSheet(rowPillStyle(true));
-        voice->hear(text, "kw.answer", [pill, alive] {
-            if (*alive) pill->setStyleSheet(rowPillStyle(false));
+        if (told) told->hide();
+        voice->hear(text, "kw.answer", [pill, alive, told](const ivukit::IvuHearOutcome& outcome) {
+            if (!*alive) return;
+            pill->setStyleSheet(rowPillStyle(false));
+            if (!told || outcome.wasSpoken()) return;
+            told->setText(QString::fromStdString(*outcome.shown));
+            told->show();
         });
     });
     return pill;
@@ -260,7 +267,10 @@ QWidget* IvuChatRow::replyFoot(const std::string& text) {
     row->setContentsMargins(2, 0, 0, 0);
     row->setSpacing(6);
     row->addWidget(ivuCopyPill(text, parts_.pasteboard, parts_.timing, foot));
-    row->addWidget(ivuListenPill(text, parts_.voice, foot));
+    auto* listenNote = rowLabel(QString(), IvuChatInk::faint(), 10, foot);
+    listenNote->setObjectName(QStringLiteral("ivu-listen-note"));
+    row->addWidget(ivuListenPill(text, parts_.voice, listenNote, foot));
+    row->addWidget(listenNote);
     auto* time = rowLabel(QString::fromStdString(qevkit::L10nFormat::date(
                               turn_.at, qevkit::L10nFormat::DateStyle::omitted,
                               qevkit::L10nFormat::TimeStyle::shortened, qevkit::L10nFormat::currentLocale())),

@@ -16,6 +16,7 @@
 class QVBoxLayout;
 class QHBoxLayout;
 class QPushButton;
+class QLabel;
 
 namespace ivukitui {
 
@@ -64,9 +65,11 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// The answer's text put on the pasteboard, or the answer heard.
+// The answer's text put on the pasteboard, or the answer heard. A line that
+// could not be heard says why in `note` ("ivu-listen-note"), beside the
+// pill that was pressed; the next press clears it.
 QPushButton* ivuCopyPill(const std::string& text, qevkit::CopyPasteboard* pasteboard, IvuRevealingText::Timing timing,
                          QWidget* parent);
-QPushButton* ivuListenPill(const std::string& text, IvuChatVoice* voice, QWidget* parent);
+QPushButton* ivuListenPill(const std::string& text, IvuChatVoice* voice, QLabel* note, QWidget* parent);
 
 }  // namespace ivukitui

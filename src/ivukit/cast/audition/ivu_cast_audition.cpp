@@ -49,25 +49,30 @@ void IvuCastAudition::begin(std::int64_t generation, const std::string& key, con
                             const IvuCast& cast) {
     if (!backend_) {
         shown_ = l10n_.t("qev.ivu.voice.notInstalled");
+        shownKey_ = key;
         changed();
         return;
     }
     playing_ = key;
     shown_.reset();
+    shownKey_.reset();
     inFlight_ = true;
     changed();
     std::weak_ptr<IvuCastAudition*> weak = self_;
-    backend_->audition(text, cast, [weak, generation](IvuHearOutcome outcome) {
+    backend_->audition(text, cast, [weak, generation, key](IvuHearOutcome outcome) {
         const auto self = weak.lock();
-        if (self && *self) (*self)->finished(generation, outcome);
+        if (self && *self) (*self)->finished(generation, key, outcome);
     });
 }
 
-void IvuCastAudition::finished(std::int64_t generation, const IvuHearOutcome& outcome) {
+void IvuCastAudition::finished(std::int64_t generation, const std::string& key, const IvuHearOutcome& outcome) {
     inFlight_ = false;
     if (generation == generation_) {
         playing_.reset();
-        if (outcome.shown) shown_ = outcome.shown;
+        if (outcome.shown) {
+            shown_ = outcome.shown;
+            shownKey_ = key;
+        }
         changed();
     }
     if (auto next = std::exchange(afterCurrent_, nullptr)) next();

@@ -24,8 +24,10 @@ public:
 
     // The key of the sample playing now.
     const std::optional<std::string>& playing() const { return playing_; }
-    // The text shown in place of the last sample that was not spoken.
+    // The text shown in place of the last sample that was not spoken, and
+    // the key of the button that asked for it.
     const std::optional<std::string>& shown() const { return shown_; }
+    const std::optional<std::string>& shownKey() const { return shownKey_; }
     // Why hearing is off: the engine's reason, or the not-installed
     // sentence without an engine.
     std::optional<std::string> off() const;
@@ -40,13 +42,14 @@ public:
 
 private:
     void begin(std::int64_t generation, const std::string& key, const std::string& text, const IvuCast& cast);
-    void finished(std::int64_t generation, const IvuHearOutcome& outcome);
+    void finished(std::int64_t generation, const std::string& key, const IvuHearOutcome& outcome);
     void changed();
 
     std::shared_ptr<IvuAuditioning> backend_;
     const qevkit::L10n& l10n_;
     std::optional<std::string> playing_;
     std::optional<std::string> shown_;
+    std::optional<std::string> shownKey_;
     std::int64_t generation_ = 0;
     bool inFlight_ = false;
     std::function<void()> afterCurrent_;

@@ -191,6 +191,8 @@ public:
     std::string lineFor(const IvuUnavailable& reason) const;
     std::string overflowLine() const;
     std::string notInstalledLine() const;
+    // What is shown in place of a line that could not be said.
+    std::string lineForError(const IvuSpeechOutError& error) const;
 
 private:
     // A line `hear` waits for, and how its saying ended: none while unsaid,

@@ -63,6 +63,12 @@ std::string IvuVoiceRuntime::lineFor(const IvuUnavailable& reason) const {
     return l10n_.t("qev.ivu.voice.cannotSpeak", {{"reason", VoiceCopy::reasonWords(reason, l10n_)}});
 }
 
+std::string IvuVoiceRuntime::lineForError(const IvuSpeechOutError& error) const {
+    if (error.kind == IvuSpeechOutError::Kind::unavailable) return lineFor(error.reason);
+    if (error == IvuSpeechOutError::noAudioOutput()) return l10n_.t("qev.ivu.voice.noAudioOutput");
+    return l10n_.t("qev.honest.notMeasured");
+}
+
 void IvuVoiceRuntime::speakWithRetry(const IvuLine& line, const IvuCast& cast, bool retried,
                                      IvuVoiceSpeaker::Done done) {
     std::weak_ptr<bool> alive = alive_;
@@ -134,8 +140,7 @@ void IvuVoiceRuntime::hear(const std::string& text, const std::string& key, cons
         // Spoken only when its own line was: a line stopped, skipped or
         // refused by the sidecar was not heard.
         if (heard->ended && !*heard->ended) return done(IvuHearOutcome::spoken());
-        if (heard->ended && (*heard->ended)->kind == IvuSpeechOutError::Kind::unavailable)
-            return done(IvuHearOutcome::showing(lineFor((*heard->ended)->reason)));
+        if (heard->ended && *heard->ended) return done(IvuHearOutcome::showing(lineForError(**heard->ended)));
         done(IvuHearOutcome::showing(l10n_.t("qev.honest.notMeasured")));
     });
 }
@@ -183,7 +188,7 @@ void IvuVoiceRuntime::auditionAttempt(const IvuLine& line, const IvuCast& cast, 
             if (error->kind == IvuSpeechOutError::Kind::cancelled && !retried && generation == auditionGeneration_)
                 return auditionAttempt(line, cast, generation, true, done);
             refreshVoice();
-            done(IvuHearOutcome::showing(l10n_.t("qev.honest.notMeasured")));
+            done(IvuHearOutcome::showing(lineForError(*error)));
         });
 }
 

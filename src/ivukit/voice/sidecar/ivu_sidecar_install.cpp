@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 namespace ivukit {
 
 IvuSidecarInstall IvuSidecarInstall::standard(const std::string& prefix, const std::vector<std::string>& dataFolders) {
@@ -17,6 +19,12 @@ IvuSidecarInstall IvuSidecarInstall::standard(const std::string& prefix, const s
     }
     if (install.modelDir.empty() && !dataFolders.empty()) install.modelDir = dataFolders.front();
     return install;
+}
+
+std::string IvuSidecarInstall::prefixOf(const std::string& programFolder) {
+    std::string prefix = (std::filesystem::path(programFolder) / "..").lexically_normal().string();
+    while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
+    return prefix;
 }
 
 std::vector<std::string> IvuSidecarInstall::espeakDataFolders() {

@@ -8,6 +8,8 @@ namespace ivukit {
 class IvuPCMSink {
 public:
     virtual ~IvuPCMSink() = default;
+    // An utterance is about to be played.
+    virtual void prepare() {}
     // Plays the samples after what is queued. False when no output device
     // could take them (the audio is dropped).
     virtual bool enqueue(std::vector<std::int16_t> pcm, double sampleRate) = 0;

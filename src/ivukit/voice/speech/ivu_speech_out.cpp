@@ -157,6 +157,7 @@ struct IvuSpeechOut::Core : std::enable_shared_from_this<Core> {
         phase = Phase::request;
         chunksGiven = chunksPlayed = 0;
         silentTooLong = false;
+        if (sink) sink->prepare();
         // A failed write shows up as the end of the output.
         transport->send(SidecarWire::speakRequest(*currentId, locale ? locale() : "en", current->speed, current->text,
                                                   current->voice));
@@ -229,7 +230,7 @@ struct IvuSpeechOut::Core : std::enable_shared_from_this<Core> {
         if (std::holds_alternative<SidecarWire::Done>(event)) {
             if (!stillWanted) return endRequest(IvuSpeechOutError::cancelled());
             // Speech that no device could play is not speech.
-            if (chunksGiven > 0 && chunksPlayed == 0) return endRequest(IvuSpeechOutError::sidecar("no-audio-output"));
+            if (chunksGiven > 0 && chunksPlayed == 0) return endRequest(IvuSpeechOutError::noAudioOutput());
             return endRequest(std::nullopt);
         }
         if (std::holds_alternative<SidecarWire::Cancelled>(event)) return endRequest(IvuSpeechOutError::cancelled());

@@ -15,6 +15,8 @@ struct IvuSpeechOutError {
     static IvuSpeechOutError unavailable(IvuUnavailable why) { return {Kind::unavailable, why, {}}; }
     static IvuSpeechOutError sidecar(std::string code) { return {Kind::sidecar, {}, std::move(code)}; }
     static IvuSpeechOutError cancelled() { return {Kind::cancelled, {}, {}}; }
+    // The audio came but no sound device took any of it.
+    static IvuSpeechOutError noAudioOutput() { return sidecar("no-audio-output"); }
 
     bool operator==(const IvuSpeechOutError& other) const {
         if (kind != other.kind) return false;

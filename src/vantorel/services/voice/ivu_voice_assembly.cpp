@@ -1,8 +1,24 @@
 #include "vantorel/services/voice/ivu_voice_assembly.h"
 
+#include <QAudioDevice>
+#include <QMediaDevices>
+
 #include "ivukit/voice/sidecar/ivu_sidecar_process.h"
+#include "vantorel/services/voice/ivu_pulse_player.h"
 
 namespace vantorel {
+
+IvuProbedSink::Probe desktopOutputProbe(std::shared_ptr<IvuAudioPlayer> player, IvuPulsePlayer::LevelCallback onLevel) {
+    auto late = std::make_shared<std::shared_ptr<IvuPulsePlayer>>();
+    return [player = std::move(player), onLevel = std::move(onLevel), late]() -> std::shared_ptr<ivukit::IvuPCMSink> {
+        if (!QMediaDevices::defaultAudioOutput().isNull()) return player;
+        // Qt's audio found no server when it first looked and does not look
+        // again: a server that has started since is played to directly.
+        if (!IvuPulsePlayer::reachable()) return nullptr;
+        if (!*late) *late = std::make_shared<IvuPulsePlayer>(onLevel);
+        return *late;
+    };
+}
 
 IvuVoiceAssembly IvuVoiceAssembly::make(Inputs inputs) {
     IvuVoiceAssembly voice;
@@ -10,16 +26,18 @@ IvuVoiceAssembly IvuVoiceAssembly::make(Inputs inputs) {
     // shared place the player's callback holds weakly.
     auto runtimeHolder = std::make_shared<std::weak_ptr<ivukit::IvuVoiceRuntime>>();
     const std::shared_ptr<qevkit::Scheduler> scheduler = inputs.scheduler;
-    voice.player = std::make_shared<IvuAudioPlayer>([runtimeHolder, scheduler](std::optional<float> level) {
+    const auto onLevel = [runtimeHolder, scheduler](std::optional<float> level) {
         scheduler->post([runtimeHolder, level] {
             if (const auto runtime = runtimeHolder->lock()) runtime->setOutputLevel(level);
         });
-    });
+    };
+    voice.player = std::make_shared<IvuAudioPlayer>(onLevel);
+    voice.sink = std::make_shared<IvuProbedSink>(desktopOutputProbe(voice.player, onLevel));
     const ivukit::IvuSidecarInstall install = inputs.install;
     const std::string home = inputs.home;
     voice.speechOut = std::make_shared<ivukit::IvuSpeechOut>(
         [install, home, scheduler] { return std::make_unique<ivukit::IvuSidecarProcess>(install, home, scheduler); },
-        voice.player, [] { return std::string("en"); }, scheduler);
+        voice.sink, [] { return std::string("en"); }, scheduler);
     voice.slot = std::make_shared<ivukit::IvuListenerSlot>();
 
     ivukit::IvuVoiceRuntime::Parts parts;

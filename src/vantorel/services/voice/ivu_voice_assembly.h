@@ -11,8 +11,14 @@
 #include "ivukit/voice/speech/ivu_speech_out.h"
 #include "qevkit/foundation/core/scheduler.h"
 #include "vantorel/services/voice/ivu_audio_player.h"
+#include "vantorel/services/voice/ivu_probed_sink.h"
 
 namespace vantorel {
+
+// The desktop's output: the player when Qt's audio has a default output,
+// else libpulse's default server when one answers now, else none.
+IvuProbedSink::Probe desktopOutputProbe(std::shared_ptr<IvuAudioPlayer> player,
+                                        std::function<void(std::optional<float>)> onLevel);
 
 // The voice as the application puts it together on the GUI thread: the
 // audio player, whose levels reach the runtime through the scheduler; the
@@ -34,6 +40,9 @@ struct IvuVoiceAssembly {
     };
 
     std::shared_ptr<IvuAudioPlayer> player;
+    // What the speech plays through: the player while Qt sees an output,
+    // else a sound server found since, looked for again at each utterance.
+    std::shared_ptr<IvuProbedSink> sink;
     std::shared_ptr<ivukit::IvuSpeechOut> speechOut;
     std::shared_ptr<ivukit::IvuListenerSlot> slot;
     std::shared_ptr<ivukit::IvuVoiceRuntime> runtime;

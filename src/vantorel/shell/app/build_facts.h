@@ -1,5 +1,7 @@
 #pragma once
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "vantorel/services/neighbours/export_neighbours.h"
 
@@ -15,6 +17,14 @@ struct BuildFacts {
 };
 // Defined in the one source the build writes from git.
 BuildFacts buildFacts();
+
+// The build as every place names it (the settings' version line, the
+// diagnostics report, the freshness probe): the configured build number
+// when there is one, else the commit's first twelve digits, followed by
+// "-dirty" when the tree had changes; none when neither is known.
+std::optional<std::string> buildVersionOf(std::string_view buildNumber, const BuildFacts& facts);
+// The same for this executable.
+std::optional<std::string> applicationBuildVersion();
 
 // What the application says of itself in exports and the diagnostics
 // report: its version and these facts.

@@ -16,6 +16,7 @@
 #include "vantorel/screens/updates/update_card_binding.h"
 #include "vantorel/screens/updates/update_settings_card.h"
 #include "vantorel/screens/vault/ivu_vault_settings_card.h"
+#include "vantorel/shell/app/build_facts.h"
 #include "vantorel/services/appupdate/app_update_service.h"
 #include "vantorel/services/assistant/ivu_console.h"
 #include "vantorel/services/ivuhistory/dbus_history_clears.h"
@@ -107,7 +108,7 @@ SettingsHosted hostedSettings(const SettingsHostingParts& parts) {
     };
     hosted.reveal = [](const std::string& path) { revealInFileManager(path); };
     hosted.version = compiledText("CFBundleShortVersionString");
-    hosted.build = compiledText("CFBundleVersion");
+    hosted.build = applicationBuildVersion();
     hosted.executablePath = QApplication::applicationFilePath().toStdString();
     return hosted;
 }

@@ -17,6 +17,7 @@
 #include "ivukit-ui/console/window/ivu_orb_chat_popover.h"
 #include "ivukit/assistantsettings/length/ivu_length_model.h"
 #include "ivukit/assistantsettings/namesync/ivu_name_sync.h"
+#include "ivukit/voice/sidecar/ivu_sidecar_install.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/symbol_icon.h"
 #include "qevkit/directives/board/directive_board.h"
@@ -187,7 +188,7 @@ int runApplication(int argc, char** argv) {
 
     // The build freshness probe's launch snapshot comes first, while the
     // file at our own path is surely the one being run.
-    static qevkit::RunningBuildProbe buildProbe({VANTOREL_VERSION, std::nullopt});
+    static qevkit::RunningBuildProbe buildProbe({VANTOREL_VERSION, applicationBuildVersion()});
     buildProbe.captureLaunchSnapshot(std::chrono::system_clock::now());
 
     const qevkit::AppPaths paths =
@@ -376,7 +377,8 @@ int runApplication(int argc, char** argv) {
     SettingsWindowHolder settings([&settingsContext] { return new SettingsWindow(settingsContext); });
     settingsWindow = &settings;
     // The assistant window: the console's view once it has started.
-    const std::string ivuPrefix = QDir(QCoreApplication::applicationDirPath() + "/..").absolutePath().toStdString();
+    const std::string ivuPrefix =
+        ivukit::IvuSidecarInstall::prefixOf(QDir(QCoreApplication::applicationDirPath()).absolutePath().toStdString());
     IvuConsoleWindowParts ivuWindowParts;
     ivuWindowParts.console = [] { return IvuConsoleLauncher::process().shared(); };
     ivuWindowParts.openSettings = [&settings] { settings.open(); };

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "ivukit-ui/cast/picker/ivu_cast_picker.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/vantor_button.h"
+#include "qevkit/foundation/l10n/l10n.h"
 #include "support/ivu_recording_auditioner.h"
 #include "support/test_env.h"
 #include "support/widget_render.h"
@@ -148,6 +152,54 @@ TEST(IvuCastPickerTest, WithoutAVoiceTheBannerOffersTheInstallAndHearIsOff) {
     EXPECT_EQ(h.find("ivu-cast-banner"), nullptr);
     EXPECT_EQ(h.find<qevkitui::VantorButton>("ivu-cast-use-voice")->kind().kind(),
               qevkitui::VantorButtonKind::Kind::primary);
+}
+
+// Hear pressed far down the settings page, and the voice could not be heard
+// (not installed, or no sound device): the reason shows in the pressed card,
+// the page stays where it was and the focus on the pressed button.
+TEST(IvuCastPickerTest, HearSaysWhyItWasNotHeardInThePressedCardWithoutScrolling) {
+    const auto& l10n = qevkit::L10n::shared();
+    for (const std::string& why : {l10n.t("qev.ivu.voice.notInstalled"), l10n.t("qev.ivu.voice.noAudioOutput")}) {
+        SCOPED_TRACE(why);
+        auto speaker = std::make_shared<CastWidgetSpeaker>();
+        IvuCastPickerModel::Inputs in;
+        in.personaId = "ivu";
+        in.casting = IvuCasting::live(testsupport::TestEnv::current().paths.supportFolder);
+        in.auditioner = speaker;
+        in.placement = IvuCastPlacement::settings;
+        QScrollArea page;
+        page.setWidgetResizable(true);
+        auto* picker = new IvuCastPicker(ivukit::IvuFormPalette::standard(), in);
+        page.setWidget(picker);
+        page.resize(900, 500);
+        page.show();
+        page.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        castWidgetSettle();
+        const std::string key = "persona:fresh";
+        page.ensureWidgetVisible(picker->findChild<QWidget*>("ivu-cast-persona-fresh"));
+        castWidgetSettle();
+        const int at = page.verticalScrollBar()->value();
+        ASSERT_GT(at, 0);
+
+        auto* hear = picker->findChild<QAbstractButton*>(QString::fromStdString("ivu-cast-hear-" + key));
+        ASSERT_NE(hear, nullptr);
+        hear->setFocus(Qt::MouseFocusReason);  // as the press gives it
+        hear->click();
+        castWidgetSettle();
+        speaker->end(IvuHearOutcome::showing(why));
+        castWidgetSettle();
+
+        EXPECT_EQ(page.verticalScrollBar()->value(), at);
+        auto* card = picker->findChild<QWidget*>("ivu-cast-persona-fresh");
+        ASSERT_NE(card, nullptr);
+        auto* shown = card->findChild<QLabel*>("ivu-cast-shown");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text().toStdString(), why);
+        EXPECT_EQ(picker->findChildren<QLabel*>("ivu-cast-shown").size(), 1);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "ivu-cast-hear-" + key);
+    }
 }
 
 TEST(IvuCastPickerTest, TheFirstRunStepOpensOnVoicesBehindTheDisclosure) {

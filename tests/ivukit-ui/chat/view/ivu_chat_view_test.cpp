@@ -89,9 +89,12 @@ public:
     bool speaksThisLanguage() const override { return true; }
     bool voiceInstalled() const override { return true; }
     void stopSpeaking() override { ++stops; }
-    void hear(const std::string& text, const std::string&, std::function<void()> done) override {
+    // What the next line heard comes to: spoken, or shown with a reason.
+    ivukit::IvuHearOutcome outcome = ivukit::IvuHearOutcome::spoken();
+    void hear(const std::string& text, const std::string&,
+              std::function<void(const ivukit::IvuHearOutcome&)> done) override {
         heard.push_back(text);
-        done();
+        done(outcome);
     }
     const ivukit::IvuSettings& settings() const override { return value; }
     std::uint64_t settingsChanges(std::function<void(const ivukit::IvuSettings&)>) override { return 0; }
@@ -477,6 +480,33 @@ TEST(IvuChatViewTest, CardsChipsFeetAndMoments) {
     EXPECT_EQ(rig.view->row(3)->findChild<QWidget*>(QStringLiteral("ivu-reply-foot")), nullptr);
     // The answer names HIGH: no moment under a clean fleet.
     EXPECT_EQ(rig.view->findChild<IvuMomentCard*>(), nullptr);
+}
+
+// A line that could not be heard says why beside the Listen that was
+// pressed; one heard says nothing, and the next press clears the note.
+TEST(IvuChatViewTest, ListenSaysWhyItWasNotHeardBesideThePill) {
+    ChatRig rig;
+    rig.kept(IvuTurn::Role::you, {"Anything?"});
+    rig.kept(IvuTurn::Role::ivu, {"All quiet on harbor."});
+    rig.view->refresh();
+    auto* answer = rig.view->row(1);
+    auto* listen = answer->findChild<QPushButton*>(QStringLiteral("ivu-listen"));
+    auto* note = answer->findChild<QLabel*>(QStringLiteral("ivu-listen-note"));
+    ASSERT_NE(listen, nullptr);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->parentWidget(), listen->parentWidget());
+    EXPECT_FALSE(note->isVisibleTo(answer));
+    for (const std::string& why : {qevkit::L10n::shared().t("qev.ivu.voice.notInstalled"),
+                                  qevkit::L10n::shared().t("qev.ivu.voice.noAudioOutput")}) {
+        rig.voice.outcome = ivukit::IvuHearOutcome::showing(why);
+        listen->click();
+        EXPECT_TRUE(note->isVisibleTo(answer)) << why;
+        EXPECT_EQ(note->text().toStdString(), why);
+    }
+    rig.voice.outcome = ivukit::IvuHearOutcome::spoken();
+    listen->click();
+    EXPECT_FALSE(note->isVisibleTo(answer));
+    EXPECT_EQ(rig.voice.heard.size(), 3U);
 }
 
 TEST(IvuChatViewTest, MomentsFollowTheSetting) {

@@ -62,8 +62,10 @@ TEST(IvuCastAuditionTest, ShownOutcomesAndStops) {
     audition.toggle("a", "one", auditionCast);
     speaker->end(IvuHearOutcome::showing("not measured"));
     EXPECT_EQ(audition.shown(), "not measured");
+    EXPECT_EQ(audition.shownKey(), "a");  // said where it was asked for
     audition.toggle("a", "one", auditionCast);
     EXPECT_EQ(audition.shown(), std::nullopt);  // cleared when a sample begins
+    EXPECT_EQ(audition.shownKey(), std::nullopt);
     audition.stop();
     EXPECT_EQ(audition.shown(), std::nullopt);
     speaker->end();
@@ -80,6 +82,7 @@ TEST(IvuCastAuditionTest, WithoutAnEngineNothingPlaysAndTheReasonShows) {
     EXPECT_EQ(audition.playing(), std::nullopt);
     ASSERT_TRUE(audition.shown().has_value());
     EXPECT_EQ(audition.shown(), audition.off());
+    EXPECT_EQ(audition.shownKey(), "a");
     EXPECT_NE(audition.shown()->find("isn't installed"), std::string::npos);
 }
 

@@ -125,7 +125,7 @@ TEST(IvuVoiceInstallation, TheVoiceIsInstalledOnlyWithAllThreeInPlace) {
 
 TEST(IvuVoiceSetupScript, ChecksThePlacesSaysHelloAndNamesTheMissingPackage) {
     const std::string setup = std::string(testsupport::fixturesFolder()) + "/../../resources/ivu-voice/setup.sh";
-    const std::string program = std::string(testsupport::buildFolder()) + "/src/ivu-voiced/ivu-voiced";
+    const std::string program = std::string(testsupport::buildFolder()) + "/libexec/vantorel/ivu-voiced";
     const std::string data =
         ivukit::IvuSidecarInstall::standard("/", ivukit::IvuSidecarInstall::espeakDataFolders()).modelDir;
     struct ScriptCase {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ivukit/personas/cast/ivu_voice_copy.h"
+#include "qevkit/foundation/l10n/l10n.h"
 #include "runtime_rig.h"
 
 namespace {
@@ -158,16 +159,22 @@ TEST(IvuVoiceRuntimeSpeaking, SilenceStopsPlaybackAndKeepsTheCaption) {
     EXPECT_EQ(rig.requestsOf("cancel"), 1);
 }
 
+// Heard or auditioned, a line no sound device could play says so.
 TEST(IvuVoiceRuntimeSpeaking, ALineNoDeviceCouldPlayIsNotSaidToBeSpoken) {
     voicetest::RuntimeRig rig("noDevice");
     rig.standIn.onSpeak =
         R"(echo "{\"event\":\"chunk\",\"id\":\"$id\",\"pcm_s16le\":\"AAAA\",\"sr\":22050}"; )" + runtimeDone();
     rig.sink->plays = false;
     rig.make();
+    const std::string noDevice = qevkit::L10n::shared().t("qev.ivu.voice.noAudioOutput");
+    EXPECT_NE(noDevice.find("no sound device"), std::string::npos) << noDevice;
     const auto result = rig.hear("Nobody hears this.");
     ASSERT_TRUE(rig.wait(result));
-    EXPECT_EQ(**result, IvuHearOutcome::showing("not measured"));
+    EXPECT_EQ(**result, IvuHearOutcome::showing(noDevice));
     EXPECT_FALSE(rig.runtime->state().unavailable);
+    const auto auditioned = rig.audition({"af_heart", 1.0});
+    ASSERT_TRUE(rig.wait(auditioned));
+    EXPECT_EQ(**auditioned, IvuHearOutcome::showing(noDevice));
 }
 
 TEST(IvuVoiceRuntimeSpeaking, AuditionsPlayOutsideTheQueueAndANewerOneWins) {

@@ -93,14 +93,11 @@ TEST(IvuSidecarProcess, TheChildSeesOnlyItsThreeVariablesAndItsStatusComesAfterI
     EXPECT_FALSE(process.send("{}"));  // the sidecar is gone: a failure, never a crash
 }
 
-// The real sidecar, over Debian's espeak-ng data.
+// The real sidecar, over Debian's espeak-ng data, where the program started
+// from the build folder finds it: the build folder holds the installed layout.
 struct RealVoiced {
     ivukit::IvuSidecarInstall install =
-        ivukit::IvuSidecarInstall::standard("/nonexistent", ivukit::IvuSidecarInstall::espeakDataFolders());
-    RealVoiced() {
-        install.python = std::string(testsupport::buildFolder()) + "/src/ivu-voiced/ivu-voiced";
-        install.script = std::string(testsupport::fixturesFolder()) + "/../../resources/ivu-voice/voices.json";
-    }
+        ivukit::IvuSidecarInstall::standard(testsupport::buildFolder(), ivukit::IvuSidecarInstall::espeakDataFolders());
 };
 
 TEST(IvuVoiced, AnswersHelloSpeaksInChunksAndEndsWhenItsInputCloses) {

@@ -18,7 +18,12 @@ struct RecordingSink final : ivukit::IvuPCMSink {
     std::mutex mutex;
     std::vector<std::pair<std::size_t, double>> chunks;  // samples, rate
     int stops = 0;
+    int prepared = 0;  // utterances announced
     bool deviceOpens = true;
+    void prepare() override {
+        std::lock_guard lock(mutex);
+        ++prepared;
+    }
     bool enqueue(std::vector<std::int16_t> pcm, double sampleRate) override {
         std::lock_guard lock(mutex);
         chunks.emplace_back(pcm.size(), sampleRate);
@@ -292,6 +297,14 @@ TEST(IvuSpeechOut, AudioNoDeviceCouldPlayIsNotSpeech) {
     const auto result = rig.speak();
     ASSERT_TRUE(rig.wait(result));
     EXPECT_EQ(result->error, IvuSpeechOutError::sidecar("no-audio-output"));
+    EXPECT_EQ(result->error, IvuSpeechOutError::noAudioOutput());
+    // Each utterance is announced to the sink once, before its audio: where
+    // no output played, the next one looks for an output again.
+    EXPECT_EQ(rig.sink->prepared, 1);
+    const auto again = rig.speak();
+    ASSERT_TRUE(rig.wait(again));
+    EXPECT_EQ(rig.sink->prepared, 2);
+    EXPECT_EQ(rig.sink->chunks.size(), 2u);
 }
 
 TEST(IvuSpeechOut, VoicesStartTheSidecarAndComeSorted) {

@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <filesystem>
 
+#include "qevkit/export/diagnostics/diagnostics_report.h"
+#include "qevkit/settings/general/version_footer.h"
 #include "support/test_env.h"
 
 namespace {
@@ -124,8 +126,41 @@ TEST(BuildFacts, ThisBuildCarriesTheFactsOfItsSourceTree) {
         return;
     }
     EXPECT_EQ(stamp.gitCommit, head.output);
+    // The build is named by its commit, the same in the settings' version
+    // line, the diagnostics report and everywhere else that names it.
+    ASSERT_TRUE(stamp.buildVersion);
+    EXPECT_TRUE(stamp.buildVersion->starts_with(head.output.substr(0, 12))) << *stamp.buildVersion;
+    EXPECT_EQ(vantorel::applicationBuildVersion(), stamp.buildVersion);
+    EXPECT_NE(qevkit::VersionFooter::versionLine(stamp.shortVersion, stamp.buildVersion)
+                  .find("(build " + *stamp.buildVersion + ")"),
+              std::string::npos);
+    qevkit::DiagnosticsFacts diagnostics;
+    diagnostics.shortVersion = stamp.shortVersion;
+    diagnostics.buildVersion = stamp.buildVersion;
+    EXPECT_NE(qevkit::DiagnosticsReport::build(diagnostics).find("\nversion=1.2.3 build=" + *stamp.buildVersion + "\n"),
+              std::string::npos);
     EXPECT_TRUE(stamp.gitState == "clean" || stamp.gitState == "dirty") << stamp.gitState.value_or("");
     ASSERT_TRUE(stamp.buildDate);
     EXPECT_EQ(stamp.buildDate->size(), 20u) << *stamp.buildDate;
     EXPECT_TRUE(stamp.buildDate->ends_with("Z"));
+}
+
+TEST(BuildFacts, TheBuildIsItsConfiguredNumberElseItsCommit) {
+    const std::string commit = "0123456789abcdef0123456789abcdef01234567";
+    struct Case {
+        std::string number;
+        vantorel::BuildFacts facts;
+        std::optional<std::string> version;
+    };
+    const std::vector<Case> cases = {
+        {"42", {commit.c_str(), "clean", "unknown"}, "42"},
+        {"42", {"unknown", "unknown", "unknown"}, "42"},
+        {"", {commit.c_str(), "clean", "unknown"}, "0123456789ab"},
+        {"", {commit.c_str(), "dirty", "unknown"}, "0123456789ab-dirty"},
+        {"", {commit.c_str(), "unknown", "unknown"}, "0123456789ab"},
+        {"", {"unknown", "unknown", "unknown"}, std::nullopt},
+        {"", {"", "clean", "unknown"}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vantorel::buildVersionOf(c.number, c.facts), c.version) << c.number << " " << c.facts.commit;
 }
