@@ -62,6 +62,7 @@ public:
     }
     bool ready() const { return !address_.empty() && pid_ > 0; }
     bool keyringStarted() const { return keyringStarted_; }
+    const std::string& address() const { return address_; }
 
 private:
     static bool secretServiceOnBus() {
