@@ -1,5 +1,9 @@
 #pragma once
+// Qt's `signals` keyword would rename a member of GLib's D-Bus headers.
+#pragma push_macro("signals")
+#undef signals
 #include <gio/gio.h>
+#pragma pop_macro("signals")
 
 #include <string>
 

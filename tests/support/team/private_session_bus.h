@@ -1,5 +1,9 @@
 #pragma once
+// Qt's `signals` keyword would rename a member of GLib's D-Bus headers.
+#pragma push_macro("signals")
+#undef signals
 #include <libsecret/secret.h>
+#pragma pop_macro("signals")
 #include <signal.h>
 #include <sys/types.h>
 #include <unistd.h>
