@@ -209,7 +209,7 @@ std::expected<std::optional<std::string>, KeychainFailure> SecretServiceKeychain
 
 std::expected<bool, KeychainFailure> SecretServiceKeychain::contains(const KeychainItemName& name) const {
     const Deadline answer(answerWithin_);
-    auto service = openService(SECRET_SERVICE_NONE, answer);
+    auto service = openService(SECRET_SERVICE_OPEN_SESSION, answer);
     if (!service) return std::unexpected(service.error());
     HashPtr attributes = attributesOf(name);
     gchar** unlocked = nullptr;
@@ -282,7 +282,7 @@ std::expected<void, KeychainFailure> SecretServiceKeychain::replace(const Keycha
     ItemsPtr items;
     {
         const Deadline answer(answerWithin_);
-        auto opened = openService(SECRET_SERVICE_NONE, answer);
+        auto opened = openService(SECRET_SERVICE_OPEN_SESSION, answer);
         if (!opened) return std::unexpected(opened.error());
         service = std::move(*opened);
         auto found = itemsOf(service.get(), name, answer);
@@ -303,7 +303,7 @@ std::expected<void, KeychainFailure> SecretServiceKeychain::replace(const Keycha
 
 std::expected<void, KeychainFailure> SecretServiceKeychain::removeAll(const KeychainItemName& name) {
     const Deadline answer(answerWithin_);
-    auto service = openService(SECRET_SERVICE_NONE, answer);
+    auto service = openService(SECRET_SERVICE_OPEN_SESSION, answer);
     if (!service) return std::unexpected(service.error());
     HashPtr attributes = attributesOf(name);
     GError* raw = nullptr;
