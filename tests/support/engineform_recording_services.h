@@ -25,7 +25,8 @@ struct RecordingFormServices {
     std::string saveError;    // non-empty: saving fails with it
     std::string removeError;  // non-empty: removing fails with it
     bool disconnectFails = false;
-    bool answerAtOnce = true;  // false: completions wait in the lists below
+    bool answerAtOnce = true;    // false: completions wait in the lists below
+    bool statusesLater = false;  // true: the key statuses wait in `pendingStatuses`
 
     std::vector<std::vector<ivukit::ZephraAIExtraServer>> detectCalls;
     std::vector<std::pair<std::string, Provider>> savedKeys;
@@ -34,6 +35,7 @@ struct RecordingFormServices {
     std::vector<Services::Done<ivukit::ZephraAIConnectOutcome>> pendingConnects;
     std::vector<Services::Done<Services::KeyResult>> pendingKeys;
     std::vector<Services::Done<bool>> pendingDisconnects;
+    std::vector<Services::Done<Services::KeyStatuses>> pendingStatuses;
 
     // The value handed to the form; it calls back into this recorder, which
     // must outlive it.
@@ -48,6 +50,10 @@ struct RecordingFormServices {
             const auto found = keys.find(p);
             return found == keys.end() ? qevkit::ZephraAIKeyStatus::notSaved() : found->second;
         };
+        if (statusesLater)
+            services.keyStatuses = [this](Services::Done<Services::KeyStatuses> done) {
+                pendingStatuses.push_back(std::move(done));
+            };
         services.saveKey = [this](std::string key, Provider p, Services::Done<Services::KeyResult> done) {
             savedKeys.emplace_back(key, p);
             auto answer = [this, p, done = std::move(done)] {
@@ -104,6 +110,16 @@ struct RecordingFormServices {
         services.openKeyPage = [this](Provider p) { keyPages.push_back(p); };
         if (withRevoke) services.openRevokePage = [this](Provider p) { revokePages.push_back(p); };
         return services;
+    }
+
+    // Answers the oldest waiting key-status read from `keys`.
+    void answerStatuses() {
+        auto done = std::move(pendingStatuses.front());
+        pendingStatuses.erase(pendingStatuses.begin());
+        Services::KeyStatuses all;
+        for (Provider p : qevkit::ZephraAIProviders::allCases)
+            all[p] = keys.contains(p) ? keys.at(p) : qevkit::ZephraAIKeyStatus::notSaved();
+        done(std::move(all));
     }
 
     void finishConnect(ivukit::ZephraAIConnectOutcome outcome) {

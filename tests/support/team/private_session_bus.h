@@ -1,5 +1,9 @@
 #pragma once
+// Qt's `signals` keyword would rename a member of GLib's D-Bus headers.
+#pragma push_macro("signals")
+#undef signals
 #include <libsecret/secret.h>
+#pragma pop_macro("signals")
 #include <signal.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -62,6 +66,7 @@ public:
     }
     bool ready() const { return !address_.empty() && pid_ > 0; }
     bool keyringStarted() const { return keyringStarted_; }
+    const std::string& address() const { return address_; }
 
 private:
     static bool secretServiceOnBus() {

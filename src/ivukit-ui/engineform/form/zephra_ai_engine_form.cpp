@@ -254,17 +254,25 @@ QWidget* ZephraAIEngineForm::providerRows(ZephraAIFormSlot slot) {
     }
 
     const qevkit::ZephraAIKeyStatus status = model_.keyStatus(provider);
-    const bool busy = state.keyBusy.contains(provider);
+    // Until the keyring answers, the row checks and offers nothing.
+    const bool busy = state.keyBusy.contains(provider) || model_.keyChecking(provider);
     using KeyKind = qevkit::ZephraAIKeyStatus::Kind;
+    // A keyring that is missing, locked or silent is named as such.
+    std::string keyHelp = FormCopy::yourKeyHelp();
+    std::string unreadableChip = FormCopy::keyUnreadable();
+    if (status.kind == KeyKind::unreadable) {
+        keyHelp = FormCopy::keyUnreadableHelp();
+        if (const auto trouble = FormCopy::keyringTrouble(status.reason)) {
+            keyHelp = FormCopy::keyringTroubleHelp(*trouble);
+            unreadableChip = FormCopy::keyringTroubleState(*trouble);
+        }
+    }
     auto* keyLine = new QWidget;
     auto* keyRow = Parts::row(keyLine, 12);
-    keyRow->addWidget(
-        Parts::label(palette_, FormCopy::yourKey(),
-                     status.kind == KeyKind::unreadable ? FormCopy::keyUnreadableHelp() : FormCopy::yourKeyHelp()),
-        1, Qt::AlignTop);
+    keyRow->addWidget(Parts::label(palette_, FormCopy::yourKey(), keyHelp), 1, Qt::AlignTop);
     const std::string chipText = busy                                 ? ivukit::ZephraAIConnectCopy::checking()
                                  : status.kind == KeyKind::saved      ? FormCopy::keySaved()
-                                 : status.kind == KeyKind::unreadable ? FormCopy::keyUnreadable()
+                                 : status.kind == KeyKind::unreadable ? unreadableChip
                                                                       : FormCopy::keyNotSaved();
     keyRow->addWidget(Parts::chip(palette_, chipText, status.kind == KeyKind::saved ? palette_.accent : palette_.muted,
                                   ("zephraai-key-state-" + key).c_str()),

@@ -89,7 +89,41 @@ std::string addServerRefused(const std::string& typed) {
     return formText("qev.zephraai.local.addServerRefused", {{"typed", typed}});
 }
 std::string keyNotSavedError(const std::string& error) {
+    if (const auto trouble = keyringTrouble(error)) {
+        switch (*trouble) {
+            case KeyringTrouble::noKeyring: return formText("qev.zephraai.key.saveFailedNoKeyring");
+            case KeyringTrouble::dismissed: return formText("qev.zephraai.key.saveFailedDismissed");
+            case KeyringTrouble::notAnswering: return formText("qev.zephraai.key.saveFailedNotAnswering");
+        }
+    }
     return formText("qev.zephraai.key.saveFailed", {{"error", error}});
+}
+
+// The key vault's reasons for the keyring's own statuses: no Secret Service
+// (-25291), the unlock prompt dismissed (-128), no answer in time (-25990).
+std::optional<KeyringTrouble> keyringTrouble(const std::string& reason) {
+    if (reason == "keychain-status--25291") return KeyringTrouble::noKeyring;
+    if (reason == "keychain-status--128") return KeyringTrouble::dismissed;
+    if (reason == "keychain-status--25990") return KeyringTrouble::notAnswering;
+    return std::nullopt;
+}
+
+std::string keyringTroubleState(KeyringTrouble trouble) {
+    switch (trouble) {
+        case KeyringTrouble::noKeyring: return formText("qev.zephraai.keyring.noKeyring");
+        case KeyringTrouble::dismissed: return formText("qev.zephraai.keyring.dismissed");
+        case KeyringTrouble::notAnswering: return formText("qev.zephraai.keyring.notAnswering");
+    }
+    return {};
+}
+
+std::string keyringTroubleHelp(KeyringTrouble trouble) {
+    switch (trouble) {
+        case KeyringTrouble::noKeyring: return formText("qev.zephraai.keyring.noKeyringHelp");
+        case KeyringTrouble::dismissed: return formText("qev.zephraai.keyring.dismissedHelp");
+        case KeyringTrouble::notAnswering: return formText("qev.zephraai.keyring.notAnsweringHelp");
+    }
+    return {};
 }
 std::string consentOff(const std::string& project) {
     return formText("qev.zephraai.consent.off", {{"project", project}});

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace ivukit {
@@ -75,6 +76,14 @@ std::string memoryLoadedOnly(const std::string& memory);
 std::string memoryDownloadOnly(const std::string& download);
 std::string addServerRefused(const std::string& typed);
 std::string keyNotSavedError(const std::string& error);
+
+// Why the keyring could not be used, from a key vault reason
+// ("keychain-status-" and the status): none when the reason is another.
+enum class KeyringTrouble { noKeyring, dismissed, notAnswering };
+std::optional<KeyringTrouble> keyringTrouble(const std::string& reason);
+// The short state and the line under it, for a key that can't be read.
+std::string keyringTroubleState(KeyringTrouble trouble);
+std::string keyringTroubleHelp(KeyringTrouble trouble);
 std::string consentOff(const std::string& project);
 std::string consentOffReviews(const std::string& project);
 std::string consentOn(const std::string& project, const std::string& provider);

@@ -68,11 +68,29 @@ void ZephraAIConnectCardModel::updated() const {
 }
 
 void ZephraAIConnectCardModel::reload() {
-    for (ZephraAIProvider provider : qevkit::ZephraAIProviderCatalog::ranked()) {
-        connections_[provider] = services_.connection(provider);
+    for (ZephraAIProvider provider : qevkit::ZephraAIProviderCatalog::ranked())
         readiness_[provider] = services_.readiness(provider);
-    }
+    readConnections();
     updated();
+}
+
+// The keyring answers on the GUI thread when it answers; a row without an
+// answer reads as checking. An answer within the call redraws with the
+// caller's own redraw, as does a services value without `connections`.
+void ZephraAIConnectCardModel::readConnections() {
+    if (!services_.connections) {
+        for (ZephraAIProvider provider : qevkit::ZephraAIProviderCatalog::ranked())
+            connections_[provider] = services_.connection(provider);
+        return;
+    }
+    std::weak_ptr<int> alive = life_;
+    auto within = std::make_shared<bool>(true);
+    services_.connections([this, alive, within](ZephraAIFormServices::Connections all) {
+        if (alive.expired()) return;
+        for (auto& [provider, connection] : all) connections_[provider] = std::move(connection);
+        if (!*within) updated();
+    });
+    *within = false;
 }
 
 ZephraAIConnectCardModel::Row ZephraAIConnectCardModel::row(ZephraAIProvider provider) const {
@@ -103,13 +121,17 @@ ZephraAIConnectCardModel::Row ZephraAIConnectCardModel::row(ZephraAIProvider pro
                 row.helpWarning = true;
                 actions = {Action::signInAgain, Action::disconnect};
                 break;
-            case ZephraAIConnection::Kind::unreadable:
-                row.chip = ZephraAIConnectCopy::unreadable();
+            case ZephraAIConnection::Kind::unreadable: {
+                const auto trouble = ZephraAIFormCopy::keyringTrouble(state.reason);
+                row.chip =
+                    trouble ? ZephraAIFormCopy::keyringTroubleState(*trouble) : ZephraAIConnectCopy::unreadable();
                 row.chipTone = Tone::warning;
-                row.help = ZephraAIConnectCopy::helpUnreadable();
+                row.help =
+                    trouble ? ZephraAIFormCopy::keyringTroubleHelp(*trouble) : ZephraAIConnectCopy::helpUnreadable();
                 row.helpWarning = true;
                 actions = {Action::retry};
                 break;
+            }
             case ZephraAIConnection::Kind::notConnected:
                 row.chip = ready == ZephraAISignInReadiness::notRegistered ? ZephraAIConnectCopy::notSetUp()
                                                                            : ZephraAIConnectCopy::notConnected();
@@ -179,8 +201,8 @@ void ZephraAIConnectCardModel::setDraft(ZephraAIProvider provider, std::string t
     drafts_[provider] = std::move(text);
 }
 
-void ZephraAIConnectCardModel::refresh(ZephraAIProvider provider) {
-    connections_[provider] = services_.connection(provider);
+void ZephraAIConnectCardModel::refresh(ZephraAIProvider) {
+    readConnections();
     updated();
     if (onChange_) onChange_();
 }

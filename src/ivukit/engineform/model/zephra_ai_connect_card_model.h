@@ -68,6 +68,7 @@ private:
     void disconnect(qevkit::ZephraAIProvider provider);
     void togglePaste(qevkit::ZephraAIProvider provider);
     void refresh(qevkit::ZephraAIProvider provider);
+    void readConnections();
     void updated() const;
 
     ZephraAIFormServices services_;

@@ -139,8 +139,7 @@ void ZephraAIEngineFormModel::reload(bool detect) {
     state_.ivu = picks.ivu;
     if (const auto values = shared_.load())
         state_.reviewModels = {values->modelLastWork, values->modelLastCommit, values->modelLastWave};
-    for (ZephraAIProvider provider : qevkit::ZephraAIProviders::allCases)
-        state_.keys[provider] = services_.keyStatus(provider);
+    readKeys([](const ZephraAIFormServices::KeyStatuses&) {});
     for (ZephraAIFormSlot slot : {ZephraAIFormSlot::reviews, ZephraAIFormSlot::ivu}) {
         const std::string slotKey = key(slot);
         const ZephraAIPickState& pick = pickState(slot);
@@ -275,14 +274,29 @@ void ZephraAIEngineFormModel::saveKey(ZephraAIFormSlot slot, ZephraAIProvider pr
 }
 
 void ZephraAIEngineFormModel::keyAnswered(ZephraAIProvider provider, const ZephraAIFormServices::KeyResult& result) {
-    state_.keyBusy.erase(provider);
     // A failed removal shows the same line as a failed save.
     if (result)
         state_.note.reset();
     else
         state_.note = ZephraAIFormCopy::keyNotSavedError(result.error());
-    state_.keys[provider] = services_.keyStatus(provider);
+    // The row stays busy until the keyring says what is saved now.
+    readKeys([this, provider](const ZephraAIFormServices::KeyStatuses&) { state_.keyBusy.erase(provider); });
     updated();
+}
+
+// The keyring answers on the GUI thread when it answers; the form is drawn
+// meanwhile, each row checking. An answer within the call (a binding that
+// answers at once) redraws with the caller's own redraw.
+void ZephraAIEngineFormModel::readKeys(std::function<void(const ZephraAIFormServices::KeyStatuses&)> then) {
+    std::weak_ptr<int> alive = life_;
+    auto within = std::make_shared<bool>(true);
+    services_.keyStatuses([this, alive, within, then = std::move(then)](ZephraAIFormServices::KeyStatuses keys) {
+        if (alive.expired()) return;
+        for (auto& [provider, status] : keys) state_.keys[provider] = std::move(status);
+        then(state_.keys);
+        if (!*within) updated();
+    });
+    *within = false;
 }
 
 void ZephraAIEngineFormModel::removeKey(ZephraAIProvider provider) {

@@ -63,6 +63,8 @@ public:
     bool providerFamily(ZephraAIFormSlot slot) const;
     qevkit::ZephraAIProvider provider(ZephraAIFormSlot slot) const;  // OpenRouter when none is drafted
     qevkit::ZephraAIKeyStatus keyStatus(qevkit::ZephraAIProvider provider) const;
+    // Not read yet: the keyring has not answered since the form loaded.
+    bool keyChecking(qevkit::ZephraAIProvider provider) const { return !state_.keys.contains(provider); }
     // The review engines of the configuration, when the reviews slot has no pick.
     std::optional<std::string> notChosenLine() const;
     bool modelsDiffer() const;
@@ -116,6 +118,7 @@ public:
 private:
     void updated() const;
     void keyAnswered(qevkit::ZephraAIProvider provider, const ZephraAIFormServices::KeyResult& result);
+    void readKeys(std::function<void(const ZephraAIFormServices::KeyStatuses&)> then);
 
     qevkit::SharedSettings shared_;
     ZephraAIFormServices services_;

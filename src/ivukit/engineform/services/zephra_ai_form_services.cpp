@@ -10,6 +10,21 @@ ZephraAIFormServices ZephraAIFormServices::withDefaults(std::shared_ptr<const qe
                                                       clock->now());
         };
     }
+    if (!filled.keyStatuses) {
+        filled.keyStatuses = [key = keyStatus](Done<KeyStatuses> done) {
+            KeyStatuses all;
+            for (qevkit::ZephraAIProvider provider : qevkit::ZephraAIProviders::allCases) all[provider] = key(provider);
+            done(std::move(all));
+        };
+    }
+    if (!filled.connections) {
+        filled.connections = [connection = filled.connection](Done<Connections> done) {
+            Connections all;
+            for (qevkit::ZephraAIProvider provider : qevkit::ZephraAIProviders::allCases)
+                all[provider] = connection(provider);
+            done(std::move(all));
+        };
+    }
     if (!filled.disconnect) {
         filled.disconnect = [remove = removeKey](qevkit::ZephraAIProvider provider, Done<bool> done) {
             remove(provider, [done = std::move(done)](KeyResult result) { done(result.has_value()); });

@@ -1,6 +1,7 @@
 #pragma once
 #include <expected>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +52,13 @@ struct ZephraAIFormServices {
     std::function<void(std::vector<ZephraAIExtraServer>, Done<std::vector<qevkit::ZephraAILocalServer>>)> detect;
     // Reads attributes only; never prompts.
     std::function<qevkit::ZephraAIKeyStatus(qevkit::ZephraAIProvider)> keyStatus;
+    // Every provider's key status, or connection, in one answer through the
+    // completion: the live binding asks the keyring off the GUI thread, as
+    // a keyring that does not answer would hold the form for seconds.
+    using KeyStatuses = std::map<qevkit::ZephraAIProvider, qevkit::ZephraAIKeyStatus>;
+    using Connections = std::map<qevkit::ZephraAIProvider, qevkit::ZephraAIConnection>;
+    std::function<void(Done<KeyStatuses>)> keyStatuses;
+    std::function<void(Done<Connections>)> connections;
     std::function<void(std::string key, qevkit::ZephraAIProvider, Done<KeyResult>)> saveKey;
     std::function<void(qevkit::ZephraAIProvider, Done<KeyResult>)> removeKey;
     std::function<void(Done<std::vector<ZephraAIFormProject>>)> projects;
@@ -66,8 +74,9 @@ struct ZephraAIFormServices {
     std::function<void(qevkit::ZephraAIProvider)> openRevokePage;
 
     // Fills what was left empty: `connection` from `keyStatus` alone (so it
-    // only knows keys), `disconnect` through `removeKey`, `readiness` as key
-    // only. `openRevokePage` and `cancelConnect` stay absent.
+    // only knows keys), `keyStatuses` and `connections` from `keyStatus` and
+    // `connection` (answered at once), `disconnect` through `removeKey`,
+    // `readiness` as key only. `openRevokePage` and `cancelConnect` stay absent.
     ZephraAIFormServices withDefaults(std::shared_ptr<const qevkit::Clock> clock) const;
 };
 

@@ -51,6 +51,13 @@ void liveFormOffThread(const std::shared_ptr<ZephraAILiveFormInputs>& in, std::f
     });
 }
 
+// A keyring that is not there, or does not answer, answers every provider
+// alike: the rest are not asked, each of them another wait.
+bool liveFormKeyringSilent(const std::string& reason) {
+    return reason == ZephraAIKeyVault::statusReason(qevkit::KeychainStatus::notAnswering) ||
+           reason == ZephraAIKeyVault::statusReason(qevkit::KeychainStatus::noKeyring);
+}
+
 void liveFormOpen(const ZephraAILiveFormInputs& in, const std::optional<std::string>& page) {
     if (!page || !in.starter) return;
     ZephraAIWebBrowser::openPage(*page, *in.starter, in.opener);
@@ -100,6 +107,20 @@ ivukit::ZephraAIFormServices make(ZephraAILiveFormInputs inputs) {
             std::move(done));
     };
     services.keyStatus = [in](ZephraAIProvider provider) { return in->vault.status(provider); };
+    services.keyStatuses = [in](ZephraAIFormServices::Done<ZephraAIFormServices::KeyStatuses> done) {
+        liveFormOffThread<ZephraAIFormServices::KeyStatuses>(
+            in,
+            [in] {
+                ZephraAIFormServices::KeyStatuses all;
+                std::optional<qevkit::ZephraAIKeyStatus> silent;
+                for (ZephraAIProvider provider : qevkit::ZephraAIProviders::allCases) {
+                    all[provider] = silent ? *silent : in->vault.status(provider);
+                    if (liveFormKeyringSilent(all[provider].reason)) silent = all[provider];
+                }
+                return all;
+            },
+            std::move(done));
+    };
     services.saveKey = [in](std::string key, ZephraAIProvider provider,
                             ZephraAIFormServices::Done<ZephraAIFormServices::KeyResult> done) {
         liveFormOffThread<ZephraAIFormServices::KeyResult>(
@@ -134,6 +155,23 @@ ivukit::ZephraAIFormServices make(ZephraAILiveFormInputs inputs) {
     };
     services.legacy = [in] { return in->config ? in->config() : qevkit::QevConfig{}; };
     services.connection = [in](ZephraAIProvider provider) { return liveFormSignIn(*in).connection(provider); };
+    services.connections = [in](ZephraAIFormServices::Done<ZephraAIFormServices::Connections> done) {
+        liveFormOffThread<ZephraAIFormServices::Connections>(
+            in,
+            [in] {
+                ZephraAIFormServices::Connections all;
+                std::optional<qevkit::ZephraAIConnection> silent;
+                const ZephraAIOAuth client = liveFormSignIn(*in);
+                for (ZephraAIProvider provider : qevkit::ZephraAIProviders::allCases) {
+                    all[provider] = silent ? *silent : client.connection(provider);
+                    if (all[provider].kind == qevkit::ZephraAIConnection::Kind::unreadable &&
+                        liveFormKeyringSilent(all[provider].reason))
+                        silent = all[provider];
+                }
+                return all;
+            },
+            std::move(done));
+    };
     services.readiness = [in](ZephraAIProvider provider) {
         switch (liveFormSignIn(*in).availability(provider)) {
             case ZephraAIOAuth::Availability::ready: return ivukit::ZephraAISignInReadiness::ready;

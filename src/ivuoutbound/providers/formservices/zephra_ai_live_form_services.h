@@ -17,8 +17,9 @@ namespace ivuoutbound {
 // watched projects. Whatever may block (probing, reading the projects, a
 // keyring write that may prompt to unlock, the browser sign-in) runs through
 // `work` and answers through `main`, which brings the answer back to the GUI
-// thread; the key status and the connection read attributes only and answer
-// at once.
+// thread, the key statuses and connections of the form among them (a
+// keyring that does not answer holds a call for seconds); the single key
+// status and connection answer on the caller's thread.
 struct ZephraAILiveFormInputs {
     ZephraAIKeyVault vault;
     // Starts the desktop's opener for key and revoke pages and the sign-in.

@@ -261,7 +261,11 @@ qevkit::ZephraAIOAuthRecordStatus ZephraAIOAuth::recordStatus(ZephraAIProvider p
 }
 
 qevkit::ZephraAIConnection ZephraAIOAuth::connection(ZephraAIProvider provider) const {
-    return qevkit::ZephraAIConnection::derive(vault_.status(provider), recordStatus(provider), now_());
+    const auto key = vault_.status(provider);
+    // An unreadable key decides alone; the record is not asked for then.
+    if (key.kind == qevkit::ZephraAIKeyStatus::Kind::unreadable)
+        return qevkit::ZephraAIConnection::derive(key, qevkit::ZephraAIOAuthRecordStatus::none(), now_());
+    return qevkit::ZephraAIConnection::derive(key, recordStatus(provider), now_());
 }
 
 std::expected<void, ZephraAIOAuthError> ZephraAIOAuth::disconnect(ZephraAIProvider provider) {

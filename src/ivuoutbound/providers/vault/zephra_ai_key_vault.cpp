@@ -16,8 +16,8 @@ const std::string& vaultAccount() {
 bool isGoneOrDone(std::int32_t status) { return status == Status::success || status == Status::itemNotFound; }
 }  // namespace
 
-std::mutex& ZephraAIKeyVault::vaultLock() {
-    static std::mutex lock;
+std::shared_timed_mutex& ZephraAIKeyVault::vaultLock() {
+    static std::shared_timed_mutex lock;
     return lock;
 }
 
@@ -30,10 +30,10 @@ std::string ZephraAIKeyVault::itemLabel(std::string_view service) { return "Zeph
 std::string ZephraAIKeyVault::statusReason(std::int32_t status) { return "keychain-status-" + std::to_string(status); }
 
 qevkit::ZephraAIKeyStatus ZephraAIKeyVault::status(ZephraAIProvider provider) const {
-    std::int32_t code;
+    std::int32_t code = Status::notAnswering;
     {
-        std::scoped_lock hold(vaultLock());
-        code = backend_->status(qevkit::ZephraAIProviders::keyService(provider), vaultAccount());
+        std::shared_lock hold(vaultLock(), lockWait_);
+        if (hold) code = backend_->status(qevkit::ZephraAIProviders::keyService(provider), vaultAccount());
     }
     if (code == Status::success) return qevkit::ZephraAIKeyStatus::saved();
     if (code == Status::itemNotFound) return qevkit::ZephraAIKeyStatus::notSaved();
@@ -44,7 +44,8 @@ std::expected<void, ZephraAIVaultError> ZephraAIKeyVault::savePastedKey(std::str
                                                                         ZephraAIProvider provider) {
     const auto trimmed = qevkit::UnicodeText::trimmed(key);
     if (trimmed.empty()) return std::unexpected(ZephraAIVaultError::empty());
-    std::scoped_lock hold(vaultLock());
+    std::unique_lock hold(vaultLock(), lockWait_);
+    if (!hold) return std::unexpected(ZephraAIVaultError::keychain(Status::notAnswering));
     const auto dropped = backend_->remove(recordService(provider), vaultAccount());
     if (!isGoneOrDone(dropped)) return std::unexpected(ZephraAIVaultError::keychain(dropped));
     const auto saved =
@@ -56,7 +57,8 @@ std::expected<void, ZephraAIVaultError> ZephraAIKeyVault::savePastedKey(std::str
 std::expected<void, ZephraAIVaultError> ZephraAIKeyVault::save(std::string_view key, ZephraAIProvider provider) {
     const auto trimmed = qevkit::UnicodeText::trimmed(key);
     if (trimmed.empty()) return std::unexpected(ZephraAIVaultError::empty());
-    std::scoped_lock hold(vaultLock());
+    std::unique_lock hold(vaultLock(), lockWait_);
+    if (!hold) return std::unexpected(ZephraAIVaultError::keychain(Status::notAnswering));
     const auto saved =
         backend_->save(std::string(trimmed), qevkit::ZephraAIProviders::keyService(provider), vaultAccount());
     if (saved != Status::success) return std::unexpected(ZephraAIVaultError::keychain(saved));
@@ -64,14 +66,16 @@ std::expected<void, ZephraAIVaultError> ZephraAIKeyVault::save(std::string_view 
 }
 
 std::expected<void, ZephraAIVaultError> ZephraAIKeyVault::remove(ZephraAIProvider provider) {
-    std::scoped_lock hold(vaultLock());
+    std::unique_lock hold(vaultLock(), lockWait_);
+    if (!hold) return std::unexpected(ZephraAIVaultError::keychain(Status::notAnswering));
     const auto removed = backend_->remove(qevkit::ZephraAIProviders::keyService(provider), vaultAccount());
     if (!isGoneOrDone(removed)) return std::unexpected(ZephraAIVaultError::keychain(removed));
     return {};
 }
 
 std::expected<void, ZephraAIVaultError> ZephraAIKeyVault::forget(ZephraAIProvider provider) {
-    std::scoped_lock hold(vaultLock());
+    std::unique_lock hold(vaultLock(), lockWait_);
+    if (!hold) return std::unexpected(ZephraAIVaultError::keychain(Status::notAnswering));
     const auto record = backend_->remove(recordService(provider), vaultAccount());
     if (!isGoneOrDone(record)) return std::unexpected(ZephraAIVaultError::keychain(record));
     const auto key = backend_->remove(qevkit::ZephraAIProviders::keyService(provider), vaultAccount());
@@ -85,7 +89,8 @@ std::expected<void, ZephraAIVaultError> ZephraAIKeyVault::saveSignIn(std::string
     const auto trimmed = qevkit::UnicodeText::trimmed(token);
     if (trimmed.empty()) return std::unexpected(ZephraAIVaultError::empty());
     const auto keyService = qevkit::ZephraAIProviders::keyService(provider);
-    std::scoped_lock hold(vaultLock());
+    std::unique_lock hold(vaultLock(), lockWait_);
+    if (!hold) return std::unexpected(ZephraAIVaultError::keychain(Status::notAnswering));
     const auto previous = backend_->read(keyService, vaultAccount());
     std::optional<std::string> previousKey;
     if (previous.status == Status::success) {
@@ -107,10 +112,10 @@ std::expected<void, ZephraAIVaultError> ZephraAIKeyVault::saveSignIn(std::string
 }
 
 ZephraAIKeyVault::Read ZephraAIKeyVault::readKey(ZephraAIProvider provider) const {
-    qevkit::KeychainCopyResult result;
+    qevkit::KeychainCopyResult result{Status::notAnswering, std::nullopt};
     {
-        std::scoped_lock hold(vaultLock());
-        result = backend_->read(qevkit::ZephraAIProviders::keyService(provider), vaultAccount());
+        std::shared_lock hold(vaultLock(), lockWait_);
+        if (hold) result = backend_->read(qevkit::ZephraAIProviders::keyService(provider), vaultAccount());
     }
     if (result.status == Status::itemNotFound) return {Read::Kind::notSaved, {}};
     if (result.status != Status::success) return {Read::Kind::unreadable, statusReason(result.status)};
@@ -121,12 +126,14 @@ ZephraAIKeyVault::Read ZephraAIKeyVault::readKey(ZephraAIProvider provider) cons
 }
 
 qevkit::KeychainCopyResult ZephraAIKeyVault::recordFacts(ZephraAIProvider provider) const {
-    std::scoped_lock hold(vaultLock());
+    std::shared_lock hold(vaultLock(), lockWait_);
+    if (!hold) return {Status::notAnswering, std::nullopt};
     return backend_->facts(recordService(provider), vaultAccount());
 }
 
 qevkit::KeychainCopyResult ZephraAIKeyVault::recordSecret(ZephraAIProvider provider) const {
-    std::scoped_lock hold(vaultLock());
+    std::shared_lock hold(vaultLock(), lockWait_);
+    if (!hold) return {Status::notAnswering, std::nullopt};
     return backend_->read(recordService(provider), vaultAccount());
 }
 

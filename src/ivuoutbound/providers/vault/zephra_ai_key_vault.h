@@ -1,9 +1,10 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <memory>
-#include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 
@@ -46,7 +47,10 @@ struct ZephraAIVaultError {
 // item per provider (a pasted key, or the token a browser sign-in produced)
 // and, after a browser sign-in, one sign-in record item (the refresh token as
 // its secret, the sign-in's facts beside it). No cache: every call goes to
-// the keyring, under one process-wide lock.
+// the keyring, under one process-wide lock: reads share it, writes hold it
+// alone. A call that cannot have it within `lockWait` (another call waits on
+// a keyring that does not answer) fails at once as notAnswering instead of
+// queueing behind it.
 //
 // The Secret Service keeps no per-application access list: any process of the
 // user's session may read an unlocked item. So no reader is trusted here and
@@ -55,7 +59,10 @@ struct ZephraAIVaultError {
 // Every call may block on a keyring prompt: never call it on the GUI thread.
 class ZephraAIKeyVault {
 public:
-    explicit ZephraAIKeyVault(std::shared_ptr<ZephraAIKeychainBackend> backend) : backend_(std::move(backend)) {}
+    static constexpr std::chrono::milliseconds kLockWait{4000};
+    explicit ZephraAIKeyVault(std::shared_ptr<ZephraAIKeychainBackend> backend,
+                              std::chrono::milliseconds lockWait = kLockWait)
+        : backend_(std::move(backend)), lockWait_(lockWait) {}
 
     static std::string recordService(qevkit::ZephraAIProvider provider);
     static std::string itemLabel(std::string_view service);  // "ZephraAI — <service>"
@@ -93,8 +100,9 @@ public:
     static std::string statusReason(std::int32_t status);
 
 private:
-    static std::mutex& vaultLock();
+    static std::shared_timed_mutex& vaultLock();
     std::shared_ptr<ZephraAIKeychainBackend> backend_;
+    std::chrono::milliseconds lockWait_;
 };
 
 // The live backend: the keyring through the team cloud client's primitives

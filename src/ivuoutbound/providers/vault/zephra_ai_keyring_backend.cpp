@@ -8,8 +8,9 @@ namespace KeyringCode = qevkit::KeychainStatus;
 std::string factsAccount(const std::string& account) { return account + ".facts"; }
 }  // namespace
 
+// Attributes only: a status check never reads the secret, so never prompts.
 std::int32_t ZephraAIKeyringBackend::status(const std::string& service, const std::string& account) {
-    return calls_.copy({service, account}).status;
+    return calls_.presence({service, account});
 }
 
 std::int32_t ZephraAIKeyringBackend::write(const std::string& bytes, const std::string& service,
@@ -27,6 +28,8 @@ std::int32_t ZephraAIKeyringBackend::save(const std::string& bytes, const std::s
 
 std::int32_t ZephraAIKeyringBackend::remove(const std::string& service, const std::string& account) {
     const auto facts = calls_.remove({service, factsAccount(account)});
+    // A keyring that did not answer would keep the next call waiting as long.
+    if (facts == KeyringCode::notAnswering) return facts;
     const auto item = calls_.remove({service, account});
     if (facts != KeyringCode::success && facts != KeyringCode::itemNotFound) return facts;
     return item;

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <map>
@@ -24,7 +25,11 @@ namespace qevkit {
 // Secret Service counterpart: any program of the user's session that the
 // keyring lets in may read the item.
 struct KeychainFailure {
-    enum class Kind { noKeyring, refused };
+    // noKeyring: no session bus, or no Secret Service on it (none installed
+    // or none running). dismissed: the keyring stayed locked, its unlock
+    // prompt dismissed. notAnswering: the keyring did not answer in time.
+    // refused: any other refusal.
+    enum class Kind { noKeyring, refused, dismissed, notAnswering };
     Kind kind = Kind::refused;
     std::string message;  // the keyring's own words, for the log
     bool operator==(const KeychainFailure&) const = default;
@@ -42,6 +47,9 @@ public:
     // The bytes of the earliest-created item; none when there is none.
     virtual std::expected<std::optional<std::string>, KeychainFailure> readEarliest(
         const KeychainItemName& name) const = 0;
+    // Whether an item of the name is there, from its attributes alone: never
+    // the secret, never an unlock prompt.
+    virtual std::expected<bool, KeychainFailure> contains(const KeychainItemName& name) const;
     // Adds one more item; never replaces one that is there. `label` is what
     // the keyring's own tools show for it.
     virtual std::expected<void, KeychainFailure> addNew(const KeychainItemName& name, const std::string& label,
@@ -83,10 +91,22 @@ private:
 // id as attributes, so items never collide; the earliest is the lowest
 // creation instant, then the lowest id. Blocking: call off the GUI thread
 // where that matters.
+//
+// A keyring that hangs would hold each D-Bus call for D-Bus's own 25 s, so
+// every call is cancelled once `answerWithin` has passed (notAnswering).
+// An unlock prompt waits on the user, not the keyring: it gets
+// `promptWithin` instead, and a dismissed one answers `dismissed`.
 class SecretServiceKeychain final : public Keychain {
 public:
+    static constexpr std::chrono::milliseconds kAnswerWithin{4000};
+    static constexpr std::chrono::milliseconds kPromptWithin{120000};
+    explicit SecretServiceKeychain(std::chrono::milliseconds answerWithin = kAnswerWithin,
+                                   std::chrono::milliseconds promptWithin = kPromptWithin)
+        : answerWithin_(answerWithin), promptWithin_(promptWithin) {}
+
     std::expected<std::optional<std::string>, KeychainFailure> readEarliest(
         const KeychainItemName& name) const override;
+    std::expected<bool, KeychainFailure> contains(const KeychainItemName& name) const override;
     std::expected<void, KeychainFailure> addNew(const KeychainItemName& name, const std::string& label,
                                                 const std::string& bytes) override;
     std::expected<void, KeychainFailure> replace(const KeychainItemName& name, const std::string& label,
@@ -96,6 +116,8 @@ public:
 private:
     std::expected<std::string, KeychainFailure> addWithId(const KeychainItemName& name, const std::string& label,
                                                           const std::string& bytes);
+    std::chrono::milliseconds answerWithin_;
+    std::chrono::milliseconds promptWithin_;
 };
 
 }  // namespace qevkit

@@ -1,19 +1,24 @@
 // The keyring half of the Keychain: libsecret's C interface, kept out of
-// every header so GLib stays in this one file.
+// every header so GLib stays in this one file. The search for item paths
+// alone is in libsecret's lower-level interface.
+#define SECRET_API_SUBJECT_TO_CHANGE
 #include <libsecret/secret.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "qevkit/foundation/files/random_uuid.h"
 #include "qevkit/foundation/keychain/keychain.h"
+#include "qevkit/foundation/keychain/secret_service_failure.h"
 
 namespace qevkit {
 
 namespace {
-
 const SecretSchema* vantorelItemSchema() {
     static const SecretSchema schema = {"com.zephraai.vantorel.Secret",
                                         SECRET_SCHEMA_NONE,
@@ -45,23 +50,72 @@ struct HashUnref {
 struct ValueUnref {
     void operator()(SecretValue* v) const { secret_value_unref(v); }
 };
+struct ItemsFree {
+    void operator()(GList* l) const { g_list_free_full(l, g_object_unref); }
+};
 using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
 using HashPtr = std::unique_ptr<GHashTable, HashUnref>;
+using ServicePtr = std::unique_ptr<SecretService, GObjectUnref>;
+using ItemsPtr = std::unique_ptr<GList, ItemsFree>;
 
 std::string messageOf(const GError* error, const char* fallback) {
     return error && error->message ? std::string(error->message) : std::string(fallback);
 }
 
+// Cancels its cancellable once `within` has passed, from a thread of its
+// own: libsecret's blocking calls run a main loop of their own that honours
+// a cancellable but knows no time-out shorter than D-Bus's 25 s.
+class Deadline {
+public:
+    explicit Deadline(std::chrono::milliseconds within) : cancellable_(g_cancellable_new()) {
+        timer_ = std::thread([this, within] {
+            std::unique_lock hold(mutex_);
+            if (wake_.wait_for(hold, within, [this] { return over_; })) return;
+            fired_ = true;
+            g_cancellable_cancel(cancellable_);
+        });
+    }
+    ~Deadline() {
+        {
+            std::lock_guard hold(mutex_);
+            over_ = true;
+        }
+        wake_.notify_one();
+        timer_.join();
+        g_object_unref(cancellable_);
+    }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+    GCancellable* cancellable() const { return cancellable_; }
+    bool fired() const {
+        std::lock_guard hold(mutex_);
+        return fired_;
+    }
+    KeychainFailure failure(const GError* error, const char* fallback) const {
+        return {secretServiceFailureKind(error, fired()), messageOf(error, fallback)};
+    }
+
+private:
+    GCancellable* cancellable_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool over_ = false;
+    bool fired_ = false;
+    std::thread timer_;
+};
+
 // Reaching the keyring at all: a session without a bus, or a bus without a
-// Secret Service, is a session without a keyring.
-std::expected<std::unique_ptr<SecretService, GObjectUnref>, KeychainFailure> openService() {
+// Secret Service, is a session without a keyring; one that does not answer
+// in time is not answering.
+std::expected<ServicePtr, KeychainFailure> openService(SecretServiceFlags flags, const Deadline& deadline) {
     GError* raw = nullptr;
-    SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &raw);
+    SecretService* service = secret_service_get_sync(flags, deadline.cancellable(), &raw);
     ErrorPtr error(raw);
-    if (!service)
-        return std::unexpected(KeychainFailure{KeychainFailure::Kind::noKeyring,
-                                               messageOf(error.get(), "no Secret Service keyring is running")});
-    return std::unique_ptr<SecretService, GObjectUnref>(service);
+    if (service) return ServicePtr(service);
+    KeychainFailure failure = deadline.failure(error.get(), "no Secret Service keyring is running");
+    if (failure.kind != KeychainFailure::Kind::notAnswering) failure.kind = KeychainFailure::Kind::noKeyring;
+    return std::unexpected(failure);
 }
 
 HashPtr attributesOf(const KeychainItemName& name) {
@@ -69,16 +123,6 @@ HashPtr attributesOf(const KeychainItemName& name) {
     g_hash_table_insert(table, g_strdup("service"), g_strdup(name.service.c_str()));
     g_hash_table_insert(table, g_strdup("account"), g_strdup(name.account.c_str()));
     return HashPtr(table);
-}
-
-// An error from a call on a reachable service: no Secret Service behind the
-// bus name still means no keyring.
-KeychainFailure failureOf(const GError* error, const char* fallback) {
-    const bool noService =
-        error && error->domain == G_DBUS_ERROR &&
-        (error->code == G_DBUS_ERROR_SERVICE_UNKNOWN || error->code == G_DBUS_ERROR_NAME_HAS_NO_OWNER ||
-         error->code == G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND);
-    return {noService ? KeychainFailure::Kind::noKeyring : KeychainFailure::Kind::refused, messageOf(error, fallback)};
 }
 
 struct ItemOrder {
@@ -96,26 +140,39 @@ ItemOrder orderOf(SecretItem* item) {
     return order;
 }
 
+// The items of the name, locked or not, with their attributes and no secret.
+std::expected<ItemsPtr, KeychainFailure> itemsOf(SecretService* service, const KeychainItemName& name,
+                                                 const Deadline& deadline) {
+    HashPtr attributes = attributesOf(name);
+    GError* raw = nullptr;
+    GList* items = secret_service_search_sync(service, vantorelItemSchema(), attributes.get(), SECRET_SEARCH_ALL,
+                                              deadline.cancellable(), &raw);
+    ItemsPtr list(items);
+    ErrorPtr error(raw);
+    if (error) return std::unexpected(deadline.failure(error.get(), "the keyring search failed"));
+    return list;
+}
+
+KeychainFailure stayedLocked() { return {KeychainFailure::Kind::dismissed, "the keyring stayed locked"}; }
+
 }  // namespace
 
 std::expected<std::optional<std::string>, KeychainFailure> SecretServiceKeychain::readEarliest(
     const KeychainItemName& name) const {
-    auto service = openService();
-    if (!service) return std::unexpected(service.error());
-    HashPtr attributes = attributesOf(name);
-    GError* raw = nullptr;
-    GList* items = secret_service_search_sync(
-        service->get(), vantorelItemSchema(), attributes.get(),
-        static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS), nullptr,
-        &raw);
-    ErrorPtr error(raw);
-    if (error) {
-        g_list_free_full(items, g_object_unref);
-        return std::unexpected(failureOf(error.get(), "the keyring search failed"));
+    ServicePtr service;
+    ItemsPtr items;
+    {
+        const Deadline answer(answerWithin_);
+        auto opened = openService(SECRET_SERVICE_OPEN_SESSION, answer);
+        if (!opened) return std::unexpected(opened.error());
+        service = std::move(*opened);
+        auto found = itemsOf(service.get(), name, answer);
+        if (!found) return std::unexpected(found.error());
+        items = std::move(*found);
     }
     SecretItem* earliest = nullptr;
     ItemOrder best;
-    for (GList* l = items; l; l = l->next) {
+    for (GList* l = items.get(); l; l = l->next) {
         auto* item = static_cast<SecretItem*>(l->data);
         const ItemOrder order = orderOf(item);
         if (!earliest || order < best) {
@@ -123,26 +180,70 @@ std::expected<std::optional<std::string>, KeychainFailure> SecretServiceKeychain
             best = order;
         }
     }
-    std::expected<std::optional<std::string>, KeychainFailure> result = std::optional<std::string>{};
-    if (earliest) {
-        std::unique_ptr<SecretValue, ValueUnref> value(secret_item_get_secret(earliest));
-        if (!value) {
-            result = std::unexpected(KeychainFailure{KeychainFailure::Kind::refused, "the keyring item stayed locked"});
-        } else {
-            gsize length = 0;
-            const gchar* bytes = secret_value_get(value.get(), &length);
-            result = std::optional(std::string(bytes, length));
-        }
+    if (!earliest) return std::optional<std::string>{};
+    if (secret_item_get_locked(earliest)) {
+        // The user answers the unlock prompt, in their own time.
+        const Deadline prompt(promptWithin_);
+        GList one = {earliest, nullptr, nullptr};
+        GList* unlocked = nullptr;
+        GError* raw = nullptr;
+        const gint count = secret_service_unlock_sync(service.get(), &one, prompt.cancellable(), &unlocked, &raw);
+        ItemsPtr unlockedList(unlocked);
+        ErrorPtr error(raw);
+        if (error) return std::unexpected(prompt.failure(error.get(), "the keyring stayed locked"));
+        if (count < 1) return std::unexpected(stayedLocked());
     }
-    g_list_free_full(items, g_object_unref);
-    return result;
+    {
+        const Deadline answer(answerWithin_);
+        GError* raw = nullptr;
+        secret_item_load_secret_sync(earliest, answer.cancellable(), &raw);
+        ErrorPtr error(raw);
+        if (error) return std::unexpected(answer.failure(error.get(), "the keyring kept the secret"));
+    }
+    std::unique_ptr<SecretValue, ValueUnref> value(secret_item_get_secret(earliest));
+    if (!value) return std::unexpected(stayedLocked());
+    gsize length = 0;
+    const gchar* bytes = secret_value_get(value.get(), &length);
+    return std::optional(std::string(bytes, length));
+}
+
+std::expected<bool, KeychainFailure> SecretServiceKeychain::contains(const KeychainItemName& name) const {
+    const Deadline answer(answerWithin_);
+    auto service = openService(SECRET_SERVICE_OPEN_SESSION, answer);
+    if (!service) return std::unexpected(service.error());
+    HashPtr attributes = attributesOf(name);
+    gchar** unlocked = nullptr;
+    gchar** locked = nullptr;
+    GError* raw = nullptr;
+    secret_service_search_for_dbus_paths_sync(service->get(), vantorelItemSchema(), attributes.get(),
+                                              answer.cancellable(), &unlocked, &locked, &raw);
+    ErrorPtr error(raw);
+    const bool found = (unlocked && unlocked[0]) || (locked && locked[0]);
+    g_strfreev(unlocked);
+    g_strfreev(locked);
+    if (error) return std::unexpected(answer.failure(error.get(), "the keyring search failed"));
+    return found;
 }
 
 std::expected<std::string, KeychainFailure> SecretServiceKeychain::addWithId(const KeychainItemName& name,
                                                                              const std::string& label,
                                                                              const std::string& bytes) {
-    auto service = openService();
-    if (!service) return std::unexpected(service.error());
+    ServicePtr service;
+    bool mayPrompt = false;
+    {
+        const Deadline answer(answerWithin_);
+        auto opened = openService(SECRET_SERVICE_OPEN_SESSION, answer);
+        if (!opened) return std::unexpected(opened.error());
+        service = std::move(*opened);
+        GError* raw = nullptr;
+        SecretCollection* collection = secret_collection_for_alias_sync(
+            service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, answer.cancellable(), &raw);
+        ErrorPtr error(raw);
+        if (error) return std::unexpected(answer.failure(error.get(), "the keyring has no place for the item"));
+        // No default collection yet: the keyring asks for one to be made.
+        mayPrompt = !collection || secret_collection_get_locked(collection);
+        if (collection) g_object_unref(collection);
+    }
     auto id = randomUuidString();
     if (!id) return std::unexpected(KeychainFailure{KeychainFailure::Kind::refused, "no random id for the item"});
     const auto ns =
@@ -155,12 +256,13 @@ std::expected<std::string, KeychainFailure> SecretServiceKeychain::addWithId(con
     g_hash_table_insert(attributes.get(), g_strdup("item"), g_strdup(id->c_str()));
     std::unique_ptr<SecretValue, ValueUnref> value(
         secret_value_new(bytes.data(), static_cast<gssize>(bytes.size()), "application/octet-stream"));
+    const Deadline store(mayPrompt ? promptWithin_ : answerWithin_);
     GError* raw = nullptr;
     const gboolean stored =
-        secret_service_store_sync(service->get(), vantorelItemSchema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
-                                  label.c_str(), value.get(), nullptr, &raw);
+        secret_service_store_sync(service.get(), vantorelItemSchema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
+                                  label.c_str(), value.get(), store.cancellable(), &raw);
     ErrorPtr error(raw);
-    if (!stored) return std::unexpected(failureOf(error.get(), "the keyring refused the item"));
+    if (!stored) return std::unexpected(store.failure(error.get(), "the keyring refused the item"));
     return *id;
 }
 
@@ -176,37 +278,63 @@ std::expected<void, KeychainFailure> SecretServiceKeychain::replace(const Keycha
                                                                     const std::string& bytes) {
     auto added = addWithId(name, label, bytes);
     if (!added) return std::unexpected(added.error());
-    auto service = openService();
-    if (!service) return std::unexpected(service.error());
-    HashPtr attributes = attributesOf(name);
-    GError* raw = nullptr;
-    GList* items = secret_service_search_sync(service->get(), vantorelItemSchema(), attributes.get(),
-                                              static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL), nullptr, &raw);
-    ErrorPtr error(raw);
-    std::expected<void, KeychainFailure> result{};
-    if (error) result = std::unexpected(failureOf(error.get(), "the keyring search failed"));
-    for (GList* l = items; l && result; l = l->next) {
+    ServicePtr service;
+    ItemsPtr items;
+    {
+        const Deadline answer(answerWithin_);
+        auto opened = openService(SECRET_SERVICE_OPEN_SESSION, answer);
+        if (!opened) return std::unexpected(opened.error());
+        service = std::move(*opened);
+        auto found = itemsOf(service.get(), name, answer);
+        if (!found) return std::unexpected(found.error());
+        items = std::move(*found);
+    }
+    for (GList* l = items.get(); l; l = l->next) {
         auto* item = static_cast<SecretItem*>(l->data);
         if (orderOf(item).id == *added) continue;
-        GError* deleteRaw = nullptr;
-        if (!secret_item_delete_sync(item, nullptr, &deleteRaw)) {
-            ErrorPtr deleteError(deleteRaw);
-            result = std::unexpected(failureOf(deleteError.get(), "the keyring kept an older item"));
-        }
+        const Deadline remove(secret_item_get_locked(item) ? promptWithin_ : answerWithin_);
+        GError* raw = nullptr;
+        secret_item_delete_sync(item, remove.cancellable(), &raw);
+        ErrorPtr error(raw);
+        if (error) return std::unexpected(remove.failure(error.get(), "the keyring kept an older item"));
     }
-    g_list_free_full(items, g_object_unref);
-    return result;
+    return {};
 }
 
 std::expected<void, KeychainFailure> SecretServiceKeychain::removeAll(const KeychainItemName& name) {
-    auto service = openService();
+    const Deadline answer(answerWithin_);
+    auto service = openService(SECRET_SERVICE_OPEN_SESSION, answer);
     if (!service) return std::unexpected(service.error());
     HashPtr attributes = attributesOf(name);
     GError* raw = nullptr;
-    secret_service_clear_sync(service->get(), vantorelItemSchema(), attributes.get(), nullptr, &raw);
+    secret_service_clear_sync(service->get(), vantorelItemSchema(), attributes.get(), answer.cancellable(), &raw);
     ErrorPtr error(raw);
-    if (error) return std::unexpected(failureOf(error.get(), "the keyring kept the item"));
+    if (error) return std::unexpected(answer.failure(error.get(), "the keyring kept the item"));
     return {};
+}
+
+KeychainFailure::Kind secretServiceFailureKind(const GError* error, bool timedOut) {
+    using Kind = KeychainFailure::Kind;
+    if (timedOut) return Kind::notAnswering;
+    if (!error) return Kind::refused;
+    if (error->domain == G_IO_ERROR)
+        return error->code == G_IO_ERROR_TIMED_OUT || error->code == G_IO_ERROR_CANCELLED ? Kind::notAnswering
+                                                                                          : Kind::refused;
+    if (error->domain == G_DBUS_ERROR) {
+        switch (error->code) {
+            case G_DBUS_ERROR_SERVICE_UNKNOWN:
+            case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+            case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
+            case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
+            case G_DBUS_ERROR_SPAWN_CHILD_EXITED: return Kind::noKeyring;
+            case G_DBUS_ERROR_NO_REPLY:
+            case G_DBUS_ERROR_TIMEOUT:
+            case G_DBUS_ERROR_TIMED_OUT: return Kind::notAnswering;
+            default: return Kind::refused;
+        }
+    }
+    if (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED) return Kind::dismissed;
+    return Kind::refused;
 }
 
 }  // namespace qevkit

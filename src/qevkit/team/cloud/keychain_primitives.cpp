@@ -3,7 +3,17 @@
 namespace qevkit {
 
 std::int32_t KeychainStatus::of(const KeychainFailure& failure) {
-    return failure.kind == KeychainFailure::Kind::noKeyring ? noKeyring : locked;
+    switch (failure.kind) {
+        case KeychainFailure::Kind::noKeyring: return noKeyring;
+        case KeychainFailure::Kind::dismissed: return dismissed;
+        case KeychainFailure::Kind::notAnswering: return notAnswering;
+        case KeychainFailure::Kind::refused: return locked;
+    }
+    return locked;
+}
+
+std::int32_t KeychainPrimitives::presence(const KeychainQuery& query) const {
+    return present ? present(query) : copy(query).status;
 }
 
 KeychainPrimitives KeychainPrimitives::over(std::shared_ptr<Keychain> keychain) {
@@ -15,22 +25,29 @@ KeychainPrimitives KeychainPrimitives::over(std::shared_ptr<Keychain> keychain) 
         if (!*read) return {KeychainStatus::itemNotFound, std::nullopt};
         return {KeychainStatus::success, std::move(**read)};
     };
+    // Whether an item is there is told from its attributes: no unlock prompt
+    // before the write that may need one anyway.
+    calls.present = [keychain, nameOf](const KeychainQuery& q) {
+        auto present = keychain->contains(nameOf(q));
+        if (!present) return KeychainStatus::of(present.error());
+        return *present ? KeychainStatus::success : KeychainStatus::itemNotFound;
+    };
     calls.add = [keychain, nameOf](const KeychainQuery& q, const std::string& label, const std::string& data) {
-        auto present = keychain->readEarliest(nameOf(q));
+        auto present = keychain->contains(nameOf(q));
         if (!present) return KeychainStatus::of(present.error());
         if (*present) return KeychainStatus::duplicateItem;
         auto added = keychain->addNew(nameOf(q), label, data);
         return added ? KeychainStatus::success : KeychainStatus::of(added.error());
     };
     calls.update = [keychain, nameOf](const KeychainQuery& q, const std::string& data) {
-        auto present = keychain->readEarliest(nameOf(q));
+        auto present = keychain->contains(nameOf(q));
         if (!present) return KeychainStatus::of(present.error());
         if (!*present) return KeychainStatus::itemNotFound;
         auto replaced = keychain->replace(nameOf(q), q.service, data);
         return replaced ? KeychainStatus::success : KeychainStatus::of(replaced.error());
     };
     calls.remove = [keychain, nameOf](const KeychainQuery& q) {
-        auto present = keychain->readEarliest(nameOf(q));
+        auto present = keychain->contains(nameOf(q));
         if (!present) return KeychainStatus::of(present.error());
         if (!*present) return KeychainStatus::itemNotFound;
         auto removed = keychain->removeAll(nameOf(q));

@@ -17,8 +17,10 @@ inline constexpr std::int32_t success = 0;
 inline constexpr std::int32_t invalidParameter = -50;
 inline constexpr std::int32_t duplicateItem = -25299;
 inline constexpr std::int32_t itemNotFound = -25300;
-inline constexpr std::int32_t noKeyring = -25291;  // no Secret Service is running
-inline constexpr std::int32_t locked = -25308;     // locked, or the prompt was dismissed
+inline constexpr std::int32_t noKeyring = -25291;     // no Secret Service is installed or running
+inline constexpr std::int32_t locked = -25308;        // the keyring refused
+inline constexpr std::int32_t dismissed = -128;       // its unlock prompt was dismissed
+inline constexpr std::int32_t notAnswering = -25990;  // it did not answer in time
 inline constexpr std::int32_t undecodable = -26275;
 
 std::int32_t of(const KeychainFailure& failure);
@@ -43,6 +45,12 @@ struct KeychainPrimitives {
     std::function<std::int32_t(const KeychainQuery&, const std::string& label, const std::string& data)> add;
     std::function<std::int32_t(const KeychainQuery&, const std::string& data)> update;
     std::function<std::int32_t(const KeychainQuery&)> remove;
+    // Whether the item is there (success or itemNotFound) from its attributes
+    // alone: never its secret, never an unlock prompt. Absent: through `copy`.
+    std::function<std::int32_t(const KeychainQuery&)> present;
+
+    // `present`, or `copy`'s status where a table has no `present`.
+    std::int32_t presence(const KeychainQuery& query) const;
 
     // The calls over a `Keychain`, which must outlive the table.
     static KeychainPrimitives over(std::shared_ptr<Keychain> keychain);

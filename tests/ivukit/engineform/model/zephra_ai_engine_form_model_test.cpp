@@ -157,6 +157,53 @@ TEST_F(EngineFormModelTest, KeySavesAndRemovalsReportTheirFailure) {
     EXPECT_EQ(form->state().note, "The key was not saved: denied");
 }
 
+// The keyring answers when it answers: the form is drawn at once with every
+// key still checking, and fills them in when the statuses arrive; after a
+// save the row stays busy until the keyring says what is saved now.
+TEST_F(EngineFormModelTest, KeysAreFilledInWhenTheKeyringAnswers) {
+    recorder.statusesLater = true;
+    recorder.keys[ZephraAIProvider::openai] = qevkit::ZephraAIKeyStatus::unreadable("keychain-status--25990");
+    auto form = makeForm();
+    int updates = 0;
+    form->setOnUpdate([&] { ++updates; });
+    EXPECT_TRUE(form->keyChecking(ZephraAIProvider::openai));
+    EXPECT_TRUE(form->keyChecking(ZephraAIProvider::groq));
+    ASSERT_EQ(recorder.pendingStatuses.size(), 1U);
+    recorder.answerStatuses();
+    EXPECT_EQ(updates, 1);
+    EXPECT_FALSE(form->keyChecking(ZephraAIProvider::groq));
+    EXPECT_EQ(form->keyStatus(ZephraAIProvider::openai),
+              qevkit::ZephraAIKeyStatus::unreadable("keychain-status--25990"));
+
+    form->setKeyDraft(ZephraAIFormSlot::ivu, "sk-1");
+    form->saveKey(ZephraAIFormSlot::ivu, ZephraAIProvider::openai);
+    EXPECT_TRUE(form->state().keyBusy.contains(ZephraAIProvider::openai));
+    ASSERT_EQ(recorder.pendingStatuses.size(), 1U);
+    recorder.answerStatuses();
+    EXPECT_FALSE(form->state().keyBusy.contains(ZephraAIProvider::openai));
+    EXPECT_EQ(form->keyStatus(ZephraAIProvider::openai), qevkit::ZephraAIKeyStatus::saved());
+}
+
+// A failed save names the keyring's trouble in words of its own.
+TEST_F(EngineFormModelTest, AFailedSaveSaysWhyTheKeyringRefused) {
+    auto form = makeForm();
+    const std::pair<std::string, std::string> cases[] = {
+        {"keychain-status--25291",
+         "The key was not saved: no keyring service is installed or running on this computer. Start one, such as "
+         "GNOME Keyring, and save again."},
+        {"keychain-status--128",
+         "The key was not saved: the keyring’s unlock prompt was dismissed. Save again and unlock it."},
+        {"keychain-status--25990",
+         "The key was not saved: the keyring service is not answering. Save again in a moment."},
+    };
+    for (const auto& [error, text] : cases) {
+        recorder.saveError = error;
+        form->setKeyDraft(ZephraAIFormSlot::ivu, "sk-1");
+        form->saveKey(ZephraAIFormSlot::ivu, ZephraAIProvider::openai);
+        EXPECT_EQ(form->state().note, text);
+    }
+}
+
 TEST_F(EngineFormModelTest, TheConsentSheetAllowsAProjectAndStoresItsTime) {
     store({.zephraaiIvu = ZephraAIPick::makeProvider(ZephraAIProvider::groq, "llama-4")});
     const std::string real = testsupport::TestEnv::current().root + "/projects/alpha";

@@ -1,1 +1,1 @@
-target_link_libraries(${test_target} PRIVATE vantorel_libsecret)
+target_link_libraries(${test_target} PRIVATE vantorel_libsecret ivukit_engineform_copy)

@@ -7,9 +7,11 @@
 #include <mutex>
 #include <thread>
 
+#include "ivukit/engineform/copy/zephra_ai_form_copy.h"
 #include "ivuoutbound/providers/browser/zephra_ai_web_browser.h"
 #include "ivuoutbound/providers/formservices/zephra_ai_live_form_services.h"
 #include "qevkit/foundation/keychain/keychain.h"
+#include "support/keyring/silent_secret_service.h"
 #include "support/team/private_session_bus.h"
 #include "support/test_env.h"
 
@@ -39,11 +41,12 @@ struct LiveFormHarness {
     // The threads that read the configuration, which lives on the GUI thread.
     std::mutex readLock;
     std::vector<std::thread::id> configReaders;
+    std::chrono::milliseconds answerWithin = qevkit::SecretServiceKeychain::kAnswerWithin;
 
     ZephraAIFormServices make() {
         ivuoutbound::ZephraAILiveFormInputs in{
             .vault = ZephraAIKeyVault(std::make_shared<ivuoutbound::ZephraAIKeyringBackend>(
-                qevkit::KeychainPrimitives::over(std::make_shared<qevkit::SecretServiceKeychain>()))),
+                qevkit::KeychainPrimitives::over(std::make_shared<qevkit::SecretServiceKeychain>(answerWithin)))),
             .starter = starter,
             .opener = "/usr/bin/xdg-open"};
         in.work = [this](std::function<void()> job) { workers.emplace_back(std::move(job)); };
@@ -139,6 +142,71 @@ TEST(LiveFormKeys, NoKeyring) {
         [&](auto done) { services.saveKey("gsk-1", ZephraAIProvider::groq, std::move(done)); });
     EXPECT_EQ(saved, std::unexpected(std::string("keychain-status--25291")));
     EXPECT_FALSE(liveFormWait<bool>([&](auto done) { services.disconnect(ZephraAIProvider::groq, std::move(done)); }));
+}
+
+// A keyring that never answers: the form's key statuses and connections
+// are read on the worker, after one wait for all ten providers rather than
+// one each, and read "not answering"; a save says so in its own words.
+TEST(LiveFormKeys, AKeyringThatNeverAnswers) {
+    testsupport::PrivateSessionBus bus(testsupport::TestEnv::current().root, false);
+    ASSERT_TRUE(bus.ready());
+    testsupport::SilentSecretService silent(bus.address());
+    ASSERT_TRUE(silent.owned());
+    LiveFormHarness h;
+    h.answerWithin = std::chrono::milliseconds(300);
+    const auto services = h.make();
+    const auto caller = std::this_thread::get_id();
+    std::thread::id answeredOn;
+    const auto started = std::chrono::steady_clock::now();
+    const auto keys = liveFormWait<ZephraAIFormServices::KeyStatuses>([&](auto done) {
+        services.keyStatuses([&, done](ZephraAIFormServices::KeyStatuses all) {
+            answeredOn = std::this_thread::get_id();
+            done(std::move(all));
+        });
+    });
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+    EXPECT_NE(answeredOn, caller);
+    ASSERT_EQ(keys.size(), qevkit::ZephraAIProviders::allCases.size());
+    for (const auto& [provider, status] : keys)
+        EXPECT_EQ(status, ZephraAIKeyStatus::unreadable("keychain-status--25990")) << qevkit::rawValue(provider);
+    EXPECT_EQ(ivukit::ZephraAIFormCopy::keyringTrouble(keys.begin()->second.reason),
+              ivukit::ZephraAIFormCopy::KeyringTrouble::notAnswering);
+
+    const auto connections =
+        liveFormWait<ZephraAIFormServices::Connections>([&](auto done) { services.connections(std::move(done)); });
+    ASSERT_EQ(connections.size(), qevkit::ZephraAIProviders::allCases.size());
+    for (const auto& [provider, connection] : connections)
+        EXPECT_EQ(connection, qevkit::ZephraAIConnection::unreadable("keychain-status--25990"));
+
+    const auto saved = liveFormWait<ZephraAIFormServices::KeyResult>(
+        [&](auto done) { services.saveKey("gsk-1", ZephraAIProvider::groq, std::move(done)); });
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(ivukit::ZephraAIFormCopy::keyNotSavedError(saved.error()),
+              "The key was not saved: the keyring service is not answering. Save again in a moment.");
+}
+
+// The vault's reasons for the keyring's own statuses are the ones the form
+// words: no keyring, a dismissed prompt, no answer; any other stays raw.
+TEST(LiveFormKeys, TheFormWordsEachKeyringTrouble) {
+    using Trouble = ivukit::ZephraAIFormCopy::KeyringTrouble;
+    namespace Code = qevkit::KeychainStatus;
+    const std::pair<std::int32_t, std::string> cases[] = {
+        {Code::noKeyring,
+         "The key was not saved: no keyring service is installed or running on this computer. Start one, such as "
+         "GNOME Keyring, and save again."},
+        {Code::dismissed,
+         "The key was not saved: the keyring’s unlock prompt was dismissed. Save again and unlock it."},
+        {Code::notAnswering, "The key was not saved: the keyring service is not answering. Save again in a moment."},
+        {Code::locked, "The key was not saved: keychain-status--25308"},
+    };
+    for (const auto& [code, text] : cases) {
+        const auto reason = ZephraAIKeyVault::statusReason(code);
+        EXPECT_EQ(ivukit::ZephraAIFormCopy::keyNotSavedError(reason), text);
+        EXPECT_EQ(ivukit::ZephraAIFormCopy::keyringTrouble(reason).has_value(), code != Code::locked);
+    }
+    EXPECT_EQ(ivukit::ZephraAIFormCopy::keyringTroubleState(Trouble::notAnswering), "not answering");
+    EXPECT_EQ(ivukit::ZephraAIFormCopy::keyringTroubleState(Trouble::noKeyring), "no keyring");
+    EXPECT_EQ(ivukit::ZephraAIFormCopy::keyringTroubleState(Trouble::dismissed), "locked");
 }
 
 TEST(ZephraAILiveFormServicesTest, CancelEndsAWaitingBrowserSignIn) {

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <thread>
 
 #include "qevkit/providers/connection/zephra_ai_connection.h"
+#include "support/keyring/silent_secret_service.h"
 #include "support/team/private_session_bus.h"
 #include "support/test_env.h"
 
@@ -214,6 +217,95 @@ TEST(ZephraAIKeyVault, WithoutAKeyringIsUnreadable) {
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(text.find("gsk-secret"), std::string::npos) << entry.path();
     }
+}
+
+// A status check asks whether the item is there and never for its secret:
+// reading the secret unlocks, and an unlock prompts.
+TEST(ZephraAIKeyVault, StatusAsksForAttributesOnly) {
+    auto keyring = vaultMemoryKeyring();
+    ASSERT_TRUE(keyring->addNew(kOpenRouterKey, "l", "sk-or"));
+    auto calls = qevkit::KeychainPrimitives::over(keyring);
+    int secretReads = 0;
+    calls.copy = [copy = calls.copy, &secretReads](const qevkit::KeychainQuery& q) {
+        ++secretReads;
+        return copy(q);
+    };
+    ZephraAIKeyVault vault(std::make_shared<ivuoutbound::ZephraAIKeyringBackend>(calls));
+    EXPECT_EQ(vault.status(ZephraAIProvider::openrouter), ZephraAIKeyStatus::saved());
+    EXPECT_EQ(vault.status(ZephraAIProvider::groq), ZephraAIKeyStatus::notSaved());
+    EXPECT_EQ(secretReads, 0);
+}
+
+// A backend whose status for one service hangs until let go, as a keyring
+// that does not answer holds its caller.
+class HangingVaultBackend final : public ivuoutbound::ZephraAIKeychainBackend {
+public:
+    std::string hangsOn;
+    std::atomic<bool> hanging{false};
+    std::promise<void> letGo;
+    std::shared_future<void> released = letGo.get_future().share();
+    std::int32_t status(const std::string& s, const std::string&) override {
+        if (s == hangsOn) {
+            hanging = true;
+            released.wait();
+            return VaultStatus::notAnswering;
+        }
+        return VaultStatus::itemNotFound;
+    }
+    std::int32_t save(const std::string& b, const std::string& s, const std::string& a) override {
+        (void)b;
+        return status(s, a) == VaultStatus::notAnswering ? VaultStatus::notAnswering : VaultStatus::success;
+    }
+    std::int32_t remove(const std::string&, const std::string&) override { return 0; }
+};
+
+// While one call waits on a keyring that does not answer, another status
+// check answers at once, and a write gives up after the vault's short wait
+// as not answering instead of queueing behind it.
+TEST(ZephraAIKeyVault, NothingQueuesBehindAHungCall) {
+    auto backend = std::make_shared<HangingVaultBackend>();
+    backend->hangsOn = "ai.zephra.key.openrouter";
+    const ZephraAIKeyVault vault(backend, std::chrono::milliseconds(200));
+    auto hung = std::async(std::launch::async, [&] { return vault.status(ZephraAIProvider::openrouter); });
+    while (!backend->hanging) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto other = std::async(std::launch::async, [&] { return vault.status(ZephraAIProvider::groq); });
+    const bool answeredAtOnce = other.wait_for(std::chrono::milliseconds(150)) == std::future_status::ready;
+    backend->letGo.set_value();
+    EXPECT_TRUE(answeredAtOnce);
+    EXPECT_EQ(other.get(), ZephraAIKeyStatus::notSaved());
+    EXPECT_EQ(hung.get(), ZephraAIKeyStatus::unreadable("keychain-status--25990"));
+
+    auto saving = std::make_shared<HangingVaultBackend>();
+    saving->hangsOn = "ai.zephra.key.mistral";
+    ZephraAIKeyVault writer(saving, std::chrono::milliseconds(200));
+    auto save = std::async(std::launch::async, [&] { return writer.save("mk", ZephraAIProvider::mistral); });
+    while (!saving->hanging) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto behind = std::async(std::launch::async, [&] {
+        return std::pair(writer.save("gsk", ZephraAIProvider::groq), writer.status(ZephraAIProvider::groq));
+    });
+    const bool gaveUp = behind.wait_for(std::chrono::milliseconds(1000)) == std::future_status::ready;
+    saving->letGo.set_value();
+    EXPECT_TRUE(gaveUp);
+    const auto [saved, status] = behind.get();
+    EXPECT_EQ(saved, std::unexpected(ZephraAIVaultError::keychain(VaultStatus::notAnswering)));
+    EXPECT_EQ(status, ZephraAIKeyStatus::unreadable("keychain-status--25990"));
+    EXPECT_FALSE(save.get());
+}
+
+// A keyring that owns its name and never answers: the vault reads as not
+// answering within the keyring's short time, for a status and for a save.
+TEST(ZephraAIKeyVault, AKeyringThatNeverAnswersIsNotAnswering) {
+    testsupport::PrivateSessionBus bus(testsupport::TestEnv::current().root, false);
+    ASSERT_TRUE(bus.ready());
+    testsupport::SilentSecretService silent(bus.address());
+    ASSERT_TRUE(silent.owned());
+    ZephraAIKeyVault vault(
+        vaultBackendOver(std::make_shared<qevkit::SecretServiceKeychain>(std::chrono::milliseconds(300))));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(vault.status(ZephraAIProvider::groq), ZephraAIKeyStatus::unreadable("keychain-status--25990"));
+    EXPECT_EQ(vault.savePastedKey("gsk-secret", ZephraAIProvider::groq),
+              std::unexpected(ZephraAIVaultError::keychain(VaultStatus::notAnswering)));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
 }
 
 }  // namespace

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <libsecret/secret.h>
 #include <signal.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <optional>
 #include <string>
 
 #include "qevkit/foundation/keychain/keychain.h"
+#include "qevkit/foundation/keychain/secret_service_failure.h"
+#include "support/keyring/silent_secret_service.h"
+#include "support/team/private_session_bus.h"
 #include "support/test_env.h"
 
 namespace {
@@ -88,6 +94,79 @@ TEST(SecretServiceKeychain, ABusWithoutAKeyringReportsNoKeyring) {
     ::kill(static_cast<pid_t>(std::atol(pid)), SIGTERM);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind, qevkit::KeychainFailure::Kind::noKeyring) << result.error().message;
+}
+
+// Each libsecret or GDBus error the keyring gives becomes the failure the
+// user reads about; the call's own deadline makes any error "not answering".
+TEST(SecretServiceKeychain, ErrorsMapToTheirFailure) {
+    using Kind = qevkit::KeychainFailure::Kind;
+    struct Case {
+        GQuark domain;
+        int code;
+        bool timedOut;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN, false, Kind::noKeyring},
+        {G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER, false, Kind::noKeyring},
+        {G_DBUS_ERROR, G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND, false, Kind::noKeyring},
+        {G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY, false, Kind::notAnswering},
+        {G_DBUS_ERROR, G_DBUS_ERROR_TIMEOUT, false, Kind::notAnswering},
+        {G_DBUS_ERROR, G_DBUS_ERROR_TIMED_OUT, false, Kind::notAnswering},
+        {G_IO_ERROR, G_IO_ERROR_TIMED_OUT, false, Kind::notAnswering},
+        {G_IO_ERROR, G_IO_ERROR_CANCELLED, false, Kind::notAnswering},
+        {SECRET_ERROR, SECRET_ERROR_IS_LOCKED, false, Kind::dismissed},
+        {G_DBUS_ERROR, G_DBUS_ERROR_ACCESS_DENIED, false, Kind::refused},
+        {SECRET_ERROR, SECRET_ERROR_PROTOCOL, false, Kind::refused},
+        {SECRET_ERROR, SECRET_ERROR_PROTOCOL, true, Kind::notAnswering},
+    };
+    for (const Case& c : cases) {
+        GError* error = g_error_new_literal(c.domain, c.code, "from the keyring");
+        EXPECT_EQ(qevkit::secretServiceFailureKind(error, c.timedOut), c.kind)
+            << g_quark_to_string(c.domain) << " " << c.code << " " << c.timedOut;
+        g_error_free(error);
+    }
+    EXPECT_EQ(qevkit::secretServiceFailureKind(nullptr, false), Kind::refused);
+}
+
+// A keyring that owns its name and never answers: each call gives up after
+// its own short time and says the keyring is not answering, instead of
+// sitting through D-Bus's 25 s twice over.
+TEST(SecretServiceKeychain, AKeyringThatNeverAnswersIsNotAnsweringWithinTheTimeOut) {
+    testsupport::PrivateSessionBus bus(testsupport::TestEnv::current().root, false);
+    if (!bus.ready()) GTEST_SKIP() << "dbus-daemon could not start a session bus here";
+    testsupport::SilentSecretService silent(bus.address());
+    ASSERT_TRUE(silent.owned());
+    const qevkit::SecretServiceKeychain keychain(std::chrono::milliseconds(300));
+    const auto started = std::chrono::steady_clock::now();
+    const auto present = keychain.contains(kKeychainTestName);
+    const auto read = keychain.readEarliest(kKeychainTestName);
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    ASSERT_FALSE(present);
+    EXPECT_EQ(present.error().kind, qevkit::KeychainFailure::Kind::notAnswering) << present.error().message;
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().kind, qevkit::KeychainFailure::Kind::notAnswering) << read.error().message;
+    EXPECT_LT(elapsed, std::chrono::seconds(3));
+}
+
+// Two calls at once each wait out their own time, side by side: the second
+// does not queue behind the first.
+TEST(SecretServiceKeychain, ASecondCallDoesNotWaitBehindAHungOne) {
+    testsupport::PrivateSessionBus bus(testsupport::TestEnv::current().root, false);
+    if (!bus.ready()) GTEST_SKIP() << "dbus-daemon could not start a session bus here";
+    testsupport::SilentSecretService silent(bus.address());
+    ASSERT_TRUE(silent.owned());
+    const qevkit::SecretServiceKeychain keychain(std::chrono::milliseconds(600));
+    const auto started = std::chrono::steady_clock::now();
+    auto first = std::async(std::launch::async, [&] { return keychain.contains(kKeychainTestName); });
+    auto second = std::async(std::launch::async, [&] { return keychain.contains({"com.example.test", "other"}); });
+    const auto one = first.get();
+    const auto two = second.get();
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    ASSERT_FALSE(one);
+    ASSERT_FALSE(two);
+    EXPECT_EQ(two.error().kind, qevkit::KeychainFailure::Kind::notAnswering);
+    EXPECT_LT(elapsed, std::chrono::milliseconds(1100));
 }
 
 }  // namespace

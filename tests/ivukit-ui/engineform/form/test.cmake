@@ -1,0 +1,2 @@
+target_link_libraries(${test_target} PRIVATE ivuoutbound_providers_formservices qevkit_foundation_keychain
+  vantorel_libsecret)
