@@ -175,7 +175,7 @@ TEST(BylawViewEditor, TypingWhileTheModelRefreshesKeepsEveryKey) {
     };
     vantorel::BylawScreenModel model(std::move(parts));
     vantorel::BylawView view(model);
-    view.resize(1000, 420);
+    view.resize(1000, 320);
     view.show();
     view.activateWindow();
     settle();
