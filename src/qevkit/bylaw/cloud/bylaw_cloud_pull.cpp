@@ -53,7 +53,7 @@ BylawLayerSnapshot layerFrom(const TeamBylawLayerDTO& dto) {
     return layer;
 }
 
-Result run(const Inputs& in) {
+Result fetch(const Inputs& in) {
     const L10n& l = L10n::shared();
     Result out;
     const std::string endpoint(UnicodeText::trimmed(in.endpoint));
@@ -71,24 +71,31 @@ Result run(const Inputs& in) {
         return out;
     }
     if (!*found || !in.client) return notEnrolled();
-    const TeamDeviceCredentials& credentials = **found;
 
-    const auto fetched = in.client->fetchBylawEffective(credentials);
+    auto fetched = in.client->fetchBylawEffective(**found);
     if (!fetched) {
         out.feedback = {BylawFeedback::Kind::failure, BylawCloudCopy::pullFailure(fetched.error())};
         return out;
     }
-    const TeamBylawEffectiveResponse& response = *fetched;
+    out.fetched = Fetched{**found, std::move(*fetched)};
+    return out;
+}
 
-    BylawDocument doc = in.doc;
+BylawDocument withLayers(BylawDocument doc, const TeamBylawEffectiveResponse& response) {
     if (response.enterprise) doc.enterprise = layerFrom(*response.enterprise);
     if (response.group) doc.group = layerFrom(*response.group);
-    const BylawDocument committed = BylawService::commitEdits(doc, in.savedDoc, *in.store);
-    const BylawService::EffectiveCompose compose = BylawService::composeEffective(committed);
+    return doc;
+}
 
-    const auto acked = in.client->ackBylaw(
+Result acknowledge(const Fetched& fetched, const BylawDocument& committed, TeamCloudBylawClient& client) {
+    const L10n& l = L10n::shared();
+    const TeamDeviceCredentials& credentials = fetched.credentials;
+    const TeamBylawEffectiveResponse& response = fetched.response;
+    const BylawService::EffectiveCompose compose = BylawService::composeEffective(committed);
+    const auto acked = client.ackBylaw(
         credentials, {compose.effectiveHash, compose.enterpriseHash, compose.groupHash, compose.deviceHash});
 
+    Result out;
     out.completed = true;
     out.committed = committed;
     out.ackFailed = !acked.has_value();
@@ -107,6 +114,14 @@ Result run(const Inputs& in) {
     out.feedback = {BylawFeedback::Kind::success,
                     neither ? l.t("vl.bylaw.yourTeamHasNotPublished") : l.t("vl.bylaw.pulledTheCurrentEnterpriseAnd")};
     return out;
+}
+
+Result run(const Inputs& in) {
+    Result fetchedOut = fetch(in);
+    if (!fetchedOut.fetched) return fetchedOut;
+    const BylawDocument committed =
+        BylawService::commitEdits(withLayers(in.doc, fetchedOut.fetched->response), in.savedDoc, *in.store);
+    return acknowledge(*fetchedOut.fetched, committed, *in.client);
 }
 
 }  // namespace BylawCloudPull

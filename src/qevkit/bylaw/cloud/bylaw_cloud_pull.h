@@ -40,11 +40,21 @@ struct Inputs {
     TeamCloudBylawClient* client = nullptr;
 };
 
+// The team cloud's answer and the credentials that asked for it: a fetch
+// that went through, waiting for its layers to be committed.
+struct Fetched {
+    TeamDeviceCredentials credentials;
+    TeamBylawEffectiveResponse response;
+};
+
 struct Result {
     BylawFeedback feedback;
     // The vault summary is read again after every pull that got past the
     // endpoint (enrolled or not).
     bool refreshVaultSummary = false;
+    // Set by `fetch` alone when the answer came: the layers are to be
+    // committed, then acknowledged.
+    std::optional<Fetched> fetched;
     // A completed pull: the document committed, the acknowledgement's fate,
     // the doctor pane's lines; the re-pull flag is cleared.
     bool completed = false;
@@ -54,7 +64,21 @@ struct Result {
     std::string lastPullDetail;
 };
 
+// The whole pull in place: fetch, the layers laid onto `doc` and committed
+// over `savedDoc`, then acknowledged.
 Result run(const Inputs& inputs);
+
+// The pull in its three steps, so the screen commits the layers into the
+// document as it stands when the answer comes, not as it stood when the
+// pull began. The credentials and the fetch (keyring and network): a
+// result with `fetched` set, or the outcome of a pull that stopped there.
+// `doc`, `savedDoc` and `store` of the inputs are not used.
+Result fetch(const Inputs& inputs);
+// The pulled layers laid onto a document; a layer the answer lacks stays.
+BylawDocument withLayers(BylawDocument doc, const TeamBylawEffectiveResponse& response);
+// After the commit: the acknowledgement of what was committed (network),
+// the doctor pane's lines and the feedback of a completed pull.
+Result acknowledge(const Fetched& fetched, const BylawDocument& committed, TeamCloudBylawClient& client);
 
 // A pulled layer as the document keeps it.
 BylawLayerSnapshot layerFrom(const TeamBylawLayerDTO& dto);

@@ -109,14 +109,19 @@ std::string markerBlock(std::string_view body, std::string_view version, std::st
 }
 
 std::optional<BlockSpan> firstBlock(std::string_view text) {
-    const std::size_t begin = text.find(kBeginMarkerPrefix);
-    if (begin == std::string_view::npos) return std::nullopt;
-    // The END that closes the block is the first one after its BEGIN; a
-    // stray END before it closes nothing, so a block appended after such a
-    // file is found again and replaced, not appended once more.
-    const std::size_t end = text.find(kEndMarker, begin + kBeginMarkerPrefix.size());
-    if (end == std::string_view::npos) return std::nullopt;
-    return BlockSpan{begin, end + kEndMarker.size()};
+    // A BEGIN counts only with its own END after it and no other BEGIN
+    // between: a stray BEGIN in the user's text (a copy cut short, a line
+    // left from an old install) neither hides our block nor makes it swallow
+    // the user's lines up to our END. A stray END before any BEGIN closes
+    // nothing, so a block appended after such a file is found again.
+    for (std::size_t begin = text.find(kBeginMarkerPrefix); begin != std::string_view::npos;) {
+        const std::size_t end = text.find(kEndMarker, begin + kBeginMarkerPrefix.size());
+        if (end == std::string_view::npos) return std::nullopt;
+        const std::size_t next = text.find(kBeginMarkerPrefix, begin + kBeginMarkerPrefix.size());
+        if (next == std::string_view::npos || next > end) return BlockSpan{begin, end + kEndMarker.size()};
+        begin = next;
+    }
+    return std::nullopt;
 }
 
 std::string mergeMarkerBlock(std::string_view existing, std::string_view body, std::string_view version,

@@ -41,8 +41,9 @@ std::optional<std::string> extractHash(std::string_view fileContents);
 // The Cursor rules file's front matter, then the blank line before the block.
 std::string_view cursorFrontMatter();
 
-// Where the first bylaw block lies: the first BEGIN prefix and the first END
-// marker after it. None when either is missing.
+// Where the first bylaw block lies: a BEGIN prefix and the first END marker
+// after it, with no other BEGIN prefix between. None when there is no such
+// pair.
 struct BlockSpan {
     std::size_t begin;  // start of the BEGIN prefix
     std::size_t end;    // just after the END marker

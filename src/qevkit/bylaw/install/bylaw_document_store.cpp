@@ -46,7 +46,10 @@ BylawDocument loadDocument(const DocumentStore& store) {
     return BylawDocument::defaultDocument(store.clock->now());
 }
 
-void saveDocument(const BylawDocument& doc, const DocumentStore& store) {
+namespace {
+
+// The caller holds the store's lock.
+void storeSaveLocked(const BylawDocument& doc, const DocumentStore& store) {
     BylawDocument stamped = doc;
     stamped.updatedAt = store.clock->now();
     if (store.save) store.save(BylawDocumentJson::encode(stamped));
@@ -55,7 +58,21 @@ void saveDocument(const BylawDocument& doc, const DocumentStore& store) {
     (void)install(stamped, BylawInstallTarget::vlMirror, store.places, BylawCrew{});
 }
 
+std::unique_lock<std::mutex> storeWriter(const DocumentStore& store) {
+    return store.writing ? std::unique_lock<std::mutex>(*store.writing) : std::unique_lock<std::mutex>();
+}
+
+}  // namespace
+
+void saveDocument(const BylawDocument& doc, const DocumentStore& store) {
+    const auto writer = storeWriter(store);
+    storeSaveLocked(doc, store);
+}
+
 BylawDocument commitEdits(const BylawDocument& edited, const BylawDocument& base, const DocumentStore& store) {
+    // Loaded under the lock: a commit running beside this one has stored its
+    // fields before this load, or loads after this save.
+    const auto writer = storeWriter(store);
     const BylawDocument current = loadDocument(store);
     const nlohmann::json editedJson = BylawDocumentJson::encode(edited);
     const nlohmann::json baseJson = BylawDocumentJson::encode(base);
@@ -76,7 +93,7 @@ BylawDocument commitEdits(const BylawDocument& edited, const BylawDocument& base
     }
     const std::optional<BylawDocument> decoded = BylawDocumentJson::decode(merged);
     if (!decoded) return current;
-    saveDocument(*decoded, store);
+    storeSaveLocked(*decoded, store);
     return loadDocument(store);
 }
 

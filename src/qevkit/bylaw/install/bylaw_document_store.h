@@ -2,6 +2,7 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct DocumentStore {
     std::function<void(const nlohmann::json&)> save;
     BylawPlaces places;
     std::shared_ptr<const Clock> clock;
+    // Held by every save and commit through this store or a copy of it: one
+    // writer at a time, and a commit merges over what the last one stored.
+    std::shared_ptr<std::mutex> writing = std::make_shared<std::mutex>();
 
     // The user defaults' `bylawDocument.v1`. `defaults` must outlive it.
     static DocumentStore over(Defaults& defaults, BylawPlaces places, std::shared_ptr<const Clock> clock);
@@ -36,7 +40,8 @@ BylawDocument loadDocument(const DocumentStore& store);
 // Stamped now, stored, and the mirror written (its failure ignored).
 void saveDocument(const BylawDocument& doc, const DocumentStore& store);
 // The fields the editor changed since `base` laid over what is stored now,
-// saved; the document as stored afterwards.
+// saved; the document as stored afterwards. Load, merge and save run under
+// the store's lock, so a commit on another thread lands before or after.
 BylawDocument commitEdits(const BylawDocument& edited, const BylawDocument& base, const DocumentStore& store);
 
 // Every enabled target whose agent is present, then the document saved.

@@ -128,7 +128,7 @@ std::vector<BylawInstallStatus> status(const BylawDocument& doc, const BylawPlac
             s.note = "disabled in Bylaw settings";
         } else if (!agentPresent(target, places)) {
             s.skipped = true;
-            s.note = "agent root not installed on this Mac";
+            s.note = "agent root not installed on this computer";
         } else {
             const QevSafeRead::Outcome read = QevSafeRead::regularFileOutcome(s.path, PersonAgentFile::kReadCap);
             if (!read.isData() || !isValidUtf8(read.bytes)) {

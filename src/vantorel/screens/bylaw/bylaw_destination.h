@@ -10,8 +10,7 @@ class AppState;
 // the document in the user defaults, the reach published for the sidebar
 // and the tray, the clipboard, the file manager and the settings window.
 // A pull asks the team cloud with this computer's credentials from the
-// keyring; the crew roster's store is not wired yet, so the crew block has
-// nobody on duty.
+// keyring; the crew on duty is read from the crew roster's store.
 QWidget* makeBylawDestination(AppState& state);
 
 // The bylaw tab for the settings window, over the same state.

@@ -316,31 +316,50 @@ void BylawScreenModel::repair() {
 void BylawScreenModel::pullCloudLayers() {
     if (pullInFlight_) return;
     set(pullInFlight_, true);
-    qevkit::BylawCloudPull::Inputs in{parts_.endpoint ? parts_.endpoint() : std::string(),
-                                      doc_,
-                                      savedDoc_,
-                                      &parts_.store,
-                                      parts_.credentials,
-                                      parts_.client.get()};
-    if (!parts_.runPull) {
-        adoptPull(qevkit::BylawCloudPull::run(in));
-        return;
-    }
-    // The pull keeps its own store and client, so it outlives a screen that
-    // closes meanwhile; its answer is dropped then.
-    auto work = [in, store = parts_.store, client = parts_.client]() mutable {
-        in.store = &store;
+    qevkit::BylawCloudPull::Inputs in{parts_.endpoint ? parts_.endpoint() : std::string(), {}, {}, nullptr,
+                                      parts_.credentials, parts_.client.get()};
+    if (!parts_.runPull) return takeFetched(qevkit::BylawCloudPull::fetch(in));
+    // The fetch keeps its own client. A screen closed before the answer
+    // still has the layers committed and acknowledged, away from the GUI
+    // thread, over the document as stored then.
+    auto work = [in, client = parts_.client]() mutable {
         in.client = client.get();
-        return qevkit::BylawCloudPull::run(in);
+        return qevkit::BylawCloudPull::fetch(in);
     };
-    parts_.runPull(std::move(work), [this, alive = alive_](qevkit::BylawCloudPull::Result result) {
-        if (*alive) adoptPull(result);
+    parts_.runPull(std::move(work), [this, alive = alive_, runPull = parts_.runPull, store = parts_.store,
+                                     client = parts_.client](qevkit::BylawCloudPull::Result result) {
+        if (*alive) return takeFetched(std::move(result));
+        if (!result.fetched) return;
+        runPull(
+            [fetched = *result.fetched, store, client] {
+                const qevkit::BylawDocument stored = qevkit::BylawService::loadDocument(store);
+                const qevkit::BylawDocument committed = qevkit::BylawService::commitEdits(
+                    qevkit::BylawCloudPull::withLayers(stored, fetched.response), stored, store);
+                return qevkit::BylawCloudPull::acknowledge(fetched, committed, *client);
+            },
+            [](qevkit::BylawCloudPull::Result) {});
     });
 }
 
+void BylawScreenModel::takeFetched(qevkit::BylawCloudPull::Result result) {
+    if (!result.fetched) return adoptPull(result);
+    // The layers go into the document as it stands now: what was typed while
+    // the team cloud answered is committed with them, not replaced.
+    doc_ = qevkit::BylawCloudPull::withLayers(std::move(doc_), result.fetched->response);
+    commitEdits();
+    changed();
+    if (!parts_.runPull) return adoptPull(qevkit::BylawCloudPull::acknowledge(*result.fetched, doc_, *parts_.client));
+    parts_.runPull([fetched = std::move(*result.fetched), committed = doc_,
+                    client = parts_.client] { return qevkit::BylawCloudPull::acknowledge(fetched, committed, *client); },
+                   [this, alive = alive_](qevkit::BylawCloudPull::Result acknowledged) {
+                       if (*alive) adoptPull(acknowledged);
+                   });
+}
+
 void BylawScreenModel::adoptPull(const qevkit::BylawCloudPull::Result& result) {
+    // The committed document was taken in when the answer came; edits made
+    // since are the screen's and stay.
     if (result.completed) {
-        if (result.committed) adoptCommitted(*result.committed);
         ackFailed_ = result.ackFailed;
         refreshReach();
         lastPullTeamShort_ = result.lastPullTeamShort;

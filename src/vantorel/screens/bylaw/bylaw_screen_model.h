@@ -177,7 +177,10 @@ public:
 
 private:
     void copyReport(const std::string& report);
-    // A finished pull taken in: the committed document, the acknowledgement, the feedback.
+    // The fetch's answer: the layers committed into the document as it
+    // stands now, then acknowledged; or a pull that stopped, taken in.
+    void takeFetched(qevkit::BylawCloudPull::Result result);
+    // A finished pull taken in: the acknowledgement, the doctor's lines, the feedback.
     void adoptPull(const qevkit::BylawCloudPull::Result& result);
     template <class T>
     void set(T& field, T value) {

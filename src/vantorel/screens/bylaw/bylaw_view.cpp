@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -202,9 +203,7 @@ BylawView::BylawView(BylawScreenModel& model, QWidget* parent) : QWidget(parent)
     effective->addWidget(effectiveDynamic_);
     deviceCard_ = makeDeviceCard();
     effective->addWidget(deviceCard_);
-    effectiveTail_ = new QWidget;
-    new QVBoxLayout(effectiveTail_);
-    effectiveTail_->layout()->setContentsMargins(0, 0, 0, 0);
+    effectiveTail_ = makeEffectiveTail();
     effective->addWidget(effectiveTail_);
     effective->addStretch(1);
 
@@ -277,8 +276,7 @@ QWidget* BylawView::makeHeader() {
     menu->setObjectName("bylaw-overflow-menu");
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();
-        QAction* pull = menu->addAction(model_.pullInFlight() ? QString::fromUtf8("Pulling\u2026")
-                                                              : localized("vl.bylaw.pullCloudLayers"));
+        QAction* pull = menu->addAction(localized(model_.pullInFlight() ? "vl.bylaw.pulling" : "vl.bylaw.pullCloudLayers"));
         pull->setObjectName("bylaw-overflow-pull");
         pull->setEnabled(!model_.pullInFlight());
         connect(pull, &QAction::triggered, this, [this] { model_.pullCloudLayers(); });
@@ -558,9 +556,14 @@ QWidget* BylawView::makeDeviceCard() {
     fields->addWidget(titleEdit_, 1);
     fields->addWidget(versionEdit_);
     editorColumn->addLayout(fields);
-    connect(titleEdit_, &QLineEdit::textEdited, this, [this](const QString& t) { model_.editTitle(t.toStdString()); });
-    connect(versionEdit_, &QLineEdit::textEdited, this,
-            [this](const QString& t) { model_.editVersion(t.toStdString()); });
+    connect(titleEdit_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        titleShown_ = t.toStdString();
+        model_.editTitle(titleShown_);
+    });
+    connect(versionEdit_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        versionShown_ = t.toStdString();
+        model_.editVersion(versionShown_);
+    });
     auto* autoRepair = new QCheckBox(localized("vl.bylaw.repairDriftAutomatically"));
     autoRepair->setObjectName("bylaw-auto-repair-toggle");
     autoRepair->setToolTip(localized("vl.bylaw.whenOnVantorelRewrites"));
@@ -574,8 +577,11 @@ QWidget* BylawView::makeDeviceCard() {
     bodyEdit_->setFont(qevkitui::kitFont(12, qevkit::FontWeight::regular, qevkit::FontDesign::monospaced));
     bodyEdit_->setFixedHeight(260);
     bodyEdit_->setUndoRedoEnabled(true);
+    // Every change of the text goes to the model, also one made while the
+    // screen draws; the model's own writes into the editor are blocked.
     connect(bodyEdit_, &QPlainTextEdit::textChanged, this, [this] {
-        if (!syncing_) model_.editBody(bodyEdit_->toPlainText().toStdString());
+        bodyShown_ = bodyEdit_->toPlainText().toStdString();
+        model_.editBody(bodyShown_);
     });
     editorColumn->addWidget(bodyEdit_);
     auto* buttons = new QHBoxLayout;
@@ -625,18 +631,40 @@ void BylawView::syncDeviceCard() {
     toggle->setText(
         localized(model_.editorExpanded() ? "vl.bylaw.editingYourDeviceLaw" : "vl.bylaw.editYourDeviceLaw"));
     editor_->setVisible(model_.editorExpanded());
-    if (titleEdit_->text().toStdString() != doc.title) titleEdit_->setText(qtext(doc.title));
-    if (versionEdit_->text().toStdString() != doc.version) versionEdit_->setText(qtext(doc.version));
-    if (bodyEdit_->toPlainText().toStdString() != doc.bodyMarkdown) bodyEdit_->setPlainText(qtext(doc.bodyMarkdown));
+    // The fields are written only when the model changed them itself; what
+    // the user typed is the model's already, or about to be.
+    if (doc.title != titleShown_) {
+        titleShown_ = doc.title;
+        if (titleEdit_->text().toStdString() != doc.title) titleEdit_->setText(qtext(doc.title));
+    }
+    if (doc.version != versionShown_) {
+        versionShown_ = doc.version;
+        if (versionEdit_->text().toStdString() != doc.version) versionEdit_->setText(qtext(doc.version));
+    }
+    if (doc.bodyMarkdown != bodyShown_) {
+        bodyShown_ = doc.bodyMarkdown;
+        if (bodyEdit_->toPlainText().toStdString() != doc.bodyMarkdown) {
+            const QSignalBlocker quiet(bodyEdit_);
+            bodyEdit_->setPlainText(qtext(doc.bodyMarkdown));
+        }
+    }
     static_cast<QCheckBox*>(autoRepair_)->setChecked(doc.enforced);
     saveDevice_->setEnabled(model_.isDeviceDirty());
     seedEmpty_->setVisible(!qevkit::UnicodeText::hasNonWhitespace(doc.bodyMarkdown));
 }
 
 void BylawView::syncEffectivePane() {
+    const qevkit::BylawDocument& doc = model_.doc();
+    syncDeviceCard();
+    effectiveLine_->setText(qtext(model_.effectiveLine()));
+    effectiveBody_->setText(qtext(model_.compose().body));
+    // The cards above the editor are drawn again only when a layer changed:
+    // drawn anew on every key, they moved the page while the user typed.
+    if (cardsEnterprise_ && *cardsEnterprise_ == doc.enterprise && cardsGroup_ == doc.group) return;
+    cardsEnterprise_ = doc.enterprise;
+    cardsGroup_ = doc.group;
     QLayout* layers = effectiveDynamic_->layout();
     bylawViewClear(layers);
-    const qevkit::BylawDocument& doc = model_.doc();
     auto layerCard = [&](const char* scope, const char* titleKey,
                          const std::optional<qevkit::BylawLayerSnapshot>& layer,
                          BylawScreenModel::BlueprintTarget target) {
@@ -691,16 +719,18 @@ void BylawView::syncEffectivePane() {
     layerCard("enterprise", "vl.bylaw.surface.enterprise", doc.enterprise,
               BylawScreenModel::BlueprintTarget::enterprise);
     layerCard("group", "vl.bylaw.surface.group", doc.group, BylawScreenModel::BlueprintTarget::group);
-    syncDeviceCard();
+}
 
-    QLayout* tail = effectiveTail_->layout();
-    bylawViewClear(tail);
+QWidget* BylawView::makeEffectiveTail() {
+    auto* tailWidget = new QWidget;
+    auto* tail = new QVBoxLayout(tailWidget);
+    tail->setContentsMargins(0, 0, 0, 0);
     auto* lineRow = new QWidget;
     auto* row = new QHBoxLayout(lineRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    KitText* line =
-        bylawText(qtext(model_.effectiveLine()), qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 1);
+    KitText* line = bylawText({}, qevkitui::kitFont(Theme::monoSmall), Theme::vantorMuted, 1);
+    effectiveLine_ = line;
     line->setObjectName("bylaw-effective-line");
     line->setMinimumScale(0.85);
     row->addWidget(line, 1);
@@ -713,7 +743,8 @@ void BylawView::syncEffectivePane() {
     connect(copyBody, &QAbstractButton::clicked, this, [this] { model_.copyEffectiveBody(); });
     row->addWidget(copyBody);
     tail->addWidget(lineRow);
-    KitText* body = bylawText(qtext(model_.compose().body), qevkitui::kitFont(Theme::mono), Theme::vantorInk);
+    KitText* body = bylawText({}, qevkitui::kitFont(Theme::mono), Theme::vantorInk);
+    effectiveBody_ = body;
     body->setObjectName("bylaw-effective-body");
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     body->setAutoFillBackground(true);
@@ -722,6 +753,7 @@ void BylawView::syncEffectivePane() {
     body->setPalette(palette);
     body->setContentsMargins(12, 12, 12, 12);
     tail->addWidget(body);
+    return tailWidget;
 }
 
 void BylawView::syncDoctorPane() {

@@ -1,6 +1,8 @@
 #pragma once
 #include <QPointer>
 #include <QWidget>
+#include <optional>
+#include <string>
 
 #include "vantorel/screens/bylaw/bylaw_screen_model.h"
 
@@ -52,6 +54,7 @@ private:
     void syncDoctorPane();
     void syncDialogs();
     QWidget* makeDeviceCard();
+    QWidget* makeEffectiveTail();
     void syncDeviceCard();
 
     BylawScreenModel& model_;
@@ -84,6 +87,19 @@ private:
     qevkitui::VantorButton* seedEmpty_ = nullptr;
     QWidget* editorToggle_ = nullptr;
     QWidget* effectiveTail_ = nullptr;
+    qevkitui::KitText* effectiveLine_ = nullptr;
+    qevkitui::KitText* effectiveBody_ = nullptr;
+    // The layers the effective pane's cards were drawn for: drawn again only
+    // when they change, so typing does not rebuild what lies above the editor.
+    std::optional<std::optional<qevkit::BylawLayerSnapshot>> cardsEnterprise_;
+    std::optional<qevkit::BylawLayerSnapshot> cardsGroup_;
+    // The device fields as the model last gave them to the editor or took
+    // them from it. The editor owns its text: only a change the model made
+    // itself (a blueprint, a reset, a discard) is written into it, never the
+    // model's copy of what was typed, which may lag the keys.
+    std::string titleShown_;
+    std::string versionShown_;
+    std::string bodyShown_;
     QPointer<QMessageBox> resetDialog_;
     QPointer<QMessageBox> disableDialog_;
     QPointer<QMessageBox> unsavedDialog_;

@@ -117,17 +117,19 @@ TEST(BylawMarkerBlock, MergeCases) {
          "a\n<!-- BEGIN VANTOREL_BYLAW hash=0 version=0 -->\nold\n\n" + block + "\n"},
         {"end before begin appends", "<!-- END VANTOREL_BYLAW -->\n<!-- BEGIN VANTOREL_BYLAW x",
          "<!-- END VANTOREL_BYLAW -->\n<!-- BEGIN VANTOREL_BYLAW x\n\n" + block + "\n"},
+        {"stray begin before a block", "a\n<!-- BEGIN VANTOREL_BYLAW cut\nmine\n" + block + "\n",
+         "a\n<!-- BEGIN VANTOREL_BYLAW cut\nmine\n" + block + "\n"},
+        {"stray begin after a block", block + "\nmine\n<!-- BEGIN VANTOREL_BYLAW cut\n",
+         block + "\nmine\n<!-- BEGIN VANTOREL_BYLAW cut\n"},
         {"only the first of two blocks", block + "\nmid\n" + BylawService::markerBlock("C", "2", "k"),
          block + "\nmid\n" + BylawService::markerBlock("C", "2", "k")},
     };
     for (const Case& c : cases) {
         const std::string merged = BylawService::mergeMarkerBlock(c.existing, "B", "1", "h");
         EXPECT_EQ(merged, c.expected) << c.name;
-        const std::string name = c.name;
-        const std::string again = name == "begin without end appends"  ? "a\n" + block + "\n"
-                                  : name == "end before begin appends" ? "<!-- END VANTOREL_BYLAW -->\n" + block + "\n"
-                                                                       : merged;
-        EXPECT_EQ(BylawService::mergeMarkerBlock(merged, "B", "1", "h"), again) << c.name << " (second merge)";
+        // A stray BEGIN counts only with its own END: the second merge finds
+        // the appended block and keeps the user's lines before it.
+        EXPECT_EQ(BylawService::mergeMarkerBlock(merged, "B", "1", "h"), merged) << c.name << " (second merge)";
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -97,6 +99,39 @@ TEST(BylawDocumentStore, CommitLaysOnlyTheEditedFieldsOverWhatIsStored) {
     s.clock->advance(std::chrono::seconds(10));
     const BylawDocument same = BylawService::loadDocument(s.store);
     EXPECT_EQ(BylawService::commitEdits(same, same, s.store).updatedAt, s.clock->now());
+}
+
+// Two commits from one base on two threads (the pull on the pool, a save on
+// the GUI thread), each store load waiting a moment, once read, for another
+// load: both fields land, the second commit merging over the first's save.
+TEST(BylawDocumentStore, TwoCommitsAtOnceBothLand) {
+    Store s;
+    const BylawDocument base = BylawService::loadDocument(s.store);
+    BylawService::saveDocument(base, s.store);
+    std::mutex m;
+    std::condition_variable cv;
+    int loads = 0;
+    BylawService::DocumentStore meeting = s.store;
+    meeting.load = [&, inner = s.store.load] {
+        auto stored = inner();
+        std::unique_lock lock(m);
+        ++loads;
+        cv.notify_all();
+        cv.wait_for(lock, std::chrono::milliseconds(300), [&] { return loads >= 2; });
+        return stored;
+    };
+    BylawDocument pulled = base;
+    pulled.enterprise = layer("E");
+    BylawDocument typed = base;
+    typed.bodyMarkdown = "Typed meanwhile.";
+    std::thread pool([&] { BylawService::commitEdits(pulled, base, meeting); });
+    BylawService::commitEdits(typed, base, meeting);
+    pool.join();
+
+    const BylawDocument stored = BylawService::loadDocument(s.store);
+    EXPECT_EQ(stored.bodyMarkdown, "Typed meanwhile.");
+    ASSERT_TRUE(stored.enterprise);
+    EXPECT_EQ(stored.enterprise->bodyMarkdown, "E");
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ TEST(BylawInstall, InstallAllOverTheFiveTargetsWithOnlyClaudePresent) {
     const auto statuses = BylawService::status(doc, h.places, &h.crew);
     std::vector<std::string> notes;
     for (const auto& s : statuses) notes.push_back(s.note);
-    EXPECT_EQ(notes, (std::vector<std::string>{"ok", "ok", "ok", "agent root not installed on this Mac",
-                                               "agent root not installed on this Mac"}));
+    EXPECT_EQ(notes, (std::vector<std::string>{"ok", "ok", "ok", "agent root not installed on this computer",
+                                               "agent root not installed on this computer"}));
 }
 
 TEST(BylawInstall, EachTargetsFileAsWritten) {
@@ -106,6 +106,31 @@ TEST(BylawInstall, EachTargetsFileAsWritten) {
     ASSERT_TRUE(BylawService::install(doc, BylawInstallTarget::agentsMdHome, h.places, h.crew).has_value());
     EXPECT_EQ(testsupport::readFile(h.path(BylawInstallTarget::agentsMdHome)),
               "mine\n<!-- BEGIN VANTOREL_BYLAW hash=00\n\n" + block + "\n");
+}
+
+// A stray BEGIN line with no END of its own in the user's file: the first
+// install appends our block, and every later one replaces that block alone,
+// never the user's lines between the stray BEGIN and our END.
+TEST(BylawInstall, AStrayBeginNeverCostsTheUsersLines) {
+    Home h;
+    fs::create_directories(h.places.home + "/.claude");
+    const std::string mine = testsupport::readFile(testsupport::fixturePath("bylaw/stray_begin_agents.md"));
+    for (BylawInstallTarget target : {BylawInstallTarget::claudeGlobal, BylawInstallTarget::agentsMdHome})
+        testsupport::writeFile(h.path(target), mine);
+    BylawDocument doc = h.doc();
+    ASSERT_TRUE(BylawService::installAll(doc, h.crew, h.store).has_value());
+    doc.bodyMarkdown = "Second law.";
+    ASSERT_TRUE(BylawService::installAll(doc, h.crew, h.store).has_value());
+    ASSERT_TRUE(BylawService::installAll(doc, h.crew, h.store).has_value());
+    for (BylawInstallTarget target : {BylawInstallTarget::claudeGlobal, BylawInstallTarget::agentsMdHome}) {
+        EXPECT_EQ(testsupport::readFile(h.path(target)), mine + "\n" + h.block(doc) + "\n")
+            << h.path(target);
+    }
+    for (const auto& s : BylawService::status(doc, h.places, &h.crew)) {
+        if (s.target == BylawInstallTarget::claudeGlobal || s.target == BylawInstallTarget::agentsMdHome) {
+            EXPECT_EQ(s.note, "ok") << s.path;
+        }
+    }
 }
 
 TEST(BylawInstall, ADirectInstallMakesTheAgentsFolder) {

@@ -286,4 +286,83 @@ TEST(BylawScreenModel, DiagnosticsCountOnlyNonEmptyLines) {
     EXPECT_EQ(s.m().vaultLine(), "This computer is not enrolled with a team.");
 }
 
+// The team cloud at the machine's edge: answers one enterprise layer and
+// takes every acknowledgement.
+class LayerCloud : public qevkit::TeamCloudBylawClient {
+public:
+    std::vector<qevkit::BylawAckHashes> acks;
+    std::expected<qevkit::TeamBylawEffectiveResponse, qevkit::TeamCloudError> fetchBylawEffective(
+        const qevkit::TeamDeviceCredentials&) override {
+        qevkit::TeamBylawEffectiveResponse response;
+        response.enterprise = qevkit::TeamBylawLayerDTO{"enterprise", "3",  "Floor", "Pulled floor.",
+                                                        "h",          true, 0,       std::nullopt};
+        return response;
+    }
+    std::expected<void, qevkit::TeamCloudError> ackBylaw(const qevkit::TeamDeviceCredentials&,
+                                                         const qevkit::BylawAckHashes& hashes) override {
+        acks.push_back(hashes);
+        return {};
+    }
+};
+
+// What is typed while the team cloud answers survives the answer: the layers
+// go into the document as it stands then, and the acknowledgement carries
+// the hashes of what was committed. An edit made while the acknowledgement
+// is under way stays too.
+TEST(BylawScreenModel, AnEditMadeDuringAPullSurvivesItsAnswer) {
+    std::vector<std::pair<vantorel::BylawScreenParts::PullWork, vantorel::BylawScreenParts::PullDone>> asked;
+    auto cloud = std::make_shared<LayerCloud>();
+    Screen s([&](vantorel::BylawScreenParts& parts) {
+        parts.endpoint = [] { return std::string("https://t.example"); };
+        parts.credentials = [](const std::string& e)
+            -> std::expected<std::optional<qevkit::TeamDeviceCredentials>, std::string> {
+            return qevkit::TeamDeviceCredentials{.endpoint = e, .teamId = "team-0123456789", .deviceToken = "t"};
+        };
+        parts.client = cloud;
+        parts.runPull = [&](auto work, auto done) { asked.emplace_back(std::move(work), std::move(done)); };
+    });
+    s.m().appear();
+    s.m().pullCloudLayers();
+    ASSERT_EQ(asked.size(), 1u);
+    auto answer = asked[0].first();  // on the pool
+    s.m().editBody("Typed while the cloud answered.");
+    asked[0].second(answer);  // back on the screen
+
+    EXPECT_EQ(s.m().doc().bodyMarkdown, "Typed while the cloud answered.");
+    ASSERT_TRUE(s.m().doc().enterprise);
+    EXPECT_EQ(s.m().doc().enterprise->bodyMarkdown, "Pulled floor.");
+    const qevkit::BylawDocument stored =
+        qevkit::BylawService::loadDocument(qevkit::BylawService::DocumentStore::over(s.defaults, s.places, s.clock));
+    EXPECT_EQ(stored.bodyMarkdown, "Typed while the cloud answered.");
+    ASSERT_TRUE(stored.enterprise);
+    EXPECT_TRUE(s.m().pullInFlight());  // the acknowledgement is still to come
+
+    ASSERT_EQ(asked.size(), 2u);
+    auto acknowledged = asked[1].first();
+    s.m().editBody("Typed during the acknowledgement.");
+    asked[1].second(acknowledged);
+    EXPECT_FALSE(s.m().pullInFlight());
+    EXPECT_EQ(s.m().doc().bodyMarkdown, "Typed during the acknowledgement.");
+    EXPECT_TRUE(s.m().isDeviceDirty());
+    ASSERT_EQ(cloud->acks.size(), 1u);
+    EXPECT_EQ(cloud->acks[0].effectiveHash, qevkit::BylawService::composeEffective(stored).effectiveHash);
+    EXPECT_EQ(s.m().feedback()->text, "Pulled the current Enterprise and Group layers.");
+    EXPECT_FALSE(s.repull);
+
+    // A screen closed before the answer still has the layers committed.
+    s.m().save();
+    s.m().pullCloudLayers();
+    ASSERT_EQ(asked.size(), 3u);
+    auto late = asked[2].first();
+    s.model.reset();
+    asked[2].second(late);
+    ASSERT_EQ(asked.size(), 4u);
+    asked[3].second(asked[3].first());
+    EXPECT_EQ(cloud->acks.size(), 2u);
+    const qevkit::BylawDocument after =
+        qevkit::BylawService::loadDocument(qevkit::BylawService::DocumentStore::over(s.defaults, s.places, s.clock));
+    EXPECT_EQ(after.bodyMarkdown, "Typed during the acknowledgement.");
+    ASSERT_TRUE(after.enterprise);
+}
+
 }  // namespace

@@ -5,9 +5,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QEventLoop>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -157,6 +161,62 @@ TEST(BylawSettingsPaneView, SwitchingOneTargetOffCommitsOnlyThatField) {
     named<QCheckBox>(pane, "settings-bylaw-drift-alerts")->setChecked(false);
     settle();
     EXPECT_EQ(h.defaults.boolean(qevkit::BylawDriftAlerts::kEnabledKey), false);
+}
+
+// Keys typed at a steady pace into the device-law editor while the screen's
+// reach is measured again and again (answered later, as the pool does): the
+// editor keeps every character and line break, its cursor and the pane's
+// scroll position, and the model takes the text as typed.
+TEST(BylawViewEditor, TypingWhileTheModelRefreshesKeepsEveryKey) {
+    ViewHome h;
+    vantorel::BylawScreenParts parts{h.store(), h.scheduler};
+    parts.runReach = [](vantorel::BylawScreenParts::ReachWork work, vantorel::BylawScreenParts::ReachDone done) {
+        QTimer::singleShot(7, [work = std::move(work), done = std::move(done)] { done(work()); });
+    };
+    vantorel::BylawScreenModel model(std::move(parts));
+    vantorel::BylawView view(model);
+    view.resize(1000, 320);
+    view.show();
+    view.activateWindow();
+    settle();
+    model.requestPane(vantorel::BylawScreenModel::Pane::effective);
+    model.setEditorExpanded(true);
+    model.editBody("abc\ndef");
+    settle();
+    auto* editor = named<QPlainTextEdit>(view, "bylaw-covenant-editor");
+    auto* pane = named<QScrollArea>(view, "bylaw-effective-pane");
+    ASSERT_TRUE(editor && pane);
+    pane->ensureWidgetVisible(editor, 0, 0);
+    settle();
+    const int scrolled = pane->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);  // the editor lies below the layer cards
+    editor->setFocus();
+    settle();
+    ASSERT_TRUE(editor->hasFocus());
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+
+    const QString typed = "\nL1 one\nL2 two\nL3 three\n";
+    int next = 0;
+    QEventLoop loop;
+    QTimer keys;
+    QObject::connect(&keys, &QTimer::timeout, [&] {
+        if (next == typed.size()) return loop.quit();
+        const QChar c = typed[next++];
+        if (c == '\n')
+            QTest::keyClick(editor, Qt::Key_Return);
+        else
+            QTest::keyClick(editor, c.toLatin1());
+        if (next % 3 == 0) model.refreshReach();
+    });
+    keys.start(15);
+    loop.exec();
+    settle();
+
+    EXPECT_EQ(editor->toPlainText(), "abc\ndef" + typed);
+    EXPECT_EQ(model.doc().bodyMarkdown, "abc\ndef" + typed.toStdString());
+    EXPECT_EQ(editor->textCursor().position(), editor->document()->characterCount() - 1);
+    EXPECT_TRUE(editor->hasFocus());
+    EXPECT_EQ(pane->verticalScrollBar()->value(), scrolled);
 }
 
 }  // namespace
