@@ -1,4 +1,5 @@
 #include "qevkit/foundation/files/onboarding_file_io.h"
+#include "qevkit/foundation/files/guarded_replace.h"
 
 #include <dirent.h>
 #include <fcntl.h>

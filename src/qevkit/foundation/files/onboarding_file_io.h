@@ -65,12 +65,6 @@ Result<void> replaceAtomically(std::string_view data, const std::string& name, i
 Result<void> replaceAtomically(std::span<const std::string_view> pieces, const std::string& name, int folderFd,
                                mode_t mode);
 
-// The same, renaming only while `unchanged()` answers true: it is asked once
-// the new bytes are synced, just before the rename, so a file someone else
-// saved meanwhile is kept. False when the target was left as it was.
-Result<bool> replaceAtomicallyIfUnchanged(std::string_view data, const std::string& name, int folderFd, mode_t mode,
-                                          const std::function<bool()>& unchanged);
-
 // A temporary file replaceAtomically makes for `name`: ".<name>.<uuid>".
 bool isTemporaryOf(std::string_view entry, std::string_view name);
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "qevkit/foundation/files/guarded_replace.h"
 #include "qevkit/foundation/l10n/l10n.h"
 
 namespace qevkit {
