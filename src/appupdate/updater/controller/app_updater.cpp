@@ -218,8 +218,10 @@ void AppUpdater::check(bool) {
         return fail(CantCheck::of(CK::notOurs));
     }
     const auto bytes = std::int64_t(std::filesystem::file_size(*file, ec));
-    const auto staged = env_.installer->stage(*file, item->shortVersion, item->build);
+    const auto staged = env_.installer->stage(*file, item->shortVersion, item->build, stop);
     if (!staged) {
+        // Stopped like a download: nothing is staged, nothing is recorded.
+        if (stop.stop_requested()) return fail(CantCheck::of(CK::downloadFailed));
         using IK = InstallRefusal::Kind;
         const auto k = staged.error().kind;
         if (k == IK::gate || k == IK::versionMismatch || k == IK::noAppInImage || k == IK::notAnUpgrade) {

@@ -153,9 +153,10 @@ std::expected<void, std::string> writeEntry(archive* reader, archive_entry* entr
 }
 
 // Reads the archive's entries in order, handing each to `visit`, with at
-// most `maxEntries` of them; the first failure ends the read.
+// most `maxEntries` of them; the first failure, or a stop, ends the read.
 template <class Visit>
-std::expected<std::int64_t, std::string> eachEntry(const std::string& path, std::int64_t maxEntries, Visit visit) {
+std::expected<std::int64_t, std::string> eachEntry(const std::string& path, std::int64_t maxEntries,
+                                                   const std::stop_token& stop, Visit visit) {
     auto reader = openTarball(path);
     if (!reader) return std::unexpected(reader.error());
     std::int64_t entries = 0;
@@ -167,6 +168,7 @@ std::expected<std::int64_t, std::string> eachEntry(const std::string& path, std:
             return std::unexpected(std::string("unreadable archive: ") + archive_error_string(reader->get()));
         }
         if (++entries > maxEntries) return std::unexpected("more entries than an update may hold");
+        if (stop.stop_requested()) return std::unexpected(std::string(kStopped));
         if (auto visited = visit(reader->get(), entry); !visited) return std::unexpected(visited.error());
     }
     return entries;
@@ -174,9 +176,10 @@ std::expected<std::int64_t, std::string> eachEntry(const std::string& path, std:
 
 }  // namespace
 
-std::expected<void, std::string> unpack(const std::string& archivePath, const std::string& destination, Limits limits) {
+std::expected<void, std::string> unpack(const std::string& archivePath, const std::string& destination, Limits limits,
+                                        std::stop_token stop) {
     std::int64_t total = 0;
-    const auto judged = eachEntry(archivePath, limits.maxEntries,
+    const auto judged = eachEntry(archivePath, limits.maxEntries, stop,
                                   [&](archive*, archive_entry* entry) { return judgeEntry(entry, total, limits); });
     if (!judged) return std::unexpected(judged.error());
     if (*judged == 0) return std::unexpected("an empty archive");
@@ -186,7 +189,7 @@ std::expected<void, std::string> unpack(const std::string& archivePath, const st
     qevkit::UniqueFd root(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!root) return std::unexpected("cannot open " + destination + ": " + std::strerror(errno));
     std::int64_t written = 0;
-    const auto wrote = eachEntry(archivePath, limits.maxEntries, [&](archive* reader, archive_entry* entry) {
+    const auto wrote = eachEntry(archivePath, limits.maxEntries, stop, [&](archive* reader, archive_entry* entry) {
         // Judged again: the file may have changed between the two reads.
         std::int64_t ignored = 0;
         if (auto again = judgeEntry(entry, ignored, limits); !again) return again;

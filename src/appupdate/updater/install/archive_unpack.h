@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <expected>
+#include <stop_token>
 #include <string>
+#include <string_view>
 
 namespace appupdate {
 
@@ -21,8 +23,13 @@ struct Limits {
     std::int64_t maxBytes = kMaxBytes;
 };
 
-// `destination` must not exist; it is made 0755. The error says why.
-std::expected<void, std::string> unpack(const std::string& archive, const std::string& destination, Limits limits = {});
+inline constexpr std::string_view kStopped = "stopped";
+
+// `destination` must not exist; it is made 0755. The error says why. A stop
+// requested through `stop` ends the unpack before its next entry, with the
+// error `kStopped`; what was written stays for the caller to remove.
+std::expected<void, std::string> unpack(const std::string& archive, const std::string& destination, Limits limits = {},
+                                        std::stop_token stop = {});
 
 }  // namespace ArchiveUnpack
 

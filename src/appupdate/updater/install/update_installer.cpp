@@ -73,8 +73,8 @@ std::optional<InstallRefusal> UpdateInstaller::preflight() const {
 }
 
 std::expected<StagedUpdate, InstallRefusal> UpdateInstaller::stage(const std::string& archive,
-                                                                   const std::string& version,
-                                                                   const std::string& build) const {
+                                                                   const std::string& version, const std::string& build,
+                                                                   std::stop_token stop) const {
     using K = InstallRefusal::Kind;
     const auto uuid = qevkit::randomUuidString();
     if (!uuid) return std::unexpected(InstallRefusal::of(K::swapFailed, std::strerror(uuid.error())));
@@ -83,9 +83,14 @@ std::expected<StagedUpdate, InstallRefusal> UpdateInstaller::stage(const std::st
         return std::unexpected(InstallRefusal::of(K::swapFailed, std::strerror(errno)));
     }
     const std::string stagedApp = staging + "/" + nameOfInstall(config_.installedApp);
-    if (auto unpacked = ArchiveUnpack::unpack(archive, stagedApp); !unpacked) {
+    if (auto unpacked = ArchiveUnpack::unpack(archive, stagedApp, {}, stop); !unpacked) {
         removeQuietly(staging);
         return std::unexpected(InstallRefusal::of(K::imageUnreadable, unpacked.error()));
+    }
+    // The gate reads every file: a quit waiting on this staging does not wait for it.
+    if (stop.stop_requested()) {
+        removeQuietly(staging);
+        return std::unexpected(InstallRefusal::of(K::imageUnreadable, std::string(ArchiveUnpack::kStopped)));
     }
     StagedUpdate staged{stagedApp, version, build};
     if (auto verified = verify(staged); !verified) {

@@ -5,6 +5,7 @@
 #include <expected>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,10 @@ class UpdateInstalling {
 public:
     virtual ~UpdateInstalling() = default;
     virtual std::optional<InstallRefusal> preflight() const = 0;
+    // A stop requested through `stop` ends the staging early, leaving nothing
+    // staged.
     virtual std::expected<StagedUpdate, InstallRefusal> stage(const std::string& archive, const std::string& version,
-                                                              const std::string& build) const = 0;
+                                                              const std::string& build, std::stop_token stop) const = 0;
     virtual std::expected<void, InstallRefusal> install(const StagedUpdate& staged) const = 0;
     virtual void discard(const StagedUpdate& staged) const = 0;
     // True when the helper that starts the new copy once this process has
@@ -68,8 +71,11 @@ public:
     static std::vector<std::string> relaunchArguments(pid_t pid, const std::string& app, std::chrono::seconds wait);
 
     std::optional<InstallRefusal> preflight() const override;
+    // Honours a stop between the archive's entries and before the gate; a
+    // stopped staging is refused as `imageUnreadable` with the text "stopped"
+    // and its folder removed.
     std::expected<StagedUpdate, InstallRefusal> stage(const std::string& archive, const std::string& version,
-                                                      const std::string& build) const override;
+                                                      const std::string& build, std::stop_token stop) const override;
     std::expected<void, InstallRefusal> verify(const StagedUpdate& staged) const;
     std::expected<void, InstallRefusal> install(const StagedUpdate& staged) const override;
     void discard(const StagedUpdate& staged) const override;

@@ -147,6 +147,9 @@ UpdateCardModel UpdateCardModel::make(const Inputs& in) {
     m.reason = UpdateCopy::reason(in.status, in.appName, in.now);
     if (in.updatedFrom) m.updatedFrom = UpdateCopy::updatedFrom(*in.updatedFrom);
     m.primaryTitle = UpdateCopy::primaryAction(in.status);
+    const bool retries =
+        in.status.kind == UpdateStatus::Kind::cantCheck || in.status.kind == UpdateStatus::Kind::cantInstall;
+    m.primaryShown = in.hasChannel || !retries;
     m.primaryEnabled =
         in.status.kind != UpdateStatus::Kind::checking && in.status.kind != UpdateStatus::Kind::downloading;
     m.primaryRestarts = in.status.kind == UpdateStatus::Kind::ready;

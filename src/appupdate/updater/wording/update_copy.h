@@ -30,6 +30,8 @@ struct UpdateCardModel {
     std::optional<std::string> reason;
     std::optional<std::string> updatedFrom;
     std::string primaryTitle;
+    // Not offered where it could only retry what this build cannot do.
+    bool primaryShown = true;
     bool primaryEnabled = true;
     bool primaryRestarts = false;  // else it starts a check
     qevkit::ColorToken tone;
@@ -44,6 +46,9 @@ struct UpdateCardModel {
         bool automaticChecks = true;
         bool automaticInstall = true;
         qevkit::TimePoint now;
+        // The build has a usable update channel; without one a check can
+        // only say so again, so nothing offers to try again.
+        bool hasChannel = true;
     };
     static UpdateCardModel make(const Inputs& in);
     static qevkit::ColorToken toneOf(const UpdateStatus& status);

@@ -1,4 +1,5 @@
 #include "qevkit/foundation/files/onboarding_file_io.h"
+#include "qevkit/foundation/files/guarded_replace.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -110,8 +111,12 @@ Result<void> replaceAtomically(std::string_view data, const std::string& name, i
     return replaceAtomically(std::span<const std::string_view>(&data, 1), name, folderFd, mode);
 }
 
-Result<void> replaceAtomically(std::span<const std::string_view> pieces, const std::string& name, int folderFd,
-                               mode_t mode) {
+namespace {
+
+// The replace, asking `unchanged` (when given) just before the rename; false
+// when it said no and the target was left alone.
+Result<bool> replaceGuarded(std::span<const std::string_view> pieces, const std::string& name, int folderFd,
+                            mode_t mode, const std::function<bool()>* unchanged) {
     if (!isSingleComponent(name)) return fail(Failure::Kind::open, EINVAL);
     auto uuid = randomUuidString();
     if (!uuid) return fail(Failure::Kind::open, uuid.error());
@@ -153,6 +158,10 @@ Result<void> replaceAtomically(std::span<const std::string_view> pieces, const s
         discard();
         return fail(Failure::Kind::write, writeError);
     }
+    if (unchanged && !(*unchanged)()) {
+        discard();
+        return false;
+    }
     if (::renameat(folderFd, temporary.c_str(), folderFd, name.c_str()) != 0) {
         const int err = errno;
         discard();
@@ -162,7 +171,21 @@ Result<void> replaceAtomically(std::span<const std::string_view> pieces, const s
     // old file (or none) after the write was reported done.
     ::fsync(folderFd);
     sweepStaleTemporaries(folderFd, [&name](std::string_view entry) { return isTemporaryOf(entry, name); });
+    return true;
+}
+
+}  // namespace
+
+Result<void> replaceAtomically(std::span<const std::string_view> pieces, const std::string& name, int folderFd,
+                               mode_t mode) {
+    auto replaced = replaceGuarded(pieces, name, folderFd, mode, nullptr);
+    if (!replaced) return std::unexpected(replaced.error());
     return {};
+}
+
+Result<bool> replaceAtomicallyIfUnchanged(std::string_view data, const std::string& name, int folderFd, mode_t mode,
+                                          const std::function<bool()>& unchanged) {
+    return replaceGuarded(std::span<const std::string_view>(&data, 1), name, folderFd, mode, &unchanged);
 }
 
 bool isTemporaryOf(std::string_view entry, std::string_view name) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "qevkit/foundation/core/lexical_path.h"
+#include "qevkit/foundation/core/log.h"
 #include "qevkit/foundation/core/utf8_repair.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/vault/text/vault_text.h"
@@ -21,6 +22,11 @@ std::string VaultCompileError::description() const {
 std::string VaultCompiler::defaultRoot(std::string_view supportFolder) { return std::string(supportFolder) + "/vault"; }
 
 namespace {
+
+const Log& vaultLog() {
+    static const Log log = Log::application("vault");
+    return log;
+}
 
 // The path made standard with its links resolved as far as it exists; the
 // rest is appended as written.
@@ -178,8 +184,19 @@ std::expected<VaultCompileResult, VaultCompileError> VaultCompiler::compile(cons
         const Plan plan = ownership(note, d, entry, existing, marker);
         VaultManifest::Entry next;
         if (plan.kind == Plan::Kind::write) {
-            if (auto written = disk.write(note.path, plan.bytes); !written) {
-                refuse(note.path, VaultDisk::errorText(written.error().error));
+            if (beforeReplace_) beforeReplace_(note.path);
+            const auto written = disk.writeIfUnchanged(note.path, plan.bytes, existing);
+            if (!written) {
+                const std::string reason = VaultDisk::errorText(written.error().error);
+                vaultLog().error("not written: " + note.path + ": " + reason);
+                refuse(note.path, reason);
+                continue;
+            }
+            // Saved by someone else since it was read: theirs stands, and
+            // with no source key saved the next compile reads it again.
+            if (!*written) {
+                vaultLog().info("changed while it was written, left for the next compile: " + note.path);
+                refuse(note.path, words.t("qev.vault.refused.changedMeanwhile"));
                 continue;
             }
             next = {d, VaultText::sha256(plan.bytes), plan.ivuBlock, plan.userOwned,

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,8 +49,9 @@ struct VaultCompileError {
 
 // Compiles one vault input into the vault folder at `root`. A note the user
 // edited is never overwritten (their text stays above the marker line, the
-// compiler's block goes below it); a note no longer rendered is never
-// deleted; nothing is written through a link or into anything but a
+// compiler's block goes below it, and a note saved by someone else between
+// its read and its replace is kept and left for the next compile); a note
+// no longer rendered is never deleted; nothing is written through a link or into anything but a
 // regular file; a compile whose sources did not change writes nothing.
 // Blocking: call it off the GUI thread.
 class VaultCompiler {
@@ -69,6 +71,9 @@ public:
 
     std::expected<VaultCompileResult, VaultCompileError> compile(const VaultInput& input) const;
     const std::string& root() const { return root_; }
+    // Called between reading a note and replacing it (tests save an edit
+    // there, as a notes editor could).
+    void setBeforeReplace(std::function<void(const std::string& note)> hook) { beforeReplace_ = std::move(hook); }
 
     // The plan for a note whose file could be read (exposed for tests).
     struct Plan {
@@ -86,6 +91,7 @@ public:
 private:
     std::string root_;
     std::optional<std::string> refusedRoot_;
+    std::function<void(const std::string&)> beforeReplace_;
 };
 
 }  // namespace qevkit

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "qevkit/foundation/files/guarded_replace.h"
 #include "qevkit/foundation/l10n/l10n.h"
 
 namespace qevkit {
@@ -136,6 +137,20 @@ OnboardingFileIO::Result<void> VaultDisk::write(std::string_view path, std::stri
     if (!place)
         return std::unexpected(OnboardingFileIO::Failure{OnboardingFileIO::Failure::Kind::folder, place.error().error});
     return OnboardingFileIO::replaceAtomically(bytes, place->name, place->fd, OnboardingFileIO::kPrivateFileMode);
+}
+
+OnboardingFileIO::Result<bool> VaultDisk::writeIfUnchanged(std::string_view path, std::string_view bytes,
+                                                           const std::optional<std::string>& read) {
+    const auto place = folder(path);
+    if (!place)
+        return std::unexpected(OnboardingFileIO::Failure{OnboardingFileIO::Failure::Kind::folder, place.error().error});
+    const auto unchanged = [&] {
+        const auto now = QevSafeRead::regularFileOutcomeInFolder(place->fd, place->name, kReadCap);
+        if (!read) return now.kind == QevSafeRead::Outcome::Kind::absent;
+        return now.isData() && now.bytes == *read;
+    };
+    return OnboardingFileIO::replaceAtomicallyIfUnchanged(bytes, place->name, place->fd,
+                                                          OnboardingFileIO::kPrivateFileMode, unchanged);
 }
 
 VaultDisk::ManifestRead VaultDisk::loadManifest() {

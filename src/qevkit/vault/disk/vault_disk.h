@@ -67,6 +67,11 @@ public:
     QevSafeRead::Outcome read(std::string_view path);
     // Replaces the note atomically, mode 0600.
     OnboardingFileIO::Result<void> write(std::string_view path, std::string_view bytes);
+    // The same, only while the note still holds `read` (none: while there is
+    // still no file), compared just before the rename: a note an editor saved
+    // since it was read is kept. False when it was kept.
+    OnboardingFileIO::Result<bool> writeIfUnchanged(std::string_view path, std::string_view bytes,
+                                                    const std::optional<std::string>& read);
 
     ManifestRead loadManifest();
     OnboardingFileIO::Result<void> saveManifest(const VaultManifest& manifest);

@@ -199,6 +199,27 @@ std::string embedded(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// The longest start of `text` made of whole user-perceived characters within
+// `max` bytes; a first character longer than that is cut between scalars.
+std::string_view vaultBytePrefix(std::string_view text, std::size_t max) {
+    if (text.size() <= max) return text;
+    std::size_t end = 0;
+    history::UserCharacters::forEach(text, [&](std::string_view character) {
+        if (end + character.size() > max) return false;
+        end += character.size();
+        return true;
+    });
+    if (end == 0) {
+        end = max;
+        while (end > 0 && U8_IS_TRAIL(static_cast<uint8_t>(text[end]))) --end;
+    }
+    return text.substr(0, end);
+}
+
+}  // namespace
+
 std::string fileName(std::string_view name, const VaultWords& words) {
     std::string cleaned;
     cleaned.reserve(name.size());
@@ -250,6 +271,8 @@ std::string fileName(std::string_view name, const VaultWords& words) {
     std::string out(UnicodeText::trimmedBlanks(cleaned));
     while (!out.empty() && out.front() == '.') out.erase(0, 1);
     if (characters(out) > 80) out = std::string(UnicodeText::trimmedBlanks(history::UserCharacters::prefix(out, 80)));
+    if (out.size() > kFileNameBytes)
+        out = std::string(UnicodeText::trimmedBlanks(vaultBytePrefix(out, kFileNameBytes)));
     if (out.empty()) return words.t("qev.vault.unnamedProject");
     return out;
 }

@@ -57,8 +57,13 @@ std::string escapeLinks(std::string_view text);
 std::string inlined(std::string_view text, std::size_t max);
 // Markdown placed inside a note: links escaped, headings two levels down.
 std::string embedded(std::string_view text);
+// The most bytes of a note's file name: with ".md" and the 38 bytes the
+// atomic replace adds for its temporary file it stays below the file
+// system's 255.
+inline constexpr std::size_t kFileNameBytes = 200;
 // A note file name without extension: unsafe characters made "-", trimmed,
-// no leading dots, at most 80 characters, "Unnamed project" when empty.
+// no leading dots, at most 80 characters and `kFileNameBytes` bytes (cut
+// between characters), "Unnamed project" when empty.
 std::string fileName(std::string_view name, const VaultWords& words);
 
 // The lines joined with line feeds, plus one final line feed.

@@ -54,9 +54,10 @@ bool UpdateCardBinding::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void UpdateCardBinding::refresh() {
-    card_.setModel(appupdate::UpdateCardModel::make({updater_.status(), updater_.appName(), updater_.currentVersion(),
-                                                     updater_.currentBuild(), updater_.updatedFrom(), automaticChecks_,
-                                                     automaticInstall_, clock_.now()}));
+    card_.setModel(
+        appupdate::UpdateCardModel::make({updater_.status(), updater_.appName(), updater_.currentVersion(),
+                                          updater_.currentBuild(), updater_.updatedFrom(), automaticChecks_,
+                                          automaticInstall_, clock_.now(), !updater_.channel().problem.has_value()}));
 }
 
 }  // namespace vantorel

@@ -112,6 +112,7 @@ void UpdateSettingsCard::setModel(const appupdate::UpdateCardModel& model) {
     if (auto* title = qobject_cast<qevkitui::KitText*>(primary_->content())) title->setText(qtext(model.primaryTitle));
     primary_->setAccessibleText(qtext(model.primaryTitle));
     primary_->setEnabled(model.primaryEnabled);
+    primary_->setVisible(model.primaryShown);
     checksTitle_->setText(qtext(model.automaticChecksTitle));
     checksHelp_->setText(qtext(model.automaticChecksHelp));
     installTitle_->setText(qtext(model.automaticInstallTitle));

@@ -113,10 +113,10 @@ SettingsHosted hostedSettings(const SettingsHostingParts& parts) {
     return hosted;
 }
 
-void checkForUpdatesFromMenu(const std::function<void()>& openSettings, AppUpdateService& updates) {
+void checkForUpdatesFromMenu(const std::function<void()>& openSettings, appupdate::AppUpdater& updater) {
     SettingsTabRequest::shared().send(qevkit::SettingsTab::general);
     if (openSettings) openSettings();
-    updates.updater().check(true);
+    updater.checkNow();
 }
 
 }  // namespace vantorel

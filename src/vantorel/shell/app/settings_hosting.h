@@ -4,6 +4,10 @@
 
 #include "vantorel/screens/settings/settings_hosted.h"
 
+namespace appupdate {
+class AppUpdater;
+}
+
 namespace ivukit {
 class IvuLengthModel;
 }
@@ -37,7 +41,8 @@ struct SettingsHostingParts {
 SettingsHosted hostedSettings(const SettingsHostingParts& parts);
 
 // The updater's menu command: asks for the General tab, opens the settings
-// window there, and starts a check the user asked for.
-void checkForUpdatesFromMenu(const std::function<void()>& openSettings, AppUpdateService& updates);
+// window there, and starts a check the user asked for. The check runs off
+// the GUI thread; its outcome shows through the updater's status.
+void checkForUpdatesFromMenu(const std::function<void()>& openSettings, appupdate::AppUpdater& updater);
 
 }  // namespace vantorel

@@ -350,7 +350,7 @@ int runApplication(int argc, char** argv) {
             [&settingsWindow] {
                 if (settingsWindow) settingsWindow->open();
             },
-            appUpdate);
+            appUpdate.updater());
     };
     MainWindowView window(shellContext);
     OnboardingAppSide onboardingSide(appState, &window,

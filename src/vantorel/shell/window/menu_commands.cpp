@@ -44,13 +44,17 @@ MenuCommands::MenuCommands(QMenuBar* bar, NavigationState& navigation, StateBrid
         connect(item, &QAction::triggered, this, [this, entry] { state_.exportData(entry); });
     }
     file->addSeparator();
+    // The application's own commands, in the order of an application menu:
+    // the update check in a group of its own, then the settings and welcome.
+    if (handlers_.checkForUpdates) {
+        addItem(file, localized("qev.update.menu.checkForUpdates"), "menu-check-for-updates",
+                handlers_.checkForUpdates);
+        file->addSeparator();
+    }
     QAction* settings = addItem(file, localized("vl.window.settingsItem"), "menu-settings", handlers_.openSettings);
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     if (handlers_.openWelcome)
         addItem(file, localized("qev.onboard.chrome.menu.vantorel"), "menu-welcome", handlers_.openWelcome);
-    if (handlers_.checkForUpdates)
-        addItem(file, localized("qev.update.menu.checkForUpdates"), "menu-check-for-updates",
-                handlers_.checkForUpdates);
     file->addSeparator();
     QAction* quit = addItem(file, localized("vl.window.quit"), "menu-quit", handlers_.quit);
     quit->setShortcut(QKeySequence::Quit);

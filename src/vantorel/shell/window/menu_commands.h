@@ -12,7 +12,7 @@ namespace vantorel {
 class NavigationState;
 class StateBridge;
 
-// The menu bar: File (Export, Quit), Edit (Find in This Board), View
+// The menu bar: File (Export, Check for Updates, Settings, Welcome, Quit), Edit (Find in This Board), View
 // (Refresh), Go (the destinations on Ctrl+1 to Ctrl+5 and the two lens
 // submenus), Window (the assistant) and Help (surface health, diagnostics).
 // Every action's object name starts with "menu-"; lens items carry their

@@ -133,6 +133,47 @@ TEST(AppUpdater, ChecksStagesAndRestartsIntoTheUpdate) {
     EXPECT_EQ(h.updater->restartToUpdate(), std::nullopt);  // nothing staged any more
 }
 
+// The real installer, with a quit arriving as the staging begins.
+struct QuitDuringStaging final : appupdate::UpdateInstalling {
+    const appupdate::UpdateInstaller& real;
+    AppUpdater* updater = nullptr;
+    explicit QuitDuringStaging(const appupdate::UpdateInstaller& installer) : real(installer) {}
+    std::optional<InstallRefusal> preflight() const override { return real.preflight(); }
+    std::expected<appupdate::StagedUpdate, InstallRefusal> stage(const std::string& archive, const std::string& version,
+                                                                 const std::string& build,
+                                                                 std::stop_token stop) const override {
+        updater->cancel();
+        return real.stage(archive, version, build, stop);
+    }
+    std::expected<void, InstallRefusal> install(const appupdate::StagedUpdate& staged) const override {
+        return real.install(staged);
+    }
+    void discard(const appupdate::StagedUpdate& staged) const override { real.discard(staged); }
+    bool relaunch() const override { return false; }
+};
+
+TEST(AppUpdater, AQuitDuringStagingLeavesNothingStagedOrReady) {
+    UpdaterHome h;
+    h.publish(3600, h.releaseBytes());
+    QuitDuringStaging quitting(*h.installer);
+    AppUpdater::Environment env{h.info(),
+                                &h.defaults,
+                                &h.transport,
+                                &quitting,
+                                h.clock.get(),
+                                "2.36",
+                                h.install.root + "/cache/Vantorel/Updates"};
+    AppUpdater updater(std::move(env), h.scheduler, [](std::function<void()> work) { work(); });
+    quitting.updater = &updater;
+    updater.checkNow();
+    EXPECT_EQ(updater.status(), UpdateStatus::cantCheck(CantCheck::of(CK::downloadFailed), testsupport::kNow));
+    EXPECT_FALSE(updater.installIfReadyOnQuit());
+    EXPECT_EQ(h.install.strays(), 0);
+    EXPECT_FALSE(h.downloadsLeft());
+    EXPECT_FALSE(h.defaults.value("AppUpdate.failedInstall"));
+    EXPECT_EQ(h.install.program(), "#!/bin/sh\necho old\n");
+}
+
 TEST(AppUpdater, AFlippedArchiveByteIsNotOursAndNothingIsUnpacked) {
     UpdaterHome h;
     auto bytes = h.releaseBytes();

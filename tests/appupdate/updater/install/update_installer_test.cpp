@@ -3,7 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <stop_token>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -38,7 +41,7 @@ TEST(UpdateInstaller, StagesBesideAndSwapsIn) {
     installtest::InstallHome h;
     const UpdateInstaller installer(h.config());
     testsupport::TestRelease next;
-    const auto staged = installer.stage(h.tarballOf(next), "2.0", "200");
+    const auto staged = installer.stage(h.tarballOf(next), "2.0", "200", {});
     ASSERT_TRUE(staged) << staged.error().text;
     EXPECT_TRUE(staged->appPath.starts_with(h.opt + "/.vantorel-update-"));
     EXPECT_EQ(std::filesystem::status(std::filesystem::path(staged->appPath).parent_path()).permissions() &
@@ -82,15 +85,47 @@ TEST(UpdateInstaller, StagingRefusalsLeaveNothingBehind) {
         {h.root + "/tampered.tgz", "2.0", "200", InstallRefusal::gate(appupdate::GateRefusal::notOurs())},
     };
     for (const auto& c : cases) {
-        const auto staged = installer.stage(c.archive, c.version, c.build);
+        const auto staged = installer.stage(c.archive, c.version, c.build, {});
         ASSERT_FALSE(staged) << c.archive;
         EXPECT_EQ(staged.error(), c.expected) << c.archive;
         EXPECT_EQ(h.strays(), 0) << c.archive;
     }
-    const auto hostile = installer.stage(h.root + "/hostile.tgz", "2.0", "200");
+    const auto hostile = installer.stage(h.root + "/hostile.tgz", "2.0", "200", {});
     EXPECT_EQ(hostile.error().kind, K::imageUnreadable);
     EXPECT_FALSE(std::filesystem::exists(h.opt + "/escape"));
     EXPECT_FALSE(std::filesystem::exists(h.opt + "/.vantorel-update-escape"));
+    EXPECT_EQ(h.strays(), 0);
+    EXPECT_EQ(h.program(), "#!/bin/sh\necho old\n");
+}
+
+// A quit stops the staging from the GUI thread while the unpack runs on
+// another: the staging ends before the gate and leaves nothing beside the
+// install.
+TEST(UpdateInstaller, AStopFromAnotherThreadEndsTheStagingEarly) {
+    installtest::InstallHome h;
+    auto config = h.config();
+    std::atomic<int> gateCalls = 0;
+    const auto real = config.gate;
+    config.gate = [&](const std::string& a, const std::string& id, const std::string& team) {
+        ++gateCalls;
+        return real(a, id, team);
+    };
+    const UpdateInstaller installer(config);
+    testsupport::TestRelease large;
+    for (int i = 0; i < 4000; ++i) large.files["share/vantorel/data/" + std::to_string(i)] = std::string(256, 'x');
+    const std::string archive = h.tarballOf(large);
+    std::stop_source stop;
+    std::thread stopper([&] {
+        // The staging folder beside the install: the unpack is under way.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (h.strays() == 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        stop.request_stop();
+    });
+    const auto staged = installer.stage(archive, "2.0", "200", stop.get_token());
+    stopper.join();
+    ASSERT_FALSE(staged);
+    EXPECT_EQ(staged.error(), InstallRefusal::of(K::imageUnreadable, "stopped"));
+    EXPECT_EQ(gateCalls.load(), 0);
     EXPECT_EQ(h.strays(), 0);
     EXPECT_EQ(h.program(), "#!/bin/sh\necho old\n");
 }
@@ -107,7 +142,7 @@ TEST(UpdateInstaller, ACopyThatFailsAfterTheSwapIsSwappedBack) {
         return real(a, id, team);
     };
     const UpdateInstaller installer(config);
-    const auto staged = installer.stage(h.tarballOf(testsupport::TestRelease{}), "2.0", "200");
+    const auto staged = installer.stage(h.tarballOf(testsupport::TestRelease{}), "2.0", "200", {});
     ASSERT_TRUE(staged);
     const auto result = installer.install(*staged);
     ASSERT_FALSE(result);

@@ -80,4 +80,27 @@ TEST(UpdateCardModel, ButtonToneAndLines) {
     EXPECT_FALSE(UpdateCardModel::make(in).primaryRestarts);
 }
 
+// A build without an update channel never offers to try again: a check can
+// only find the channel missing once more.
+TEST(UpdateCardModel, NoChannelOffersNoRetry) {
+    const auto now = testsupport::kNow;
+    struct Case {
+        UpdateStatus status;
+        bool hasChannel;
+        bool shown;
+    };
+    const Case cases[] = {
+        {UpdateStatus::cantCheck(CantCheck::noChannel(appupdate::UpdateChannel::Problem::noFeed), now), false, false},
+        {UpdateStatus::cantInstall("2.0", InstallRefusal::of(IK::noAppInImage)), false, false},
+        {UpdateStatus::notChecked(), false, true},
+        {UpdateStatus::cantCheck(CantCheck::of(CantCheck::Kind::unreachable), now), true, true},
+        {UpdateStatus::cantInstall("2.0", InstallRefusal::of(IK::noAppInImage)), true, true},
+    };
+    for (const auto& c : cases) {
+        UpdateCardModel::Inputs in{c.status, "Vantorel", "1.0", "100", std::nullopt, true, true, now, c.hasChannel};
+        EXPECT_EQ(UpdateCardModel::make(in).primaryShown, c.shown)
+            << UpdateCopy::headline(c.status) << " channel " << c.hasChannel;
+    }
+}
+
 }  // namespace

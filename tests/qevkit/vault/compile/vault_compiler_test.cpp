@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -153,6 +154,79 @@ TEST(VaultCompilerTest, EachRuleOfOwnershipHolds) {
         SCOPED_TRACE(c.what);
         fs::remove_all(root);
         c.run();
+    }
+}
+
+// A notes editor saves the note after the compiler read it and before it
+// replaces it: the saved text stands, the compile says so, and the next
+// compile takes the text up as the user's.
+TEST(VaultCompilerTest, AnEditSavedBetweenReadAndReplaceSurvives) {
+    struct Case {
+        const char* what;
+        int before;  // reviews compiled first; 0: an empty vault
+    };
+    const Case cases[] = {{"a note rewritten whole", 1}, {"a note not written yet", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string root = compilerRoot() + "-" + std::to_string(c.before);
+        const std::string note = root + kAlphaNote;
+        if (c.before > 0) compiled(compilerInput(c.before), root);
+        const std::string mine = "Saved in my editor\n";
+        VaultCompiler compiler(root);
+        compiler.setBeforeReplace([&](const std::string& path) {
+            if (path == "projects/Alpha.md") testsupport::writeFile(note, mine);
+        });
+        const auto pass = compiler.compile(compilerInput(2));
+        ASSERT_TRUE(pass);
+        EXPECT_EQ(testsupport::readFile(note), mine);
+        ASSERT_EQ(pass->refused.size(), 1u);
+        EXPECT_EQ(pass->refused[0],
+                  (VaultCompileResult::Refusal{"projects/Alpha.md",
+                                               "it changed while it was being written; the next update takes it up"}));
+        EXPECT_EQ(std::count(pass->written.begin(), pass->written.end(), "projects/Alpha.md"), 0);
+        EXPECT_FALSE(compilerManifestKey(root));
+
+        const auto next = compiled(compilerInput(2), root);
+        EXPECT_TRUE(next.refused.empty());
+        EXPECT_EQ(next.keptForThePerson, std::vector<std::string>{"projects/Alpha.md"});
+        const std::string after = testsupport::readFile(note);
+        EXPECT_TRUE(after.starts_with(mine + "\n" + qevkit::VaultText::marker(vaulttest::english()) + "\n")) << after;
+        EXPECT_TRUE(compilerManifestKey(root));
+    }
+}
+
+// A project whose name takes many bytes a character still gets its note,
+// under the very name the index links to.
+TEST(VaultCompilerTest, LongNamesAreWrittenWhereTheIndexLinks) {
+    const auto repeated = [](std::string_view piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += piece;
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"ASCII", std::string(120, 'a')},
+        {"80 emoji", repeated("\U0001F469\u200D\U0001F4BB", 80)},
+        {"combining marks", repeated("e\u0301\u0323", 80)},
+        {"CJK", repeated("\u6F22\u5B57", 40)},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string root = compilerRoot() + "-" + std::to_string(n++);
+        const auto result = compiled(
+            vaulttest::input({vaulttest::project(
+                "/w/long", c.name, {vaulttest::review("/w/long", c.name, vaulttest::kNow - 600, Outcome::clean, 1)})}),
+            root);
+        EXPECT_TRUE(result.refused.empty());
+        const std::string name = qevkit::VaultText::fileName(c.name, vaulttest::english());
+        EXPECT_LE(name.size() + 3, 255u);
+        EXPECT_TRUE(fs::is_regular_file(root + "/projects/" + name + ".md"));
+        EXPECT_NE(testsupport::readFile(root + "/Index.md").find("[[projects/" + name + "|"), std::string::npos);
+        EXPECT_EQ(std::count(result.written.begin(), result.written.end(), "projects/" + name + ".md"), 1);
     }
 }
 

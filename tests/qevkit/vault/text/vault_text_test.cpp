@@ -44,6 +44,41 @@ TEST(VaultTextTest, OneLineTextsFileNamesAndLinks) {
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
+std::string repeated(std::string_view piece, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// Names of many bytes a character are cut to the file system's measure, on a
+// character's edge; short and ASCII names are cut as before.
+TEST(VaultTextTest, FileNamesFitTheFileSystemInBytes) {
+    const auto words = vaulttest::english();
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string want;
+    };
+    const std::string accented = "e\u0301";
+    const Case cases[] = {
+        {"ASCII, cut at 80 characters", std::string(120, 'a'), std::string(80, 'a')},
+        {"ASCII of 80 characters", std::string(80, 'b'), std::string(80, 'b')},
+        {"80 emoji", repeated("\U0001F600", 80), repeated("\U0001F600", 50)},
+        {"emoji with a skin tone stay whole", repeated("\U0001F44D\U0001F3FD", 80),
+         repeated("\U0001F44D\U0001F3FD", 25)},
+        {"letters with combining marks stay whole", repeated(accented, 80), repeated(accented, 66)},
+        {"one letter with too many marks is cut between them", "a" + repeated("\u0301", 150),
+         "a" + repeated("\u0301", 99)},
+        {"CJK", repeated("\u6F22", 80), repeated("\u6F22", 66)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string got = VT::fileName(c.name, words);
+        EXPECT_EQ(got, c.want);
+        EXPECT_LE(got.size(), VT::kFileNameBytes);
+    }
+}
+
 TEST(VaultTextTest, TheLastMarkerCountsOnlyAtALineStart) {
     EXPECT_FALSE(VT::lastMarker("text %% ivu:compiled here"));
     EXPECT_EQ(VT::lastMarker("%% ivu:compiled a"), 0u);

@@ -38,7 +38,8 @@ struct IdleTransport final : appupdate::UpdateTransporting {
 struct IdleInstaller final : appupdate::UpdateInstalling {
     std::optional<appupdate::InstallRefusal> preflight() const override { return std::nullopt; }
     std::expected<appupdate::StagedUpdate, appupdate::InstallRefusal> stage(const std::string&, const std::string&,
-                                                                            const std::string&) const override {
+                                                                            const std::string&,
+                                                                            std::stop_token) const override {
         return std::unexpected(appupdate::InstallRefusal::of(appupdate::InstallRefusal::Kind::noAppInImage));
     }
     std::expected<void, appupdate::InstallRefusal> install(const appupdate::StagedUpdate&) const override { return {}; }
@@ -77,6 +78,8 @@ TEST(UpdateSettingsCard, BindsTheButtonAndSwitchesToTheUpdater) {
     EXPECT_EQ(cardText(card, "settings-update-headline"), "Can't check for updates");
     EXPECT_EQ(cardText(card, "settings-update-reason"), "This build has no update channel.");
     EXPECT_EQ(transport.calls, 0);
+    // Trying again could only say the same.
+    EXPECT_TRUE(primary->isHidden());
     auto* install = card.findChild<QCheckBox*>("settings-update-automatic-install");
     ASSERT_TRUE(install);
     EXPECT_TRUE(install->isChecked());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMenu>
 #include <QMenuBar>
 
 #include "qevkit/foundation/core/defaults.h"
@@ -65,6 +66,20 @@ TEST(KeyboardMapMenu, CheckForUpdatesIsOfferedOnlyWithAnUpdater) {
     EXPECT_EQ(check->text(), "Check for Updates…");
     check->trigger();
     EXPECT_EQ(with.updateChecks, 1);
+}
+
+// Where an application menu would hold it: right after the application's
+// information, a group of its own above the settings.
+TEST(KeyboardMapMenu, CheckForUpdatesLeadsTheApplicationCommands) {
+    KeyboardMapShell with(true);
+    auto* file = with.window->menuBar()->findChild<QMenu*>("menu-file");
+    ASSERT_TRUE(file);
+    QStringList order;
+    for (QAction* action : file->actions())
+        order << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    const qsizetype check = order.indexOf("menu-check-for-updates");
+    ASSERT_GE(check, 1);
+    EXPECT_EQ(order.mid(check - 1, 4), (QStringList{"-", "menu-check-for-updates", "-", "menu-settings"}));
 }
 
 }  // namespace
