@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "qevkit/crew/store/company_profile_store.h"
+#include "qevkit/crew/store/crew_store.h"
 #include "qevkit/foundation/discovery/project_discovery.h"
 
 namespace vantorel {
