@@ -177,8 +177,10 @@ TEST(IvuInstalledModelStandIn, ListAndDetailsDecideWhereTheModelAnswers) {
     EXPECT_EQ(s.requests, 0);
     int freePort = s.standIn.port();
     s.standIn.stop();
+    // Nothing answers at all: no server runs, which is told apart from one
+    // that answered unreadably.
     IvuLocalModelTransport gone = IvuLocalModelTransport::reachingStandIn(freePort);
-    EXPECT_EQ(ivukit::IvuInstalledModel::check("gemma4", gone), Where::unreachable);
+    EXPECT_EQ(ivukit::IvuInstalledModel::check("gemma4", gone), Where::noServer);
 }
 
 }  // namespace

@@ -427,7 +427,8 @@ QWidget* IvuSettingsSheet::conversationBlockCard() {
 
 QWidget* IvuSettingsSheet::providerBlockCard() {
     auto* engine = sheetButton(qevkitui::vantorQuiet(), "qev.ivu.orbChat.engineSettings", "ivu-settings-engine",
-                               parts_.actions.allSettings);
+                               parts_.actions.engineSettings ? parts_.actions.engineSettings
+                                                             : parts_.actions.allSettings);
     return sheetBlock(
         "cpu", "qev.ivu.orbChat.block.provider", std::nullopt,
         sheetLeadLine(sheetText("vl.settings.tab.zephraai"), sheetText("qev.ivu.orbChat.providerSub"), engine),

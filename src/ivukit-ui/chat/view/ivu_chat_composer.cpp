@@ -152,9 +152,9 @@ IvuChatComposer::IvuChatComposer(IvuPanelHosting* host, ivukit::IvuAskSession& a
     toAsk->setText(composerText("qev.ivu.chat.hintAsk"));
     toAsk->setWordWrap(false);
     hint->addWidget(toAsk);
-    auto* foot = composerNote(this, IvuChatInk::faint(), 10, QStringLiteral("ivu-composer-footnote"));
-    foot->setText(footnote);
-    hint->addWidget(foot, 1);
+    footnote_ = composerNote(this, IvuChatInk::faint(), 10, QStringLiteral("ivu-composer-footnote"));
+    footnote_->setText(footnote);
+    hint->addWidget(footnote_, 1);
     column->addLayout(hint);
 
     readiness_ = composerNote(this, IvuChatInk::faint(), 10, QStringLiteral("ivu-composer-readiness"));
@@ -165,6 +165,12 @@ IvuChatComposer::IvuChatComposer(IvuPanelHosting* host, ivukit::IvuAskSession& a
     if (host_) connect(host_, &IvuPanelHosting::changed, this, &IvuChatComposer::refresh);
     setMotion({}, false);
     refresh();
+}
+
+QString IvuChatComposer::footnote() const { return footnote_->text(); }
+
+void IvuChatComposer::setFootnote(const QString& footnote) {
+    if (footnote_->text() != footnote) footnote_->setText(footnote);
 }
 
 void IvuChatComposer::setMotion(IvuRevealingText::Timing timing, bool reduceMotion) {

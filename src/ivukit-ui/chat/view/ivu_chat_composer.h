@@ -44,6 +44,10 @@ public:
     QPushButton* sendButton() const { return send_; }
     // The context label; hidden while the session has no labelled context.
     QLabel* contextLabel() const { return contextLabel_; }
+    // The line at the end of the hint; the host words it anew when what
+    // answers may have changed.
+    QString footnote() const;
+    void setFootnote(const QString& footnote);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,6 +64,7 @@ private:
     QPushButton* send_;
     QWidget* contextMark_;
     QLabel* contextLabel_;
+    QLabel* footnote_ = nullptr;
     QLabel* readiness_;
     QLabel* error_;
     bool micEnabled_ = false;

@@ -158,6 +158,14 @@ std::optional<TopChoice> chosenTopFinding(const std::vector<ContextReview>& reco
     return make(*candidates.front().first, *candidates.front().second, std::nullopt);
 }
 
+CrewInputs readCrew(const qevkit::crew::CrewStore& crew, const qevkit::crew::CompanyProfileStore& profile) {
+    CrewInputs inputs{crew.read(), std::nullopt};
+    const qevkit::crew::CompanyProfileStore::Reading read = profile.read();
+    if (read.kind == qevkit::crew::CompanyProfileStore::Reading::Kind::read)
+        inputs.company = read.profile.crewCompanyLine();
+    return inputs;
+}
+
 IvuCrewFacts crewFacts(const CrewInputs& inputs,
                        const std::vector<std::pair<std::string, qevkit::QevFindingItem>>& tops,
                        std::chrono::system_clock::time_point now) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ivukit/facts/sheet/ivu_fact_sheet.h"
+#include "qevkit/crew/store/company_profile_store.h"
 #include "qevkit/crew/store/crew_store.h"
 #include "qevkit/foundation/discovery/project_discovery.h"
 #include "qevkit/review/plain/qev_plain_sidecar.h"
@@ -26,6 +27,10 @@ struct CrewInputs {
     qevkit::crew::CrewStore::Reading reading;
     std::optional<qevkit::crew::CrewCompanyLine> company;
 };
+
+// The crew file and the company line as they are now; a profile that is
+// missing or unreadable gives no company line.
+CrewInputs readCrew(const qevkit::crew::CrewStore& crew, const qevkit::crew::CompanyProfileStore& profile);
 
 struct TopChoice {
     IvuFactSheet::TopFinding top;

@@ -40,7 +40,9 @@ Where check(std::string_view model, IvuModelTransport& transport) {
     IvuModelRequest tags;
     tags.url = installedUrl(IvuLocalModelServer::tagsPath);
     tags.timeout = std::chrono::seconds(IvuLocalModelServer::listTimeoutSeconds);
-    const std::optional<nlohmann::json> list = installedObject(transport.fetch(tags));
+    const auto listed = transport.fetch(tags);
+    if (!listed && !listed.error().refused) return Where::noServer;
+    const std::optional<nlohmann::json> list = installedObject(listed);
     if (!list) return Where::unreachable;
     const nlohmann::json* match = nullptr;
     const auto models = list->find("models");

@@ -11,7 +11,10 @@ namespace ivukit {
 // server and answers on this computer, not on a host the server forwards to.
 namespace IvuInstalledModel {
 
-enum class Where { local, remote, notInstalled, unreachable };
+// `noServer`: nothing answered at the server's address at all (no server
+// runs there), told apart from a server that answered in a way the list
+// could not be read from (`unreachable`).
+enum class Where { local, remote, notInstalled, unreachable, noServer };
 
 // At most two requests, one after the other: the list, then the details,
 // which can only turn local into remote.

@@ -32,6 +32,11 @@ IvuAskSession::~IvuAskSession() { stop_.request_stop(); }
 std::string IvuAskSession::refusedLine() { return qevkit::L10n::shared().t("qev.ivu.ask.refusedLine"); }
 std::string IvuAskSession::remoteLine() { return qevkit::L10n::shared().t("qev.ivu.ask.remoteLine"); }
 std::string IvuAskSession::unreachableLine() { return qevkit::L10n::shared().t("qev.ivu.ask.unreachableLine"); }
+std::string IvuAskSession::noServerLine() {
+    const qevkit::L10n& l10n = qevkit::L10n::shared();
+    return l10n.t("qev.ivu.ask.noServerLine", {{"port", std::to_string(IvuModelGate::port)},
+                                               {"tab", l10n.t("vl.settings.tab.zephraai")}});
+}
 
 std::string IvuAskSession::newKey() {
     thread_local std::mt19937_64 engine{std::random_device{}()};
@@ -215,6 +220,7 @@ void IvuAskSession::answerWithModel(const std::string& question, const IvuFactSh
                 case IvuInstalledModel::Where::remote: outcome.failureLine = remoteLine(); break;
                 case IvuInstalledModel::Where::notInstalled: outcome.failureLine = refusedLine(); break;
                 case IvuInstalledModel::Where::unreachable: outcome.failureLine = unreachableLine(); break;
+                case IvuInstalledModel::Where::noServer: outcome.failureLine = noServerLine(); break;
                 case IvuInstalledModel::Where::local: {
                     const IvuLocalBrain::Brain brain(model, allowlist, transport,
                                                      std::make_shared<IvuConstantLength>(length), language);

@@ -124,6 +124,8 @@ public:
     static std::string refusedLine();
     static std::string remoteLine();
     static std::string unreachableLine();
+    // No local model server runs, and where another engine can be chosen.
+    static std::string noServerLine();
     static std::string newKey();
 
     // "{{assistant}} couldn't say that honestly — here is the record".

@@ -26,19 +26,7 @@ using qevkit::ZephraAIProvider;
 
 constexpr std::string_view kFormOpenRouterModel = "deepseek/deepseek-v4-flash";
 
-std::string formAppName(ZephraAILocalApp app) {
-    switch (app) {
-        case ZephraAILocalApp::ollama: return "Ollama";
-        case ZephraAILocalApp::lmstudio: return "LM Studio";
-        case ZephraAILocalApp::llamacpp: return "llama.cpp";
-        case ZephraAILocalApp::jan: return "Jan";
-        case ZephraAILocalApp::localai: return "LocalAI";
-        case ZephraAILocalApp::gpt4all: return "GPT4All";
-        case ZephraAILocalApp::mlx: return "MLX-LM";
-        case ZephraAILocalApp::custom: return "";
-    }
-    return "";
-}
+std::string formAppName(ZephraAILocalApp app) { return std::string(qevkit::ZephraAILocalApps::brandName(app)); }
 
 const ZephraAIPick::Provider* formProviderPick(const ZephraAIPickState& state) {
     if (state.kind != ZephraAIPickState::Kind::chosen || !state.pick) return nullptr;

@@ -18,6 +18,20 @@ std::optional<int> defaultPort(ZephraAILocalApp app) {
     return std::nullopt;
 }
 
+std::string_view brandName(ZephraAILocalApp app) {
+    switch (app) {
+        case ZephraAILocalApp::ollama: return "Ollama";
+        case ZephraAILocalApp::lmstudio: return "LM Studio";
+        case ZephraAILocalApp::llamacpp: return "llama.cpp";
+        case ZephraAILocalApp::jan: return "Jan";
+        case ZephraAILocalApp::localai: return "LocalAI";
+        case ZephraAILocalApp::gpt4all: return "GPT4All";
+        case ZephraAILocalApp::mlx: return "MLX-LM";
+        case ZephraAILocalApp::custom: return "";
+    }
+    return "";
+}
+
 }  // namespace ZephraAILocalApps
 
 }  // namespace qevkit

@@ -38,6 +38,8 @@ inline constexpr std::array<ZephraAILocalApp, 8> allCases = {
 
 // None for `custom`: such a server always carries the port the user typed.
 std::optional<int> defaultPort(ZephraAILocalApp app);
+// The app's own name ("LM Studio"); empty for `custom`, which has none.
+std::string_view brandName(ZephraAILocalApp app);
 
 // The apps detection looks for at their default ports, in this order. LocalAI
 // and MLX-LM share llama.cpp's 8080 and are found through it.

@@ -56,6 +56,7 @@ IvuConsoleSheets ivuConsoleLiveSheets(IvuConsoleLiveSheetParts parts) {
         ivukitui::IvuSettingsSheet::Actions sheetActions;
         sheetActions.compareVoices = std::move(actions.compareVoices);
         sheetActions.allSettings = std::move(actions.allSettings);
+        sheetActions.engineSettings = std::move(actions.engineSettings);
         if (console->parts().history) {
             sheetActions.clearHistory = [weak] {
                 if (weak && weak->parts().history) weak->parts().history->clearHistory();

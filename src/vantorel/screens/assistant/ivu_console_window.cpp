@@ -100,7 +100,7 @@ IvuConsoleView::IvuConsoleView(IvuConsole& console, const IvuConsoleWindowParts&
     chat.host = hosting_;
     chat.ask = console.parts().ask.get();
     chat.voice = voice_.get();
-    chat.footnote = consoleText("vl.ivu.panel.footnote");
+    chat.footnote = parts_.footnote ? parts_.footnote() : consoleText("vl.ivu.panel.footnote");
     chat.opener = parts_.opener;
     chat.pasteboard = parts_.pasteboard;
     chat.timing = {console.parts().scheduler.get(), console.parts().clock};
@@ -138,8 +138,9 @@ void IvuConsoleView::resizeEvent(QResizeEvent* event) {
 void IvuConsoleView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // A fresh fleet state at each appearance; the console's tick keeps it
-    // fresh in between.
+    // fresh in between. The engine may have been changed in the settings.
     if (console_) console_->refreshFleetKind();
+    if (parts_.footnote) conversation_->chat().composer()->setFootnote(parts_.footnote());
     if (console_ && console_->state().showingMicConsent()) followConsent(true);
     if (console_ && console_->state().comparingVoices()) followComparing(true);
 }
@@ -211,6 +212,9 @@ void IvuConsoleView::setShowingSettings(bool showing) {
                                    },
                                    [self] {
                                        if (self) self->allSettings();
+                                   },
+                                   [self] {
+                                       if (self) self->engineSettings();
                                    }};
     settingsSheet_ = present(parts_.sheets.settings(std::move(actions),
                                                     [self] {
@@ -245,6 +249,12 @@ void IvuConsoleView::compareVoices() {
 void IvuConsoleView::allSettings() {
     setShowingSettings(false);
     if (parts_.openSettings) parts_.openSettings();
+}
+
+void IvuConsoleView::engineSettings() {
+    if (!parts_.openEngineSettings) return allSettings();
+    setShowingSettings(false);
+    parts_.openEngineSettings();
 }
 
 IvuConsoleWindow::IvuConsoleWindow(IvuConsoleWindowParts parts, QWidget* parent)

@@ -33,6 +33,7 @@ class IvuStateChip;
 struct IvuConsoleSheetActions {
     std::function<void()> compareVoices;
     std::function<void()> allSettings;
+    std::function<void()> engineSettings;
 };
 
 // The sheets the assistant window presents, each made afresh when it opens;
@@ -54,6 +55,11 @@ struct IvuConsoleWindowParts {
     IvuConsoleSheets sheets;
     // Opens the application's settings window and brings it forward.
     std::function<void()> openSettings;
+    // The same on its AI-engine tab; none: as `openSettings`.
+    std::function<void()> openEngineSettings;
+    // The composer's footnote, read when a chat is made and each time the
+    // window shows; none: the fixed line.
+    std::function<QString()> footnote;
     ivukit::IvuPlaceOpener opener;
     qevkit::CopyPasteboard* pasteboard = nullptr;
     // The chat's voice; none: the console's voice runtime.
@@ -77,9 +83,10 @@ public:
     void setShowingDay(bool showing);
     // The settings sheet's actions: compare voices closes it and opens the
     // comparison 0.3 seconds later; all settings closes it and opens the
-    // settings window.
+    // settings window, engine settings the same on its AI-engine tab.
     void compareVoices();
     void allSettings();
+    void engineSettings();
 
     // The console's one panel host.
     ivukitui::IvuPanelHosting& hosting() const { return *hosting_; }

@@ -42,7 +42,7 @@ ivukitui::IvuOrbChatPopover* makeIvuOrbChat(IvuConsole& console, const IvuConsol
     chat.chat.host = &console.panelHost();
     chat.chat.ask = console.parts().ask.get();
     chat.chat.voice = holder->voice();
-    chat.chat.footnote = orbChatText("vl.ivu.panel.footnote");
+    chat.chat.footnote = parts.footnote ? parts.footnote() : orbChatText("vl.ivu.panel.footnote");
     chat.chat.opener = parts.opener;
     chat.chat.pasteboard = parts.pasteboard;
     chat.chat.timing = {console.parts().scheduler.get(), console.parts().clock};
@@ -56,8 +56,9 @@ ivukitui::IvuOrbChatPopover* makeIvuOrbChat(IvuConsole& console, const IvuConsol
     QPointer<IvuConsole> weak(&console);
     if (parts.sheets.settings) {
         const auto openSettings = parts.openSettings;
+        const auto openEngineSettings = parts.openEngineSettings ? parts.openEngineSettings : parts.openSettings;
         const auto settings = parts.sheets.settings;
-        chat.settings = [weak, openSettings, settings](std::function<void()> done) {
+        chat.settings = [weak, openSettings, openEngineSettings, settings](std::function<void()> done) {
             IvuConsoleSheetActions actions;
             // The comparison is a sheet of the assistant window.
             actions.compareVoices = [weak] {
@@ -67,6 +68,9 @@ ivukitui::IvuOrbChatPopover* makeIvuOrbChat(IvuConsole& console, const IvuConsol
             };
             actions.allSettings = [openSettings] {
                 if (openSettings) openSettings();
+            };
+            actions.engineSettings = [openEngineSettings] {
+                if (openEngineSettings) openEngineSettings();
             };
             return settings(std::move(actions), std::move(done));
         };

@@ -7,4 +7,4 @@ vantorel_area(QT DEPS vantorel_services_scheduling vantorel_services_voice vanto
               ivuoutbound_http ivuoutbound_providers_host
               qevkit_foundation_discovery qevkit_findings_places qevkit_review_records qevkit_notifications_queue
               qevkit_shared_settings qevkit_review_seats qevkit_foundation_core qevkit_foundation_l10n ivukit_daybrief_brief
-              ivukit_wording_explicit ivukit_wording_speech ivukit_chat_places)
+              ivukit_wording_explicit ivukit_wording_speech ivukit_chat_places qevkit_crew_store ivukit_brain_local ivukit_wording_spoken)

@@ -7,9 +7,11 @@
 #include "ivukit/brain/history/ivu_history_store.h"
 #include "ivukit/brain/keeping/ivu_history_binding.h"
 #include "ivukit/brain/session/ivu_ask_session.h"
+#include "ivukit/facts/model/ivu_model_gate.h"
 #include "ivukit/facts/model/ivu_response_length_source.h"
 #include "ivukit/voice/calls/ivu_call_detector.h"
 #include "ivukit/voice/casting/ivu_casting.h"
+#include "ivukit/voice/listen/ivu_speech_in.h"
 #include "ivukit/voice/posture/ivu_mic_posture.h"
 #include "ivukit/voice/sidecar/ivu_sidecar_install.h"
 #include "ivukit/wording/explicit/ivu_explicit_corpus_sync.h"
@@ -30,7 +32,7 @@
 namespace vantorel {
 
 struct IvuConsoleAssembly::Held {
-    std::shared_ptr<const qevkit::Clock> clock = std::make_shared<qevkit::SystemClock>();
+    std::shared_ptr<const qevkit::Clock> clock;
     IvuVoiceAssembly voice;
     std::unique_ptr<DesktopHotKeys> hotKeys;  // the portal, else X11 grabs
     std::unique_ptr<DBusSystemEnds> systemEnds;
@@ -44,6 +46,7 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     IvuConsoleAssembly made;
     auto held = std::make_shared<Held>();
     made.held = held;
+    held->clock = inputs.clock ? inputs.clock : std::make_shared<qevkit::SystemClock>();
     const std::string assistantHome = ivuAssistantHome(inputs.supportFolder);
     auto shared =
         std::make_shared<const qevkit::SharedSettings>(qevkit::SharedSettings::inSupportFolder(inputs.supportFolder));
@@ -92,9 +95,13 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     ivukit::IvuMicPosture::Listener listener;
     listener.start = [slot](ivukit::IvuMicMode mode) { return slot->start(mode); };
     listener.stop = [slot] { slot->stop(); };
-    auto posture = std::make_shared<ivukit::IvuMicPosture>(
-        postureVoice, listener, [] { return std::optional<qevkit::TimePoint>(); }, held->hotKeys->service(),
-        *inputs.scheduler, *held->clock);
+    // A live session's silence runs from what the speech input last heard.
+    const auto lastHeard = [slot]() -> std::optional<qevkit::TimePoint> {
+        const auto input = std::dynamic_pointer_cast<ivukit::IvuSpeechIn>(slot->held());
+        return input ? input->lastHeard() : std::nullopt;
+    };
+    auto posture = std::make_shared<ivukit::IvuMicPosture>(postureVoice, listener, lastHeard,
+                                                           held->hotKeys->service(), *inputs.scheduler, *held->clock);
     std::weak_ptr<ivukit::IvuMicPosture> weakPosture = posture;
     held->systemEnds = std::make_unique<DBusSystemEnds>([weakPosture](ivukit::IvuMicPosture::Ended ended) {
         if (auto p = weakPosture.lock()) p->systemEnded(ended);
@@ -106,6 +113,7 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     auto facts = std::make_shared<IvuConsoleFactsBox>();
     ivukit::IvuAskSession::Collaborators ask;
     ask.model = "gemma4:latest";
+    ask.allowlist = ivukit::IvuModelGate::defaultAllowlist();
     ask.context = std::make_shared<IvuConsoleContext>(inputs.context, facts);
     ask.persona = [weakRuntime] {
         auto r = weakRuntime.lock();
@@ -115,7 +123,8 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
         ivukit::IvuIntentRouter::standardDestinations(qevkit::L10n::shared()),
         [] { return std::chrono::system_clock::now(); }, qevkit::L10n::shared(), qevkit::EnglishFloor::table());
     ask.length = length;
-    ask.transport = std::make_shared<ivuoutbound::IvuLocalModelTransport>();
+    ask.transport = inputs.modelTransport ? inputs.modelTransport
+                                          : std::make_shared<ivuoutbound::IvuLocalModelTransport>();
     ask.engine = ivuoutbound::ZephraAIIvuHost::source(*shared);
     ask.chooseOnWorker = true;
     ask.factsOnWorker = true;
@@ -157,8 +166,13 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
         assistantHome, [clears = held->clears.get()] { clears->postCleared(); });
     // The binding goes with the console, before the session it holds.
     auto history = std::make_shared<ivukit::IvuHistoryBinding>(*session);
+    // Before each save the settings file is read again, so keeping switched
+    // off in another window is honoured at once.
     history->bind(
-        store, runtime->settings(), runtime->settingsOutcome(), {},
+        store, runtime->settings(), runtime->settingsOutcome(),
+        [weakRuntime] {
+            if (auto r = weakRuntime.lock()) r->reloadSettingsFromDisk();
+        },
         [clears = held->clears.get()](std::function<void()> heard) { return clears->observeClears(std::move(heard)); });
     held->historySettings = runtime->settingsChanges(
         [weakHistory = std::weak_ptr(history), weakRuntime](const ivukit::IvuSettings& settings) {

@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "ivukit/brain/local/ivu_model_transport.h"
+#include "ivukit/wording/spoken/ivu_lexicon.h"
 #include "vantorel/services/assistant/ivu_console.h"
 
 namespace vantorel {
@@ -24,6 +26,10 @@ struct IvuConsoleAssembly {
         std::shared_ptr<ivukit::IvuContextProviding> context;
         // How the voice pronounces the assistant's name; none: a plain lexicon.
         std::shared_ptr<const ivukit::IvuLexicon> lexicon;
+        // None: the system clock.
+        std::shared_ptr<const qevkit::Clock> clock;
+        // How the local model server is reached; none: at its own address.
+        std::shared_ptr<ivukit::IvuModelTransport> modelTransport;
     };
 
     // Keeps the desktop services the parts lean on for as long as the console.

@@ -2,7 +2,8 @@
 
 #include <chrono>
 
-#include "ivukit/brain/context/ivu_qev_context.h"
+#include "qevkit/crew/store/company_profile_store.h"
+#include "qevkit/crew/store/crew_store.h"
 #include "qevkit/foundation/discovery/project_discovery.h"
 
 namespace vantorel {
@@ -13,6 +14,14 @@ void IvuLiveContext::publish(Snapshot snapshot) {
         std::lock_guard guard(mutex_);
         previous = std::exchange(snapshot_, std::move(snapshot));
     }
+}
+
+IvuLiveContext::CrewReader IvuLiveContext::crewIn(const std::string& supportFolder) {
+    return [supportFolder]() -> std::optional<ivukit::IvuQevContext::CrewInputs> {
+        return ivukit::IvuQevContext::readCrew(
+            qevkit::crew::CrewStore(qevkit::crew::CrewStore::defaultPath(supportFolder)),
+            qevkit::crew::CompanyProfileStore(qevkit::crew::CompanyProfileStore::defaultPath(supportFolder)));
+    };
 }
 
 IvuLiveContext::Snapshot IvuLiveContext::snapshot() const {
@@ -33,8 +42,8 @@ ivukit::IvuFactSheet IvuLiveContext::factSheet(const std::string&) {
     const ivukit::IvuQevContext::PlainReader plain = [&discovery](const qevkit::QevReview& review) {
         return qevkit::QevPlainExplanation::load(review.repoRoot, review.path, discovery);
     };
-    return ivukit::IvuQevContext::build(projects, reviews, userName_, home_, plain, std::nullopt,
-                                        std::chrono::system_clock::now());
+    return ivukit::IvuQevContext::build(projects, reviews, userName_, home_, plain,
+                                        crew_ ? crew_() : std::nullopt, std::chrono::system_clock::now());
 }
 
 }  // namespace vantorel

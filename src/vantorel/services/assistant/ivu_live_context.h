@@ -1,9 +1,12 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "ivukit/brain/context/ivu_qev_context.h"
 #include "ivukit/facts/sheet/ivu_fact_sheet.h"
 #include "qevkit/review/records/qev_review.h"
 
@@ -11,8 +14,8 @@ namespace vantorel {
 
 // The assistant's fact source over what the application last published: the
 // review records and the watch roots, handed in on the GUI thread; the
-// projects are found and the plain sidecars read when a sheet is built, off
-// the GUI thread.
+// projects are found, the plain sidecars and the crew read when a sheet is
+// built, off the GUI thread.
 class IvuLiveContext final : public ivukit::IvuContextProviding {
 public:
     struct Snapshot {
@@ -20,7 +23,15 @@ public:
         std::vector<std::string> watchRoots;
     };
 
-    IvuLiveContext(std::string home, std::string userName) : home_(std::move(home)), userName_(std::move(userName)) {}
+    // The crew as it is when a sheet is built; none: the crew is not read.
+    using CrewReader = std::function<std::optional<ivukit::IvuQevContext::CrewInputs>()>;
+
+    IvuLiveContext(std::string home, std::string userName, CrewReader crew)
+        : home_(std::move(home)), userName_(std::move(userName)), crew_(std::move(crew)) {}
+
+    // The crew file and company profile of the support folder, read afresh
+    // for every sheet.
+    static CrewReader crewIn(const std::string& supportFolder);
 
     // Any thread.
     void publish(Snapshot snapshot);
@@ -31,6 +42,7 @@ public:
 private:
     std::string home_;
     std::string userName_;
+    CrewReader crew_;
     mutable std::mutex mutex_;
     Snapshot snapshot_;
 };

@@ -36,6 +36,7 @@
 #include "qevkit/runtime/buildprobe/running_build_probe.h"
 #include "qevkit/shared/settings/shared_settings.h"
 #include "vantorel/hub/app_state.h"
+#include "vantorel/screens/assistant/ivu_console_footnote.h"
 #include "vantorel/screens/assistant/ivu_console_live_sheets.h"
 #include "vantorel/screens/assistant/ivu_console_window.h"
 #include "vantorel/screens/assistant/ivu_mic_shortcut.h"
@@ -89,6 +90,7 @@
 #include "vantorel/state/continuity/crash_recovery_state.h"
 #include "vantorel/state/decisions/decisions_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
+#include "vantorel/state/settings/settings_tab_request.h"
 
 namespace vantorel {
 
@@ -382,6 +384,14 @@ int runApplication(int argc, char** argv) {
     IvuConsoleWindowParts ivuWindowParts;
     ivuWindowParts.console = [] { return IvuConsoleLauncher::process().shared(); };
     ivuWindowParts.openSettings = [&settings] { settings.open(); };
+    ivuWindowParts.openEngineSettings = [&settings] {
+        SettingsTabRequest::shared().send(qevkit::SettingsTab::zephraai);
+        settings.open();
+    };
+    // The composer names the engine the assistant's pick holds now.
+    ivuWindowParts.footnote = [ivuShared] {
+        return QString::fromStdString(ivuConsoleFootnote(ivuShared->zephraai().ivu, qevkit::L10n::shared()));
+    };
     ivuWindowParts.sheets = ivuConsoleLiveSheets({ivuWindowParts.console, [&notesVault] { return notesVault.root(); },
                                                   qevkit::DirectiveBoard::liveBusRoot(paths.home), ivuLength, ivuShared,
                                                   ivuLexicon, qevkit::QevConfigStore::writer(), nullptr});
@@ -398,7 +408,7 @@ int runApplication(int argc, char** argv) {
     // The assistant's console, once the main window is up: its parts are made
     // on the GUI thread, its reads on the worker pool. The application's
     // state is attached to it once.
-    auto ivuContext = std::make_shared<IvuLiveContext>(paths.home, loginName());
+    auto ivuContext = std::make_shared<IvuLiveContext>(paths.home, loginName(), IvuLiveContext::crewIn(paths.supportFolder));
     feedIvuLiveContext(appState, ivuContext);
     IvuConsoleLauncher::process().offer(&appState,
                                         [&] { return ivuConsoleAttachment(appState, [&] { window.bringForward(); }); });

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QDialog>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 
@@ -48,6 +49,7 @@ struct LiveSheetRig {
     ivukit::IvuSwitchboard board{voice.scheduler};
     std::unique_ptr<IvuConsole> console;
     int settingsOpened = 0;
+    int engineSettingsOpened = 0;
 
     // `keep`: the settings keep the conversation; `historyBytes`: what the
     // history file holds before the binding reads it.
@@ -73,6 +75,7 @@ struct LiveSheetRig {
         parts.voice = [](IvuConsole&) { return std::make_unique<testsupport::IvuQuietChatVoice>(); };
         parts.reduceMotion = true;
         parts.openSettings = [this] { ++settingsOpened; };
+        parts.openEngineSettings = [this] { ++engineSettingsOpened; };
         parts.sheets = ivuConsoleLiveSheets({parts.console, [this] { return vault; }, root + "/lane-bus", length,
                                              shared, std::make_shared<ivukit::IvuLexicon>(), "vantorel-test", nullptr});
         return parts;
@@ -136,6 +139,19 @@ TEST(IvuConsoleLiveSheets, TheSettingsButtonOpensTheSettingsSheet) {
     sheet = window.view()->settingsSheet()->findChild<ivukitui::IvuSettingsSheet*>("ivu-settings-sheet");
     ASSERT_NE(sheet, nullptr);
     sheet->findChild<QAbstractButton*>("ivu-settings-done")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.view()->showingSettings(); }, 1000));
+}
+
+TEST(IvuConsoleLiveSheets, EngineSettingsOpenTheSettingsOnTheEngineTab) {
+    LiveSheetRig rig;
+    IvuConsoleWindow window(rig.parts());
+    window.show();
+    window.view()->header()->settingsButton()->click();
+    auto* sheet = window.view()->settingsSheet()->findChild<ivukitui::IvuSettingsSheet*>("ivu-settings-sheet");
+    ASSERT_NE(sheet, nullptr);
+    sheet->findChild<QAbstractButton*>("ivu-settings-engine")->click();
+    EXPECT_EQ(rig.engineSettingsOpened, 1);
+    EXPECT_EQ(rig.settingsOpened, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.view()->showingSettings(); }, 1000));
 }
 

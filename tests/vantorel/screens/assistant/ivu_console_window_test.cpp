@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "ivukit-ui/chat/view/ivu_chat_composer.h"
 #include "ivukit-ui/chat/view/ivu_chat_header.h"
 #include "ivukit-ui/chat/view/ivu_conversation_view.h"
 #include "ivukit-ui/console/day/ivu_day_button.h"
@@ -287,6 +288,29 @@ TEST(IvuConsoleWindowTest, SettingsSheetActions) {
     rig.actions->allSettings();
     EXPECT_EQ(rig.settingsOpened, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->showingSettings(); }, 1000));
+}
+
+// The engine may change in the settings while the window stays: each
+// showing, and each chat at the orb, words the footnote afresh.
+TEST(IvuConsoleWindowTest, TheFootnoteIsWordedAfreshAtEachShowing) {
+    WindowRig rig;
+    rig.make();
+    QString line = QStringLiteral("answers with the first engine");
+    IvuConsoleWindowParts parts = rig.parts();
+    parts.footnote = [&line] { return line; };
+    IvuConsoleWindow window(parts);
+    window.show();
+    ivukitui::IvuChatComposer* composer = window.view()->conversation()->chat().composer();
+    EXPECT_EQ(composer->footnote(), line);
+    window.hide();
+    line = QStringLiteral("answers with the second engine");
+    window.show();
+    EXPECT_EQ(composer->footnote(), line);
+    std::unique_ptr<ivukitui::IvuOrbChatPopover> popover(makeIvuOrbChat(*rig.console, parts));
+    ASSERT_NE(popover, nullptr);
+    auto* foot = popover->findChild<QLabel*>("ivu-composer-footnote");
+    ASSERT_NE(foot, nullptr);
+    EXPECT_EQ(foot->text(), line);
 }
 
 TEST(IvuConsoleWindowTest, DayButtonOpensTheDaySheet) {

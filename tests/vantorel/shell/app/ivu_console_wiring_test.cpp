@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "ivukit/brain/router/ivu_intent_router.h"
 #include "ivukit/brain/session/ivu_ask_session.h"
 #include "ivukit/facts/model/ivu_response_length_source.h"
 #include "ivukit/wording/explicit/ivu_explicit_corpus_sync.h"
+#include "qevkit/crew/drafting/rivuve_rizare.h"
+#include "qevkit/crew/model/crew_catalogue.h"
+#include "qevkit/crew/store/crew_store.h"
 #include "qevkit/foundation/keychain/keychain.h"
 #include "qevkit/foundation/l10n/english_floor.h"
 #include "qevkit/foundation/settings/shared_watch_list.h"
@@ -210,7 +214,8 @@ TEST(IvuConsoleWiring, PlacesResolveUnderTheConfiguredAndTheSharedOnlyRoots) {
     ASSERT_TRUE(qevkit::SharedWatchList::inSupportFolder(paths.supportFolder, paths.home)
                     .save({configured, sharedOnly})
                     .has_value());
-    auto context = std::make_shared<vantorel::IvuLiveContext>(paths.home, "dana");
+    auto context = std::make_shared<vantorel::IvuLiveContext>(paths.home, "dana",
+                                                            vantorel::IvuLiveContext::crewIn(paths.supportFolder));
     vantorel::feedIvuLiveContext(state, context);
     wiringRefresh(state);
     const ivukit::IvuPlaceOpener opener =
@@ -269,7 +274,8 @@ TEST(IvuConsoleWiring, TheEngineFormReadsEachProjectsStateFromTheLiveFacts) {
     hub.configure([&](qevkit::QevConfig& c) { c.watchRoots = {root}; });
     vantorel::AppState& state = hub.make();
     const auto& paths = testsupport::TestEnv::current().paths;
-    auto context = std::make_shared<vantorel::IvuLiveContext>(paths.home, "dana");
+    auto context = std::make_shared<vantorel::IvuLiveContext>(paths.home, "dana",
+                                                            vantorel::IvuLiveContext::crewIn(paths.supportFolder));
     const auto words = vantorel::ivuEngineStateWords(context);
     EXPECT_TRUE(words().empty());  // nothing published yet
     vantorel::feedIvuLiveContext(state, context);
@@ -278,6 +284,42 @@ TEST(IvuConsoleWiring, TheEngineFormReadsEachProjectsStateFromTheLiveFacts) {
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read.begin()->first, "engine");
     EXPECT_FALSE(read.begin()->second.empty());
+}
+
+// The assistant reads the crew drafted in the support folder, so it can say
+// who owns a project's most serious finding.
+TEST(IvuConsoleWiring, WhoOwnsTheTopFindingIsAnsweredFromTheDraftedCrew) {
+    hubtest::Hub hub;
+    const std::string root = hubtest::makeRoot("crewed");
+    wiringRecord(root, "qev_w1", {{"HIGH", "The parser reads past the end", "src/parser.ts", 42}});
+    hub.configure([&](qevkit::QevConfig& c) { c.watchRoots = {root}; });
+    vantorel::AppState& state = hub.make();
+    const auto& paths = testsupport::TestEnv::current().paths;
+    const qevkit::crew::Crew crew = qevkit::crew::RivuveRizare::draft({"Acme Tools", "tools for people who fix bikes"},
+                                                                      qevkit::crew::CrewSize::ten, 0,
+                                                                      qevkit::crew::CrewNameBank::standard())
+                                        .crew;
+    ASSERT_TRUE(qevkit::crew::CrewStore(qevkit::crew::CrewStore::defaultPath(paths.supportFolder))
+                    .save(crew, qevkit::crew::CrewStore::Writer::oracle, std::chrono::system_clock::now())
+                    .has_value());
+    auto context = std::make_shared<vantorel::IvuLiveContext>(paths.home, "dana",
+                                                            vantorel::IvuLiveContext::crewIn(paths.supportFolder));
+    vantorel::feedIvuLiveContext(state, context);
+    wiringRefresh(state);
+
+    const std::string question = "who owns the top finding?";
+    const ivukit::IvuFactSheet sheet = context->factSheet(question);
+    ASSERT_TRUE(sheet.crew.has_value());
+    ASSERT_NE(sheet.crew->crew(), nullptr);
+    EXPECT_EQ(sheet.crew->owners.size(), 1u);
+    const ivukit::IvuIntentRouter router(
+        ivukit::IvuIntentRouter::standardDestinations(qevkit::L10n::shared()),
+        [] { return std::chrono::system_clock::now(); }, qevkit::L10n::shared(), qevkit::EnglishFloor::table());
+    const auto answer = router.route(question, sheet, ivukit::IvuResponseLength::medium);
+    ASSERT_TRUE(answer.has_value());
+    std::string said;
+    for (const std::string& line : answer->lines) said += line + " ";
+    EXPECT_EQ(said.find(qevkit::L10n::shared().t("qev.ivu.crew.notRead")), std::string::npos) << said;
 }
 
 }  // namespace
