@@ -157,17 +157,40 @@ function lstatOrNull(p) {
   }
 }
 
+// Why a link directly in the home (an agent's folder a dotfile manager
+// linked) is not followed; null when it and the folder it names belong to
+// the user running us.
+function usersFolderLinkRefusal(p, link) {
+  const uid = process.geteuid();
+  if (link.uid !== uid) return "it belongs to another user";
+  let target = null;
+  try {
+    target = fs.statSync(p);
+  } catch {
+    return "it names nothing";
+  }
+  if (!target.isDirectory()) return "it names no folder";
+  if (target.uid !== uid) return "it names a folder of another user";
+  return null;
+}
+
 // Every component of `target` below `base` that exists must be no link.
 // `base` itself (the home or the data folder) is the user's own choice and
-// may be one.
-function refuseLinksBelow(base, target) {
+// may be one; below the home (`inHome`), so may the user's own folder in it.
+function refuseLinksBelow(base, target, inHome = false) {
   const rel = path.relative(base, target);
   if (rel.startsWith("..") || path.isAbsolute(rel)) throw new Refusal(`${target} is outside ${base}`);
   let p = base;
+  let depth = 0;
   for (const part of rel.split(path.sep).filter(Boolean)) {
     p = path.join(p, part);
     const st = lstatOrNull(p);
-    if (st && st.isSymbolicLink()) throw new Refusal(`${p} is a link, and links are never followed; nothing was changed`);
+    if (st && st.isSymbolicLink()) {
+      if (!(inHome && depth === 0)) throw new Refusal(`${p} is a link, and links are never followed; nothing was changed`);
+      const why = usersFolderLinkRefusal(p, st);
+      if (why) throw new Refusal(`${p} is a link, and ${why}, so it is not followed; nothing was changed`);
+    }
+    depth++;
   }
 }
 
@@ -238,6 +261,30 @@ function parseWithoutLoss(text, file) {
   return value;
 }
 
+// A number's value as sign, digits without leading or trailing zeros and
+// a power of ten: "12.50" and "1.25e1" give the same. Null for anything
+// that is no finite decimal (Infinity, NaN).
+function decimalValue(literal) {
+  const m = /^(-?)(\d+)(?:\.(\d+))?(?:[eE]([+-]?\d+))?$/.exec(literal);
+  if (!m) return null;
+  const fraction = m[3] || "";
+  let digits = (m[2] + fraction).replace(/^0+/, "");
+  if (!digits) return "0";
+  let exponent = BigInt(m[4] || "0") - BigInt(fraction.length);
+  const kept = digits.replace(/0+$/, "");
+  exponent += BigInt(digits.length - kept.length);
+  digits = kept;
+  return `${m[1]}${digits}e${exponent}`;
+}
+
+// Whether the number comes out of JSON.stringify with the value it was
+// written with: 12.50 does (as 12.5); 1E400 (null), 1e-400 (0), a
+// 30-digit integer or a fraction past a double's precision do not.
+function writesBackAsWritten(literal) {
+  const written = decimalValue(literal);
+  return written !== null && written === decimalValue(String(Number(literal)));
+}
+
 function checkKeysAndNumbers(text, file) {
   const stack = [];
   let expectKey = false;
@@ -267,8 +314,7 @@ function checkKeysAndNumbers(text, file) {
       let j = i;
       while (j < text.length && /[-+0-9.eE]/.test(text[j])) j++;
       const literal = text.slice(i, j);
-      const n = Number(literal);
-      if (/^-?\d+$/.test(literal) && !Number.isSafeInteger(n))
+      if (!writesBackAsWritten(literal))
         throw new Refusal(`${file} holds the number ${literal}, which would change when written back; nothing was changed`);
       i = j - 1;
     }
@@ -452,7 +498,7 @@ function run(args) {
   const what = args.uninstall ? "disconnect" : "connect";
   out(`${args.apply ? "APPLY" : "DRY RUN"} · ${ide} · ${what} · ${file}`);
 
-  refuseLinksBelow(home, file);
+  refuseLinksBelow(home, file, true);
   const bytes = readCurrent(file);
   const text = bytes === null ? null : bytes.toString("utf8");
   if (text !== null && !Buffer.from(text, "utf8").equals(bytes))
@@ -488,7 +534,7 @@ function connect(args, c) {
   placeEmitter(c.home, c.root);
   const written = serialize(next, c.text);
   if (c.bytes === null) {
-    refuseLinksBelow(c.home, path.dirname(c.file));
+    refuseLinksBelow(c.home, path.dirname(c.file), true);
     fs.mkdirSync(path.dirname(c.file), { recursive: true, mode: 0o700 });
   }
   const mode = c.bytes === null ? 0o600 : fs.lstatSync(c.file).mode & 0o777;

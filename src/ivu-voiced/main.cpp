@@ -101,16 +101,19 @@ private:
     bool closed_ = false;
 };
 
+// Every line but a blank one is a request and is answered in turn, a
+// malformed one with an error: the host waits for an answer to each. Only a
+// well-formed cancel skips the queue; it is answered by its request's end.
 void readRequests(Inbox& inbox) {
     std::string line;
     while (std::getline(std::cin, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         Json request = qevkit::BoundedJson::parse(line);
-        if (request.is_discarded() || !request.is_object()) continue;
+        if (request.is_discarded() || !request.is_object()) request = Json::object();
         const auto op = request.find("op");
-        if (op == request.end() || !op->is_string()) continue;
-        if (*op == "cancel") {
-            const auto id = request.find("id");
-            if (id != request.end() && id->is_string()) inbox.cancel(id->get<std::string>());
+        const auto id = request.find("id");
+        if (op != request.end() && *op == "cancel" && id != request.end() && id->is_string()) {
+            inbox.cancel(id->get<std::string>());
             continue;
         }
         inbox.push(std::move(request));
@@ -198,7 +201,7 @@ std::string stringMember(const Json& request, const char* key) {
 
 void speak(const Json& request, const Engine& engine, const ivuvoiced::VoiceMap& map, Inbox& inbox) {
     const std::string id = stringMember(request, "id");
-    if (id.empty()) return;  // nothing to answer to
+    if (id.empty()) return writeLine(ivuvoiced::endLine("error", id, "bad_request"));
     if (!inbox.begin(id)) {
         writeLine(ivuvoiced::endLine("cancelled", id));
         inbox.end();
@@ -267,6 +270,8 @@ int main(int argc, char** argv) {
             writeLine(ivuvoiced::helloLine(engine.voices, engine.modelError));
         } else if (op == "speak") {
             speak(*request, engine, map, inbox);
+        } else {
+            writeLine(ivuvoiced::endLine("error", stringMember(*request, "id"), "bad_request"));
         }
     }
     std::fflush(stdout);

@@ -4,6 +4,7 @@
 
 #include "qevkit/foundation/core/base64.h"
 #include "qevkit/foundation/core/bounded_json.h"
+#include "qevkit/foundation/core/utf8_repair.h"
 #include "qevkit/foundation/core/utf8_valid.h"
 
 namespace ivukit::IvuSidecarProtocol {
@@ -11,13 +12,9 @@ namespace {
 
 using SidecarJson = nlohmann::json;  // an object map: dumps its keys sorted
 
-std::string compactRequest(const SidecarJson& request) {
-    try {
-        return request.dump();
-    } catch (const SidecarJson::exception&) {
-        return "{}";  // text that is not UTF-8 cannot be written
-    }
-}
+// Every string of a request is repaired to UTF-8 first: the writer refuses
+// broken bytes, and a request the sidecar cannot read gets no answer to wait for.
+std::string compactRequest(const SidecarJson& request) { return request.dump(); }
 
 std::optional<std::string> sidecarStringMember(const SidecarJson& object, const char* key) {
     const auto it = object.find(key);
@@ -31,16 +28,18 @@ std::string helloRequest() { return compactRequest({{"op", "hello"}, {"v", 1}});
 
 std::string speakRequest(const std::string& id, const std::string& locale, double speed, const std::string& text,
                          const std::string& voice) {
-    return compactRequest({{"id", id},
-                           {"locale", locale},
+    return compactRequest({{"id", qevkit::repairedUtf8(id)},
+                           {"locale", qevkit::repairedUtf8(locale)},
                            {"op", "speak"},
                            {"speed", speed},
-                           {"text", text},
+                           {"text", qevkit::repairedUtf8(text)},
                            {"v", 1},
-                           {"voice", voice}});
+                           {"voice", qevkit::repairedUtf8(voice)}});
 }
 
-std::string cancelRequest(const std::string& id) { return compactRequest({{"id", id}, {"op", "cancel"}, {"v", 1}}); }
+std::string cancelRequest(const std::string& id) {
+    return compactRequest({{"id", qevkit::repairedUtf8(id)}, {"op", "cancel"}, {"v", 1}});
+}
 
 std::optional<Event> parseEvent(std::string_view line) {
     if (line.empty() || !qevkit::isValidUtf8(line)) return std::nullopt;

@@ -1,8 +1,11 @@
 #include "qevkit/bylaw/install/bylaw_install.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 
+#include "qevkit/foundation/core/user_folder_link.h"
 #include "qevkit/foundation/core/utf8_valid.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/qev_safe_read.h"
@@ -29,10 +32,10 @@ std::expected<void, std::string> installRewriteUserFile(const std::string& path,
 // A file of ours written whole: the mirror privately in the support folder,
 // the Cursor and Grok files below the home; links refused on the way.
 std::expected<void, std::string> installWriteOwnFile(BylawInstallTarget target, const std::string& content,
-                                                     const std::string& path, const BylawPlaces& places) {
+                                                     const std::string& path, const std::string& below) {
     const auto written = target == BylawInstallTarget::vlMirror
                              ? OnboardingFileIO::writePrivately(content, path)
-                             : AtomicFileWriter::writeAtomically(content, path, places.home);
+                             : AtomicFileWriter::writeAtomically(content, path, below);
     if (!written) return std::unexpected(PrivateWriteReason::of(written.error()));
     return {};
 }
@@ -70,24 +73,31 @@ std::expected<std::string, std::string> install(const BylawDocument& doc, BylawI
     const std::optional<std::string> crewBlock =
         target == BylawInstallTarget::vlMirror ? std::nullopt : crew.blockFor(doc);
 
+    // The agents' folders in the home may be the user's links (a dotfile
+    // manager's): such a link is followed, and the walks start below it.
+    const auto place = UserFolderLink::inHome(path, places.home, ::geteuid());
+    if (target != BylawInstallTarget::vlMirror && place.refused)
+        return std::unexpected(PersonAgentFile::linkRefusal(place.refusedLink, *place.refused));
+
     switch (target) {
         case BylawInstallTarget::vlMirror: {
-            if (auto done = installWriteOwnFile(target, block + "\n", path, places); !done)
+            if (auto done = installWriteOwnFile(target, block + "\n", path, places.home); !done)
                 return std::unexpected(done.error());
             return path;
         }
         case BylawInstallTarget::claudeGlobal:
         case BylawInstallTarget::agentsMdHome: {
-            // The agent's folder is made (links below the home refused); the
-            // file itself only ever through the shared-file rewrite.
-            auto folder = OnboardingFileIO::openFolder(installParentFolder(path), places.home, true);
+            // The agent's folder is made (links below the home refused, but
+            // for the agent's own folder when the user linked it); the file
+            // itself only ever through the shared-file rewrite.
+            auto folder = OnboardingFileIO::openFolder(installParentFolder(place.path), place.below, true);
             if (!folder) return std::unexpected(PrivateWriteReason::of(folder.error()));
             auto transform = [&](const std::string& current) -> std::optional<std::string> {
                 std::string merged = mergeMarkerBlock(current, compose.body, doc.version, compose.effectiveHash);
                 if (auto withCrew = CrewBylawBlock::placed(crewBlock, merged)) return *withCrew;
                 return merged;  // crew markers unbalanced: that region stays as it was
             };
-            if (auto done = installRewriteUserFile(path, places.home, transform); !done)
+            if (auto done = installRewriteUserFile(place.path, place.below, transform); !done)
                 return std::unexpected(done.error());
             return path;
         }
@@ -97,17 +107,17 @@ std::expected<std::string, std::string> install(const BylawDocument& doc, BylawI
                                       ? std::string(cursorFrontMatter()) + block + "\n"
                                       : block + "\n";
             if (!crewBlock) {
-                if (auto done = installWriteOwnFile(target, content, path, places); !done)
+                if (auto done = installWriteOwnFile(target, content, place.path, place.below); !done)
                     return std::unexpected(done.error());
                 return path;
             }
             // With the user's crew in it the file is theirs too: the
             // shared-file rule decides whether it may be replaced.
             if (auto withCrew = CrewBylawBlock::placed(crewBlock, content)) content = std::move(*withCrew);
-            auto folder = OnboardingFileIO::openFolder(installParentFolder(path), places.home, true);
+            auto folder = OnboardingFileIO::openFolder(installParentFolder(place.path), place.below, true);
             if (!folder) return std::unexpected(PrivateWriteReason::of(folder.error()));
             auto transform = [&content](const std::string&) -> std::optional<std::string> { return content; };
-            if (auto done = installRewriteUserFile(path, places.home, transform); !done)
+            if (auto done = installRewriteUserFile(place.path, place.below, transform); !done)
                 return std::unexpected(done.error());
             return path;
         }
@@ -130,7 +140,8 @@ std::vector<BylawInstallStatus> status(const BylawDocument& doc, const BylawPlac
             s.skipped = true;
             s.note = "agent root not installed on this computer";
         } else {
-            const QevSafeRead::Outcome read = QevSafeRead::regularFileOutcome(s.path, PersonAgentFile::kReadCap);
+            const QevSafeRead::Outcome read = QevSafeRead::regularFileOutcome(
+                UserFolderLink::inHome(s.path, places.home, ::geteuid()).path, PersonAgentFile::kReadCap);
             if (!read.isData() || !isValidUtf8(read.bytes)) {
                 s.note = "missing";
             } else {

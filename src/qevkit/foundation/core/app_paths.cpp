@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "qevkit/foundation/core/user_folder_link.h"
+
 namespace qevkit {
 
 namespace {
@@ -24,6 +26,14 @@ std::string resolvedUserFolder(const std::string& path) {
     if (ec || out.empty() || out[0] != '/') return path;
     while (out.size() > 1 && out.back() == '/') out.pop_back();
     return out;
+}
+
+// The application's folder in a user folder: a link the user made there is
+// followed, any other is kept as named (the walks refuse it) and noted.
+std::string applicationFolder(const std::string& path, std::vector<std::string>& refused) {
+    const UserFolderLink::Reading reading = UserFolderLink::read(path, ::geteuid());
+    if (reading.refused) refused.push_back(UserFolderLink::describe(path, *reading.refused));
+    return reading.folder;
 }
 
 // XDG base folders must be absolute; a relative value is ignored.
@@ -55,8 +65,8 @@ AppPaths AppPaths::resolve(const EnvLookup& env, const std::string& executableDi
     while (p.home.size() > 1 && p.home.back() == '/') p.home.pop_back();
     const std::string dataHome = resolvedUserFolder(xdgFolder(env, "XDG_DATA_HOME", p.home + "/.local/share"));
     const std::string configHome = resolvedUserFolder(xdgFolder(env, "XDG_CONFIG_HOME", p.home + "/.config"));
-    p.supportFolder = dataHome + "/Vantorel";
-    p.configFolder = configHome + "/Vantorel";
+    p.supportFolder = applicationFolder(dataHome + "/Vantorel", p.refusedLinks);
+    p.configFolder = applicationFolder(configHome + "/Vantorel", p.refusedLinks);
     p.defaultsFile = p.configFolder + "/defaults.json";
     p.autostartFolder = configHome + "/autostart";
     p.resourceFolder = resourceFolderFor(executableDir);

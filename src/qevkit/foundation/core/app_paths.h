@@ -2,14 +2,18 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qevkit {
 
 // Where the application lives on this computer. Resolved once at start-up
 // from the environment (XDG folders) and handed to every service; nothing
 // else reads HOME or XDG_* itself. Links in the home, data and configuration
-// folders are the user's own and are resolved here; the application's
-// folders below them are named, not resolved, so a link there is refused.
+// folders are the user's own and are resolved here. The application's own
+// folders in them are resolved too when they are links that the user and
+// the folder they name belong to (a dotfile manager's); any other link there
+// is kept as named, so the walks refuse it, and said in `refusedLinks`.
+// Links further down are never resolved.
 struct AppPaths {
     std::string home;             // the user's home folder
     std::string supportFolder;    // $XDG_DATA_HOME/Vantorel
@@ -17,6 +21,9 @@ struct AppPaths {
     std::string defaultsFile;     // <configFolder>/defaults.json
     std::string autostartFolder;  // $XDG_CONFIG_HOME/autostart
     std::string resourceFolder;   // installed resources (holds i18n/)
+    // The application's folders that are links not followed, each with why
+    // (plain English, for the log).
+    std::vector<std::string> refusedLinks;
 
     bool operator==(const AppPaths&) const = default;
 

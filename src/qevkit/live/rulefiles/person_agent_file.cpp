@@ -38,6 +38,14 @@ std::string Refusal::message() const {
     return {};
 }
 
+std::string linkRefusal(const std::string& link, UserFolderLink::Refusal why) {
+    using R = UserFolderLink::Refusal;
+    const char* key = why == R::linkOfAnotherUser     ? "vl.surfaces.leftUnchanged.linkOfAnotherUser"
+                      : why == R::folderOfAnotherUser ? "vl.surfaces.leftUnchanged.linkToAnotherUsersFolder"
+                                                      : "vl.surfaces.leftUnchanged.linkToNoFolder";
+    return L10n::shared().t(key, {{"link", link}});
+}
+
 std::string describe(const Error& error) {
     if (const auto* r = std::get_if<Refusal>(&error)) return r->message();
     return PrivateWriteReason::of(std::get<OnboardingFileIO::Failure>(error));

@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "qevkit/foundation/core/user_folder_link.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
 
 namespace qevkit {
@@ -32,6 +33,10 @@ struct Refusal {
     std::string message() const;
     bool operator==(const Refusal&) const = default;
 };
+
+// "left unchanged: <link> is a link ..." for one of the user's own folders
+// whose link is not followed, in the user's language.
+std::string linkRefusal(const std::string& link, UserFolderLink::Refusal why);
 
 // A refusal, or the atomic replace's own failure passed on unchanged.
 using Error = std::variant<Refusal, OnboardingFileIO::Failure>;

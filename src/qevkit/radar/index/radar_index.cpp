@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <unordered_map>
 
 #include "qevkit/foundation/core/lexical_path.h"
+#include "qevkit/foundation/core/log.h"
 #include "qevkit/foundation/files/private_database_file.h"
 #include "qevkit/foundation/files/unique_fd.h"
 #include "qevkit/foundation/redaction/ivu_redaction.h"
@@ -117,6 +119,75 @@ void radarStepDone(sqlite3_stmt* statement, sqlite3* db, const char* word) {
         throw RadarIndex::IndexError::sqlite(RadarSql::failure(word, db, "closed"));
 }
 
+// The real path of the file SQLite should open, made ready (0600, no link).
+std::string radarPreparedPath(const std::string& databasePath) {
+    const auto prepared = PrivateDatabaseFile::prepare(databasePath);
+    if (prepared) return *prepared;
+    using Kind = PrivateDatabaseFile::Failure::Kind;
+    const int err = prepared.error().error;
+    switch (prepared.error().kind) {
+        case Kind::folderRefused: throw RadarIndex::IndexError::sqlite("folder-refused:errno=" + std::to_string(err));
+        case Kind::linkRefused: throw RadarIndex::IndexError::sqlite("symlink-refused");
+        case Kind::openFailed: throw RadarIndex::IndexError::sqlite("open-failed:errno=" + std::to_string(err));
+        case Kind::notARegularFile: throw RadarIndex::IndexError::sqlite("not-a-regular-file");
+        case Kind::folderPath: throw RadarIndex::IndexError::sqlite("folder-path:errno=" + std::to_string(err));
+    }
+    throw RadarIndex::IndexError::sqlite("open-failed");
+}
+
+bool radarSpoiled(int code) {
+    code &= 0xFF;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+// Why the file cannot be used as it is: SQLite cannot read it, or it bears
+// a schema version this build never wrote (a new file reads 0). None when
+// it looks usable; a file that cannot even be opened is left to the open,
+// which names the failure.
+std::optional<RadarIndex::SetAside> radarUnusable(const std::string& path) {
+    using SetAside = RadarIndex::SetAside;
+    sqlite3* probe = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &probe, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
+        if (probe) sqlite3_close(probe);
+        return std::nullopt;
+    }
+    std::optional<SetAside> out;
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(probe, "PRAGMA user_version", -1, &statement, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        const int version = sqlite3_column_int(statement, 0);
+        if (version < 0 || version > RadarIndex::schemaVersion)
+            out = SetAside{SetAside::Why::unknownVersion, {}, std::to_string(version)};
+    } else if (radarSpoiled(rc)) {
+        out = SetAside{SetAside::Why::spoiled, {}, sqlite3_errmsg(probe)};
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(probe);
+    return out;
+}
+
+// Renames the file, with its write-ahead log and shared memory (a stale
+// log must never be replayed into the new file), to the first free
+// "<file>.set-aside[-N]"; never over another file. The new name.
+std::string radarSetAside(const std::string& path) {
+    for (int n = 1; n <= 99; ++n) {
+        const std::string aside = path + ".set-aside" + (n == 1 ? "" : "-" + std::to_string(n));
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            for (const char* companion : {"-wal", "-shm"}) {
+                const std::string from = path + companion;
+                if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, (aside + companion).c_str(), RENAME_NOREPLACE) !=
+                        0 &&
+                    errno != ENOENT)
+                    throw RadarIndex::IndexError::sqlite("set-aside-failed:errno=" + std::to_string(errno));
+            }
+            return aside;
+        }
+        if (errno != EEXIST) throw RadarIndex::IndexError::sqlite("set-aside-failed:errno=" + std::to_string(errno));
+    }
+    throw RadarIndex::IndexError::sqlite("set-aside-failed:errno=" + std::to_string(EEXIST));
+}
+
 }  // namespace
 
 RadarIndex::IndexError RadarIndex::IndexError::sqlite(const std::string& message) {
@@ -136,35 +207,59 @@ bool RadarIndex::fullTextSearchAvailable() { return sqlite3_compileoption_used("
 RadarIndex::RadarIndex(const std::string& databasePath)
     : databasePath_(LexicalPath::standardize(LexicalPath::absolute(databasePath))) {
     if (!fullTextSearchAvailable()) throw IndexError::sqlite("fts5-unavailable");
-    const auto prepared = PrivateDatabaseFile::prepare(databasePath_);
-    if (!prepared) {
-        using Kind = PrivateDatabaseFile::Failure::Kind;
-        const int err = prepared.error().error;
-        switch (prepared.error().kind) {
-            case Kind::folderRefused: throw IndexError::sqlite("folder-refused:errno=" + std::to_string(err));
-            case Kind::linkRefused: throw IndexError::sqlite("symlink-refused");
-            case Kind::openFailed: throw IndexError::sqlite("open-failed:errno=" + std::to_string(err));
-            case Kind::notARegularFile: throw IndexError::sqlite("not-a-regular-file");
-            case Kind::folderPath: throw IndexError::sqlite("folder-path:errno=" + std::to_string(err));
+    std::string path = radarPreparedPath(databasePath_);
+    if (auto unusable = radarUnusable(path)) path = setAsideAndPrepare(path, std::move(*unusable));
+    open(path);
+}
+
+RadarIndex::~RadarIndex() { close(); }
+
+void RadarIndex::close() {
+    if (readDB_) sqlite3_close(readDB_);
+    readDB_ = nullptr;
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+std::string RadarIndex::setAsideAndPrepare(const std::string& path, SetAside aside) {
+    aside.file = radarSetAside(path);
+    Log::application("radar").error(
+        std::string(aside.why == SetAside::Why::spoiled ? "the index could not be read (" + aside.detail + ")"
+                                                        : "the index has schema version " + aside.detail) +
+        "; set aside as " + aside.file + ", starting an empty one");
+    setAside_ = std::move(aside);
+    return radarPreparedPath(databasePath_);
+}
+
+void RadarIndex::open(const std::string& firstPath) {
+    std::string path = firstPath;
+    for (;;) {
+        sqlite3* handle = nullptr;
+        const int rc = sqlite3_open_v2(
+            path.c_str(), &handle,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
+        if (rc != SQLITE_OK || !handle) {
+            const std::string message = handle ? sqlite3_errmsg(handle) : "open=" + std::to_string(rc);
+            if (handle) sqlite3_close(handle);
+            throw IndexError::sqlite(message);
+        }
+        db_ = handle;
+        try {
+            configure();
+            break;
+        } catch (const IndexError& error) {
+            const bool spoiled = radarSpoiled(sqlite3_errcode(db_));
+            close();
+            // A file spoiled past its first page fails only once its tables
+            // are touched; it is set aside once, never in a loop.
+            if (setAside_ || !spoiled) throw;
+            path = setAsideAndPrepare(path, {SetAside::Why::spoiled, {}, error.message()});
         }
     }
-    const std::string& path = *prepared;
-
-    sqlite3* handle = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &handle,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW,
-                             nullptr);
-    if (rc != SQLITE_OK || !handle) {
-        const std::string message = handle ? sqlite3_errmsg(handle) : "open=" + std::to_string(rc);
-        if (handle) sqlite3_close(handle);
-        throw IndexError::sqlite(message);
-    }
-    db_ = handle;
     try {
-        configure();
-        handle = nullptr;
-        rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW,
-                             nullptr);
+        sqlite3* handle = nullptr;
+        const int rc = sqlite3_open_v2(path.c_str(), &handle,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
         if (rc != SQLITE_OK || !handle) {
             const std::string message =
                 "read:" + (handle ? std::string(sqlite3_errmsg(handle)) : "open=" + std::to_string(rc));
@@ -174,15 +269,9 @@ RadarIndex::RadarIndex(const std::string& databasePath)
         sqlite3_busy_timeout(handle, 2500);
         readDB_ = handle;
     } catch (...) {
-        sqlite3_close(db_);
-        db_ = nullptr;
+        close();
         throw;
     }
-}
-
-RadarIndex::~RadarIndex() {
-    if (readDB_) sqlite3_close(readDB_);
-    if (db_) sqlite3_close(db_);
 }
 
 void RadarIndex::exec(const char* sql) {

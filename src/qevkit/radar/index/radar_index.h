@@ -68,6 +68,19 @@ public:
 
     const std::string& databasePath() const { return databasePath_; }
 
+    // A file SQLite could not read, or one of a schema this build does not
+    // know, is renamed beside itself (never deleted) and the index starts
+    // empty: it is only a copy of its sources and fills on the next ingest.
+    struct SetAside {
+        enum class Why { spoiled, unknownVersion };
+        Why why = Why::spoiled;
+        std::string file;    // where the old file now is
+        std::string detail;  // SQLite's message, or the version found
+        bool operator==(const SetAside&) const = default;
+    };
+    // Set when this open set the old file aside.
+    const std::optional<SetAside>& setAside() const { return setAside_; }
+
     // Replaces the scope's rows and records the run; all or nothing.
     void replaceRows(const std::string& adapter, const std::string& rootID, const std::vector<RadarRow>& rows,
                      const RadarIngestOutcome& outcome, TimePoint at,
@@ -97,6 +110,11 @@ public:
     using Value = std::variant<std::monostate, std::string, std::int64_t, double>;
 
 private:
+    // Both connections on `path`; a file found spoiled while its tables are
+    // made is set aside (once) and a new one opened instead.
+    void open(const std::string& path);
+    void close();
+    std::string setAsideAndPrepare(const std::string& path, SetAside aside);
     void configure();
     void exec(const char* sql);
     sqlite3_stmt* prepareWrite(const char* sql);
@@ -115,6 +133,7 @@ private:
     void inTransaction(const std::function<void()>& body);
 
     std::string databasePath_;
+    std::optional<SetAside> setAside_;
     sqlite3* db_ = nullptr;
     mutable std::mutex lock_;
     sqlite3* readDB_ = nullptr;

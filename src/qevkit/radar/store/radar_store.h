@@ -79,6 +79,10 @@ public:
     std::optional<RadarRow> selectedRow() const;
     long long focusRequest() const { return focusRequest_; }
     const std::optional<std::string>& openError() const { return openError_; }
+    // The old index this run's open set aside, if it did.
+    std::optional<RadarIndex::SetAside> indexSetAside() const {
+        return index_ ? index_->setAside() : std::nullopt;
+    }
     RadarScreenState state() const;
 
 private:

@@ -37,6 +37,13 @@ RadarContent RadarContent::choose(const std::optional<std::string>& openError, c
     return {};
 }
 
+std::optional<std::string> radarSetAsideLine(const std::optional<RadarIndex::SetAside>& aside) {
+    if (!aside) return std::nullopt;
+    if (aside->why == RadarIndex::SetAside::Why::unknownVersion)
+        return screenText("qev.radar.indexSetAside.unknownVersion", {{"version", aside->detail}, {"file", aside->file}});
+    return screenText("qev.radar.indexSetAside.spoiled", {{"file", aside->file}});
+}
+
 RadarSkeletonTexts RadarSkeletonTexts::of(RadarSkeletonKind kind) {
     switch (kind) {
         case RadarSkeletonKind::loading:

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "qevkit/radar/index/radar_index.h"
 #include "qevkit/radar/rows/radar_filter.h"
 
 namespace qevkit {
@@ -23,6 +24,10 @@ struct RadarContent {
     static RadarContent choose(const std::optional<std::string>& openError, const RadarScreenState& state,
                                long long indexTotal);
 };
+
+// The line the screen shows for this run when the index it found could not
+// be used and was set aside; none otherwise.
+std::optional<std::string> radarSetAsideLine(const std::optional<RadarIndex::SetAside>& aside);
 
 // The placeholder's words: the tiles show "—" until something was counted,
 // and 0 only after a search that matched nothing.

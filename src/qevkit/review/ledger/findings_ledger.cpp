@@ -242,7 +242,7 @@ std::string overline(HonestState::Kind kind) {
     return {};
 }
 
-LedgerReading reading(const std::vector<LedgerEntry>& entries) {
+LedgerReading reading(const std::vector<LedgerEntry>& entries, const std::optional<std::string>& watchListError) {
     const L10n& l10n = L10n::shared();
     LedgerReading out;
     auto count = [&](auto&& test) { return std::count_if(entries.begin(), entries.end(), test); };
@@ -252,7 +252,7 @@ LedgerReading reading(const std::vector<LedgerEntry>& entries) {
         count([](const LedgerEntry& e) { return e.standing == HonestState::Kind::completeWithFindings; });
     if (entries.empty()) {
         out.state = HonestState::Kind::neverOpened;
-        out.sentence = l10n.t("vl.ledger.reading.noRepo");
+        out.sentence = watchListError ? *watchListError : l10n.t("vl.ledger.reading.noRepo");
     } else if (never == static_cast<std::ptrdiff_t>(entries.size())) {
         out.state = HonestState::Kind::neverOpened;
         out.sentence = l10n.t("vl.ledger.reading.nothingLooked");

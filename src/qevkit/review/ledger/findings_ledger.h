@@ -104,7 +104,11 @@ std::string standingSentence(const QevReview& review, std::int64_t judged);
 std::optional<std::string> claimSentence(const QevReview& review, QevService::CanonicalRootCache& roots);
 std::int64_t findingCount(const QevReview& review);
 
-LedgerReading reading(const std::vector<LedgerEntry>& entries);
+// With no line, `watchListError` (the shared watch list could not be read
+// or written, in the user's words) stands in for "no repo is watched": the
+// list may well name repos, we could not take them.
+LedgerReading reading(const std::vector<LedgerEntry>& entries,
+                      const std::optional<std::string>& watchListError = std::nullopt);
 // "as of Mon 3 Feb · 14:05 CET" in the given zone (empty: the system's).
 std::string asOfLabel(TimePoint date, std::string_view timeZone);
 // Decided by the first (worst) entry alone.

@@ -29,8 +29,9 @@ class LedgerReadingMaker {
 public:
     using Reviews = std::shared_ptr<const std::vector<QevReview>>;
 
+    // `watchListError`: why the shared watch list could not be used, if so.
     LedgerBarFigures make(const Reviews& reviews, const std::vector<std::string>& watchRoots, const std::string& home,
-                          TimePoint now);
+                          TimePoint now, const std::optional<std::string>& watchListError = std::nullopt);
 
     // Readings made over the reviews (the others were kept).
     std::int64_t readingsMade() const { return readingsMade_; }
@@ -39,6 +40,7 @@ private:
     struct Key {
         Reviews reviews;
         std::vector<std::string> watchRoots;
+        std::optional<std::string> watchListError;
         AppLocale locale{};
         int tone = 0;
         bool operator==(const Key&) const = default;

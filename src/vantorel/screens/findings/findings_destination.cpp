@@ -200,6 +200,8 @@ FindingsDestinationView::FindingsDestinationView(AppState& state, FindingsDestin
     connect(&state_.reviews(), &ReviewsState::qevReviewsChanged, this, &FindingsDestinationView::refreshBar);
     connect(&state_.reviews(), &ReviewsState::qevReadAtChanged, this, &FindingsDestinationView::showAsOf);
     connect(&state_.configuration(), &ConfigurationState::qevConfigChanged, this, &FindingsDestinationView::refreshBar);
+    connect(&state_.configuration(), &ConfigurationState::sharedWatchListErrorChanged, this,
+            &FindingsDestinationView::refreshBar);
     showPane(navigation.findingsPane());
 }
 
@@ -248,15 +250,17 @@ void FindingsDestinationView::refreshBar() {
     const qevkit::TimePoint now = state_.context().clock->now();
     auto reviews = state_.reviews().sharedReviews();
     auto roots = state_.configuration().qevConfig().watchRoots;
+    auto listError = state_.configuration().sharedWatchListError();
     const std::string home = state_.context().paths.home;
     const std::uint64_t asked = ++barAsked_;
     if (reviews->size() <= kReviewsReadInPlace) {
-        showBar(readingMaker_->make(reviews, roots, home, now));
+        showBar(readingMaker_->make(reviews, roots, home, now, listError));
         return;
     }
     auto maker = readingMaker_;
     state_.workers().run(
-        this, [maker, reviews, roots, home, now] { return maker->make(reviews, roots, home, now); },
+        this,
+        [maker, reviews, roots, home, now, listError] { return maker->make(reviews, roots, home, now, listError); },
         [this, asked](const qevkit::LedgerBarFigures& figures) {
             if (asked == barAsked_) showBar(figures);
         });

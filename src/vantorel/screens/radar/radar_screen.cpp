@@ -70,6 +70,14 @@ RadarScreen::RadarScreen(RadarStoreBridge& bridge, const qevkit::Clock& clock, q
     stack->addWidget(bar_);
     banner_ = new RadarCoverageBanner(chrome_);
     stack->addWidget(banner_);
+    // Said for the run in which the old index was set aside.
+    setAside_ = radarLabel({}, 12, chrome_.muted, qevkit::FontWeight::regular, 0);
+    setAside_->setObjectName("radar-index-set-aside");
+    if (const auto line = qevkit::radarSetAsideLine(bridge_.store().indexSetAside()))
+        setAside_->setText(radarText(*line));
+    else
+        setAside_->hide();
+    stack->addWidget(setAside_);
     contentLayout_ = new QVBoxLayout;
     contentLayout_->setSpacing(16);
     stack->addLayout(contentLayout_);

@@ -80,6 +80,7 @@ private:
     RadarCoverageBanner* banner_ = nullptr;
     QVBoxLayout* contentLayout_ = nullptr;
     QWidget* state_ = nullptr;
+    qevkitui::KitText* setAside_ = nullptr;
     QWidget* results_ = nullptr;
     RadarTilesView* tiles_ = nullptr;
     RadarPulseChart* pulse_ = nullptr;

@@ -96,6 +96,8 @@ SettingsReposColumn::SettingsReposColumn(SettingsTabParts parts, QWidget* parent
     list_ = settingsui::column(this, 12);
     AppState& state = context_.state;
     connect(&state.configuration(), &ConfigurationState::qevConfigChanged, this, &SettingsReposColumn::redraw);
+    connect(&state.configuration(), &ConfigurationState::sharedWatchListErrorChanged, this,
+            &SettingsReposColumn::redraw);
     connect(&state.reviews(), &ReviewsState::qevReviewsChanged, this, &SettingsReposColumn::redraw);
     connect(&view_, &SettingsViewStore::changed, this, &SettingsReposColumn::redraw);
     redraw();
@@ -126,9 +128,18 @@ void SettingsReposColumn::redraw() {
     qevkit::QevService::CanonicalRootCache canonical(home);
     const auto rows = qevkit::SettingsRepoRow::rows(state.configuration().qevConfig().watchRoots,
                                                     state.reviews().qevReviews(), canonical);
+    // A shared watch list that could not be read or written: its repos may
+    // be missing here, so the list never claims that none is watched.
+    const auto& listError = state.configuration().sharedWatchListError();
+    if (listError) {
+        auto* error = settingsui::body(*listError, "settings-watch-list-error");
+        error->setColor(Theme::alert);
+        list_->addWidget(error);
+    }
     if (rows.empty()) {
-        list_->addWidget(
-            settingsui::muted(L10n::shared().t("vl.settings.noReposAreBeingReviewed"), "settings-no-repos"));
+        if (!listError)
+            list_->addWidget(
+                settingsui::muted(L10n::shared().t("vl.settings.noReposAreBeingReviewed"), "settings-no-repos"));
     } else {
         auto* box = new QWidget;
         box->setObjectName("settings-repo-list");

@@ -22,6 +22,7 @@
 #include "qevkit-ui/kit/symbol_icon.h"
 #include "qevkit/directives/board/directive_board.h"
 #include "qevkit/foundation/core/app_paths.h"
+#include "qevkit/foundation/core/log.h"
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/defaults/file_defaults.h"
 #include "qevkit/foundation/design/vantor_accent.h"
@@ -195,6 +196,8 @@ int runApplication(int argc, char** argv) {
 
     const qevkit::AppPaths paths =
         qevkit::AppPaths::fromProcessEnvironment(QApplication::applicationDirPath().toStdString());
+    // Said once: every write below such a folder fails, for this reason.
+    for (const std::string& refused : paths.refusedLinks) qevkit::Log::application("paths").error(refused);
     qevkit::SystemClock clock;
     qevkit::FileDefaults defaults(paths.defaultsFile, clock);
     applyLanguageAndTone(paths);

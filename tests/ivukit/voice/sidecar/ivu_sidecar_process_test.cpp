@@ -9,6 +9,8 @@
 #include "qevkit/foundation/process/process_runner.h"
 #include "support/build_places.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using ivukit::IvuSidecarProcess;
@@ -42,9 +44,34 @@ TEST(IvuSidecarProtocol, RequestsAreCompactWithSortedKeys) {
     EXPECT_EQ(ivukit::IvuSidecarProtocol::cancelRequest("ivu-4"), R"({"id":"ivu-4","op":"cancel","v":1})");
     EXPECT_EQ(ivukit::IvuSidecarProtocol::speakRequest("ivu-1", "en", 1.25, " Hi\n", "af_heart"),
               R"({"id":"ivu-1","locale":"en","op":"speak","speed":1.25,"text":" Hi\n","v":1,"voice":"af_heart"})");
-    EXPECT_EQ(ivukit::IvuSidecarProtocol::speakRequest("ivu-1", "en", 1, "\xFF", "v"), "{}");
     EXPECT_EQ(ivukit::IvuSidecarProtocol::samplesOfBytes(std::string("\x01\x80\xFF\xFF\x07", 5)),
               (std::vector<std::int16_t>{-32767, -1}));
+}
+
+// Broken bytes in what is to be spoken are repaired, never turned into a
+// request the sidecar cannot read and would leave unanswered.
+TEST(IvuSidecarProtocol, TextThatIsNotUtf8IsRepairedIntoAValidRequest) {
+    struct RepairCase {
+        const char* name;
+        std::string text;
+        std::string sent;
+    };
+    const std::vector<RepairCase> cases = {
+        {"strayByte", "\xFF", "\xEF\xBF\xBD"},
+        {"cutSequenceInside", "caf\xC3 ok", "caf\xEF\xBF\xBD ok"},
+        {"surrogate", "a\xED\xA0\x80" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
+        {"valid", "caf\xC3\xA9", "caf\xC3\xA9"},
+    };
+    for (const RepairCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string line = ivukit::IvuSidecarProtocol::speakRequest("ivu-1", "en", 1.0, c.text, "af_heart");
+        const nlohmann::json request = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_TRUE(request.is_object()) << line;
+        EXPECT_EQ(request.value("id", ""), "ivu-1");
+        EXPECT_EQ(request.value("op", ""), "speak");
+        EXPECT_EQ(request.value("voice", ""), "af_heart");
+        EXPECT_EQ(request.value("text", ""), c.sent);
+    }
 }
 
 struct ProcessRig {
@@ -188,6 +215,39 @@ TEST(IvuVoiced, EndsWhenItsInputClosesAndReportsAMissingDataFolder) {
         ASSERT_TRUE(std::holds_alternative<ivukit::IvuSidecarProtocol::Hello>(*event));
         EXPECT_EQ(!std::get<ivukit::IvuSidecarProtocol::Hello>(*event).modelError.empty(), c.modelError);
     }
+}
+
+// The host waits for an answer to every request line; one it cannot read
+// is answered with an error rather than left to time out.
+TEST(IvuVoiced, AnswersAMalformedRequestWithAnError) {
+    RealVoiced voiced;
+    qevkit::ProcessRunner runner({testsupport::TestEnv::current().home, {}, {voiced.install.python}});
+    qevkit::ProcessRequest request;
+    request.executable = voiced.install.python;
+    request.arguments = {voiced.install.script, "--idle-seconds", "600"};
+    request.extraEnv = {{"IVU_VOICE_MODEL_DIR", voiced.install.modelDir}};
+    request.standardInput = "not json\n"
+                            "{}\n"
+                            "\n"
+                            "{\"id\":\"ivu-1\",\"op\":\"speak\",\"text\":\"\xFF\",\"v\":1}\n"
+                            "{\"op\":\"speak\",\"v\":1}\n"
+                            "{\"id\":\"ivu-2\",\"op\":\"dance\",\"v\":1}\n"
+                            "{\"op\":\"cancel\",\"v\":1}\n"
+                            "{\"op\":\"hello\",\"v\":1}\n";
+    request.timeout = 60;
+    const qevkit::ProcessResult result = runner.run(request);
+    EXPECT_EQ(result.exitCode, 0);
+    const std::string badRequest = R"({"code":"bad_request","event":"error","id":""})";
+    std::vector<std::string> lines;
+    std::string rest = result.stdoutText;
+    for (std::size_t end; (end = rest.find('\n')) != std::string::npos; rest.erase(0, end + 1))
+        lines.push_back(rest.substr(0, end));
+    ASSERT_EQ(lines.size(), 7u) << result.stdoutText;
+    for (std::size_t i : {0u, 1u, 2u, 3u, 5u}) EXPECT_EQ(lines[i], badRequest) << i;
+    EXPECT_EQ(lines[4], R"({"code":"bad_request","event":"error","id":"ivu-2"})");
+    const auto hello = ivukit::IvuSidecarProtocol::parseEvent(lines[6]);
+    ASSERT_TRUE(hello);
+    EXPECT_TRUE(std::holds_alternative<ivukit::IvuSidecarProtocol::Hello>(*hello));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "qevkit/bylaw/install/bylaw_test_store.h"
 
@@ -182,6 +184,55 @@ TEST(BylawInstall, RefusedClaudeFilesKeepBytesAndTimesAndTheOthersAreWritten) {
                                                              h.path(BylawInstallTarget::agentsMdHome),
                                                              h.path(BylawInstallTarget::grokInstructionsHome)}));
         kept.expectUnchanged();
+    }
+}
+
+// A dotfile manager links ~/.claude: the link is followed when it and its
+// folder are the user's; otherwise the install says which link and why.
+TEST(BylawInstall, ALinkedAgentFolderIsFollowedOnlyWhenItIsTheUsers) {
+    struct LinkCase {
+        const char* name;
+        std::function<void(const std::string& link, const std::string& target)> make;
+        std::string reason;  // empty: followed
+    };
+    const LinkCase cases[] = {
+        {"the user's", [](const std::string&, const std::string&) {}, ""},
+        {"link of another user",
+         [](const std::string& link, const std::string&) { ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0); },
+         " is a link that belongs to another user, so it is not followed"},
+        {"folder of another user",
+         [](const std::string&, const std::string& target) { ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0); },
+         " is a link to a folder of another user, so it is not followed"},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!std::string(c.reason).empty() && ::geteuid() != 0) GTEST_SKIP() << "handing a file to another user needs root";
+        Home h;
+        fs::remove_all(h.places.home);
+        const std::string link = h.places.home + "/.claude";
+        const std::string target = h.places.home + "/dotfiles/claude";
+        fs::create_directories(target);
+        testsupport::writeFile(target + "/CLAUDE.md", "# Mine\n");
+        fs::create_symlink(target, link);
+        c.make(link, target);
+        const auto written = BylawService::install(h.doc(), BylawInstallTarget::claudeGlobal, h.places, h.crew);
+        if (c.reason.empty()) {
+            ASSERT_TRUE(written.has_value()) << written.error();
+            const std::string text = testsupport::readFile(target + "/CLAUDE.md");
+            EXPECT_TRUE(text.starts_with("# Mine\n")) << text;
+            EXPECT_NE(text.find(h.block(h.doc())), std::string::npos);
+            EXPECT_TRUE(fs::is_symlink(link));
+            const auto status = BylawService::status(h.doc(), h.places, nullptr);
+            const auto claude = std::find_if(status.begin(), status.end(), [](const auto& s) {
+                return s.target == BylawInstallTarget::claudeGlobal;
+            });
+            ASSERT_NE(claude, status.end());
+            EXPECT_TRUE(claude->present) << claude->note;
+        } else {
+            ASSERT_FALSE(written.has_value());
+            EXPECT_EQ(written.error(), "left unchanged: " + link + c.reason);
+            EXPECT_EQ(testsupport::readFile(target + "/CLAUDE.md"), "# Mine\n");
+        }
     }
 }
 

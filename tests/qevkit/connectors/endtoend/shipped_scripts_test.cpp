@@ -122,6 +122,42 @@ TEST(ShippedConnectorScripts, RefusesALinkedOrLossySettingsFileAndAnUnverifiedFo
     EXPECT_EQ(s.run(M::connectDryRun, "zed").kind, IDEInstallerResult::Kind::refused);
 }
 
+// A number JSON.stringify would write with another value is refused like
+// any other loss; one it writes with the same value (12.50 as 12.5) is not.
+TEST(ShippedConnectorScripts, RefusesANumberThatWouldNotBeWrittenBackAsWritten) {
+    if (!nodeIsInstalled()) GTEST_SKIP() << "node is not installed";
+    ShippedScripts s;
+    struct NumberCase {
+        const char* literal;
+        bool refused;
+    };
+    const NumberCase cases[] = {
+        {"1E400", true},
+        {"-1e999", true},
+        {"1.0000000000000000000001", true},
+        {"123456789012345678901234567890", true},
+        {"1e-400", true},
+        {"12.50", false},
+        {"-2.5E-3", false},
+        {"1e21", false},
+    };
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(c.literal);
+        std::error_code gone;
+        std::filesystem::remove_all(s.h.root, gone);
+        const std::string settings = std::string("{\n  \"n\": [") + c.literal + "]\n}";
+        testsupport::writeFile(s.settings, settings);
+        const IDEInstallerResult r = s.run(IDEInstallerRun::Mode::connect);
+        if (c.refused) {
+            EXPECT_EQ(r.kind, IDEInstallerResult::Kind::refused) << r.text;
+            EXPECT_NE(r.reason.find(std::string("holds the number ") + c.literal), std::string::npos) << r.reason;
+            EXPECT_EQ(testsupport::readFile(s.settings), settings);
+        } else {
+            EXPECT_EQ(r.kind, IDEInstallerResult::Kind::done) << r.text << r.reason;
+        }
+    }
+}
+
 TEST(ShippedConnectorScripts, TheEmitterWritesOneEscapedRecordThatTheSpoolAccepts) {
     connectorstest::ConnectorsHome h;
     const std::string emitter = ConnectorTestRunner::emitterPath(h.root);

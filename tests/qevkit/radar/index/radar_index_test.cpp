@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include "qevkit/radar/index/radar_index.h"
 #include "support/file_mode.h"
@@ -78,6 +79,68 @@ TEST(RadarIndexTest, AnEarlierSchemaIsEmptiedAndACurrentOneKept) {
     EXPECT_EQ(radarSql(path, "INSERT INTO rows_fts(rows_fts) VALUES('integrity-check')"), "");
     index.replaceRows("qev_record", "r1", {radarRow("b", "again")}, RadarIngestOutcome::read(), kIndexNow, "g");
     EXPECT_EQ(index.lastRun("qev_record", "r1")->fingerprint, "g");
+}
+
+// The index is a copy of its sources: a file it cannot use is renamed
+// beside itself, bytes untouched, and an empty one built in its place.
+TEST(RadarIndexTest, ASpoiledOrUnknownIndexIsSetAsideAndRebuilt) {
+    using Why = RadarIndex::SetAside::Why;
+    const std::string path = radarIndexPath();
+    std::string garbage;
+    for (int i = 0; i < 9000; ++i) garbage += static_cast<char>((i * 131 + 7) % 256);
+    struct AsideCase {
+        const char* name;
+        std::function<void()> make;
+        Why why;
+    };
+    const std::vector<AsideCase> cases = {
+        {"garbage", [&] { testsupport::writeFile(path, garbage); }, Why::spoiled},
+        {"unknownVersion",
+         [&] {
+             ASSERT_EQ(radarSql(path, "CREATE TABLE other (x TEXT); INSERT INTO other VALUES ('theirs');"
+                                      "PRAGMA user_version = 999"),
+                       "");
+         },
+         Why::unknownVersion},
+        {"schemaPageSpoiled",
+         [&] {
+             { RadarIndex made(path); }
+             std::string bytes = testsupport::readFile(path);
+             ASSERT_GT(bytes.size(), 4096u);
+             for (std::size_t i = 100; i < 4096; ++i) bytes[i] = garbage[i];
+             testsupport::writeFile(path, bytes);
+         },
+         Why::spoiled},
+    };
+    for (const AsideCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        namespace fs = std::filesystem;
+        fs::remove_all(fs::path(path).parent_path());
+        fs::create_directories(fs::path(path).parent_path());
+        c.make();
+        const std::string before = testsupport::readFile(path);
+        RadarIndex index(path);
+        ASSERT_TRUE(index.setAside());
+        EXPECT_EQ(index.setAside()->why, c.why);
+        if (c.why == Why::unknownVersion) {
+            EXPECT_EQ(index.setAside()->detail, "999");
+        }
+        EXPECT_EQ(index.setAside()->file, path + ".set-aside");
+        EXPECT_EQ(testsupport::readFile(path + ".set-aside"), before);
+        EXPECT_EQ(radarSqlValue(path, "PRAGMA user_version"), "2");
+        EXPECT_EQ(index.count(), 0);
+        index.replaceRows("qev_record", "r1", {radarRow("a", "rebuilt")}, RadarIngestOutcome::read(), kIndexNow, "f");
+        EXPECT_EQ(index.count(), 1);
+    }
+    // The rebuilt index opens as it is; another spoiled one never overwrites
+    // the first set aside.
+    EXPECT_FALSE(RadarIndex(path).setAside());
+    testsupport::writeFile(path, garbage);
+    RadarIndex again(path);
+    ASSERT_TRUE(again.setAside());
+    EXPECT_EQ(again.setAside()->file, path + ".set-aside-2");
+    EXPECT_EQ(testsupport::readFile(path + ".set-aside-2"), garbage);
+    EXPECT_TRUE(std::filesystem::exists(path + ".set-aside"));
 }
 
 TEST(RadarIndexTest, ReplacingAScope) {

@@ -13,6 +13,7 @@
 
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/kit_text.h"
+#include "qevkit/foundation/settings/shared_watch_list.h"
 #include "qevkit/review/ledger/findings_ledger.h"
 #include "support/hub/hub_test_support.h"
 #include "support/review/console_built.h"
@@ -152,6 +153,26 @@ TEST_F(Destination, ReadingAndFleetLeadSumUpTheRecord) {
     EXPECT_EQ(shown(view, "findings-reading-sentence"), "Nothing on record was looked at. We did not look.");
     EXPECT_TRUE(shown(view, "findings-reading-as-of").startsWith("as of "));
     EXPECT_TRUE(view.findChild<vantorel::FindingsFleetLeadView*>("findings-fleet-lead")->isHidden());
+}
+
+// A watch list that cannot be read is named where the record would say that
+// no repo is watched: its repos may be there, we could not take them.
+TEST_F(Destination, AnUnreadableWatchListIsNamedInsteadOfNoRepoWatched) {
+    const auto& env = testsupport::TestEnv::current();
+    const std::string path =
+        qevkit::SharedWatchList::inSupportFolder(env.paths.supportFolder, env.home).path();
+    testsupport::writeFile(path, R"({"version":1,"roots":"/w/a"})");
+    auto& state = loaded({});
+    FindingsDestinationView view(state, plainPanes());
+    view.show();
+    QApplication::processEvents();
+    EXPECT_EQ(shown(view, "findings-reading-sentence"),
+              "No repo is watched and nothing is on record. We did not look.");
+    state.startPublishingSharedWatchList();
+    QApplication::processEvents();
+    EXPECT_EQ(shown(view, "findings-reading-sentence"),
+              "The shared watch list could not be read, so it was left untouched: no roots list");
+    EXPECT_EQ(testsupport::readFile(path), R"({"version":1,"roots":"/w/a"})");
 }
 
 TEST_F(Destination, AsOfMovesWhenAScanThatReadTheRecordsEndsNotWhenItStartsOrReadNothing) {

@@ -175,6 +175,26 @@ TEST(RadarScreenTest, PartsInspectorAndSearch) {
     ASSERT_TRUE(fixture.settled());
 }
 
+// A spoiled index is set aside and rebuilt; the screen says so for that run.
+TEST(RadarScreenTest, AnIndexSetAsideIsNamedOnTheScreen) {
+    {
+        ScreenFixture fresh(nullptr);
+        vantorel::RadarScreen screen(*fresh.bridge, fresh.clock);
+        EXPECT_TRUE(screenPart<qevkitui::KitText>(screen, "radar-index-set-aside")->isHidden());
+    }
+    std::filesystem::remove(testsupport::radarIndexPath());
+    testsupport::writeFile(testsupport::radarIndexPath(), std::string(4096, '\x5A'));
+    ScreenFixture fixture(nullptr);
+    vantorel::RadarScreen screen(*fixture.bridge, fixture.clock);
+    auto* line = screenPart<qevkitui::KitText>(screen, "radar-index-set-aside");
+    ASSERT_TRUE(line);
+    EXPECT_FALSE(line->isHidden());
+    EXPECT_EQ(line->text().toStdString(), "Radar’s index could not be read, so it was set aside as " +
+                                              testsupport::radarIndexPath() +
+                                              ".set-aside and is being built again from its sources.");
+    EXPECT_FALSE(fixture.store->openError());
+}
+
 TEST(RadarScreenTest, RadarSearchFromTheOverviewFocusesTheField) {
     hubtest::Hub hub;
     auto& state = hub.make();

@@ -128,16 +128,21 @@ TEST_F(SettingsReviewTab, AnUnreadableSharedListIsNeverOverwrittenAndPublishingS
     struct Case {
         const char* what;
         std::function<void()> make;
+        const char* why;  // how the list says it
     } cases[] = {
         {"a link",
          [&] {
              testsupport::writeFile(elsewhere, R"({"version":1,"roots":[]})");
              fs::create_directories(fs::path(path).parent_path());
              fs::create_symlink(elsewhere, path);
-         }},
+         },
+         "The watch list is not a regular file (a link, a folder or a FIFO), so it was not followed."},
         {"over 1 MiB",
-         [&] { testsupport::writeFile(path, R"({"version":1,"roots":[")" + std::string(1 << 20, 'a') + "\"]}"); }},
-        {"version 2", [&] { testsupport::writeFile(path, R"({"version":2,"roots":["/w/x"]})"); }},
+         [&] { testsupport::writeFile(path, R"({"version":1,"roots":[")" + std::string(1 << 20, 'a') + "\"]}"); },
+         "The watch list is larger than 1048576 bytes, so it was not read."},
+        {"version 2", [&] { testsupport::writeFile(path, R"({"version":2,"roots":["/w/x"]})"); },
+         "version 2, expected 1"},
+        {"not JSON", [&] { testsupport::writeFile(path, "{ not json"); }, "not a JSON object"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,6 +155,12 @@ TEST_F(SettingsReviewTab, AnUnreadableSharedListIsNeverOverwrittenAndPublishingS
         state.startPublishingSharedWatchList();
         EXPECT_FALSE(state.watchRoots().publishesSharedWatchList());
         auto window = open(state);
+        // The list says why it may be missing repos, never that none is watched.
+        auto* error = named<qevkitui::KitText>(*window, "settings-watch-list-error");
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->text().toStdString(),
+                  std::string("The shared watch list could not be read, so it was left untouched: ") + c.why);
+        EXPECT_EQ(window->findChild<QWidget*>("settings-no-repos"), nullptr);
         chosen = hubtest::makeRoot(std::string("r") + std::to_string(&c - cases));
         named<QAbstractButton>(*window, "settings-add-root-folder")->click();
         EXPECT_EQ(state.configuration().qevConfig().watchRoots.size(), 1u);
