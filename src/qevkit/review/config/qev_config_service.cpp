@@ -36,6 +36,12 @@ QevConfig QevConfigService::loadConfig() { return currentConfigStore()->load(); 
 
 void QevConfigService::saveConfig(const QevConfig& config) { currentConfigStore()->save(config); }
 
+void QevConfigService::saveConfigEdit(const QevConfig& from, const QevConfig& to) {
+    currentConfigStore()->saveEdit(from, to);
+}
+
+QevConfig QevConfigService::savedConfig() { return currentConfigStore()->saved(); }
+
 QevConfig QevConfigService::syncSharedSettings(const QevConfig& config) {
     return currentConfigStore()->saveAndOverlayShared(config);
 }

@@ -31,6 +31,9 @@ public:
 
     QevConfig loadConfig();
     void saveConfig(const QevConfig& config);
+    // See `QevConfigStore::saveEdit` and `QevConfigStore::saved`.
+    void saveConfigEdit(const QevConfig& from, const QevConfig& to);
+    QevConfig savedConfig();
     // Saves and gives the configuration with the shared settings laid over it.
     QevConfig syncSharedSettings(const QevConfig& config);
 

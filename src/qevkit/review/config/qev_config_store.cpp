@@ -65,6 +65,45 @@ void QevConfigStore::save(const QevConfig& config) {
     baseline_ = config;
 }
 
+namespace {
+
+// `base` with the members that differ between `from` and `to` taken from
+// `to` (removed where `to` has none).
+nlohmann::json layChanges(nlohmann::json base, const nlohmann::json& from, const nlohmann::json& to) {
+    if (!base.is_object()) base = nlohmann::json::object();
+    for (const auto& [key, value] : to.items()) {
+        const auto before = from.find(key);
+        if (before == from.end() || *before != value) base[key] = value;
+    }
+    for (const auto& [key, value] : from.items()) {
+        if (!to.contains(key)) base.erase(key);
+    }
+    return base;
+}
+
+}  // namespace
+
+QevConfig QevConfigStore::saved() {
+    {
+        std::lock_guard lock(lock_);
+        if (baseline_) return *baseline_;
+    }
+    return load();
+}
+
+void QevConfigStore::saveEdit(const QevConfig& from, const QevConfig& to) {
+    if (from == to) return;
+    const nlohmann::json before = from.toJson();
+    const nlohmann::json after = to.toJson();
+    defaults_.set(legacyKey, layChanges(bundleConfig().toJson(), before, after));
+
+    if (!shared_) return;
+    (void)shared_->merge(sharedChanges(from, to), writer(), clock_->now());
+    std::lock_guard lock(lock_);
+    if (!baseline_) return;
+    if (auto moved = QevConfig::fromJson(layChanges(baseline_->toJson(), before, after))) baseline_ = *moved;
+}
+
 QevConfig QevConfigStore::saveAndOverlayShared(const QevConfig& config) {
     save(config);
     if (!shared_) return config;

@@ -53,6 +53,16 @@ public:
     QevConfig load();
     // Never fails: a failed merge is dropped, the copy is written regardless.
     void save(const QevConfig& config);
+    // Saves only what a writer changed between `from`, the configuration its
+    // copy started from, and `to`: a copy saved some time after it was taken
+    // (a save running away from the GUI thread) must not undo what other
+    // writers saved meanwhile. Shared fields are merged into the file as it
+    // is now; the stored copy and the baseline take the changed members over
+    // what they hold. Nothing is written when the two are equal.
+    void saveEdit(const QevConfig& from, const QevConfig& to);
+    // What a writer's copy starts from: the baseline, or a fresh load when
+    // there is none yet.
+    QevConfig saved();
     // Saves, then gives the configuration with the shared file laid over it.
     QevConfig saveAndOverlayShared(const QevConfig& config);
     // The one-time move of the copy's shared fields into the shared file.

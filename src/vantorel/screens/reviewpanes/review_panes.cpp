@@ -89,7 +89,10 @@ ReviewPanes::ReviewPanes(AppState& state, ReviewPanesHooks hooks, QObject* paren
     : QObject(parent), state_(state), hooks_(std::move(hooks)) {
     session_ = std::make_unique<ReviewSettingsSession>(ReviewSettingsSession::Parts{
         state_.workers(), state_.context().clock, [this] { return state_.configuration().qevConfig(); },
-        [service = &state_.context().qevConfigService](const qevkit::QevConfig& c) { service->saveConfig(c); },
+        [service = &state_.context().qevConfigService] { return service->savedConfig(); },
+        [service = &state_.context().qevConfigService](const qevkit::QevConfig& from, const qevkit::QevConfig& to) {
+            service->saveConfigEdit(from, to);
+        },
         [this] { state_.refreshQev(); }, state_.repoConfigWrites()});
 }
 

@@ -40,8 +40,13 @@ bool ReviewSettingsSession::save(qevkit::ReviewSettingsPane pane) {
     };
     parts_.pool.run(
         this,
-        [request = std::move(request), clock = parts_.clock, store = parts_.storeConfig, progress,
-         writes = parts_.writes]() mutable {
+        [request = std::move(request), clock = parts_.clock, progress, writes = parts_.writes,
+         store =
+             [edit = parts_.storeEdit, from = parts_.savedConfig()](const qevkit::QevConfig& to) {
+                 // Only the user's edits: what another writer saved while the
+                 // repositories were written stays.
+                 edit(from, to);
+             }]() mutable {
             std::unique_lock<std::mutex> held;
             if (writes) held = writes->hold();
             request.readerTable = qevkit::QevReaderLexiconCache::shared().installed(request.config.toolRoot);

@@ -28,8 +28,12 @@ public:
         WorkerPool& pool;
         std::shared_ptr<const qevkit::Clock> clock;
         std::function<qevkit::QevConfig()> config;  // the configuration as the hub holds it now
-        // Stores the configuration in the application's store; called on a pool thread.
-        std::function<void(const qevkit::QevConfig&)> storeConfig;
+        // The configuration as the application's store last saved it: what the
+        // Save's copy is an edit of. Asked on the GUI thread as the Save starts.
+        std::function<qevkit::QevConfig()> savedConfig;
+        // Stores what changed between the two in the application's store;
+        // called on a pool thread.
+        std::function<void(const qevkit::QevConfig& from, const qevkit::QevConfig& to)> storeEdit;
         std::function<void()> refresh;  // the hub's review refresh, after every Save
         // Held while the repositories are written; none: nothing else writes them.
         std::shared_ptr<RepoConfigWrites> writes;

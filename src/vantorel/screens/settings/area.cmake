@@ -9,5 +9,5 @@ vantorel_area(QT DEPS vantorel_hub state/configuration state/continuity state/ex
   qevkit_notifications_wording
   qevkit_foundation_core qevkit_foundation_design qevkit_foundation_discovery qevkit_foundation_l10n
   qevkit_foundation_settings qevkit_foundation_toolpaths qevkit_foundation_userconfig qevkit_ui_kit
-  qevkit_foundation_keychain ivukit_ui_engineform_form ivuoutbound_providers_formservices
+  qevkit_foundation_keychain ivukit_ui_engineform_form ivuoutbound_providers_formservices ivuoutbound_providers_vault
   ivuoutbound_providers_browser)

@@ -21,13 +21,17 @@ void rewriteReaderLanguage(AppState& state, QObject* receiver, std::function<voi
     // Routing and the kill switch stay as each repository has them.
     request.pane = qevkit::ReviewSettingsPane::heartbeat;
     request.readerLanguage = qevkit::L10n::shared().activeLocale();
+    qevkit::QevConfigService* service = &state.context().qevConfigService;
+    // The copy is stored when the repositories are written: only its own
+    // edits, over what other writers saved meanwhile.
+    qevkit::QevConfig from = service->savedConfig();
     state.workers().run(
         receiver,
-        [request = std::move(request), clock = state.context().clock,
-         service = &state.context().qevConfigService]() mutable {
+        [request = std::move(request), clock = state.context().clock, service, from = std::move(from)]() mutable {
             request.readerTable = qevkit::QevReaderLexiconCache::shared().installed(request.config.toolRoot);
             return qevkit::saveReviewSettings(
-                request, {*clock, [service](const qevkit::QevConfig& c) { service->saveConfig(c); }, {}});
+                request,
+                {*clock, [service, from](const qevkit::QevConfig& c) { service->saveConfigEdit(from, c); }, {}});
         },
         [done = std::move(done)](const qevkit::ReviewSettingsSaveOutcome& outcome) {
             done(outcome.succeeded() ? std::nullopt : std::optional<std::string>(outcome.errorDescription()));

@@ -48,6 +48,7 @@ struct SettingsViewState {
     std::optional<std::string> diagnosticsNote;                   // export and trust: support
     std::optional<std::string> selfTrackNote;                     // general: self-tracking
     std::optional<bool> operatorKeyResolved;                      // review: watch roots; none while checking
+    bool operatorKeyInKeyring = false;                            // review: the AI engines' OpenRouter key is saved
     std::optional<std::string> addRootNote;                       // review: watch roots
     std::optional<std::string> deliveryNote;                      // review: delivery
     std::optional<std::string> deliveryError;                     // review: delivery

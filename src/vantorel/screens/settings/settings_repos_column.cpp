@@ -69,21 +69,29 @@ QPushButton* reposSmallButton(const QString& title, const QString& name) {
     return button;
 }
 
-// The operator key: checking, resolved or missing.
-QWidget* operatorKeyLine(const std::optional<bool>& resolved) {
+// The operator key: checking, resolved, missing from the worker's key files
+// but saved in the keyring, or missing from both.
+QWidget* operatorKeyLine(const std::optional<bool>& resolved, bool inKeyring) {
     auto* line = new QWidget;
     line->setObjectName("settings-qev-key-status");
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* dot = new qevkitui::Dot(!resolved ? Theme::vantorMuted : *resolved ? Theme::signal : Theme::alert, 8);
+    // Found in neither place: the alert.
+    const bool missing = resolved == false && !inKeyring;
+    auto* dot = new qevkitui::Dot(!resolved   ? Theme::vantorMuted
+                                  : *resolved ? Theme::signal
+                                  : missing   ? Theme::alert
+                                              : Theme::vantorMuted,
+                                  8);
     row->addWidget(dot);
     QString text = !resolved   ? reposWords("vl.settings.operatorKeyChecking")
                    : *resolved ? reposWords("vl.settings.operatorKeyResolved")
-                               // A fixed text, as the review worker's own files are named.
-                               : QString::fromUtf8("Missing OpenRouter key — qev.env / .env");
+                   : !missing  ? reposWords("vl.settings.operatorKeyInKeyring")
+                              // A fixed text, as the review worker's own files are named.
+                              : QString::fromUtf8("Missing OpenRouter key — qev.env / .env");
     auto* words = settingsui::body(text.toStdString(), "settings-qev-key-status-text");
-    words->setColor(resolved.value_or(true) ? Theme::vantorMuted : Theme::alert);
+    words->setColor(missing ? Theme::alert : Theme::vantorMuted);
     row->addWidget(words, 1);
     return line;
 }
@@ -123,7 +131,7 @@ void SettingsReposColumn::redraw() {
     auto* explanation = settingsui::body(L10n::shared().t("vl.settings.everyRepoBelowIsReviewed"));
     explanation->setFont(qevkitui::kitFont(Theme::bodyDesktop));
     list_->addWidget(explanation);
-    list_->addWidget(operatorKeyLine(view.operatorKeyResolved));
+    list_->addWidget(operatorKeyLine(view.operatorKeyResolved, view.operatorKeyInKeyring));
 
     qevkit::QevService::CanonicalRootCache canonical(home);
     const auto rows = qevkit::SettingsRepoRow::rows(state.configuration().qevConfig().watchRoots,

@@ -19,7 +19,10 @@ SettingsReviewSaves::SettingsReviewSaves(AppState& state, SettingsViewStore& vie
     session_ = new ReviewSettingsSession(
         ReviewSettingsSession::Parts{
             state.workers(), state.context().clock, [&state] { return state.configuration().qevConfig(); },
-            [service = &state.context().qevConfigService](const qevkit::QevConfig& c) { service->saveConfig(c); },
+            [service = &state.context().qevConfigService] { return service->savedConfig(); },
+            [service = &state.context().qevConfigService](const qevkit::QevConfig& from, const qevkit::QevConfig& to) {
+                service->saveConfigEdit(from, to);
+            },
             [&state] { state.refreshQev(); }, state.repoConfigWrites()},
         this);
     connect(session_, &ReviewSettingsSession::saveChanged, this, &SettingsReviewSaves::changed);

@@ -19,6 +19,7 @@
 #include "qevkit/review/workerenv/operator_env.h"
 #include "qevkit/settings/catalog/settings_suggested_roots.h"
 #include "vantorel/hub/app_state.h"
+#include "vantorel/screens/settings/settings_key_vault.h"
 #include "vantorel/screens/settings/settings_tab_row.h"
 #include "vantorel/screens/settings/settings_tabs.h"
 #include "vantorel/services/history/session_history_service.h"
@@ -145,6 +146,8 @@ void SettingsWindow::selectTab(qevkit::SettingsTab tab) {
     tabRow_->setSelection(tab);
     if (!changed) return;
     showContent();
+    // A key saved in the engine tab meanwhile shows when the review tab does.
+    if (tab == qevkit::SettingsTab::review && shown_) checkOperatorKey();
     emit tabChanged(tab);
 }
 
@@ -183,26 +186,47 @@ void SettingsWindow::hideEvent(QHideEvent* event) {
 
 void SettingsWindow::onAppear() {
     AppState& state = context_.state;
-    const int appearance = ++appearance_;
+    ++appearance_;
     if (!state.surfaces().selfTrackStatus()) state.checkSelfTracking();
     if (const auto pending = SettingsTabRequest::shared().takePending()) selectTab(*pending);
 
     if (!state.harness().harnessInventory().wasCaptured()) state.refreshHarnessInventoryOnPool();
     if (context_.buildFreshness)
         view_->update([&](SettingsViewState& v) { v.buildFreshness = context_.buildFreshness(); });
+    checkOperatorKey();
+    discoverSuggestions();
+}
+
+void SettingsWindow::checkOperatorKey() {
+    AppState& state = context_.state;
+    const int appearance = appearance_;
+    const std::uint64_t check = ++keyChecks_;
+    struct Found {
+        bool inKeyFiles = false;
+        bool inKeyring = false;
+    };
     const qevkit::QevService::OperatorEnvPlaces places{state.context().paths.home, state.context().paths.supportFolder};
+    // The key files of the review worker first; without a key there, the
+    // AI engines' key as the engine tab reads it, so a key saved there is
+    // not called missing.
     state.workers().run(
         this,
-        [places, environment = settingsEnvironment(state)] {
-            return qevkit::operatorKeyFound(
+        [places, environment = settingsEnvironment(state), vault = settingsKeyVault(state.context())] {
+            Found found;
+            found.inKeyFiles = qevkit::operatorKeyFound(
                 qevkit::QevService::loadOperatorEnvForWorker(std::nullopt, places, environment));
+            if (!found.inKeyFiles)
+                found.inKeyring =
+                    vault.status(qevkit::ZephraAIProvider::openrouter).kind == qevkit::ZephraAIKeyStatus::Kind::saved;
+            return found;
         },
-        [this, appearance](bool found) {
-            if (appearance != appearance_) return;
-            view_->update([found](SettingsViewState& v) { v.operatorKeyResolved = found; });
+        [this, appearance, check](Found found) {
+            if (appearance != appearance_ || check != keyChecks_) return;
+            view_->update([found](SettingsViewState& v) {
+                v.operatorKeyResolved = found.inKeyFiles;
+                v.operatorKeyInKeyring = found.inKeyring;
+            });
         });
-
-    discoverSuggestions();
 }
 
 void SettingsWindow::discoverSuggestions() {

@@ -55,6 +55,8 @@ private:
     void onAppear();
     void watchConfiguration();
     void discoverSuggestions();
+    // Where the operator key is found, away from the GUI thread.
+    void checkOperatorKey();
 
     SettingsContext context_;
     qevkit::SettingsTab tab_;
@@ -67,6 +69,8 @@ private:
     bool shown_ = false;
     // The appearance under way; an older one's answers are dropped.
     int appearance_ = 0;
+    // The key check under way; an older one's answer is dropped.
+    std::uint64_t keyChecks_ = 0;
     std::vector<std::string> suggestedFor_;
     std::string nodeOverride_;
     std::string kestruneOverride_;

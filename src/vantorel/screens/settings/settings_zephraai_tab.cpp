@@ -9,6 +9,7 @@
 #include "qevkit/foundation/keychain/keychain.h"
 #include "qevkit/review/config/qev_config_store.h"
 #include "vantorel/hub/app_state.h"
+#include "vantorel/screens/settings/settings_key_vault.h"
 #include "vantorel/screens/settings/settings_tabs.h"
 #include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/configuration/configuration_state.h"
@@ -38,14 +39,8 @@ QWidget* makeSettingsZephraAITab(SettingsTabParts parts) {
     const std::string opener = zephraaiOpener();
     auto runner = std::make_shared<qevkit::ProcessRunner>(
         qevkit::ProcessRunner::AllowList{.home = context.paths.home, .programs = {opener}});
-    std::shared_ptr<qevkit::Keychain> keyring =
-        context.keychain ? context.keychain : std::make_shared<qevkit::SecretServiceKeychain>();
     QPointer<QWidget> receiver(page);
-    ivuoutbound::ZephraAILiveFormInputs in{
-        .vault = ivuoutbound::ZephraAIKeyVault(std::make_shared<ivuoutbound::ZephraAIKeyringBackend>(
-            qevkit::KeychainPrimitives::over(std::move(keyring)))),
-        .starter = runner,
-        .opener = opener};
+    ivuoutbound::ZephraAILiveFormInputs in{.vault = settingsKeyVault(context), .starter = runner, .opener = opener};
     WorkerPool* pool = &state.workers();
     // A job's answer comes back on the GUI thread, and only while the tab lives.
     in.work = [pool, receiver](std::function<void()> job) {

@@ -108,6 +108,50 @@ TEST(QevConfigStore, SaveMergesOnlyWhatDiffersFromTheFile) {
     EXPECT_EQ(store.load().notifyMinSeverity, "LOW");
 }
 
+TEST(QevConfigStore, AnEditSavedLateStoresOnlyItsOwnChanges) {
+    InMemoryDefaults defaults;
+    QevConfigStore store(defaults, sharedFile(), home());
+    const QevConfig start = store.load();
+    const QevConfig from = store.saved();
+    EXPECT_EQ(from, start);
+
+    // A copy taken now, then saved while another writer moves on.
+    QevConfig late = from;
+    late.notifyMinSeverity = "LOW";
+    late.everyNCommits = 4;
+    QevConfig other = start;
+    other.modelLastWave = "deepseek/deepseek-v4-flash";
+    other.heartbeatSeconds = 60;
+    other.watchRoots = {"/w"};
+    store.save(other);
+    testsupport::writeFile(sharedFile().path(), json({{"version", 1},
+                                                      {"later", {{"kept", true}}},
+                                                      {"review", fileObject()["review"]},
+                                                      {"ivu", {{"responseLength", "long"}}}})
+                                                    .dump());
+
+    store.saveEdit(from, late);
+    const json review = fileObject()["review"];
+    EXPECT_EQ(review["notifyMinSeverity"], "LOW");
+    EXPECT_EQ(review["modelLastWave"], "deepseek/deepseek-v4-flash");
+    EXPECT_EQ(review["heartbeatSeconds"], 60);
+    EXPECT_EQ(fileObject()["later"], json({{"kept", true}}));
+    EXPECT_EQ(fileObject()["ivu"]["responseLength"], "long");
+    // The stored copy and the baseline take the edit over the other writer's save.
+    QevConfig both = other;
+    both.notifyMinSeverity = "LOW";
+    both.everyNCommits = 4;
+    EXPECT_EQ(QevConfig::fromJson(*defaults.value(QevConfigStore::legacyKey)), both);
+    EXPECT_EQ(store.baseline(), both);
+
+    // An edit that changed nothing writes nothing.
+    const std::string file = testsupport::readFile(sharedFile().path());
+    defaults.remove(QevConfigStore::legacyKey);
+    store.saveEdit(late, late);
+    EXPECT_EQ(testsupport::readFile(sharedFile().path()), file);
+    EXPECT_FALSE(defaults.value(QevConfigStore::legacyKey).has_value());
+}
+
 TEST(QevConfigStore, WithoutASharedFileOnlyTheCopyIsKept) {
     InMemoryDefaults defaults;
     QevConfigStore store(defaults, std::nullopt, home());

@@ -14,10 +14,13 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit-ui/kit/kit_text.h"
+#include "qevkit/foundation/keychain/keychain.h"
 #include "qevkit/foundation/settings/shared_watch_list.h"
 #include "qevkit/review/config/qev_config_service.h"
+#include "qevkit/shared/settings/shared_settings.h"
 #include "support/hub/hub_test_support.h"
 #include "support/test_env.h"
+#include "vantorel/screens/settings/settings_key_vault.h"
 #include "vantorel/screens/settings/settings_window.h"
 #include "vantorel/services/reviews/review_refresh_service.h"
 #include "vantorel/services/reviews/watch_root_service.h"
@@ -370,6 +373,55 @@ TEST_F(SettingsReviewTab, ATierChoiceWithNoWatchedRepositoryIsKeptForTheFirst) {
     EXPECT_EQ(chooseTier(*window, "last-work", 0),
               "After agent work → ZephraAI Fast · No repo is watched yet — the choice is kept for the first one.");
     EXPECT_EQ(hub.configService->loadConfig().modelLastWork, "deepseek/deepseek-v4-flash");
+}
+
+TEST_F(SettingsReviewTab, ATierTheSharedFileGotMeanwhileShowsWhenTheTabDoes) {
+    const std::string support = testsupport::TestEnv::current().paths.supportFolder;
+    const auto shared = qevkit::SharedSettings::inSupportFolder(support);
+    hub.configure([](qevkit::QevConfig&) {});
+    hub.configService->adoptSharedSettings(shared, "vantorel-test", false);
+    auto& state = hub.make();
+    auto window = open(state);
+    EXPECT_EQ(named<QComboBox>(*window, "settings-review-depth-last-wave")->currentText(), "ZephraAI Thoughtful");
+
+    // The engine tab gives the three depths one model, straight into the file.
+    qevkit::SharedSettings::Values fast;
+    fast.modelLastWave = "deepseek/deepseek-v4-flash";
+    ASSERT_TRUE(shared.merge(fast, "vantorel-test", std::chrono::system_clock::now()));
+    window->selectTab(qevkit::SettingsTab::notifications);
+    window->selectTab(qevkit::SettingsTab::review);
+    auto* wave = named<QComboBox>(*window, "settings-review-depth-last-wave");
+    EXPECT_EQ(wave->currentText(), "ZephraAI Fast");
+
+    // Thoughtful chosen again reaches the file.
+    emit wave->activated(1);
+    EXPECT_EQ(shared.load()->modelLastWave, "deepseek/deepseek-v4-pro");
+    ASSERT_TRUE(hubtest::waitUntil([&] { return window->findChild<QWidget*>("settings-review-engine-note"); }));
+}
+
+TEST_F(SettingsReviewTab, AnOpenRouterKeySavedInTheEngineTabIsNotCalledMissing) {
+    auto keyring = std::make_shared<qevkit::InMemoryKeychain>();
+    auto& state = hub.make([&](vantorel::HubContext& context) {
+        context.keychain = keyring;
+        context.environment = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+    });
+    auto window = open(state);
+    const auto lineText = [&] {
+        auto* line = window->findChild<qevkitui::KitText*>("settings-qev-key-status-text");
+        return line ? line->text().toStdString() : std::string();
+    };
+    EXPECT_TRUE(hubtest::waitUntil([&] { return lineText() == "Missing OpenRouter key \u2014 qev.env / .env"; }))
+        << lineText();
+
+    // Saved as the engine tab saves it; the review tab shown again checks again.
+    ASSERT_TRUE(
+        vantorel::settingsKeyVault(state.context()).save("sk-or-v1-test", qevkit::ZephraAIProvider::openrouter));
+    window->selectTab(qevkit::SettingsTab::notifications);
+    window->selectTab(qevkit::SettingsTab::review);
+    EXPECT_TRUE(hubtest::waitUntil([&] {
+        return lineText() == "OpenRouter key saved in the keyring (AI engine) \u2014 none in qev.env / .env";
+    })) << lineText();
+    EXPECT_EQ(window->view().state().operatorKeyResolved, false);
 }
 
 TEST_F(SettingsReviewTab, TheOperatorKeyLineAndTheSuggestedRoots) {

@@ -3,3 +3,4 @@ if(NOT TARGET PkgConfig::CPP_HTTPLIB)
 endif()
 target_link_libraries(${test_target} PRIVATE qevkit_ui_kit qevkit_settings_catalog qevkit_team_cloud
   qevkit_foundation_keychain vantorel_services_appupdate vantorel_services_vault PkgConfig::CPP_HTTPLIB)
+target_link_libraries(${test_target} PRIVATE ivukit_assistantsettings_length ivukit_engineform_model)
