@@ -1,5 +1,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -7,6 +9,7 @@
 #include "kit_fixture.h"
 #include "qevkit-ui/kit/adaptive_action_bar.h"
 #include "qevkit-ui/kit/chip_tab_bar.h"
+#include "qevkit-ui/kit/focus_in_view.h"
 #include "qevkit/foundation/design/theme.h"
 
 using namespace qevkitui;
@@ -118,3 +121,40 @@ TEST_F(KitTest, AdaptiveBarShowsWideWhenItFitsElseCompact) {
     }
     EXPECT_EQ(bar.minimumSizeHint().width(), 0);
 }
+
+namespace {
+
+// The Find command's field, far down a page and inside a nested list: both
+// areas scroll so that the field is on screen with the focus.
+TEST(FocusInView, ScrollsEveryAreaAroundTheField) {
+    QScrollArea page;
+    page.resize(300, 200);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->addSpacing(900);
+    auto* inner = new QScrollArea;
+    inner->setFixedHeight(120);
+    auto* innerContent = new QWidget;
+    auto* innerColumn = new QVBoxLayout(innerContent);
+    innerColumn->addSpacing(600);
+    auto* field = new QLineEdit;
+    innerColumn->addWidget(field);
+    inner->setWidget(innerContent);
+    inner->setWidgetResizable(true);
+    column->addWidget(inner);
+    page.setWidget(content);
+    page.setWidgetResizable(true);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    page.activateWindow();
+
+    qevkitui::focusInView(field, Qt::ShortcutFocusReason);
+    QApplication::processEvents();
+    EXPECT_GT(page.verticalScrollBar()->value(), 0);
+    EXPECT_GT(inner->verticalScrollBar()->value(), 0);
+    const QRect shown(field->mapTo(page.viewport(), QPoint(0, 0)), field->size());
+    EXPECT_TRUE(page.viewport()->rect().contains(shown)) << shown.y();
+    EXPECT_TRUE(field->hasFocus() || QApplication::focusWidget() == field || !page.isActiveWindow());
+}
+
+}  // namespace

@@ -20,4 +20,10 @@ std::string ensureNote(const ProjectSelfTrack::Status& status) {
     return note;
 }
 
+Standing standing(const std::optional<ProjectSelfTrack::Status>& status, bool ready) {
+    if (status && !status->pathExists)
+        return {false, L10n::shared().t("vl.settings.selfTrack.noCheckout"), false};
+    return {!ready, std::nullopt, true};
+}
+
 }  // namespace qevkit::SelfTrackSection

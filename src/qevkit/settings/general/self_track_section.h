@@ -23,6 +23,17 @@ std::vector<Row> rows(const ProjectSelfTrack::Status& status);
 // The status's base summary, then " · " and the configuration note.
 std::string ensureNote(const ProjectSelfTrack::Status& status);
 
+// Self-tracking concerns only someone with a checkout of this product's own
+// source. Without one, the card says so calmly instead of warning, and
+// "Ensure self-track" has nothing to set up.
+struct Standing {
+    bool warn = false;                  // the summary in the warning colour
+    std::optional<std::string> aside;   // why there is nothing to do
+    bool canEnsure = true;
+    bool operator==(const Standing&) const = default;
+};
+Standing standing(const std::optional<ProjectSelfTrack::Status>& status, bool ready);
+
 }  // namespace SelfTrackSection
 
 }  // namespace qevkit

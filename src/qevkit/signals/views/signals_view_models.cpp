@@ -28,11 +28,12 @@ SignalsOnboardingLineModel SignalsOnboardingLineModel::make(const SignalsSwitchM
     return {signalsText("qev.signals.onboarding"), s.isOn.value_or(false), s.isOn.has_value()};
 }
 
-SignalsPrivacyModel SignalsPrivacyModel::make(const SignalsSwitchModel::Snapshot& s, SignalsBannerMode mode) {
+SignalsPrivacyModel SignalsPrivacyModel::make(const SignalsSwitchModel::Snapshot& s, SignalsBannerMode mode,
+                                              SignalsReach reach) {
     SignalsPrivacyModel m;
     m.overline = signalsText("qev.signals.overline");
     m.toggleTitle = signalsText("qev.signals.toggle");
-    m.help = signalsText("qev.signals.help");
+    m.help = signalsText(reach == SignalsReach::service ? "qev.signals.help" : "qev.signals.help.noService");
     m.seeTitle = signalsText("qev.signals.see");
     m.rotateTitle = signalsText("qev.signals.rotate");
     m.toggleOn = s.isOn.value_or(false);

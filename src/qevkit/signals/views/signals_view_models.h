@@ -23,6 +23,10 @@ struct SignalsOnboardingLineModel {
     static SignalsOnboardingLineModel make(const SignalsSwitchModel::Snapshot& s);
 };
 
+// Whether this build has a service to send batches to; without one the
+// privacy section says that nothing leaves the computer.
+enum class SignalsReach { service, nowhere };
+
 // The settings' privacy section.
 struct SignalsPrivacyModel {
     std::string overline, toggleTitle, help, seeTitle, rotateTitle;
@@ -30,7 +34,8 @@ struct SignalsPrivacyModel {
     bool toggleEnabled = false;
     std::optional<std::string> regionNote;
     std::optional<std::string> installIdLine;  // the id's first 8 characters only
-    static SignalsPrivacyModel make(const SignalsSwitchModel::Snapshot& s, SignalsBannerMode mode);
+    static SignalsPrivacyModel make(const SignalsSwitchModel::Snapshot& s, SignalsBannerMode mode,
+                                    SignalsReach reach);
 };
 
 // The batch viewer: the next batch's bytes unchanged, or why there is none.

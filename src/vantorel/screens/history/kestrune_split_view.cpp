@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/detail_fill.h"
+#include "qevkit-ui/kit/focus_in_view.h"
 #include "qevkit-ui/kit/empty_state.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_l10n.h"
@@ -66,7 +67,7 @@ KestruneSplitView::KestruneSplitView(AppState& state, HistoryPlatform platform, 
     connect(&state_.navigation(), &NavigationState::focusEvidenceSearchRequested, this, [this] {
         QTimer::singleShot(0, this, [this] {
             if (!isVisible()) return;
-            controls_->searchField().setFocus(Qt::ShortcutFocusReason);
+            qevkitui::focusInView(&controls_->searchField(), Qt::ShortcutFocusReason);
             controls_->searchField().selectAll();
         });
     });

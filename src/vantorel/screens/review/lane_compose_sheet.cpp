@@ -32,9 +32,9 @@ LaneComposeSheet::LaneComposeSheet(const Content& content, QWidget* parent)
 
     auto* header = new QHBoxLayout;
     header->addWidget(new qevkitui::SymbolView("antenna.radiowaves.left.and.right", Theme::signal, 16));
-    header->addWidget(console::kitText(L10n::shared().t("vl.qev.sendTo", {{"lane", content.lane}}),
-                                       qevkitui::kitFont(Theme::title), Theme::vantorInk, "lanebus-title", 0),
-                      1);
+    title_ = console::kitText(L10n::shared().t("vl.qev.sendTo", {{"lane", content.lane}}),
+                              qevkitui::kitFont(Theme::title), Theme::vantorInk, "lanebus-title", 0);
+    header->addWidget(title_, 1);
     header->addWidget(console::labelButton(L10n::shared().t("vl.qev.cancel"), qevkit::VantorIcon::dismiss,
                                            qevkit::IconHue::indigo, qevkitui::VantorQuietButtonStyle{},
                                            "lanebus-cancel", [this] { emit cancelRequested(); }));
@@ -48,7 +48,10 @@ LaneComposeSheet::LaneComposeSheet(const Content& content, QWidget* parent)
         lanePicker_->setObjectName("lanebus-lane-picker");
         lanePicker_->addItem(console::qtext(L10n::shared().t("vl.qev.chooseLane")), QString());
         for (const auto& lane : *content.lanes) lanePicker_->addItem(console::qtext(lane), console::qtext(lane));
-        connect(lanePicker_, &QComboBox::currentIndexChanged, this, [this] { syncSend(); });
+        connect(lanePicker_, &QComboBox::currentIndexChanged, this, [this] {
+            syncLane();
+            syncSend();
+        });
         column->addWidget(lanePicker_);
     }
 
@@ -103,6 +106,18 @@ std::string LaneComposeSheet::lane() const {
 bool LaneComposeSheet::canSend() const { return available_ && !subject_->text().isEmpty() && !lane().empty(); }
 
 void LaneComposeSheet::syncSend() { send_->setEnabled(canSend()); }
+
+void LaneComposeSheet::syncLane() {
+    const std::string picked = lane();
+    const std::string shown = picked.empty() ? lane_ : picked;
+    const QString title = console::qtext(L10n::shared().t("vl.qev.sendTo", {{"lane", shown}}));
+    setWindowTitle(title);
+    title_->setText(title);
+    if (picked.empty())
+        setOutcome(L10n::shared().t("vl.qev.laneNotOnBus", {{"lane", lane_}}), false);
+    else
+        setOutcome(std::nullopt, false);
+}
 
 void LaneComposeSheet::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {

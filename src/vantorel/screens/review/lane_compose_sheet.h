@@ -58,10 +58,14 @@ protected:
 
 private:
     void syncSend();
+    // The title names the lane that Send would reach: the picked one once
+    // the user chose, and the asked-for one's warning only until then.
+    void syncLane();
 
     bool available_;
     std::string lane_;
     QComboBox* lanePicker_ = nullptr;
+    qevkitui::KitText* title_;
     QLineEdit* subject_;
     QPlainTextEdit* body_;
     qevkitui::KitText* note_;

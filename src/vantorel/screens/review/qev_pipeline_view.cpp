@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "qevkit-ui/kit/empty_state.h"
+#include "qevkit-ui/kit/focus_in_view.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit/export/payload/export_kind.h"
@@ -375,7 +376,7 @@ void QevPipelineView::applyFocusIfNeeded() {
 
 void QevPipelineView::focusSearch() {
     if (!isVisible() || console_->pane() != ConsolePane::queue) return;
-    toolbar_->search()->setFocus(Qt::OtherFocusReason);
+    qevkitui::focusInView(toolbar_->search(), Qt::OtherFocusReason);
 }
 
 void QevPipelineView::refreshChip() {

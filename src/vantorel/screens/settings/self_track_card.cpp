@@ -27,6 +27,8 @@ QWidget* selfTrack(AppState& state, SettingsViewStore& view) {
     auto* summary = Blocks::text({}, Theme::label, Theme::signal, "settings-self-track-summary");
     column->addWidget(summary);
     column->addWidget(Blocks::text(localized("vl.settings.watchRootsTheReviewHook"), {11}, Theme::vantorMuted));
+    auto* aside = Blocks::text({}, {11}, Theme::vantorMuted, "settings-self-track-aside");
+    column->addWidget(aside);
     auto* checklist = new QWidget;
     QVBoxLayout* checklistRows = Blocks::column(checklist, 4);
     column->addWidget(checklist);
@@ -51,10 +53,17 @@ QWidget* selfTrack(AppState& state, SettingsViewStore& view) {
     drawNote();
     QObject::connect(store, &SettingsViewStore::changed, content, drawNote);
 
-    auto draw = [hub, summary, checklist, checklistRows] {
+    auto draw = [hub, summary, aside, ensure, checklist, checklistRows] {
         const SurfacesState& surfaces = hub->surfaces();
+        const auto standing = qevkit::SelfTrackSection::standing(surfaces.selfTrackStatus(), surfaces.selfTrackReady());
         summary->setText(qtext(surfaces.selfTrackSummary()));
-        summary->setColor(surfaces.selfTrackReady() ? Theme::signal : Theme::beacon);
+        summary->setColor(surfaces.selfTrackReady() ? Theme::signal
+                          : standing.warn           ? Theme::beacon
+                                                    : Theme::vantorMuted);
+        aside->setText(standing.aside ? qtext(*standing.aside) : QString());
+        aside->setVisible(standing.aside.has_value());
+        ensure->setEnabled(standing.canEnsure);
+        ensure->setToolTip(standing.aside ? qtext(*standing.aside) : QString());
         while (QLayoutItem* item = checklistRows->takeAt(0)) {
             delete item->widget();
             delete item;

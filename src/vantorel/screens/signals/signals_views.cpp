@@ -155,7 +155,7 @@ SignalsPrivacySection::SignalsPrivacySection(QWidget* parent) : QWidget(parent) 
     });
     connect(see_, &QAbstractButton::clicked, this, &SignalsPrivacySection::seeRequested);
     connect(rotate_, &QAbstractButton::clicked, this, &SignalsPrivacySection::rotateRequested);
-    setModel(qevkit::SignalsPrivacyModel::make({}, qevkit::SignalsBannerMode::consent));
+    setModel(qevkit::SignalsPrivacyModel::make({}, qevkit::SignalsBannerMode::consent, qevkit::SignalsReach::nowhere));
 }
 
 void SignalsPrivacySection::setModel(const qevkit::SignalsPrivacyModel& model) {
@@ -209,8 +209,9 @@ void SignalsBatchViewer::setModel(const qevkit::SignalsViewerModel& model) {
 
 QString SignalsBatchViewer::shownText() const { return batch_->toPlainText(); }
 
-SignalsViewBinding::SignalsViewBinding(qevkit::SignalsSwitchModel& model, Runner runOffMain, QObject* parent)
-    : QObject(parent), model_(model), runOffMain_(std::move(runOffMain)) {
+SignalsViewBinding::SignalsViewBinding(qevkit::SignalsSwitchModel& model, qevkit::SignalsReach reach,
+                                       Runner runOffMain, QObject* parent)
+    : QObject(parent), model_(model), reach_(reach), runOffMain_(std::move(runOffMain)) {
     QPointer<SignalsViewBinding> self(this);
     model_.setObserver([self](const qevkit::SignalsSwitchModel::Snapshot&) {
         QMetaObject::invokeMethod(
@@ -266,7 +267,7 @@ void SignalsViewBinding::refresh() {
         if (line) line->setModel(qevkit::SignalsOnboardingLineModel::make(s));
     }
     for (const auto& section : sections_) {
-        if (section) section->setModel(qevkit::SignalsPrivacyModel::make(s, model_.bannerMode()));
+        if (section) section->setModel(qevkit::SignalsPrivacyModel::make(s, model_.bannerMode(), reach_));
     }
     for (const auto& viewer : viewers_) {
         if (viewer) viewer->setModel(qevkit::SignalsViewerModel::make(s));

@@ -100,7 +100,8 @@ class SignalsViewBinding : public QObject {
     Q_OBJECT
 public:
     using Runner = std::function<void(std::function<void()>)>;
-    SignalsViewBinding(qevkit::SignalsSwitchModel& model, Runner runOffMain, QObject* parent = nullptr);
+    SignalsViewBinding(qevkit::SignalsSwitchModel& model, qevkit::SignalsReach reach, Runner runOffMain,
+                       QObject* parent = nullptr);
     void bind(SignalsConsentBanner& banner);
     void bind(SignalsOnboardingLine& line);
     void bind(SignalsPrivacySection& section);
@@ -113,6 +114,7 @@ signals:
 
 private:
     qevkit::SignalsSwitchModel& model_;
+    qevkit::SignalsReach reach_;
     Runner runOffMain_;
     QList<QPointer<SignalsConsentBanner>> banners_;
     QList<QPointer<SignalsOnboardingLine>> lines_;

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/active_appearance.h"
+#include "qevkit-ui/kit/focus_in_view.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
@@ -178,7 +179,7 @@ WorkspaceView::WorkspaceView(WorkspaceViewParts parts, QWidget* parent)
     connect(&parts_.navigation, &NavigationState::researchLensChanged, this, &WorkspaceView::showLens);
     // Only the pane on show answers the Find command.
     connect(&parts_.navigation, &NavigationState::focusEvidenceSearchRequested, this, [this] {
-        if (isVisible()) search_->setFocus(Qt::ShortcutFocusReason);
+        if (isVisible()) qevkitui::focusInView(search_, Qt::ShortcutFocusReason);
     });
     renderHeader();
     renderTabs();

@@ -51,6 +51,7 @@ public:
     ~UsageSignalsService() override;
     qevkit::SignalsSwitchModel& model() { return hub_->shared(qevkit::SignalProduct::vl); }
     WorkerPool& workers() { return steps_; }
+    bool reachesService() const { return transport_->reachesService(); }
     void startDaily();
 
 private:

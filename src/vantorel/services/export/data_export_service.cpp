@@ -1,6 +1,7 @@
 #include "vantorel/services/export/data_export_service.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <nlohmann/json.hpp>
@@ -44,8 +45,8 @@ std::optional<std::string_view> overrideOf(const std::string& text) {
     return text;
 }
 
-std::string downloadsFolder() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+std::string existingFolder(QStandardPaths::StandardLocation location) {
+    const QString folder = QStandardPaths::writableLocation(location);
     if (folder.isEmpty() || !QDir(folder).exists()) return {};
     return folder.toStdString();
 }
@@ -156,10 +157,18 @@ std::optional<std::string> DataExportService::choose(ExportKind kind) {
     const qevkit::TimePoint now = parts_.clock->now();
     const ExportChooser::Request request{L10n::shared().t("vl.services.export", {{"title", qevkit::exportTitle(kind)}}),
                                          qevkit::ExportPayload::defaultFilename(kind, now), qevkit::honestyNote(kind),
-                                         downloadsFolder()};
+                                         startFolder()};
     std::optional<std::string> path = chooser_->choose(request);
     if (path && path->empty()) return std::nullopt;
+    if (path) lastFolder_ = QFileInfo(QString::fromStdString(*path)).absolutePath().toStdString();
     return path;
+}
+
+std::string DataExportService::startFolder() const {
+    if (!lastFolder_.empty() && QDir(QString::fromStdString(lastFolder_)).exists()) return lastFolder_;
+    for (const auto location : {QStandardPaths::DocumentsLocation, QStandardPaths::DownloadLocation})
+        if (std::string folder = existingFolder(location); !folder.empty()) return folder;
+    return parts_.home;
 }
 
 namespace {
@@ -199,8 +208,9 @@ std::optional<ExportResult> DataExportService::publish(ExportKind kind,
     if (!result->path)
         parts_.exports.setOutcome(L10n::shared().t("vl.app.exportCancelled"), false);
     else
-        parts_.exports.setOutcome(L10n::shared().t("vl.app.exportedBytes", {{"title", qevkit::exportTitle(kind)},
-                                                                            {"bytes", std::to_string(result->bytes)}}),
+        parts_.exports.setOutcome(L10n::shared().t("vl.app.exportedBytesTo", {{"title", qevkit::exportTitle(kind)},
+                                                                              {"bytes", std::to_string(result->bytes)},
+                                                                              {"path", *result->path}}),
                                   false);
     return *std::move(result);
 }

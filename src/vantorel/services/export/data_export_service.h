@@ -135,10 +135,15 @@ private:
     static qevkit::ExportSnapshot completed(const Taken& taken);
     std::shared_ptr<const Taken> take(qevkit::ExportKind kind) const;
     std::optional<std::string> choose(qevkit::ExportKind kind);
+    // Where the save dialog opens: the folder last chosen in this run, else
+    // the user's documents or downloads folder, else the home folder; never
+    // the process's working folder, which may be a project.
+    std::string startFolder() const;
     std::optional<ExportResult> publish(qevkit::ExportKind kind, std::expected<ExportResult, std::string> result);
 
     Parts parts_;
     std::shared_ptr<ExportChooser> chooser_;
+    std::string lastFolder_;
     bool inFlight_ = false;
     std::thread::id madeOn_;
 };

@@ -320,7 +320,10 @@ int runApplication(int argc, char** argv) {
     };
     // The usage-signals consent banner along the bottom of the window, shown
     // until the user answers; its viewer shows the exact bytes that would go.
-    SignalsViewBinding signalsViews(usageSignals.model(), [&usageSignals](std::function<void()> work) {
+    SignalsViewBinding signalsViews(
+        usageSignals.model(),
+        usageSignals.reachesService() ? qevkit::SignalsReach::service : qevkit::SignalsReach::nowhere,
+        [&usageSignals](std::function<void()> work) {
         usageSignals.workers().run(
             &usageSignals,
             [work = std::move(work)] {

@@ -67,6 +67,8 @@ TEST(SignalsHttpsTransport, NoEndpointMeansNothingLeaves) {
     EXPECT_NE(dynamic_cast<qevkit::SignalsNoTransport*>(none.get()), nullptr);
     const auto plain = appupdate::makeSignalsTransport("http://example.com/v1/signals");
     EXPECT_NE(dynamic_cast<qevkit::SignalsNoTransport*>(plain.get()), nullptr);
+    EXPECT_FALSE(plain->reachesService());
+    EXPECT_TRUE(appupdate::makeSignalsTransport("https://example.com/v1/signals")->reachesService());
     EXPECT_EQ(appupdate::signalsEndpoint(), "");
 }
 

@@ -169,13 +169,28 @@ TEST(GovernanceEventStoreTest, TwoProcessesAppendingOneEventLeaveOneFile) {
 TEST(GovernanceEventStoreTest, AKillDuringAppendsLeavesNoPartialEventFile) {
     const std::string folder = storeFolderForTest();
     ASSERT_TRUE(GovernanceEventStore::open(folder));
+    // The child says when its first event is on disk, so the kill falls
+    // among appends however slowly a loaded machine starts it.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::close(ready[0]);
         auto store = GovernanceEventStore::open(folder);
-        for (int i = 0;; ++i) (void)(*store)->append(*governancetest::make("e" + std::to_string(i)));
+        for (int i = 0;; ++i) {
+            (void)(*store)->append(*governancetest::make("e" + std::to_string(i)));
+            if (i == 0) {
+                (void)!::write(ready[1], "1", 1);
+                ::close(ready[1]);
+            }
+        }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ::close(ready[1]);
+    char beat = 0;
+    ASSERT_EQ(::read(ready[0], &beat, 1), 1);
+    ::close(ready[0]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     int events = 0;

@@ -106,6 +106,26 @@ TEST(GeneralSelfTrack, RowsReadAsReadyOrMissingAndTheNoteCarriesTheConfigNote) {
     EXPECT_EQ(note, status.baseSummaryLine() + " · 2 of 3 repositories written");
 }
 
+// Only someone with a checkout of the product's own source has anything to
+// track: everyone else reads why, without a warning colour or a live button.
+TEST(GeneralSelfTrack, WarnsOnlyWhereThereIsACheckout) {
+    using qevkit::SelfTrackSection::standing;
+    qevkit::ProjectSelfTrack::Status none;
+    none.vantorelPath = "/home/u/vantorel";
+    const auto calm = standing(none, false);
+    EXPECT_FALSE(calm.warn);
+    EXPECT_FALSE(calm.canEnsure);
+    ASSERT_TRUE(calm.aside);
+    EXPECT_NE(calm.aside->find("No checkout"), std::string::npos);
+
+    qevkit::ProjectSelfTrack::Status checkout = none;
+    checkout.pathExists = true;
+    EXPECT_EQ(standing(checkout, false), (qevkit::SelfTrackSection::Standing{true, std::nullopt, true}));
+    EXPECT_EQ(standing(checkout, true), (qevkit::SelfTrackSection::Standing{false, std::nullopt, true}));
+    // Before the first check nothing is known: the summary keeps its colour.
+    EXPECT_EQ(standing(std::nullopt, false), (qevkit::SelfTrackSection::Standing{true, std::nullopt, true}));
+}
+
 TEST(GeneralKeyboardMap, TenRowsWithTheAssistantsName) {
     EXPECT_EQ(qevkit::KeyboardMap::routeRows().size() + qevkit::KeyboardMap::actionRows().size(), 10u);
     for (std::size_t i = 0; i < qevkit::KeyboardMap::routeRows().size(); ++i)

@@ -5,6 +5,7 @@
 namespace {
 
 using qevkit::SignalsBannerMode;
+using qevkit::SignalsReach;
 using Snapshot = qevkit::SignalsSwitchModel::Snapshot;
 
 TEST(SignalsViewModels, BannerAsksOnlyWhileAnAnswerIsOwed) {
@@ -27,14 +28,23 @@ TEST(SignalsViewModels, SwitchesWaitForTheFirstLoad) {
     const auto after = qevkit::SignalsOnboardingLineModel::make({true});
     EXPECT_TRUE(after.on);
     EXPECT_TRUE(after.enabled);
-    const auto section = qevkit::SignalsPrivacyModel::make({}, SignalsBannerMode::consent);
+    const auto section = qevkit::SignalsPrivacyModel::make({}, SignalsBannerMode::consent, SignalsReach::service);
     EXPECT_FALSE(section.toggleEnabled);
     EXPECT_FALSE(section.installIdLine);
     EXPECT_EQ(section.regionNote, "Where you are, this stays off until you say yes.");
     const auto loaded = qevkit::SignalsPrivacyModel::make({false, false, "0F8FAD5B-D9CB-469F-A165-70867728950E"},
-                                                          SignalsBannerMode::notice);
+                                                          SignalsBannerMode::notice, SignalsReach::service);
     EXPECT_EQ(loaded.installIdLine, "Install id 0F8FAD5B…");
     EXPECT_FALSE(loaded.regionNote);
+}
+
+// A build with no endpoint must not promise a daily batch to anyone.
+TEST(SignalsViewModels, PrivacyHelpSaysWhereBatchesGo) {
+    const auto sends = qevkit::SignalsPrivacyModel::make({}, SignalsBannerMode::notice, SignalsReach::service);
+    EXPECT_NE(sends.help.find("One batch a day, to the ZephraAI team."), std::string::npos);
+    const auto keeps = qevkit::SignalsPrivacyModel::make({}, SignalsBannerMode::notice, SignalsReach::nowhere);
+    EXPECT_EQ(keeps.help.find("One batch a day"), std::string::npos);
+    EXPECT_NE(keeps.help.find("nothing leaves this computer"), std::string::npos);
 }
 
 TEST(SignalsViewModels, ViewerSaysWhyThereIsNothing) {

@@ -75,7 +75,9 @@ TEST(TeamCloudProbe, RetriesOnceWhenNothingAnswered) {
         {"http://[::1]:9",
          "Cloud unavailable at http://[::1]:9/ready. Start `cloud` with `npm run build && npm start`, "
          "then choose Check cloud."},
-        {"https://c.example", "Cloud unavailable at https://c.example/ready. Check the deployment and retry."},
+        {"https://c.example",
+         "Cloud unavailable at https://c.example/ready. Check your network connection, then choose Check cloud; "
+         "if it stays unavailable, ask whoever runs your team’s cloud."},
     };
     for (const auto& row : rows) {
         http.answers = {std::unexpected(Transport{}), std::unexpected(Transport{})};

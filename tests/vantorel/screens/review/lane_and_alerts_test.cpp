@@ -156,6 +156,14 @@ TEST_F(Lanes, ALaneTheBusLacksIsNeverOfferedAsIfItCouldBeSent) {
     EXPECT_EQ(picker->itemData(1).toString(), "repo-alpha");
     picker->setCurrentIndex(1);
     ASSERT_TRUE(send->isEnabled());
+    // The sheet now names the lane Send reaches, and the warning is gone.
+    EXPECT_EQ(sheet->findChild<qevkitui::KitText*>("lanebus-title")->text().toStdString(), "Send to repo-alpha");
+    EXPECT_EQ(sheet->windowTitle().toStdString(), "Send to repo-alpha");
+    EXPECT_FALSE(sheet->findChild<qevkitui::KitText*>("lanebus-note")->isVisibleTo(sheet));
+    picker->setCurrentIndex(0);
+    EXPECT_EQ(sheet->findChild<qevkitui::KitText*>("lanebus-note")->text().toStdString(),
+              "repo-tidewater-api is not a lane on the bus — choose one it has.");
+    picker->setCurrentIndex(1);
     send->click();
     EXPECT_TRUE(fs::exists(bus->root_ + "/repo-alpha/qev-directive.md"));
     EXPECT_EQ(view.console().laneDraft().note, "Sent to repo-alpha");

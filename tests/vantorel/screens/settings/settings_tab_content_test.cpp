@@ -302,7 +302,8 @@ TEST_P(SettingsTabContentRender, EachTabAtFullHeight) {
             {vault.status(), hub.defaults, vault.root(), [] { return false; }, [] {}, {}, {}});
     };
     vantorel::UsageSignalsService usage(env.paths, *state->context().clock, hub.scheduler);
-    vantorel::SignalsViewBinding signalViews(usage.model(), [](std::function<void()> work) { work(); });
+    vantorel::SignalsViewBinding signalViews(usage.model(), qevkit::SignalsReach::service,
+                                             [](std::function<void()> work) { work(); });
     hosted.signalViews = &signalViews;
     auto window = open(SettingsTab::general);
     EXPECT_TRUE(window->content()->findChild<QWidget*>("settings-update-card"));

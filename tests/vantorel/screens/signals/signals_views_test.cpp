@@ -26,7 +26,7 @@ struct SignalsViewsHome {
                                      {qevkit::SignalProduct::vl, "1.0", "100", 12, "x86_64", "unmeasured"},
                                      clock};
     qevkit::SignalsSwitchModel model{pipeline, "Vantorel"};
-    vantorel::SignalsViewBinding binding{model, [](std::function<void()> work) { work(); }};
+    vantorel::SignalsViewBinding binding{model, qevkit::SignalsReach::service, [](std::function<void()> work) { work(); }};
     vantorel::SignalsConsentBanner banner;
     vantorel::SignalsOnboardingLine line;
     vantorel::SignalsPrivacySection section;

@@ -98,7 +98,7 @@ TEST_F(ExportTest, EveryKindIsWrittenPrivatelyAndParsesBack) {
         EXPECT_EQ(info.st_mode & 0777, 0600u);
         EXPECT_FALSE(state->exports().lastExportFailed());
         EXPECT_EQ(state->exports().lastExportNote(),
-                  "Exported " + qevkit::exportTitle(kind) + " · " + std::to_string(result->bytes) + " bytes");
+                  "Exported " + qevkit::exportTitle(kind) + " · " + std::to_string(result->bytes) + " bytes to " + path);
         ASSERT_EQ(c->asked.size(), 1u);
         EXPECT_EQ(c->asked[0].title, "Export " + qevkit::exportTitle(kind));
         EXPECT_EQ(c->asked[0].fileName.rfind("vantorel-" + std::string(qevkit::rawValue(kind)) + "-", 0), 0u);
@@ -293,7 +293,23 @@ TEST_F(ExportTest, StartedExportIsMadeOffTheGuiThreadAndReportedWhenItEnds) {
     EXPECT_EQ(doc["reviews"][699]["id"], "r699");
     EXPECT_EQ(testsupport::readFile(path).find("abcdefghijklmnopqrstuvwx"), std::string::npos);
     EXPECT_FALSE(state->exports().lastExportFailed());
-    EXPECT_EQ(state->exports().lastExportNote(), "Exported Findings · " + std::to_string((*outcome)->bytes) + " bytes");
+    EXPECT_EQ(state->exports().lastExportNote(),
+              "Exported Findings · " + std::to_string((*outcome)->bytes) + " bytes to " + path);
+}
+
+// The save dialog never opens in the process's working folder (a project,
+// when started from a terminal there): the user's downloads folder first,
+// then wherever the user chose last.
+TEST_F(ExportTest, TheDialogOpensInTheUsersFoldersThenWhereTheyChoseLast) {
+    const std::string elsewhere = testsupport::TestEnv::current().root + "/exports-here";
+    std::filesystem::create_directories(elsewhere);
+    auto c = chooser(elsewhere + "/alerts.json");
+    ASSERT_TRUE(state->exportData(ExportKind::alerts, false));
+    ASSERT_TRUE(state->exportData(ExportKind::alerts, false));
+    ASSERT_EQ(c->asked.size(), 2u);
+    EXPECT_EQ(std::filesystem::path(c->asked[0].startFolder), std::filesystem::path(folder));
+    EXPECT_EQ(c->asked[1].startFolder, elsewhere);
+    EXPECT_NE(state->exports().lastExportNote()->find(elsewhere + "/alerts.json"), std::string::npos);
 }
 
 TEST_F(ExportTest, AStartedExportThatCannotBeWrittenReportsTheFailure) {
