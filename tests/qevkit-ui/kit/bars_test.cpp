@@ -1,6 +1,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -155,6 +156,44 @@ TEST(FocusInView, ScrollsEveryAreaAroundTheField) {
     const QRect shown(field->mapTo(page.viewport(), QPoint(0, 0)), field->size());
     EXPECT_TRUE(page.viewport()->rect().contains(shown)) << shown.y();
     EXPECT_TRUE(field->hasFocus() || QApplication::focusWidget() == field || !page.isActiveWindow());
+}
+
+}  // namespace
+
+namespace {
+
+// An editor taller than the page shows: typing at its end keeps the line
+// being typed on screen instead of below the page's fold.
+TEST(KeepCaretInView, ThePageFollowsTheCursorAsTheUserTypes) {
+    QScrollArea page;
+    page.resize(400, 220);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->addSpacing(150);
+    auto* editor = new QPlainTextEdit;
+    editor->setFixedHeight(400);
+    QString text;
+    for (int i = 0; i < 60; ++i) text += QString("line %1\n").arg(i);
+    editor->setPlainText(text);
+    column->addWidget(editor);
+    column->addSpacing(300);
+    page.setWidget(content);
+    page.setWidgetResizable(true);
+    qevkitui::keepCaretInView(editor);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QApplication::setActiveWindow(&page);
+    editor->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(page.verticalScrollBar()->value(), 0);
+
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor, "typed");
+    QApplication::processEvents();
+    const QRect caret = editor->cursorRect();
+    const QPoint onPage = editor->viewport()->mapTo(page.viewport(), caret.center());
+    EXPECT_TRUE(page.viewport()->rect().contains(onPage)) << onPage.y();
+    EXPECT_GT(page.verticalScrollBar()->value(), 0);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "qevkit-ui/kit/badge.h"
 #include "qevkit-ui/kit/chip_tab_bar.h"
+#include "qevkit-ui/kit/focus_in_view.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_l10n.h"
@@ -583,6 +584,7 @@ QWidget* BylawView::makeDeviceCard() {
         bodyShown_ = bodyEdit_->toPlainText().toStdString();
         model_.editBody(bodyShown_);
     });
+    qevkitui::keepCaretInView(bodyEdit_);
     editorColumn->addWidget(bodyEdit_);
     auto* buttons = new QHBoxLayout;
     saveDevice_ = bylawViewButton(qevkitui::VantorPrimaryButtonStyle{}, localized("vl.bylaw.save"),
