@@ -153,23 +153,32 @@ std::expected<ItemsPtr, KeychainFailure> itemsOf(SecretService* service, const K
     return list;
 }
 
+// The service with a session and the name's items, both within one
+// answer's deadline; the items outlive the deadline's cancellable.
+struct ServiceAndItems {
+    ServicePtr service;
+    ItemsPtr items;
+};
+std::expected<ServiceAndItems, KeychainFailure> serviceAndItems(const KeychainItemName& name,
+                                                                std::chrono::milliseconds within) {
+    const Deadline answer(within);
+    auto opened = openService(SECRET_SERVICE_OPEN_SESSION, answer);
+    if (!opened) return std::unexpected(opened.error());
+    auto found = itemsOf(opened->get(), name, answer);
+    if (!found) return std::unexpected(found.error());
+    return ServiceAndItems{std::move(*opened), std::move(*found)};
+}
+
 KeychainFailure stayedLocked() { return {KeychainFailure::Kind::dismissed, "the keyring stayed locked"}; }
 
 }  // namespace
 
 std::expected<std::optional<std::string>, KeychainFailure> SecretServiceKeychain::readEarliest(
     const KeychainItemName& name) const {
-    ServicePtr service;
-    ItemsPtr items;
-    {
-        const Deadline answer(answerWithin_);
-        auto opened = openService(SECRET_SERVICE_OPEN_SESSION, answer);
-        if (!opened) return std::unexpected(opened.error());
-        service = std::move(*opened);
-        auto found = itemsOf(service.get(), name, answer);
-        if (!found) return std::unexpected(found.error());
-        items = std::move(*found);
-    }
+    auto opened = serviceAndItems(name, answerWithin_);
+    if (!opened) return std::unexpected(opened.error());
+    ServicePtr service = std::move(opened->service);
+    ItemsPtr items = std::move(opened->items);
     SecretItem* earliest = nullptr;
     ItemOrder best;
     for (GList* l = items.get(); l; l = l->next) {
@@ -278,17 +287,10 @@ std::expected<void, KeychainFailure> SecretServiceKeychain::replace(const Keycha
                                                                     const std::string& bytes) {
     auto added = addWithId(name, label, bytes);
     if (!added) return std::unexpected(added.error());
-    ServicePtr service;
-    ItemsPtr items;
-    {
-        const Deadline answer(answerWithin_);
-        auto opened = openService(SECRET_SERVICE_OPEN_SESSION, answer);
-        if (!opened) return std::unexpected(opened.error());
-        service = std::move(*opened);
-        auto found = itemsOf(service.get(), name, answer);
-        if (!found) return std::unexpected(found.error());
-        items = std::move(*found);
-    }
+    auto opened = serviceAndItems(name, answerWithin_);
+    if (!opened) return std::unexpected(opened.error());
+    ServicePtr service = std::move(opened->service);
+    ItemsPtr items = std::move(opened->items);
     for (GList* l = items.get(); l; l = l->next) {
         auto* item = static_cast<SecretItem*>(l->data);
         if (orderOf(item).id == *added) continue;
