@@ -26,12 +26,12 @@ public:
     struct Actions {
         std::function<void()> compareVoices;
         std::function<void()> allSettings;
-        // The provider block's way to the AI-engine settings; none: all settings.
-        std::function<void()> engineSettings;
         // Clearing the kept conversation, and whether there is anything to
         // clear now; without them the clear button is off.
         std::function<void()> clearHistory;
         std::function<bool()> historyClearable;
+        // The provider block's way to the AI-engine settings; none: all settings.
+        std::function<void()> engineSettings;
     };
     struct Parts {
         ivukit::IvuLiveSettings& live;
