@@ -165,8 +165,8 @@ TEST(BylawSettingsPaneView, SwitchingOneTargetOffCommitsOnlyThatField) {
 
 // Keys typed at a steady pace into the device-law editor while the screen's
 // reach is measured again and again (answered later, as the pool does): the
-// editor keeps every character and line break, its cursor and the pane's
-// scroll position, and the model takes the text as typed.
+// editor keeps every character and line break and its cursor, the pane
+// keeps the cursor in view, and the model takes the text as typed.
 TEST(BylawViewEditor, TypingWhileTheModelRefreshesKeepsEveryKey) {
     ViewHome h;
     vantorel::BylawScreenParts parts{h.store(), h.scheduler};
@@ -216,7 +216,11 @@ TEST(BylawViewEditor, TypingWhileTheModelRefreshesKeepsEveryKey) {
     EXPECT_EQ(model.doc().bodyMarkdown, "abc\ndef" + typed.toStdString());
     EXPECT_EQ(editor->textCursor().position(), editor->document()->characterCount() - 1);
     EXPECT_TRUE(editor->hasFocus());
-    EXPECT_EQ(pane->verticalScrollBar()->value(), scrolled);
+    // The pane never jumps back up; it follows the cursor down, so the line
+    // being typed stays on screen.
+    EXPECT_GE(pane->verticalScrollBar()->value(), scrolled);
+    const QPoint caret = editor->viewport()->mapTo(pane->viewport(), editor->cursorRect().center());
+    EXPECT_TRUE(pane->viewport()->rect().contains(caret)) << caret.y();
 }
 
 }  // namespace
