@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <functional>
-#include <regex>
 
 #include <unicode/locid.h>
 
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include "qevkit/foundation/core/bounded_json.h"
+#include "qevkit/foundation/core/icu_pattern.h"
 
 namespace qevkit {
 
@@ -16,8 +16,10 @@ namespace SignalAllowList {
 
 namespace {
 
-bool matchesAllowed(const nlohmann::json& value, const std::regex& pattern) {
-    return value.is_string() && std::regex_match(value.get_ref<const std::string&>(), pattern);
+// The patterns are anchored with \A and \z: the whole string, never up to a
+// trailing line break as `$` would allow.
+bool matchesAllowed(const nlohmann::json& value, const IcuPattern& pattern) {
+    return value.is_string() && pattern.foundIn(value.get_ref<const std::string&>()).value_or(false);
 }
 
 // A JSON number that is finite; booleans never count.
@@ -54,8 +56,8 @@ std::optional<nlohmann::json> allowedApp(const nlohmann::json& app) {
         !SignalVocabulary::holds(SignalVocabulary::products, product->get<std::string>())) {
         return std::nullopt;
     }
-    static const std::regex kVersion(R"(^[0-9]{1,4}(\.[0-9]{1,4}){0,3}$)");
-    static const std::regex kBuild(R"(^[0-9]{1,6}$)");
+    static const IcuPattern kVersion(R"(\A[0-9]{1,4}(\.[0-9]{1,4}){0,3}\z)");
+    static const IcuPattern kBuild(R"(\A[0-9]{1,6}\z)");
     nlohmann::json out = {{"product", *product}};
     if (const auto v = app.find("version"); v != app.end() && matchesAllowed(*v, kVersion)) out["version"] = *v;
     if (const auto b = app.find("build"); b != app.end() && matchesAllowed(*b, kBuild)) out["build"] = *b;
@@ -120,9 +122,9 @@ std::size_t scalarCount(std::string_view text) {
 }
 
 std::optional<nlohmann::json> sanitize(const nlohmann::json& value) {
-    static const std::regex kInstallId(
-        R"(^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$)");
-    static const std::regex kDay(R"(^[0-9]{4}-[0-9]{2}-[0-9]{2}$)");
+    static const IcuPattern kInstallId(
+        R"(\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\z)");
+    static const IcuPattern kDay(R"(\A[0-9]{4}-[0-9]{2}-[0-9]{2}\z)");
     if (!value.is_object()) return std::nullopt;
     const auto schema = value.find("schema");
     if (schema == value.end() || !schema->is_string() || schema->get<std::string>() != SignalsSchema::version) {

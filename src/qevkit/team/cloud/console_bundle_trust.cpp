@@ -2,11 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <regex>
-
 #include "qevkit/foundation/core/ascii_trim.h"
 #include "qevkit/foundation/core/base64.h"
 #include "qevkit/foundation/core/bounded_json.h"
+#include "qevkit/foundation/core/icu_pattern.h"
 #include "qevkit/foundation/core/json_members.h"
 #include "qevkit/foundation/core/sha256_hex.h"
 
@@ -19,8 +18,9 @@ std::unexpected<Refusal> refusedBundle(Refusal::Kind kind, std::string path = {}
 }  // namespace
 
 bool isSafePath(std::string_view path) {
-    static const std::regex pattern("^[A-Za-z0-9][A-Za-z0-9._-]*(/[A-Za-z0-9][A-Za-z0-9._-]*)*$");
-    return path.find("..") == std::string_view::npos && std::regex_match(path.begin(), path.end(), pattern);
+    // \A and \z: the whole path, never up to a trailing line break.
+    static const IcuPattern pattern(R"(\A[A-Za-z0-9][A-Za-z0-9._-]*(/[A-Za-z0-9][A-Za-z0-9._-]*)*\z)");
+    return path.find("..") == std::string_view::npos && pattern.foundIn(path).value_or(false);
 }
 
 std::expected<Verified, Refusal> verify(const Fetch& fetch, std::string_view base64PublicKey,

@@ -19,10 +19,10 @@ constexpr double kBufferSeconds = 0.1;
 constexpr int kBlocksPerSecond = 50;
 
 pa_simple* openStream(const std::optional<std::string>& server, int rate) {
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_FLOAT32LE;
-    spec.rate = static_cast<std::uint32_t>(rate);
-    spec.channels = 1;
+    pa_sample_spec format{};
+    format.format = PA_SAMPLE_FLOAT32LE;
+    format.rate = static_cast<std::uint32_t>(rate);
+    format.channels = 1;
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = static_cast<std::uint32_t>(rate * kBufferSeconds) * sizeof(float);
@@ -30,7 +30,7 @@ pa_simple* openStream(const std::optional<std::string>& server, int rate) {
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
     int error = 0;
-    return pa_simple_new(server ? server->c_str() : nullptr, "Vantorel", PA_STREAM_PLAYBACK, nullptr, "speech", &spec,
+    return pa_simple_new(server ? server->c_str() : nullptr, "Vantorel", PA_STREAM_PLAYBACK, nullptr, "speech", &format,
                          nullptr, &attr, &error);
 }
 
