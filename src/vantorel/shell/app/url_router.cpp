@@ -25,11 +25,4 @@ std::vector<VantorelUrlResolution> UrlRouter::handleOpen(const QStringList& urls
     return resolutions;
 }
 
-QStringList linkArguments(const QStringList& arguments) {
-    QStringList links;
-    for (qsizetype i = 1; i < arguments.size(); ++i)
-        if (!arguments[i].startsWith('-')) links << arguments[i];
-    return links;
-}
-
 }  // namespace vantorel

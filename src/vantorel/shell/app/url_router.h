@@ -28,7 +28,4 @@ private:
     std::function<void()> summonAssistant_;
 };
 
-// The arguments of a start that are links: every one not starting with "-".
-QStringList linkArguments(const QStringList& arguments);
-
 }  // namespace vantorel

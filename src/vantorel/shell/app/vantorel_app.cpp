@@ -74,6 +74,7 @@
 #include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/shell/app/application_state_bridge.h"
 #include "vantorel/shell/app/build_facts.h"
+#include "vantorel/shell/app/command_line.h"
 #include "vantorel/shell/app/ivu_console_wiring.h"
 #include "vantorel/shell/app/kept_to_process_end.h"
 #include "vantorel/shell/app/process_end_deadline.h"
@@ -106,6 +107,12 @@ constexpr std::chrono::milliseconds kTeardownBudget{50};
 // writes is replaced whole.
 constexpr std::chrono::milliseconds kQuitHandoffWait =
     AutoHandoffDriver::kQuitHarvestBudget + std::chrono::milliseconds(1000);
+
+// The build after the version, as the settings' version line names it.
+QString buildSuffix() {
+    const std::optional<std::string> build = applicationBuildVersion();
+    return build ? QString(" (%1)").arg(QString::fromStdString(*build)) : QString();
+}
 
 QIcon applicationIcon() {
     QIcon themed = QIcon::fromTheme(kAppId);
@@ -165,6 +172,15 @@ private:
 }  // namespace
 
 int runApplication(int argc, char** argv) {
+    // The help and the version are printed without a window system, so
+    // they answer on a console too.
+    if (asksOnlyToPrint(argc, argv)) {
+        QCoreApplication printer(argc, argv);
+        const CommandLine line =
+            readCommandLine(QCoreApplication::arguments(), VANTOREL_VERSION + buildSuffix());
+        std::fputs(line.text.toUtf8() + "\n", line.action == CommandLine::Action::refuse ? stderr : stdout);
+        return line.action == CommandLine::Action::refuse ? 2 : 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vantorel");
     QApplication::setApplicationVersion(VANTOREL_VERSION);
@@ -175,7 +191,12 @@ int runApplication(int argc, char** argv) {
     SignalPipe signalPipe;
     QObject::connect(&signalPipe, &SignalPipe::received, &app, [] { QApplication::quit(); });
 
-    const QStringList links = linkArguments(QApplication::arguments());
+    const CommandLine commandLine = readCommandLine(QApplication::arguments(), VANTOREL_VERSION + buildSuffix());
+    if (commandLine.action == CommandLine::Action::refuse) {
+        std::fputs(commandLine.text.toUtf8() + "\n", stderr);
+        return 2;
+    }
+    const QStringList& links = commandLine.links;
     QDBusConnection bus = QDBusConnection::sessionBus();
     const SingleInstance::Claimed claimed = SingleInstance::claim(bus, links);
     switch (claimed.claim) {
