@@ -85,14 +85,18 @@ std::optional<std::string> LoginItemSetting::desktopEntry(const std::string& exe
            "Exec=" +
            execArgument(executablePath) +
            "\n"
+           "Icon=com.zephraai.Vantorel\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
 }
 
 LoginItemStatus LoginItemSetting::currentStatus() const {
-    const QevSafeRead::Outcome outcome = QevSafeRead::regularFileOutcome(entryPath(), kEntryByteCap);
-    if (!outcome.isData() || switchedOff(outcome.bytes)) return LoginItemStatus::notRegistered;
-    return LoginItemStatus::enabled;
+    for (const char* name : {entryName, formerEntryName}) {
+        const QevSafeRead::Outcome outcome =
+            QevSafeRead::regularFileOutcome(autostartFolder_ + "/" + name, kEntryByteCap);
+        if (outcome.isData()) return switchedOff(outcome.bytes) ? LoginItemStatus::notRegistered : LoginItemStatus::enabled;
+    }
+    return LoginItemStatus::notRegistered;
 }
 
 std::expected<LoginItemStatus, OnboardingFileIO::Failure> LoginItemSetting::setEnabled(bool on) const {
@@ -107,12 +111,15 @@ std::expected<LoginItemStatus, OnboardingFileIO::Failure> LoginItemSetting::setE
         auto written =
             OnboardingFileIO::replaceAtomically(*entry, entryName, folder->get(), OnboardingFileIO::kPrivateFileMode);
         if (!written) return std::unexpected(written.error());
+        // Two entries would start the application twice.
+        if (::unlinkat(folder->get(), formerEntryName, 0) != 0 && errno != ENOENT)
+            return std::unexpected(Failure{Failure::Kind::write, errno});
     } else {
         auto folder = OnboardingFileIO::openFolderRefusingUserLinks(autostartFolder_, /*createMissing=*/false);
         if (folder) {
-            if (::unlinkat(folder->get(), entryName, 0) != 0 && errno != ENOENT) {
-                return std::unexpected(Failure{Failure::Kind::write, errno});
-            }
+            for (const char* name : {entryName, formerEntryName})
+                if (::unlinkat(folder->get(), name, 0) != 0 && errno != ENOENT)
+                    return std::unexpected(Failure{Failure::Kind::write, errno});
         } else if (folder.error().error != ENOENT) {
             return std::unexpected(folder.error());
         }

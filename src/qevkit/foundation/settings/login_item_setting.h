@@ -15,14 +15,18 @@ enum class LoginItemStatus { notRegistered, enabled, requiresApproval, notFound 
 // is read from the folder every time; nothing is cached.
 class LoginItemSetting {
 public:
-    static constexpr const char* entryName = "vantorel.desktop";
+    // Named after the application id, as the desktop expects of an entry.
+    static constexpr const char* entryName = "com.zephraai.Vantorel.desktop";
+    // The name earlier versions wrote: read as ours, replaced by the new
+    // entry when the switch is turned on and removed when it is turned off.
+    static constexpr const char* formerEntryName = "vantorel.desktop";
 
     // `executablePath` is what the entry starts.
     LoginItemSetting(std::string autostartFolder, std::string executablePath);
 
     std::string entryPath() const { return autostartFolder_ + "/" + entryName; }
 
-    // `enabled` while our entry is there and the desktop has not hidden or
+    // `enabled` while our entry (or the former one) is there and the desktop has not hidden or
     // switched it off; `notRegistered` otherwise.
     LoginItemStatus currentStatus() const;
     static bool isOn(LoginItemStatus status) { return status == LoginItemStatus::enabled; }

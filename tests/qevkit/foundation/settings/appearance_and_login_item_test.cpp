@@ -60,7 +60,8 @@ TEST(LoginItemSetting, TurnsOnAndOffThroughTheAutostartFolder) {
     EXPECT_EQ(item.setEnabled(false), LoginItemStatus::notRegistered);  // no folder yet: nothing to do
 
     ASSERT_EQ(item.setEnabled(true), LoginItemStatus::enabled);
-    EXPECT_EQ(item.entryPath(), env.home + "/.config/autostart/vantorel.desktop");
+    EXPECT_EQ(item.entryPath(), env.home + "/.config/autostart/com.zephraai.Vantorel.desktop");
+    EXPECT_NE(testsupport::readFile(item.entryPath()).find("\nIcon=com.zephraai.Vantorel\n"), std::string::npos);
     EXPECT_EQ(testsupport::readFile(item.entryPath()), *LoginItemSetting::desktopEntry("/usr/bin/vantorel"));
     EXPECT_EQ(settingstest::permissions(item.entryPath()), 0600u);
     EXPECT_TRUE(LoginItemSetting::isOn(item.currentStatus()));
@@ -74,6 +75,25 @@ TEST(LoginItemSetting, TurnsOnAndOffThroughTheAutostartFolder) {
     ASSERT_EQ(item.setEnabled(false), LoginItemStatus::notRegistered);
     EXPECT_FALSE(std::filesystem::exists(item.entryPath()));
     EXPECT_FALSE(LoginItemSetting::isOn(LoginItemStatus::requiresApproval));
+}
+
+// An entry under the name earlier versions wrote is the user's switch: read
+// as on, replaced (never doubled) when turned on, removed when turned off.
+TEST(LoginItemSetting, TheFormerEntryNameIsReadReplacedAndRemoved) {
+    const auto& env = testsupport::TestEnv::current();
+    const LoginItemSetting item(env.paths.autostartFolder, "/usr/bin/vantorel");
+    const std::string former = env.paths.autostartFolder + "/vantorel.desktop";
+    testsupport::writeFile(former, *LoginItemSetting::desktopEntry("/usr/bin/vantorel"));
+    EXPECT_EQ(item.currentStatus(), LoginItemStatus::enabled);
+
+    ASSERT_EQ(item.setEnabled(true), LoginItemStatus::enabled);
+    EXPECT_FALSE(std::filesystem::exists(former));
+    EXPECT_TRUE(std::filesystem::exists(item.entryPath()));
+
+    testsupport::writeFile(former, *LoginItemSetting::desktopEntry("/usr/bin/vantorel"));
+    ASSERT_EQ(item.setEnabled(false), LoginItemStatus::notRegistered);
+    EXPECT_FALSE(std::filesystem::exists(former));
+    EXPECT_FALSE(std::filesystem::exists(item.entryPath()));
 }
 
 TEST(LoginItemSetting, LeavesASharedFolderAsItIsAndReportsFailures) {

@@ -103,7 +103,7 @@ TEST_F(SettingsTabContent, GeneralControlsStoreAsTheyChange) {
     EXPECT_EQ(settingsTextOf(tab, "settings-version-line"), "Version 1.4 (build not measured)");
 
     // Open at login writes and removes the autostart entry.
-    const std::string entry = testsupport::TestEnv::current().paths.autostartFolder + "/vantorel.desktop";
+    const std::string entry = testsupport::TestEnv::current().paths.autostartFolder + "/com.zephraai.Vantorel.desktop";
     auto* login = tab->findChild<QCheckBox*>("settings-open-at-login");
     ASSERT_TRUE(login);
     login->click();
