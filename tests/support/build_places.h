@@ -14,5 +14,8 @@ const char* buildFolder();
 const char* rendersFolder();
 // The checkout's tests/fixtures folder.
 const char* fixturesFolder();
+// The checkout's resources folder: the tests' resources, wherever their
+// program was built.
+const char* sourceResourcesFolder();
 
 }  // namespace testsupport

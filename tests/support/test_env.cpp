@@ -44,6 +44,7 @@ void prepare(const std::string& name) {
     setenv("XDG_STATE_HOME", (g_env.home + "/.local/state").c_str(), 1);
     setenv("TMPDIR", g_env.root.c_str(), 1);
     g_env.paths = qevkit::AppPaths::fromProcessEnvironment("");
+    g_env.paths.resourceFolder = sourceResourcesFolder();
 }
 
 class Listener : public ::testing::EmptyTestEventListener {

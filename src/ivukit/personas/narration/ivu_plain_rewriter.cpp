@@ -53,7 +53,7 @@ std::string IvuPlainRewriter::Key::digest() const {
 }
 
 std::string IvuPlainRewriter::defaultCacheDir(const qevkit::AppPaths& paths) {
-    return paths.supportFolder + "/ivu/plain-cache";
+    return paths.cacheHome + "/Vantorel/ivu/plain-cache";
 }
 
 IvuPlainRewriter::IvuPlainRewriter(std::string cacheDir, std::string model, Transport transport)

@@ -44,7 +44,7 @@ public:
         std::string digest() const;
     };
 
-    // <support folder>/ivu/plain-cache: $XDG_DATA_HOME/Vantorel/ivu/plain-cache.
+    // $XDG_CACHE_HOME/Vantorel/ivu/plain-cache: every entry can be asked for again.
     static std::string defaultCacheDir(const qevkit::AppPaths& paths);
     static constexpr std::size_t maxCacheBytes = 65'536;
     static constexpr std::size_t maxPartCharacters = 600;

@@ -2,14 +2,15 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
+#include "qevkit/foundation/core/install_layout.h"
 
 namespace ivukit {
 
 IvuSidecarInstall IvuSidecarInstall::standard(const std::string& prefix, const std::vector<std::string>& dataFolders) {
     IvuSidecarInstall install;
-    install.python = prefix + "/libexec/vantorel/ivu-voiced";
-    install.script = prefix + "/share/vantorel/ivu-voice/voices.json";
+    const qevkit::InstallLayout layout = qevkit::InstallLayout::configured();
+    install.python = layout.helperFolder(prefix) + "/ivu-voiced";
+    install.script = layout.resourceFolder(prefix) + "/ivu-voice/voices.json";
     for (const std::string& folder : dataFolders) {
         struct stat st {};
         if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -19,12 +20,6 @@ IvuSidecarInstall IvuSidecarInstall::standard(const std::string& prefix, const s
     }
     if (install.modelDir.empty() && !dataFolders.empty()) install.modelDir = dataFolders.front();
     return install;
-}
-
-std::string IvuSidecarInstall::prefixOf(const std::string& programFolder) {
-    std::string prefix = (std::filesystem::path(programFolder) / "..").lexically_normal().string();
-    while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
-    return prefix;
 }
 
 std::vector<std::string> IvuSidecarInstall::espeakDataFolders() {

@@ -15,14 +15,10 @@ struct IvuSidecarInstall {
 
     bool operator==(const IvuSidecarInstall&) const = default;
 
-    // The installed layout under `prefix`: libexec/vantorel/ivu-voiced and
-    // share/vantorel/ivu-voice/voices.json, with the first of `dataFolders`
-    // that exists (else the first of them) as the model folder.
+    // The installed layout under `prefix`: <libexecdir>/vantorel/ivu-voiced
+    // and <datadir>/vantorel/ivu-voice/voices.json, with the first of
+    // `dataFolders` that exists (else the first of them) as the model folder.
     static IvuSidecarInstall standard(const std::string& prefix, const std::vector<std::string>& dataFolders);
-    // The prefix of the program in `programFolder`: the folder above it
-    // (<prefix>/bin when installed, <build>/src in the build folder, which
-    // holds the same layout).
-    static std::string prefixOf(const std::string& programFolder);
     // Where Debian's espeak-ng-data puts espeak-ng's data.
     static std::vector<std::string> espeakDataFolders();
 };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "qevkit/foundation/core/install_layout.h"
 #include "qevkit/foundation/core/user_folder_link.h"
 
 namespace qevkit {
@@ -42,17 +43,24 @@ std::string xdgFolder(const AppPaths::EnvLookup& env, const char* name, const st
     return fallback;
 }
 
+// The resources an installed program has beside it (the build folder holds
+// the same layout); none when the folder is not there.
 std::string resourceFolderFor(const std::string& executableDir) {
     namespace fs = std::filesystem;
-    if (!executableDir.empty()) {
-        std::error_code ec;
-        const fs::path installed = fs::path(executableDir) / ".." / "share" / "vantorel";
-        // Any installed resource marks the installed layout.
-        if (fs::is_directory(installed / "i18n", ec) || fs::is_directory(installed / "hooks", ec) ||
-            fs::is_directory(installed / "connectors", ec))
-            return fs::weakly_canonical(installed, ec).string();
-    }
-    return VANTOREL_SOURCE_RESOURCES;
+    if (executableDir.empty()) return {};
+    const InstallLayout layout = InstallLayout::configured();
+    const std::string folder = layout.resourceFolder(layout.prefixOf(executableDir));
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return {};
+    const std::string resolved = fs::weakly_canonical(folder, ec).string();
+    return ec ? folder : resolved;
+}
+
+// The folder of the program this process runs.
+std::string runningProgramFolder() {
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : program.parent_path().string();
 }
 
 }  // namespace
@@ -69,6 +77,7 @@ AppPaths AppPaths::resolve(const EnvLookup& env, const std::string& executableDi
     p.configFolder = applicationFolder(configHome + "/Vantorel", p.refusedLinks);
     p.defaultsFile = p.configFolder + "/defaults.json";
     p.autostartFolder = configHome + "/autostart";
+    p.cacheHome = resolvedUserFolder(xdgFolder(env, "XDG_CACHE_HOME", p.home + "/.cache"));
     p.resourceFolder = resourceFolderFor(executableDir);
     return p;
 }
@@ -79,7 +88,7 @@ AppPaths AppPaths::fromProcessEnvironment(const std::string& executableDir) {
             if (const char* v = std::getenv(name.c_str())) return std::string(v);
             return std::nullopt;
         },
-        executableDir);
+        executableDir.empty() ? runningProgramFolder() : executableDir);
 }
 
 }  // namespace qevkit

@@ -20,7 +20,8 @@ struct AppPaths {
     std::string configFolder;     // $XDG_CONFIG_HOME/Vantorel
     std::string defaultsFile;     // <configFolder>/defaults.json
     std::string autostartFolder;  // $XDG_CONFIG_HOME/autostart
-    std::string resourceFolder;   // installed resources (holds i18n/)
+    std::string cacheHome;        // $XDG_CACHE_HOME: what can be made again
+    std::string resourceFolder;   // installed resources (holds i18n/); none when not there
     // The application's folders that are links not followed, each with why
     // (plain English, for the log).
     std::vector<std::string> refusedLinks;
@@ -32,7 +33,8 @@ struct AppPaths {
     // `env` reads one environment variable; `executableDir` is the folder of
     // the running program (empty when unknown).
     static AppPaths resolve(const EnvLookup& env, const std::string& executableDir);
-    // The same from the process's own environment.
+    // The same from the process's own environment; an empty
+    // `executableDir` is the running program's own folder.
     static AppPaths fromProcessEnvironment(const std::string& executableDir);
 };
 

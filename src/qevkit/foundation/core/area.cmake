@@ -1,6 +1,7 @@
 vantorel_area(LIBS ICU::uc ICU::i18n OpenSSL::Crypto)
-# The checkout's absolute path only on the one file that needs it, outside
-# the batches: a fresh clone elsewhere then misses ccache for it alone.
-set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/app_paths.cpp" PROPERTIES
-  COMPILE_DEFINITIONS VANTOREL_SOURCE_RESOURCES="${PROJECT_SOURCE_DIR}/resources"
+# The install folders only on the one file that names them, outside the
+# batches: changing them recompiles that file alone.
+include(GNUInstallDirs)
+set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/install_layout.cpp" PROPERTIES
+  COMPILE_DEFINITIONS "VANTOREL_INSTALL_BINDIR=\"${CMAKE_INSTALL_BINDIR}\";VANTOREL_INSTALL_LIBEXECDIR=\"${CMAKE_INSTALL_LIBEXECDIR}\";VANTOREL_INSTALL_DATADIR=\"${CMAKE_INSTALL_DATADIR}\""
   SKIP_UNITY_BUILD_INCLUSION ON)

@@ -29,19 +29,13 @@ std::function<void(std::function<void()>)> offMainOn(WorkerPool& pool) {
 
 }  // namespace
 
-std::string AppUpdateService::cacheFolder(const std::string& home) {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && *cache == '/') return cache;
-    return home + "/.cache";
-}
-
 AppUpdateService::AppUpdateService(const qevkit::AppPaths& paths, qevkit::Defaults& defaults,
                                    const qevkit::Clock& clock, qevkit::Scheduler& scheduler,
                                    const std::string& executable, QObject* parent)
     : QObject(parent), relauncher_({.home = paths.home, .programs = {"/bin/sh"}}) {
     appupdate::LiveUpdaterInputs inputs;
     inputs.executable = executable;
-    inputs.cacheFolder = cacheFolder(paths.home);
+    inputs.cacheFolder = paths.cacheHome;
     inputs.home = paths.home;
     inputs.defaults = &defaults;
     inputs.clock = &clock;

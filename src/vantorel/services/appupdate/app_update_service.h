@@ -30,9 +30,6 @@ public:
     appupdate::AppUpdater& updater() { return *live_->updater; }
     void start();
 
-    // $XDG_CACHE_HOME, else ~/.cache.
-    static std::string cacheFolder(const std::string& home);
-
 private:
     WorkerPool checks_{1};
     qevkit::ProcessRunner relauncher_;

@@ -18,6 +18,7 @@
 #include "ivukit/wording/speech/ivu_slang_library.h"
 #include "ivuoutbound/http/ivu_local_model_transport.h"
 #include "ivuoutbound/providers/host/zephra_ai_ivu_host.h"
+#include "qevkit/foundation/core/install_layout.h"
 #include "qevkit/foundation/l10n/english_floor.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/shared/settings/shared_settings.h"
@@ -135,7 +136,7 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     // The explicit word list the replies draw on belongs to the console; a
     // reply that finds it empty asks the console's synchroniser, on the GUI
     // thread, for the words.
-    const std::string resources = inputs.installPrefix + "/share/vantorel";
+    const std::string resources = qevkit::InstallLayout::configured().resourceFolder(inputs.installPrefix);
     auto explicitWords = std::make_shared<ivukit::IvuExplicitCorpus>();
     explicitWords->slangDirectory = ivukit::IvuSlangLibrary::inResources(resources);
     auto consoleBox = std::make_shared<QPointer<IvuConsole>>();
@@ -206,7 +207,7 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
                                                                           const std::string& locale) {
         fillSpeechInputWhenReady(readiness, *slot, runtime, locale, scheduler);
     };
-    parts.setupScript = [script = inputs.installPrefix + "/share/vantorel/ivu-voice/setup.sh"] {
+    parts.setupScript = [script = resources + "/ivu-voice/setup.sh"] {
         std::error_code error;
         return std::filesystem::is_regular_file(script, error) ? std::optional(script) : std::nullopt;
     };

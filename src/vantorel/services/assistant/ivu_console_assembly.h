@@ -20,7 +20,7 @@ struct IvuConsoleAssembly {
     struct Inputs {
         std::string home;
         std::string supportFolder;                     // $XDG_DATA_HOME/Vantorel
-        std::string installPrefix;                     // where share/vantorel/ivu-voice lives
+        std::string installPrefix;                     // the prefix of the installed layout
         std::shared_ptr<qevkit::Scheduler> scheduler;  // the GUI thread's
         std::function<void(std::function<void()>)> worker;
         std::shared_ptr<ivukit::IvuContextProviding> context;

@@ -17,11 +17,11 @@
 #include "ivukit-ui/console/window/ivu_orb_chat_popover.h"
 #include "ivukit/assistantsettings/length/ivu_length_model.h"
 #include "ivukit/assistantsettings/namesync/ivu_name_sync.h"
-#include "ivukit/voice/sidecar/ivu_sidecar_install.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/symbol_icon.h"
 #include "qevkit/directives/board/directive_board.h"
 #include "qevkit/foundation/core/app_paths.h"
+#include "qevkit/foundation/core/install_layout.h"
 #include "qevkit/foundation/core/log.h"
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/defaults/file_defaults.h"
@@ -407,7 +407,7 @@ int runApplication(int argc, char** argv) {
     settingsWindow = &settings;
     // The assistant window: the console's view once it has started.
     const std::string ivuPrefix =
-        ivukit::IvuSidecarInstall::prefixOf(QDir(QCoreApplication::applicationDirPath()).absolutePath().toStdString());
+        qevkit::InstallLayout::configured().prefixOf(QDir(QCoreApplication::applicationDirPath()).absolutePath().toStdString());
     IvuConsoleWindowParts ivuWindowParts;
     ivuWindowParts.console = [] { return IvuConsoleLauncher::process().shared(); };
     ivuWindowParts.openSettings = [&settings] { settings.open(); };

@@ -142,3 +142,10 @@ TEST(IvuPlainRewriter, PartsAndTheRequest) {
 
 }  // namespace
 }  // namespace ivukit
+
+// Every entry can be asked for again: the cache lives with the user's other
+// caches, not among the files the user keeps.
+TEST(IvuPlainRewriter, ItsDefaultCacheIsInTheUsersCacheFolder) {
+    const auto& env = testsupport::TestEnv::current();
+    EXPECT_EQ(ivukit::IvuPlainRewriter::defaultCacheDir(env.paths), env.home + "/.cache/Vantorel/ivu/plain-cache");
+}

@@ -7,6 +7,7 @@
 
 #include "ivukit/voice/install/ivu_voice_installation.h"
 #include "ivukit/voice/sidecar/ivu_sidecar_install.h"
+#include "qevkit/foundation/core/install_layout.h"
 #include "support/build_places.h"
 
 namespace {
@@ -14,26 +15,19 @@ namespace {
 TEST(IvuBuildLayout, TheProgramInTheBuildFolderFindsItsVoiceAsAnInstalledOneDoes) {
     // Resolved as the program resolves it, from its own folder.
     const std::string programFolder = std::filesystem::path(testsupport::builtVantorel()).parent_path().string();
-    const std::string prefix = ivukit::IvuSidecarInstall::prefixOf(programFolder);
+    const qevkit::InstallLayout layout = qevkit::InstallLayout::configured();
+    const std::string prefix = layout.prefixOf(programFolder);
     const ivukit::IvuSidecarInstall install = ivukit::IvuSidecarInstall::standard(prefix, ivukit::IvuSidecarInstall::espeakDataFolders());
     EXPECT_EQ(::access(install.python.c_str(), X_OK), 0) << install.python;
     EXPECT_TRUE(std::filesystem::is_regular_file(install.script)) << install.script;
-    const std::string setup = prefix + "/share/vantorel/ivu-voice/setup.sh";
+    const std::string setup = layout.resourceFolder(prefix) + "/ivu-voice/setup.sh";
     EXPECT_EQ(::access(setup.c_str(), X_OK), 0) << setup;
-    EXPECT_TRUE(std::filesystem::is_directory(prefix + "/share/vantorel/IvuSlang")) << prefix;
+    EXPECT_TRUE(std::filesystem::is_directory(layout.resourceFolder(prefix) + "/IvuSlang")) << prefix;
+    // Every resource is there, so nothing is read from the checkout.
+    for (const char* resource : {"hooks", "connectors"})
+        EXPECT_TRUE(std::filesystem::is_directory(layout.resourceFolder(prefix) + "/" + resource)) << resource;
     // Debian's espeak-ng-data is one of the build's own packages.
     EXPECT_TRUE(ivukit::IvuVoiceInstallation::voiceInstalled(install));
-}
-
-TEST(IvuBuildLayout, ThePrefixIsTheFolderAboveTheProgram) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"/opt/vantorel/bin", "/opt/vantorel"},
-        {"/opt/vantorel/bin/", "/opt/vantorel"},
-        {"/work/build/src", "/work/build"},
-        {"/usr/bin", "/usr"},
-        {"/bin", "/"},
-    };
-    for (const auto& [folder, prefix] : cases) EXPECT_EQ(ivukit::IvuSidecarInstall::prefixOf(folder), prefix) << folder;
 }
 
 }  // namespace

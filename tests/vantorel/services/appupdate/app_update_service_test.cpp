@@ -25,7 +25,6 @@ TEST(AppUpdateService, ADefaultBuildNeverChecksByItself) {
     EXPECT_FALSE(service.updater().isAutomaticCheckDue());
     EXPECT_EQ(service.updater().status().kind, appupdate::UpdateStatus::Kind::notChecked);
     EXPECT_FALSE(defaults.value("AppUpdate.lastCheck"));
-    EXPECT_EQ(vantorel::AppUpdateService::cacheFolder("/home/ada").empty(), false);
 }
 
 TEST(UsageSignalsService, TheDailyStepGathersNothingWithoutAYes) {
