@@ -444,12 +444,10 @@ int runApplication(int argc, char** argv) {
             if (IvuConsole* console = IvuConsoleLauncher::process().shared())
                 console->setOrbChat(
                     [&ivuWindowParts, console]() -> QWidget* { return makeIvuOrbChat(*console, ivuWindowParts); });
+            // The first-run flow opens once the console has been launched, so
+            // it reaches the assistant.
+            onboardingSide.presentAtLaunch();
         },
-        Qt::QueuedConnection);
-    // The first-run flow opens once the console has been launched, so it
-    // reaches the assistant.
-    QObject::connect(
-        &window, &MainWindowView::firstShown, &onboardingSide, [&] { onboardingSide.presentAtLaunch(); },
         Qt::QueuedConnection);
     QObject::connect(&window, &MainWindowView::quitRequested, &app, &QApplication::quit, Qt::QueuedConnection);
 
