@@ -128,6 +128,16 @@ TEST(OnboardingIvuSceneTest, TheStoredChoicesStartSelectedAndTheDefaultsKeepThei
     EXPECT_TRUE(hello->text().startsWith(QChar(0x201C)) && hello->text().endsWith(QChar(0x201D)));
 }
 
+TEST(OnboardingIvuSceneTest, ContinuingToTheNextSceneStopsASample) {
+    SceneRig rig;
+    const auto before = rig.voice->runtime->auditionGeneration();
+    rig.chip("onboarding-continue")->click();
+    ivuSceneSettle();
+    EXPECT_EQ(rig.model->scene(), OnboardingScene::crew);
+    EXPECT_EQ(rig.overlay->findChild<QWidget*>("onboarding-ivu-scene"), nullptr);
+    EXPECT_GT(rig.voice->runtime->auditionGeneration(), before);
+}
+
 TEST(OnboardingIvuSceneTest, AnUnreadableSettingsFileIsSaidAndNeverWrittenOver) {
     const std::string folder = testsupport::TestEnv::current().root + "/ivu";
     std::filesystem::create_directories(folder);
