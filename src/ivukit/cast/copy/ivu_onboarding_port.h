@@ -14,22 +14,8 @@ namespace ivukit {
 class IvuCasting;
 class IvuVoiceRuntime;
 
-// How a voice is named to the user: its gender in a word, then its language
-// and place among that language's voices of that gender.
-struct OnboardingVoiceLine {
-    std::string genderWord;  // "Female"
-    std::string label;       // "American English · voice 2"
-    bool operator==(const OnboardingVoiceLine&) const = default;
-};
-
-// A shipped persona as the first-run flow offers it.
-struct OnboardingPersona {
-    std::string id;
-    std::string name;
-    std::optional<std::string> sample;
-    std::optional<OnboardingVoiceLine> voice;
-    bool operator==(const OnboardingPersona&) const = default;
-};
+using OnboardingVoiceLine = qevkit::onboarding::OnboardingVoiceLine;
+using OnboardingPersona = qevkit::onboarding::OnboardingPersona;
 
 // The assistant's side of the first-run flow: the shipped personas, the
 // current settings as the flow's values, and the flow's answers written
@@ -42,8 +28,9 @@ public:
     IvuOnboardingPort(RuntimeProvider runtime, std::shared_ptr<IvuCasting> casting, std::string hostDefaultId);
 
     // In table order; empty when the shipped table does not load.
-    std::vector<OnboardingPersona> personas(const qevkit::L10n& l10n = qevkit::L10n::shared()) const;
-    const std::string& defaultPersonaId() const { return hostDefaultId_; }
+    std::vector<OnboardingPersona> personas(const qevkit::L10n& l10n) const;
+    std::vector<OnboardingPersona> personas() const override { return personas(qevkit::L10n::shared()); }
+    const std::string& defaultPersonaId() const override { return hostDefaultId_; }
     const std::shared_ptr<IvuCasting>& casting() const { return casting_; }
 
     qevkit::onboarding::OnboardingIvuValues values() const override;

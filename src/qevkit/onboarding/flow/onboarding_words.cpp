@@ -9,6 +9,37 @@ std::string OnboardingWords::wholeNumber(const L10n& l10n, long long value) {
     return L10nFormat::number(static_cast<std::int64_t>(value), l10n.formatLocale());
 }
 
+std::string OnboardingWords::speak(const L10n& l10n, OnboardingSpeak speak) {
+    switch (speak) {
+        case OnboardingSpeak::silent: return l10n.t("qev.settings.ivu.speakWord.silent");
+        case OnboardingSpeak::headlineOnly: return l10n.t("qev.settings.ivu.speakWord.headline");
+        case OnboardingSpeak::fullFinding: return l10n.t("qev.settings.ivu.speakWord.full");
+    }
+    return {};
+}
+
+std::string OnboardingWords::speakDetail(const L10n& l10n, OnboardingSpeak speak) {
+    switch (speak) {
+        case OnboardingSpeak::silent: return l10n.t("qev.onboard.speech.silent.detail");
+        case OnboardingSpeak::headlineOnly: return l10n.t("qev.onboard.speech.headline.detail");
+        case OnboardingSpeak::fullFinding: return l10n.t("qev.onboard.speech.full.detail");
+    }
+    return {};
+}
+
+std::string OnboardingWords::mic(const L10n& l10n, OnboardingMic mic) {
+    switch (mic) {
+        case OnboardingMic::off: return l10n.t("qev.settings.ivu.mic.off");
+        case OnboardingMic::pushToTalk: return l10n.t("qev.settings.ivu.mic.hold");
+        case OnboardingMic::liveSession: return l10n.t("qev.settings.ivu.mic.live");
+    }
+    return {};
+}
+
+std::string OnboardingWords::defaultForm(const L10n& l10n, const std::string& name) {
+    return l10n.t("qev.onboard.chrome.default", {{"name", name}});
+}
+
 std::string OnboardingWords::title(const L10n& l10n, OnboardingScene scene, OnboardingApp app, const std::string&) {
     const bool vl = app == OnboardingApp::vantorel;
     switch (scene) {

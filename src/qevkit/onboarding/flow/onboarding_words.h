@@ -3,6 +3,7 @@
 #include <string>
 
 #include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/onboarding/script/onboarding_ivu_values.h"
 #include "qevkit/onboarding/script/onboarding_script.h"
 
 namespace qevkit::onboarding {
@@ -20,6 +21,12 @@ std::string wholeNumber(const L10n& l10n, long long value);
 std::string finishTitle(const L10n& l10n, const std::string& ownerName);
 std::string finishLede(const L10n& l10n, OnboardingApp app);
 std::string finishOpen(const L10n& l10n, OnboardingApp app);
+// The assistant scene's choices: a word per choice, and what a speech choice means.
+std::string speak(const L10n& l10n, OnboardingSpeak speak);
+std::string speakDetail(const L10n& l10n, OnboardingSpeak speak);
+std::string mic(const L10n& l10n, OnboardingMic mic);
+// "{{name}} (default)": the default choice's title.
+std::string defaultForm(const L10n& l10n, const std::string& name);
 // "Still needed: …" for the missing answers, or empty when none are.
 std::string stillNeeded(const L10n& l10n, const std::vector<OnboardingRequirement>& missing);
 

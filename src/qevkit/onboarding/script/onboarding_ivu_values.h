@@ -2,6 +2,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "qevkit/foundation/core/name_table.h"
 
@@ -33,12 +34,33 @@ struct OnboardingIvuValues {
     bool operator==(const OnboardingIvuValues&) const = default;
 };
 
+// How a voice is named to the user: its gender in a word, then its language
+// and place among that language's voices of that gender.
+struct OnboardingVoiceLine {
+    std::string genderWord;  // "Female"
+    std::string label;       // "American English · voice 2"
+    bool operator==(const OnboardingVoiceLine&) const = default;
+};
+
+// A persona the user can choose in the assistant scene, told apart by `id`.
+struct OnboardingPersona {
+    std::string id;
+    std::string name;
+    std::optional<std::string> sample;  // its own greeting line
+    std::optional<OnboardingVoiceLine> voice;
+    bool operator==(const OnboardingPersona&) const = default;
+};
+
 // The assistant as the flow reaches it. The assistant kit sits above this
 // kit, so the host hands an implementation in; without one the flow skips
 // the assistant's reads and writes.
 class OnboardingIvuPort {
 public:
     virtual ~OnboardingIvuPort() = default;
+    // In the order to show them; may be empty.
+    virtual std::vector<OnboardingPersona> personas() const = 0;
+    // The persona the host uses while none is chosen.
+    virtual const std::string& defaultPersonaId() const = 0;
     virtual OnboardingIvuValues values() const = 0;
     // False: its settings could not be read and nothing may be written.
     virtual bool readable() const = 0;

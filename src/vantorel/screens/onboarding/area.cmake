@@ -1,5 +1,7 @@
 vantorel_area(QT DEPS vantorel_hub state/overview services/overview state/reviews state/decisions state/navigation
-  state/configuration state/settings
+  state/configuration state/settings services/assistant
   qevkit_onboarding_flow qevkit_onboarding_script qevkit_crew_wording qevkit_foundation_design qevkit_foundation_l10n
   qevkit_overview_rows qevkit_review_config qevkit_ui_kit
-  qevkit_crew_preview qevkit_crew_model qevkit_foundation_core ivukit_ui_crewboard_kit ivukit_ui_crewboard_board)
+  qevkit_crew_preview qevkit_crew_model qevkit_foundation_core ivukit_ui_crewboard_kit ivukit_ui_crewboard_board
+  ivukit_ui_orb_view ivukit_cast_copy ivukit_cast_picker ivukit_cast_palette ivukit_ui_cast_picker ivukit_voice_casting
+  ivukit_voice_runtime ivukit_personas_cast qevkit_review_records qevkit_review_seats)

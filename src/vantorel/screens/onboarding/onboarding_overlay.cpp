@@ -18,6 +18,7 @@
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/onboarding/flow/onboarding_flow_model.h"
 #include "qevkit/onboarding/flow/onboarding_words.h"
+#include "vantorel/screens/onboarding/onboarding_orb_hero.h"
 #include "vantorel/screens/onboarding/onboarding_parts.h"
 #include "vantorel/screens/onboarding/onboarding_scene_view.h"
 
@@ -132,9 +133,10 @@ void OnboardingOverlay::showFinish() {
     clearLayout(finishColumn_);
     const qevkit::L10n& l10n = qevkit::L10n::shared();
     const auto app = model_.host().script.app;
-    auto* hero = new qevkitui::VantorIconView(qevkit::VantorIcon::ivu, qevkit::IconHue::violet, 96);
-    hero->setObjectName("onboarding-finish-hero");
-    finishColumn_->addWidget(hero, 0, Qt::AlignHCenter);
+    finishColumn_->addWidget(
+        onboardingOrbHero(options_.fleetKind ? options_.fleetKind() : qevkit::HonestState::Kind::neverOpened,
+                          "onboarding-finish-hero"),
+        0, Qt::AlignHCenter);
     auto* title =
         onboardingText(otext(qevkit::onboarding::OnboardingWords::finishTitle(l10n, model_.answers().ownerName)), 22,
                        true, qevkit::VantorColor::ink, "onboarding-finish-title");
@@ -177,7 +179,7 @@ void OnboardingOverlay::refresh() {
             auto* holder = new QWidget;
             auto* centre = new QHBoxLayout(holder);
             centre->setContentsMargins(0, 0, 0, 48);
-            sceneView_ = new OnboardingSceneView(model_, scene, options_.makeSignalsLine);
+            sceneView_ = new OnboardingSceneView(model_, scene, options_);
             sceneView_->setMaximumWidth(584 + 80);
             centre->addWidget(sceneView_);
             holder->setAutoFillBackground(false);

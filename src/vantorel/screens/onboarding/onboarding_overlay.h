@@ -1,5 +1,8 @@
 #pragma once
 #include <functional>
+#include <string>
+
+#include "qevkit/review/seats/honest_state.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -32,6 +35,13 @@ public:
         std::function<QWidget*()> makeSignalsLine;
         // After the overlay closed the flow (skip, or the finish screen).
         std::function<void()> onClosed;
+        // The fleet's honest state the orbs show, read as each scene is
+        // made; none: never opened.
+        std::function<qevkit::HonestState::Kind()> fleetKind;
+        // The assistant's picker of one persona's voices; none: no picker.
+        std::function<QWidget*(const std::string& personaId)> makeVoicePicker;
+        // Shown as "~" in the projects' paths.
+        std::string home;
     };
 
     OnboardingOverlay(qevkit::onboarding::OnboardingFlowModel& model, QWidget* window, Options options);

@@ -5,14 +5,21 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "ivukit-ui/crewboard/kit/crew_plate.h"
+#include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_text.h"
+#include "qevkit-ui/kit/middle_cut_text.h"
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit-ui/kit/vantor_icon_view.h"
+#include "qevkit-ui/kit/vantor_label.h"
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/onboarding/flow/onboarding_flow_model.h"
 #include "qevkit/onboarding/flow/onboarding_words.h"
+#include "qevkit/review/records/home_relative_path.h"
 #include "vantorel/screens/onboarding/onboarding_crew_card.h"
+#include "vantorel/screens/onboarding/onboarding_ivu_scene.h"
+#include "vantorel/screens/onboarding/onboarding_orb_hero.h"
 #include "vantorel/screens/onboarding/onboarding_parts.h"
 
 namespace vantorel {
@@ -59,8 +66,8 @@ qevkitui::VantorButton* sceneChoice(const QString& title, bool selected, qevkit:
 }  // namespace
 
 OnboardingSceneView::OnboardingSceneView(qevkit::onboarding::OnboardingFlowModel& model, OnboardingScene scene,
-                                         const std::function<QWidget*()>& makeSignalsLine, QWidget* parent)
-    : QWidget(parent), model_(model), scene_(scene) {
+                                         const OnboardingOverlay::Options& options, QWidget* parent)
+    : QWidget(parent), model_(model), scene_(scene), home_(options.home) {
     using namespace onboardingparts;
     setObjectName(otext("onboarding-scene-" + std::string(qevkit::rawValue(scene))));
     const qevkit::L10n& l10n = qevkit::L10n::shared();
@@ -69,20 +76,17 @@ OnboardingSceneView::OnboardingSceneView(qevkit::onboarding::OnboardingFlowModel
     column->setContentsMargins(40, 0, 40, 0);
     column->setSpacing(20);
 
-    // The hero row: the design kit's mark stands where the assistant's orb
-    // will, large on the welcome scene and small beside the scene's icon.
+    // The hero row: the assistant's orb with the fleet's state, large on the
+    // welcome scene and small beside each later scene's icon.
+    const auto fleet = options.fleetKind ? options.fleetKind() : qevkit::HonestState::Kind::neverOpened;
     auto* hero = new QHBoxLayout;
     hero->setSpacing(12);
     if (scene == OnboardingScene::welcome) {
-        auto* mark = new qevkitui::VantorIconView(qevkit::VantorIcon::ivu, qevkit::IconHue::violet, 96);
-        mark->setObjectName("onboarding-hero");
-        hero->addWidget(mark);
+        hero->addWidget(onboardingOrbHero(fleet, "onboarding-hero"));
     } else {
-        auto* mark = new qevkitui::VantorIconView(qevkit::VantorIcon::ivu, qevkit::IconHue::violet, 30);
-        mark->setObjectName("onboarding-mark");
-        hero->addWidget(mark);
+        hero->addWidget(onboardingOrbMark(fleet), 0, Qt::AlignVCenter);
         const SceneIcon icon = sceneIconOf(scene);
-        hero->addWidget(new qevkitui::VantorIconView(icon.icon, icon.hue, 32));
+        hero->addWidget(new qevkitui::VantorIconView(icon.icon, icon.hue, 32), 0, Qt::AlignVCenter);
     }
     hero->addStretch(1);
     column->addLayout(hero);
@@ -97,7 +101,7 @@ OnboardingSceneView::OnboardingSceneView(qevkit::onboarding::OnboardingFlowModel
         qevkit::VantorColor::muted, "onboarding-lede"));
     column->addLayout(heading);
 
-    buildBody(column, makeSignalsLine);
+    buildBody(column, options);
 
     notes_ = new QVBoxLayout;
     notes_->setSpacing(8);
@@ -132,7 +136,7 @@ OnboardingSceneView::~OnboardingSceneView() {
     if (choices_ && !choices_->parent()) delete choices_;
 }
 
-void OnboardingSceneView::buildBody(QVBoxLayout* column, const std::function<QWidget*()>& makeSignalsLine) {
+void OnboardingSceneView::buildBody(QVBoxLayout* column, const OnboardingOverlay::Options& options) {
     using namespace onboardingparts;
     choices_ = new QVBoxLayout;
     choices_->setSpacing(8);
@@ -170,18 +174,26 @@ void OnboardingSceneView::buildBody(QVBoxLayout* column, const std::function<QWi
         }
         case OnboardingScene::projects:
             column->addLayout(choices_);
+            if (model_.host().addFolder) {
+                auto* add = new qevkitui::VantorButton(qevkitui::vantorTinted(qevkit::IconHue::sky));
+                add->setContent(new qevkitui::VantorLabel(okey("qev.onboard.projects.addFolder"), qevkit::VantorIcon::add,
+                                                          qevkit::IconHue::sky));
+                add->setObjectName("onboarding-add-folder");
+                connect(add, &QAbstractButton::clicked, this, [this] {
+                    if (model_.host().addFolder) model_.host().addFolder();
+                });
+                column->addWidget(add, 0, Qt::AlignLeft);
+            }
             column->addWidget(onboardingNote(okey("qev.onboard.projects.note"), false));
             break;
         case OnboardingScene::reviews:
             column->addLayout(choices_);
-            if (makeSignalsLine)
-                if (QWidget* line = makeSignalsLine()) column->addWidget(line);
+            if (options.makeSignalsLine)
+                if (QWidget* line = options.makeSignalsLine()) column->addWidget(line);
             break;
         case OnboardingScene::ivu:
-            // The assistant is not reachable from this build: its choices
-            // wait for its own settings.
-            column->addWidget(onboardingNote(otext(qevkit::L10n::shared().t("qev.onboard.ivu.notRunning")), false,
-                                             "onboarding-ivu-not-running"));
+            ivuScene_ = new OnboardingIvuScene(model_, options.makeVoicePicker);
+            column->addWidget(ivuScene_);
             break;
         case OnboardingScene::crew:
             column->addLayout(choices_);
@@ -227,23 +239,7 @@ void OnboardingSceneView::refreshChoices() {
             if (model_.projects()->empty())
                 choices_->addWidget(
                     onboardingNote(okey("qev.onboard.projects.none"), false, "onboarding-projects-none"));
-            for (const auto& project : *model_.projects()) {
-                auto* row = new QHBoxLayout;
-                row->addWidget(onboardingText(otext(project.name), 13, true, qevkit::VantorColor::ink), 1);
-                if (project.watched) {
-                    row->addWidget(
-                        onboardingText(okey("qev.onboard.projects.watching"), 12, true, qevkit::VantorColor::muted));
-                } else {
-                    const bool will = answers.toWatch.contains(project.root);
-                    auto* watch =
-                        sceneChoice(okey(will ? "qev.onboard.projects.willWatch" : "qev.onboard.projects.watch"), will,
-                                    qevkit::IconHue::sky, otext("onboarding-watch-" + project.name));
-                    connect(watch, &QAbstractButton::clicked, this,
-                            [this, root = project.root] { model_.toggleWatch(root); });
-                    row->addWidget(watch);
-                }
-                choices_->addLayout(row);
-            }
+            for (const auto& project : *model_.projects()) choices_->addWidget(projectRow(project));
             break;
         }
         case OnboardingScene::reviews: {
@@ -295,10 +291,57 @@ void OnboardingSceneView::refreshChoices() {
     }
 }
 
+// One project: its icon, name and path, the state of its review, and
+// whether it is watched.
+QWidget* OnboardingSceneView::projectRow(const qevkit::onboarding::OnboardingProject& project) {
+    using namespace onboardingparts;
+    const OnboardingStyle style = OnboardingStyle::flow();
+    auto* row = new ivukitui::CrewPlate({style.card, 1, 12, style.line, 1});
+    row->setObjectName(otext("onboarding-project-" + project.name));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(16, 12, 16, 12);
+    line->setSpacing(12);
+    line->addWidget(new qevkitui::VantorIconView(qevkit::VantorIcon::projects, qevkit::IconHue::sky, 20), 0,
+                    Qt::AlignVCenter);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(2);
+    names->addWidget(onboardingText(otext(project.name), 13, true, qevkit::VantorColor::ink, "onboarding-project-name"));
+    const std::string shown = home_.empty() ? project.root : qevkit::abbreviatingHome(project.root, home_);
+    auto* path = new qevkitui::MiddleCutText(
+        otext(shown), qevkitui::kitFont(11, qevkit::FontWeight::regular, qevkit::FontDesign::monospaced), style.muted);
+    path->setObjectName("onboarding-project-path");
+    path->setMinimumWidth(40);
+    names->addWidget(path);
+    line->addLayout(names, 1);
+    line->addSpacing(8);
+    QWidget* chip = onboardingStateChip(project.state);
+    chip->setObjectName("onboarding-project-state");
+    line->addWidget(chip, 0, Qt::AlignVCenter);
+    if (project.watched) {
+        line->addWidget(onboardingText(okey("qev.onboard.projects.watching"), 12, true, qevkit::VantorColor::muted,
+                                       "onboarding-project-watching"),
+                        0, Qt::AlignVCenter);
+    } else {
+        const bool will = model_.answers().toWatch.contains(project.root);
+        auto* watch = new qevkitui::VantorButton(will ? qevkitui::vantorTinted(qevkit::IconHue::sky)
+                                                      : qevkitui::vantorQuiet());
+        watch->setContent(new qevkitui::VantorLabel(
+            okey(will ? "qev.onboard.projects.willWatch" : "qev.onboard.projects.watch"),
+            will ? qevkit::VantorIcon::selected : qevkit::VantorIcon::add, qevkit::IconHue::sky));
+        watch->setObjectName(otext("onboarding-watch-" + project.name));
+        watch->setCheckable(true);
+        watch->setChecked(will);
+        connect(watch, &QAbstractButton::clicked, this, [this, root = project.root] { model_.toggleWatch(root); });
+        line->addWidget(watch, 0, Qt::AlignVCenter);
+    }
+    return row;
+}
+
 void OnboardingSceneView::refresh() {
     using namespace onboardingparts;
     refreshChoices();
     if (crewCard_) crewCard_->refresh();
+    if (ivuScene_) ivuScene_->refresh();
     clearLayout(notes_);
     const std::string still =
         qevkit::onboarding::OnboardingWords::stillNeeded(qevkit::L10n::shared(), model_.missingFor(scene_));

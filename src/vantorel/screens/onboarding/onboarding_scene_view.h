@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "qevkit/onboarding/script/onboarding_script.h"
+#include "vantorel/screens/onboarding/onboarding_overlay.h"
 
 class QVBoxLayout;
 class QLineEdit;
@@ -18,6 +19,7 @@ class VantorButton;
 
 namespace vantorel {
 
+class OnboardingIvuScene;
 class VeruruRizuVizedCard;
 
 // The frame of one scene: the hero row, title and lede, the scene's body,
@@ -28,13 +30,14 @@ class VeruruRizuVizedCard;
 class OnboardingSceneView : public QWidget {
 public:
     OnboardingSceneView(qevkit::onboarding::OnboardingFlowModel& model, qevkit::onboarding::OnboardingScene scene,
-                        const std::function<QWidget*()>& makeSignalsLine, QWidget* parent = nullptr);
+                        const OnboardingOverlay::Options& options, QWidget* parent = nullptr);
     ~OnboardingSceneView() override;
     qevkit::onboarding::OnboardingScene scene() const { return scene_; }
     void refresh();
 
 private:
-    void buildBody(QVBoxLayout* column, const std::function<QWidget*()>& makeSignalsLine);
+    void buildBody(QVBoxLayout* column, const OnboardingOverlay::Options& options);
+    QWidget* projectRow(const qevkit::onboarding::OnboardingProject& project);
     void refreshChoices();
 
     qevkit::onboarding::OnboardingFlowModel& model_;
@@ -42,6 +45,8 @@ private:
     QVBoxLayout* choices_ = nullptr;  // the body's parts that follow the answers
     QVBoxLayout* notes_ = nullptr;
     VeruruRizuVizedCard* crewCard_ = nullptr;
+    OnboardingIvuScene* ivuScene_ = nullptr;
+    std::string home_;
     qevkitui::VantorButton* continue_ = nullptr;
 };
 

@@ -388,12 +388,10 @@ int runApplication(int argc, char** argv) {
                                           signalsViews.bind(*line);
                                           return line;
                                       },
-                                      {}});
+                                      {}},
+                                     {[] { return IvuConsoleLauncher::process().shared(); }, {}});
     onboarding = &onboardingSide;
     reopenCrewScene = [&onboardingSide] { onboardingSide.model().reopen(qevkit::onboarding::OnboardingScene::crew); };
-    QObject::connect(
-        &window, &MainWindowView::firstShown, &onboardingSide, [&] { onboardingSide.presentAtLaunch(); },
-        Qt::QueuedConnection);
     // The main window's start sets the application's own repository up for review.
     QObject::connect(
         &window, &MainWindowView::firstShown, &appState, [&] { appState.ensureSelfTracking(); }, Qt::QueuedConnection);
@@ -467,6 +465,9 @@ int runApplication(int argc, char** argv) {
             if (IvuConsole* console = IvuConsoleLauncher::process().shared())
                 console->setOrbChat(
                     [&ivuWindowParts, console]() -> QWidget* { return makeIvuOrbChat(*console, ivuWindowParts); });
+            // The first-run flow opens once the console has been launched, so
+            // it reaches the assistant.
+            onboardingSide.presentAtLaunch();
         },
         Qt::QueuedConnection);
     QObject::connect(&window, &MainWindowView::quitRequested, &app, &QApplication::quit, Qt::QueuedConnection);

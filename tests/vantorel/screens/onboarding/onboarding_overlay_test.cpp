@@ -9,12 +9,17 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "ivukit/cast/copy/ivu_onboarding_port.h"
+#include "ivukit/personas/cast/ivu_persona_defaults.h"
+#include "ivukit/voice/casting/ivu_casting.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/vantor_button.h"
+#include "support/ivu_orb_runtime.h"
 #include "support/onboarding/onboarding_fixture_host.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/onboarding/onboarding_overlay.h"
+#include "vantorel/screens/onboarding/onboarding_voice_picker.h"
 
 namespace {
 
@@ -34,6 +39,17 @@ void overlaySettle() {
     QCoreApplication::processEvents();
 }
 
+// The visible parts of `root` that stick out of their parent's width.
+QStringList cutAcross(QWidget& root) {
+    QStringList cut;
+    for (QWidget* w : root.findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->parentWidget()) continue;
+        if (w->x() < 0 || w->x() + w->width() > w->parentWidget()->width())
+            cut << (w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName());
+    }
+    return cut;
+}
+
 class OnboardingOverlayRender : public ::testing::TestWithParam<qevkit::Appearance> {};
 
 TEST_P(OnboardingOverlayRender, EverySceneAndTheFinish) {
@@ -42,16 +58,36 @@ TEST_P(OnboardingOverlayRender, EverySceneAndTheFinish) {
     testsupport::OnboardingFixtureHost fixture;
     fixture.projectRows = std::vector<qevkit::onboarding::OnboardingProject>{
         {"/p/atlas", "atlas", false, qevkit::HonestState::Kind::completeClean},
-        {"/p/borealis", "borealis", true, std::nullopt}};
-    OnboardingFlowModel model(fixture.make());
+        {"/p/borealis", "borealis", true, std::nullopt},
+        {"/p/a/very/long/path/that/goes/on/and/on/through/many/folders/to/reach/the/project/cassiopeia",
+         "cassiopeia", false, qevkit::HonestState::Kind::neverOpened}};
+    testsupport::IvuOrbRuntimeFixture voice;
+    auto host = fixture.make();
+    auto port = std::make_shared<ivukit::IvuOnboardingPort>(
+        [&voice] { return voice.runtime.get(); },
+        ivukit::IvuCasting::live(testsupport::TestEnv::current().root + "/support"),
+        std::string(ivukit::IvuPersonaDefaults::hostDefaultId));
+    host.ivu = port;
+    OnboardingFlowModel model(std::move(host));
     QMainWindow window;
     auto* beneath = new QPushButton("beneath");
     int beneathClicks = 0;
     QObject::connect(beneath, &QPushButton::clicked, [&] { ++beneathClicks; });
     window.setCentralWidget(beneath);
-    window.setMinimumSize(1100, 820);
+    // The main window's smallest size, and a taller one.
+    window.setMinimumSize(1180, 640);
+    window.resize(1180, 820);
     int closed = 0;
-    vantorel::OnboardingOverlay overlay(model, &window, {{}, [&] { ++closed; }});
+    const std::shared_ptr<ivukit::IvuVoiceRuntime> runtime(voice.runtime.get(), [](ivukit::IvuVoiceRuntime*) {});
+    vantorel::OnboardingOverlay overlay(model, &window,
+                                        {{},
+                                         [&] { ++closed; },
+                                         [] { return qevkit::HonestState::Kind::completeClean; },
+                                         [&](const std::string& persona) {
+                                             return vantorel::makeOnboardingVoicePicker(*port, runtime, std::nullopt,
+                                                                                         persona);
+                                         },
+                                         {}});
     window.show();
     overlaySettle();
     EXPECT_TRUE(overlay.isHidden());
@@ -93,8 +129,22 @@ TEST_P(OnboardingOverlayRender, EverySceneAndTheFinish) {
             overlaySettle();
             EXPECT_EQ(model.answers().crewSize, 20);
         }
+        if (scene == OnboardingScene::ivu) {
+            overlayPart<QAbstractButton>(overlay, "onboarding-persona-ivu");
+            overlayPart<QWidget>(overlay, "onboarding-ivu-greeting");
+            overlayPart<QWidget>(overlay, "onboarding-ivu-cast-picker");
+            overlayPart<QAbstractButton>(overlay, "onboarding-mic-liveSession");
+        }
         EXPECT_FALSE(QImage(QString::fromStdString(testsupport::renderToPng(window, "onboarding_" + name + "_" + look)))
                          .isNull());
+        window.resize(1180, 640);
+        overlaySettle();
+        EXPECT_EQ(cutAcross(overlay), QStringList{}) << name;
+        EXPECT_FALSE(
+            QImage(QString::fromStdString(testsupport::renderToPng(window, "onboarding_" + name + "_small_" + look)))
+                .isNull());
+        window.resize(1180, 820);
+        overlaySettle();
         overlayPart<QAbstractButton>(overlay, "onboarding-continue")->click();
         overlaySettle();
     }
