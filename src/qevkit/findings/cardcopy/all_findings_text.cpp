@@ -3,17 +3,19 @@
 #include "qevkit/findings/copy/finding_copy.h"
 #include "qevkit/foundation/discovery/project_discovery.h"
 #include "qevkit/review/lexicon/qev_reader_lexicon.h"
-#include "qevkit/review/plain/qev_plain_sidecar.h"
 #include "qevkit/review/records/qev_review.h"
 
 namespace qevkit {
 
+QevPlainExplanation::Loaded recordPlainExplanation(const std::string& recordPath) {
+    const auto at = recordPath.rfind("/.qev/findings/");
+    if (at == std::string::npos) return {};
+    return QevPlainExplanation::load(recordPath.substr(0, at), recordPath, ProjectDiscovery::live());
+}
+
 std::string allFindingsText(const QevReview& review) {
-    QevPlainExplanation::Loaded plain;
-    if (const auto at = review.path.rfind("/.qev/findings/"); at != std::string::npos)
-        plain = QevPlainExplanation::load(review.path.substr(0, at), review.path, ProjectDiscovery::live());
     const auto lexicon = QevReaderLexiconCache::shared().installed(std::nullopt);
-    return FindingCopy::allFindings(review, {}, plain, lexicon.get());
+    return FindingCopy::allFindings(review, {}, recordPlainExplanation(review.path), lexicon.get());
 }
 
 }  // namespace qevkit

@@ -33,7 +33,7 @@ RadarMatchRow RadarMatches::row(const RadarRow& row, bool selected) {
     match.id = row.id;
     match.pill = RadarPill::of(row.severity, row.source);
     match.heading = row.title.empty() ? row.pointer : row.title;
-    const std::string who = row.seat ? RadarWords::capitalisedWords(*row.seat) : RadarWords::source(row.source);
+    const std::string who = row.seat ? RadarWords::seat(*row.seat) : RadarWords::source(row.source);
     const std::string when = row.occurredAt
                                  ? L10nFormat::date(*row.occurredAt, L10nFormat::DateStyle::abbreviated,
                                                     L10nFormat::TimeStyle::omitted, L10n::shared().formatLocale())
@@ -81,7 +81,7 @@ RadarInspectorModel RadarInspectorModel::of(const RadarRow& row) {
                                            L10nFormat::TimeStyle::shortened, L10n::shared().formatLocale()) +
                               std::string(kPanelsSeparator) + RadarWords::dating(row.dating)
                         : panelText("qev.radar.dating.undated"));
-    if (row.seat) fact("qev.radar.inspector.seat", RadarWords::capitalisedWords(*row.seat));
+    if (row.seat) fact("qev.radar.inspector.seat", RadarWords::seat(*row.seat));
     fact("qev.radar.inspector.trust", RadarWords::trust(row.trust));
     fact("qev.radar.inspector.digest", row.sourceDigest.substr(0, kDigestShown), true);
     if (!row.body.empty()) model.says = RadarWords::says(row);

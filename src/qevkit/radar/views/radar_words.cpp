@@ -14,6 +14,7 @@
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/foundation/l10n/l10n_format.h"
+#include "qevkit/review/seats/review_seat.h"
 #include "qevkit/review/verdicts/qev_seat_verdict_kind.h"
 
 namespace qevkit::RadarWords {
@@ -103,6 +104,11 @@ std::string capitalisedWords(std::string_view text) {
     }
     result.toUTF8String(out);
     return out;
+}
+
+std::string seat(std::string_view name) {
+    if (const auto known = reviewSeatFromMemberKey(name)) return std::string(displayName(*known));
+    return capitalisedWords(name);
 }
 
 std::string severity(RadarSeverity value) {

@@ -45,6 +45,9 @@ std::string count(long long value);
 std::string project(std::string_view key);
 // First letter of each word upper case, the rest lower case.
 std::string capitalisedWords(std::string_view text);
+// A seat as the review cards name it ("zen" is Duz); a name that is none of
+// the four seats, capitalised word by word.
+std::string seat(std::string_view name);
 // Upper case by the active language's rules.
 std::string upper(std::string_view text);
 

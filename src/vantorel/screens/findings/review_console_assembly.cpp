@@ -4,17 +4,14 @@
 #include <memory>
 
 #include "qevkit/directives/board/directive_board.h"
-#include "qevkit/findings/cardcopy/all_findings_text.h"
 #include "qevkit/review/seatboard/seat_board.h"
 #include "qevkit/surfaces/inbox/session_inbox.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/screens/directives/live_directive_board.h"
-#include "vantorel/screens/findingactions/finding_actions_factory.h"
-#include "vantorel/screens/findingactions/finding_copy_actions.h"
 #include "vantorel/screens/review/review_console_slots.h"
 #include "vantorel/screens/review/review_console_state.h"
+#include "vantorel/screens/reviewcards/app_review_card_hooks.h"
 #include "vantorel/screens/reviewpanes/review_panes.h"
-#include "vantorel/screens/team/crew/vl_crew.h"
 #include "vantorel/services/pasteboard/system_pasteboard.h"
 #include "vantorel/state/surfaces/surface_doctor_reading.h"
 #include "vantorel/state/surfaces/surfaces_state.h"
@@ -79,35 +76,23 @@ QevPipelineView* makeReviewConsole(AppState& state, ReviewConsoleServices servic
 
     // The composer writes to, and the strip lists, the hub's own mailbox.
     if (!services.laneBus) services.laneBus = state.laneBusMailbox();
-    // Every finding carries its action row: copy for an agent, copy the file
-    // and line, send to the console's lane composer, open in an editor.
+    // Every finding carries its action row: copy for an agent (with the
+    // record's plain explanations), copy the file and line, send to the
+    // console's lane composer, open in an editor.
     parts.findingActions = [&state](const qevkit::QevFindingItem& item, const qevkit::QevReview& review,
                                     const FindingSendToLane& sendToLane) -> QWidget* {
-        FindingActionsHost host;
-        host.opening = &state.findingOpening();
+        qevkit::SendToLane lane;
         if (sendToLane)
-            host.sendToLane = [sendToLane](const std::string& lane, const std::string& subject,
-                                           const std::string& body) { sendToLane(lane, subject, body); };
-        return makeFindingCopyActions(item, review, {}, host);
+            lane = [sendToLane](const std::string& to, const std::string& subject, const std::string& body) {
+                sendToLane(to, subject, body);
+            };
+        return appFindingActions(state, item, review, std::move(lane));
     };
-    services.cards.findingActions = [&state, view](const qevkit::SeatFinding& finding) -> QWidget* {
-        FindingActionsHost host;
-        host.opening = &state.findingOpening();
-        if (*view) host.sendToLane = (*view)->sendToLaneHook();
-        return makeFindingCopyActions(*finding.item, *finding.review, {}, host);
-    };
-    services.cards.allFindingsText = qevkit::allFindingsText;
-    services.cards.copyText = [](const std::string& text) { SystemPasteboard().write(text); };
-    // Under every finding, which crew seat owns it: the application's one crew.
-    // The crew is read on the pool: until it lands the lines answer as for
-    // no crew, and the cards are laid again when it does.
-    if (!services.cards.ownerLines) {
-        VLCrew& crew = VLCrew::shared(state);
-        services.cards.ownerLines = crew.ownerLookup();
-        services.cards.followOwners = [&crew](QObject* receiver, std::function<void()> changed) {
-            crew.followReading(receiver, std::move(changed));
-        };
-    }
+    // The cards carry what they carry on every screen, the lane button here
+    // opening this console's composer.
+    services.cards = appReviewCardHooks(
+        state, [view]() -> qevkit::SendToLane { return *view ? (*view)->sendToLaneHook() : qevkit::SendToLane{}; },
+        std::move(services.cards));
 
     // The console opens with a fresh look at which agent harnesses are here,
     // taken on the worker pool.

@@ -13,9 +13,8 @@
 #include "vantorel/hub/app_state.h"
 #include "vantorel/screens/decisions/decision_card.h"
 #include "vantorel/screens/overview/overview_widgets.h"
+#include "vantorel/screens/reviewcards/app_review_card_hooks.h"
 #include "vantorel/screens/reviewcards/review_card.h"
-#include "vantorel/screens/reviewcards/review_card_hooks.h"
-#include "vantorel/screens/team/crew/vl_crew.h"
 #include "vantorel/services/reviews/seat_verdict_service.h"
 #include "vantorel/state/decisions/decisions_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
@@ -123,10 +122,9 @@ QWidget* ProjectPageView::ledgerSection() {
     in.detail = [this](const std::string& id) -> QWidget* {
         for (const auto& review : state_.reviews().qevReviews())
             if (review.id == id) {
-                // Its findings carry the crew's owner lines, as in the review console.
-                ReviewCardHooks hooks;
-                hooks.ownerLines = VLCrew::shared(state_).ownerLookup();
-                return new QevReviewCard(state_, review, std::move(hooks));
+                // The card carries its actions and owner lines as in the
+                // review console; no lane composer here, so no lane button.
+                return new QevReviewCard(state_, review, appReviewCardHooks(state_));
             }
         return nullptr;
     };

@@ -1,3 +1,4 @@
-vantorel_area(QT DEPS vantorel_hub state/reviews services/reviews services/opening screens/seats qevkit_findings_cards qevkit_findings_opening
-  qevkit_review_records qevkit_review_seats qevkit_review_verdicts
-  qevkit_foundation_l10n qevkit_foundation_design qevkit_ui_kit)
+vantorel_area(QT DEPS vantorel_hub state/reviews services/reviews services/opening services/pasteboard screens/seats
+  screens/findingactions screens/team/crew qevkit_findings_cards qevkit_findings_opening qevkit_findings_actions
+  qevkit_findings_cardcopy qevkit_review_records qevkit_review_seats qevkit_review_seatboard qevkit_review_verdicts
+  qevkit_foundation_l10n qevkit_foundation_design qevkit_ui_kit ivukit_ui_crewboard_board)

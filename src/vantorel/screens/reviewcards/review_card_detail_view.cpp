@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "ivukit-ui/crewboard/board/crew_owner_line_view.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit-ui/kit/kit_text.h"
@@ -27,16 +28,15 @@ using qevkit::Theme;
 using qevkitui::kitText;
 using qevkitui::qtext;
 
-// "owner · route · caveat", in the beacon colour when the crew refused it.
 QWidget* findingOwnerLine(const qevkit::CrewOwnerLineFace& owner) {
-    std::string line = owner.owner;
-    if (owner.route) line += " · " + *owner.route;
-    if (owner.caveat) line += " · " + *owner.caveat;
-    return kitText(line, qevkitui::kitFont(Theme::monoSmall), owner.refused ? Theme::beacon : Theme::vantorMuted,
-                   "finding-owner");
+    // The caveat reads after the route, as the rest of how the finding got there.
+    std::optional<std::string> route = owner.route;
+    if (owner.caveat) route = route ? *route + " · " + *owner.caveat : *owner.caveat;
+    auto* line = new ivukitui::CrewOwnerLineView({owner.owner, std::move(route), owner.refused},
+                                                 ivukit::CrewBoardHost::vantorel);
+    line->setObjectName("finding-owner");
+    return line;
 }
-
-namespace {}  // namespace
 
 ReviewCardDetailView::ReviewCardDetailView(AppState& state, std::shared_ptr<const qevkit::QevReview> review,
                                            const ReviewCardHooks& hooks, QWidget* parent)

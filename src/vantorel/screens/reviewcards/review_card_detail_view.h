@@ -12,8 +12,9 @@ namespace vantorel {
 
 class AppState;
 
-// The owner line under a finding card ("finding-owner"): who in the crew
-// owns the finding, how it got there and any caveat.
+// The owner line under a finding card ("finding-owner", the crew's owner
+// line view in this application's palette): who in the crew owns the
+// finding, then how it got there and any caveat.
 QWidget* findingOwnerLine(const qevkit::CrewOwnerLineFace& owner);
 
 // The part of an expanded review card under its notes: the seat-run strip,

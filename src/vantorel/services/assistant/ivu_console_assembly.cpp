@@ -142,6 +142,9 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     auto consoleBox = std::make_shared<QPointer<IvuConsole>>();
     std::weak_ptr<qevkit::Scheduler> gui = inputs.scheduler;
     ivukit::IvuSpeechPatterns::Hooks hooks(assistantHome);
+    // The user's turns are counted against the shipped slang and explicit
+    // word lists of the active language.
+    hooks.slang = std::make_shared<ivukit::IvuSlangLibrary>(ivukit::IvuSlangLibrary::inResources(resources));
     hooks.voice = std::make_shared<const ivukit::IvuExplicitVoice>(*explicitWords, [gui, consoleBox] {
         if (auto scheduler = gui.lock())
             scheduler->post([consoleBox] {

@@ -308,7 +308,7 @@ TEST(RadarModelsTest, MatchesInspectorAndCoverage) {
     row.seat = "obsidian";
     const auto match = qevkit::RadarMatches::row(row, false);
     EXPECT_EQ(match.heading, row.pointer);
-    EXPECT_EQ(match.meta, "not attributed · Obsidian · undated");
+    EXPECT_EQ(match.meta, "not attributed · Vavuvude · undated");
     EXPECT_EQ(match.pill.word, "LANE MESSAGES");
 
     row.trust = qevkit::RadarTrust::library;
@@ -320,6 +320,7 @@ TEST(RadarModelsTest, MatchesInspectorAndCoverage) {
     EXPECT_TRUE(inspector.libraryWarning);
     EXPECT_EQ(inspector.facts.size(), 10u);
     EXPECT_EQ(inspector.facts[6].value, "undated");
+    EXPECT_EQ(inspector.facts[7].value, "Vavuvude");
     EXPECT_EQ(inspector.facts[9].value, std::string(32, 'a'));
     EXPECT_EQ(inspector.says, "line");
     row.seat.reset();

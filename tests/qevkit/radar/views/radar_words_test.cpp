@@ -76,6 +76,13 @@ TEST(RadarWordsTest, OneTable) {
         {[] { return Words::says(wordsRow(RadarSource::session, "\nsession.start 1")); }, "\nsession.start 1"},
         {[] { return Words::says(wordsRow(RadarSource::bus, "REFUTED")); }, "REFUTED"},
         {[] { return Words::capitalisedWords("obsidian gLASS"); }, "Obsidian Glass"},
+        // Seats go by the names the review cards give them; anything else is
+        // capitalised.
+        {[] { return Words::seat("zen"); }, "Duz"},
+        {[] { return Words::seat("obsidian"); }, "Vavuvude"},
+        {[] { return Words::seat(" Echo "); }, "Zovo"},
+        {[] { return Words::seat("zizev"); }, "Zizev"},
+        {[] { return Words::seat("guest reviewer"); }, "Guest Reviewer"},
         {[] { return Words::count(1234); }, "1,234"},
         {[] { return Words::project(""); }, "not attributed"},
     };

@@ -9,11 +9,16 @@
 #include <QApplication>
 #include <QClipboard>
 
+#include <nlohmann/json.hpp>
+
 #include "qevkit-ui/kit/active_appearance.h"
+#include "qevkit/review/records/qev_plain_explanation_source.h"
+#include "qevkit/review/records/qev_review.h"
 #include "support/hub/hub_test_support.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/ledger/findings_ledger_view.h"
 #include "vantorel/screens/review/review_console_state.h"
+#include "vantorel/state/reviews/reviews_state.h"
 
 using qevkit::ConsolePane;
 
@@ -85,6 +90,52 @@ TEST(ReviewConsoleAssembly, AnOpenCardCopiesAllItsFindingsForAnAgentToTheClipboa
     ASSERT_NE(actions, nullptr);
     EXPECT_TRUE(actions->findChild<QWidget*>("finding-action-place") ||
                 actions->findChild<QWidget*>("finding-actions-compact"));
+}
+
+// The finding's copy for an agent carries the plain reading of the sidecar
+// beside its record, as "Copy all findings" does.
+TEST(ReviewConsoleAssembly, AFindingsCopyForAnAgentCarriesThePlainReadingOfItsRecord) {
+    hubtest::Hub hub;
+    const std::string root = hubtest::makeRoot("alpha");
+    hubtest::writeRecord(
+        root, {.id = "qev_a_plain", .projectName = "alpha", .findings = {{"zen", "HIGH", "Unchecked index"}}});
+    hub.configure([&](qevkit::QevConfig& c) { c.watchRoots = {root}; });
+    auto& state = hub.make();
+    bool done = false;
+    state.refreshQev([&] { done = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return done; }));
+    ASSERT_EQ(state.reviews().qevReviews().size(), 1u);
+    const qevkit::QevReview& review = state.reviews().qevReviews().front();
+    const qevkit::QevFindingItem* high = nullptr;
+    for (const auto& member : review.members)
+        if (!member.findings.empty()) high = &member.findings.front();
+    ASSERT_NE(high, nullptr);
+    const std::string next = "Check the index against the length before reading.";
+    const nlohmann::json entry = {{"finding_id", "x"},
+                                  {"severity", "HIGH"},
+                                  {"source_sha256", qevkit::QevPlainExplanation::sourceSHA256(*high)},
+                                  {"what", "HIGH: the parser reads past the end of the buffer."},
+                                  {"why", "An attacker can crash it with a short file."},
+                                  {"next", next}};
+    testsupport::writeFile(
+        root + "/.qev/plain/qev_a_plain.plain.json",
+        nlohmann::json{{"schema", "ivu.plain/1"}, {"status", "complete"}, {"findings", {entry}}}.dump());
+
+    std::unique_ptr<vantorel::QevPipelineView> view(vantorel::makeReviewConsole(state));
+    ASSERT_TRUE(testsupport::consoleBuilt(*view));
+    view->resize(1100, 760);
+    view->show();
+    auto* ledger = view->findChild<vantorel::FindingsLedgerView*>();
+    ASSERT_NE(ledger, nullptr);
+    ledger->toggle("qev_a_plain");
+    QAbstractButton* agent = nullptr;
+    ASSERT_TRUE(hubtest::waitUntil(
+        [&] { return (agent = view->findChild<QAbstractButton*>("finding-action-agent")) != nullptr; }));
+    QApplication::clipboard()->clear();
+    agent->click();
+    const std::string copied = QApplication::clipboard()->text().toStdString();
+    EXPECT_NE(copied.find("Unchecked index"), std::string::npos) << copied;
+    EXPECT_NE(copied.find(next), std::string::npos) << copied;
 }
 
 class AssembledConsoleRender : public ::testing::TestWithParam<qevkit::Appearance> {};

@@ -2,13 +2,19 @@
 // folder, drawn offscreen, found by object name, rendered in both appearances.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QTest>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/vantor_button.h"
+#include "qevkit/review/records/qev_plain_explanation_source.h"
+#include "qevkit/review/records/qev_review.h"
 #include "support/hub/hub_test_support.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/ledger/findings_ledger_view.h"
@@ -19,6 +25,7 @@
 #include "vantorel/services/overview/overview_refresh_service.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/overview/overview_state.h"
+#include "vantorel/state/reviews/reviews_state.h"
 
 namespace {
 
@@ -100,9 +107,17 @@ TEST_P(OverviewRender, TheHomeAndAProjectPageByName) {
     // A change of the record rebuilds the page and keeps the line open.
     home.view->projectPage()->rebuild();
     overviewSettle();
-    EXPECT_TRUE(home.view->findChild<vantorel::QevReviewCard*>());
+    auto* card = home.view->findChild<vantorel::QevReviewCard*>();
+    ASSERT_TRUE(card);
     EXPECT_FALSE(
         QImage(QString::fromStdString(testsupport::renderToPng(*home.view, "overview_project_" + look))).isNull());
+    // The card's footer and its finding's action row stand whole inside it.
+    for (const char* name : {"review-card-copy-all", "finding-actions"}) {
+        auto* part = card->findChild<QWidget*>(name);
+        ASSERT_TRUE(part) << name;
+        EXPECT_TRUE(part->isVisible()) << name;
+        EXPECT_TRUE(card->rect().contains(QRect(part->mapTo(card, QPoint(0, 0)), part->size()))) << name;
+    }
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
 }
 
@@ -138,6 +153,80 @@ TEST(OverviewViewTest, GoingBackFromAProjectDiscoversAgainAndOnlyRootChangesRefr
     for (const auto& project : home.hub->overview().snapshot().discovered)
         watched = watched || (project.root == home.stored && project.watched);
     EXPECT_TRUE(watched);
+}
+
+// The plain reading a sidecar beside the record gives the finding.
+constexpr const char* kOverviewPlainNext = "Check the index against the length before reading.";
+
+void overviewPlainSidecar(const std::string& root, const qevkit::QevReview& review) {
+    const qevkit::QevFindingItem* high = nullptr;
+    for (const auto& member : review.members)
+        if (!member.findings.empty()) high = &member.findings.front();
+    ASSERT_TRUE(high);
+    const nlohmann::json entry = {{"finding_id", "x"},
+                                  {"severity", "HIGH"},
+                                  {"source_sha256", qevkit::QevPlainExplanation::sourceSHA256(*high)},
+                                  {"what", "HIGH: the parser reads past the end of the buffer."},
+                                  {"why", "An attacker can crash it with a short file."},
+                                  {"next", kOverviewPlainNext}};
+    testsupport::writeFile(
+        root + "/.qev/plain/" + review.id + ".plain.json",
+        nlohmann::json{{"schema", "ivu.plain/1"}, {"status", "complete"}, {"findings", {entry}}}.dump());
+}
+
+// A project page's card carries what the review console's cards carry:
+// "Copy all findings", and under each finding its action row, whose copy
+// for an agent reads the plain explanations as "Copy all findings" does.
+TEST(OverviewViewTest, AProjectPagesCardCarriesItsCopiesAndEveryFindingsActions) {
+    OverviewHome home;
+    // A record whose finding names its file and line.
+    const std::string path = hubtest::writeRecord(home.watched, {.id = "qev_r2", .findings = {{}}});
+    auto record = nlohmann::json::parse(testsupport::readFile(path));
+    record["members"]["zizev"]["findings"][0]["file"] = "src/parse.c";
+    record["members"]["zizev"]["findings"][0]["line"] = 42;
+    testsupport::writeFile(path, record.dump(2));
+    bool refreshed = false;
+    home.hub->refreshQev([&] { refreshed = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return refreshed; }));
+    const qevkit::QevReview* review = nullptr;
+    for (const auto& r : home.hub->reviews().qevReviews())
+        if (r.id == "qev_r2") review = &r;
+    ASSERT_TRUE(review);
+    overviewPlainSidecar(home.watched, *review);
+    home.hub->overview().setOpenProject(home.watched);
+    overviewSettle();
+    ASSERT_TRUE(home.view->projectPage());
+    auto* ledger = home.view->findChild<vantorel::FindingsLedgerView*>();
+    ASSERT_TRUE(ledger);
+    ledger->toggle("qev_r2");
+    overviewSettle();
+    auto* card = home.view->findChild<vantorel::QevReviewCard*>();
+    ASSERT_TRUE(card);
+    card->setExpanded(true);
+    overviewSettle();
+
+    auto* copyAll = card->findChild<QAbstractButton*>("review-card-copy-all");
+    ASSERT_TRUE(copyAll);
+    QApplication::clipboard()->clear();
+    copyAll->click();
+    const std::string all = QApplication::clipboard()->text().toStdString();
+    EXPECT_NE(all.find("Unchecked index"), std::string::npos) << all;
+    EXPECT_NE(all.find(kOverviewPlainNext), std::string::npos) << all;
+
+    auto* actions = card->findChild<QWidget*>("finding-actions");
+    ASSERT_TRUE(actions);
+    // The project page has no lane composer: no lane button.
+    EXPECT_FALSE(actions->findChild<QWidget*>("finding-action-lane"));
+    auto* agent = actions->findChild<QAbstractButton*>("finding-action-agent");
+    auto* place = actions->findChild<QAbstractButton*>("finding-action-place");
+    ASSERT_TRUE(agent && place);
+    QApplication::clipboard()->clear();
+    agent->click();
+    const std::string forAgent = QApplication::clipboard()->text().toStdString();
+    EXPECT_NE(forAgent.find("Unchecked index"), std::string::npos) << forAgent;
+    EXPECT_NE(forAgent.find(kOverviewPlainNext), std::string::npos) << forAgent;
+    place->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), "src/parse.c:42");
 }
 
 TEST(OverviewViewTest, AProjectOpenedBeforeDiscoveryOpensOnceFound) {

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <filesystem>
 
+#include "ivukit-ui/crewboard/board/crew_owner_line_view.h"
 #include "qevkit/review/seats/qev_seat_scorecard.h"
 #include "support/review/console_built.h"
 #include "vantorel/screens/ledger/findings_ledger_view.h"
@@ -815,9 +816,9 @@ TEST_F(Console, ASeatsFindingCardsCarryTheOwnerLinesAskedOnceForAllOfThem) {
     view.findChild<QComboBox*>("findings-review-seat")->setCurrentIndex(3);  // Duz
     auto* card = view.findChild<vantorel::SeatFindingCard*>("findings-seat-card-zen");
     ASSERT_TRUE(card);
-    auto* owner = card->findChild<qevkitui::KitText*>("finding-owner");
+    auto* owner = card->findChild<ivukitui::CrewOwnerLineView*>("finding-owner");
     ASSERT_TRUE(owner);
-    EXPECT_EQ(owner->text(), "Ebele Esposito · routed by path");
+    EXPECT_EQ(owner->face(), (ivukit::CrewOwnerLineFace{"Ebele Esposito", "routed by path", false}));
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back(), (std::vector<std::string>{"qev_a_found#zen#0"}));
 }

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "ivukit-ui/crewboard/board/crew_owner_line_view.h"
+#include "ivukit/crewboard/kit/crew_palette.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/badge.h"
 #include "qevkit-ui/kit/kit_color.h"
@@ -276,15 +278,19 @@ TEST_F(Cards, EachFindingCarriesTheHostsActionRowAndItsOwnerLine) {
     EXPECT_EQ(ownersAsked, 3u);
     // Seat order: echo before zen.
     EXPECT_EQ(askedFor, (std::vector<std::string>{"echo:third", "zen:first", "zen:second"}));
+    // The owner line is the crew's own line view in this application's
+    // palette: the owner, then the route and any caveat after it.
     struct Expect {
         const char* seat;
         int index;
         QString actionsFor;
         QString owner;  // empty: no owner line
+        QString route;  // empty: no route text
         bool refused;
-    } cases[] = {{"zen", 0, "first", "codex · lane 2 · src/", false},
-                 {"zen", 1, "second", "", false},
-                 {"echo", 0, "third", "gemini · refused the lane", true}};
+    } cases[] = {{"zen", 0, "first", "codex · lane 2", "src/", false},
+                 {"zen", 1, "second", "", "", false},
+                 {"echo", 0, "third", "gemini", "refused the lane", true}};
+    const auto palette = ivukit::CrewPalette::of(ivukit::CrewBoardHost::vantorel);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.actionsFor.toStdString());
         auto* group = card.findChild<QWidget*>(QString("seat-findings-") + c.seat);
@@ -295,10 +301,14 @@ TEST_F(Cards, EachFindingCarriesTheHostsActionRowAndItsOwnerLine) {
         auto* actions = seatCard->findChild<QWidget*>("finding-actions");
         ASSERT_NE(actions, nullptr);
         EXPECT_EQ(actions->property("title").toString(), c.actionsFor);
-        EXPECT_EQ(textOf(seatCard, "finding-owner"), c.owner);
-        if (auto* owner = seatCard->findChild<qevkitui::KitText*>("finding-owner")) {
-            EXPECT_EQ(owner->textColor(), qevkitui::tokenColor(c.refused ? Theme::beacon : Theme::vantorMuted));
-        }
+        auto* line = seatCard->findChild<ivukitui::CrewOwnerLineView*>("finding-owner");
+        ASSERT_EQ(line != nullptr, !c.owner.isEmpty());
+        if (!line) continue;
+        EXPECT_EQ(line->face().refused, c.refused);
+        EXPECT_EQ(textOf(line, "crew-board-owner-line-owner"), c.owner);
+        EXPECT_EQ(textOf(line, "crew-board-owner-line-route"), c.route);
+        EXPECT_EQ(line->findChild<qevkitui::KitText*>("crew-board-owner-line-owner")->textColor(),
+                  qevkitui::tokenColor(c.refused ? palette.muted : palette.ink));
     }
 }
 

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <span>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +22,7 @@
 #include "ivukit/voice/runtime/ivu_listener_slot.h"
 #include "ivukit/voice/runtime/ivu_voice_runtime.h"
 #include "ivukit/voice/settings/ivu_settings_store.h"
+#include "ivukit/wording/speech/ivu_speech_profile.h"
 #include "ivuoutbound/http/ivu_local_model_transport.h"
 #include "support/loopback_server.h"
 #include "support/test_env.h"
@@ -196,6 +199,32 @@ TEST(IvuConsoleAssembly, KeepingSwitchedOffInAnotherWindowIsHonouredAtTheNextAns
     rig.answer("status");
     EXPECT_EQ(assemblyKeptTurns(rig.assistantHome()), 2u);
     EXPECT_FALSE(rig.voice().settings().keepHistory);
+}
+
+// The user's turns are learned with the word lists the program ships under
+// its prefix: a slang term and an explicit one of the language's list count.
+TEST(IvuConsoleAssembly, TheUsersTurnsAreLearnedWithTheShippedWordLists) {
+    const testsupport::TestEnv& env = testsupport::TestEnv::current();
+    const std::string lists = env.root + "/no-install/share/vantorel/IvuSlang";
+    std::filesystem::create_directories(lists);
+    std::ofstream(lists + "/en-everyday.json")
+        << R"({"entries":[{"term":"skibbly","register":"casual"},{"term":"zorch","explicit":true}]})";
+    AssemblyRig rig(assemblyClosedPort());
+    const ivukit::IvuSpeechPatternStore store(rig.assistantHome() + "/speech-pattern.json");
+
+    rig.answer("is the parser skibbly slow on big inputs");
+    auto profile = store.load();
+    ASSERT_TRUE(profile.has_value());
+    EXPECT_EQ(profile->samples, 1);
+    EXPECT_DOUBLE_EQ(profile->slang, 1);
+    EXPECT_DOUBLE_EQ(profile->swears, 0);
+
+    rig.answer("the zorch build failed again on main");
+    profile = store.load();
+    ASSERT_TRUE(profile.has_value());
+    EXPECT_EQ(profile->samples, 2);
+    EXPECT_DOUBLE_EQ(profile->slang, 0.5);
+    EXPECT_DOUBLE_EQ(profile->swears, 0.5);
 }
 
 }  // namespace
