@@ -181,13 +181,28 @@ void IvuCouncilStageView::paintEvent(QPaintEvent*) {
     }
     prepare(pixels);
     if (arcs_.isNull()) return;
+    const double ratio = devicePixelRatioF();
+    // Qt splits a fill of more than 96 lines across its thread pool; for
+    // images this small waking the pool costs more than the drawing, so each
+    // is drawn in bands of whole device lines.
+    const auto inBands = [&](const QTransform& placed, const QRectF& bounds, const auto& paint) {
+        const double band = drawBandLines / ratio;
+        for (double top = std::floor(bounds.top() * ratio) / ratio; top < bounds.bottom(); top += band) {
+            painter.setTransform(QTransform());
+            painter.setClipRect(QRectF(bounds.left() - 1, top, bounds.width() + 2, band));
+            painter.setTransform(placed);
+            paint();
+        }
+        painter.setClipping(false);
+    };
     const auto draw = [&](const QImage& image, double opacity, double scale, double turn) {
         if (image.isNull() || opacity <= 0) return;
+        QTransform placed = painter.transform();
+        placed.rotate(turn * 180 / M_PI);
+        placed.scale(scale, scale);
         painter.save();
         painter.setOpacity(std::min(opacity, 1.0));
-        painter.rotate(turn * 180 / M_PI);
-        painter.scale(scale, scale);
-        painter.drawImage(square, image);
+        inBands(placed, placed.mapRect(square), [&] { painter.drawImage(square, image); });
         painter.restore();
     };
     using namespace ivukit::IvuCouncilMotion;
@@ -200,10 +215,10 @@ void IvuCouncilStageView::paintEvent(QPaintEvent*) {
         // Unscaled and unturned: a plain copy onto whole pixels.
         painter.save();
         painter.resetTransform();
-        const double ratio = halo.devicePixelRatio();
-        painter.drawImage(QPointF(std::round((width() - pixels / ratio) / 2 * ratio) / ratio,
-                                  std::round((height() - pixels / ratio) / 2 * ratio) / ratio),
-                          halo);
+        const double haloRatio = halo.devicePixelRatio();
+        const QPointF at(std::round((width() - pixels / haloRatio) / 2 * haloRatio) / haloRatio,
+                         std::round((height() - pixels / haloRatio) / 2 * haloRatio) / haloRatio);
+        inBands(QTransform(), QRectF(at, halo.deviceIndependentSize()), [&] { painter.drawImage(at, halo); });
         painter.restore();
     } else {
         draw(haloFrame(static_cast<int>(std::lround(swell * haloSteps))), 1, 1, 0);

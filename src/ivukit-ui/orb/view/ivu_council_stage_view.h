@@ -37,6 +37,9 @@ public:
     // Above this side in pixels the halo is drawn scaled instead: the
     // ready frames would hold megabytes.
     static constexpr int readyHaloMaxPixels = 256;
+    // Lines per band of a transformed draw: under the height at which Qt
+    // hands a fill to its thread pool.
+    static constexpr int drawBandLines = 48;
 
     explicit IvuCouncilStageView(QWidget* parent = nullptr);
 
