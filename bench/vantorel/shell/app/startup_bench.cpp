@@ -5,7 +5,9 @@
 //   and quits, VANTOREL_QUIT_AFTER_SHOWN), against spawning this program as
 //   a bare QApplication that shows an empty window, in the same run;
 // - idle cost: resident memory and CPU share after idling with its loops
-//   running (60 s, or VANTOREL_IDLE_SECONDS). Aim: under 80 MB and 1% of a core.
+//   running and the floating orb shown (60 s, or VANTOREL_IDLE_SECONDS),
+//   against a bare window idling and the program with the orb hidden, in
+//   turn. Aim: under 80 MB, and under 0.5% of a core over the bare window.
 // Both run offscreen and without a session bus, so no running Vantorel is
 // reached.
 #include <benchmark/benchmark.h>
@@ -151,31 +153,72 @@ double residentMiB(qint64 pid) {
     return -1;
 }
 
+// How the floating orb is set in the home's assistant settings: shown (the
+// default), or hidden by the user's choice.
+void setOrbShown(bool shown) {
+    const std::string folder = benchHome() + "/.local/share/Vantorel/ivu";
+    std::filesystem::create_directories(folder);
+    if (shown) {
+        std::filesystem::remove(folder + "/settings.json");
+        return;
+    }
+    std::ofstream(folder + "/settings.json") << R"({"settingsVersion":3,"orbVisible":false,"orbVisibleChosen":true})";
+}
+
+// Share of one core a child uses over `idle` seconds, after five to settle.
+double idleCpuPercent(const QString& program, const QStringList& args, int idle, double* residentOut) {
+    QProcess child;
+    child.setProcessEnvironment(childEnvironment());
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(program, args);
+    if (!child.waitForStarted(10'000)) return -1;
+    // Past its start-up before the window is measured.
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    const long long before = cpuTicks(child.processId());
+    std::this_thread::sleep_for(std::chrono::seconds(idle));
+    const long long after = cpuTicks(child.processId());
+    if (residentOut) *residentOut = residentMiB(child.processId());
+    child.terminate();
+    child.waitForFinished(10'000);
+    if (before < 0 || after < 0) return -1;
+    const double cpuSeconds = static_cast<double>(after - before) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    return 100.0 * cpuSeconds / idle;
+}
+
+// The program idling with the floating orb shown (its default), against a
+// bare window idling and the program with the orb hidden, taken in turn in
+// the same run. Aim: under 0.5% of a core more than the bare window with
+// the orb shown.
 void BM_IdleCost(benchmark::State& state) {
     const char* configured = std::getenv("VANTOREL_IDLE_SECONDS");
     const int idle = configured ? std::atoi(configured) : 60;
+    const QString self = QString::fromStdString(selfPath());
+    double shown = 0, hidden = 0, bare = 0, rss = 0;
+    int runs = 0;
     for (auto _ : state) {
-        QProcess child;
-        child.setProcessEnvironment(childEnvironment());
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(testsupport::builtVantorel(), {});
-        if (!child.waitForStarted(10'000)) {
-            state.SkipWithError("vantorel did not start");
+        const double b = idleCpuPercent(self, {"--bare-window-idle"}, idle, nullptr);
+        setOrbShown(true);
+        double resident = 0;
+        const double s = idleCpuPercent(testsupport::builtVantorel(), {}, idle, &resident);
+        setOrbShown(false);
+        const double h = idleCpuPercent(testsupport::builtVantorel(), {}, idle, nullptr);
+        setOrbShown(true);
+        if (b < 0 || s < 0 || h < 0) {
+            state.SkipWithError("a child did not start");
             return;
         }
-        // Past its start-up before the window is measured.
-        std::this_thread::sleep_for(std::chrono::seconds(5));
-        const long long before = cpuTicks(child.processId());
-        std::this_thread::sleep_for(std::chrono::seconds(idle));
-        const long long after = cpuTicks(child.processId());
-        const double rss = residentMiB(child.processId());
-        child.terminate();
-        child.waitForFinished(10'000);
-        const double cpuSeconds = static_cast<double>(after - before) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-        state.counters["resident_MiB"] = rss;
-        state.counters["cpu_percent_of_core"] = 100.0 * cpuSeconds / idle;
-        state.counters["idle_s"] = idle;
+        bare += b;
+        shown += s;
+        hidden += h;
+        rss = resident;
+        ++runs;
     }
+    state.counters["resident_MiB"] = rss;
+    state.counters["cpu_percent_of_core"] = shown / runs;
+    state.counters["orb_hidden_cpu_percent"] = hidden / runs;
+    state.counters["bare_window_cpu_percent"] = bare / runs;
+    state.counters["over_bare_percent"] = (shown - bare) / runs;
+    state.counters["idle_s"] = idle;
 }
 BENCHMARK(BM_IdleCost)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -184,6 +227,14 @@ BENCHMARK(BM_IdleCost)->Unit(benchmark::kSecond)->Iterations(1);
 int main(int argc, char** argv) {
     // The baseline child: a bare application that shows an empty window and
     // quits once it is shown.
+    // The idle baseline: the same bare window, left open until terminated.
+    if (argc > 1 && std::strcmp(argv[1], "--bare-window-idle") == 0) {
+        QApplication app(argc, argv);
+        QWidget window;
+        window.resize(1360, 840);
+        window.show();
+        return QApplication::exec();
+    }
     if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) {
         QApplication app(argc, argv);
         QWidget window;

@@ -59,6 +59,10 @@ QScrollArea* viewScroll(QWidget* content, QWidget* parent) {
     content->setAttribute(Qt::WA_TranslucentBackground);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(content);
+    // The scroll area turns the content's fill on, which a translucent
+    // widget never paints: Qt would then count it opaque and repaint a
+    // change over what was drawn before instead of over the chat beneath.
+    content->setAutoFillBackground(false);
     return scroll;
 }
 

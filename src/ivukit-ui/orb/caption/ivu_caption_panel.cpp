@@ -9,6 +9,7 @@
 
 #include "ivukit-ui/orb/caption/ivu_caption_card.h"
 #include "ivukit-ui/orb/floating/ivu_desktop.h"
+#include "qevkit-ui/kit/compositing.h"
 
 namespace ivukitui {
 
@@ -49,7 +50,8 @@ void IvuCaptionPanel::present(const std::string& line, const ivukit::IvuRect& or
         window_ = new QWidget(
             nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
         window_->setObjectName("ivu-caption-panel");
-        window_->setAttribute(Qt::WA_TranslucentBackground);
+        // Without a compositor the card sits on an opaque page.
+        qevkitui::Compositing::dressTranslucent(*window_);
         window_->setAttribute(Qt::WA_ShowWithoutActivating);
         window_->setFocusPolicy(Qt::NoFocus);
         window_->resize(IvuCaptionCard::cardWidth, 160);

@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "qevkit-ui/kit/active_appearance.h"
+#include "qevkit-ui/kit/compositing.h"
 
 namespace ivukitui {
 
@@ -15,7 +16,9 @@ IvuFloatingOrb::IvuFloatingOrb(QWidget* parent)
       orb_(new IvuOrbView(geometry_.diameter(), this)),
       chip_(new IvuStateChip(this)) {
     setObjectName("ivu-orb-panel");
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Without a compositor the disc and the chip (the window's mask) sit on
+    // an opaque page rather than on unblended black.
+    qevkitui::Compositing::dressTranslucent(*this);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
@@ -150,7 +153,7 @@ void IvuFloatingOrb::mouseMoveEvent(QMouseEvent* event) {
         // The window system moves the window with the pointer when it can.
         systemMove_ = windowHandle() && windowHandle()->startSystemMove();
     }
-    if (press_.dragged() && !systemMove_) move(event->globalPosition().toPoint() - dragOffset_);
+    if (press_.dragged() && !systemMove_) move(keepOnScreen(event->globalPosition().toPoint() - dragOffset_));
 }
 
 void IvuFloatingOrb::mouseReleaseEvent(QMouseEvent* event) {

@@ -54,6 +54,9 @@ public:
     std::function<void()> onDragBegan = [] {};
     std::function<QMenu*()> makeMenu = [] { return static_cast<QMenu*>(nullptr); };
     std::function<void()> onPointerMoved = [] {};
+    // Where a drag may put the window's top-left: the controller keeps it on
+    // a screen.
+    std::function<QPoint(QPoint)> keepOnScreen = [](QPoint topLeft) { return topLeft; };
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -19,7 +19,6 @@ namespace ivukitui {
 
 namespace {
 
-constexpr int panelPointerMs = 1000 / 15;
 constexpr int panelRoamMs = 1000 / 30;
 
 ivukit::IvuOrbPlacement panelStoredMode(const ivukit::IvuOrbPanelPosition& position) {
@@ -35,9 +34,6 @@ IvuOrbPanelController::IvuOrbPanelController(IvuOrbPanelActions actions, IvuOrbP
       copy_(std::move(copy)),
       position_(directory),
       placement_(panelStoredMode(position_)) {
-    pointerTimer_.setInterval(panelPointerMs);
-    pointerTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&pointerTimer_, &QTimer::timeout, this, [this] { pointerTick(); });
     roamTimer_.setInterval(panelRoamMs);
     roamTimer_.setTimerType(Qt::PreciseTimer);
     connect(&roamTimer_, &QTimer::timeout, this, [this] { roamTick(); });
@@ -118,7 +114,12 @@ void IvuOrbPanelController::install() {
             copy_, micLive_, actions_, placement_, [this](ivukit::IvuOrbPlacement mode) { choosePlacement(mode); },
             size_, actions_.resize, panel_);
     };
-    panel_->onPointerMoved = [this] { pointerTick(); };
+    panel_->keepOnScreen = [this](QPoint topLeft) {
+        const QSize size = panel_->size();
+        const ivukit::IvuRect wanted = IvuDesktop::up(QRect(topLeft, size));
+        const ivukit::IvuPoint kept = keptOnScreen({wanted.x, wanted.y});
+        return IvuDesktop::down({kept.x, kept.y, wanted.width, wanted.height}).topLeft();
+    };
     panel_->winId();
     place();
     panel_->installEventFilter(this);
@@ -151,7 +152,15 @@ bool IvuOrbPanelController::eventFilter(QObject* watched, QEvent* event) {
         // Qt may deliver the controller's own moves later (at show, say):
         // only a position the controller did not set is the user's.
         const bool own = placing_ || panel_->pos() == placedAt_;
-        if (!own && placement_ == ivukit::IvuOrbPlacement::free) position_.save(origin(), arrangement());
+        if (!own && placement_ == ivukit::IvuOrbPlacement::free) {
+            // A move the window system made may leave the screen: the orb
+            // comes back onto it, and only where it rests is stored.
+            const ivukit::IvuPoint kept = keptOnScreen(origin());
+            if (!(kept == origin())) QTimer::singleShot(0, this, [this, kept] {
+                    if (panel_) setOrigin(kept);
+                });
+            position_.save(kept, arrangement());
+        }
     } else if (panel_ && watched == panel_->windowHandle() && event->type() == QEvent::Expose) {
         // Exposure stands for the window's occlusion state.
         QTimer::singleShot(0, this, [this] {
@@ -174,6 +183,14 @@ void IvuOrbPanelController::setOrigin(const ivukit::IvuPoint& origin, bool ours)
         IvuDesktop::down({origin.x, origin.y, static_cast<double>(size.width()), static_cast<double>(size.height())});
     placedAt_ = ours ? std::optional<QPoint>(wanted.topLeft()) : std::nullopt;
     if (panel_->pos() != wanted.topLeft()) panel_->move(wanted.topLeft());
+}
+
+ivukit::IvuPoint IvuOrbPanelController::keptOnScreen(const ivukit::IvuPoint& at) const {
+    const auto frames = IvuDesktop::visibleFrames();
+    if (frames.empty() || !panel_) return at;
+    const QSize size = panel_->size();
+    return ivukit::IvuOrbPanelPosition::clamp(
+        at, {static_cast<double>(size.width()), static_cast<double>(size.height())}, frames);
 }
 
 std::string IvuOrbPanelController::arrangement() const {
@@ -258,16 +275,13 @@ bool IvuOrbPanelController::exposed() const {
 }
 
 void IvuOrbPanelController::syncPointer() {
-    if (showing_ && exposed()) {
-        if (!pointerTimer_.isActive()) pointerTimer_.start();
-        pointerTick();
-    } else {
-        pointerTimer_.stop();
-    }
+    if (showing_ && exposed()) pointerTick();
 }
 
-// The window takes the mouse only over the disc and the chip: the mask is
-// set again only when that region changed.
+// The window takes the mouse only over the disc and the chip, a region in
+// the window's own coordinates: it changes with the face's shape (which
+// sets it) and never with the pointer, so nothing polls. The mask is set
+// again only when that region changed.
 void IvuOrbPanelController::pointerTick() {
     if (panel_ && panel_->refreshMask()) ++maskWrites_;
 }
@@ -346,12 +360,11 @@ bool IvuOrbPanelController::showPopover(QWidget* content) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
     frame->adjustSize();
+    // On the orb's screen, whole, even at its edge.
     const ivukit::IvuRect window = IvuDesktop::up(panel_->frameGeometry());
-    const auto edge = ivukit::IvuOrbPanelRules::popoverEdge(window, screenUnderOrb());
-    const QRect orb = panel_->frameGeometry();
-    const int x = orb.center().x() - frame->width() / 2;
-    const int y = edge == ivukit::IvuOrbPanelRules::PopoverEdge::top ? orb.top() - frame->height() : orb.bottom() + 1;
-    frame->move(x, y);
+    const ivukit::IvuRect placed = ivukit::IvuOrbPanelRules::popoverFrame(
+        window, {static_cast<double>(frame->width()), static_cast<double>(frame->height())}, screenUnderOrb());
+    frame->move(IvuDesktop::down(placed).topLeft());
     frame->show();
     popover_ = frame;
     return true;

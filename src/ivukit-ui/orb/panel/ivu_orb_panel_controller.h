@@ -18,8 +18,9 @@ namespace ivukitui {
 
 // Owns the floating orb's window: when it shows, where it sits (stored
 // position, a corner, or roaming), its size, the click-through mask kept
-// by a 15 Hz poll while shown, and popovers anchored at the orb. The
-// binding drives it through `update`; nothing here has a timer for state.
+// in step with the face's shape, and popovers anchored at the orb, all on
+// the orb's screen. The binding drives it through `update`; nothing here
+// has a timer for state, and none runs while the orb sits still.
 class IvuOrbPanelController final : public QObject, public ivukit::IvuOrbPanelTarget {
     Q_OBJECT
 public:
@@ -47,7 +48,6 @@ public:
     // None before the first show or move.
     IvuFloatingOrb* window() const { return panel_; }
     QWidget* popover() const { return popover_; }
-    bool pointerPolling() const { return pointerTimer_.isActive(); }
     bool roaming() const { return roamTimer_.isActive(); }
     int maskWrites() const { return maskWrites_; }
     const ivukit::IvuOrbPanelPosition& position() const { return position_; }
@@ -69,6 +69,8 @@ private:
     // observer never stores.
     void setOrigin(const ivukit::IvuPoint& origin, bool ours = true);
     ivukit::IvuPoint origin() const;
+    // The origin slid onto the screen nearest the window's centre.
+    ivukit::IvuPoint keptOnScreen(const ivukit::IvuPoint& origin) const;
     std::optional<ivukit::IvuRect> screenUnderOrb() const;
     ivukit::IvuRect roamFrame() const;
     std::string arrangement() const;
@@ -91,7 +93,6 @@ private:
     QTimer roamTimer_;
     QElapsedTimer roamClock_;
     qint64 roamLast_ = 0;
-    QTimer pointerTimer_;
     QPointer<QWidget> popover_;
     int maskWrites_ = 0;
 };

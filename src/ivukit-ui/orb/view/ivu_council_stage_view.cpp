@@ -1,5 +1,6 @@
 #include "ivukit-ui/orb/view/ivu_council_stage_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QPainter>
@@ -17,7 +18,7 @@ IvuCouncilStageView::IvuCouncilStageView(QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     clock_.setTimerType(Qt::PreciseTimer);
-    clock_.setInterval(1000 / framesPerSecond);
+    clock_.setInterval(1000 / calmFramesPerSecond);
     connect(&clock_, &QTimer::timeout, this, &IvuCouncilStageView::tick);
     elapsed_.start();
 }
@@ -62,9 +63,15 @@ bool IvuCouncilStageView::onScreen() const {
     return handle && handle->isExposed();
 }
 
+bool IvuCouncilStageView::pressing(double now) const {
+    return pressStart_ >= 0 && now - pressStart_ < ivukit::IvuPellumMotion::pressSeconds;
+}
+
 void IvuCouncilStageView::syncLoops() {
-    const bool pressing = pressStart_ >= 0 && seconds() - pressStart_ < ivukit::IvuPellumMotion::pressSeconds;
-    const bool wanted = (model_.wantsLoops(onScreen()) || pressing) && isVisible();
+    const bool press = pressing(seconds());
+    const bool wanted = (model_.wantsLoops(onScreen()) || press) && isVisible();
+    const int interval = 1000 / (press ? framesPerSecond : calmFramesPerSecond);
+    if (wanted && clock_.interval() != interval) clock_.setInterval(interval);
     if (wanted && !clock_.isActive()) clock_.start();
     if (!wanted && clock_.isActive()) clock_.stop();
 }
@@ -86,6 +93,11 @@ void IvuCouncilStageView::showEvent(QShowEvent* event) {
 void IvuCouncilStageView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     syncLoops();
+    // A hidden orb keeps no ready frames.
+    readyKey_.clear();
+    arcs_ = QImage();
+    haloFrames_.clear();
+    planet_ = QImage();
 }
 
 bool IvuCouncilStageView::event(QEvent* event) {
@@ -97,6 +109,62 @@ bool IvuCouncilStageView::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+void IvuCouncilStageView::prepare(int pixels) {
+    std::string key = model_.paintKey(pixels);
+    if (key == readyKey_) return;
+    readyKey_ = std::move(key);
+    arcs_ = IvuCouncilArt::image(IvuCouncilArt::Part::arcs, pixels, model_.theme, model_.dim).value_or(QImage());
+    haloFrames_.assign(haloSteps + 1, QImage());
+    planet_ = QImage();
+    planetLight_ = -1;
+}
+
+const QImage& IvuCouncilStageView::haloFrame(int step) {
+    QImage& frame = haloFrames_[static_cast<std::size_t>(step)];
+    if (!frame.isNull()) return frame;
+    const auto halo = IvuCouncilArt::image(IvuCouncilArt::Part::halo, arcs_.width(), model_.theme, model_.dim);
+    if (!halo) return frame;
+    using namespace ivukit::IvuCouncilMotion;
+    const double f = static_cast<double>(step) / haloSteps;
+    const double scale = 1 + (haloScaleHigh - 1) * f;
+    const double opacity = (haloOpacityLow + (haloOpacityHigh - haloOpacityLow) * f) * model_.dim;
+    frame = QImage(halo->size(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double p = halo->width();
+    painter.translate(p / 2, p / 2);
+    painter.scale(scale, scale);
+    painter.setOpacity(std::min(opacity, 1.0));
+    painter.drawImage(QRectF(-p / 2, -p / 2, p, p), *halo);
+    painter.end();
+    frame.setDevicePixelRatio(devicePixelRatioF());
+    return frame;
+}
+
+const QImage& IvuCouncilStageView::planetImage(double lightOpacity) {
+    // The three parts turn and breathe together: one image, redrawn only
+    // when the highlight follows the voice.
+    const int light = static_cast<int>(std::lround(std::clamp(lightOpacity, 0.0, 1.0) * 255));
+    if (light == planetLight_ && !planet_.isNull()) return planet_;
+    planetLight_ = light;
+    using Part = IvuCouncilArt::Part;
+    const int pixels = arcs_.width();
+    planet_ = QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    planet_.fill(Qt::transparent);
+    QPainter painter(&planet_);
+    const auto layer = [&](Part part, double opacity) {
+        if (const auto image = IvuCouncilArt::image(part, pixels, model_.theme, model_.dim)) {
+            painter.setOpacity(opacity);
+            painter.drawImage(0, 0, *image);
+        }
+    };
+    layer(Part::orbBelow, 1);
+    layer(Part::light, light / 255.0);
+    layer(Part::orbAbove, 1);
+    return planet_;
+}
+
 void IvuCouncilStageView::paintEvent(QPaintEvent*) {
     const double side = std::min(width(), height()) > 0 ? std::min(width(), height()) : model_.size;
     const int pixels = std::max(1, static_cast<int>(std::lround(side * devicePixelRatioF())));
@@ -105,30 +173,61 @@ void IvuCouncilStageView::paintEvent(QPaintEvent*) {
     painter.translate(width() / 2.0, height() / 2.0);
     painter.scale(pressScale_, pressScale_);
     const QRectF square(-side / 2, -side / 2, side, side);
-    using Part = IvuCouncilArt::Part;
     const auto theme = model_.theme;
     if (model_.isStill()) {
         if (const auto still = IvuCouncilArt::still(pixels, theme, model_.dim, model_.stillHaloOpacity()))
             painter.drawImage(square, *still);
         return;
     }
-    const auto draw = [&](Part part, double opacity, double scale, double turn) {
-        const auto image = IvuCouncilArt::image(part, pixels, theme, model_.dim);
-        if (!image || opacity <= 0) return;
+    prepare(pixels);
+    if (arcs_.isNull()) return;
+    const double ratio = devicePixelRatioF();
+    // Qt splits a fill of more than 96 lines across its thread pool; for
+    // images this small waking the pool costs more than the drawing, so each
+    // is drawn in bands of whole device lines.
+    const auto inBands = [&](const QTransform& placed, const QRectF& bounds, const auto& paint) {
+        const double band = drawBandLines / ratio;
+        for (double top = std::floor(bounds.top() * ratio) / ratio; top < bounds.bottom(); top += band) {
+            painter.setTransform(QTransform());
+            painter.setClipRect(QRectF(bounds.left() - 1, top, bounds.width() + 2, band));
+            painter.setTransform(placed);
+            paint();
+        }
+        painter.setClipping(false);
+    };
+    const auto draw = [&](const QImage& image, double opacity, double scale, double turn) {
+        if (image.isNull() || opacity <= 0) return;
+        QTransform placed = painter.transform();
+        placed.rotate(turn * 180 / M_PI);
+        placed.scale(scale, scale);
         painter.save();
         painter.setOpacity(std::min(opacity, 1.0));
-        painter.rotate(turn * 180 / M_PI);
-        painter.scale(scale, scale);
-        painter.drawImage(square, *image);
+        inBands(placed, placed.mapRect(square), [&] { painter.drawImage(square, image); });
         painter.restore();
     };
-    draw(Part::halo, frame_.haloOpacity, frame_.haloScale, 0);
-    draw(Part::halo, frame_.voiceGlowOpacity, frame_.voiceGlowScale, 0);
-    draw(Part::arcs, 1, 1, frame_.arcsTurn);
-    const double breath = frame_.breathScale;
-    draw(Part::orbBelow, 1, breath, frame_.orbTurn);
-    draw(Part::light, frame_.lightOpacity, breath, frame_.orbTurn);
-    draw(Part::orbAbove, 1, breath, frame_.orbTurn);
+    using namespace ivukit::IvuCouncilMotion;
+    if (pixels > readyHaloMaxPixels) {
+        if (const auto halo = IvuCouncilArt::image(IvuCouncilArt::Part::halo, pixels, theme, model_.dim))
+            draw(*halo, frame_.haloOpacity, frame_.haloScale, 0);
+    } else if (const double swell = std::clamp((frame_.haloScale - 1) / (haloScaleHigh - 1), 0.0, 1.0);
+               pressScale_ == 1) {
+        const QImage& halo = haloFrame(static_cast<int>(std::lround(swell * haloSteps)));
+        // Unscaled and unturned: a plain copy onto whole pixels.
+        painter.save();
+        painter.resetTransform();
+        const double haloRatio = halo.devicePixelRatio();
+        const QPointF at(std::round((width() - pixels / haloRatio) / 2 * haloRatio) / haloRatio,
+                         std::round((height() - pixels / haloRatio) / 2 * haloRatio) / haloRatio);
+        inBands(QTransform(), QRectF(at, halo.deviceIndependentSize()), [&] { painter.drawImage(at, halo); });
+        painter.restore();
+    } else {
+        draw(haloFrame(static_cast<int>(std::lround(swell * haloSteps))), 1, 1, 0);
+    }
+    if (frame_.voiceGlowOpacity > 0)
+        if (const auto glow = IvuCouncilArt::image(IvuCouncilArt::Part::halo, pixels, theme, model_.dim))
+            draw(*glow, frame_.voiceGlowOpacity, frame_.voiceGlowScale, 0);
+    draw(arcs_, 1, 1, frame_.arcsTurn);
+    draw(planetImage(frame_.lightOpacity), 1, frame_.breathScale, frame_.orbTurn);
 }
 
 }  // namespace ivukitui

@@ -1,5 +1,9 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -13,20 +17,37 @@ namespace ivukitui {
 
 // The council mark as a living orb: the arcs turn one way and the planet
 // the other, the halo pulses, glow and highlight follow the voice. A paint
-// clock at the motion budget's rate drives it, and runs only while the view
-// is exposed and the model wants loops; otherwise it shows the flattened
-// still. Clicks pass through to whatever hosts it.
+// clock drives it, and runs only while the view is exposed and the model
+// wants loops; otherwise it shows the flattened still. Clicks pass through
+// to whatever hosts it.
+//
+// The loops are slow (a tenth of a pixel a frame at 30 frames a second), so
+// they tick at the low end of the motion's frame-rate range and a press at
+// the high end. A frame costs two transformed draws: what does not change
+// is drawn once per model (the planet's three parts as one image, the
+// halo's pulse as a few ready frames).
 class IvuCouncilStageView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int framesPerSecond = 30;
+    static constexpr int calmFramesPerSecond = 10;
+    // Ready frames across the halo's swell: a step under a third of a
+    // pixel at the largest orbs.
+    static constexpr int haloSteps = 24;
+    // Above this side in pixels the halo is drawn scaled instead: the
+    // ready frames would hold megabytes.
+    static constexpr int readyHaloMaxPixels = 256;
+    // Lines per band of a transformed draw: under the height at which Qt
+    // hands a fill to its thread pool.
+    static constexpr int drawBandLines = 48;
 
     explicit IvuCouncilStageView(QWidget* parent = nullptr);
 
     const ivukit::IvuCouncilStageModel& model() const { return model_; }
     void setModel(const ivukit::IvuCouncilStageModel& model);
-    // Whether the paint clock runs now.
+    // Whether the paint clock runs now, and at what interval.
     bool loopsRunning() const { return clock_.isActive(); }
+    int clockInterval() const { return clock_.interval(); }
     // The layers as last painted.
     const ivukit::IvuCouncilFrame& frame() const { return frame_; }
     // The mark's press scale as last painted.
@@ -48,6 +69,11 @@ private:
     void tick();
     double seconds() const;
     double pressAt(double now) const;
+    bool pressing(double now) const;
+    // The ready images for the current paint key, dropped when it changes.
+    void prepare(int pixels);
+    const QImage& haloFrame(int step);
+    const QImage& planetImage(double lightOpacity);
 
     ivukit::IvuCouncilStageModel model_;
     ivukit::IvuCouncilFrame frame_;
@@ -59,6 +85,11 @@ private:
     double pressStart_ = -1;
     double pressScale_ = 1;
     std::optional<bool> onScreenForTesting_;
+    std::string readyKey_;
+    QImage arcs_;
+    std::vector<QImage> haloFrames_;
+    QImage planet_;
+    int planetLight_ = -1;
     qevkitui::WindowExposure* exposure_;
 };
 

@@ -1,5 +1,7 @@
 #include "ivukit/orb/panel/ivu_orb_panel_rules.h"
 
+#include <algorithm>
+
 namespace ivukit::IvuOrbPanelRules {
 
 std::optional<std::size_t> frameContaining(const IvuPoint& point, const std::vector<IvuRect>& frames) {
@@ -45,6 +47,17 @@ PopoverEdge popoverEdge(const IvuRect& window, const std::optional<IvuRect>& scr
     const double mid = window.minY() + window.height / 2;
     const double screenMid = screenVisible ? screenVisible->minY() + screenVisible->height / 2 : mid + 1;
     return mid < screenMid ? PopoverEdge::top : PopoverEdge::bottom;
+}
+
+IvuRect popoverFrame(const IvuRect& window, IvuSize popover, const std::optional<IvuRect>& screenVisible) {
+    const bool above = popoverEdge(window, screenVisible) == PopoverEdge::top;
+    IvuRect frame{window.minX() + (window.width - popover.width) / 2,
+                  above ? window.maxY() : window.minY() - popover.height, popover.width, popover.height};
+    if (!screenVisible) return frame;
+    const IvuRect& s = *screenVisible;
+    frame.x = std::max(s.minX(), std::min(frame.x, s.maxX() - frame.width));
+    frame.y = std::min(s.maxY() - frame.height, std::max(frame.y, s.minY()));
+    return frame;
 }
 
 }  // namespace ivukit::IvuOrbPanelRules

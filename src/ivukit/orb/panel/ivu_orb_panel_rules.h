@@ -14,8 +14,7 @@ namespace ivukit {
 // reads the screens and moves the window, these only compute.
 namespace IvuOrbPanelRules {
 
-// The pass-through poll and the first window's distance from the corner.
-inline constexpr double pointerHz = 15;
+// The first window's distance from the corner.
 inline constexpr double firstInset = 24;
 // Where a stored position is clamped when no screen is known.
 inline constexpr IvuRect noScreenFrame{0, 0, 1440, 900};
@@ -43,6 +42,10 @@ IvuPoint roamPoint(const IvuPoint& origin, const IvuRect& visible, const IvuOrbP
 // otherwise; without a screen the window's own centre plus one decides.
 enum class PopoverEdge { top, bottom };
 PopoverEdge popoverEdge(const IvuRect& window, const std::optional<IvuRect>& screenVisible);
+// The popover's frame: centred on the window, above or below it by the
+// edge, then slid inside the screen's visible frame; one larger than the
+// screen keeps its left and top edges on it. Without a screen: unslid.
+IvuRect popoverFrame(const IvuRect& window, IvuSize popover, const std::optional<IvuRect>& screenVisible);
 
 }  // namespace IvuOrbPanelRules
 

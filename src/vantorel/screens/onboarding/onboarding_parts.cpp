@@ -46,9 +46,16 @@ QWidget* onboardingNote(const QString& text, bool emphasised, const char* name, 
     return note;
 }
 
-void clearLayout(QVBoxLayout* layout) {
+void clearLayout(QLayout* layout) {
+    // A row is a layout of its own: its widgets belong to the page, not to
+    // the row, and would stay drawn under the new ones if left.
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        } else if (QLayout* inner = item->layout()) {
+            clearLayout(inner);
+        }
         delete item;
     }
 }

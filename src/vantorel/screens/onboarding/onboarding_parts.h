@@ -5,7 +5,7 @@
 #include "qevkit/foundation/design/vantor_icon.h"
 
 class QWidget;
-class QVBoxLayout;
+class QLayout;
 
 namespace qevkitui {
 class KitText;
@@ -31,6 +31,7 @@ qevkitui::KitText* onboardingText(const QString& text, double points, bool semib
 // An information note: a line of text on a card, emphasised or not.
 QWidget* onboardingNote(const QString& text, bool emphasised, const char* name = nullptr,
                         qevkit::VantorIcon icon = qevkit::VantorIcon::info);
-void clearLayout(QVBoxLayout* layout);
+// Empties the layout and every row in it, deleting their widgets.
+void clearLayout(QLayout* layout);
 
 }  // namespace vantorel::onboardingparts

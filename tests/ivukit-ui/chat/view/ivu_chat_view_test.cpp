@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QBackingStore>
+#include <QTest>
 
 #include "ivukit-ui/chat/parts/ivu_chat_chips.h"
 #include "ivukit-ui/chat/parts/ivu_chat_entrance.h"
@@ -182,6 +184,44 @@ struct ChatRig {
     }
     bool opened = false;
 };
+
+// A change in the empty state is drawn over the chat's own background, not
+// over what the window showed before: a line that gets shorter leaves none
+// of its old letters behind, in the window's own backing store.
+TEST(IvuChatViewTest, AChangedLineIsRepaintedOverTheBackgroundNotOverItsOldSelf) {
+    QWidget window;  // outlives the rig, which owns the view inside it
+    ChatRig rig(true);
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(20, 16, 31));
+    window.setPalette(palette);
+    window.resize(520, 640);
+    rig.view->setParent(&window);
+    rig.view->setGeometry(0, 0, 520, 640);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* greeting = rig.view->findChild<QLabel*>(QStringLiteral("ivu-empty-greeting"));
+    ASSERT_NE(greeting, nullptr);
+    greeting->setText(QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWW"));
+    QCoreApplication::processEvents();
+    QTest::qWait(50);
+    const QRect wide = QRect(greeting->mapTo(&window, QPoint()), greeting->size());
+    greeting->setText(QStringLiteral("."));
+    QCoreApplication::processEvents();
+    QTest::qWait(50);
+    ASSERT_NE(window.backingStore(), nullptr);
+    const auto* stored = dynamic_cast<const QImage*>(window.backingStore()->paintDevice());
+    ASSERT_NE(stored, nullptr);
+    // Where the long line was, left of the short one's middle: one colour,
+    // the background's.
+    const QRect band(wide.left(), wide.top(), wide.width() / 2 - 10, wide.height());
+    const QRgb ground = stored->pixel(band.topLeft());
+    int unlike = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            if (stored->pixel(x, y) != ground) ++unlike;
+    EXPECT_EQ(unlike, 0);
+}
 
 TEST(IvuChatViewTest, SendingAndTheThinkingRow) {
     ChatRig rig;

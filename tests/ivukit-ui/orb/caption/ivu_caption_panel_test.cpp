@@ -8,6 +8,7 @@
 #include "ivukit-ui/orb/caption/ivu_caption_panel.h"
 #include "ivukit-ui/orb/floating/ivu_desktop.h"
 #include "qevkit-ui/kit/active_appearance.h"
+#include "qevkit-ui/kit/compositing.h"
 #include "qevkit-ui/kit/vantor_button.h"
 #include "support/ivu_orb_appearance.h"
 #include "support/widget_render.h"
@@ -172,6 +173,30 @@ TEST_F(IvuCaptionPanelTest, TheCardWordsEachKindOfCaption) {
         EXPECT_EQ(tall.sizeHint().width(), IvuCaptionCard::cardWidth);
         EXPECT_GT(tall.sizeHint().height(), shortCard.sizeHint().height());
     }
+}
+
+TEST_F(IvuCaptionPanelTest, TheWindowIsTranslucentOnlyOverACompositor) {
+    for (const bool composites : {true, false}) {
+        qevkitui::Compositing::setCheckForTesting([composites] { return composites; });
+        IvuCaptionPanel own{scheduler};
+        own.update("Two reviews are done.", true, orb, now());
+        ASSERT_NE(own.window(), nullptr);
+        QWidget& window = *own.window();
+        EXPECT_EQ(window.testAttribute(Qt::WA_TranslucentBackground), composites);
+        QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        window.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        // The card's rounded corner: see-through over a compositor, the
+        // window colour without one.
+        const QColor corner = image.pixelColor(1, 1);
+        if (composites)
+            EXPECT_EQ(corner.alpha(), 0);
+        else
+            EXPECT_EQ(corner, window.palette().color(QPalette::Window));
+        ASSERT_TRUE(image.save(testsupport::renderPath(std::string("ivu-caption-panel-") +
+                                                       (composites ? "composited" : "opaque"))));
+    }
+    qevkitui::Compositing::setCheckForTesting(std::nullopt);
 }
 
 TEST_F(IvuCaptionPanelTest, RendersTheCardInBothAppearances) {

@@ -8,6 +8,7 @@
 #include "ivukit-ui/orb/floating/ivu_floating_orb.h"
 #include "ivukit-ui/orb/floating/ivu_orb_menu.h"
 #include "qevkit-ui/kit/active_appearance.h"
+#include "qevkit-ui/kit/compositing.h"
 #include "support/ivu_orb_appearance.h"
 #include "support/widget_render.h"
 
@@ -165,6 +166,38 @@ TEST_F(IvuFloatingOrbTest, TheMenuHoldsBackHideWhileListening) {
     const auto withoutPosition = build(false, noPosition);
     EXPECT_EQ(withoutPosition->findChild<QMenu*>("ivu-orb-menu-position"), nullptr);
     EXPECT_EQ(withoutPosition->findChildren<QAction*>("ivu-orb-menu-size").size(), 0);
+}
+
+// Without a compositor a translucent window shows unblended black where it
+// paints nothing and keeps what it painted before: the orb then sits on an
+// opaque page in the window colour.
+TEST_F(IvuFloatingOrbTest, TheWindowIsTranslucentOnlyOverACompositor) {
+    for (const auto appearance : {qevkit::Appearance::dark, qevkit::Appearance::light}) {
+        qevkitui::ActiveAppearance::shared().setForced(appearance);
+        for (const bool composites : {true, false}) {
+            qevkitui::Compositing::setCheckForTesting([composites] { return composites; });
+            IvuFloatingOrb panel;
+            panel.setState(FloatKind::completeClean);
+            EXPECT_EQ(panel.testAttribute(Qt::WA_TranslucentBackground), composites);
+            panel.clearMask();
+            QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            panel.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            const QColor corner = image.pixelColor(3, 3);
+            if (composites) {
+                EXPECT_EQ(corner.alpha(), 0);
+            } else {
+                EXPECT_EQ(corner, panel.palette().color(QPalette::Window));
+                EXPECT_EQ(corner, qevkitui::ActiveAppearance::palette(appearance).color(QPalette::Window));
+            }
+            // The orb is drawn either way.
+            EXPECT_GT(image.pixelColor(116, 126).alpha(), 200);
+            const std::string name = std::string("ivu_floating_orb_") + (composites ? "composited_" : "opaque_") +
+                                     (appearance == qevkit::Appearance::dark ? "dark" : "light");
+            ASSERT_TRUE(image.save(testsupport::renderPath(name)));
+        }
+    }
+    qevkitui::Compositing::setCheckForTesting(std::nullopt);
 }
 
 TEST_F(IvuFloatingOrbTest, RendersTheFaceWithItsChipInBothAppearances) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <filesystem>
 
 #include "ivukit-ui/orb/floating/ivu_desktop.h"
 #include "ivukit-ui/orb/panel/ivu_orb_panel_controller.h"
@@ -173,20 +177,114 @@ TEST_F(IvuOrbPanelControllerTest, TheLabelReadsTheListeningWordWithoutAState) {
               copy.accessibility(qevkit::word(PanelKind::partiallyReviewed)));
 }
 
-TEST_F(IvuOrbPanelControllerTest, ThePassThroughPollRunsOnlyWhileShownAndWritesOnlyChanges) {
+// The mask is the disc and the chip in the window's own coordinates: it is
+// set when that shape changes, and no timer polls for it.
+TEST_F(IvuOrbPanelControllerTest, TheClickMaskFollowsTheShapeWithoutATimer) {
     auto controller = make();
     controller->update(shown());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->pointerPolling(); }));
     const int writes = controller->maskWrites();
-    QTest::qWait(200);  // three ticks and more, nothing changed
+    const QRegion before = controller->window()->mask();
+    const int timers = static_cast<int>(controller->findChildren<QTimer*>().size());
+    controller->window()->move(controller->window()->pos() + QPoint(-30, -20));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller->window()->mask(), before);  // a move changes nothing in the window's coordinates
     EXPECT_EQ(controller->maskWrites(), writes);
     ivukit::IvuOrbPanelInput live = shown();
     live.micLive = true;
     controller->update(live);  // the chip now also shows the microphone
-    controller->update(ivukit::IvuOrbPanelInput{});
-    EXPECT_FALSE(controller->isShowing());
-    EXPECT_FALSE(controller->pointerPolling());
+    EXPECT_NE(controller->window()->mask(), before);
+    EXPECT_TRUE(controller->window()->mask().contains(controller->window()->chip().geometry().center()));
+    // Neither the controller nor the window runs a clock while the orb sits still.
+    for (QTimer* timer : controller->findChildren<QTimer*>()) EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(static_cast<int>(controller->findChildren<QTimer*>().size()), timers);
+}
+
+// Drags with the pointer (the window system not moving the window itself)
+// keep the orb on the screen it is on, and only a position on it is stored.
+TEST_F(IvuOrbPanelControllerTest, DragsKeepTheOrbOnItsScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        QPoint step;  // each small drag's travel
+        int drags;
+    };
+    const Case cases[] = {
+        {"twenty drags right and up", {60, -40}, 20},
+        {"one long drag down and left", {-2000, 1500}, 1},
+        {"small drags down", {0, 30}, 40},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder);
+        auto controller = make();
+        controller->update(shown());
+        IvuFloatingOrb& orb = *controller->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&orb));
+        const QPoint centre(116, 126);  // the disc's centre in the window
+        for (int i = 0; i < c.drags; ++i) {
+            QTest::mousePress(&orb, Qt::LeftButton, {}, centre);
+            // The pointer keeps its place on the orb: as it travels the
+            // window follows it until the screen's edge holds it.
+            const QPoint to = orb.mapToGlobal(centre) + c.step;
+            QMouseEvent move(QEvent::MouseMove, QPointF(orb.mapFromGlobal(to)), QPointF(to), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&orb, &move);
+            QTest::mouseRelease(&orb, Qt::LeftButton, {}, orb.mapFromGlobal(to));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(screen.contains(orb.frameGeometry())) << c.what << " after drag " << i;
+        }
+        EXPECT_EQ(controller->placement(), ivukit::IvuOrbPlacement::free) << c.what;
+        const auto stored = controller->position().load();
+        ASSERT_EQ(stored.byArrangement.size(), 1u) << c.what;
+        const auto& origin = stored.byArrangement.begin()->second;
+        EXPECT_TRUE(screen.contains(IvuDesktop::down({origin.x, origin.y, 233, 243}))) << c.what;
+        EXPECT_EQ(IvuDesktop::down({origin.x, origin.y, 233, 243}).topLeft(), orb.pos()) << c.what;
+    }
+}
+
+// A move the window system makes past the edge brings the orb back.
+TEST_F(IvuOrbPanelControllerTest, AMoveOffTheScreenComesBackAndStoresWhereItRests) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    auto controller = make();
+    controller->update(shown());
+    controller->window()->onDragBegan();
+    controller->window()->move(screen.right() + 300, screen.top() - 400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.contains(controller->window()->frameGeometry()); }));
+    EXPECT_EQ(controller->window()->frameGeometry().topRight(), QPoint(screen.right(), screen.top()));
+    const auto stored = controller->position().load();
+    ASSERT_EQ(stored.byArrangement.size(), 1u);
+    const auto& origin = stored.byArrangement.begin()->second;
+    EXPECT_EQ(IvuDesktop::down({origin.x, origin.y, 233, 243}).topLeft(), controller->window()->pos());
+}
+
+// What an earlier build stored after drags past the edge comes back on the
+// screen.
+TEST_F(IvuOrbPanelControllerTest, AStoredPositionOffTheScreenIsRestoredOnIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ivukit::IvuOrbPanelPosition::Stored stored;
+    stored.byArrangement[ivukit::IvuOrbPanelPosition::arrangement(IvuDesktop::fullFrames())] = {1926, -424};
+    stored.mode = ivukit::IvuOrbPlacement::free;
+    ASSERT_TRUE(ivukit::IvuOrbPanelPosition(folder).write(stored));
+    auto controller = make();
+    controller->update(shown());
+    EXPECT_TRUE(screen.contains(controller->window()->frameGeometry()));
+    EXPECT_EQ(controller->window()->frameGeometry().bottomRight(), screen.bottomRight());
+}
+
+// A popover at the screen's right edge slides left to stay whole.
+TEST_F(IvuOrbPanelControllerTest, APopoverAtTheScreensEdgeStaysWhole) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    auto controller = make();
+    controller->update(shown());
+    controller->choosePlacement(ivukit::IvuOrbPlacement::bottomRight);
+    auto* content = new QLabel("wide");
+    content->setFixedSize(380, 200);
+    ASSERT_TRUE(controller->showPopover(content));
+    const QRect popover = controller->popover()->frameGeometry();
+    EXPECT_TRUE(screen.contains(popover)) << popover.x() << "," << popover.y();
+    EXPECT_EQ(popover.right(), screen.right());
+    EXPECT_LE(popover.bottom(), controller->window()->frameGeometry().top());  // above the orb
+    controller->closePopover();
 }
 
 TEST_F(IvuOrbPanelControllerTest, RoamingRunsWithMotionAndParksWithoutATimerUnderReduceMotion) {

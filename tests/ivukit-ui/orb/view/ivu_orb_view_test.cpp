@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include "ivukit-ui/orb/art/ivu_council_art.h"
 #include "ivukit-ui/orb/view/ivu_orb_view.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "support/ivu_orb_appearance.h"
@@ -95,6 +97,88 @@ TEST_F(IvuOrbViewTest, APressEasesInFromWhereverItStands) {
     EXPECT_NEAR(orb.stage().pressScale(), partway, 0.01);
     orb.stage().advanceForTesting(1);
     EXPECT_DOUBLE_EQ(orb.stage().pressScale(), 1);
+}
+
+// The loops move a tenth of a pixel a frame at 30 frames a second: they tick
+// at the low end of the motion's range, a press at the high end.
+TEST_F(IvuOrbViewTest, TheLoopsTickCalmlyAndAPressQuickly) {
+    IvuOrbView orb(101);
+    orb.stage().setOnScreenForTesting(true);
+    orb.show();
+    ASSERT_TRUE(orb.stage().loopsRunning());
+    EXPECT_EQ(orb.stage().clockInterval(), 1000 / IvuCouncilStageView::calmFramesPerSecond);
+    orb.setPressed(true);
+    EXPECT_EQ(orb.stage().clockInterval(), 1000 / IvuCouncilStageView::framesPerSecond);
+    orb.stage().advanceForTesting(1);  // the press has settled
+    EXPECT_EQ(orb.stage().clockInterval(), 1000 / IvuCouncilStageView::calmFramesPerSecond);
+}
+
+// What the stage draws from its ready images matches the mark drawn layer by
+// layer, at moments across the loops, with and without the voice.
+TEST_F(IvuOrbViewTest, TheReadyDrawingMatchesTheLayersDrawnOneByOne) {
+    using Part = IvuCouncilArt::Part;
+    for (const auto appearance : {qevkit::Appearance::dark, qevkit::Appearance::light}) {
+        qevkitui::ActiveAppearance::shared().setForced(appearance);
+        for (const auto& [voice, kind] : {std::pair{Voice::of(Voice::Kind::idle), OrbKind::completeClean},
+                                          std::pair{Voice::speaking(0.7f), OrbKind::partiallyReviewed}}) {
+            IvuOrbView orb(101);
+            orb.setVoice(voice);
+            orb.setState(kind);
+            IvuCouncilStageView& stage = orb.stage();
+            stage.setOnScreenForTesting(true);
+            orb.show();
+            for (const double at : {0.0, 1.3, 2.8, 4.1, 17.9}) {
+                stage.advanceForTesting(at);
+                QImage drawn(stage.size(), QImage::Format_ARGB32_Premultiplied);
+                drawn.fill(Qt::transparent);
+                stage.render(&drawn, {}, {}, QWidget::DrawChildren);
+
+                QImage expected(stage.size(), QImage::Format_ARGB32_Premultiplied);
+                expected.fill(Qt::transparent);
+                QPainter painter(&expected);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.translate(stage.width() / 2.0, stage.height() / 2.0);
+                const double side = std::min(stage.width(), stage.height());
+                const QRectF square(-side / 2, -side / 2, side, side);
+                const auto& model = stage.model();
+                const auto& f = stage.frame();
+                const auto layer = [&](Part part, double opacity, double scale, double turn) {
+                    const auto image = IvuCouncilArt::image(part, static_cast<int>(side), model.theme, model.dim);
+                    ASSERT_TRUE(image.has_value());
+                    if (opacity <= 0) return;
+                    painter.save();
+                    painter.setOpacity(std::min(opacity, 1.0));
+                    painter.rotate(turn * 180 / M_PI);
+                    painter.scale(scale, scale);
+                    painter.drawImage(square, *image);
+                    painter.restore();
+                };
+                layer(Part::halo, f.haloOpacity, f.haloScale, 0);
+                layer(Part::halo, f.voiceGlowOpacity, f.voiceGlowScale, 0);
+                layer(Part::arcs, 1, 1, f.arcsTurn);
+                layer(Part::orbBelow, 1, f.breathScale, f.orbTurn);
+                layer(Part::light, f.lightOpacity, f.breathScale, f.orbTurn);
+                layer(Part::orbAbove, 1, f.breathScale, f.orbTurn);
+                painter.end();
+
+                int worst = 0;
+                double total = 0;
+                for (int y = 0; y < drawn.height(); ++y)
+                    for (int x = 0; x < drawn.width(); ++x) {
+                        const QRgb a = drawn.pixel(x, y), b = expected.pixel(x, y);
+                        const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                                std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                        worst = std::max(worst, d);
+                        total += d;
+                    }
+                const double mean = total / (drawn.width() * drawn.height());
+                EXPECT_LE(worst, 24) << "at " << at << "s";
+                EXPECT_LE(mean, 1.0) << "at " << at << "s";
+                // Something was drawn: the planet's centre is opaque.
+                EXPECT_GT(qAlpha(drawn.pixel(drawn.width() / 2, drawn.height() / 2)), 200) << "at " << at << "s";
+            }
+        }
+    }
 }
 
 TEST_F(IvuOrbViewTest, RendersSizesAndStatesInBothAppearances) {

@@ -72,6 +72,32 @@ TEST(OrbPanelRulesTest, APopoverOpensTowardTheMiddleOfTheScreen) {
     EXPECT_EQ(Rules::popoverEdge({100, 500, 233, 243}, std::nullopt), Rules::PopoverEdge::top);
 }
 
+TEST(OrbPanelRulesTest, APopoverStaysWholeOnTheOrbsScreen) {
+    // Points with y up; the orb window is 120 by 150.
+    const IvuRect screen{0, 0, 1600, 1000};
+    const IvuRect second{1600, 0, 1280, 1024};
+    struct Case {
+        const char* what;
+        IvuRect window;
+        IvuSize popover;
+        std::optional<IvuRect> visible;
+        IvuRect expected;
+    };
+    const Case cases[] = {
+        {"mid-screen: centred below", {700, 700, 120, 150}, {380, 300}, screen, {570, 400, 380, 300}},
+        {"mid-screen: centred above", {700, 100, 120, 150}, {380, 300}, screen, {570, 250, 380, 300}},
+        {"right edge: slid left", {1480, 40, 120, 150}, {380, 500}, screen, {1220, 190, 380, 500}},
+        {"left edge, high: slid right", {0, 800, 120, 150}, {380, 300}, screen, {0, 500, 380, 300}},
+        {"too tall above: slid down", {700, 300, 120, 150}, {380, 600}, screen, {570, 400, 380, 600}},
+        {"too tall below: slid up", {700, 850, 120, 150}, {380, 900}, screen, {570, 0, 380, 900}},
+        {"larger than the screen: left and top kept", {700, 100, 120, 150}, {2000, 1200}, screen,
+         {0, -200, 2000, 1200}},
+        {"second screen's corner", {2760, 874, 120, 150}, {380, 300}, second, {2500, 574, 380, 300}},
+        {"no screen: unslid", {1480, 40, 120, 150}, {380, 300}, std::nullopt, {1350, 190, 380, 300}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Rules::popoverFrame(c.window, c.popover, c.visible), c.expected) << c.what;
+}
+
 TEST(OrbPanelRulesTest, APointBelongsToTheFirstFrameHoldingIt) {
     const std::vector<IvuRect> frames{{0, 0, 100, 100}, {100, 0, 100, 100}, {0, 0, 300, 300}};
     EXPECT_EQ(Rules::frameContaining({50, 50}, frames), 0u);

@@ -2,6 +2,8 @@
 // appearances: every scene and the finish screen into build/renders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -163,6 +165,48 @@ TEST_P(OnboardingOverlayRender, EverySceneAndTheFinish) {
 
 INSTANTIATE_TEST_SUITE_P(BothAppearances, OnboardingOverlayRender,
                          ::testing::Values(qevkit::Appearance::dark, qevkit::Appearance::light));
+
+// A choice redraws the scene's rows of choices: the old buttons go with the
+// rows they stood in, so none is left drawn under its replacement.
+TEST(OnboardingOverlayTest, AChoiceLeavesOnlyTheNewRowsButtons) {
+    testsupport::OnboardingFixtureHost fixture;
+    fixture.projectRows = std::vector<qevkit::onboarding::OnboardingProject>{
+        {"/p/atlas", "atlas", false, qevkit::HonestState::Kind::completeClean},
+        {"/p/borealis", "borealis", false, std::nullopt}};
+    OnboardingFlowModel model(fixture.make());
+    QMainWindow window;
+    window.setMinimumSize(1100, 820);
+    vantorel::OnboardingOverlay overlay(model, &window, {});
+    window.show();
+    model.presentIfNeeded();
+    overlaySettle();
+    const auto alive = [&](const QString& prefix) {
+        std::vector<qevkitui::VantorButton*> found;
+        for (auto* button : overlay.findChildren<qevkitui::VantorButton*>())
+            if (button->objectName().startsWith(prefix)) found.push_back(button);
+        return found;
+    };
+    const std::size_t languages = model.languages().size();
+    ASSERT_GE(languages, 1u);
+    for (std::size_t round = 0; round < 3; ++round) {
+        alive("onboarding-language-")[round % languages]->click();
+        overlaySettle();
+        const auto chips = alive("onboarding-language-");
+        EXPECT_EQ(chips.size(), languages) << "round " << round;
+        EXPECT_EQ(std::count_if(chips.begin(), chips.end(), [](auto* chip) { return chip->isChecked(); }), 1)
+            << "round " << round;
+    }
+
+    model.reopen(OnboardingScene::projects);
+    overlaySettle();
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(alive("onboarding-watch-atlas").size(), 1u) << "round " << round;
+        alive("onboarding-watch-atlas").front()->click();
+        overlaySettle();
+    }
+    EXPECT_EQ(alive("onboarding-watch-atlas").size(), 1u);
+    EXPECT_EQ(alive("onboarding-watch-borealis").size(), 1u);
+}
 
 TEST(OnboardingOverlayTest, SkipClosesOnceAndAnUnreadableCrewIsSetAsideOnConfirmation) {
     testsupport::OnboardingFixtureHost fixture;
