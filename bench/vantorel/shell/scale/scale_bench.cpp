@@ -3,8 +3,11 @@
 // (scale_home.h):
 // - GuiStall: the real main window and its destinations (findings,
 //   overview, bylaw, decisions, team) over a real hub, from start until every
-//   review is published, then 50 destination switches; a 1 ms heartbeat timer on the GUI thread records its longest
-//   wait. Counters: start_stall_ms, switch_stall_ms, max_stall_ms; against
+//   review is published, then 50 destination switches; a 1 ms heartbeat
+//   timer on the GUI thread records its longest wait. Counters:
+//   start_stall_ms, switch_stall_ms, max_stall_ms, the worst switch onto
+//   each destination (to_*_ms), and the median and worst of the switches
+//   onto a destination already made (again_*); against
 //   IdleHeartbeat, the same heartbeat over an idle event loop. Aim: 16 ms.
 //   Also where the memory is once every review is published: heap_MiB (what
 //   malloc holds for the whole process) and list_MiB (the published reviews
@@ -27,6 +30,7 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -35,6 +39,7 @@
 #include <sstream>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "qevkit/foundation/core/defaults.h"
 #include "qevkit/foundation/settings/shared_watch_list.h"
@@ -120,6 +125,7 @@ void BM_GuiStall(benchmark::State& state) {
     const ScaleHome& home = ScaleHome::of(static_cast<int>(state.range(0)));
     double startWorst = 0, switchWorst = 0, heapMiB = 0, listMiB = 0;
     std::array<double, vantorel::allSidebarItems.size()> ontoWorst{};
+    std::vector<double> again;  // switches onto a destination made before
     for (auto _ : state) {
         const std::string scratch = home.home + "/stall-run";
         std::filesystem::remove_all(scratch);
@@ -176,6 +182,8 @@ void BM_GuiStall(benchmark::State& state) {
                 spin(120);
                 const double ms = heartbeat.takeWorstMs();
                 switchWorst = std::max(switchWorst, ms);
+                // The first eight make each destination; the rest show one again.
+                if (i >= 8) again.push_back(ms);
                 double& onto = ontoWorst[static_cast<std::size_t>(to)];
                 onto = std::max(onto, ms);
             }
@@ -186,6 +194,9 @@ void BM_GuiStall(benchmark::State& state) {
     state.counters["start_stall_ms"] = startWorst;
     state.counters["switch_stall_ms"] = switchWorst;
     state.counters["max_stall_ms"] = std::max(startWorst, switchWorst);
+    std::sort(again.begin(), again.end());
+    state.counters["again_median_ms"] = again.empty() ? 0 : again[again.size() / 2];
+    state.counters["again_worst_ms"] = again.empty() ? 0 : again.back();
     // The worst switch onto each destination.
     for (const auto item : vantorel::allSidebarItems)
         state.counters["to_" + std::string(qevkit::rawValue(item)) + "_ms"] = ontoWorst[static_cast<std::size_t>(item)];
