@@ -1,7 +1,8 @@
 // The radar index over 1,000,000 rows (100 scopes of 10,000). Ingest through
 // replaceRows is measured against raw SQLite inserts of the same rows into
 // the same schema and triggers (one prepared statement and one transaction
-// per scope) in the same run, with the admission step's share. The queries
+// per scope) in the same run, with the admission step's share, and against
+// the same rows' texts inserted into a bare FTS5 table (aim: 3x). The queries
 // (a two-term match with limit 200, newest first without a match, facets
 // under a filter, coverage) are each measured against the same SQL run
 // directly through SQLite.
@@ -140,6 +141,23 @@ void radarRawScope(sqlite3* db, const std::string& rootID, const std::vector<qev
     radarExec(db, "COMMIT");
 }
 
+// The same rows' searchable texts into a bare FTS5 table, one transaction
+// per scope: what the full-text index alone costs.
+void radarBareFtsScope(sqlite3* db, const std::vector<qevkit::RadarRow>& rows) {
+    radarExec(db, "BEGIN IMMEDIATE");
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO bare(title, body, pointer, project) VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
+    for (const auto& row : rows) {
+        sqlite3_reset(insert);
+        int at = 0;
+        for (const std::string* text : {&row.title, &row.body, &row.pointer, &row.project})
+            sqlite3_bind_text(insert, ++at, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+    }
+    sqlite3_finalize(insert);
+    radarExec(db, "COMMIT");
+}
+
 // What the admission step does to each row's texts, alone.
 void radarAdmitAlone(const std::vector<qevkit::RadarRow>& rows) {
     for (const auto& row : rows)
@@ -150,9 +168,19 @@ void radarAdmitAlone(const std::vector<qevkit::RadarRow>& rows) {
 
 void BM_IngestMillionRows(benchmark::State& state) {
     auto& c = RadarBenchCorpus::shared();
-    double indexMs = 0, rawMs = 0, admitMs = 0;
+    double indexMs = 0, rawMs = 0, admitMs = 0, bareMs = 0;
     for (auto _ : state) {
         fs::remove_all(c.folder + "/raw");
+        fs::remove_all(c.folder + "/bare");
+        fs::create_directories(c.folder + "/bare");
+        sqlite3* bare = nullptr;
+        sqlite3_open_v2((c.folder + "/bare/fts.sqlite").c_str(), &bare, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr);
+        radarExec(bare, "PRAGMA journal_mode = WAL");
+        radarExec(bare, "PRAGMA synchronous = NORMAL");
+        radarExec(bare,
+                  "CREATE VIRTUAL TABLE bare USING fts5(title, body, pointer, project, "
+                  "tokenize='unicode61 remove_diacritics 2')");
         { qevkit::RadarIndex schemaOnly(c.rawPath); }  // the same schema and triggers
         sqlite3* raw = nullptr;
         sqlite3_open_v2(c.rawPath.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
@@ -172,8 +200,12 @@ void BM_IngestMillionRows(benchmark::State& state) {
             start = Steady::now();
             radarAdmitAlone(rows);
             admitMs += radarMillisSince(start);
+            start = Steady::now();
+            radarBareFtsScope(bare, rows);
+            bareMs += radarMillisSince(start);
         }
         sqlite3_close(raw);
+        sqlite3_close(bare);
         state.SetIterationTime(indexMs / 1000);
     }
     state.counters["rows"] = static_cast<double>(c.perScope * kRadarScopes);
@@ -181,6 +213,8 @@ void BM_IngestMillionRows(benchmark::State& state) {
     state.counters["raw_inserts_ms"] = rawMs;
     state.counters["index_over_raw"] = indexMs / rawMs;
     state.counters["admission_share"] = admitMs / indexMs;
+    state.counters["bare_fts_ms"] = bareMs;
+    state.counters["index_over_bare_fts"] = indexMs / bareMs;
 }
 BENCHMARK(BM_IngestMillionRows)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -1,10 +1,13 @@
 // The application at scale, on generated homes of 1,000, 10,000 and 30,000
 // review records in 40 watched projects beside 300 agent sessions
 // (scale_home.h):
-// - GuiStall: the real main window and findings destination over a real
-//   hub, from start until every review is published, then 50 destination
-//   switches; a 1 ms heartbeat timer on the GUI thread records its longest
-//   wait. Counters: start_stall_ms, switch_stall_ms, max_stall_ms; against
+// - GuiStall: the real main window and its destinations (findings,
+//   overview, bylaw, decisions, team) over a real hub, from start until every
+//   review is published, then 50 destination switches; a 1 ms heartbeat
+//   timer on the GUI thread records its longest wait. Counters:
+//   start_stall_ms, switch_stall_ms, max_stall_ms, the worst switch onto
+//   each destination (to_*_ms), and the median and worst of the switches
+//   onto a destination already made (again_*); against
 //   IdleHeartbeat, the same heartbeat over an idle event loop. Aim: 16 ms.
 //   Also where the memory is once every review is published: heap_MiB (what
 //   malloc holds for the whole process) and list_MiB (the published reviews
@@ -27,6 +30,8 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +39,7 @@
 #include <sstream>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "qevkit/foundation/core/defaults.h"
 #include "qevkit/foundation/settings/shared_watch_list.h"
@@ -44,8 +50,12 @@
 #include "support/gui_stall.h"
 #include "support/qt_bench_main.h"
 #include "vantorel/hub/app_state.h"
+#include "vantorel/screens/bylaw/bylaw_destination.h"
+#include "vantorel/screens/decisions/decisions_view.h"
 #include "vantorel/screens/findings/destination_assembly.h"
 #include "vantorel/screens/findings/findings_destination.h"
+#include "vantorel/screens/overview/overview_view.h"
+#include "vantorel/screens/team/destination/team_destination_hub.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
 #include "vantorel/shell/app/application_state_bridge.h"
 #include "vantorel/shell/window/main_window.h"
@@ -114,6 +124,8 @@ private:
 void BM_GuiStall(benchmark::State& state) {
     const ScaleHome& home = ScaleHome::of(static_cast<int>(state.range(0)));
     double startWorst = 0, switchWorst = 0, heapMiB = 0, listMiB = 0;
+    std::array<double, vantorel::allSidebarItems.size()> ontoWorst{};
+    std::vector<double> again;  // switches onto a destination made before
     for (auto _ : state) {
         const std::string scratch = home.home + "/stall-run";
         std::filesystem::remove_all(scratch);
@@ -133,9 +145,16 @@ void BM_GuiStall(benchmark::State& state) {
             vantorel::AppState hub(vantorel::HubContext{paths, defaults, configService, scheduler});
             vantorel::ApplicationStateBridge bridge(hub);
             vantorel::ShellContext context{hub.navigation(), bridge, hub.crashRecovery(), defaults};
+            // The destinations the program itself makes.
             context.makeScreen = [&hub](vantorel::SidebarItem destination) -> QWidget* {
-                if (destination != vantorel::SidebarItem::findings) return nullptr;
-                return vantorel::makeFindingsDestination(hub);
+                switch (destination) {
+                    case vantorel::SidebarItem::findings: return vantorel::makeFindingsDestination(hub);
+                    case vantorel::SidebarItem::overview: return vantorel::makeOverviewDestination(hub);
+                    case vantorel::SidebarItem::bylaw: return vantorel::makeBylawDestination(hub);
+                    case vantorel::SidebarItem::decisions: return vantorel::makeDecisionsDestination(hub);
+                    case vantorel::SidebarItem::team: return vantorel::makeTeamDestination(hub);
+                }
+                return nullptr;
             };
             vantorel::MainWindowView window(context);
             window.resize(1360, 840);
@@ -158,10 +177,16 @@ void BM_GuiStall(benchmark::State& state) {
                 vantorel::SidebarItem::overview, vantorel::SidebarItem::bylaw, vantorel::SidebarItem::decisions,
                 vantorel::SidebarItem::team};
             for (int i = 0; i < 50; ++i) {
-                hub.navigation().setSidebarSelection(i % 2 ? vantorel::SidebarItem::findings : others[(i / 2) % 4]);
+                const auto to = i % 2 ? vantorel::SidebarItem::findings : others[(i / 2) % 4];
+                hub.navigation().setSidebarSelection(to);
                 spin(120);
+                const double ms = heartbeat.takeWorstMs();
+                switchWorst = std::max(switchWorst, ms);
+                // The first eight make each destination; the rest show one again.
+                if (i >= 8) again.push_back(ms);
+                double& onto = ontoWorst[static_cast<std::size_t>(to)];
+                onto = std::max(onto, ms);
             }
-            switchWorst = std::max(switchWorst, heartbeat.takeWorstMs());
             window.hide();
         }
         heartbeat.takeWorstMs();
@@ -169,6 +194,12 @@ void BM_GuiStall(benchmark::State& state) {
     state.counters["start_stall_ms"] = startWorst;
     state.counters["switch_stall_ms"] = switchWorst;
     state.counters["max_stall_ms"] = std::max(startWorst, switchWorst);
+    std::sort(again.begin(), again.end());
+    state.counters["again_median_ms"] = again.empty() ? 0 : again[again.size() / 2];
+    state.counters["again_worst_ms"] = again.empty() ? 0 : again.back();
+    // The worst switch onto each destination.
+    for (const auto item : vantorel::allSidebarItems)
+        state.counters["to_" + std::string(qevkit::rawValue(item)) + "_ms"] = ontoWorst[static_cast<std::size_t>(item)];
     state.counters["heap_MiB"] = heapMiB;
     state.counters["list_MiB"] = listMiB;
     state.counters["reviews"] = static_cast<double>(home.reviews);

@@ -104,9 +104,18 @@ std::optional<nlohmann::json> FileDefaults::value(const std::string& key) const 
 }
 
 void FileDefaults::set(const std::string& key, const nlohmann::json& value) {
+    bool unchanged = false;
     {
         std::lock_guard lock(mutex_);
-        values_[key] = value;
+        const auto [at, added] = values_.try_emplace(key, value);
+        unchanged = !added && at->second == value;
+        if (!added && !unchanged) at->second = value;
+    }
+    // A value set again as it is changes nothing on disk once the file holds
+    // it (the last write went through): no rewrite. Several come at every quit.
+    if (unchanged) {
+        std::lock_guard writeLock(writeMutex_);
+        if (lastWriteReason_.empty()) return;
     }
     persist();
 }

@@ -4,11 +4,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <ctime>
+#include <vector>
 
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/files/random_uuid.h"
@@ -113,6 +116,42 @@ Result<void> replaceAtomically(std::string_view data, const std::string& name, i
 
 namespace {
 
+// Writes the pieces in order, as many at once as one call takes (a long
+// export is many thousands of pieces); the error, or 0.
+int writeAll(int fd, std::span<const std::string_view> pieces) {
+    std::vector<iovec> batch;
+    batch.reserve(std::min<std::size_t>(pieces.size(), IOV_MAX));
+    std::size_t next = 0;  // the first piece not written whole
+    std::size_t done = 0;  // bytes of it written
+    while (true) {
+        while (next < pieces.size() && pieces[next].size() == done) {
+            ++next;
+            done = 0;
+        }
+        if (next == pieces.size()) return 0;
+        batch.clear();
+        for (std::size_t i = next; i < pieces.size() && batch.size() < IOV_MAX; ++i) {
+            std::string_view piece = pieces[i];
+            if (i == next) piece.remove_prefix(done);
+            if (!piece.empty()) batch.push_back({const_cast<char*>(piece.data()), piece.size()});
+        }
+        errno = 0;
+        const ssize_t n = ::writev(fd, batch.data(), static_cast<int>(batch.size()));
+        // A write of nothing without an error still means the data is short.
+        if (n <= 0) return (n < 0 && errno != 0) ? errno : EIO;
+        for (auto left = static_cast<std::size_t>(n); left > 0;) {
+            const std::size_t rest = pieces[next].size() - done;
+            if (left < rest) {
+                done += left;
+                break;
+            }
+            left -= rest;
+            ++next;
+            done = 0;
+        }
+    }
+}
+
 // The replace, asking `unchanged` (when given) just before the rename; false
 // when it said no and the target was left alone.
 Result<bool> replaceGuarded(std::span<const std::string_view> pieces, const std::string& name, int folderFd,
@@ -134,21 +173,7 @@ Result<bool> replaceGuarded(std::span<const std::string_view> pieces, const std:
         return fail(Failure::Kind::open, err);
     }
 
-    int writeError = 0;
-    for (std::string_view data : pieces) {
-        std::size_t written = 0;
-        while (writeError == 0 && written < data.size()) {
-            errno = 0;
-            ssize_t n = ::write(file.get(), data.data() + written, data.size() - written);
-            if (n <= 0) {
-                // A write of nothing without an error still means the data is short.
-                writeError = (n < 0 && errno != 0) ? errno : EIO;
-                break;
-            }
-            written += static_cast<std::size_t>(n);
-        }
-        if (writeError != 0) break;
-    }
+    int writeError = writeAll(file.get(), pieces);
     // A failed sync means the bytes may never reach the disk: moving such a
     // file over the target could lose the old contents after a crash.
     if (writeError == 0 && ::fsync(file.get()) != 0 && errno != EINVAL) writeError = errno;

@@ -1,7 +1,11 @@
 #include "qevkit/foundation/process/git_command.h"
 
-#include <algorithm>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/foundation/process/process_runner.h"
 
 namespace qevkit::GitCommand {
@@ -24,6 +28,43 @@ std::vector<std::string> commandOptions(std::string_view name) {
 // Commands that read files of the working tree, through the filters.
 bool readsWorkingTree(const std::vector<std::string>& command) {
     return !command.empty() && (command.front() == "status" || command.front() == "diff");
+}
+
+bool hasWordIgnoringCase(std::string_view text, std::string_view word) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::search(text.begin(), text.end(), word.begin(), word.end(),
+                       [&](char a, char b) { return lower(a) == b; }) != text.end();
+}
+
+bool isFolder(const std::string& path) {
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// True when `folder` is the top of a plain repository (its own .git folder,
+// no shared common folder) whose own configuration files mention neither a
+// filter nor an include: then it names no filter driver, seen without a git
+// run. Anything else, a link or a file that cannot be read among it, says
+// nothing, and the listing decides.
+bool namesNoFilterPlainly(const std::string& folder) {
+    // Set, these would have git look at another repository.
+    for (const char* name : {"GIT_DIR", "GIT_COMMON_DIR", "GIT_CONFIG"})
+        if (std::getenv(name)) return false;
+    const std::string git = folder + "/.git";
+    // git only takes a folder holding these for a repository; a .git folder
+    // without them sends it on to the folders above.
+    if (!isFolder(git) || !isFolder(git + "/objects") || !isFolder(git + "/refs")) return false;
+    if (!QevSafeRead::regularFile(git + "/HEAD", 4096)) return false;
+    if (QevSafeRead::regularFileOutcome(git + "/commondir", 4096).kind != QevSafeRead::Outcome::Kind::absent)
+        return false;
+    constexpr std::size_t kConfigCap = 1 << 20;
+    const auto config = QevSafeRead::regularFileOutcome(git + "/config", kConfigCap);
+    if (!config.isData()) return false;
+    const auto worktree = QevSafeRead::regularFileOutcome(git + "/config.worktree", kConfigCap);
+    if (!worktree.isData() && worktree.kind != QevSafeRead::Outcome::Kind::absent) return false;
+    for (const std::string* text : {&config.bytes, &worktree.bytes})
+        if (hasWordIgnoringCase(*text, "filter") || hasWordIgnoringCase(*text, "include")) return false;
+    return true;
 }
 
 // git exits 1 when the listing matched nothing.
@@ -104,7 +145,7 @@ ProcessRequest request(const std::string& executable, const std::string& folder,
 ProcessResult run(const ProcessRunning& runner, const std::string& executable, const std::string& folder,
                   const std::vector<std::string>& command, double timeout) {
     std::vector<std::string> filtersOff;
-    if (readsWorkingTree(command)) {
+    if (readsWorkingTree(command) && !namesNoFilterPlainly(folder)) {
         ProcessResult listing = runner.run(request(executable, folder, filterListing(), timeout));
         if (!listed(listing)) return listing;
         filtersOff = repositoryFilters(listing.stdoutText);

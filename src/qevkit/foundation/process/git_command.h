@@ -45,7 +45,9 @@ ProcessRequest request(const std::string& executable, const std::string& folder,
 
 // Runs one command in `folder` through `runner`; before status and diff,
 // the repository's filter drivers are listed (under the same time-out), and
-// a listing that fails is the run's failure: the command does not run.
+// a listing that fails is the run's failure: the command does not run. The
+// top of a plain repository whose own configuration files mention no filter
+// and no include is seen to name none without the listing.
 ProcessResult run(const ProcessRunning& runner, const std::string& executable, const std::string& folder,
                   const std::vector<std::string>& command, double timeout);
 

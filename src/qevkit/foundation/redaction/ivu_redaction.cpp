@@ -373,6 +373,7 @@ public:
         searchFrom_ = end;
         if (pattern_.guardMatch && !pattern_.guardMatch(IcuUtf8::unicode(text_.substr(start, end - start)))) return;
         out_.append(text_, copied_, start - copied_);
+        const std::size_t putFrom = out_.size();
         if (pattern_.preserveGroup > 0 && pattern_.preserveGroup <= matcher.groupCount()) {
             const int64_t groupStart = matcher.start64(pattern_.preserveGroup, status);
             const int64_t groupEnd = matcher.end64(pattern_.preserveGroup, status);
@@ -381,9 +382,14 @@ public:
                             static_cast<std::size_t>(groupEnd - groupStart));
         }
         out_ += marker_;
+        put_.emplace_back(putFrom, out_.size());
         copied_ = end;
         replaced_ = true;
     }
+
+    // Where in `out` the texts put in lie (a kept group and its marker):
+    // all that is new next to the text around it.
+    const std::vector<Region>& put() const { return put_; }
 
     bool finish() {
         if (replaced_) out_.append(text_, copied_);
@@ -398,6 +404,7 @@ private:
     std::size_t copied_ = 0;  // text before this is in `out_`
     std::size_t searchFrom_ = 0;
     bool replaced_ = false;
+    std::vector<Region> put_;
 };
 
 // Every match inside `regions`, as a search of the whole text finds them.
@@ -441,7 +448,8 @@ void tryAt(const SecretPattern& pattern, std::string_view text, const std::vecto
 // Replaces every accepted match of `pattern` in `text` (UTF-8, matched in
 // place through a UText), building the result in `out`; false when nothing
 // was replaced.
-bool apply(const SecretPattern& pattern, std::string_view text, std::string& out, bool wholeText) {
+bool apply(const SecretPattern& pattern, std::string_view text, std::string& out, bool wholeText,
+           std::vector<Region>& put) {
     std::vector<Region> regions;
     std::vector<std::size_t> starts;
     const bool searchWhole = wholeText || (pattern.ignoreCase && SecretRegions::holdsNonAsciiFoldingToAscii(text));
@@ -483,7 +491,32 @@ bool apply(const SecretPattern& pattern, std::string_view text, std::string& out
     Rewrite rewrite(pattern, text, out);
     findWithin(regions, *matcher, rewrite);
     tryAt(pattern, text, starts, *matcher, rewrite);
+    put = rewrite.put();
     return rewrite.finish();
+}
+
+// The patterns a rewritten text may now hold that it did not before: only
+// next to what was put in can an anchor or a base64 run be new, so each
+// insertion is looked at with as many bytes either side as the longest
+// anchor and run need, never the whole text again.
+PatternSet possibleAround(std::string_view text, const std::vector<Region>& put) {
+    static const std::size_t reach = [] {
+        std::size_t longest = 0;
+        for (const auto& probes : anchorPreScan().byFirstByte)
+            for (const AnchorProbe& probe : probes) longest = std::max(longest, probe.anchor.size());
+        // A run counts at 40 bytes; an anchor's next byte is looked at too.
+        return std::max<std::size_t>(longest + 1, 40);
+    }();
+    PatternSet found = 0;
+    std::size_t scanned = 0;  // windows overlap: each byte is looked at from its first window on
+    for (const auto& [from, to] : put) {
+        const std::size_t start = from > reach ? from - reach : 0;
+        const std::size_t end = std::min(text.size(), to + reach);
+        if (end <= scanned) continue;
+        found |= possiblePatterns(text.substr(start, end - start));
+        scanned = end;
+    }
+    return found;
 }
 
 std::string redact(std::string_view text, bool wholeText) {
@@ -491,15 +524,16 @@ std::string redact(std::string_view text, bool wholeText) {
     std::string current(text);
     if (possible == 0) return current;
     std::string next;
+    std::vector<Region> put;
     const auto& table = secretPatterns();
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (current.empty()) break;
         if ((possible & (PatternSet{1} << i)) == 0) continue;
         if (next.capacity() == 0) next.reserve(current.size() + 64);
-        if (!apply(table[i], current, next, wholeText)) continue;
+        if (!apply(table[i], current, next, wholeText, put)) continue;
         current.swap(next);
         // The marker put in may be next to the start of another pattern.
-        if (!wholeText) possible = possiblePatterns(current);
+        if (!wholeText) possible |= possibleAround(current, put);
     }
     return current;
 }

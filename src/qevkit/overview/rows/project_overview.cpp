@@ -1,6 +1,8 @@
 #include "qevkit/overview/rows/project_overview.h"
 
+#include <deque>
 #include <map>
+#include <unordered_map>
 
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/core/unicode_text.h"
@@ -20,18 +22,56 @@ using HonestKind = HonestState::Kind;
 
 std::string overviewText(std::string_view key, const L10nArgs& args = {}) { return L10n::shared().t(key, args); }
 
-// The newest record of each record root, the first of equal times winning.
-std::map<std::string, const QevReview*> newestByRecordRoot(const std::vector<QevReview>& reviews,
-                                                           const std::string& home) {
-    std::map<std::string, const QevReview*> newest;
-    for (const QevReview& review : reviews) {
-        std::string root = recordRoot(review, home);
-        if (root.empty()) continue;
-        auto [it, inserted] = newest.emplace(std::move(root), &review);
-        if (!inserted && review.createdAt > it->second->createdAt) it->second = &review;
+// True when standardising `path` gives it back as it is: absolute, without
+// an empty, "." or ".." component, without a trailing slash. Record paths are
+// nearly always so, and then their root is a part of the path itself.
+bool alreadyStandard(std::string_view path) {
+    if (path.size() < 2 || path.front() != '/' || path.back() == '/') return false;
+    std::size_t start = 1;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
     }
-    return newest;
+    return true;
 }
+
+// Two levels above a standard record file inside "<root>/.qev/findings/".
+std::string_view rootOfStandardFile(std::string_view file) {
+    const std::string_view findings = LexicalPath::parentFolderView(file);
+    const std::string_view store = LexicalPath::parentFolderView(findings);
+    if (LexicalPath::lastComponentView(findings) != "findings" || LexicalPath::lastComponentView(store) != ".qev")
+        return {};
+    return LexicalPath::parentFolderView(store);
+}
+
+// The newest record of each record root, the first of equal times winning.
+// Keys point into the records' own paths; a path that needs standardising
+// keeps its root in `spelled`.
+struct NewestByRoot {
+    std::deque<std::string> spelled;
+    std::unordered_map<std::string_view, const QevReview*> newest;
+
+    NewestByRoot(const std::vector<QevReview>& reviews, const std::string& home) {
+        for (const QevReview& review : reviews) {
+            std::string_view root;
+            if (alreadyStandard(review.path)) {
+                root = rootOfStandardFile(review.path);
+            } else if (std::string owned = recordRoot(review, home); !owned.empty()) {
+                root = spelled.emplace_back(std::move(owned));
+            }
+            if (root.empty()) continue;
+            auto [it, inserted] = newest.emplace(root, &review);
+            if (!inserted && review.createdAt > it->second->createdAt) it->second = &review;
+        }
+    }
+    const QevReview* find(std::string_view root) const {
+        const auto it = newest.find(root);
+        return it == newest.end() ? nullptr : it->second;
+    }
+};
 
 std::map<std::string, std::vector<const DriftRow*>> decisionsByRoot(const std::vector<DriftRow>& decisions,
                                                                     const std::string& home) {
@@ -61,11 +101,8 @@ std::string standardized(std::string_view path, const std::string& home) {
 
 std::string recordRoot(const QevReview& review, const std::string& home) {
     if (review.path.empty()) return {};
-    const std::string file = standardized(review.path, home);
-    const std::string findings = LexicalPath::parentFolder(file);
-    const std::string store = LexicalPath::parentFolder(findings);
-    if (LexicalPath::lastComponent(findings) != "findings" || LexicalPath::lastComponent(store) != ".qev") return {};
-    return LexicalPath::parentFolder(store);
+    if (alreadyStandard(review.path)) return std::string(rootOfStandardFile(review.path));
+    return std::string(rootOfStandardFile(standardized(review.path, home)));
 }
 
 std::string displayPath(const std::string& path, const std::string& home) {
@@ -90,7 +127,7 @@ std::string discoverySentence() {
 }
 
 std::vector<OverviewRow> rows(const Inputs& in) {
-    const auto newest = newestByRecordRoot(in.reviews, in.home);
+    const NewestByRoot newest(in.reviews, in.home);
     const auto decisions = decisionsByRoot(in.decisions, in.home);
     static const std::vector<const DriftRow*> kNoDecisions;
     struct Entry {
@@ -109,8 +146,7 @@ std::vector<OverviewRow> rows(const Inputs& in) {
         row.watched = project.watched;
         row.bylawReach = overviewText("qev.honest.notMeasured");
         const QevReview* latest = nullptr;
-        if (project.watched)
-            if (const auto it = newest.find(row.root); it != newest.end()) latest = it->second;
+        if (project.watched) latest = newest.find(row.root);
         if (!project.watched) {
             row.standing = project.hasQevStore ? OverviewStanding::notWatched() : OverviewStanding::noReviewSetUp();
             row.reviewSentence = overviewText(project.hasQevStore ? "vl.overview.row.hasStoreNotWatched"

@@ -73,10 +73,22 @@ constexpr const char* kRadarCreateRuns =
     "    PRIMARY KEY (adapter, root_id)\n"
     ")";
 constexpr const char* kRadarDeleteScope = "DELETE FROM rows WHERE adapter = ? AND root_id = ?";
-constexpr const char* kRadarInsertRow =
-    "INSERT OR REPLACE INTO rows (id, source, adapter, root_id, project, pointer, category, category_basis,\n"
-    "    severity, review_state, occurred_at, day, dating, seat, title, body, trust, source_digest, indexed_at)\n"
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+#define RADAR_ROW_COLUMNS                                                                         \
+    "id, source, adapter, root_id, project, pointer, category, category_basis, severity, review_state, " \
+    "occurred_at, day, dating, seat, title, body, trust, source_digest, indexed_at"
+// A scope's rows are put in a table of this connection's own first, then
+// into `rows` in one statement: the full-text index's trigger then runs
+// inside one statement, and the index keeps its new terms in memory until
+// the end instead of writing (and merging) a segment for every row, which
+// one statement per row made it do.
+constexpr const char* kRadarCreateBatch =
+    "CREATE TEMP TABLE IF NOT EXISTS radar_batch AS SELECT " RADAR_ROW_COLUMNS " FROM main.rows WHERE 0";
+constexpr const char* kRadarInsertRow = "INSERT INTO temp.radar_batch (" RADAR_ROW_COLUMNS
+                                        ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+constexpr const char* kRadarInsertBatch = "INSERT OR REPLACE INTO main.rows (" RADAR_ROW_COLUMNS ") SELECT " RADAR_ROW_COLUMNS
+                                          " FROM temp.radar_batch ORDER BY rowid";
+constexpr const char* kRadarClearBatch = "DELETE FROM temp.radar_batch";
+#undef RADAR_ROW_COLUMNS
 constexpr const char* kRadarInsertRun =
     "INSERT OR REPLACE INTO ingest_runs (adapter, root_id, outcome, detail, rows, finished_at, fingerprint)\n"
     "VALUES (?, ?, ?, ?, ?, ?, ?)";
@@ -367,6 +379,7 @@ void RadarIndex::replaceRows(const std::string& adapter, const std::string& root
             radarStepDone(remove.get(), db_, "step");
         }
         const double now = radarSeconds(at);
+        exec(kRadarCreateBatch);
         {
             RadarSql::Statement insert(prepareWrite(kRadarInsertRow));
             RadarDoor door;
@@ -400,6 +413,10 @@ void RadarIndex::replaceRows(const std::string& adapter, const std::string& root
                 bind(insert.get(), values, db_, "closed");
                 radarStepDone(insert.get(), db_, "insert");
             }
+        }
+        for (const char* sql : {kRadarInsertBatch, kRadarClearBatch}) {
+            RadarSql::Statement step(prepareWrite(sql));
+            radarStepDone(step.get(), db_, "insert");
         }
         {
             const auto detail = outcome.detail();

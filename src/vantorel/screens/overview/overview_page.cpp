@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <map>
+#include <thread>
+#include <utility>
 
 #include "qevkit-ui/kit/kit_l10n.h"
 #include "qevkit/foundation/design/color_tokens.h"
@@ -18,6 +20,7 @@
 #include "qevkit/review/records/qev_watch_roots.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/screens/overview/overview_widgets.h"
+#include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/activity/activity_state.h"
 #include "vantorel/state/decisions/decisions_state.h"
 #include "vantorel/state/live/live_state.h"
@@ -83,7 +86,7 @@ QWidget* needRowWidget(const std::string& overline, qevkit::OverviewTone tone, c
 OverviewPage::OverviewPage(AppState& state, QWidget* parent)
     : OverviewScrollPage(parent),
       state_(state),
-      claimRoots_(std::make_unique<qevkit::QevService::CanonicalRootCache>(state.context().paths.home)) {
+      claimRoots_(std::make_shared<qevkit::QevService::CanonicalRootCache>(state.context().paths.home)) {
     setObjectName("overview");
     auto later = [this] { rebuildLater(); };
     connect(&state_.reviews(), &ReviewsState::qevReviewsChanged, this, later);
@@ -102,16 +105,38 @@ void OverviewPage::rebuild() {
     const auto& snapshot = state_.overview().snapshot();
     std::map<std::string, std::int64_t> verdicts;
     for (const auto& verdict : state_.reviews().qevSeatVerdicts()) ++verdicts[verdict.reviewID];
-    rows_ = qevkit::ProjectOverview::rows({snapshot.discovered, state_.reviews().qevReviews(),
-                                           state_.decisions().driftRows(), state_.context().paths.home,
-                                           qevkit::L10nFormat::systemTimeZone(),
-                                           [&verdicts](const qevkit::QevReview& review) {
-                                               const auto it = verdicts.find(review.id);
-                                               return it == verdicts.end() ? std::int64_t{0} : it->second;
-                                           },
-                                           state_.reviews().qevStatus().lastScan.has_value(),
-                                           state_.decisions().scanned(), snapshot.recordsWaiting, claimRoots_.get()});
+    auto reviews = state_.reviews().sharedReviews();
+    const bool inPlace = reviews->size() <= kReviewsBuiltInPlace;
+    // Everything the rows are made from, held by the job: the state may move
+    // on while it runs.
+    auto make = [discovered = snapshot.discovered, reviews, decisions = state_.decisions().driftRows(),
+                 home = state_.context().paths.home, timeZone = qevkit::L10nFormat::systemTimeZone(),
+                 verdicts = std::move(verdicts), reviewsRead = state_.reviews().qevStatus().lastScan.has_value(),
+                 decisionsRead = state_.decisions().scanned(), waiting = snapshot.recordsWaiting,
+                 roots = claimRoots_] {
+        auto rows = qevkit::ProjectOverview::rows({discovered, *reviews, decisions, home, timeZone,
+                                                   [&verdicts](const qevkit::QevReview& review) {
+                                                       const auto it = verdicts.find(review.id);
+                                                       return it == verdicts.end() ? std::int64_t{0} : it->second;
+                                                   },
+                                                   reviewsRead, decisionsRead, waiting, roots.get()});
+        return std::make_pair(std::move(rows), std::this_thread::get_id());
+    };
+    const std::uint64_t asked = ++rowsAsked_;
+    auto take = [this, asked](std::pair<std::vector<qevkit::OverviewRow>, std::thread::id> made) {
+        if (asked != rowsAsked_) return;
+        rows_ = std::move(made.first);
+        rowsMadeOn_ = made.second;
+        showRows();
+    };
+    if (inPlace)
+        take(make());
+    else
+        state_.workers().run(this, std::move(make), std::move(take));
+}
 
+void OverviewPage::showRows() {
+    const auto& snapshot = state_.overview().snapshot();
     replaceContent(header(), [&](QVBoxLayout* blocks) {
         if (snapshot.discoveryRan) {
             blocks->addWidget(needsBlock());
@@ -215,7 +240,7 @@ QWidget* OverviewPage::needsBlock() {
                                pageText(needsExpanded_ ? "vl.overview.home.showFewer" : "vl.overview.home.showAll"),
                                qevkit::VantorIcon::continue_, qevkit::IconHue::sky, "overview-needs-show-all", [this] {
                                    needsExpanded_ = !needsExpanded_;
-                                   rebuild();
+                                   showRows();
                                }));
         lines->addLayout(footer);
     }
@@ -272,7 +297,7 @@ QWidget* OverviewPage::projectsBlock() {
                                        Table::toggleTitle(rows_.size(), showAllProjects_), qevkit::VantorIcon::projects,
                                        qevkit::IconHue::sky, "overview-all-projects", [this] {
                                            showAllProjects_ = !showAllProjects_;
-                                           rebuild();
+                                           showRows();
                                        })));
     if (!showAllProjects_) {
         auto* grid = new QGridLayout;
@@ -296,7 +321,7 @@ QWidget* OverviewPage::projectsBlock() {
                                                 state_.overview().setOpenProject(root);
                                             } else {
                                                 showAllProjects_ = true;
-                                                rebuild();
+                                                showRows();
                                             }
                                         });
             words->addWidget(open, 0, Qt::AlignLeft);

@@ -123,12 +123,23 @@ void OverviewStateGlyph::paintEvent(QPaintEvent*) {
 }
 
 void OverviewScrollPage::rebuildLater() {
+    if (!isVisible()) {
+        staleWhileHidden_ = true;
+        return;
+    }
     if (rebuildPending_) return;
     rebuildPending_ = true;
     QTimer::singleShot(0, this, [this] {
         rebuildPending_ = false;
         rebuild();
     });
+}
+
+void OverviewScrollPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!staleWhileHidden_) return;
+    staleWhileHidden_ = false;
+    rebuild();
 }
 
 void OverviewScrollPage::replaceContent(QWidget* header, const std::function<void(QVBoxLayout*)>& fill) {

@@ -61,7 +61,8 @@ private:
 };
 
 // A page of the overview: its header over a scroll area of blocks, built
-// again whole on each change; a burst of changes rebuilds it once.
+// again whole on each change; a burst of changes rebuilds it once, and a
+// hidden page once when it is shown again.
 class OverviewScrollPage : public QWidget {
     Q_OBJECT
 public:
@@ -71,11 +72,13 @@ public:
 protected:
     // Asks for one rebuild after the changes now being delivered.
     void rebuildLater();
+    void showEvent(QShowEvent* event) override;
     // Replaces what the page shows: `header`, then the blocks `fill` adds.
     void replaceContent(QWidget* header, const std::function<void(QVBoxLayout*)>& fill);
     bool rebuildPending_ = false;
 
 private:
+    bool staleWhileHidden_ = false;
     QWidget* content_ = nullptr;
 };
 

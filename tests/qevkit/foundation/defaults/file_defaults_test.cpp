@@ -66,6 +66,29 @@ TEST(FileDefaults, ChangesAreKeptInAPrivateSortedFile) {
     EXPECT_EQ(reloaded.setAsidePath(), std::nullopt);
 }
 
+TEST(FileDefaults, AValueSetAgainAsItIsLeavesTheFileAlone) {
+    auto clock = clockAt();
+    auto inode = [] {
+        struct stat st {};
+        return ::stat(defaultsFile().c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+    };
+    {
+        FileDefaults defaults(defaultsFile(), clock);
+        defaults.set("geometry", "AdnQywADAAA=");
+        defaults.set("config", {{"a", 1}});
+    }
+    FileDefaults defaults(defaultsFile(), clock);
+    const ino_t written = inode();
+    ASSERT_NE(written, ino_t{0});
+    // Each rewrite puts a new file in place.
+    defaults.set("geometry", "AdnQywADAAA=");
+    defaults.set("config", {{"a", 1}});
+    EXPECT_EQ(inode(), written) << "an unchanged value rewrote the file";
+    defaults.set("config", {{"a", 2}});
+    EXPECT_NE(inode(), written);
+    EXPECT_EQ(FileDefaults(defaultsFile(), clock).value("config"), (nlohmann::json{{"a", 2}}));
+}
+
 // A file the store cannot use is moved aside untouched, logged once, and
 // the store starts empty and writes a fresh file.
 TEST(FileDefaults, UnusableFileIsSetAsideNeverOverwritten) {

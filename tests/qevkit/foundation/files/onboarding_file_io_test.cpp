@@ -76,6 +76,25 @@ TEST(OnboardingFileIO, ReplacesWholeFileAndEmptyDataGivesEmptyFile) {
     EXPECT_FALSE(hasTemporaryOf(root(), "data.json"));
 }
 
+TEST(OnboardingFileIO, ManyPiecesAreWrittenWholeAndInOrder) {
+    // More pieces than one call of the system takes, empty ones among them,
+    // and one long piece between.
+    std::vector<std::string> texts;
+    std::string expected;
+    for (int i = 0; i < 5000; ++i) {
+        texts.push_back(i % 7 == 0 ? std::string() : i == 2500 ? std::string(300'000, 'x') : std::to_string(i) + ",");
+        expected += texts.back();
+    }
+    texts.emplace_back();
+    const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+    auto folder = OnboardingFileIO::openFolder(root(), root(), false);
+    ASSERT_TRUE(folder);
+    ASSERT_TRUE(OnboardingFileIO::replaceAtomically(pieces, "pieces.json", folder->get(),
+                                                    OnboardingFileIO::kPrivateFileMode));
+    EXPECT_EQ(testsupport::readFile(root() + "/pieces.json"), expected);
+    EXPECT_FALSE(hasTemporaryOf(root(), "pieces.json"));
+}
+
 TEST(OnboardingFileIO, UserLinkOnTheWayIsRefusedAndNothingIsWritten) {
     const std::string elsewhere = root() + "/elsewhere";
     makeFolder(elsewhere, 0700);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "qevkit/foundation/process/process_runner.h"
@@ -187,6 +188,74 @@ TEST(GitCommand, ARepositorysOwnProgramsNeverRun) {
         EXPECT_FALSE(result.launchFailed || result.timedOut) << command.front();
     }
     EXPECT_EQ(repo.ran(), Strings{}) << "git ran a program the repository named";
+}
+
+// Counts the runs it passes on to the real runner.
+class CountingRunner : public qevkit::ProcessRunning {
+public:
+    explicit CountingRunner(const qevkit::ProcessRunning& real) : real_(real) {}
+    qevkit::ProcessResult run(const qevkit::ProcessRequest& request) const override {
+        ++runs;
+        return real_.run(request);
+    }
+    mutable int runs = 0;
+
+private:
+    const qevkit::ProcessRunning& real_;
+};
+
+TEST(GitCommand, AStatusListsFiltersOnlyWhereTheRepositorysOwnConfigurationMayNameOne) {
+    const std::string root = testsupport::TestEnv::current().root + "/listing";
+    const qevkit::ProcessRunner real({testsupport::TestEnv::current().home, {}, {}});
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string& repo)> arrange;  // the folder git is run in
+        int runs;                                                      // for one status
+    };
+    const Case cases[] = {
+        {"a plain repository", [](const std::string& repo) { return repo; }, 1},
+        {"a filter in its config",
+         [](const std::string& repo) {
+             std::ofstream(repo + "/.git/config", std::ios::app) << "[Filter \"x\"]\n\tclean = cat\n";
+             return repo;
+         },
+         2},
+        {"an include in its config",
+         [](const std::string& repo) {
+             std::ofstream(repo + "/.git/config", std::ios::app) << "[includeIf \"gitdir:/\"]\n\tpath = x\n";
+             return repo;
+         },
+         2},
+        {"a filter in its worktree config",
+         [](const std::string& repo) {
+             testsupport::writeFile(repo + "/.git/config.worktree", "[FILTER \"x\"]\n\tsmudge = cat\n");
+             return repo;
+         },
+         2},
+        {"a folder below the top", [](const std::string& repo) { return repo + "/sub"; }, 2},
+        {"a .git folder git does not take, inside a repository",
+         [](const std::string& repo) {
+             std::filesystem::create_directories(repo + "/sub/.git");
+             return repo + "/sub";
+         },
+         2},
+        {"a linked worktree",
+         [](const std::string& repo) {
+             livetest::git(repo, {"worktree", "add", "-q", repo + "-tree"});
+             return repo + "-tree";
+         },
+         2},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        const std::string repo = root + "/repo" + std::to_string(index++);
+        livetest::makeRepository(repo, {{"a.txt", "one\n"}, {"sub/b.txt", "two\n"}});
+        const std::string folder = c.arrange(repo);
+        CountingRunner runner(real);
+        const auto status = GitCommand::run(runner, GitCommand::kExecutable, folder, {"status", "--porcelain"}, 10);
+        EXPECT_EQ(status.exitCode, 0) << c.what << ": " << status.stderrText;
+        EXPECT_EQ(runner.runs, c.runs) << c.what;
+    }
 }
 
 }  // namespace

@@ -248,6 +248,29 @@ TEST(IvuRedaction, FastPathAgreesWithWholeTextScan) {
     }
 }
 
+// After a replacement only the bytes around what was put in are looked at
+// again for other patterns: texts long enough that those windows leave most
+// of them out, with secrets, markers and pieces that join into new anchors
+// at their edges, give what the whole-text scan gives.
+TEST(IvuRedaction, LongTextsAgreeWithWholeTextScanAfterEachReplacement) {
+    const std::vector<std::string> pieces = {
+        "token ",     "Bearer ",  "abcdefghijklmnopqr", "ghp_A1b2C3d4E5f6G7h8", "[REDACTED:token]", "=",
+        "\"",         "AKIA",     "IOSFODNN7EXAMPLE",   "DB_PASSWORD=",         "hunter2hunter2",   k40Mixed,
+        "==",         "sk-",      "live0123456789abcd", "postgres://u:p@h/db",  "eyJ",              "-----BEGIN ",
+        "PRIVATE KEY-----", "\xE2\x84\xAA", " ", "\n"};
+    const std::string filler(120, '.');
+    std::mt19937 random(11);
+    for (int round = 0; round < 1500; ++round) {
+        std::string text;
+        const int count = 2 + static_cast<int>(random() % 30);
+        for (int i = 0; i < count; ++i) {
+            text += pieces[random() % pieces.size()];
+            if (random() % 3 == 0) text += filler;
+        }
+        ASSERT_EQ(redactSecrets(text), IvuRedaction::redactSecretsScanningWholeText(text)) << text;
+    }
+}
+
 // A megabyte of each adversarial text takes a fraction of a second when the
 // work grows with the text, and minutes (hours for some) when it grows with
 // its square: the generous limit tells the two apart on any machine.

@@ -211,10 +211,11 @@ TEST_F(GitWorkspaceCacheTest, InvalidateAsksAgainButKeepsRoots) {
     cache.dirtyPaths(repo, std::nullopt);
     cache.branch(repo);
     auto requests = runner.requests();
-    ASSERT_EQ(requests.size(), before + 3);  // status (after its filter listing) and symbolic-ref; no rev-parse
-    EXPECT_EQ(commandOf(requests[before]), "config");
-    EXPECT_EQ(commandOf(requests[before + 1]), "status");
-    EXPECT_EQ(commandOf(requests[before + 2]), "symbolic-ref");
+    // status and symbolic-ref; no rev-parse, and no filter listing: the
+    // repository's own configuration names no filter.
+    ASSERT_EQ(requests.size(), before + 2);
+    EXPECT_EQ(commandOf(requests[before]), "status");
+    EXPECT_EQ(commandOf(requests[before + 1]), "symbolic-ref");
 }
 
 TEST_F(GitWorkspaceCacheTest, OutsideAnyRepositoryAndMissingFolders) {

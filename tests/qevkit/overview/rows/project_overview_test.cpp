@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/overview/rows/project_overview.h"
@@ -151,6 +152,50 @@ TEST(ProjectOverviewTest, DisplayPathShortensOnlyTheHomeFolder) {
                           {"/home/devo/x", "/home/dev", "/home/devo/x"},
                           {"/srv/app", "", "/srv/app"}};
     for (const auto& c : cases) EXPECT_EQ(ProjectOverview::displayPath(c.path, c.home), c.shown) << c.path;
+}
+
+TEST(ProjectOverviewTest, RecordRootFromEverySpellingOfTheRecordPath) {
+    struct Case {
+        std::string path, root;
+    };
+    const Case cases[] = {{"/home/dev/app/.qev/findings/qev_1.json", "/home/dev/app"},
+                          {"/home/dev//app/.qev/findings//qev_1.json", "/home/dev/app"},
+                          {"/home/dev/./app/.qev/./findings/qev_1.json", "/home/dev/app"},
+                          {"/home/dev/x/../app/.qev/findings/qev_1.json", "/home/dev/app"},
+                          {"~/app/.qev/findings/qev_1.json", "/home/dev/app"},
+                          {"/home/dev/app/.qev/findings/qev_1.json/", "/home/dev/app"},
+                          {"/.qev/findings/qev_1.json", "/"},
+                          {"/home/dev/app/.qev/findings/sub/qev_1.json", ""},
+                          {"/home/dev/app/qev/findings/qev_1.json", ""},
+                          {"/home/dev/app/.qev/finding/qev_1.json", ""},
+                          {"/home/dev/app/.qev/findings/..", ""},
+                          {"qev_1.json", ""},
+                          {"", ""}};
+    for (const auto& c : cases) {
+        qevkit::QevReview review;
+        review.path = c.path;
+        EXPECT_EQ(ProjectOverview::recordRoot(review, "/home/dev"), c.root) << c.path;
+    }
+}
+
+TEST(ProjectOverviewTest, RowsTakeTheNewestRecordOfEachRootHoweverItsPathIsSpelled) {
+    using overviewtest::project;
+    using overviewtest::review;
+    auto spelled = [](qevkit::QevReview r, std::string path) {
+        r.path = std::move(path);
+        return r;
+    };
+    const std::set<std::string> none;
+    const std::vector<qevkit::DiscoveredProject> discovered = {project("/home/dev/a", "a", true),
+                                                               project("/home/dev/b", "b", true)};
+    const std::vector<qevkit::QevReview> reviews = {
+        review("a1", "/home/dev/a", 1), spelled(review("a2", "/home/dev/a", 3), "~/a/.qev/findings/a2.json"),
+        review("a3", "/home/dev/a", 2), review("b1", "/home/dev/b", 4),
+        // The same time as b1, read later: the first read wins.
+        spelled(review("b2", "/home/dev/b", 4), "/home/dev//b/.qev/findings/b2.json")};
+    const auto rows = ProjectOverview::rows({discovered, reviews, {}, "/home/dev", "UTC", {}, true, true, none});
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& row : rows) EXPECT_EQ(row.newestReviewID, row.name == "a" ? "a2" : "b1") << row.name;
 }
 
 TEST(ProjectOverviewTest, RecordsWaitingListsOnlyUnwatchedStoresHoldingRecords) {

@@ -7,7 +7,9 @@
 #include <QClipboard>
 #include <QImage>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +26,7 @@
 #include "vantorel/screens/reviewcards/review_card.h"
 #include "vantorel/services/overview/overview_refresh_service.h"
 #include "vantorel/state/configuration/configuration_state.h"
+#include "vantorel/state/decisions/decisions_state.h"
 #include "vantorel/state/overview/overview_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
 
@@ -227,6 +230,45 @@ TEST(OverviewViewTest, AProjectPagesCardCarriesItsCopiesAndEveryFindingsActions)
     EXPECT_NE(forAgent.find(kOverviewPlainNext), std::string::npos) << forAgent;
     place->click();
     EXPECT_EQ(QApplication::clipboard()->text(), "src/parse.c:42");
+TEST(OverviewViewTest, AHiddenPageRebuildsOnlyOnceShownAgain) {
+    OverviewHome home;
+    QWidget* reading = home.named("overview-reading");
+    home.view->hide();
+    home.hub->decisions().setScanned(!home.hub->decisions().scanned());
+    overviewSettle();
+    EXPECT_EQ(home.view->findChild<QWidget*>("overview-reading"), reading) << "rebuilt while hidden";
+    home.view->show();
+    overviewSettle();
+    QWidget* shown = home.view->findChild<QWidget*>("overview-reading");
+    EXPECT_NE(shown, nullptr);
+    EXPECT_NE(shown, reading) << "not rebuilt when shown again";
+}
+
+TEST(OverviewViewTest, ManyReviewsHaveTheirRowsMadeOffTheGuiThreadNewestRecordWinning) {
+    OverviewHome home;
+    const auto& read = home.hub->reviews().qevReviews();
+    ASSERT_EQ(read.size(), 1u);
+    auto many = std::make_shared<std::vector<qevkit::QevReview>>();
+    const std::size_t count = vantorel::OverviewPage::kReviewsBuiltInPlace + 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        qevkit::QevReview review = read.front();
+        review.id = "qev_many_" + std::to_string(i);
+        review.path = home.watched + "/.qev/findings/" + review.id + ".json";
+        review.createdAt = read.front().createdAt + std::chrono::hours(i == 7 ? 1000 : static_cast<int>(i % 5));
+        many->push_back(std::move(review));
+    }
+    home.hub->reviews().setQevReviews(many);
+    auto* page = home.view->page();
+    ASSERT_TRUE(page);
+    auto parserRow = [&]() -> const qevkit::OverviewRow* {
+        for (const auto& row : page->rows())
+            if (row.root == home.watched) return &row;
+        return nullptr;
+    };
+    ASSERT_TRUE(hubtest::waitUntil([&] { return parserRow() && parserRow()->newestReviewID == "qev_many_7"; }));
+    EXPECT_NE(page->rowsMadeOn(), std::this_thread::get_id());
+    overviewSettle();
+    EXPECT_TRUE(home.view->findChild<QWidget*>("overview-reading"));
 }
 
 TEST(OverviewViewTest, AProjectOpenedBeforeDiscoveryOpensOnceFound) {
