@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit/foundation/core/bounded_json.h"
+#include "qevkit/foundation/core/iso_timestamp.h"
 #include "qevkit/live/readers/grok_gatherer.h"
 #include "qevkit/live/readers/json_object_strings.h"
 #include "support/fuzz_support.h"
@@ -61,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto text = fuzzsupport::text(data, size);
     compare(std::string(text));
     // A store's dates go through the same reader, whatever they hold.
-    (void)GrokGatherer::parseInternetDateTime(text.substr(0, std::min<std::size_t>(text.size(), 64)));
+    (void)IsoTimestamp::parseInternetDateTime(text.substr(0, std::min<std::size_t>(text.size(), 64)));
     return 0;
 }

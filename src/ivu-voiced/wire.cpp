@@ -2,41 +2,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/base64.h"
+
 namespace ivuvoiced {
 
-std::string base64(const std::uint8_t* data, std::size_t size) {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((size + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < size; i += 3) {
-        const std::uint32_t n = (std::uint32_t{data[i]} << 16) | (std::uint32_t{data[i + 1]} << 8) | data[i + 2];
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += kAlphabet[(n >> 6) & 63];
-        out += kAlphabet[n & 63];
-    }
-    if (i < size) {
-        std::uint32_t n = std::uint32_t{data[i]} << 16;
-        if (i + 1 < size) n |= std::uint32_t{data[i + 1]} << 8;
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += i + 1 < size ? kAlphabet[(n >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
 std::string chunkLine(const std::string& id, const std::vector<std::int16_t>& samples, int sampleRate) {
-    std::vector<std::uint8_t> bytes;
+    std::string bytes;
     bytes.reserve(samples.size() * 2);
     for (const std::int16_t s : samples) {
         const auto u = static_cast<std::uint16_t>(s);
-        bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(u >> 8));
+        bytes.push_back(static_cast<char>(u & 0xFF));
+        bytes.push_back(static_cast<char>(u >> 8));
     }
     nlohmann::json event = {
-        {"event", "chunk"}, {"id", id}, {"pcm_s16le", base64(bytes.data(), bytes.size())}, {"sr", sampleRate}};
+        {"event", "chunk"}, {"id", id}, {"pcm_s16le", qevkit::Base64::encode(bytes)}, {"sr", sampleRate}};
     return event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

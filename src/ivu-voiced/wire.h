@@ -5,8 +5,6 @@
 
 namespace ivuvoiced {
 
-// Standard base64 with padding.
-std::string base64(const std::uint8_t* data, std::size_t size);
 // One "chunk" event line (without its LF): the samples little-endian.
 std::string chunkLine(const std::string& id, const std::vector<std::int16_t>& samples, int sampleRate);
 // An event line of "done", "cancelled" or "error" (code only for errors).

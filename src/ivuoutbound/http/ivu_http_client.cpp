@@ -35,6 +35,13 @@ size_t outboundOnBody(char* data, size_t size, size_t count, void* user) {
     auto& t = *static_cast<OutboundTransfer*>(user);
     const size_t length = size * count;
     if (t.stop.stop_requested()) return 0;
+    // A streamed body is capped as a kept one is: a peer that never stops
+    // sending must not keep the transfer, and its consumer, going forever.
+    t.received += static_cast<std::int64_t>(length);
+    if (t.received > t.cap) {
+        t.tooLarge = true;
+        return 0;
+    }
     if (t.sink) {
         long status = 0;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
@@ -43,11 +50,6 @@ size_t outboundOnBody(char* data, size_t size, size_t count, void* user) {
             return 0;
         }
         return length;
-    }
-    t.received += static_cast<std::int64_t>(length);
-    if (t.received > t.cap) {
-        t.tooLarge = true;
-        return 0;
     }
     t.body.append(data, length);
     return length;

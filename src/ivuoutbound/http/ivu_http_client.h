@@ -47,8 +47,9 @@ using IvuHttpChunks = std::function<bool(long status, std::string_view chunk)>;
 // The one HTTP client of the assistant's outward side, over libcurl: no
 // redirect is followed (a 3xx is the answer), no cookie is kept, no proxy is
 // used for the loopback interface, certificates and host names are always
-// checked, a body without a sink is capped, and the stop token ends a
-// transfer within a fraction of a second. Blocking: run it off the GUI thread.
+// checked, a body is capped at `maxBytes` (one handed to a sink as well), and
+// the stop token ends a transfer within a fraction of a second. Blocking: run
+// it off the GUI thread.
 namespace IvuHttpClient {
 
 std::expected<IvuHttpReply, IvuHttpError> perform(const IvuHttpRequest& request, std::int64_t maxBytes,

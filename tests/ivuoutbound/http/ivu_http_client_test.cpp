@@ -75,11 +75,17 @@ TEST(IvuHttpClient, StreamsCapsAndStops) {
         streamed += chunk;
         return true;
     };
-    const auto reply = IvuHttpClient::perform(s.request("/stream"), 4, &collect, {});
+    const auto reply = IvuHttpClient::perform(s.request("/stream"), 36, &collect, {});
     ASSERT_TRUE(reply);
     EXPECT_EQ(streamed, "data: 0123456789\n\ndata: 0123456789\n\n");
     EXPECT_EQ(reply->body, "");
 
+    // The cap holds for a streamed body as for a kept one: nothing past it
+    // reaches the sink.
+    streamed.clear();
+    EXPECT_EQ(IvuHttpClient::perform(s.request("/stream"), 35, &collect, {}).error().kind,
+              IvuHttpError::Kind::tooLarge);
+    EXPECT_LE(streamed.size(), 35u);
     EXPECT_EQ(IvuHttpClient::perform(s.request("/stream"), 10, nullptr, {}).error().kind, IvuHttpError::Kind::tooLarge);
 
     std::stop_source stopper;

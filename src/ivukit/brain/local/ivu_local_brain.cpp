@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/event_stream_lines.h"
 #include "qevkit/foundation/l10n/english_floor.h"
 #include "qevkit/foundation/l10n/l10n.h"
 
@@ -59,38 +60,6 @@ private:
     std::condition_variable ready_;
     std::deque<std::string> pieces_;
     bool closed_ = false;
-};
-
-// Splits the server-sent body into lines at LF, CRLF or CR.
-class BrainLineSplitter {
-public:
-    template <class OnLine>
-    bool feed(std::string_view chunk, OnLine&& onLine) {
-        for (char c : chunk) {
-            if (skipLf_ && c == '\n') {
-                skipLf_ = false;
-                continue;
-            }
-            skipLf_ = false;
-            if (c == '\n' || c == '\r') {
-                skipLf_ = c == '\r';
-                if (!onLine(std::string_view(line_))) return false;
-                line_.clear();
-            } else {
-                line_ += c;
-            }
-        }
-        return true;
-    }
-    template <class OnLine>
-    void finish(OnLine&& onLine) {
-        if (!line_.empty()) onLine(std::string_view(line_));
-        line_.clear();
-    }
-
-private:
-    std::string line_;
-    bool skipLf_ = false;
 };
 
 }  // namespace
@@ -200,8 +169,8 @@ std::expected<std::vector<std::string>, BrainError> Brain::answer(const std::str
     bool done = false;
     bool bodyArrived = false;
     auto run = runGated(gate, [&](const std::function<void(std::string_view)>& piece) {
-        BrainLineSplitter splitter;
-        const auto onLine = [&](std::string_view line) {
+        qevkit::EventStreamLines splitter;
+        const qevkit::EventStreamLines::Line onLine = [&](std::string_view line) {
             const IvuLocalModelServer::StreamLine read = IvuLocalModelServer::readStreamLine(line);
             if (read.kind == IvuLocalModelServer::StreamLine::Kind::done) {
                 done = true;

@@ -34,12 +34,6 @@ namespace {
 
 constexpr const char* kLeaseName = "host.lease";
 
-bool leaseDateHasWholeSeconds(std::string_view text) {
-    // 2026-03-01T08:15:00Z
-    return text.size() == 20 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' &&
-           text[16] == ':' && text[19] == 'Z';
-}
-
 }  // namespace
 
 std::string IvuHostLease::Holder::encoded() const {
@@ -60,8 +54,8 @@ std::optional<IvuHostLease::Holder> IvuHostLease::Holder::decode(std::string_vie
     const auto pidValue = pid->get<std::int64_t>();
     if (pidValue < INT32_MIN || pidValue > INT32_MAX) return std::nullopt;
     const std::string date = started->get<std::string>();
-    if (!leaseDateHasWholeSeconds(date)) return std::nullopt;
-    const std::optional<qevkit::TimePoint> when = qevkit::IsoTimestamp::parseInternetDateTime(date);
+    // 2026-03-01T08:15:00Z, as the holder writes it.
+    const std::optional<qevkit::TimePoint> when = qevkit::IsoTimestamp::parseUtcSeconds(date);
     if (!when) return std::nullopt;
     return Holder{static_cast<std::int32_t>(pidValue), bundle->get<std::string>(), *when};
 }

@@ -1,1 +1,1 @@
-vantorel_area(DEPS voice/sidecar qevkit_foundation_core qevkit_foundation_l10n)
+vantorel_area(DEPS voice/sidecar qevkit_foundation_core qevkit_foundation_l10n qevkit_foundation_process)

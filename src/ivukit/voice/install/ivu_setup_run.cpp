@@ -1,19 +1,16 @@
 #include "ivukit/voice/install/ivu_setup_run.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "ivukit/voice/sidecar/ivu_child_lines.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/foundation/process/child_spawn.h"
 
 namespace ivukit::IvuSetupRun {
 namespace {
@@ -41,30 +38,19 @@ void start(const std::string& script, const std::map<std::string, std::string>& 
         scheduler->post([onEnd] { onEnd(-1); });
     };
     if (::access(script.c_str(), R_OK) != 0) return couldNotStart();
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) return couldNotStart();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-    std::vector<std::string> argStrings{"/bin/bash", script};
-    std::vector<std::string> envStrings;
-    for (const auto& [name, value] : environment) envStrings.push_back(name + "=" + value);
-    std::vector<char*> argv = IvuChildLines::spawnList(argStrings);
-    std::vector<char*> envp = IvuChildLines::spawnList(envStrings);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, "/bin/bash", &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (spawned != 0) {
-        ::close(out[0]);
-        return couldNotStart();
-    }
+    qevkit::ChildLaunch launch;
+    launch.executable = "/bin/bash";
+    launch.arguments = {script};
+    for (const auto& [name, value] : environment) launch.environment.push_back(name + "=" + value);
+    launch.output = qevkit::ChildStream::pipe;
+    launch.error = qevkit::ChildStream::toOutput;
+    qevkit::ChildSpawned spawned = qevkit::spawnChild(launch);
+    if (!spawned) return couldNotStart();
+    const pid_t pid = spawned.pid;
     auto drain = std::make_shared<SetupDrain>();
     // The lines stop reaching the caller once the end was told.
     auto told = std::make_shared<std::atomic<bool>>(false);
-    std::thread([fd = out[0], drain, scheduler, onLine, told] {
+    std::thread([fd = spawned.output.release(), drain, scheduler, onLine, told] {
         IvuChildLines::readToEnd(fd, [&](std::string line) {
             scheduler->post([onLine, told, line = std::move(line)] {
                 if (!told->load()) onLine(line);
@@ -77,11 +63,7 @@ void start(const std::string& script, const std::map<std::string, std::string>& 
         drain->ended.notify_all();
     }).detach();
     std::thread([pid, drain, scheduler, onEnd, told] {
-        int raw = 0;
-        while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {}
-        std::int32_t status = -1;
-        if (WIFEXITED(raw)) status = WEXITSTATUS(raw);
-        if (WIFSIGNALED(raw)) status = WTERMSIG(raw);
+        const std::int32_t status = qevkit::waitForChild(pid);
         {
             std::unique_lock lock(drain->mutex);
             drain->ended.wait_for(lock, std::chrono::seconds(2), [&] { return drain->eof; });

@@ -1,1 +1,1 @@
-vantorel_area(DEPS wording/spoken qevkit_foundation_core)
+vantorel_area(DEPS wording/spoken qevkit_foundation_core qevkit_foundation_process)

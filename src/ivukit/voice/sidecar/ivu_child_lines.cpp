@@ -8,14 +8,6 @@
 
 namespace ivukit::IvuChildLines {
 
-std::vector<char*> spawnList(std::vector<std::string>& strings) {
-    std::vector<char*> list;
-    list.reserve(strings.size() + 1);
-    for (std::string& s : strings) list.push_back(s.data());
-    list.push_back(nullptr);
-    return list;
-}
-
 void readToEnd(int fd, const std::function<void(std::string)>& emit) {
     IvuLineSplitter splitter(emit);
     char buffer[16384];

@@ -1,10 +1,7 @@
 #include "ivukit/voice/sidecar/ivu_sidecar_process.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,9 +10,9 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "ivukit/voice/sidecar/ivu_child_lines.h"
+#include "qevkit/foundation/process/child_spawn.h"
 
 namespace ivukit {
 
@@ -50,11 +47,7 @@ void readSidecarOutput(int fd, std::shared_ptr<IvuSidecarProcess::Shared> shared
 
 void reapSidecar(pid_t pid, std::shared_ptr<IvuSidecarProcess::Shared> shared,
                  std::shared_ptr<qevkit::Scheduler> scheduler, std::function<void()> onEnded) {
-    int raw = 0;
-    while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {}
-    std::int32_t status = -1;
-    if (WIFEXITED(raw)) status = WEXITSTATUS(raw);
-    if (WIFSIGNALED(raw)) status = WTERMSIG(raw);
+    const std::int32_t status = qevkit::waitForChild(pid);
     {
         std::unique_lock lock(shared->mutex);
         shared->status = status;
@@ -84,56 +77,23 @@ std::optional<std::string> IvuSidecarProcess::start(Handlers handlers) {
     for (const std::string* path : {&install_.python, &install_.script})
         if (!sidecarFileIsThere(*path)) return "not installed: " + *path;
 
-    int in[2], out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0) return std::string("pipe: ") + std::strerror(errno);
-    if (::pipe2(out, O_CLOEXEC) != 0) {
-        ::close(in[0]);
-        ::close(in[1]);
-        return std::string("pipe: ") + std::strerror(errno);
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGTERM);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    const std::string idle = std::to_string(install_.idleSeconds);
-    std::vector<std::string> argStrings{install_.python, install_.script, "--idle-seconds", idle};
-    std::vector<std::string> envStrings{"HOME=" + home_, "PATH=/usr/bin:/bin",
-                                        "IVU_VOICE_MODEL_DIR=" + install_.modelDir};
-    std::vector<char*> argv = IvuChildLines::spawnList(argStrings);
-    std::vector<char*> envp = IvuChildLines::spawnList(envStrings);
-
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, install_.python.c_str(), &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    ::close(in[0]);
-    ::close(out[1]);
-    if (spawned != 0) {
-        ::close(in[1]);
-        ::close(out[0]);
-        return std::string("launch: ") + std::strerror(spawned);
-    }
+    qevkit::ChildLaunch launch;
+    launch.executable = install_.python;
+    launch.arguments = {install_.script, "--idle-seconds", std::to_string(install_.idleSeconds)};
+    launch.environment = {"HOME=" + home_, "PATH=/usr/bin:/bin", "IVU_VOICE_MODEL_DIR=" + install_.modelDir};
+    launch.input = qevkit::ChildStream::pipe;
+    launch.output = qevkit::ChildStream::pipe;
+    qevkit::ChildSpawned spawned = qevkit::spawnChild(launch);
+    if (!spawned) return std::string("launch: ") + std::strerror(spawned.error);
+    const pid_t pid = spawned.pid;
     {
         std::lock_guard lock(shared_->mutex);
         shared_->pid = pid;
-        shared_->input = in[1];
+        shared_->input = spawned.input.release();
         shared_->running = true;
         shared_->status.reset();
     }
-    std::thread(readSidecarOutput, out[0], shared_, scheduler_, std::move(handlers.line)).detach();
+    std::thread(readSidecarOutput, spawned.output.release(), shared_, scheduler_, std::move(handlers.line)).detach();
     std::thread(reapSidecar, pid, shared_, scheduler_, std::move(handlers.ended)).detach();
     return std::nullopt;
 }

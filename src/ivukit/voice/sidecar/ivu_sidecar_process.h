@@ -10,7 +10,9 @@ namespace ivukit {
 
 // One launch of the voice sidecar as a child process: the program with the
 // voice map and "--idle-seconds N", an environment of exactly HOME, PATH
-// ("/usr/bin:/bin") and IVU_VOICE_MODEL_DIR, standard error on /dev/null.
+// ("/usr/bin:/bin") and IVU_VOICE_MODEL_DIR, standard error on /dev/null,
+// no other descriptor of ours, default signal handling and a process group
+// of its own.
 // A thread of its own reads the child's output, so the child never waits on
 // a slow reader; lines and the end reach the handlers on the scheduler. The
 // end comes after the child has exited and its output has ended (or 0.2 s

@@ -5,8 +5,8 @@
 namespace ivuoutbound::ZephraAIIvuEngines {
 
 namespace {
-// Only what a chat answer needs; the client caps a sinkless body anyway.
-constexpr std::int64_t kEngineUnusedCap = 1 << 20;
+// Far above any streamed chat answer; an endless one ends here.
+constexpr std::int64_t kEngineStreamCap = 16 << 20;
 }  // namespace
 
 bool isAllowedAddress(std::string_view url) {
@@ -26,12 +26,17 @@ std::expected<void, ZephraAIEngineError> stream(const IvuHttpRequest& request, Z
         if (status != 200) return false;
         return decoder.feed(chunk);
     };
-    const auto reply = IvuHttpClient::perform(request, kEngineUnusedCap, &sink, stop);
+    const auto reply = IvuHttpClient::perform(request, kEngineStreamCap, &sink, stop);
     if (answered != 0 && answered != 200) {
         return std::unexpected(ZephraAIEngineError::of(ZephraAIEngineError::Kind::status, answered));
     }
     if (reply && reply->status != 200) {
         return std::unexpected(ZephraAIEngineError::of(ZephraAIEngineError::Kind::status, reply->status));
+    }
+    if (decoder.overLong()) {
+        ZephraAIEngineError error = ZephraAIEngineError::of(ZephraAIEngineError::Kind::transport);
+        error.transport = {IvuHttpError::Kind::tooLarge, "event line above the cap"};
+        return std::unexpected(error);
     }
     // The decoder ending the transfer at "[DONE]" is the normal end.
     if (!reply && !(decoder.done() && reply.error().kind == IvuHttpError::Kind::cancelled && !stop.stop_requested())) {

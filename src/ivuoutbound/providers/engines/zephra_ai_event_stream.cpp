@@ -2,9 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "qevkit/foundation/core/bounded_json.h"
-
 #include "qevkit/foundation/core/ascii_trim.h"
+#include "qevkit/foundation/core/bounded_json.h"
 
 namespace ivuoutbound {
 
@@ -12,37 +11,24 @@ ZephraAIEventStream::ZephraAIEventStream(ZephraAIEndpoint::Shape shape, Pieces p
     : shape_(shape), pieces_(std::move(pieces)) {}
 
 bool ZephraAIEventStream::feed(std::string_view bytes) {
-    while (!done_ && !bytes.empty()) {
-        const auto end = bytes.find('\n');
-        if (end == std::string_view::npos) {
-            partial_.append(bytes);
-            break;
-        }
-        std::string_view text = bytes.substr(0, end);
-        bytes.remove_prefix(end + 1);
-        if (!partial_.empty()) {
-            partial_.append(text);
-            std::string whole = std::move(partial_);
-            partial_.clear();
-            line(whole);
-        } else {
+    if (done_) return false;
+    if (!lines_.feed(bytes, [this](std::string_view text) {
             line(text);
-        }
-    }
+            return !done_;
+        }))
+        done_ = true;
     return !done_;
 }
 
 void ZephraAIEventStream::finish() {
-    if (!done_ && !partial_.empty()) {
-        std::string last = std::move(partial_);
-        partial_.clear();
-        line(last);
-    }
+    if (!done_) lines_.finish([this](std::string_view text) {
+        line(text);
+        return !done_;
+    });
     done_ = true;
 }
 
 void ZephraAIEventStream::line(std::string_view text) {
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     if (!text.starts_with("data:")) return;
     const auto payload = qevkit::trimmedOf(text.substr(5), qevkit::kSpacesAndTabs);
     if (payload == "[DONE]") {

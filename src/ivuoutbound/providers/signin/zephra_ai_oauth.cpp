@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qevkit/foundation/core/base64.h"
 #include "qevkit/foundation/core/bounded_json.h"
 
 #include <cmath>
@@ -100,8 +101,8 @@ std::expected<ZephraAIOAuthFlow, ZephraAIOAuthError> ZephraAIOAuth::begin(Zephra
     if (!stateBytes || stateBytes->size() != kSignInRandomBytes) return oauthFailure(ErrorKind::browserFailed);
 
     ZephraAIOAuthFlow flow{provider,
-                           ZephraAIPKCE(ZephraAISignInBytes::base64url(*verifierBytes)),
-                           ZephraAISignInBytes::base64url(*stateBytes),
+                           ZephraAIPKCE(qevkit::Base64::encodeUrlSafeUnpadded(*verifierBytes)),
+                           qevkit::Base64::encodeUrlSafeUnpadded(*stateBytes),
                            {},
                            {}};
     std::optional<std::string> callback;

@@ -17,9 +17,7 @@ struct ZephraAIPKCE {
 };
 
 namespace ZephraAISignInBytes {
-// Standard base64 with "+" as "-", "/" as "_", and no "=".
-std::string base64url(std::string_view bytes);
-// Byte-wise comparison without an early exit once the lengths agree.
+// OpenSSL's comparison without an early exit, once the lengths agree.
 bool constantTimeEqual(std::string_view a, std::string_view b);
 // The system's secure random generator; none when it fails.
 std::optional<std::string> secureRandom(std::size_t count);

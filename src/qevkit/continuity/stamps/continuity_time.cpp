@@ -7,6 +7,7 @@
 
 #include "qevkit/foundation/core/clock_instant.h"
 #include "qevkit/foundation/core/internet_date_time.h"
+#include "qevkit/foundation/core/iso_timestamp.h"
 
 namespace qevkit::ContinuityTime {
 
@@ -63,62 +64,13 @@ bool digits(std::string_view text, std::size_t at, std::size_t count, int& out) 
     return true;
 }
 
-// "YYYY-MM-DDTHH:MM:SS" at the start of the text.
-bool dateAndTime(std::string_view text, Fields& f) {
-    return text.size() >= 19 && digits(text, 0, 4, f.year) && text[4] == '-' && digits(text, 5, 2, f.month) &&
-           text[7] == '-' && digits(text, 8, 2, f.day) && (text[10] == 'T' || text[10] == 't') &&
-           digits(text, 11, 2, f.hour) && text[13] == ':' && digits(text, 14, 2, f.minute) && text[16] == ':' &&
-           digits(text, 17, 2, f.second);
-}
-
 }  // namespace
 
 std::string internetSeconds(TimePoint moment) { return InternetDateTime::utcSeconds(moment); }
 
-std::optional<TimePoint> parseInternetSeconds(std::string_view text) {
-    Fields f;
-    if (text.size() != 20 || !dateAndTime(text, f) || text[19] != 'Z') return std::nullopt;
-    const auto civil = civilSeconds(f);
-    if (!civil) return std::nullopt;
-    return timeOf(*civil);
-}
+std::optional<TimePoint> parseInternetSeconds(std::string_view text) { return IsoTimestamp::parseUtcSeconds(text); }
 
-std::optional<TimePoint> parseInternet(std::string_view text) {
-    Fields f;
-    if (!dateAndTime(text, f)) return std::nullopt;
-    std::size_t at = 19;
-    std::chrono::nanoseconds fraction{0};
-    if (at < text.size() && text[at] == '.') {
-        ++at;
-        const std::size_t start = at;
-        long long scale = 100'000'000, nanos = 0;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-            nanos += (text[at] - '0') * scale;
-            scale /= 10;
-            ++at;
-        }
-        if (at == start) return std::nullopt;
-        fraction = std::chrono::nanoseconds{nanos};
-    }
-    if (at >= text.size()) return std::nullopt;
-    int offsetMinutes = 0;
-    if (text[at] == 'Z' || text[at] == 'z') {
-        ++at;
-    } else if (text[at] == '+' || text[at] == '-') {
-        int hours = 0, minutes = 0;
-        if (!digits(text, at + 1, 2, hours) || at + 3 >= text.size() || text[at + 3] != ':' ||
-            !digits(text, at + 4, 2, minutes))
-            return std::nullopt;
-        offsetMinutes = (hours * 60 + minutes) * (text[at] == '-' ? -1 : 1);
-        at += 6;
-    } else {
-        return std::nullopt;
-    }
-    if (at != text.size()) return std::nullopt;
-    const auto civil = civilSeconds(f);
-    if (!civil) return std::nullopt;
-    return timeOf(*civil - std::chrono::minutes{offsetMinutes}, fraction);
-}
+std::optional<TimePoint> parseInternet(std::string_view text) { return IsoTimestamp::parseInternetDateTime(text); }
 
 std::string batonStamp(TimePoint moment) {
     const auto ms = floor<milliseconds>(moment.time_since_epoch());

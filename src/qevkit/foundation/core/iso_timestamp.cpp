@@ -22,7 +22,7 @@ bool digits(std::string_view text, std::size_t at, std::size_t count, int& out) 
 
 }  // namespace
 
-std::optional<TimePoint> parseInternetDateTime(std::string_view text) {
+std::optional<TimePoint> parseInternetDateTime(std::string_view text, InternetForm form) {
     int year, month, day, hour, minute, second;
     if (text.size() < 20) return std::nullopt;
     if (!digits(text, 0, 4, year) || text[4] != '-' || !digits(text, 5, 2, month) || text[7] != '-' ||
@@ -31,7 +31,7 @@ std::optional<TimePoint> parseInternetDateTime(std::string_view text) {
         return std::nullopt;
     std::size_t at = 19;
     std::chrono::nanoseconds fraction{0};
-    if (text[at] == '.') {
+    if (form.fraction && text[at] == '.') {
         ++at;
         std::size_t start = at;
         std::int64_t ns = 0;
@@ -48,14 +48,15 @@ std::optional<TimePoint> parseInternetDateTime(std::string_view text) {
     int offsetMinutes = 0;
     if (text[at] == 'Z') {
         ++at;
-    } else if (text[at] == '+' || text[at] == '-') {
+    } else if (form.offset && (text[at] == '+' || text[at] == '-')) {
+        const bool colon = at + 3 < text.size() && text[at + 3] == ':';
+        if (!colon && !form.offsetWithoutColon) return std::nullopt;
+        const std::size_t minutesAt = at + (colon ? 4 : 3);
         int oh, om;
-        if (!digits(text, at + 1, 2, oh) || at + 3 >= text.size() || text[at + 3] != ':' ||
-            !digits(text, at + 4, 2, om))
-            return std::nullopt;
+        if (!digits(text, at + 1, 2, oh) || !digits(text, minutesAt, 2, om)) return std::nullopt;
         if (oh > 23 || om > 59) return std::nullopt;
         offsetMinutes = (oh * 60 + om) * (text[at] == '-' ? -1 : 1);
-        at += 6;
+        at = minutesAt + 2;
     } else {
         return std::nullopt;
     }

@@ -7,7 +7,6 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -26,6 +25,7 @@
 #include "qevkit/foundation/core/utf8_repair.h"
 #include "qevkit/foundation/files/unique_fd.h"
 #include "qevkit/foundation/process/child_environment.h"
+#include "qevkit/foundation/process/child_spawn.h"
 
 namespace qevkit {
 
@@ -80,16 +80,6 @@ bool hasEnded(pid_t pid) {
         if (rc == 0) return info.si_pid == pid;
         if (errno != EINTR) return true;  // nothing left to wait for
     }
-}
-
-int reap(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return WTERMSIG(status);
-    return -1;
 }
 
 struct Stream {
@@ -164,55 +154,15 @@ private:
     bool wasPending_ = false;
 };
 
-class SpawnSetup {
-public:
-    SpawnSetup() {
-        ::posix_spawn_file_actions_init(&actions);
-        ::posix_spawnattr_init(&attr);
-    }
-    ~SpawnSetup() {
-        ::posix_spawn_file_actions_destroy(&actions);
-        ::posix_spawnattr_destroy(&attr);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-    // Default signal handling and an empty mask, whatever the application
-    // ignores or blocks; `flags` adds how the child is grouped.
-    void defaultSignals(short flags) {
-        sigset_t noSignals;
-        sigset_t allSignals;
-        sigemptyset(&noSignals);
-        sigfillset(&allSignals);
-        ::posix_spawnattr_setflags(&attr, static_cast<short>(flags | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
-        ::posix_spawnattr_setsigmask(&attr, &noSignals);
-        ::posix_spawnattr_setsigdefault(&attr, &allSignals);
-    }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attr;
-};
-
-std::vector<char*> pointersTo(std::vector<std::string>& texts) {
-    std::vector<char*> out;
-    out.reserve(texts.size() + 1);
-    for (std::string& t : texts) out.push_back(t.data());
-    out.push_back(nullptr);
-    return out;
-}
-
-// Starts `executable` with the request's arguments and the child
-// environment; posix_spawn's error code, 0 when the child runs.
-int spawn(pid_t& pid, const std::string& executable, const ProcessRequest& request, const SpawnSetup& setup) {
-    std::vector<std::string> argv;
-    argv.reserve(request.arguments.size() + 1);
-    argv.push_back(executable);
-    argv.insert(argv.end(), request.arguments.begin(), request.arguments.end());
-    std::vector<std::string> envp = childEnvironment(processEnvironment(), request.extraPath, request.extraEnv);
-    std::vector<char*> argvPointers = pointersTo(argv);
-    std::vector<char*> envpPointers = pointersTo(envp);
-    return ::posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attr, argvPointers.data(),
-                         envpPointers.data());
+// The launch of `executable` with the request's arguments, folder and the
+// child environment.
+ChildLaunch launchOf(const std::string& executable, const ProcessRequest& request) {
+    ChildLaunch launch;
+    launch.executable = executable;
+    launch.arguments = request.arguments;
+    launch.environment = childEnvironment(processEnvironment(), request.extraPath, request.extraEnv);
+    launch.cwd = request.cwd;
+    return launch;
 }
 
 }  // namespace
@@ -225,46 +175,18 @@ ProcessResult ProcessRunner::run(const ProcessRequest& request) const {
     const std::string executable = LexicalPath::standardize(request.executable, LexicalPath::userPath(allow_.home));
     if (!isExecutableFile(executable)) return refused("not executable: " + request.executable);
 
-    std::array<int, 2> outPipe{-1, -1};
-    std::array<int, 2> errPipe{-1, -1};
-    if (::pipe2(outPipe.data(), O_CLOEXEC) != 0) return refused(std::string("launch failed: ") + strerror(errno));
-    Stream out{UniqueFd(outPipe[0]), {}};
-    UniqueFd outWrite(outPipe[1]);
-    if (::pipe2(errPipe.data(), O_CLOEXEC) != 0) return refused(std::string("launch failed: ") + strerror(errno));
-    Stream err{UniqueFd(errPipe[0]), {}};
-    UniqueFd errWrite(errPipe[1]);
-    UniqueFd inRead;
-    UniqueFd inWrite;
-    if (request.standardInput) {
-        std::array<int, 2> inPipe{-1, -1};
-        if (::pipe2(inPipe.data(), O_CLOEXEC) != 0) return refused(std::string("launch failed: ") + strerror(errno));
-        inRead.reset(inPipe[0]);
-        inWrite.reset(inPipe[1]);
-    }
-
-    SpawnSetup setup;
-    if (inRead)
-        ::posix_spawn_file_actions_adddup2(&setup.actions, inRead.get(), STDIN_FILENO);
-    else
-        ::posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    ::posix_spawn_file_actions_adddup2(&setup.actions, outWrite.get(), STDOUT_FILENO);
-    ::posix_spawn_file_actions_adddup2(&setup.actions, errWrite.get(), STDERR_FILENO);
-    // Descriptors the application (or a library in it) opened without
-    // close-on-exec stay ours: a child keeping a socket, a lock or a pipe's
-    // write end open would hold them past our own use.
-    ::posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
-    if (request.cwd) ::posix_spawn_file_actions_addchdir_np(&setup.actions, request.cwd->c_str());
-
+    ChildLaunch launch = launchOf(executable, request);
+    launch.input = request.standardInput ? ChildStream::pipe : ChildStream::null;
+    launch.output = ChildStream::pipe;
+    launch.error = ChildStream::pipe;
     // Its own process group, so the time-out reaches whatever it started.
-    setup.defaultSignals(POSIX_SPAWN_SETPGROUP);
-    ::posix_spawnattr_setpgroup(&setup.attr, 0);
-
-    pid_t pid = -1;
-    const int rc = spawn(pid, executable, request, setup);
-    if (rc != 0) return refused(std::string("launch failed: ") + strerror(rc));
-    outWrite.reset();
-    errWrite.reset();
-    inRead.reset();
+    launch.grouping = ChildGrouping::ownGroup;
+    ChildSpawned spawned = spawnChild(launch);
+    if (!spawned) return refused(std::string("launch failed: ") + strerror(spawned.error));
+    const pid_t pid = spawned.pid;
+    Stream out{std::move(spawned.output), {}};
+    Stream err{std::move(spawned.errors), {}};
+    UniqueFd inWrite = std::move(spawned.input);
     for (Stream* s : {&out, &err}) ::fcntl(s->fd.get(), F_SETFL, ::fcntl(s->fd.get(), F_GETFL) | O_NONBLOCK);
     std::optional<BrokenPipeHeld> brokenPipeHeld;
     std::string_view pendingInput;
@@ -331,7 +253,7 @@ ProcessResult ProcessRunner::run(const ProcessRequest& request) const {
     inWrite.reset();
 
     ProcessResult result;
-    result.exitCode = reap(pid);
+    result.exitCode = waitForChild(pid);
     result.stdoutText = repairedUtf8(out.bytes);
     result.stderrText = repairedUtf8(err.bytes);
     result.timedOut = timedOut;
@@ -343,22 +265,15 @@ bool ProcessRunner::start(const ProcessRequest& request) const {
     const std::string executable = LexicalPath::standardize(request.executable, LexicalPath::userPath(allow_.home));
     if (!isExecutableFile(executable)) return false;
 
-    SpawnSetup setup;
-    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-        ::posix_spawn_file_actions_addopen(&setup.actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY,
-                                           0);
-    ::posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
-    if (request.cwd) ::posix_spawn_file_actions_addchdir_np(&setup.actions, request.cwd->c_str());
-
+    ChildLaunch launch = launchOf(executable, request);
     // A session of its own: the program outlives nothing of ours and no
     // signal meant for our process group reaches it.
-    setup.defaultSignals(POSIX_SPAWN_SETSID);
-
-    pid_t pid = -1;
-    if (spawn(pid, executable, request, setup) != 0) return false;
+    launch.grouping = ChildGrouping::ownSession;
+    const ChildSpawned spawned = spawnChild(launch);
+    if (!spawned) return false;
+    const pid_t pid = spawned.pid;
     std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        waitForChild(pid);
     }).detach();
     return true;
 }

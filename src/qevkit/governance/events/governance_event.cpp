@@ -44,12 +44,7 @@ void governanceCommonMembers(nlohmann::json& out, std::int64_t schemaVersion, co
 }
 
 // "2025-03-07T09:05:00Z" and nothing else: the only form the writer makes.
-std::optional<TimePoint> governanceDateOf(const std::string& text) {
-    if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
-        text[16] != ':' || text[19] != 'Z')
-        return std::nullopt;
-    return IsoTimestamp::parseInternetDateTime(text);
-}
+std::optional<TimePoint> governanceDateOf(const std::string& text) { return IsoTimestamp::parseUtcSeconds(text); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "qevkit/foundation/core/aes_gcm.h"
+#include "qevkit/foundation/core/base64.h"
 #include "qevkit/foundation/core/bounded_json.h"
 #include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/core/iso_timestamp.h"
@@ -68,63 +69,11 @@ std::string KestruneScratchpadStore::defaultEnvelopePath(const std::string& supp
     return supportFolder + "/" + kFileName;
 }
 
-std::string KestruneScratchpadStore::base64(std::string_view bytes) {
-    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::uint32_t b0 = static_cast<unsigned char>(bytes[i]);
-        const std::uint32_t b1 = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
-        const std::uint32_t b2 = i + 2 < bytes.size() ? static_cast<unsigned char>(bytes[i + 2]) : 0;
-        const std::uint32_t n = (b0 << 16) | (b1 << 8) | b2;
-        out += alphabet[(n >> 18) & 63];
-        out += alphabet[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? alphabet[(n >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? alphabet[n & 63] : '=';
-    }
-    return out;
-}
-
-std::optional<std::string> KestruneScratchpadStore::fromBase64(std::string_view text) {
-    if (text.size() % 4 != 0) return std::nullopt;
-    auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        return -1;
-    };
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        const bool last = i + 4 == text.size();
-        int v[4];
-        int pad = 0;
-        for (int k = 0; k < 4; ++k) {
-            const char c = text[i + k];
-            if (c == '=' && last && k >= 2) {
-                v[k] = 0;
-                ++pad;
-                continue;
-            }
-            if (pad) return std::nullopt;  // a digit after padding
-            v[k] = value(c);
-            if (v[k] < 0) return std::nullopt;
-        }
-        const std::uint32_t n = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
-        out += static_cast<char>((n >> 16) & 0xff);
-        if (pad < 2) out += static_cast<char>((n >> 8) & 0xff);
-        if (pad < 1) out += static_cast<char>(n & 0xff);
-    }
-    return out;
-}
-
 std::string KestruneScratchpadStore::envelopeJson(std::int64_t version, std::string_view algorithm,
                                                   std::string_view combined) {
     nlohmann::ordered_json envelope;
     envelope["algorithm"] = std::string(algorithm);
-    envelope["combined"] = base64(combined);
+    envelope["combined"] = Base64::encode(combined);
     envelope["version"] = version;
     return envelope.dump();
 }
@@ -183,7 +132,7 @@ KestruneScratchpadStore::Result<std::optional<KestruneScratchpadPayload>> Kestru
     const auto version = JsonMembers::integer(envelope, "version");
     const auto algorithm = JsonMembers::text(envelope, "algorithm");
     const auto encoded = JsonMembers::text(envelope, "combined");
-    const auto combined = encoded ? fromBase64(*encoded) : std::nullopt;
+    const auto combined = encoded ? Base64::decodeStrict(*encoded) : std::nullopt;
     if (!version || !algorithm || !combined) return storeFailure(Kind::malformedEnvelope);
     if (*version != 1) return storeFailure(Kind::unsupportedEnvelopeVersion, *version);
     if (*algorithm != "AES-GCM") return storeFailure(Kind::unsupportedAlgorithm);

@@ -75,11 +75,9 @@ public:
     // Removes the envelope; no file is success. The key stays.
     Result<void> clear() const;
 
-    // The envelope's bytes of a combined box, and back: for tests that
-    // build envelopes by hand.
+    // The envelope's bytes of a combined box: for tests that build
+    // envelopes by hand.
     static std::string envelopeJson(std::int64_t version, std::string_view algorithm, std::string_view combined);
-    static std::string base64(std::string_view bytes);
-    static std::optional<std::string> fromBase64(std::string_view text);
     // The plaintext of a payload.
     static std::string payloadJson(const KestruneScratchpadPayload& payload);
     // Seals `plaintext` under `key` with a fresh nonce: the combined box.

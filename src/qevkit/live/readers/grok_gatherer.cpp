@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit/foundation/core/bounded_json.h"
-#include "qevkit/foundation/core/clock_instant.h"
+#include "qevkit/foundation/core/iso_timestamp.h"
 #include "qevkit/live/readers/json_object_strings.h"
 #include "qevkit/live/readers/store_item.h"
 
@@ -19,60 +19,7 @@ constexpr std::array<std::string_view, 5> kSummaryMembers{"current_model_id", "a
                                                           "generated_title", "session_summary"};
 constexpr std::array<std::string_view, 1> kInfoMembers{"cwd"};
 
-// `count` decimal digits at `at`, or -1.
-int digits(std::string_view text, std::size_t at, std::size_t count) {
-    if (at + count > text.size()) return -1;
-    int value = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-        if (text[i] < '0' || text[i] > '9') return -1;
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
-
 }  // namespace
-
-std::optional<TimePoint> parseInternetDateTime(std::string_view text) {
-    using namespace std::chrono;
-    // YYYY-MM-DDTHH:MM:SS
-    if (text.size() < 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':')
-        return std::nullopt;
-    int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
-    int hour = digits(text, 11, 2), minute = digits(text, 14, 2), second = digits(text, 17, 2);
-    if (year < 0 || month < 1 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
-        second > 60)
-        return std::nullopt;
-    year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                        std::chrono::day{static_cast<unsigned>(day)}};
-    if (!date.ok()) return std::nullopt;
-    std::size_t at = 19;
-    nanoseconds fraction{0};
-    if (at < text.size() && text[at] == '.') {
-        std::size_t start = ++at;
-        long long scale = 100'000'000;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-            fraction += nanoseconds{(text[at] - '0') * scale};
-            scale /= 10;
-            ++at;
-        }
-        if (at == start) return std::nullopt;
-    }
-    seconds offset{0};
-    if (at < text.size() && text[at] == 'Z') {
-        ++at;
-    } else if (at + 6 == text.size() && (text[at] == '+' || text[at] == '-') && text[at + 3] == ':') {
-        int oh = digits(text, at + 1, 2), om = digits(text, at + 4, 2);
-        if (oh < 0 || oh > 23 || om < 0 || om > 59) return std::nullopt;
-        offset = hours{oh} + minutes{om};
-        if (text[at] == '-') offset = -offset;
-        at += 6;
-    } else {
-        return std::nullopt;
-    }
-    if (at != text.size()) return std::nullopt;
-    const sys_seconds utc = sys_days{date} + hours{hour} + minutes{minute} + seconds{second} - offset;
-    return clockInstant(utc, fraction);
-}
 
 std::set<std::string> activeSessions(const LiveMonitor& monitor, const std::string& path) {
     return monitor.transcripts->memoized("grok-active", path, [&] {
@@ -100,7 +47,7 @@ std::optional<GrokSummary> summary(const LiveMonitor& monitor, const std::string
         GrokSummary s;
         s.cwd = value.firstNonEmptyNested(kInfoMembers);
         s.role = value.firstNonEmpty(kRoleMembers);
-        if (auto last = value.string("last_active_at")) s.lastActive = parseInternetDateTime(*last);
+        if (auto last = value.string("last_active_at")) s.lastActive = IsoTimestamp::parseInternetDateTime(*last);
         for (auto key : kTitleMembers) {
             if (auto title = value.string(key)) {
                 s.titleHint = std::string(*title);

@@ -36,11 +36,6 @@ std::set<std::string> activeSessions(const LiveMonitor& monitor, const std::stri
 // unless the file is a JSON object.
 std::optional<GrokSummary> summary(const LiveMonitor& monitor, const std::string& path);
 
-// An internet date and time ("2025-06-01T10:02:00Z", "...:00.123+02:00"):
-// full date, "T", full time, fractional seconds optional, "Z" or an offset
-// with a colon. Nothing for any other form.
-std::optional<TimePoint> parseInternetDateTime(std::string_view text);
-
 }  // namespace GrokGatherer
 
 }  // namespace qevkit

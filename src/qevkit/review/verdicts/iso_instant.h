@@ -14,10 +14,10 @@ namespace IsoInstant {
 // "YYYY-MM-DDTHH:MM:SS.mmmZ"; sub-millisecond parts are dropped.
 std::string formatMillis(TimePoint instant);
 
-// `withFraction` wants ".digits" after the seconds, otherwise none may be
-// there. The zone is "Z" or an offset "+HH:MM" / "+HHMM". None for anything
-// else, for impossible dates and for instants the clock cannot hold.
-std::optional<TimePoint> parse(std::string_view text, bool withFraction);
+// With or without ".digits" after the seconds; the zone is "Z" or an offset
+// "+HH:MM" / "+HHMM". None for anything else, for impossible dates and for
+// instants the clock cannot hold.
+std::optional<TimePoint> parse(std::string_view text);
 
 }  // namespace IsoInstant
 

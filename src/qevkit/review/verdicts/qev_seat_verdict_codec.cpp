@@ -58,8 +58,7 @@ std::expected<QevSeatVerdict, Error> decode(std::string_view bytes) {
     if (!kind) return failure(Error::Kind::unknownVerdict, "\"" + *verdictWord + "\" is not a verdict");
     auto recordedAtText = requiredString(object, "recordedAt");
     if (!recordedAtText) return std::unexpected(recordedAtText.error());
-    auto recordedAt = IsoInstant::parse(*recordedAtText, true);
-    if (!recordedAt) recordedAt = IsoInstant::parse(*recordedAtText, false);
+    const auto recordedAt = IsoInstant::parse(*recordedAtText);
     if (!recordedAt)
         return failure(Error::Kind::dataCorrupted,
                        "not an ISO-8601 instant with fractional seconds: " + *recordedAtText);

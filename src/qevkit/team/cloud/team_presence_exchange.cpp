@@ -5,6 +5,7 @@
 #include "qevkit/foundation/core/ascii_trim.h"
 #include "qevkit/foundation/core/base64.h"
 #include "qevkit/foundation/core/bounded_json.h"
+#include "qevkit/foundation/core/event_stream_lines.h"
 #include "qevkit/foundation/core/json_members.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/team/cloud/team_cloud_endpoint.h"
@@ -55,37 +56,6 @@ std::expected<std::string, TeamCloudClientError> presenceAddress(const TeamDevic
     if (!url) return std::unexpected(url.error());
     return TeamCloudEndpoint::withQuery(*url, "teamId", credentials.teamId);
 }
-
-// Splits the streamed body into lines (LF, CR or CRLF), each at most the cap.
-class EventLines {
-public:
-    // False when a line ran over the cap.
-    bool feed(std::string_view chunk, const std::function<bool(std::string_view)>& line) {
-        for (const char c : chunk) {
-            if (afterCr_ && c == '\n') {
-                afterCr_ = false;
-                continue;
-            }
-            afterCr_ = c == '\r';
-            if (c == '\n' || c == '\r') {
-                if (!line(pending_)) return stopped_ = true;
-                pending_.clear();
-                continue;
-            }
-            if (pending_.size() >= kStreamLineCap) return !(overLong_ = true);
-            pending_ += c;
-        }
-        return true;
-    }
-    bool overLong() const { return overLong_; }
-    bool stopped() const { return stopped_; }
-
-private:
-    std::string pending_;
-    bool afterCr_ = false;
-    bool overLong_ = false;
-    bool stopped_ = false;
-};
 
 }  // namespace
 
@@ -174,7 +144,7 @@ std::expected<void, TeamCloudClientError> followPresence(const TeamCloudClient& 
     std::optional<std::vector<TeamKeyMaterial>> materials;
     std::optional<TeamCloudClientError> failure;
     std::optional<long> rejected;
-    EventLines lines;
+    EventStreamLines lines(kStreamLineCap);
     const auto ensureKeys = [&] {
         if (materials) return true;
         auto fetched = TeamKeyDistribution::teamKeyMaterials(client, credentials);
@@ -207,7 +177,7 @@ std::expected<void, TeamCloudClientError> followPresence(const TeamCloudClient& 
             return false;
         }
         if (!ensureKeys()) return false;
-        return lines.feed(chunk, onLine) && !lines.stopped();
+        return lines.feed(chunk, onLine);
     };
     auto reply = client.http.perform(request, std::numeric_limits<std::int64_t>::max(), &sink, client.stop);
     const auto rejectedBy = [](long status) {

@@ -1,7 +1,11 @@
 #include "ivukit/voice/install/ivu_voice_installation.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "../voice_standin.h"
 #include "support/build_places.h"
@@ -84,6 +88,27 @@ TEST(IvuVoiceInstallation, TheScriptSeesOnlyHomeAndAPlainPath) {
     EXPECT_EQ(plain.log, (std::vector<std::string>{"HOME=/home/someone", "PATH=/usr/local/bin:/usr/bin:/bin"}));
     const InstallRun given = runSetup("echo \"$ONLY\"", std::map<std::string, std::string>{{"ONLY", "this"}});
     EXPECT_EQ(given.log, (std::vector<std::string>{"this"}));
+}
+
+// A descriptor the application opened without close-on-exec and a signal
+// the calling thread blocks stay the application's: the script sees neither.
+TEST(IvuVoiceInstallation, TheScriptGetsNoDescriptorOfOursAndNoBlockedSignal) {
+    const std::string leaked = testsupport::TestEnv::current().root + "/leaked.txt";
+    testsupport::writeFile(leaked, "x");
+    const int leakedFd = ::open(leaked.c_str(), O_RDONLY);  // no O_CLOEXEC, as a careless library would
+    ASSERT_GE(leakedFd, 3);
+    sigset_t usr1, saved;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);  // signal 10 on Linux
+    static_assert(SIGUSR1 == 10);
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &usr1, &saved), 0);
+    const InstallRun run = runSetup("[ -e /proc/$$/fd/" + std::to_string(leakedFd) +
+                                    " ] && echo leaked || echo closed; "
+                                    "blocked=$(grep SigBlk /proc/$$/status | cut -f2); "
+                                    "(( 0x$blocked & (1 << (10 - 1)) )) && echo usr1-blocked || echo usr1-open");
+    ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    ::close(leakedFd);
+    EXPECT_EQ(run.log, (std::vector<std::string>{"closed", "usr1-open"}));
 }
 
 TEST(IvuVoiceInstallation, ASecondCallWhileRunningChangesNothing) {

@@ -1,7 +1,9 @@
 #include "ivukit/voice/sidecar/ivu_sidecar_process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "../voice_standin.h"
 #include "ivukit/voice/sidecar/ivu_line_splitter.h"
@@ -118,6 +120,25 @@ TEST(IvuSidecarProcess, TheChildSeesOnlyItsThreeVariablesAndItsStatusComesAfterI
                                              "PATH=/usr/bin:/bin"}));
     EXPECT_EQ(rig.lines.back(), "args: --idle-seconds 600");
     EXPECT_FALSE(process.send("{}"));  // the sidecar is gone: a failure, never a crash
+}
+
+// A descriptor the application opened without close-on-exec stays ours: a
+// sidecar holding it would keep a file, a socket or a pipe's end open long
+// after we closed ours.
+TEST(IvuSidecarProcess, TheChildGetsNoDescriptorOfOurs) {
+    const std::string leaked = testsupport::TestEnv::current().root + "/leaked.txt";
+    testsupport::writeFile(leaked, "x");
+    const int leakedFd = ::open(leaked.c_str(), O_RDONLY);  // no O_CLOEXEC, as a careless library would
+    ASSERT_GE(leakedFd, 3);
+    ProcessRig rig;
+    voicetest::StandIn standIn("descriptors");
+    standIn.onHello = "[ -e /proc/$$/fd/" + std::to_string(leakedFd) + " ] && echo leaked || echo closed; exit 0";
+    IvuSidecarProcess process(standIn.install(), "/home/someone", rig.scheduler);
+    ASSERT_EQ(process.start(rig.handlers()), std::nullopt);
+    ::close(leakedFd);
+    ASSERT_TRUE(process.send(ivukit::IvuSidecarProtocol::helloRequest()));
+    ASSERT_TRUE(voicetest::pumpUntil(*rig.scheduler, [&] { return rig.ended; }));
+    EXPECT_EQ(rig.lines, std::vector<std::string>{"closed"});
 }
 
 // The real sidecar, over Debian's espeak-ng data, where the program started

@@ -43,6 +43,7 @@ TEST(ZephraAIEventStream, DecodesBothShapesWhateverTheChunking) {
          Shape::openAIChat,
          "data: " + hi + "\r\ndata: " + hi,
          {"Hi", "Hi"}},
+        {"cr-only lines", Shape::openAIChat, "data: " + hi + "\rdata: " + hi + "\r\rdata: [DONE]\r", {"Hi", "Hi"}},
         {"no text in these",
          Shape::openAIChat,
          "event: x\n: comment\n\ndata: {\"choices\":[]}\ndata: {\"choices\":[{\"delta\":{\"role\":\"assistant\"}}]}\n"
@@ -116,6 +117,35 @@ TEST(ZephraAIIvuEngines, StreamsFromALoopbackServerAndNeverFollowsARedirect) {
                   ZephraAIEngineError::of(ZephraAIEngineError::Kind::notRuled))
             << elsewhere;
     }
+}
+
+// A peer that never ends its line cannot make us hold it: a 2 MiB event
+// line ends the stream as too large, with what came before it delivered.
+TEST(ZephraAIIvuEngines, AnEventLineAboveOneMebibyteIsRefused) {
+    const std::string hi = R"({"choices":[{"delta":{"content":"Hi"}}]})";
+    testsupport::LoopbackServer<httplib::Server> local;
+    local.server.Post("/v1/chat/completions", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content("data: " + hi + "\n\ndata: " + std::string(2 << 20, 'x') + "\n\ndata: " + hi + "\n",
+                             "text/event-stream");
+    });
+    local.start();
+    ivuoutbound::IvuHttpRequest request;
+    request.method = "POST";
+    request.body = "{}";
+    request.timeout = ivuoutbound::ZephraAIIvuEngines::kChatTimeout;
+    request.url = "http://127.0.0.1:" + std::to_string(local.port()) + "/v1/chat/completions";
+    std::string answer;
+    const auto result = ivuoutbound::ZephraAIIvuEngines::stream(
+        request, Shape::openAIChat,
+        [&](std::string_view piece) {
+            answer += piece;
+            return true;
+        },
+        {});
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, ZephraAIEngineError::Kind::transport);
+    EXPECT_EQ(result.error().transport.kind, ivuoutbound::IvuHttpError::Kind::tooLarge);
+    EXPECT_EQ(answer, "Hi");
 }
 
 }  // namespace

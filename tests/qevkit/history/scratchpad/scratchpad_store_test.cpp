@@ -77,6 +77,21 @@ TEST(KestruneScratchpadStore, EnvelopeEdgeCases) {
         {"bad Base64",
          [](StoreRig&) { return std::string(R"({"algorithm":"AES-GCM","combined":"@@@@","version":1})"); },
          Kind::malformedEnvelope},
+        // The last digit before "=" carries two bits the padding must leave
+        // zero; setting one still names the same bytes, but it is no
+        // encoding of them and is refused.
+        {"padding bits set",
+         [](StoreRig& r) {
+             std::string e = Store::envelopeJson(1, "AES-GCM", r.sealed(kGoodPlain));
+             const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+             const std::size_t padding = e.find("=\"");
+             EXPECT_NE(padding, std::string::npos);
+             EXPECT_NE(e[padding - 2], '=');  // one "=": two padding bits
+             char& last = e[padding - 1];
+             last = alphabet[alphabet.find(last) | 1];
+             return e;
+         },
+         Kind::malformedEnvelope},
         {"flipped nonce", [&](StoreRig& r) { return Store::envelopeJson(1, "AES-GCM", flip(r.sealed(kGoodPlain), 0)); },
          Kind::authenticationFailed},
         {"flipped ciphertext",

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <filesystem>
 
+#include "qevkit/foundation/core/iso_timestamp.h"
 #include "qevkit/live/readers/grok_gatherer.h"
 #include "support/live/live_fixture_home.h"
 #include "support/live/livescan_test_support.h"
@@ -79,7 +80,7 @@ TEST(GrokDates, InternetDateTimeWithAndWithoutFraction) {
         {"5245-06-02T10:02:00.3-10:00", std::nullopt},  // found by fuzzing: with a fraction and an offset
         {"0001-01-01T00:00:00Z", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(GG::parseInternetDateTime(c.text), c.when) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(qevkit::IsoTimestamp::parseInternetDateTime(c.text), c.when) << c.text;
 }
 
 TEST_F(GrokGathererTest, SessionsByDateSummaryAndActiveList) {
@@ -104,7 +105,7 @@ TEST_F(GrokGathererTest, SessionsByDateSummaryAndActiveList) {
     const auto* a = find("s-summary-date");
     ASSERT_TRUE(a);
     EXPECT_EQ(a->path, root + "/sessions/p1/s-summary-date");
-    EXPECT_EQ(a->mtime, GG::parseInternetDateTime("2027-01-15T08:00:00.5Z"));
+    EXPECT_EQ(a->mtime, qevkit::IsoTimestamp::parseInternetDateTime("2027-01-15T08:00:00.5Z"));
     EXPECT_GE(a->mtime, cutoff);
     EXPECT_EQ(a->kind, AgentSurfaceKind::grokSessions);
     EXPECT_EQ(a->meta, (LiveMonitor::TailMeta{"/work/app", "-", "grok-4"}));

@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::chrono;
 
-TimePoint atIso(std::string_view iso) { return *IsoInstant::parse(iso, true); }
+TimePoint atIso(std::string_view iso) { return *IsoInstant::parse(iso); }
 
 TEST(QevSeatVerdictCodec, WritesSortedCompactKeysAndReadsThemBack) {
     auto verdict = QevSeatVerdict::make("qev_1", "Duz", "fp/1", QevSeatVerdictKind::refuted,
@@ -52,8 +52,8 @@ TEST(QevSeatVerdictCodec, KeepsTheStoredSeatButIdentifiesWithoutCase) {
 
 TEST(QevSeatVerdictCodec, ReadsOffsetsAndFractionsOfAnyLength) {
     const auto reference = atIso("2026-03-02T10:15:30.250Z");
-    EXPECT_EQ(IsoInstant::parse("2026-03-02T12:15:30.25+02:00", true), reference);
-    EXPECT_EQ(IsoInstant::parse("2026-03-02T09:15:30.250000-0100", true), reference);
+    EXPECT_EQ(IsoInstant::parse("2026-03-02T12:15:30.25+02:00"), reference);
+    EXPECT_EQ(IsoInstant::parse("2026-03-02T09:15:30.250000-0100"), reference);
     EXPECT_EQ(IsoInstant::formatMillis(atIso("1969-12-31T23:59:59.999Z")), "1969-12-31T23:59:59.999Z");
 }
 

@@ -20,7 +20,7 @@ using testsupport::fixturePath;
 using testsupport::readFile;
 using testsupport::writeFile;
 
-const TimePoint kStoredAt = *IsoInstant::parse("2026-03-02T10:15:30.250Z", true);
+const TimePoint kStoredAt = *IsoInstant::parse("2026-03-02T10:15:30.250Z");
 
 QevSeatVerdict verdict(Kind kind, TimePoint at = kStoredAt, std::string key = "fp-1",
                        std::string review = "qev_web_1") {
