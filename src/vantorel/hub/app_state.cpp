@@ -390,6 +390,11 @@ void AppState::startQevNotifyDrain() { reviewPolling_->startQevNotifyDrain(); }
 void AppState::ackQev(const std::vector<std::string>& ids) { seatVerdicts_->ackQev(ids); }
 void AppState::loadQevSeatVerdicts() { seatVerdicts_->loadQevSeatVerdicts(); }
 
+void AppState::readSummariesOnPool() {
+    seatVerdicts_->loadQevSeatVerdictsOnPool();
+    decisionsService_->loadDecisionsOnPool();
+}
+
 std::vector<std::string> AppState::suggestedQevWatchRoots() const { return watchRoots_->suggestedQevWatchRoots(); }
 void AppState::absorbLiveQevRoots() { watchRoots_->absorbLiveQevRoots(); }
 void AppState::addQevWatchRoot(const std::string& path) { watchRoots_->addQevWatchRoot(path); }

@@ -133,6 +133,10 @@ public:
     // --- Acknowledgement and seat verdicts ------------------------------------
     void ackQev(const std::vector<std::string>& ids);
     void loadQevSeatVerdicts();
+    // What the overview, the sidebar and the tray summarise, read on the
+    // pool at start rather than on the first visit of each destination: the
+    // operator's verdicts and the decisions registry with its drift.
+    void readSummariesOnPool();
 
     // --- Watch roots ----------------------------------------------------------
     std::vector<std::string> suggestedQevWatchRoots() const;

@@ -35,14 +35,25 @@ void WorkspaceDataController::loadIfNeeded() {
 void WorkspaceDataController::refresh(const std::string& query) {
     if (isLoading_) return;
     if (!parts_.root) {
-        // No repository to index: nothing is opened or scanned.
-        publish(WorkspaceSnapshotBuilder::noRoot(query));
+        // No repository to index: nothing is opened or scanned, and the
+        // pane says so at once; the process's own figures follow.
+        isLoading_ = true;
+        publish(WorkspaceSnapshotBuilder::noRoot(query, snapshot_.telemetry));
+        parts_.dispatch([this, cpu = cpu_, query]() -> std::function<void()> {
+            PrivateWorkspaceResourceTelemetry measured;
+            measured.cpuUsagePercent = cpu->sample();
+            measured.residentMemoryBytes = ProcessTelemetry::residentMemoryBytes();
+            return [this, query, measured] {
+                publish(WorkspaceSnapshotBuilder::noRoot(query, WorkspaceSnapshotBuilder::telemetry(measured)));
+                isLoading_ = false;
+            };
+        });
         return;
     }
     isLoading_ = true;
     publish(WorkspaceSnapshotBuilder::loading(query, snapshot_.telemetry, rootPath()));
     parts_.dispatch([this, root = *parts_.root, database = parts_.databasePath, paths = parts_.paths, now = parts_.now,
-                     query]() -> std::function<void()> {
+                     cpu = cpu_, query]() -> std::function<void()> {
         std::optional<WorkspaceRefreshOutcome> outcome = [&]() -> std::optional<WorkspaceRefreshOutcome> {
             auto opened = PrivateWorkspaceIndex::open(root, database, {}, paths, now);
             if (!opened) return std::nullopt;
@@ -52,6 +63,7 @@ void WorkspaceDataController::refresh(const std::string& query) {
             auto response = index->search(workspaceSearchOptions(query));
             if (!response) return std::nullopt;
             auto telemetry = index->telemetrySnapshot();
+            if (!telemetry.cpuUsagePercent) telemetry.cpuUsagePercent = cpu->sample();
             return WorkspaceRefreshOutcome{std::move(index), *report, std::move(*response), telemetry};
         }();
         return [this, query, outcome = std::move(outcome)]() mutable {

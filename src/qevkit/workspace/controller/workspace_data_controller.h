@@ -8,6 +8,7 @@
 #include "qevkit/foundation/core/app_paths.h"
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/workspace/index/private_workspace_index.h"
+#include "qevkit/workspace/index/process_telemetry.h"
 #include "qevkit/workspace/research/auto_research_receipt.h"
 #include "qevkit/workspace/snapshot/workspace_snapshot.h"
 
@@ -50,6 +51,8 @@ public:
     // Refreshes once when nothing is loaded yet (the snapshot is empty).
     void loadIfNeeded();
     // Opens the index, scans within the budget, searches and publishes.
+    // Without a root it publishes the state that says so, with this
+    // process's CPU and memory sampled on the worker.
     void refresh(const std::string& query);
     // Searches the open index; refreshes when none is open yet.
     void search(const std::string& query);
@@ -70,6 +73,8 @@ private:
     std::shared_ptr<PrivateWorkspaceIndex> index_;
     std::vector<PrivateWorkspaceSourceRecord> indexedRecords_;
     bool isLoading_ = false;
+    // A freshly opened index has no earlier CPU reading of its own.
+    std::shared_ptr<ProcessTelemetry::CpuMeter> cpu_ = std::make_shared<ProcessTelemetry::CpuMeter>();
 };
 
 // Hands the evidence pane its long-lived controller: a snapshot equal to the

@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "qevkit/foundation/files/unique_fd.h"
@@ -44,6 +45,20 @@ std::uint64_t monotonicNanoseconds() {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000ULL + static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+CpuMeter::CpuMeter() : cpuSeconds_(cpuSeconds()), at_(monotonicNanoseconds()) {}
+
+std::optional<double> CpuMeter::sample() {
+    const auto cpu = cpuSeconds();
+    const std::uint64_t now = monotonicNanoseconds();
+    std::lock_guard guard(lock_);
+    std::optional<double> percent;
+    if (cpu && cpuSeconds_ && now > at_)
+        percent = std::max(*cpu - *cpuSeconds_, 0.0) / (static_cast<double>(now - at_) / 1e9) * 100.0;
+    cpuSeconds_ = cpu;
+    at_ = now;
+    return percent;
 }
 
 }  // namespace qevkit::ProcessTelemetry

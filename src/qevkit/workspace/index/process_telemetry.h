@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <mutex>
 #include <optional>
 
 namespace qevkit::ProcessTelemetry {
@@ -11,5 +12,19 @@ std::optional<double> cpuSeconds();
 std::optional<std::int64_t> residentMemoryBytes();
 // CLOCK_MONOTONIC in nanoseconds.
 std::uint64_t monotonicNanoseconds();
+
+// This process's CPU use between two samples, in percent of one core. The
+// first reading is taken when the meter is made, so its first sample already
+// has a span to measure; safe to sample from any thread.
+class CpuMeter {
+public:
+    CpuMeter();
+    std::optional<double> sample();
+
+private:
+    std::mutex lock_;
+    std::optional<double> cpuSeconds_;
+    std::uint64_t at_ = 0;
+};
 
 }  // namespace qevkit::ProcessTelemetry

@@ -198,9 +198,12 @@ WorkspaceSnapshot searchFailure(const std::string& query, const std::string& roo
                                    snapshotText("vl.evidence.noSafeResult"));
 }
 
-WorkspaceSnapshot noRoot(const std::string& query) {
+WorkspaceSnapshot noRoot(const std::string& query, const WorkspaceSnapshot::Telemetry& telemetry) {
     WorkspaceSnapshot out = WorkspaceSnapshot::initial();
     out.query = query;
+    out.resultSummary = snapshotText("vl.workspace.noRepositoryToIndex");
+    out.projectDescription = snapshotText("vl.workspace.startedOutsideRepository");
+    out.telemetry = telemetry;
     return out;
 }
 

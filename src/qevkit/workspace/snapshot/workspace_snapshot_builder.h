@@ -35,8 +35,9 @@ WorkspaceSnapshot result(const std::string& query, const std::vector<PrivateWork
                          const PrivateWorkspaceResourceTelemetry& measured, const std::string& rootPath);
 WorkspaceSnapshot refreshFailure(const std::string& query, const std::string& rootPath);
 WorkspaceSnapshot searchFailure(const std::string& query, const std::string& rootPath);
-// No repository to index: the initial snapshot's empty state.
-WorkspaceSnapshot noRoot(const std::string& query);
+// No repository to index: an empty state that says so and what would give
+// one, with what could be measured of this process.
+WorkspaceSnapshot noRoot(const std::string& query, const WorkspaceSnapshot::Telemetry& telemetry);
 
 WorkspaceSnapshot::EvidenceItem item(const PrivateWorkspaceSourceRecord& record);
 WorkspaceSnapshot::Provenance provenance(const PrivateWorkspaceSourceRecord& record, const std::string& rootPath);

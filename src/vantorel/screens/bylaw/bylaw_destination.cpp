@@ -95,6 +95,19 @@ QWidget* makeBylawDestination(AppState& state) {
     return destination;
 }
 
+void measureBylawReachOnPool(AppState& state) {
+    if (state.bylaw().reach().need) return;
+    // The stored document is read here, the crew and the target files on the pool.
+    auto work = [stored = qevkit::BylawService::loadDocument(state.bylawStore()), places = state.bylawStore().places,
+                 now = state.bylawStore().clock->now(), crew = destinationCrewOnDuty(state)] {
+        const qevkit::BylawCrew onDuty = crew ? crew() : qevkit::BylawCrew{};
+        return qevkit::BylawReachSnapshot::capture(stored, places, now, &onDuty);
+    };
+    state.workers().run(&state.bylaw(), std::move(work), [&state](qevkit::BylawReachSnapshot reach) {
+        if (!state.bylaw().reach().need) state.publishBylawReach(reach);
+    });
+}
+
 QWidget* makeBylawSettingsPane(AppState& state, bool wide) {
     BylawSettingsModel::Parts parts{
         state.bylawStore(), state.context().defaults, destinationCrewOnDuty(state),

@@ -13,6 +13,11 @@ class AppState;
 // keyring; the crew on duty is read from the crew roster's store.
 QWidget* makeBylawDestination(AppState& state);
 
+// Measures the bylaw's reach on the pool and publishes it, as at start, so
+// the sidebar's badge and the tray read it before the destination is
+// opened; a reach published meanwhile stands.
+void measureBylawReachOnPool(AppState& state);
+
 // The bylaw tab for the settings window, over the same state.
 QWidget* makeBylawSettingsPane(AppState& state, bool wide);
 

@@ -208,21 +208,23 @@ QWidget* OverviewPage::needsBlock() {
         lines->addWidget(needRowWidget(calm->overline, calm->tone, calm->sentence, {}, nullptr));
     for (const auto& need : shown.needs) {
         const auto action = need.action;
-        auto* button = overviewButton(qevkitui::VantorTintedButtonStyle{qevkit::IconHue::sky}, need.actionTitle,
-                                      needIcon(action.kind), qevkit::IconHue::sky,
-                                      qevkitui::qtext("overview-need-button-" + need.id), [this, action] {
-                                          switch (action.kind) {
-                                              case qevkit::OverviewNeed::Action::Kind::openProject:
-                                                  state_.overview().setOpenProject(action.root);
-                                                  return;
-                                              case qevkit::OverviewNeed::Action::Kind::watch:
-                                                  state_.addQevWatchRoot(action.root);
-                                                  return;
-                                              case qevkit::OverviewNeed::Action::Kind::openDecisions:
-                                                  state_.navigation().setSidebarSelection(SidebarItem::decisions);
-                                                  return;
-                                          }
-                                      });
+        const auto id = need.id;
+        auto* button = overviewButton(
+            qevkitui::VantorTintedButtonStyle{qevkit::IconHue::sky}, need.actionTitle, needIcon(action.kind),
+            qevkit::IconHue::sky, qevkitui::qtext("overview-need-button-" + need.id), [this, action, id] {
+                switch (action.kind) {
+                    case qevkit::OverviewNeed::Action::Kind::openProject:
+                        state_.overview().setOpenProject(action.root);
+                        return;
+                    case qevkit::OverviewNeed::Action::Kind::watch:
+                        keepInView({qevkitui::qtext("overview-need-" + id), "overview-needs"});
+                        state_.addQevWatchRoot(action.root);
+                        return;
+                    case qevkit::OverviewNeed::Action::Kind::openDecisions:
+                        state_.navigation().setSidebarSelection(SidebarItem::decisions);
+                        return;
+                }
+            });
         QWidget* row = needRowWidget(need.overline, need.tone, need.sentence, need.whereLine, button);
         row->setObjectName(qevkitui::qtext("overview-need-" + need.id));
         lines->addWidget(row);
@@ -239,6 +241,7 @@ QWidget* OverviewPage::needsBlock() {
                 overviewButton(qevkitui::VantorQuietButtonStyle{},
                                pageText(needsExpanded_ ? "vl.overview.home.showFewer" : "vl.overview.home.showAll"),
                                qevkit::VantorIcon::continue_, qevkit::IconHue::sky, "overview-needs-show-all", [this] {
+                                   keepInView({"overview-needs-show-all"});
                                    needsExpanded_ = !needsExpanded_;
                                    showRows();
                                }));
@@ -296,6 +299,7 @@ QWidget* OverviewPage::projectsBlock() {
                         overviewButton(qevkitui::VantorTintedButtonStyle{qevkit::IconHue::sky},
                                        Table::toggleTitle(rows_.size(), showAllProjects_), qevkit::VantorIcon::projects,
                                        qevkit::IconHue::sky, "overview-all-projects", [this] {
+                                           keepInView({"overview-all-projects"});
                                            showAllProjects_ = !showAllProjects_;
                                            showRows();
                                        })));
@@ -423,10 +427,13 @@ QWidget* OverviewPage::projectsBlock() {
             line->addWidget(overviewText(row.reviewSentence, Theme::body, Theme::vantorInk), 1);
             line->addWidget(overviewText(row.displayPath, Theme::monoSmall, Theme::vantorMuted, {}, 1));
             const auto root = row.root;
-            line->addWidget(overviewButton(qevkitui::VantorQuietButtonStyle{}, pageText("vl.overview.watch"),
-                                           qevkit::VantorIcon::reveal, qevkit::IconHue::sky,
-                                           qevkitui::qtext("overview-watch-" + row.name),
-                                           [this, root] { state_.addQevWatchRoot(root); }));
+            line->addWidget(overviewButton(
+                qevkitui::VantorQuietButtonStyle{}, pageText("vl.overview.watch"), qevkit::VantorIcon::reveal,
+                qevkit::IconHue::sky, qevkitui::qtext("overview-watch-" + row.name), [this, root, name = row.name] {
+                    // The row moves among the watched ones; it stays in view.
+                    keepInView({qevkitui::qtext("overview-watch-" + name), qevkitui::qtext("overview-open-" + name)});
+                    state_.addQevWatchRoot(root);
+                }));
             groupLines->addWidget(rowWidget);
         }
         column->addWidget(group);

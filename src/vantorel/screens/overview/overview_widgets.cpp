@@ -1,11 +1,14 @@
 #include "vantorel/screens/overview/overview_widgets.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
@@ -142,11 +145,27 @@ void OverviewScrollPage::showEvent(QShowEvent* event) {
     rebuild();
 }
 
+void OverviewScrollPage::keepInView(QStringList names) { anchor_ = std::move(names); }
+
+QWidget* OverviewScrollPage::anchorIn(QWidget* root) const {
+    for (const QString& name : anchor_)
+        if (auto* found = root->findChild<QWidget*>(name); found && !found->isHidden()) return found;
+    return nullptr;
+}
+
 void OverviewScrollPage::replaceContent(QWidget* header, const std::function<void(QVBoxLayout*)>& fill) {
     if (!layout()) {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
+    }
+    // Where the page stood: the anchor's place in the viewport, else the offset.
+    int kept = 0;
+    std::optional<int> anchorAt;
+    if (scroll_) {
+        kept = scroll_->verticalScrollBar()->value();
+        if (QWidget* anchor = scroll_->widget() ? anchorIn(scroll_->widget()) : nullptr)
+            anchorAt = anchor->mapTo(scroll_->viewport(), QPoint(0, 0)).y();
     }
     if (content_) {
         content_->hide();
@@ -157,18 +176,31 @@ void OverviewScrollPage::replaceContent(QWidget* header, const std::function<voi
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(header);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    scroll_ = new QScrollArea;
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget;
     auto* blocks = new QVBoxLayout(body);
     blocks->setContentsMargins(28, 20, 28, 20);
     blocks->setSpacing(20);
     fill(blocks);
     blocks->addStretch(1);
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
+    scroll_->setWidget(body);
+    outer->addWidget(scroll_, 1);
     layout()->addWidget(content_);
+    // The user's own scroll lets go of the anchor.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!restoring_) anchor_.clear();
+    });
+    if (!isVisible() || (kept == 0 && !anchorAt)) return;
+    // Laid out now, so the place can be given back before the page is drawn.
+    content_->show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    restoring_ = true;
+    QWidget* anchor = anchorAt ? anchorIn(body) : nullptr;
+    scroll_->verticalScrollBar()->setValue(anchor ? anchor->mapTo(body, QPoint(0, 0)).y() - *anchorAt : kept);
+    if (anchor) scroll_->ensureWidgetVisible(anchor, 0, 0);
+    restoring_ = false;
 }
 
 QHBoxLayout* overviewHeading(const std::string& overline, QWidget* trailing) {

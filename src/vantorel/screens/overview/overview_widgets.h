@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -14,6 +15,8 @@
 
 class QHBoxLayout;
 class QVBoxLayout;
+
+class QScrollArea;
 
 namespace vantorel {
 
@@ -69,6 +72,11 @@ public:
     using QWidget::QWidget;
     virtual void rebuild() = 0;
 
+    // The rebuilds that follow keep the widget named by the first of `names`
+    // found where it was on screen: the row or button the user acted on,
+    // else what it became. Until another action or the user's own scroll.
+    void keepInView(QStringList names);
+
 protected:
     // Asks for one rebuild after the changes now being delivered.
     void rebuildLater();
@@ -79,7 +87,12 @@ protected:
 
 private:
     bool staleWhileHidden_ = false;
+    QWidget* anchorIn(QWidget* root) const;
+
     QWidget* content_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QStringList anchor_;
+    bool restoring_ = false;
 };
 
 // A block's heading line: its overline, then `trailing` at the far end.

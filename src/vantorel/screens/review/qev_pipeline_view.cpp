@@ -139,6 +139,7 @@ QevPipelineView::QevPipelineView(AppState& state, ReviewConsoleSlots parts, Revi
     queueColumn->setContentsMargins(0, 0, 0, 0);
     queueColumn->setSpacing(0);
     toolbar_ = new ReviewToolbar(*console_, toolsMenu_);
+    connect(toolbar_, &ReviewToolbar::searchSettling, this, [this] { searchAsked_ = true; });
     queueColumn->addWidget(toolbar_);
     recordScroll_ = new QScrollArea;
     recordScroll_->setObjectName("findings-review-page");
@@ -395,7 +396,10 @@ void QevPipelineView::refreshRecord() {
         request.unreadable =
             std::make_shared<const std::vector<qevkit::QevUnreadableRecord>>(state_.reviews().qevUnreadableRecords());
     const std::uint64_t asked = ++*recordAsked_;
-    if (request.board.reviews->size() <= kReviewsMadeInPlace) {
+    // A typed search is made on the pool whatever the count, so the keys
+    // that follow it are never kept waiting.
+    const bool typed = std::exchange(searchAsked_, false);
+    if (!typed && request.board.reviews->size() <= kReviewsMadeInPlace) {
         showRecord(maker_->make(request));
         return;
     }

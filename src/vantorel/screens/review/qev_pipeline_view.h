@@ -177,6 +177,8 @@ private:
     QTimer* partTimer_;
     int partsMade_ = 0;
     bool built_ = false;
+    // The next record is asked for by a typed search.
+    bool searchAsked_ = false;
     QPointer<LaneComposeSheet> sheet_;
     std::vector<QPointer<StatusChipView>> chips_;
     int laneOpenings_ = 0;

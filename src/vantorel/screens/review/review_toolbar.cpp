@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 
 #include "qevkit-ui/kit/kit_color.h"
@@ -73,8 +74,19 @@ ReviewToolbar::ReviewToolbar(ReviewConsoleState& console, ReviewToolsMenu* tools
     search_->setPlaceholderText(qtext(l10n.t("vl.findingsReview.search")));
     search_->setClearButtonEnabled(true);
     search_->setMinimumWidth(180);
-    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        console_.editFilters([&](qevkit::ConsoleFilters& f) { f.projectSearch = text.toStdString(); });
+    searchPause_ = new QTimer(this);
+    searchPause_->setObjectName("qev-search-pause");
+    searchPause_->setSingleShot(true);
+    searchPause_->setInterval(kSearchPauseMs);
+    connect(searchPause_, &QTimer::timeout, this, [this] {
+        emit searchSettling();
+        applySearch();
+    });
+    // Keys restart the pause (the edit is told before the change); a text
+    // set by the program, or cleared, applies at once.
+    connect(search_, &QLineEdit::textEdited, this, [this] { searchPause_->start(); });
+    connect(search_, &QLineEdit::textChanged, this, [this] {
+        if (!searchPause_->isActive()) applySearch();
     });
     row->addWidget(search_, 1);
 
@@ -168,10 +180,15 @@ void ReviewToolbar::syncFilters() {
         QSignalBlocker block(showRead_);
         showRead_->setChecked(f.showRead);
     }
-    if (search_->text().toStdString() != f.projectSearch) {
+    if (!searchPause_->isActive() && search_->text().toStdString() != f.projectSearch) {
         QSignalBlocker block(search_);
         search_->setText(qtext(f.projectSearch));
     }
+}
+
+void ReviewToolbar::applySearch() {
+    const std::string text = search_->text().toStdString();
+    console_.editFilters([&](qevkit::ConsoleFilters& f) { f.projectSearch = text; });
 }
 
 void ReviewToolbar::rebuildFiltersMenu() {

@@ -7,6 +7,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QTimer;
 class QToolButton;
 
 namespace vantorel {
@@ -28,11 +29,20 @@ public:
 
     // The project rows of the board (after "All projects").
     void setProjects(const std::vector<qevkit::SeatBoardProject>& projects);
-    // The controls follow the console's filters.
+    // The controls follow the console's filters; the search field keeps what
+    // is being typed until its pause has passed.
     void syncFilters();
+    // Typing shows in the field at once; the search filter follows after
+    // this pause with the field's text of that moment.
+    static constexpr int kSearchPauseMs = 200;
     StatusChipView* chip() const { return chip_; }
     QLineEdit* search() const { return search_; }
     bool showsInlineFilters() const;
+
+signals:
+    // A typed search is about to be applied: the record it asks for is
+    // made off the GUI thread.
+    void searchSettling();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -41,10 +51,12 @@ protected:
 private:
     void arrange(int width);
     void rebuildFiltersMenu();
+    void applySearch();
 
     ReviewConsoleState& console_;
     std::vector<qevkit::SeatBoardProject> projects_;
     QLineEdit* search_;
+    QTimer* searchPause_;
     QWidget* inline_;
     QComboBox* project_;
     QComboBox* severity_;

@@ -71,6 +71,17 @@ void clearWorkspaceLayout(QBoxLayout* layout) {
     }
 }
 
+void addCentredText(QBoxLayout* column, QLabel* text, int maxWidth) {
+    text->setAlignment(Qt::AlignHCenter);
+    text->setMaximumWidth(maxWidth);
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(text, 1000);
+    row->addStretch(1);
+    column->addLayout(row);
+}
+
 QWidget* researchEmptyPlate(const qevkit::ResearchEmptyState& state, QWidget* parent) {
     auto* plate = new QWidget(parent);
     plate->setObjectName(state.isUnknown ? "research-empty-unknown" : "research-empty-none");
@@ -86,9 +97,8 @@ QWidget* researchEmptyPlate(const qevkit::ResearchEmptyState& state, QWidget* pa
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
     auto* body = workspaceLabel(state.body, Theme::bodyDesktop, Theme::vantorMuted, plate, 0);
-    body->setAlignment(Qt::AlignHCenter);
-    body->setMaximumWidth(460);
-    column->addWidget(body, 0, Qt::AlignHCenter);
+    body->setObjectName("research-empty-body");
+    addCentredText(column, body, 460);
     return plate;
 }
 

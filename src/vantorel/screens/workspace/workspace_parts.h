@@ -60,6 +60,10 @@ private:
 void clearWorkspaceLayout(QBoxLayout* layout);
 
 // The research lenses' shared pieces.
+// Adds a wrapping text centred in `column`, as wide as the column allows up
+// to `maxWidth`: a wrapped label aligned on its own would be laid at its
+// narrowest and cut to a word or two.
+void addCentredText(QBoxLayout* column, QLabel* text, int maxWidth);
 QWidget* researchEmptyPlate(const qevkit::ResearchEmptyState& state, QWidget* parent);
 QWidget* researchNoticeBar(const std::string& message, bool isCaution, QWidget* parent);
 QWidget* researchLensHeader(const std::string& title, const std::string& subtitle, QWidget* parent);

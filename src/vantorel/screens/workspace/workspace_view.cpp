@@ -524,7 +524,7 @@ QWidget* WorkspaceView::briefContent() {
     const auto& shown = snapshot();
     if (shown.state.kind == Kind::loading) return loadingState();
     if (shown.state.kind == Kind::error) return errorState(shown.state.message);
-    if (shown.groups.empty()) return emptyList();
+    if (shown.groups.empty()) return parts_.data.root() ? emptyList() : noRootState();
     evidenceList_->evidenceModel().reset(shown, view_);
     evidenceList_->show();
     return evidenceList_;
@@ -596,9 +596,7 @@ QWidget* WorkspaceView::errorState(const std::string& message) {
     column->addWidget(title);
     auto* text = workspaceLabel(message, Theme::bodyDesktop, Theme::vantorMuted, state, 0);
     text->setObjectName("workspace-error-message");
-    text->setAlignment(Qt::AlignHCenter);
-    text->setMaximumWidth(430);
-    column->addWidget(text, 0, Qt::AlignHCenter);
+    addCentredText(column, text, 430);
     auto* retry = workspaceButton(viewText().t("vl.workspace.tryAgain"), "workspace-error-retry", state);
     connect(retry, &QPushButton::clicked, this, [this] { parts_.data.refresh(view_.query); });
     column->addWidget(retry, 0, Qt::AlignHCenter);
@@ -620,6 +618,20 @@ QWidget* WorkspaceView::emptyList() {
     column->addWidget(empty);
     column->addWidget(graphPresentation(true));
     return canvasScroll(content, "workspace-empty-list", tabContent_->parentWidget());
+}
+
+QWidget* WorkspaceView::noRootState() {
+    const auto& l10n = viewText();
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setAlignment(Qt::AlignTop);
+    auto* empty = researchEmptyPlate({l10n.t("vl.workspace.noRepositoryToIndex"),
+                                      l10n.t("vl.workspace.noRepositoryDetail"), false, "questionmark.folder"},
+                                     content);
+    empty->setObjectName("workspace-no-root-state");
+    column->addWidget(empty);
+    return canvasScroll(content, "workspace-no-root", tabContent_->parentWidget());
 }
 
 QWidget* WorkspaceView::keyQuestions() {
@@ -661,9 +673,7 @@ QWidget* WorkspaceView::notes() {
     column->addWidget(title);
     auto* body = workspaceLabel(l10n.t("vl.workspace.notesWillRemainSeparateFrom"), Theme::bodyDesktop,
                                 Theme::vantorMuted, content, 0);
-    body->setAlignment(Qt::AlignHCenter);
-    body->setMaximumWidth(430);
-    column->addWidget(body, 0, Qt::AlignHCenter);
+    addCentredText(column, body, 430);
     column->addStretch(1);
     return content;
 }

@@ -97,6 +97,8 @@ private:
     QWidget* loadingState();
     QWidget* errorState(const std::string& message);
     QWidget* emptyList();
+    // No repository to index: what would give one.
+    QWidget* noRootState();
     QWidget* keyQuestions();
     QWidget* notes();
     QWidget* activity();

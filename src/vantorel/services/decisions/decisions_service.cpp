@@ -37,6 +37,7 @@ DecisionsService::DecisionsService(Parts parts, QObject* parent) : QObject(paren
 DecisionsService::~DecisionsService() { parts_.pool.waitForDone(); }
 
 void DecisionsService::applyLoadOutcome(const qevkit::DecisionLoadOutcome& outcome) {
+    ++registryTurns_;
     using Kind = qevkit::DecisionLoadOutcome::Kind;
     switch (outcome.kind) {
         case Kind::loaded:
@@ -66,6 +67,7 @@ bool DecisionsService::save(const qevkit::DecisionRegistry& registry) {
 }
 
 void DecisionsService::publishAndSave(qevkit::DecisionRegistry registry) {
+    ++registryTurns_;
     parts_.decisions.setRegistry(std::move(registry));
     save(parts_.decisions.registry());
 }
@@ -80,6 +82,19 @@ void DecisionsService::loadDecisions() {
     applyLoadOutcome(qevkit::DecisionRegistry::loadOutcome(parts_.registryFile));
     parts_.decisions.setScanned(parts_.decisions.registry().seededAt.has_value());
     reproject();
+}
+
+void DecisionsService::loadDecisionsOnPool() {
+    const std::uint64_t basis = registryTurns_;
+    parts_.pool.run(
+        this, [file = parts_.registryFile] { return qevkit::DecisionRegistry::loadOutcome(file); },
+        [this, basis](qevkit::DecisionLoadOutcome outcome) {
+            if (basis != registryTurns_ || parts_.decisions.saveFailedAt()) return;
+            applyLoadOutcome(outcome);
+            parts_.decisions.setScanned(parts_.decisions.registry().seededAt.has_value());
+            reproject();
+            if (parts_.decisions.registry().seededAt && !parts_.decisions.sweptAt()) refreshDecisions(false);
+        });
 }
 
 std::vector<std::string> DecisionsService::knownRepoRoots() const {
@@ -213,6 +228,7 @@ DecisionsState::RecordOutcome DecisionsService::recordDecision(const qevkit::Rec
     copy.decisions.push_back(record);
     if (!copy.save(parts_.registryFile)) return {Outcome::Kind::writeFailed, std::nullopt, {}};
     parts_.decisions.setSaveFailedAt(std::nullopt);
+    ++registryTurns_;
     parts_.decisions.setRegistry(std::move(copy));
     reproject();
     return {Outcome::Kind::recorded, std::move(record), {}};

@@ -56,6 +56,10 @@ public:
     ~DecisionsService() override;
 
     void loadDecisions();
+    // The registry read on the pool, as at start; once read and seeded, the
+    // drift of its decisions is swept too. Dropped when the registry was
+    // read or changed in the meantime.
+    void loadDecisionsOnPool();
     // A second call while one runs returns at once (its `done` too).
     void refreshDecisions(bool rescan, std::function<void()> done = {});
     // The repositories decisions live in, standardised, each once.
@@ -77,6 +81,9 @@ public:
 
 private:
     void applyLoadOutcome(const qevkit::DecisionLoadOutcome& outcome);
+    // Counts the registry's readings and changes, so a late reading from
+    // the pool never replaces a newer one.
+    std::uint64_t registryTurns_ = 0;
     void reproject();
     // Publishes the registry and saves it; the failure is published.
     void publishAndSave(qevkit::DecisionRegistry registry);

@@ -116,11 +116,15 @@ qevkit::QevSeatVerdictStore::Result<qevkit::QevSeatVerdictStore*> SeatVerdictSer
 }
 
 void SeatVerdictService::republish() {
-    auto& reviews = parts_.reviews;
     auto store = openStore();
-    auto loaded = store
-                      ? (*store)->load(parts_.clock->now())
-                      : qevkit::QevSeatVerdictStore::Result<qevkit::QevSeatVerdictLoad>(std::unexpected(store.error()));
+    publishLoad(store
+                    ? (*store)->load(parts_.clock->now())
+                    : qevkit::QevSeatVerdictStore::Result<qevkit::QevSeatVerdictLoad>(std::unexpected(store.error())));
+}
+
+void SeatVerdictService::publishLoad(const qevkit::QevSeatVerdictStore::Result<qevkit::QevSeatVerdictLoad>& loaded) {
+    ++verdictsPublished_;
+    auto& reviews = parts_.reviews;
     if (!loaded) {
         reviews.setQevSeatVerdicts({});
         reviews.setQevSeatVerdictUnreadable(0);
@@ -132,16 +136,45 @@ void SeatVerdictService::republish() {
     reviews.setQevSeatVerdictError(std::nullopt);
 }
 
+void SeatVerdictService::publishNothingRecorded() {
+    ++verdictsPublished_;
+    parts_.reviews.setQevSeatVerdicts({});
+    parts_.reviews.setQevSeatVerdictError(std::nullopt);
+    parts_.reviews.setQevSeatVerdictUnreadable(0);
+}
+
 void SeatVerdictService::loadQevSeatVerdicts() {
     struct stat st {};
     if (!store_ && ::stat(parts_.verdictDirectory.c_str(), &st) != 0) {
         // Nothing was ever recorded: loading alone never makes the folder.
-        parts_.reviews.setQevSeatVerdicts({});
-        parts_.reviews.setQevSeatVerdictError(std::nullopt);
-        parts_.reviews.setQevSeatVerdictUnreadable(0);
+        publishNothingRecorded();
         return;
     }
     republish();
+}
+
+void SeatVerdictService::loadQevSeatVerdictsOnPool() {
+    if (!parts_.pool) return loadQevSeatVerdicts();
+    using Load = qevkit::QevSeatVerdictStore::Result<qevkit::QevSeatVerdictLoad>;
+    const std::uint64_t basis = verdictsPublished_;
+    // A store of its own on the worker: the service's store stays on the GUI thread.
+    parts_.pool->run(
+        this,
+        [directory = qevkit::LexicalPath::standardize(parts_.verdictDirectory),
+         now = parts_.clock->now()]() -> std::optional<Load> {
+            struct stat st {};
+            if (::stat(directory.c_str(), &st) != 0) return std::nullopt;
+            auto opened = qevkit::QevSeatVerdictStore::open(directory);
+            if (!opened) return Load(std::unexpected(opened.error()));
+            return (*opened)->load(now);
+        },
+        [this, basis](std::optional<Load> loaded) {
+            if (basis != verdictsPublished_) return;
+            if (!loaded)
+                publishNothingRecorded();
+            else
+                publishLoad(*loaded);
+        });
 }
 
 std::optional<qevkit::QevSeatVerdictWriteResult> SeatVerdictService::recordQevVerdict(

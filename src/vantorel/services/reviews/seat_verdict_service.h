@@ -60,6 +60,9 @@ public:
     const std::string& qevSeatVerdictDirectory() const { return parts_.verdictDirectory; }
     void setQevSeatVerdictDirectory(std::string directory) { parts_.verdictDirectory = std::move(directory); }
     void loadQevSeatVerdicts();
+    // The same reading on the pool, as at start: the answer is dropped when
+    // the verdicts were published meanwhile (a load in place, a recording).
+    void loadQevSeatVerdictsOnPool();
     std::optional<qevkit::QevSeatVerdictWriteResult> recordQevVerdict(const qevkit::QevSeatVerdict& verdict);
     std::optional<qevkit::QevSeatVerdictKind> qevVerdict(const qevkit::SeatFinding& finding) const;
     std::optional<std::pair<qevkit::SeatFinding, qevkit::SeatVerdictControl>> worstUnjudgedFinding(
@@ -69,12 +72,15 @@ private:
     void markRead();
     qevkit::QevSeatVerdictStore::Result<qevkit::QevSeatVerdictStore*> openStore();
     void republish();
+    void publishLoad(const qevkit::QevSeatVerdictStore::Result<qevkit::QevSeatVerdictLoad>& loaded);
+    void publishNothingRecorded();
 
     Parts parts_;
     std::unique_ptr<qevkit::QevSeatVerdictStore> store_;
     std::set<std::string> pending_;
     std::uint64_t ackAsked_ = 0;
     std::thread::id ackMadeOn_;
+    std::uint64_t verdictsPublished_ = 0;
 };
 
 }  // namespace vantorel

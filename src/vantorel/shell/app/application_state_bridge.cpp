@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "vantorel/hub/app_state.h"
+#include "vantorel/screens/bylaw/bylaw_destination.h"
 #include "vantorel/screens/team/crew/vl_crew.h"
 #include "vantorel/services/export/data_export_service.h"
 #include "vantorel/services/history/journey_service.h"
@@ -90,6 +91,11 @@ void ApplicationStateBridge::startLoops() {
     state_.startLivePolling();
     state_.startQevPolling();
     state_.startLaneBusPolling();
+    if (summariesRead_) return;
+    // Each destination's summary is read once at start, not on its first visit.
+    summariesRead_ = true;
+    state_.readSummariesOnPool();
+    measureBylawReachOnPool(state_);
 }
 
 void ApplicationStateBridge::refreshLive(bool force, std::function<void()> done) {

@@ -29,6 +29,7 @@ public:
 
 private:
     AppState& state_;
+    bool summariesRead_ = false;
 };
 
 }  // namespace vantorel

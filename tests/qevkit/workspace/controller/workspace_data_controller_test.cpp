@@ -62,6 +62,8 @@ TEST(WorkspaceDataControllerTest, TwoQuickRefreshesRunOnePassAndASearchFirstRefr
     EXPECT_EQ(controller->snapshot().resultSummary, "1 evidence result · 1 indexed");
     EXPECT_EQ(controller->snapshot().projectName, std::string("repo"));
     EXPECT_EQ(controller->snapshot().telemetry.indexSize.status, WorkspaceSnapshot::Metric::Status::sampled);
+    // The freshly opened index has no earlier reading; the CPU is measured all the same.
+    EXPECT_EQ(controller->snapshot().telemetry.cpu.status, WorkspaceSnapshot::Metric::Status::sampled);
     EXPECT_EQ(published, 2);
 
     // While loading, the sampled figures stay, faded as "before refresh".
@@ -101,15 +103,28 @@ TEST(WorkspaceDataControllerTest, AFailedRefreshKeepsTheOldIndexForSearches) {
     EXPECT_EQ(controller->snapshot().resultSummary, "1 evidence result");
 }
 
-TEST(WorkspaceDataControllerTest, WithoutARootNothingIsScanned) {
+TEST(WorkspaceDataControllerTest, WithoutARootNothingIsScannedAndThePaneSaysSo) {
     ControllerTestWorker worker;
     auto controller = makeController(worker, std::nullopt);
     controller->loadIfNeeded();
-    controller->search("x");
-    EXPECT_TRUE(worker.jobs.empty());
+    // Said at once, before the process's figures are sampled on the worker.
+    EXPECT_EQ(controller->snapshot().resultSummary, "No repository to index");
+    EXPECT_EQ(controller->snapshot().projectDescription,
+              std::string("Nothing is indexed: Vantorel was started outside a git repository."));
+    controller->search("x");  // dropped while the sample is under way
+    EXPECT_EQ(worker.jobs.size(), 1u);
+    worker.runAll();
     EXPECT_FALSE(controller->hasIndex());
+    EXPECT_FALSE(controller->isLoading());
     EXPECT_EQ(controller->snapshot().state, WorkspaceSnapshot::LoadState::empty());
-    EXPECT_EQ(controller->snapshot().resultSummary, "No indexed evidence yet");
+    EXPECT_EQ(controller->snapshot().resultSummary, "No repository to index");
+    const auto& telemetry = controller->snapshot().telemetry;
+    EXPECT_EQ(telemetry.cpu.status, WorkspaceSnapshot::Metric::Status::sampled);
+    EXPECT_EQ(telemetry.memory.status, WorkspaceSnapshot::Metric::Status::sampled);
+    EXPECT_EQ(telemetry.indexSize.status, WorkspaceSnapshot::Metric::Status::unavailable);
+    controller->search("y");
+    worker.runAll();
+    EXPECT_EQ(controller->snapshot().query, "y");
     EXPECT_FALSE(std::filesystem::exists(testsupport::TestEnv::current().root + "/db/index.sqlite"));
 }
 

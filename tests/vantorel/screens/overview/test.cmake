@@ -1,1 +1,2 @@
 target_link_libraries(${test_target} PRIVATE vantorel_hub vantorel_services_scheduling qevkit_ui_kit)
+target_link_libraries(${test_target} PRIVATE vantorel_screens_bylaw vantorel_services_decisions vantorel_services_reviews)

@@ -31,6 +31,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <filesystem>
+#include <mutex>
 
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/empty_state.h"
@@ -46,6 +47,7 @@
 #include "vantorel/screens/review/review_toolbar.h"
 #include "vantorel/screens/review/review_tools_menu.h"
 #include "vantorel/services/reviews/seat_verdict_service.h"
+#include "vantorel/services/workers/worker_pool.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
@@ -264,6 +266,50 @@ TEST_F(Console, SearchSeverityAndShowReadNarrowTheLedger) {
     EXPECT_EQ(ledgerIds(view), (Ids{"root:" + quiet}));
     showRead->click();
     EXPECT_EQ(ledgerIds(view).size(), 3u);
+}
+
+TEST_F(Console, TypedSearchEchoesAtOnceAndFiltersOnceOffTheGuiThreadNewestWins) {
+    auto& state = loaded();
+    QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
+    view.show();
+    auto* search = view.findChild<QLineEdit*>("qev-project-search");
+    ASSERT_TRUE(search);
+    std::vector<std::string> applied;
+    QObject::connect(&view.console(), &vantorel::ReviewConsoleState::filtersChanged, &view,
+                     [&] { applied.push_back(view.console().filters().projectSearch); });
+    // The pool is held busy: a record made there cannot answer until let go.
+    std::mutex gate;
+    std::unique_lock hold(gate);
+    QObject holder;
+    for (int i = 0; i < 8; ++i)
+        state.workers().run(
+            &holder,
+            [&gate] {
+                std::lock_guard wait(gate);
+                return 0;
+            },
+            [](int) {});
+
+    QTest::keyClicks(search, "alpha", Qt::NoModifier, 5);
+    EXPECT_EQ(search->text(), "alpha");  // the field echoes every key at once
+    EXPECT_TRUE(applied.empty());        // the filter waits for the pause
+    ASSERT_TRUE(hubtest::waitUntil([&] { return !applied.empty(); }, std::chrono::seconds(3)));
+    EXPECT_EQ(applied, (std::vector<std::string>{"alpha"}));  // once, with the final query
+    // Made off the GUI thread: the ledger still shows the earlier record.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ledgerIds(view).size(), 3u);
+
+    // A newer query answers first; the older one, arriving late, is dropped.
+    view.console().editFilters([](qevkit::ConsoleFilters& f) { f.projectSearch = "beta"; });
+    ASSERT_EQ(ledgerIds(view), (std::vector<std::string>{"qev_b_clean"}));
+    hold.unlock();
+    state.workers().waitForDone();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ledgerIds(view), (std::vector<std::string>{"qev_b_clean"}));
+    // The field follows the newer filter once no typing is pending.
+    EXPECT_EQ(search->text(), "beta");
 }
 
 TEST_F(Console, RunsStandOffWithTheReasonWhileTheWorkerIsMissing) {

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -321,6 +322,78 @@ TEST(WorkspaceViewTest, TheFindingsDestinationShowsTheEvidencePaneForAResearchLe
     EXPECT_TRUE(view->findChild<QWidget*>("research-saved-searches")->isVisible());
     destination.reset();
     hubtest::waitUntil([&] { return !state.workspaceData().controller().isLoading(); });
+}
+
+// A wrapped text laid out whole: as wide as offered (not cut to a word or
+// two) and as tall as its words need at that width.
+void expectLaidWhole(const QLabel* text, int atLeast) {
+    ASSERT_TRUE(text);
+    EXPECT_GE(text->width(), atLeast) << text->text().toStdString();
+    EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
+}
+
+TEST(WorkspaceViewTest, WithoutARepositoryThePaneSaysSoAndMeasuresThisProcess) {
+    hubtest::Hub hub;  // no checkout and no current directory: no root
+    auto& state = hub.make();
+    ASSERT_FALSE(state.workspaceData().root());
+    std::unique_ptr<QWidget> view(vantorel::makeWorkspacePane(state, nullptr));
+    view->resize(1180, 760);
+    view->show();
+    const auto& shown = [&]() -> const qevkit::WorkspaceSnapshot& { return state.workspace().snapshot(); };
+    ASSERT_TRUE(hubtest::waitUntil([&] { return shown().telemetry.memory.value.has_value(); }));
+    QCoreApplication::processEvents();
+
+    auto* plate = view->findChild<QWidget*>("workspace-no-root-state");
+    ASSERT_TRUE(plate);
+    EXPECT_TRUE(plate->isVisible());
+    auto* body = plate->findChild<QLabel*>("research-empty-body");
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(body->text().contains("Start Vantorel from a terminal inside a repository's folder"));
+    expectLaidWhole(body, 300);
+    EXPECT_EQ(view->findChild<QLabel*>("workspace-result-summary")->text(), "No repository to index");
+    EXPECT_EQ(view->findChild<QLabel*>("workspace-project-description")->text(),
+              "Nothing is indexed: Vantorel was started outside a git repository.");
+    // This process's CPU and memory are real figures; the index's are not there to measure.
+    for (const char* cell : {"workspace-telemetry-cpu", "workspace-telemetry-memory"}) {
+        const QString said = view->findChild<QWidget*>(cell)->accessibleName();
+        EXPECT_FALSE(said.contains("Unavailable")) << said.toStdString();
+    }
+    EXPECT_TRUE(view->findChild<QWidget*>("workspace-telemetry-index-size")->accessibleName().contains("Unavailable"));
+    // Research has nothing to read and says why.
+    auto* research = view->findChild<QPushButton*>("workspace-run-research");
+    EXPECT_FALSE(research->isEnabled());
+    EXPECT_FALSE(research->toolTip().isEmpty());
+
+    // A search answers with the same state for its query instead of nothing.
+    auto* search = view->findChild<QLineEdit*>("workspace-search");
+    search->setText("bylaw");
+    emit search->returnPressed();
+    ASSERT_TRUE(hubtest::waitUntil(
+        [&] { return shown().query == "bylaw" && !state.workspaceData().controller().isLoading(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->findChild<QLabel*>("workspace-result-summary")->text(), "No repository to index");
+    EXPECT_TRUE(view->findChild<QWidget*>("workspace-no-root-state"));
+    for (const auto appearance : {qevkit::Appearance::light, qevkit::Appearance::dark}) {
+        qevkitui::ActiveAppearance::shared().setForced(appearance);
+        QCoreApplication::processEvents();
+        testsupport::renderAtOwnSize(
+            *view, appearance == qevkit::Appearance::dark ? "workspace_no_root_dark" : "workspace_no_root_light");
+    }
+    qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
+}
+
+TEST(WorkspaceViewTest, EmptyStatesWrapTheirTextAcrossTheLens) {
+    PaneFixture pane;
+    pane.view->resize(1180, 700);
+    pane.view->show();
+    ASSERT_TRUE(pane.settled());
+    pane.lens("collections");
+    auto* plate = pane.part("research-empty-none");
+    ASSERT_TRUE(plate);
+    auto* body = plate->findChild<QLabel*>("research-empty-body");
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(body->text().startsWith("A collection is a named grouping"));
+    expectLaidWhole(body, 300);
 }
 
 struct WorkspaceRenders : ::testing::TestWithParam<qevkit::Appearance> {

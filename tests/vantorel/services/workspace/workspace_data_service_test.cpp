@@ -39,8 +39,12 @@ TEST(WorkspaceDataServiceTest, StartedFromTheHomeFolderItScansNothing) {
         {state, pool, env.paths, std::make_shared<qevkit::SystemClock>(), env.home, std::nullopt});
     EXPECT_FALSE(service.root());
     service.refresh("");
-    EXPECT_FALSE(service.controller().isLoading());
-    EXPECT_EQ(state.snapshot(), qevkit::WorkspaceSnapshot::initial());
+    // Said at once; this process's own figures follow from the pool.
+    EXPECT_EQ(state.snapshot().resultSummary, "No repository to index");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !service.controller().isLoading(); }));
+    EXPECT_EQ(state.snapshot().state, qevkit::WorkspaceSnapshot::LoadState::empty());
+    EXPECT_TRUE(state.snapshot().groups.empty());
+    EXPECT_TRUE(state.snapshot().telemetry.memory.value.has_value());
     EXPECT_FALSE(std::filesystem::exists(env.paths.supportFolder + "/private-workspace-index.sqlite"));
 }
 
