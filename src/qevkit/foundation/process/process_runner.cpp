@@ -338,7 +338,9 @@ ProcessResult ProcessRunner::run(const ProcessRequest& request) const {
     return result;
 }
 
-bool ProcessRunner::start(const ProcessRequest& request) const {
+bool ProcessRunner::start(const ProcessRequest& request) const { return startWatched(request, {}); }
+
+bool ProcessRunner::startWatched(const ProcessRequest& request, std::function<void(int status)> ended) const {
     if (!isAllowedExecutable(request.executable)) return false;
     const std::string executable = LexicalPath::standardize(request.executable, LexicalPath::userPath(allow_.home));
     if (!isExecutableFile(executable)) return false;
@@ -356,9 +358,12 @@ bool ProcessRunner::start(const ProcessRequest& request) const {
 
     pid_t pid = -1;
     if (spawn(pid, executable, request, setup) != 0) return false;
-    std::thread([pid] {
+    std::thread([pid, ended = std::move(ended)] {
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        pid_t reaped = -1;
+        while ((reaped = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {}
+        if (!ended || reaped != pid) return;
+        ended(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status));
     }).detach();
     return true;
 }
