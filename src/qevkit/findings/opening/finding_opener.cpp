@@ -84,8 +84,7 @@ void FindingOpener::open(const FindingOpenPlan& plan, const std::optional<std::s
         (*once)(L10n::shared().t("qev.findingOpen.failed.gaveUp",
                                  {{"name", program}, {"shown", shown}, {"status", std::to_string(status)}}));
     });
-    if (!started)
-        (*once)(l10n.t("qev.findingOpen.failed.notStarted", {{"name", program}, {"shown", shown}}));
+    if (!started) (*once)(l10n.t("qev.findingOpen.failed.notStarted", {{"name", program}, {"shown", shown}}));
 }
 
 std::vector<std::string> FindingOpener::programs(const EditorRegistry& registry) {

@@ -80,8 +80,7 @@ std::optional<std::string> runBlockedReason(const QevStatusSnapshot& status, con
 
 ReviewRunGate reviewRunGate(const QevStatusSnapshot& status, const std::string& toolRoot, bool runInFlight,
                             const std::optional<std::string>& runStatus) {
-    if (runInFlight)
-        return {runStatus && !runStatus->empty() ? *runStatus : L10n::shared().t("vl.qev.reviewRunning")};
+    if (runInFlight) return {runStatus && !runStatus->empty() ? *runStatus : L10n::shared().t("vl.qev.reviewRunning")};
     return {runBlockedReason(status, toolRoot)};
 }
 
