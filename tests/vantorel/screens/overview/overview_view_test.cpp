@@ -167,6 +167,18 @@ TEST(OverviewViewTest, ARunThatCannotStartIsOffAndSaysWhyOnTheOverviewAndTheProj
     auto* why = home.named<qevkitui::KitText>("overview-run-blocked");
     ASSERT_TRUE(why);
     EXPECT_EQ(why->text().toStdString(), reason);
+    for (const auto appearance : {qevkit::Appearance::dark, qevkit::Appearance::light}) {
+        qevkitui::ActiveAppearance::shared().setForced(appearance);
+        overviewSettle();
+        testsupport::renderToPng(*home.view, std::string("overview_run_blocked_") +
+                                                 (appearance == qevkit::Appearance::dark ? "dark" : "light"));
+        // The reason shows whole beside the button it turned off.
+        auto* shown = home.named<qevkitui::KitText>("overview-run-blocked");
+        ASSERT_TRUE(shown);
+        ASSERT_FALSE(shown->shownLines().isEmpty());
+        EXPECT_TRUE(shown->text().endsWith(shown->shownLines().last())) << shown->shownLines().join('|').toStdString();
+    }
+    qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
 
     home.hub->overview().setOpenProject(home.watched);
     overviewSettle();
