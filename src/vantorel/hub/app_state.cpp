@@ -384,6 +384,11 @@ void AppState::runQevReview(const std::string& scope, const std::optional<std::s
     reviewRun_->runQevReview(scope, onlyRoot, std::move(done));
 }
 
+qevkit::ReviewRunGate AppState::reviewRunGate() {
+    return qevkit::reviewRunGate(reviews().qevStatus(), configuration().qevConfig().toolRoot,
+                                 reviews().qevRunInFlight(), reviews().qevRunStatus());
+}
+
 void AppState::startQevPolling() { reviewPolling_->startQevPolling(); }
 void AppState::startQevNotifyDrain() { reviewPolling_->startQevNotifyDrain(); }
 

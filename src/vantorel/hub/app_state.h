@@ -11,6 +11,7 @@
 #include "qevkit/foundation/userconfig/config.h"
 #include "qevkit/history/records/kestrune_exchange.h"
 #include "qevkit/live/sessions/alert_item.h"
+#include "qevkit/review/console/console_summaries.h"
 #include "qevkit/surfaces/selftracking/self_track_status.h"
 #include "vantorel/hub/hub_context.h"
 #include "vantorel/services/workers/repo_config_writes.h"
@@ -127,6 +128,8 @@ public:
     void refreshQev(std::function<void()> done = {});
     void runQevReview(const std::string& scope, const std::optional<std::string>& onlyRoot = std::nullopt,
                       std::function<void()> done = {});
+    // Whether a run can start now and why not; every run button follows it.
+    qevkit::ReviewRunGate reviewRunGate();
     void startQevPolling();
     void startQevNotifyDrain();
 
@@ -248,10 +251,12 @@ public:
     // Opening findings' files on this desktop (editors, open plans, the file
     // manager); made on first use.
     FindingOpening& findingOpening();
-    // Shows a finding's file selected in the file manager: a relative name is
-    // taken under the review's root; nothing happens when the finding names
-    // no file or nothing is there.
-    void openQevFindingFile(const qevkit::QevFindingItem& finding, const qevkit::QevReview& review);
+    // Opens a finding's file itself at its line (a relative name under the
+    // review's root, through the file gate): the desktop's editor for it,
+    // else an installed one, else the desktop's opener. `answered` comes on
+    // the GUI thread with none, or the sentence saying why it did not open.
+    void openQevFindingFile(const qevkit::QevFindingItem& finding, const qevkit::QevReview& review,
+                            std::function<void(std::optional<std::string> failure)> answered);
 
     // --- Services (for the screens that drive them directly and for tests) ---
     ReviewRefreshService& reviewRefresh() { return *reviewRefresh_; }

@@ -10,8 +10,9 @@ FindingOpening& AppState::findingOpening() {
     return *findingOpening_;
 }
 
-void AppState::openQevFindingFile(const qevkit::QevFindingItem& finding, const qevkit::QevReview& review) {
-    findingOpening().revealFindingFile(finding, review);
+void AppState::openQevFindingFile(const qevkit::QevFindingItem& finding, const qevkit::QevReview& review,
+                                  std::function<void(std::optional<std::string> failure)> answered) {
+    findingOpening().openFindingFile(finding, review, std::move(answered));
 }
 
 }  // namespace vantorel

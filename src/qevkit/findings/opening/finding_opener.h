@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,20 @@ public:
     // manager that does not answer, leaves no trace beyond the fallback.
     void perform(const FindingOpenPlan& plan) const;
     void reveal(const std::string& path) const;
+
+    // The user's own "Open <file>": the plan's editor is started on the
+    // file; a plan without an editor hands the file (the gate's real path,
+    // never its folder) to the desktop's opener, which opens it in the
+    // application set for its type; the gate has already refused programs,
+    // scripts and the types an opener might run. `answered` is called once,
+    // possibly later and on another thread, with none when the file went
+    // to a program, else the sentence that says why it did not: the gate's
+    // refusal, a launcher or opener that is missing or would not start, or
+    // an opener that gave up. `file` is as the finding names it; `app`
+    // names this application.
+    using Answered = std::function<void(std::optional<std::string> failure)>;
+    void open(const FindingOpenPlan& plan, const std::optional<std::string>& file, const std::string& app,
+              Answered answered) const;
 
     // The programs the opener starts, for the process runner's allow-list.
     static std::vector<std::string> programs(const EditorRegistry& registry);

@@ -260,7 +260,9 @@ ProcessResult ProcessRunner::run(const ProcessRequest& request) const {
     return result;
 }
 
-bool ProcessRunner::start(const ProcessRequest& request) const {
+bool ProcessRunner::start(const ProcessRequest& request) const { return startWatched(request, {}); }
+
+bool ProcessRunner::startWatched(const ProcessRequest& request, std::function<void(int status)> ended) const {
     if (!isAllowedExecutable(request.executable)) return false;
     const std::string executable = LexicalPath::standardize(request.executable, LexicalPath::userPath(allow_.home));
     if (!isExecutableFile(executable)) return false;
@@ -272,8 +274,9 @@ bool ProcessRunner::start(const ProcessRequest& request) const {
     const ChildSpawned spawned = spawnChild(launch);
     if (!spawned) return false;
     const pid_t pid = spawned.pid;
-    std::thread([pid] {
-        waitForChild(pid);
+    std::thread([pid, ended = std::move(ended)] {
+        const int status = waitForChild(pid);
+        if (ended && status >= 0) ended(status);
     }).detach();
     return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,6 +36,14 @@ public:
     // Starts the child and returns at once: true when it was started. The
     // request's time-out and standard input are not used. Never throws.
     virtual bool start(const ProcessRequest& request) const = 0;
+    // Like `start`, and when the child ends `ended` gets its exit status
+    // (128 plus the signal's number when a signal ended it), on a thread of
+    // the starter's. Not called when the child was not started. The default
+    // starts it unwatched, for starters that cannot tell.
+    virtual bool startWatched(const ProcessRequest& request, std::function<void(int status)> ended) const {
+        (void)ended;
+        return start(request);
+    }
 };
 
 // The one way the application starts git, node and the usage tool: an
@@ -63,6 +72,7 @@ public:
     explicit ProcessRunner(AllowList allowList);
     ProcessResult run(const ProcessRequest& request) const override;
     bool start(const ProcessRequest& request) const override;
+    bool startWatched(const ProcessRequest& request, std::function<void(int status)> ended) const override;
 
     // The path, standardised against `home`, is /usr/bin/git, one of
     // `programs`, a node install location or one of `extraExecutables`.

@@ -78,4 +78,10 @@ std::optional<std::string> runBlockedReason(const QevStatusSnapshot& status, con
     return L10n::shared().t("vl.app.qevMjsNotFoundAt", {{"qevPath", toolRoot + "/qev.mjs"}});
 }
 
+ReviewRunGate reviewRunGate(const QevStatusSnapshot& status, const std::string& toolRoot, bool runInFlight,
+                            const std::optional<std::string>& runStatus) {
+    if (runInFlight) return {runStatus && !runStatus->empty() ? *runStatus : L10n::shared().t("vl.qev.reviewRunning")};
+    return {runBlockedReason(status, toolRoot)};
+}
+
 }  // namespace qevkit

@@ -52,4 +52,17 @@ StatusChip statusChip(const QevStatusSnapshot& status, bool runInFlight, const s
 // there; a run pressed then says its own reason.
 std::optional<std::string> runBlockedReason(const QevStatusSnapshot& status, const std::string& toolRoot);
 
+// Whether a review run can start now, and why not: the one rule behind every
+// run button (the Overview's, a project's page, the Findings ledger and the
+// console's tools menu), so none of them is on while pressing it would do
+// nothing. Off while a run is in flight, saying what it is doing; off when
+// the worker is missing, saying where it was looked for.
+struct ReviewRunGate {
+    std::optional<std::string> reason;  // none: a run can start
+    bool enabled() const { return !reason; }
+    bool operator==(const ReviewRunGate&) const = default;
+};
+ReviewRunGate reviewRunGate(const QevStatusSnapshot& status, const std::string& toolRoot, bool runInFlight,
+                            const std::optional<std::string>& runStatus);
+
 }  // namespace qevkit

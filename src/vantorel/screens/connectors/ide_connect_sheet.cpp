@@ -72,7 +72,7 @@ void IDEConnectSheet::runTest() {
 
 void IDEConnectSheet::build(QVBoxLayout* column) {
     column->addWidget(titleText(connectorL("vl.prefs.ides.connectTitle", {{"ide", model_.row.name}})));
-    column->addWidget(leadText(connectorL("vl.prefs.ides.connectLead"), "ide-connect-lead"));
+    column->addWidget(leadText(connectorQ(model_.leadText()), "ide-connect-lead"));
     auto* box = new IDEInstallerText(connectorQ(model_.boxText()), 140, 260);
     box->setObjectName("settings-ides-connect-output");
     column->addWidget(box);

@@ -59,6 +59,11 @@ std::string IDEConnectSheetModel::boxText() const {
     return L10n::shared().t("vl.prefs.ides.dryRunRunning");
 }
 
+std::string IDEConnectSheetModel::leadText() const {
+    if (!result) return L10n::shared().t("vl.prefs.ides.connectLead");
+    return L10n::shared().t(connected ? "vl.prefs.ides.connectLeadDone" : "vl.prefs.ides.connectLeadNotDone");
+}
+
 std::string IDEConnectSheetModel::testTitle() const {
     return L10n::shared().t(testing ? "vl.prefs.ides.test.running" : "vl.prefs.ides.test.button");
 }

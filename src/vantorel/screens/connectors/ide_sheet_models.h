@@ -39,6 +39,9 @@ struct IDEConnectSheetModel {
     void testFinished(qevkit::ConnectorTestOutcome outcome);
 
     std::string boxText() const;
+    // The line above the box: the dry run's promise until Connect ran, then
+    // what the real run did.
+    std::string leadText() const;
     bool showsConfirmation() const { return canApply && !result; }
     bool showsTestButton() const { return connected; }
     bool showsConnect() const { return !result.has_value(); }

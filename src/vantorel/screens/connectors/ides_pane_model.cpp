@@ -1,5 +1,7 @@
 #include "vantorel/screens/connectors/ides_pane_model.h"
 
+#include <chrono>
+
 #include "qevkit/connectors/pane/ide_row_actions.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/foundation/l10n/l10n_format.h"
@@ -51,13 +53,40 @@ std::string IDEsPaneModel::absentTitle() const {
                                                                           qevkit::L10nFormat::currentLocale())}});
 }
 
-IDEsPaneModel::RowButtons IDEsPaneModel::buttons(const qevkit::IDEConnectorRow& row) const {
+void IDEsPaneModel::registrationsRead(std::optional<std::set<std::string>> ids) {
+    if (ids) {
+        if (installerIDs)
+            for (const std::string& id : *installerIDs)
+                if (!ids->contains(id)) withdrawn.insert(id);
+        for (const std::string& id : *ids) withdrawn.erase(id);
+    }
+    installerIDs = std::move(ids);
+}
+
+qevkit::IDEConnectorRow IDEsPaneModel::shown(const qevkit::IDEConnectorRow& row) const {
+    using Kind = qevkit::IDEConnectorState::Kind;
+    const bool registered = installerIDs && installerIDs->contains(row.id);
+    qevkit::IDEConnectorRow out = row;
+    if (registered && row.state.kind == Kind::neverConnected) {
+        out.words = qevkit::L10n::shared().t("vl.prefs.ides.registeredNoEvent");
+    } else if (!registered && withdrawn.contains(row.id) &&
+               (row.state.kind == Kind::connected || row.state.kind == Kind::stale)) {
+        out.state = qevkit::IDEConnectorState::neverConnected(false);
+        out.words = qevkit::ConnectorDoctor::words(out.state, std::chrono::system_clock::now());
+    }
+    return out;
+}
+
+IDEsPaneModel::RowButtons IDEsPaneModel::buttons(const qevkit::IDEConnectorRow& doctorRow) const {
     const qevkit::L10n& l = qevkit::L10n::shared();
+    const qevkit::IDEConnectorRow row = shown(doctorRow);
+    const bool waiting = installerIDs && installerIDs->contains(row.id) &&
+                         row.state.kind == qevkit::IDEConnectorState::Kind::neverConnected;
     RowButtons b;
-    b.connect = qevkit::IDERowActions::offersConnect(row);
-    b.test = qevkit::IDERowActions::offersTest(row);
+    b.connect = qevkit::IDERowActions::offersConnect(row) && !waiting;
+    b.test = qevkit::IDERowActions::offersTest(row) || waiting;
     b.testEnabled = !testing.contains(row.id);
-    b.disconnect = qevkit::IDERowActions::offersDisconnect(row, installerIDs);
+    b.disconnect = qevkit::IDERowActions::offersDisconnect(row, installerIDs) || waiting;
     b.connectTitle = l.t("vl.prefs.ides.connect", {{"ide", row.name}});
     b.testTitle = l.t(testing.contains(row.id) ? "vl.prefs.ides.test.running" : "vl.prefs.ides.test.button");
     b.disconnectTitle = l.t("vl.prefs.ides.disconnect.button");

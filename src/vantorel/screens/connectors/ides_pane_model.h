@@ -37,6 +37,9 @@ struct IDEsPaneModel {
     bool showAbsent = false;
     std::optional<Sheet> sheet;
     std::optional<std::set<std::string>> installerIDs;
+    // Ids whose registration an answer of the installer had and a later one
+    // no longer has: disconnected here. Back out once registered again.
+    std::set<std::string> withdrawn;
     std::map<std::string, qevkit::ConnectorTestOutcome> tests;
     std::set<std::string> testing;
 
@@ -45,6 +48,17 @@ struct IDEsPaneModel {
     // "Not read yet.", the none-found line, or nothing.
     std::optional<std::string> statusLine() const;
     std::string absentTitle() const;
+    // Takes the installer's latest answer; what it no longer registers
+    // joins `withdrawn`.
+    void registrationsRead(std::optional<std::set<std::string>> ids);
+    // The row as shown: the doctor's, with what was just written over it.
+    // A registration without an event yet says it is set up and waiting
+    // (never "Connected", which only a real event earns); a connector
+    // disconnected here reads "not connected" even while its last event is
+    // recent.
+    qevkit::IDEConnectorRow shown(const qevkit::IDEConnectorRow& row) const;
+    // The buttons of the row as shown: a registered row offers Disconnect
+    // (and Test, which sends it a real event) instead of Connect.
     RowButtons buttons(const qevkit::IDEConnectorRow& row) const;
     // Connect opens the extension sheet or the connect sheet.
     void connect(const qevkit::IDEConnectorRow& row);

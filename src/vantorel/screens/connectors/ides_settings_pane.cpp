@@ -117,7 +117,7 @@ void IDEsSettingsPane::readRegistrations() {
             return qevkit::IDEInstallerRun::registeredIDs(*runner, node, script);
         },
         [this](std::optional<std::set<std::string>> ids) {
-            model_.installerIDs = std::move(ids);
+            model_.registrationsRead(std::move(ids));
             sync();
         });
 }
@@ -149,16 +149,20 @@ void IDEsSettingsPane::openSheet() {
         case IDEsPaneModel::Sheet::Kind::installExtension: sheet_ = new IDEExtensionSheet(context_, s.row, this); break;
     }
     sheet_->setProperty("identity", connectorQ(s.identity()));
+    // A sheet may have written or removed a registration: the row shows
+    // what is there now, read again with the doctor's rows.
     connect(sheet_, &QDialog::finished, this, [this] {
         model_.sheet.reset();
         if (sheet_) sheet_->deleteLater();
         sheet_ = nullptr;
         reload();
+        readRegistrations();
     });
     sheet_->open();
 }
 
-QWidget* IDEsSettingsPane::rowView(const qevkit::IDEConnectorRow& row) {
+QWidget* IDEsSettingsPane::rowView(const qevkit::IDEConnectorRow& doctorRow) {
+    const qevkit::IDEConnectorRow row = model_.shown(doctorRow);
     auto* view = new QWidget;
     view->setObjectName(connectorQ("settings-ides-row-" + row.id));
     auto* line = new QHBoxLayout(view);

@@ -16,6 +16,7 @@
 #include "qevkit/decisions/views/decisions_views.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/foundation/l10n/l10n_format.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/screens/decisions/decision_card.h"
 #include "vantorel/screens/decisions/decision_sheets.h"
@@ -104,12 +105,28 @@ QWidget* DriftBoardView::firstRunPanel() {
     else
         content.action = [this] { state_.refreshDecisions(true); };
     content.accessibilityId = qtext("decisions-empty-" + std::string(qevkit::DecisionsFirstRun::name(firstRun.kind)));
+    // Its body offers recording one by hand: the button that does it.
+    if (firstRun.kind == qevkit::DecisionsFirstRun::Kind::noCandidatesInHistory) {
+        content.secondaryCta = localized("vl.decisions.recordADecision");
+        content.secondaryAction = [this] { openRecordSheet(); };
+    }
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(28, 20, 28, 20);
     if (QWidget* failed = saveFailedNote()) column->addWidget(failed);
+    if (QWidget* note = rescanNote()) column->addWidget(note);
     column->addWidget(new qevkitui::EmptyState(content), 1);
     return page;
+}
+
+QWidget* DriftBoardView::rescanNote() {
+    const auto& rescan = state_.decisions().lastRescan();
+    if (!rescan || rescan->added > 0) return nullptr;
+    const std::string time =
+        qevkit::L10nFormat::date(rescan->at, qevkit::L10nFormat::DateStyle::omitted,
+                                 qevkit::L10nFormat::TimeStyle::standard, qevkit::L10nFormat::currentLocale());
+    return decisionsText(localized("vl.decisions.rescanFoundNothing", {{"time", time}}), Theme::body,
+                         Theme::vantorMuted, "decisions-rescan-note");
 }
 
 QWidget* DriftBoardView::list() {
@@ -143,6 +160,7 @@ QWidget* DriftBoardView::list() {
     column->addLayout(head);
 
     if (QWidget* failed = saveFailedNote()) column->addWidget(failed);
+    if (QWidget* note = rescanNote()) column->addWidget(note);
     if (recorded_) column->addWidget(receipt());
     const auto& rows = s.driftRows();
     if (std::any_of(rows.begin(), rows.end(),

@@ -43,6 +43,8 @@ private:
     QWidget* groupHead(qevkit::DriftGroup group, int count, bool collapsed);
     QWidget* receipt();
     QWidget* saveFailedNote();
+    // Said after a re-scan that added nothing: when it read git history.
+    QWidget* rescanNote();
     void showMenu(const qevkit::DriftRow& row, QPoint where);
 
     AppState& state_;

@@ -91,6 +91,8 @@ OverviewPage::OverviewPage(AppState& state, QWidget* parent)
     auto later = [this] { rebuildLater(); };
     connect(&state_.reviews(), &ReviewsState::qevReviewsChanged, this, later);
     connect(&state_.reviews(), &ReviewsState::qevStatusChanged, this, later);
+    connect(&state_.reviews(), &ReviewsState::qevRunInFlightChanged, this, later);
+    connect(&state_.reviews(), &ReviewsState::qevRunStatusChanged, this, later);
     connect(&state_.reviews(), &ReviewsState::qevSeatVerdictsChanged, this, later);
     connect(&state_.decisions(), &DecisionsState::changed, this, later);
     connect(&state_.live(), &LiveState::liveSessionsChanged, this, later);
@@ -189,10 +191,17 @@ QWidget* OverviewPage::needsBlock() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     const qevkit::OverviewPrimary primary = qevkit::ProjectOverview::primary(rows_);
-    column->addLayout(overviewHeading(
-        pageText("vl.overview.home.needsOverline"),
+    auto* primaryButton =
         overviewButton(qevkitui::VantorPrimaryButtonStyle{}, primary.title, primaryIcon(primary.kind),
-                       qevkit::IconHue::violet, "overview-primary", [this, primary] { perform(primary); })));
+                       qevkit::IconHue::violet, "overview-primary", [this, primary] { perform(primary); });
+    column->addLayout(overviewHeading(pageText("vl.overview.home.needsOverline"), primaryButton));
+    // A run that cannot start now is off and says why, as in Findings.
+    if (primary.kind == qevkit::OverviewPrimary::Kind::run)
+        if (const auto gate = state_.reviewRunGate(); !gate.enabled()) {
+            primaryButton->setEnabled(false);
+            primaryButton->setToolTip(qevkitui::qtext(*gate.reason));
+            column->addWidget(overviewText(*gate.reason, Theme::body, Theme::beacon, "overview-run-blocked"));
+        }
 
     const bool reviewsRead = state_.reviews().qevStatus().lastScan.has_value();
     const bool decisionsRead = state_.decisions().scanned();

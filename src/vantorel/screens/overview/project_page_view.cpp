@@ -39,6 +39,8 @@ ProjectPageView::ProjectPageView(AppState& state, qevkit::DiscoveredProject proj
     auto later = [this] { rebuildLater(); };
     connect(&state_.reviews(), &ReviewsState::qevReviewsChanged, this, later);
     connect(&state_.reviews(), &ReviewsState::qevStatusChanged, this, later);
+    connect(&state_.reviews(), &ReviewsState::qevRunInFlightChanged, this, later);
+    connect(&state_.reviews(), &ReviewsState::qevRunStatusChanged, this, later);
     connect(&state_.reviews(), &ReviewsState::qevSeatVerdictsChanged, this, later);
     connect(&state_.decisions(), &DecisionsState::changed, this, later);
     rebuild();
@@ -110,6 +112,7 @@ QWidget* ProjectPageView::ledgerSection() {
         },
         state_.reviews().qevStatus().lastScan.has_value(), home));
     in.headline = projectText("vl.project.ledgerHeadline");
+    in.runBlocked = state_.reviewRunGate().reason;
     in.onRun = [this](const std::string& scope, const std::string& runRoot) { state_.runQevReview(scope, runRoot); };
     in.onExport = [this] { state_.startExport(qevkit::ExportKind::qev, true); };
     in.worstUnjudged = [this](const std::string& id) { return state_.seatVerdicts().worstUnjudgedFinding(id); };

@@ -165,10 +165,14 @@ QevPipelineView::QevPipelineView(AppState& state, ReviewConsoleSlots parts, Revi
     connect(&reviews, &ReviewsState::qevUnreadableRecordsChanged, this, &QevPipelineView::refreshRecord);
     connect(&reviews, &ReviewsState::qevSeatVerdictsChanged, this, &QevPipelineView::refreshRecord);
     connect(&reviews, &ReviewsState::qevStatusChanged, this, &QevPipelineView::refreshChip);
-    connect(&reviews, &ReviewsState::qevStatusChanged, this, [this] {
-        // The run button says so when the worker comes or goes.
+    // The run button says so when the worker comes or goes, or a run starts,
+    // moves on or ends.
+    auto runGateMoved = [this] {
         if (runBlocked() != shownRunBlocked_) refreshRecord();
-    });
+    };
+    connect(&reviews, &ReviewsState::qevStatusChanged, this, runGateMoved);
+    connect(&reviews, &ReviewsState::qevRunInFlightChanged, this, runGateMoved);
+    connect(&reviews, &ReviewsState::qevRunStatusChanged, this, runGateMoved);
     connect(&reviews, &ReviewsState::qevRunInFlightChanged, this, &QevPipelineView::refreshChip);
     connect(&reviews, &ReviewsState::qevRunStatusChanged, this, &QevPipelineView::refreshChip);
     connect(&reviews, &ReviewsState::qevFocusProjectRootChanged, this, [this] {
@@ -285,9 +289,7 @@ void QevPipelineView::rebuildToolsMenu() {
                                                      std::move(lanes), runBlocked()));
 }
 
-std::optional<std::string> QevPipelineView::runBlocked() const {
-    return qevkit::runBlockedReason(state_.reviews().qevStatus(), state_.configuration().qevConfig().toolRoot);
-}
+std::optional<std::string> QevPipelineView::runBlocked() const { return state_.reviewRunGate().reason; }
 
 QWidget* QevPipelineView::buildSubPane(ConsolePane pane) {
     auto* page = new console::Panel({.fill = Theme::vantorPanel});
@@ -552,11 +554,23 @@ QWidget* QevPipelineView::buildSeatFindings() {
         const qevkit::QevReview& review = *finding.review;
         const std::string context = review.projectName + " · " + review.targetLabel().value_or(review.scope) + " · " +
                                     Theme::relative(review.createdAt, now);
-        std::function<void()> openFile;
-        if (services_.openFile && finding.item->file && !finding.item->file->empty()) {
-            std::string path = *finding.item->file;
-            if (!path.starts_with('/') && !review.repoRoot.empty()) path = review.repoRoot + "/" + path;
-            openFile = [open = services_.openFile, path] { open(path); };
+        SeatOpenFile openFile;
+        if (finding.item->file && !finding.item->file->empty()) {
+            if (services_.openFile) {
+                std::string path = *finding.item->file;
+                if (!path.starts_with('/') && !review.repoRoot.empty()) path = review.repoRoot + "/" + path;
+                openFile = [open = services_.openFile, path](std::function<void(std::optional<std::string>)> answered) {
+                    open(path);
+                    answered(std::nullopt);
+                };
+            } else {
+                // Without the host's own, the hub's: the editor, else the
+                // desktop's opener, with why it did not open.
+                openFile = [this, item = finding.item,
+                            record = finding.review](std::function<void(std::optional<std::string>)> answered) {
+                    state_.openQevFindingFile(*item, *record, std::move(answered));
+                };
+            }
         }
         SeatCardEnvironment cardEnvironment = environment;
         if (auto owner = owners.find(finding.id()); owner != owners.end())

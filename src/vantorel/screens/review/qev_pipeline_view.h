@@ -51,7 +51,8 @@ struct ReviewConsoleServices {
     // The folder picker: the folders chosen, or none when cancelled. None:
     // the desktop's folder dialog.
     std::function<QStringList(QWidget* parent, const QString& startFolder)> pickFolders;
-    // Opens a file in the desktop's application for it. None: the desktop's.
+    // Opens a finding's file. None: the hub's opening (the desktop's editor
+    // for it, else the desktop's opener), which says why when it cannot.
     std::function<void(const std::string& path)> openFile;
     // Carries out an open plan (a lane message's); none: the hub's opening.
     std::function<void(const qevkit::FindingOpenPlan& plan)> performOpenPlan;

@@ -281,6 +281,20 @@ QMenu* QevReviewCard::buildMenu(QWidget* parent) {
         action->setData(static_cast<int>(item.action));
         connect(action, &QAction::triggered, this, [this, a = item.action] { perform(a); });
     }
+    // The run items follow the one rule of every run button, read as the
+    // menu opens: off, with the reason as their help, when no run can start.
+    menu->setToolTipsVisible(true);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        const auto gate = state_.reviewRunGate();
+        for (QAction* action : menu->actions()) {
+            const auto kind = static_cast<ReviewCardAction>(action->data().toInt());
+            if (action->isSeparator() ||
+                (kind != ReviewCardAction::runLastWork && kind != ReviewCardAction::runLastCommit))
+                continue;
+            action->setEnabled(gate.enabled());
+            action->setToolTip(gate.reason ? cards::qtext(*gate.reason) : QString());
+        }
+    });
     return menu;
 }
 

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "ivukit-ui/crewboard/board/crew_owner_line_view.h"
@@ -63,8 +64,11 @@ ReviewCardDetailView::ReviewCardDetailView(AppState& state, std::shared_ptr<cons
         cards->setContentsMargins(0, 0, 0, 0);
         cards->setSpacing(6);
         for (const auto& finding : group.shown) {
-            std::function<void()> openFile;
-            if (finding.item->file) openFile = [this, item = finding.item] { openFindingFile(*item); };
+            SeatOpenFile openFile;
+            if (finding.item->file)
+                openFile = [this, item = finding.item](std::function<void(std::optional<std::string>)> answered) {
+                    openFindingFile(*item, std::move(answered));
+                };
             AppState* hub = &state_;
             auto verdict = qevkit::SeatVerdictControl::make(
                 state_.seatVerdicts().qevVerdict(finding), failure, [hub, finding](qevkit::QevSeatVerdictKind kind) {
@@ -137,9 +141,19 @@ QWidget* ReviewCardDetailView::memberBlock(const qevkit::QevMemberResult& member
             file->setToolTip(qtext(*line.file));
             row->addWidget(file, 1);
             const qevkit::QevFindingItem* item = line.item;
-            auto* open = new qevkitui::VantorIconButton(qtext(qevkit::L10n::shared().t("vl.qev.open")),
-                                                        qevkit::VantorIcon::open, qevkit::IconHue::indigo, false,
-                                                        [this, item] { openFindingFile(*item); });
+            // Why the file did not open shows under its line.
+            auto* failed = kitText({}, qevkitui::kitFont(11), Theme::beacon, "member-open-failed", 0);
+            failed->hide();
+            auto* open = new qevkitui::VantorIconButton(
+                qtext(qevkit::L10n::shared().t("vl.qev.open")), qevkit::VantorIcon::open, qevkit::IconHue::indigo,
+                false, [this, item, failed = QPointer<qevkitui::KitText>(failed)] {
+                    if (failed) failed->hide();
+                    openFindingFile(*item, [failed](std::optional<std::string> failure) {
+                        if (!failed) return;
+                        failed->setText(qtext(failure.value_or("")));
+                        failed->setVisible(failure.has_value());
+                    });
+                });
             open->setObjectName("member-open");
             // Nothing there to show: the button stands off and says why.
             const auto path = qevkit::ReviewCardDetail::findingFilePath(*item, *review_);
@@ -150,21 +164,22 @@ QWidget* ReviewCardDetailView::memberBlock(const qevkit::QevMemberResult& member
                                                          QGuiApplication::applicationDisplayName().toStdString())));
             }
             row->addWidget(open);
-        } else {
-            row->addStretch(1);
+            column->addLayout(row);
+            column->addWidget(failed);
+            continue;
         }
+        row->addStretch(1);
         column->addLayout(row);
     }
     return box;
 }
 
-void ReviewCardDetailView::openFindingFile(const qevkit::QevFindingItem& item) {
-    const auto path = qevkit::ReviewCardDetail::findingFilePath(item, *review_);
-    if (!path || !QFileInfo::exists(QString::fromStdString(*path))) return;
-    if (hooks_.reveal)
-        hooks_.reveal(*path);
+void ReviewCardDetailView::openFindingFile(const qevkit::QevFindingItem& item,
+                                           std::function<void(std::optional<std::string>)> answered) {
+    if (hooks_.openFindingFile)
+        hooks_.openFindingFile(item, *review_, std::move(answered));
     else
-        revealInFileManager(*path);
+        state_.openQevFindingFile(item, *review_, std::move(answered));
 }
 
 }  // namespace vantorel

@@ -1,6 +1,9 @@
 #pragma once
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "vantorel/screens/reviewcards/review_card_hooks.h"
 
@@ -32,7 +35,8 @@ public:
 
 private:
     QWidget* memberBlock(const qevkit::QevMemberResult& member);
-    void openFindingFile(const qevkit::QevFindingItem& item);
+    void openFindingFile(const qevkit::QevFindingItem& item,
+                         std::function<void(std::optional<std::string> failure)> answered);
 
     AppState& state_;
     std::shared_ptr<const qevkit::QevReview> review_;

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "qevkit/findings/cards/review_card_detail.h"
@@ -8,6 +9,7 @@ class QObject;
 class QWidget;
 
 namespace qevkit {
+struct QevFindingItem;
 struct QevReview;
 struct SeatFinding;
 }  // namespace qevkit
@@ -23,6 +25,12 @@ struct ReviewCardHooks {
     // Shows a file or folder selected in the file manager. None: the
     // desktop's (FileManager1 over D-Bus, else the containing folder).
     std::function<void(const std::string& path)> reveal;
+    // Opens a finding's file at its line; `answered` gets none, or the
+    // sentence saying why it did not open. None: the hub's opening (the
+    // desktop's editor for the file, else its opener).
+    std::function<void(const qevkit::QevFindingItem& item, const qevkit::QevReview& review,
+                       std::function<void(std::optional<std::string> failure)> answered)>
+        openFindingFile;
     // The text of every finding of a review for a coding agent, and where
     // copied texts go (the clipboard when none).
     std::function<std::string(const qevkit::QevReview& review)> allFindingsText;

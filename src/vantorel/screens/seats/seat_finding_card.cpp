@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <optional>
@@ -121,11 +122,17 @@ SeatFindingCard::SeatFindingCard(Inputs inputs, const SeatCardEnvironment& envir
         if (inputs_.onOpenFile) {
             auto* open = new qevkitui::VantorIconButton(qtext(qevkit::SeatFindingCopy::openFileLabel(*item.file)),
                                                         qevkit::VantorIcon::open, qevkit::IconHue::indigo, false,
-                                                        inputs_.onOpenFile);
+                                                        [this] { openFile(); });
             open->setObjectName("seat-card-open");
             place->addWidget(open);
         }
         column->addLayout(place);
+        if (inputs_.onOpenFile) {
+            // Said where it was pressed, until the next press.
+            openFailed_ = kitText({}, qevkitui::kitFont(11), Theme::beacon, "seat-card-open-failed", 0);
+            openFailed_->hide();
+            column->addWidget(openFailed_);
+        }
     }
     if (environment.ownerLine)
         if (QWidget* owner = environment.ownerLine(inputs_.finding)) column->addWidget(owner);
@@ -164,6 +171,16 @@ SeatFindingCard::SeatFindingCard(Inputs inputs, const SeatCardEnvironment& envir
             column->addWidget(actions);
     verdictRow_ = new SeatVerdictRow(inputs_.verdict, false);
     column->addWidget(verdictRow_);
+}
+
+void SeatFindingCard::openFile() {
+    if (!inputs_.onOpenFile || !openFailed_) return;
+    openFailed_->hide();
+    inputs_.onOpenFile([card = QPointer<SeatFindingCard>(this)](std::optional<std::string> failure) {
+        if (!card || !card->openFailed_) return;
+        card->openFailed_->setText(qtext(failure.value_or("")));
+        card->openFailed_->setVisible(failure.has_value());
+    });
 }
 
 void SeatFindingCard::setShowEvidence(bool show) {

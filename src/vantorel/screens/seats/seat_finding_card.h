@@ -8,6 +8,8 @@
 #include "qevkit/review/judgement/seat_judgement.h"
 #include "qevkit/review/seatboard/seat_board.h"
 
+class QPushButton;
+
 namespace qevkitui {
 class KitText;
 }
@@ -36,11 +38,17 @@ struct SeatCardEnvironment {
     std::function<QWidget*(const qevkit::SeatFinding& finding)> ownerLine;
 };
 
+// Opens a finding's file; `answered` gets none, or the sentence saying why
+// it did not open, which the card shows under the place. It may be called
+// later; the card minds its own lifetime.
+using SeatOpenFile = std::function<void(std::function<void(std::optional<std::string> failure)> answered)>;
+
 // One finding of one seat: the seat and its role, severity and title, the
 // place with an open button, what would disprove it, the evidence on
 // request, the action row and the operator's verdict. The seat's colour runs
 // down the left edge. Object names: "findings-seat-card-<seat>", with
 // "seat-card-header", "seat-card-title", "seat-card-file", "seat-card-open",
+// "seat-card-open-failed" (why the file did not open),
 // "seat-card-detail", "seat-card-disproof", "seat-card-evidence-toggle",
 // "seat-card-evidence", "seat-card-context" and the verdict row.
 class SeatFindingCard : public QWidget {
@@ -52,12 +60,14 @@ public:
         // no action row.
         std::shared_ptr<const qevkit::QevReview> review;
         std::optional<std::string> context;
-        std::function<void()> onOpenFile;
+        SeatOpenFile onOpenFile;
         qevkit::SeatVerdictControl verdict;
     };
     SeatFindingCard(Inputs inputs, const SeatCardEnvironment& environment, QWidget* parent = nullptr);
 
     bool showsEvidence() const { return showEvidence_; }
+    // Presses the place's open button, as the user would.
+    void openFile();
     void setShowEvidence(bool show);
     SeatVerdictRow* verdictRow() const { return verdictRow_; }
 
@@ -69,8 +79,9 @@ private:
     bool showEvidence_ = false;
     qevkitui::KitText* detail_ = nullptr;
     qevkitui::KitText* disproof_ = nullptr;
+    qevkitui::KitText* openFailed_ = nullptr;
     QWidget* evidence_ = nullptr;
-    class QPushButton* evidenceToggle_ = nullptr;
+    QPushButton* evidenceToggle_ = nullptr;
     SeatVerdictRow* verdictRow_ = nullptr;
 };
 

@@ -7,6 +7,7 @@
 
 #include "vantorel/services/teamcloud/team_cloud_hooks.h"
 
+class QObject;
 class QWidget;
 
 namespace vantorel {
@@ -32,6 +33,15 @@ struct SettingsHosted {
     std::optional<TeamCloudServices> teamCloud;
     // Opens the team cloud console at a tab in the browser.
     std::function<void(const std::string& tab)> openConsole;
+    // How the console's openings went, told to `heard` for as long as
+    // `receiver` lives. None: the tab says only that it is opening.
+    struct ConsoleAnswer {
+        enum class Kind { handedToBrowser, noBrowser, nothingToOpen };
+        Kind kind;
+        std::string address;  // handedToBrowser, noBrowser
+        std::string problem;  // nothingToOpen; may be empty
+    };
+    std::function<void(QObject* receiver, std::function<void(const ConsoleAnswer&)> heard)> followConsole;
     // Puts the latest handoff on the clipboard; false when there is none.
     std::function<bool()> copyLatestHandoff;
     // Shows a file selected in the file manager.

@@ -13,7 +13,7 @@ QWidget* makeSettingsTeamCloudTab(SettingsTabParts parts) {
                           [copy = parts.context.platform.copyText](const std::string& text) {
                               if (copy) copy(QString::fromStdString(text));
                           },
-                          hosted.openConsole}),
+                          hosted.openConsole, hosted.followConsole}),
         640);
 }
 

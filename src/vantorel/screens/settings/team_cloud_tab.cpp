@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/kit_color.h"
@@ -86,7 +87,9 @@ TeamCloudTab::TeamCloudTab(Parts parts, QWidget* parent) : QWidget(parent), part
         auto* button = Blocks::button(entry.title, entry.name);
         if (entry.helpKey) button->setToolTip(localized(entry.helpKey));
         connect(button, &QAbstractButton::clicked, this, [this, tab = std::string(entry.tab)] {
-            if (parts_.openConsole) parts_.openConsole(qevkit::TeamCloudSection::consoleTab(tab));
+            if (!parts_.openConsole) return;
+            say(localized("vl.settings.consoleOpening"), false);
+            parts_.openConsole(qevkit::TeamCloudSection::consoleTab(tab));
         });
         if (placed++ % 3 == 0) {
             if (consoleLayout) consoleLayout->addStretch(1);
@@ -100,11 +103,34 @@ TeamCloudTab::TeamCloudTab(Parts parts, QWidget* parent) : QWidget(parent), part
     }
     auto* copy = Blocks::button(localized("vl.settings.copyEndpoint"), "settings-copy-endpoint");
     connect(copy, &QAbstractButton::clicked, this, [this] {
-        if (parts_.copyText) parts_.copyText(parts_.state.configuration().config().teamCloudEndpoint());
+        if (!parts_.copyText) return;
+        const std::string endpoint = parts_.state.configuration().config().teamCloudEndpoint();
+        parts_.copyText(endpoint);
+        say(localized("vl.settings.endpointCopied", {{"endpoint", endpoint}}), false);
     });
     consoleLayout->addWidget(copy);
     consoleLayout->addStretch(1);
     rows->addWidget(consoleRow);
+    // What the last console button did: copied, handed to the browser, or
+    // not opened, with the address to copy by hand.
+    auto* noteRow = new QWidget;
+    auto* noteLayout = new QHBoxLayout(noteRow);
+    noteLayout->setContentsMargins(0, 0, 0, 0);
+    noteLayout->setSpacing(8);
+    consoleNote_ = Blocks::text({}, {10}, Theme::signal, "settings-console-note", 3);
+    consoleNote_->hide();
+    copyAddress_ = Blocks::button(localized("vl.settings.copyConsoleAddress"), "settings-copy-console-address");
+    copyAddress_->hide();
+    connect(copyAddress_, &QAbstractButton::clicked, this, [this] {
+        if (!parts_.copyText || unopenedAddress_.empty()) return;
+        parts_.copyText(unopenedAddress_);
+        say(localized("vl.settings.consoleAddressCopied"), false);
+    });
+    noteLayout->addWidget(consoleNote_, 1);
+    noteLayout->addWidget(copyAddress_, 0, Qt::AlignTop);
+    rows->addWidget(noteRow);
+    if (parts_.followConsole)
+        parts_.followConsole(this, [this](const SettingsHosted::ConsoleAnswer& answer) { heard(answer); });
     rows->addWidget(Blocks::text(localized("vl.settings.theWebConsoleIsMetadata"), {10}, Theme::vantorMuted));
     rows->addWidget(Blocks::divider());
 
@@ -208,6 +234,34 @@ void TeamCloudTab::checkCloud() {
                                        draw();
                                        emit readinessChecked();
                                    });
+}
+
+void TeamCloudTab::say(const QString& note, bool problem) {
+    consoleNote_->setText(note);
+    consoleNote_->setColor(problem ? Theme::beacon : Theme::signal);
+    consoleNote_->setVisible(!note.isEmpty());
+    copyAddress_->setVisible(problem && !unopenedAddress_.empty());
+}
+
+void TeamCloudTab::heard(const SettingsHosted::ConsoleAnswer& answer) {
+    using Kind = SettingsHosted::ConsoleAnswer::Kind;
+    unopenedAddress_.clear();
+    switch (answer.kind) {
+        case Kind::handedToBrowser: say(localized("vl.settings.consoleHanded"), false); return;
+        case Kind::noBrowser: {
+            // The page without its fragment, which holds the sign-in code.
+            unopenedAddress_ = answer.address;
+            const QUrl page =
+                QUrl::fromEncoded(QByteArray::fromStdString(answer.address)).adjusted(QUrl::RemoveFragment);
+            say(localized("vl.settings.consoleNoBrowser", {{"page", page.toString().toStdString()}}), true);
+            return;
+        }
+        case Kind::nothingToOpen:
+            say(answer.problem.empty() ? localized("vl.settings.consoleNothing")
+                                       : localized("vl.settings.consoleNothingBecause", {{"problem", answer.problem}}),
+                true);
+            return;
+    }
 }
 
 void TeamCloudTab::draw() {

@@ -5,6 +5,7 @@
 
 #include "qevkit/settings/account/team_cloud_section.h"
 #include "vantorel/screens/settings/settings_context.h"
+#include "vantorel/screens/settings/settings_hosted.h"
 #include "vantorel/services/teamcloud/team_cloud_hooks.h"
 
 class QLineEdit;
@@ -32,6 +33,8 @@ public:
         std::function<void(const std::string& text)> copyText;
         // Opens the cloud console at a tab in the browser.
         std::function<void(const std::string& tab)> openConsole;
+        // How the openings went; none: the note says only "Opening…".
+        decltype(SettingsHosted::followConsole) followConsole;
     };
 
     explicit TeamCloudTab(Parts parts, QWidget* parent = nullptr);
@@ -49,6 +52,9 @@ signals:
 
 private:
     void draw();
+    // The line under the console row: what the last press did.
+    void say(const QString& note, bool problem);
+    void heard(const SettingsHosted::ConsoleAnswer& answer);
     void store(const qevkit::TeamCloudSection::EnrolmentForm& form);
 
     Parts parts_;
@@ -63,6 +69,9 @@ private:
     qevkitui::KitText* enrolError_ = nullptr;
     qevkitui::VantorButton* check_ = nullptr;
     qevkitui::KitText* readinessLine_ = nullptr;
+    qevkitui::KitText* consoleNote_ = nullptr;
+    qevkitui::VantorButton* copyAddress_ = nullptr;
+    std::string unopenedAddress_;
 };
 
 }  // namespace vantorel

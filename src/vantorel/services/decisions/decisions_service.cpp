@@ -154,16 +154,18 @@ void DecisionsService::refreshDecisions(bool rescan, std::function<void()> done)
             },
             [this, rescan, done = std::move(done)](std::vector<qevkit::SeedCommit> commits) mutable {
                 qevkit::DecisionRegistry copy = parts_.decisions.registry();
+                const std::size_t before = copy.decisions.size();
                 copy.merge(qevkit::DecisionSeeder::candidates(commits, kSeedCandidates, parts_.home),
                            parts_.clock->now());
+                const int added = static_cast<int>(copy.decisions.size() - std::min(before, copy.decisions.size()));
                 publishAndSave(std::move(copy));
                 parts_.decisions.setScanned(true);
-                sweep(rescan, std::move(done));
+                sweep(rescan, std::move(done), rescan ? std::optional<int>(added) : std::nullopt);
             });
     });
 }
 
-void DecisionsService::sweep(bool rescan, std::function<void()> done) {
+void DecisionsService::sweep(bool rescan, std::function<void()> done, std::optional<int> added) {
     std::vector<qevkit::DecisionRecord> decisions = parts_.decisions.registry().decisions;
     parts_.pool.run(
         this,
@@ -171,7 +173,7 @@ void DecisionsService::sweep(bool rescan, std::function<void()> done) {
             if (rescan) detector->invalidate();
             return detector->sweep(decisions, clock->now());
         },
-        [this, done = std::move(done)](qevkit::DriftEvaluationMap results) {
+        [this, done = std::move(done), added](qevkit::DriftEvaluationMap results) {
             qevkit::DecisionRegistry copy = parts_.decisions.registry();
             for (const auto& [id, evaluation] : results) copy.apply(evaluation, id, parts_.clock->now());
             parts_.decisions.setDriftResults(std::move(results));
@@ -179,6 +181,8 @@ void DecisionsService::sweep(bool rescan, std::function<void()> done) {
             reproject();
             const auto now = parts_.clock->now();
             parts_.decisions.setSweptAt(now);
+            // A re-scan the user asked for says what it found, nothing included.
+            if (added) parts_.decisions.setLastRescan({now, *added});
             parts_.activity.stampRefresh(now);
             parts_.decisions.setScanInFlight(false);
             if (done) done();

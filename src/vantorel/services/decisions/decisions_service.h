@@ -2,6 +2,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,8 @@ private:
     void publishAndSave(qevkit::DecisionRegistry registry);
     bool save(const qevkit::DecisionRegistry& registry);
     void edit(const std::function<bool(qevkit::DecisionRegistry&, qevkit::TimePoint)>& change);
-    void sweep(bool rescan, std::function<void()> done);
+    // `added`: the decisions a re-scan just added, none for a sweep alone.
+    void sweep(bool rescan, std::function<void()> done, std::optional<int> added = std::nullopt);
     std::vector<std::string> knownRepoRoots() const;
 
     Parts parts_;

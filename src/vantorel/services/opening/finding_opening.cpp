@@ -6,8 +6,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <cstdlib>
 
+#include "qevkit/findings/opening/finding_file_gate.h"
 #include "qevkit/findings/opening/finding_open_host.h"
 #include "qevkit/foundation/process/process_runner.h"
 #include "qevkit/review/records/qev_review.h"
@@ -65,6 +67,22 @@ void FindingOpening::revealFindingFile(const qevkit::QevFindingItem& item, const
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return;
     opener_->reveal(path);
+}
+
+void FindingOpening::openFindingFile(const qevkit::QevFindingItem& item, const qevkit::QevReview& review,
+                                     OpenAnswered answered) const {
+    const std::string root = review.repoRoot;
+    const auto gated = qevkit::FindingFileGate::resolve(item.file, root);
+    const auto preferred = gated ? registry_.preferred(*gated) : std::nullopt;
+    const auto plan = qevkit::FindingOpenPlan::make(item.file, item.line, root, installedEditors(), preferred);
+    // The opener may answer from its reaping thread; the caller hears on ours.
+    QPointer<QCoreApplication> app = QCoreApplication::instance();
+    opener_->open(plan, item.file.toOptional(), hostName(),
+                  [app, answered = std::move(answered)](std::optional<std::string> failure) {
+                      if (!app || !answered) return;
+                      QMetaObject::invokeMethod(
+                          app, [answered, failure = std::move(failure)] { answered(failure); }, Qt::QueuedConnection);
+                  });
 }
 
 }  // namespace vantorel

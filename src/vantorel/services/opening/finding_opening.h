@@ -1,5 +1,6 @@
 #pragma once
 #include <QDBusConnection>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,15 @@ public:
     // is taken under the review's root; nothing happens when the finding
     // names no file or nothing is at that path.
     void revealFindingFile(const qevkit::QevFindingItem& item, const qevkit::QevReview& review) const;
+    // Opens a finding's file itself (a relative name under the review's
+    // root, through the file gate) at its line: in the editor the desktop
+    // opens its type with when that is an installed one, else the first
+    // installed editor, else the desktop's opener. `answered` is called once
+    // on the GUI thread, with none when the file went to a program, else the
+    // sentence saying why it did not open.
+    using OpenAnswered = std::function<void(std::optional<std::string> failure)>;
+    void openFindingFile(const qevkit::QevFindingItem& item, const qevkit::QevReview& review,
+                         OpenAnswered answered) const;
 
 private:
     Setup setup_;

@@ -1,4 +1,4 @@
-vantorel_area(QT DEPS services/teamcloud qevkit_team_consolelink qevkit_foundation_core
+vantorel_area(QT DEPS services/teamcloud qevkit_team_consolelink qevkit_foundation_core qevkit_foundation_process
   appupdate_updater_feed appupdate_updater_trust LIBS Qt6::DBus)
 # The hosted team cloud whose console opens when no endpoint is set; none by
 # default, so an unset endpoint opens nothing.

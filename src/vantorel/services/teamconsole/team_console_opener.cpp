@@ -77,6 +77,8 @@ void TeamConsoleOpener::openCloudConsole(std::optional<std::string> tab, std::fu
                     if (outcome.address) {
                         if (self->parts_.openPage) self->parts_.openPage(*outcome.address);
                         emit self->opened(QString::fromStdString(*outcome.address));
+                    } else {
+                        emit self->nothingOpened(QString::fromStdString(outcome.problem.value_or("")));
                     }
                 }
                 if (done) done();

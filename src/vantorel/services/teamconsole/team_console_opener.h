@@ -51,6 +51,10 @@ public:
 
 signals:
     void opened(const QString& address);
+    // The page's address was handed on and no browser took it.
+    void notOpened(const QString& address);
+    // An opening that came to no address: the problem line, or empty.
+    void nothingOpened(const QString& problem);
 
 private:
     Parts parts_;

@@ -16,12 +16,13 @@
 #include "vantorel/screens/updates/update_card_binding.h"
 #include "vantorel/screens/updates/update_settings_card.h"
 #include "vantorel/screens/vault/ivu_vault_settings_card.h"
-#include "vantorel/shell/app/build_facts.h"
 #include "vantorel/services/appupdate/app_update_service.h"
 #include "vantorel/services/assistant/ivu_console.h"
 #include "vantorel/services/ivuhistory/dbus_history_clears.h"
 #include "vantorel/services/opening/file_manager_reveal.h"
+#include "vantorel/services/teamconsole/team_console_opener.h"
 #include "vantorel/services/vault/notes_vault_hooks.h"
+#include "vantorel/shell/app/build_facts.h"
 #include "vantorel/state/configuration/configuration_state.h"
 #include "vantorel/state/continuity/crash_recovery_state.h"
 #include "vantorel/state/settings/settings_tab_request.h"
@@ -100,6 +101,19 @@ SettingsHosted hostedSettings(const SettingsHostingParts& parts) {
     };
     hosted.teamCloud = TeamCloudServices::system();
     hosted.openConsole = [state](const std::string& tab) { state->openCloudConsole(tab); };
+    hosted.followConsole = [state](QObject* receiver, std::function<void(const SettingsHosted::ConsoleAnswer&)> heard) {
+        using Answer = SettingsHosted::ConsoleAnswer;
+        TeamConsoleOpener& console = state->teamConsole();
+        QObject::connect(&console, &TeamConsoleOpener::opened, receiver, [heard](const QString& address) {
+            heard({Answer::Kind::handedToBrowser, address.toStdString(), {}});
+        });
+        QObject::connect(&console, &TeamConsoleOpener::notOpened, receiver, [heard](const QString& address) {
+            heard({Answer::Kind::noBrowser, address.toStdString(), {}});
+        });
+        QObject::connect(&console, &TeamConsoleOpener::nothingOpened, receiver, [heard](const QString& problem) {
+            heard({Answer::Kind::nothingToOpen, {}, problem.toStdString()});
+        });
+    };
     hosted.copyLatestHandoff = [state] {
         const std::optional<std::string> text = state->crashRecovery().textToCopy();
         if (!text || text->empty()) return false;

@@ -50,6 +50,11 @@ void DecisionsState::setScanInFlight(bool inFlight) {
     emit changed();
 }
 
+void DecisionsState::setLastRescan(Rescan rescan) {
+    lastRescan_ = rescan;
+    emit changed();
+}
+
 void DecisionsState::setSelectedDecisionId(std::optional<std::string> id) {
     if (selected_ == id) return;
     selected_ = std::move(id);

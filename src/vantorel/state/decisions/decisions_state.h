@@ -41,6 +41,14 @@ public:
     const std::optional<qevkit::TimePoint>& sweptAt() const { return sweptAt_; }
     bool scanInFlight() const { return scanInFlight_; }
     const std::optional<std::string>& selectedDecisionId() const { return selected_; }
+    // The last re-scan of git history the user asked for: when its sweep
+    // ended and how many decisions it added to the record.
+    struct Rescan {
+        qevkit::TimePoint at;
+        int added = 0;
+        bool operator==(const Rescan&) const = default;
+    };
+    const std::optional<Rescan>& lastRescan() const { return lastRescan_; }
 
     void setRegistry(qevkit::DecisionRegistry registry);
     void setDriftResults(qevkit::DriftEvaluations results);
@@ -52,6 +60,7 @@ public:
     void setSweptAt(qevkit::TimePoint at);
     void setScanInFlight(bool inFlight);
     void setSelectedDecisionId(std::optional<std::string> id);
+    void setLastRescan(Rescan rescan);
 
 signals:
     void changed();
@@ -69,6 +78,7 @@ private:
     std::optional<qevkit::TimePoint> sweptAt_;
     bool scanInFlight_ = false;
     std::optional<std::string> selected_;
+    std::optional<Rescan> lastRescan_;
 };
 
 }  // namespace vantorel

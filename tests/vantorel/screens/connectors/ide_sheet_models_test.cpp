@@ -1,6 +1,9 @@
 // The IDEs pane's and sheets' plain models: what each state shows.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <set>
+
 #include "support/test_clock.h"
 #include "vantorel/screens/connectors/ide_sheet_models.h"
 #include "vantorel/screens/connectors/ides_pane_model.h"
@@ -39,8 +42,14 @@ TEST(IDEConnectSheetModel, ConnectWaitsForThePlanAndTheConfirmation) {
     EXPECT_TRUE(m.mayApply());
     m.applyStarted();
     EXPECT_FALSE(m.mayApply());
+    EXPECT_EQ(m.leadText(),
+              "This is the installer's dry run: it shows the one file and the one block it would change. Nothing is "
+              "written until you confirm and press Connect.");
     m.applyFinished(sheetRun("APPLY · claude-code · connect · /f\nconnected. backup: /b\n", 0));
     EXPECT_TRUE(m.connected);
+    EXPECT_EQ(m.leadText(),
+              "Written: the installer added the block below and kept a byte-exact backup of the file first. The row "
+              "says “Connected” once the first real event arrives; Test the connector sends one now.");
     EXPECT_TRUE(m.showsTestButton());
     EXPECT_FALSE(m.showsConnect());
     EXPECT_FALSE(m.showsConfirmation());
@@ -55,6 +64,7 @@ TEST(IDEConnectSheetModel, ConnectWaitsForThePlanAndTheConfirmation) {
     already.confirmed = true;
     already.applyFinished(sheetRun("already connected · /f\n", 0));
     EXPECT_FALSE(already.showsTestButton());
+    EXPECT_EQ(already.leadText(), "Nothing was connected. The installer’s own words are below.");
     EXPECT_EQ(already.boxText(), "already connected · /f\n");
 }
 
@@ -175,4 +185,86 @@ TEST(IDEsPaneModel, SaysWhatIsReadAndWhichButtonsEachRowHas) {
     EXPECT_EQ(m.sheet->identity(), "connect-cursor");
     m.disconnect((*m.rows)[0]);
     EXPECT_EQ(m.sheet->identity(), "disconnect-claude-code");
+}
+
+// What Connect and Disconnect just wrote shows on the row at once, before
+// any event: the installer's registrations read again after each sheet.
+TEST(IDEsPaneModel, TheRowShowsWhatWasJustWritten) {
+    using Kind = IDEConnectorState::Kind;
+    const auto recent = std::chrono::system_clock::now() - std::chrono::seconds(5);
+    struct Case {
+        const char* what;
+        IDEConnectorState doctor;
+        std::vector<std::set<std::string>> answers;  // the installer's, in turn
+        Kind state;
+        std::string words;
+        bool connect, test, disconnect;
+    };
+    const std::vector<Case> cases = {
+        {"connected here, no event yet",
+         IDEConnectorState::neverConnected(false),
+         {{}, {"claude-code"}},
+         Kind::neverConnected,
+         "On this computer · set up, waiting for its first event",
+         false,
+         true,
+         true},
+        {"registered before the pane opened",
+         IDEConnectorState::neverConnected(false),
+         {{"claude-code"}},
+         Kind::neverConnected,
+         "On this computer · set up, waiting for its first event",
+         false,
+         true,
+         true},
+        {"disconnected here, its last event recent",
+         IDEConnectorState::connected(recent),
+         {{"claude-code"}, {}},
+         Kind::neverConnected,
+         "On this computer · not connected",
+         true,
+         false,
+         false},
+        {"disconnected, then connected again",
+         IDEConnectorState::connected(recent),
+         {{"claude-code"}, {}, {"claude-code"}},
+         Kind::connected,
+         "words",
+         false,
+         true,
+         true},
+        {"events without a registration of the installer's",
+         IDEConnectorState::connected(recent),
+         {{}, {}},
+         Kind::connected,
+         "words",
+         false,
+         true,
+         false},
+        {"never registered, never connected",
+         IDEConnectorState::neverConnected(false),
+         {{}},
+         Kind::neverConnected,
+         "words",
+         true,
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        IDEsPaneModel m;
+        m.rows = std::vector{sheetRow("claude-code", c.doctor)};
+        for (const auto& answer : c.answers) m.registrationsRead(answer);
+        const auto shown = m.shown((*m.rows)[0]);
+        EXPECT_EQ(shown.state.kind, c.state) << c.what;
+        EXPECT_EQ(shown.words, c.words) << c.what;
+        const auto b = m.buttons((*m.rows)[0]);
+        EXPECT_EQ(b.connect, c.connect) << c.what;
+        EXPECT_EQ(b.test, c.test) << c.what;
+        EXPECT_EQ(b.disconnect, c.disconnect) << c.what;
+    }
+    // An installer that does not answer forgets nothing it said before.
+    IDEsPaneModel m;
+    m.registrationsRead(std::set<std::string>{"claude-code"});
+    m.registrationsRead(std::nullopt);
+    EXPECT_TRUE(m.withdrawn.empty());
 }

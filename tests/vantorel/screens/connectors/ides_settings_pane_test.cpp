@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "qevkit-ui/kit/active_appearance.h"
+#include "qevkit-ui/kit/kit_text.h"
 #include "qevkit/connectors/catalog/ide_connector_catalog.h"
 #include "support/connectors/connectors_home.h"
 #include "support/widget_render.h"
@@ -141,9 +142,32 @@ TEST(IDEsSettingsPane, ListsTheRowsAndConnectsAfterThePlanIsRead) {
     ASSERT_TRUE(paneWait([&] { return sheet->model().test.has_value(); }));
     EXPECT_EQ(sheet->model().test->kind, qevkit::ConnectorTestOutcome::Kind::delivered) << sheet->model().test->words();
     ASSERT_TRUE(paneWait([&] { return paneFind(*sheet, "settings-ides-connect-test-result"); }));
+    // The sheet no longer promises a dry run once the block was written.
+    EXPECT_TRUE(paneFind<qevkitui::KitText>(*sheet, "ide-connect-lead")->text().startsWith("Written: "));
     renderBoth(*sheet, "ide_connect_sheet_connected");
     QTest::keyClick(sheet, Qt::Key_Escape);
     ASSERT_TRUE(paneWait([&] { return pane.sheet() == nullptr && !pane.model().sheet; }));
+
+    // The row shows what was just written: registered now, so Disconnect.
+    ASSERT_TRUE(paneWait([&] { return paneFind(pane, "settings-ides-disconnect-claude-code"); }));
+    EXPECT_FALSE(paneFind(pane, "settings-ides-connect-claude-code"));
+
+    // Disconnect from the row: afterwards it reads not connected and offers
+    // Connect again, though its last event is only seconds old.
+    paneFind<QAbstractButton>(pane, "settings-ides-disconnect-claude-code")->click();
+    ASSERT_TRUE(paneWait([&] { return qobject_cast<IDEDisconnectSheet*>(pane.sheet()) != nullptr; }));
+    auto* off = qobject_cast<IDEDisconnectSheet*>(pane.sheet());
+    ASSERT_TRUE(paneWait([&] {
+        auto* b = paneFind<QAbstractButton>(*off, "settings-ides-disconnect-apply");
+        return b && b->isEnabled();
+    }));
+    paneFind<QAbstractButton>(*off, "settings-ides-disconnect-apply")->click();
+    ASSERT_TRUE(paneWait([&] { return paneFind(*off, "settings-ides-disconnect-done-lead"); }));
+    off->reject();
+    ASSERT_TRUE(paneWait([&] { return paneFind(pane, "settings-ides-connect-claude-code"); }));
+    EXPECT_FALSE(paneFind(pane, "settings-ides-disconnect-claude-code"));
+    EXPECT_EQ(paneFind<qevkitui::KitText>(pane, "settings-ides-words-claude-code")->text(),
+              "On this computer · not connected");
 }
 
 TEST(IDEDisconnectSheet, RemovesTheBlockAndShowsTheBackupThroughTheOpenPlan) {

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
@@ -17,6 +18,8 @@
 #include <filesystem>
 
 #include "qevkit-ui/kit/active_appearance.h"
+#include "qevkit-ui/kit/empty_state.h"
+#include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit/decisions/views/decisions_views.h"
 #include "support/decisions/decision_test_repo.h"
@@ -130,6 +133,35 @@ TEST_P(DecisionsRender, AnEmptyBoardShowsItsFirstRunStateAndTheArchiveLenses) {
     decisionsNamed(view, "decisions-lens-shown");
     EXPECT_EQ(view.findChild<QWidget*>("decisions-reading"), nullptr);
     page.hub->navigation().setDecisionsPane(vantorel::DecisionsPane::drift);
+}
+
+// The empty record's body offers recording a decision by hand: its second
+// button opens the record sheet. A re-scan that finds nothing says so, with
+// the time it read git history, and the reading's sweep time moves on.
+TEST(DecisionsViewTest, AnEmptyRecordRecordsByHandAndARescanThatFindsNothingSaysSo) {
+    DecisionsPage page(false);
+    auto& view = *page.view;
+    auto* empty = view.findChild<qevkitui::EmptyState*>("decisions-empty-noCandidatesInHistory");
+    ASSERT_TRUE(empty);
+    ASSERT_TRUE(empty->secondButton());
+    EXPECT_EQ(empty->secondButton()->text(), "Record a decision");
+    EXPECT_FALSE(view.findChild<QWidget*>("decisions-rescan-note"));
+    empty->secondButton()->click();
+    ASSERT_TRUE(hubtest::waitUntil([&] { return view.findChild<vantorel::RecordDecisionSheet*>() != nullptr; }));
+    view.findChild<vantorel::RecordDecisionSheet*>()->reject();
+    decisionsSettle();
+
+    const auto before = *page.state().sweptAt();
+    ASSERT_TRUE(empty->mainButton());
+    empty->mainButton()->click();
+    ASSERT_TRUE(hubtest::waitUntil([&] { return page.state().lastRescan() && !page.state().scanInFlight(); }));
+    decisionsSettle();
+    EXPECT_EQ(page.state().lastRescan()->added, 0);
+    EXPECT_GT(*page.state().sweptAt(), before);
+    auto* note = view.findChild<qevkitui::KitText*>("decisions-rescan-note");
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->text().startsWith("Git history read again at ")) << note->text().toStdString();
+    EXPECT_TRUE(note->text().endsWith(": no new decision was found in it.")) << note->text().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothAppearances, DecisionsRender,

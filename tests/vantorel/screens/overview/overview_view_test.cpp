@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qevkit-ui/kit/active_appearance.h"
+#include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit/review/records/qev_plain_explanation_source.h"
 #include "qevkit/review/records/qev_review.h"
@@ -58,16 +59,27 @@ struct OverviewHome {
     std::unique_ptr<vantorel::OverviewView> view;
     std::string watched, stored, plain;
 
-    OverviewHome() {
+    std::string toolRoot;
+
+    // `panelComplete` false leaves the watched project partially reviewed,
+    // so the Overview's one action is a review run.
+    explicit OverviewHome(bool panelComplete = true) {
         const std::string home = fixture.home();
         watched = home + "/src/parser";
         stored = home + "/src/stored";
         plain = home + "/src/plain";
+        toolRoot = home + "/qev-tool";
         std::filesystem::create_directories(watched + "/.git");
-        std::filesystem::create_directories(stored + "/.qev/findings");
+        // A project with records that is not watched asks to be watched
+        // first; the run's fixture leaves it out.
+        if (panelComplete) std::filesystem::create_directories(stored + "/.qev/findings");
         std::filesystem::create_directories(plain + "/.git");
-        hubtest::writeRecord(watched, {.id = "qev_r1", .findings = {{}}});
-        fixture.configure([&](qevkit::QevConfig& config) { config.watchRoots = {watched}; });
+        std::filesystem::create_directories(toolRoot);
+        hubtest::writeRecord(watched, {.id = "qev_r1", .panelComplete = panelComplete, .findings = {{}}});
+        fixture.configure([&](qevkit::QevConfig& config) {
+            config.watchRoots = {watched};
+            config.toolRoot = toolRoot;
+        });
         hub = &fixture.make();
         bool refreshed = false;
         hub->refreshQev([&] { refreshed = true; });
@@ -280,6 +292,63 @@ TEST(OverviewViewTest, ManyReviewsHaveTheirRowsMadeOffTheGuiThreadNewestRecordWi
     EXPECT_NE(page->rowsMadeOn(), std::this_thread::get_id());
     overviewSettle();
     EXPECT_TRUE(home.view->findChild<QWidget*>("overview-reading"));
+}
+
+// The Overview's run, a project page's run and Findings' run follow one
+// rule: with no review worker each is off and says the same why; with the
+// worker there each is on again.
+TEST(OverviewViewTest, ARunThatCannotStartIsOffAndSaysWhyOnTheOverviewAndTheProjectPage) {
+    OverviewHome home(false);
+    auto* primary = home.named<qevkitui::VantorButton>("overview-primary");
+    ASSERT_TRUE(primary);
+    ASSERT_EQ(primary->text().toStdString(), "Run last-commit on parser");
+    const std::string reason = "qev.mjs not found at " + home.toolRoot + "/qev.mjs";
+    ASSERT_EQ(home.hub->reviewRunGate().reason, reason);
+    EXPECT_FALSE(primary->isEnabled());
+    EXPECT_EQ(primary->toolTip().toStdString(), reason);
+    auto* why = home.named<qevkitui::KitText>("overview-run-blocked");
+    ASSERT_TRUE(why);
+    EXPECT_EQ(why->text().toStdString(), reason);
+    for (const auto appearance : {qevkit::Appearance::dark, qevkit::Appearance::light}) {
+        qevkitui::ActiveAppearance::shared().setForced(appearance);
+        overviewSettle();
+        testsupport::renderToPng(*home.view, std::string("overview_run_blocked_") +
+                                                 (appearance == qevkit::Appearance::dark ? "dark" : "light"));
+        // The reason shows whole beside the button it turned off.
+        auto* shown = home.named<qevkitui::KitText>("overview-run-blocked");
+        ASSERT_TRUE(shown);
+        ASSERT_FALSE(shown->shownLines().isEmpty());
+        EXPECT_TRUE(shown->text().endsWith(shown->shownLines().last())) << shown->shownLines().join('|').toStdString();
+    }
+    qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
+
+    home.hub->overview().setOpenProject(home.watched);
+    overviewSettle();
+    ASSERT_TRUE(home.view->projectPage());
+    auto* ledgerRun = home.named<qevkitui::VantorButton>("findings-ledger-primary");
+    ASSERT_TRUE(ledgerRun);
+    EXPECT_FALSE(ledgerRun->isEnabled());
+    auto* ledgerWhy = home.named<qevkitui::KitText>("findings-ledger-run-blocked");
+    ASSERT_TRUE(ledgerWhy);
+    EXPECT_EQ(ledgerWhy->text().toStdString(), reason);
+
+    // The worker arrives: the next scan turns both back on.
+    testsupport::writeFile(home.toolRoot + "/qev.mjs", "// worker\n");
+    bool refreshed = false;
+    home.hub->refreshQev([&] { refreshed = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return refreshed; }));
+    ASSERT_TRUE(hubtest::waitUntil([&] {
+        auto* run = home.view->findChild<qevkitui::VantorButton*>("findings-ledger-primary");
+        return run && run->isEnabled();
+    }));
+    EXPECT_FALSE(home.view->findChild<QWidget*>("findings-ledger-run-blocked"));
+    QTest::mouseClick(home.named<qevkitui::VantorButton>("project-back-to-overview"), Qt::LeftButton);
+    overviewSettle();
+    ASSERT_TRUE(hubtest::waitUntil([&] {
+        auto* run = home.view->findChild<qevkitui::VantorButton*>("overview-primary");
+        return run && run->isEnabled();
+    }));
+    EXPECT_FALSE(home.view->findChild<QWidget*>("overview-run-blocked"));
 }
 
 TEST(OverviewViewTest, AProjectOpenedBeforeDiscoveryOpensOnceFound) {

@@ -4,10 +4,15 @@
 // appearances.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDBusConnection>
 #include <QMenu>
 #include <QPushButton>
+#include <QVBoxLayout>
+#include <filesystem>
 
 #include "ivukit-ui/crewboard/board/crew_owner_line_view.h"
 #include "ivukit/crewboard/kit/crew_palette.h"
@@ -21,6 +26,7 @@
 #include "support/widget_render.h"
 #include "vantorel/screens/reviewcards/review_card.h"
 #include "vantorel/screens/seats/seat_finding_card.h"
+#include "vantorel/services/opening/finding_opening.h"
 #include "vantorel/services/reviews/seat_verdict_service.h"
 #include "vantorel/state/reviews/reviews_state.h"
 
@@ -312,15 +318,43 @@ TEST_F(Cards, EachFindingCarriesTheHostsActionRowAndItsOwnerLine) {
     }
 }
 
-TEST_F(Cards, OpeningAFindingsFileRevealsItOnlyWhenItExists) {
+// A finding's "Open <file>" hands the file itself (never its folder) to the
+// desktop's opener, a real child on a PATH of its own, and says where it was
+// pressed why the file did not open.
+TEST_F(Cards, OpeningAFindingsFileHandsTheFileOnAndSaysWhyWhenItCannot) {
     testsupport::writeFile(hub.home() + "/shop/src/a.c", "int a;\n");
+    const std::string bin = hub.home() + "/bin";
+    const std::string record = hub.home() + "/opened";
+    // An opener that finds no application for the type: records what it got,
+    // then gives up as xdg-open does.
+    testsupport::writeFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + "'\nexit 3\n");
+    ::chmod((bin + "/xdg-open").c_str(), 0755);
+    vantorel::FindingOpening opening(
+        {{bin, {}}, hub.home(), QDBusConnection("not-connected"), std::nullopt, "vantorel"});
+    auto h = hooks();
+    h.openFindingFile = [&opening](const qevkit::QevFindingItem& item, const QevReview& review, auto answered) {
+        opening.openFindingFile(item, review, std::move(answered));
+    };
     auto r = review({member("zen", true, {finding("HIGH", "present", "src/a.c"), finding("HIGH", "gone", "src/b.c")})});
-    QevReviewCard card(*state, r, hooks());
-    const auto opens = card.findChildren<QAbstractButton*>("seat-card-open");
-    ASSERT_EQ(opens.size(), 2);
-    opens[0]->click();
-    opens[1]->click();
-    EXPECT_EQ(revealed, (std::vector<std::string>{hub.home() + "/shop/src/a.c"}));
+    QevReviewCard card(*state, r, h);
+    const auto cards = card.findChildren<vantorel::SeatFindingCard*>();
+    ASSERT_EQ(cards.size(), 2);
+    auto failedOf = [](QWidget* seatCard) { return seatCard->findChild<qevkitui::KitText*>("seat-card-open-failed"); };
+    ASSERT_TRUE(failedOf(cards[0]));
+    EXPECT_TRUE(failedOf(cards[0])->isHidden());
+
+    cards[0]->findChild<QAbstractButton*>("seat-card-open")->click();
+    ASSERT_TRUE(hubtest::waitUntil([&] { return !failedOf(cards[0])->isHidden(); }));
+    EXPECT_EQ(failedOf(cards[0])->text().toStdString(),
+              "xdg-open could not open a.c (it ended with status 3). Choose an application for this kind of file in "
+              "your desktop's settings, or install a code editor.");
+    EXPECT_EQ(testsupport::readFile(record), std::filesystem::canonical(hub.home() + "/shop/src/a.c").string() + "\n");
+    EXPECT_TRUE(revealed.empty());
+
+    cards[1]->findChild<QAbstractButton*>("seat-card-open")->click();
+    ASSERT_TRUE(hubtest::waitUntil([&] { return !failedOf(cards[1])->isHidden(); }));
+    EXPECT_EQ(failedOf(cards[1])->text().toStdString(), "The file is not on this computer.");
+    EXPECT_TRUE(failedOf(cards[0])->isVisibleTo(&card));
 }
 
 TEST_F(Cards, CardsRenderInBothAppearances) {

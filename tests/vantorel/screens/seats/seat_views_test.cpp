@@ -132,7 +132,11 @@ TEST(SeatFindingCard, ShowsWhatTheFindingCarriesAndOpensEvidence) {
         row->setObjectName("finding-actions-slot");
         return row;
     };
-    SeatFindingCard card({findingOf(review), review, "ledger · commit abc · 2h", [&] { opened = true; },
+    SeatFindingCard card({findingOf(review), review, "ledger · commit abc · 2h",
+                          [&](auto answered) {
+                              opened = true;
+                              answered(std::nullopt);
+                          },
                           qevkit::SeatVerdictControl::make(std::nullopt, std::nullopt, {})},
                          environment);
     EXPECT_EQ(card.objectName(), "findings-seat-card-zen");
@@ -170,7 +174,7 @@ TEST(SeatFindingCard, LeavesOutWhatIsMissing) {
         return nullptr;
     };
     // No review at hand: no action row, but the verdict row still shows.
-    SeatFindingCard card({findingOf(review), nullptr, std::nullopt, [] {},
+    SeatFindingCard card({findingOf(review), nullptr, std::nullopt, [](auto) {},
                           qevkit::SeatVerdictControl::make(std::nullopt, std::nullopt, {})},
                          environment);
     EXPECT_EQ(actionRows, 0);
@@ -301,7 +305,7 @@ TEST(SeatViews, RenderInBothAppearances) {
             state.tallies[2].latestFailure = "HTTP 429";
             column->addWidget(new SeatStateLineView(qevkit::SeatStateLine::line(state, ReviewSeat::zen, true)));
             column->addWidget(new SeatStateLineView(qevkit::SeatStateLine::line(state, std::nullopt, true)));
-            auto* card = new SeatFindingCard({findingOf(review), review, "ledger · commit abc1234 · 2h", [] {},
+            auto* card = new SeatFindingCard({findingOf(review), review, "ledger · commit abc1234 · 2h", [](auto) {},
                                               qevkit::SeatVerdictControl::make(std::nullopt, std::nullopt, {})},
                                              {});
             card->setShowEvidence(true);

@@ -76,6 +76,7 @@ protected:
         context.hosted = hosted;
         context.hosted.teamCloud = services;
         context.hosted.openConsole = [this](const std::string& tab) { consoleTabs.push_back(tab); };
+        context.hosted.followConsole = [this](QObject*, auto heard) { consoleHeard = std::move(heard); };
         context.hosted.version = "1.4";
         auto window = std::make_unique<vantorel::SettingsWindow>(context, tab);
         window->resize(1100, 780);
@@ -90,6 +91,8 @@ protected:
     vantorel::SettingsHosted hosted;
     std::string copied;
     std::vector<std::string> consoleTabs;
+    // What the console's openings tell the tab; the browser is the edge.
+    std::function<void(const vantorel::SettingsHosted::ConsoleAnswer&)> consoleHeard;
 };
 
 TEST_F(SettingsTabContent, GeneralControlsStoreAsTheyChange) {
@@ -206,6 +209,57 @@ TEST_F(SettingsTabContent, EnrolmentFromTheSettingsTabStoresCredentials) {
     window->content()->findChild<QAbstractButton*>("settings-copy-endpoint")->click();
     EXPECT_EQ(consoleTabs, std::vector<std::string>{"auth"});
     EXPECT_EQ(copied, endpoint);
+}
+
+// Each console button says what it did: copied, opening, handed to the
+// browser, or not opened with the address to copy by hand.
+TEST_F(SettingsTabContent, TheConsoleButtonsSayWhatHappened) {
+    makeHub();
+    state->configuration().editConfig([](qevkit::Config& c) { c.setTeamCloudEndpoint("https://cloud.example"); });
+    auto window = open(SettingsTab::teamCloud);
+    QWidget* tab = window->content();
+    auto* note = tab->findChild<qevkitui::KitText*>("settings-console-note");
+    auto* copyAddress = tab->findChild<QAbstractButton*>("settings-copy-console-address");
+    ASSERT_TRUE(note && copyAddress);
+    EXPECT_FALSE(note->isVisibleTo(window.get()));
+
+    tab->findChild<QAbstractButton*>("settings-copy-endpoint")->click();
+    EXPECT_EQ(copied, "https://cloud.example");
+    EXPECT_EQ(note->text().toStdString(), "Copied https://cloud.example.");
+    EXPECT_TRUE(note->isVisibleTo(window.get()));
+
+    tab->findChild<QAbstractButton*>("settings-open-fleet-console")->click();
+    EXPECT_EQ(consoleTabs, std::vector<std::string>{"fleet"});
+    EXPECT_EQ(note->text().toStdString(), "Opening the cloud console in your browser…");
+    ASSERT_TRUE(consoleHeard);
+    using Answer = vantorel::SettingsHosted::ConsoleAnswer;
+    const std::string address = "https://cloud.example/console/#code=vlc_1&tab=fleet";
+    consoleHeard({Answer::Kind::noBrowser, address, {}});
+    // The page shows without its fragment; the copy takes the whole address.
+    EXPECT_EQ(note->text().toStdString(),
+              "No browser opened the cloud console. Copy its address and paste it into a browser: "
+              "https://cloud.example/console/");
+    ASSERT_TRUE(copyAddress->isVisibleTo(window.get()));
+    for (const auto appearance : {qevkit::Appearance::dark, qevkit::Appearance::light}) {
+        qevkitui::ActiveAppearance::shared().setForced(appearance);
+        QTest::qWait(20);
+        testsupport::renderToPng(*window->findChild<QScrollArea*>("settings-scroll")->widget(),
+                                 std::string("settings_team_cloud_no_browser_") +
+                                     (appearance == qevkit::Appearance::dark ? "dark" : "light"));
+        // The whole sentence shows, the address last, nothing cut.
+        ASSERT_FALSE(note->shownLines().isEmpty());
+        EXPECT_TRUE(note->text().endsWith(note->shownLines().last())) << note->shownLines().join('|').toStdString();
+    }
+    qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
+    copyAddress->click();
+    EXPECT_EQ(copied, address);
+    EXPECT_FALSE(copyAddress->isVisibleTo(window.get()));
+    consoleHeard({Answer::Kind::handedToBrowser, address, {}});
+    EXPECT_EQ(note->text().toStdString(), "The cloud console went to your browser.");
+    consoleHeard({Answer::Kind::nothingToOpen, {}, {}});
+    EXPECT_EQ(note->text().toStdString(),
+              "The cloud console did not open: no console address came back for this cloud.");
+    EXPECT_FALSE(copyAddress->isVisibleTo(window.get()));
 }
 
 TEST_F(SettingsTabContent, CheckCloudReportsTheReadinessLine) {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <filesystem>
 #include <thread>
 
 #include "qevkit/foundation/keychain/keychain.h"
 #include "qevkit/team/cloud/team_device_vault.h"
 #include "support/qt_wait.h"
 #include "support/team/loopback_team_cloud_http.h"
+#include "support/test_env.h"
 #include "vantorel/services/teamconsole/portal_page_opener.h"
 #include "vantorel/services/teamconsole/sync_projects.h"
 
@@ -82,6 +84,27 @@ TEST(TeamConsoleOpener, OpensFromTheGuiThreadAndReportsItsFailure) {
     EXPECT_EQ(rig.pages[2], rig.cloud.endpoint() + "/login/");
     ASSERT_EQ(rig.problems.size(), 1u);
     EXPECT_TRUE(rig.problems[0].starts_with("Couldn't sign you in to the cloud console automatically"));
+}
+
+// With neither a portal nor a browser the desktop's opener gives up; the
+// opener says the page did not open. The opener is a real child on a PATH
+// of the test's own.
+TEST(PortalPageOpener, WithoutABusOrABrowserItSaysThePageDidNotOpen) {
+    const std::string bin = testsupport::TestEnv::current().root + "/bin";
+    const std::string record = testsupport::TestEnv::current().root + "/opened";
+    testsupport::writeFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + "'\nexit 3\n");
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin));
+    std::vector<QUrl> missed;
+    const QUrl page("https://cloud.example/login/#code=x");
+    vantorel::PortalPageOpener offline(QDBusConnection("vantorel-no-bus"));
+    QObject::connect(&offline, &vantorel::PortalPageOpener::notOpened, [&](const QUrl& url) { missed.push_back(url); });
+    offline.open(page);
+    qputenv("PATH", path);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !missed.empty(); }));
+    EXPECT_EQ(missed, std::vector<QUrl>{page});
+    EXPECT_EQ(testsupport::readFile(record), page.toString(QUrl::FullyEncoded).toStdString() + "\n");
 }
 
 TEST(PortalPageOpener, WithoutABusTheFallbackOpens) {
