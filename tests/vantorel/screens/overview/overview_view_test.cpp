@@ -253,6 +253,8 @@ TEST(OverviewViewTest, AProjectPagesCardCarriesItsCopiesAndEveryFindingsActions)
     EXPECT_NE(forAgent.find(kOverviewPlainNext), std::string::npos) << forAgent;
     place->click();
     EXPECT_EQ(QApplication::clipboard()->text(), "src/parse.c:42");
+}
+
 TEST(OverviewViewTest, AHiddenPageRebuildsOnlyOnceShownAgain) {
     OverviewHome home;
     QWidget* reading = home.named("overview-reading");
