@@ -14,6 +14,7 @@
 #include "qevkit/foundation/l10n/l10n.h"
 #include "support/hub/hub_test_support.h"
 #include "support/test_env.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/settings/settings_tab_row.h"
 #include "vantorel/screens/settings/settings_window.h"
@@ -144,6 +145,15 @@ TEST_P(SettingsWindowRender, EveryTabHasItsButtonLeadAndContent) {
         EXPECT_FALSE(QImage(QString::fromStdString(
                                 testsupport::renderToPng(*window, "settings_" + raw + (dark ? "_dark" : "_light"))))
                          .isNull());
+    }
+    // At the smallest window every tab shows nothing cut.
+    window->resize(window->minimumWidth(), window->minimumHeight());
+    for (SettingsTab tab : qevkit::SettingsTabs::all) {
+        const std::string raw(qevkit::SettingsTabs::raw(tab));
+        window->selectTab(tab);
+        QTest::qWait(tab == SettingsTab::review || tab == SettingsTab::notifications ? 300 : 20);
+        testsupport::renderAtOwnSize(*window, "settings_smallest_" + raw + (dark ? "_dark" : "_light"));
+        for (const std::string& cut : testsupport::cutWidgets(*window)) ADD_FAILURE() << raw << ": " << cut;
     }
     // At the narrowest window every repository's count shows whole.
     window->selectTab(SettingsTab::review);
