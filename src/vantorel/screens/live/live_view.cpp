@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/badge.h"
@@ -147,12 +146,10 @@ void LiveView::setModel(const qevkit::LiveBoardModel& model) {
 
     using Content = qevkit::LiveBoardModel::Content;
     if (model.content == Content::sessions) {
-        auto* scroll = new QScrollArea;
-        scroll->setObjectName("live-sessions");
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The popup's tab scrolls: a scroll area of the list's own would
+        // squeeze it to a row or two.
         auto* list = new QWidget;
+        list->setObjectName("live-sessions");
         auto* rows = new QVBoxLayout(list);
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(0);
@@ -166,9 +163,8 @@ void LiveView::setModel(const qevkit::LiveBoardModel& model) {
             divider->setGraphicsEffect(fade);
             rows->addWidget(divider);
         }
-        rows->addStretch(1);
-        scroll->setWidget(list);
-        column->addWidget(scroll, 1);
+        column->addWidget(list);
+        column->addStretch(1);
     } else if (model.placeholder) {
         column->addWidget(
             liveNote(*model.placeholder, model.content == Content::scanning ? "live-scanning" : "live-empty"));

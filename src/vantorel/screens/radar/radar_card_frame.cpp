@@ -1,6 +1,9 @@
 #include "vantorel/screens/radar/radar_card_frame.h"
 
+#include <QAbstractScrollArea>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "qevkit-ui/kit/kit_text.h"
@@ -40,5 +43,60 @@ void RadarCardFrame::setTrailing(const std::string& text) {
 void RadarCardFrame::setAccessory(QWidget* accessory) { header_->insertWidget(1, accessory, 0, Qt::AlignVCenter); }
 
 QString RadarCardFrame::title() const { return title_->text(); }
+
+namespace {
+
+class RowDirection : public QObject {
+public:
+    RowDirection(QWidget* owner, QBoxLayout* row, std::function<int()> sideBySide)
+        : QObject(row), owner_(owner), row_(row), sideBySide_(std::move(sideBySide)) {
+        owner->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        if (watched == owner_ && (type == QEvent::Show || type == QEvent::ParentChange)) watchViewport();
+        if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest) follow();
+        return false;
+    }
+
+private:
+    void watchViewport() {
+        for (QWidget* w = owner_->parentWidget(); w; w = w->parentWidget()) {
+            auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
+            if (area && area->viewport() == w) {
+                if (viewport_ != w) {
+                    viewport_ = w;
+                    w->installEventFilter(this);
+                }
+                return;
+            }
+        }
+    }
+    int room() const {
+        if (!viewport_) return owner_->width();
+        const int left = owner_->mapTo(viewport_, QPoint(0, 0)).x();
+        return viewport_->width() - 2 * left;
+    }
+    void follow() {
+        const auto direction = room() >= sideBySide_() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (row_->direction() != direction) row_->setDirection(direction);
+    }
+    QWidget* owner_;
+    QPointer<QWidget> viewport_;
+    QBoxLayout* row_;
+    std::function<int()> sideBySide_;
+};
+
+}  // namespace
+
+void stackWhenNarrow(QWidget* owner, QBoxLayout* row, std::function<int()> sideBySide) {
+    new RowDirection(owner, row, std::move(sideBySide));
+}
+
+void stackCardsWhenNarrow(QWidget* owner, QBoxLayout* row, int sideBySide) {
+    stackWhenNarrow(owner, row, [sideBySide] { return sideBySide; });
+}
 
 }  // namespace vantorel

@@ -1,9 +1,11 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "vantorel/screens/radar/radar_painting.h"
 
+class QBoxLayout;
 class QVBoxLayout;
 
 namespace vantorel {
@@ -27,5 +29,13 @@ private:
     qevkitui::KitText* title_ = nullptr;
     qevkitui::KitText* trailing_ = nullptr;
 };
+
+// Lays `row` out left to right while the room `owner` has is at least
+// `sideBySide()` wide, top to bottom below that. The room is the width of the
+// scroll area `owner` sits in, less its margins there, not `owner`'s own
+// width, which a row laid side by side never lets fall below its least.
+// With the inspector open the screen is too narrow for two cards abreast.
+void stackWhenNarrow(QWidget* owner, QBoxLayout* row, std::function<int()> sideBySide);
+void stackCardsWhenNarrow(QWidget* owner, QBoxLayout* row, int sideBySide);
 
 }  // namespace vantorel

@@ -8,6 +8,7 @@
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit-ui/kit/vantor_label.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "vantorel/screens/radar/radar_card_frame.h"
 #include "vantorel/screens/radar/radar_painting.h"
 
 namespace vantorel {
@@ -32,8 +33,10 @@ RadarFilterBar::RadarFilterBar(qevkit::RadarStore& store, const qevkit::Clock& c
                                QWidget* parent)
     : QWidget(parent), store_(store), clock_(clock), chrome_(chrome) {
     setObjectName("radar-filter-bar");
-    row_ = new QHBoxLayout(this);
-    row_->setContentsMargins(0, 0, 0, 0);
+    outer_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    outer_->setContentsMargins(0, 0, 0, 0);
+    outer_->setSpacing(8);
+    row_ = new QHBoxLayout;
     row_->setSpacing(8);
     for (const char* name : kChipNames) {
         auto* chip = new QToolButton;
@@ -45,12 +48,19 @@ RadarFilterBar::RadarFilterBar(qevkit::RadarStore& store, const qevkit::Clock& c
         row_->addWidget(chip);
     }
     row_->addStretch(1);
-    row_->addSpacing(8);
+    outer_->addLayout(row_, 1);
+    actions_ = new QHBoxLayout;
+    actions_->setSpacing(8);
     reset_ = new qevkitui::VantorButton(qevkitui::VantorButtonKind::quiet(),
                                         radarText(qevkit::L10n::shared().t("qev.radar.filter.reset")));
     reset_->setObjectName("radar-filter-reset");
     connect(reset_, &QAbstractButton::clicked, this, &RadarFilterBar::reset);
-    row_->addWidget(reset_);
+    actions_->addWidget(reset_);
+    actions_->addStretch(1);
+    outer_->addLayout(actions_);
+    stackWhenNarrow(this, outer_, [this] {
+        return row_->sizeHint().width() + outer_->spacing() + actions_->sizeHint().width();
+    });
     render();
 }
 
@@ -102,7 +112,7 @@ void RadarFilterBar::render() {
             qevkit::IconHue::violet));
         primary_->setAccessibleText(radarText(model_.primary->title));
         connect(primary_, &QAbstractButton::clicked, this, &RadarFilterBar::runPrimary);
-        row_->addWidget(primary_);
+        actions_->insertWidget(actions_->count() - 1, primary_);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "qevkit/radar/views/radar_chrome.h"
 #include "qevkit/radar/views/radar_filter_bar_model.h"
 
+class QBoxLayout;
 class QHBoxLayout;
 class QToolButton;
 
@@ -40,7 +41,11 @@ private:
     qevkit::RadarFilterBarModel model_;
     std::vector<QToolButton*> chips_;
     qevkitui::VantorButton* reset_ = nullptr;
+    // The chips, then the actions: abreast while they fit, else the actions
+    // on a line of their own.
+    QBoxLayout* outer_ = nullptr;
     QHBoxLayout* row_ = nullptr;
+    QHBoxLayout* actions_ = nullptr;
     qevkitui::VantorButton* primary_ = nullptr;
 };
 

@@ -302,6 +302,7 @@ QWidget* makeRadarSkeleton(const qevkit::RadarChrome& chrome, qevkit::RadarSkele
     cards->addWidget(pulse, 1);
     cards->addWidget(heat, 1);
     column->addLayout(cards);
+    stackCardsWhenNarrow(skeleton, cards, 380 + 12 + 320);
     return skeleton;
 }
 

@@ -186,6 +186,7 @@ QWidget* RadarScreen::makeResults() {
     heatCard->setMaximumWidth(432);
     charts->addWidget(heatCard, 1);
     column->addLayout(charts);
+    stackCardsWhenNarrow(results, charts, 380 + 12 + 320);
 
     auto* lists = new QHBoxLayout;
     lists->setSpacing(12);
@@ -211,6 +212,7 @@ QWidget* RadarScreen::makeResults() {
     matchesCard_->setMaximumWidth(432);
     lists->addWidget(matchesCard_, 1, Qt::AlignTop);
     column->addLayout(lists);
+    stackCardsWhenNarrow(results, lists, 380 + 12 + 320);
     return results;
 }
 

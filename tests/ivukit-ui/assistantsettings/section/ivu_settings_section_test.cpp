@@ -10,7 +10,9 @@
 #include "ivukit-ui/orb/persona/ivu_persona_menu.h"
 #include "ivukit/cast/copy/ivu_panel_copy.h"
 #include "qevkit-ui/kit/active_appearance.h"
+#include "qevkit-ui/kit/kit_text.h"
 #include "support/ivu_orb_runtime.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 
 namespace {
@@ -81,13 +83,17 @@ TEST_P(IvuSettingsSectionRenderTest, Renders) {
     IvuSettingsSection section(ivukit::IvuFormPalette::standard(), false);
     section.setHost(false, "Another Vantorel");
     section.resize(420, section.heightForWidth(420));
-    testsupport::renderAtOwnSize(section, "ivu-settings-section-" + look);
+    testsupport::renderUncut(section, "ivu-settings-section-" + look);
+    // The host's name is drawn, not only held.
+    EXPECT_TRUE(section.findChild<qevkitui::KitText*>("ivu-settings-host")->shownLines().join(" ").contains(
+        "Another Vantorel"));
     testsupport::IvuOrbRuntimeFixture fixture;
     IvuSettingsSection withMenu(ivukit::IvuFormPalette::standard(), false);
     withMenu.setHost(true, std::nullopt);
     withMenu.showPersonaMenu(qevkit::HonestState::Kind::completeClean, *fixture.runtime);
     withMenu.resize(420, withMenu.heightForWidth(420));
-    testsupport::renderAtOwnSize(withMenu, "ivu-settings-section-personas-" + look);
+    testsupport::renderUncut(withMenu, "ivu-settings-section-personas-" + look);
+    EXPECT_TRUE(withMenu.findChild<ivukitui::IvuPersonaMenu*>()->isVisibleTo(&withMenu));
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, IvuSettingsSectionRenderTest,

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include "qevkit-ui/kit/active_appearance.h"
 #include "support/ivu_form_live_source.h"
 #include "support/test_env.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 
 namespace {
@@ -397,11 +399,17 @@ TEST_P(IvuSettingsSheetRenderTest, TheSheetIsDarkInBothAppearances) {
     SheetHarness h("render-" + look);
     h.sheet->resize(420, 620);
     sheetSettle();
-    testsupport::renderAtOwnSize(*h.sheet, "ivu_settings_sheet_" + look);
-    // Every block at once, tall enough not to scroll.
+    // Dark in the light appearance too: most of what is drawn is dark.
+    const QImage shown(QString::fromStdString(testsupport::renderAtOwnSize(*h.sheet, "ivu_settings_sheet_" + look)));
+    ASSERT_FALSE(shown.isNull());
+    double lightness = 0;
+    for (int y = 0; y < shown.height(); y += 4)
+        for (int x = 0; x < shown.width(); x += 4) lightness += shown.pixelColor(x, y).lightnessF();
+    EXPECT_LT(lightness / ((shown.height() + 3) / 4 * ((shown.width() + 3) / 4)), 0.35) << look;
+    // Every block at once, tall enough not to scroll, none of it cut.
     h.sheet->resize(420, 2000);
     sheetSettle();
-    testsupport::renderAtOwnSize(*h.sheet, "ivu_settings_sheet_all_" + look);
+    testsupport::renderUncut(*h.sheet, "ivu_settings_sheet_all_" + look);
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, IvuSettingsSheetRenderTest,

@@ -16,6 +16,7 @@
 #include "qevkit/foundation/l10n/l10n.h"
 #include "support/ivu_recording_auditioner.h"
 #include "support/test_env.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 
 namespace {
@@ -230,14 +231,18 @@ TEST_P(IvuCastPickerRenderTest, BothScreensRender) {
     CastWidgetHarness h;
     h.tap("ivu-cast-persona-deadpan");
     h.click("ivu-cast-hear-persona:verse");
-    testsupport::renderAtOwnSize(*h.picker, "ivu_cast_picker_personality_" + look);
+    testsupport::renderUncut(*h.picker, "ivu_cast_picker_personality_" + look);
+    EXPECT_TRUE(h.find("ivu-cast-persona-deadpan")->property("selected").toBool());
+    EXPECT_FALSE(h.find("ivu-cast-persona-noir")->property("selected").toBool());
     h.click("ivu-cast-open-voice");
     h.tap("ivu-cast-voice-female:af_heart");
-    testsupport::renderAtOwnSize(*h.picker, "ivu_cast_picker_voice_" + look);
+    testsupport::renderUncut(*h.picker, "ivu_cast_picker_voice_" + look);
+    EXPECT_TRUE(h.find("ivu-cast-voice-female:af_heart")->property("selected").toBool());
     CastWidgetHarness bare(IvuCastPlacement::onboardingVoice, false);
     bare.picker->resize(700, 900);
     castWidgetSettle();
-    testsupport::renderAtOwnSize(*bare.picker, "ivu_cast_picker_first_run_" + look);
+    testsupport::renderUncut(*bare.picker, "ivu_cast_picker_first_run_" + look);
+    EXPECT_NE(bare.find("ivu-cast-voice-screen"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, IvuCastPickerRenderTest,

@@ -35,6 +35,7 @@
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit/foundation/core/scheduler.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 
 namespace ivukitui {
@@ -967,7 +968,8 @@ TEST_P(IvuChatRender, EmptyConversationCardsAndMoment) {
         ChatRig thinking;
         thinking.view->send("How is harbor?");
         thinking.view->resize(520, 300);
-        testsupport::renderAtOwnSize(*thinking.view, "ivu_chat_thinking_" + suffix);
+        testsupport::renderUncut(*thinking.view, "ivu_chat_thinking_" + suffix);
+        EXPECT_TRUE(testsupport::showsText(*thinking.view, "How is harbor?"));
     }
     ChatRig rig;
     rig.kept(IvuTurn::Role::you, {"What's the worst finding?"});
@@ -983,7 +985,9 @@ TEST_P(IvuChatRender, EmptyConversationCardsAndMoment) {
     rig.view->resize(560, 1100);
     rig.view->refresh();
     rig.gui.advance(std::chrono::milliseconds(400));  // past the rows' entrance
-    testsupport::renderAtOwnSize(*rig.view, "ivu_chat_conversation_" + suffix);
+    testsupport::renderUncut(*rig.view, "ivu_chat_conversation_" + suffix);
+    for (const char* said : {"What's the worst finding?", "And harbor?", "Nothing else is open right now."})
+        EXPECT_TRUE(testsupport::showsText(*rig.view, said)) << said;
     IvuChatHeader header({qevkit::HonestState::Kind::completeClean,
                           &rig.host,
                           &rig.voice,
@@ -994,7 +998,8 @@ TEST_P(IvuChatRender, EmptyConversationCardsAndMoment) {
                           {},
                           nullptr});
     header.resize(520, 60);
-    testsupport::renderAtOwnSize(header, "ivu_chat_header_" + suffix);
+    testsupport::renderUncut(header, "ivu_chat_header_" + suffix);
+    EXPECT_TRUE(testsupport::showsText(header, "Ivu"));
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
 }
 

@@ -17,6 +17,7 @@
 #include "qevkit/vault/render/vault_renderer.h"
 #include "qevkit/vault/text/vault_text.h"
 #include "support/test_env.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 
 namespace {
@@ -210,17 +211,21 @@ TEST_P(IvuDayRenderTest, ViewAndSpinnerRender) {
     const std::string look = GetParam() == qevkit::Appearance::dark ? "dark" : "light";
     IvuDayView asking(askingDay(), dayPalette(), {});
     asking.resize(asking.sizeHint());
-    testsupport::renderAtOwnSize(asking, "ivu-day-ask-" + look);
+    testsupport::renderUncut(asking, "ivu-day-ask-" + look);
+    // The long title wraps whole; the short ones show as written.
+    for (const char* title : {"Fix the build", "Ship it", "a long directive title that must wrap"})
+        EXPECT_TRUE(testsupport::showsText(asking, title)) << title;
     const IvuDay unread{"2026-12-14", {IvuDay::Note::Kind::unreadable, {}}, DayBoard::Unreadable{"/x"}};
     IvuDayView warned(unread, dayPalette(), {});
     warned.resize(warned.sizeHint());
-    testsupport::renderAtOwnSize(warned, "ivu-day-unread-" + look);
+    testsupport::renderUncut(warned, "ivu-day-unread-" + look);
     ivukitui::IvuDaySheet loading(dayPalette(), {}, {});
     loading.resize(loading.sizeHint());
-    testsupport::renderAtOwnSize(loading, "ivu-day-loading-" + look);
+    testsupport::renderUncut(loading, "ivu-day-loading-" + look);
+    EXPECT_TRUE(loading.loading());
     ivukitui::IvuDayButton button({});
     button.resize(button.sizeHint());
-    testsupport::renderAtOwnSize(button, "ivu-day-button-" + look);
+    testsupport::renderUncut(button, "ivu-day-button-" + look);
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, IvuDayRenderTest,

@@ -11,6 +11,7 @@
 #include "support/ivu_orb_appearance.h"
 #include "support/ivu_orb_runtime.h"
 #include "support/ivu_panel_test_host.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 
 namespace ivukitui {
@@ -134,10 +135,15 @@ TEST_F(IvuMicCardTest, RendersInBothAppearances) {
         fixture.setMicLive(true);
         const std::string suffix = appearance == qevkit::Appearance::light ? "light" : "dark";
         EXPECT_FALSE(testsupport::renderToPng(card, "ivu-mic-card-live-" + suffix).empty());
+        for (const std::string& cut : testsupport::cutWidgets(card)) ADD_FAILURE() << cut;
+        EXPECT_TRUE(testsupport::showsText(card, QString::fromStdString(micWords("qev.ivu.panel.micOnTitle"))));
+        EXPECT_TRUE(micFind(card, "ivu-mic-listening")->isVisibleTo(&card));
         fixture.setMicLive(false);
         host.error = "The microphone is busy";
         host.publish();
         EXPECT_FALSE(testsupport::renderToPng(card, "ivu-mic-card-off-" + suffix).empty());
+        for (const std::string& cut : testsupport::cutWidgets(card)) ADD_FAILURE() << cut;
+        EXPECT_TRUE(testsupport::showsText(card, "The microphone is busy"));
         host.error.reset();
     }
 }

@@ -10,6 +10,7 @@
 #include "qevkit/foundation/l10n/l10n.h"
 #include "support/ivu_orb_appearance.h"
 #include "support/ivu_panel_test_host.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 
 namespace ivukitui {
@@ -118,6 +119,10 @@ TEST_F(IvuMicConsentSheetTest, RendersInBothAppearances) {
         sheet.adjustSize();
         const std::string suffix = appearance == qevkit::Appearance::light ? "light" : "dark";
         EXPECT_FALSE(testsupport::renderToPng(sheet, "ivu-mic-consent-sheet-" + suffix).empty());
+        for (const std::string& cut : testsupport::cutWidgets(sheet)) ADD_FAILURE() << cut;
+        for (const char* key : {"qev.ivu.panel.consent.title", "qev.ivu.panel.consent.notNow",
+                                "qev.ivu.panel.consent.turnOn"})
+            EXPECT_TRUE(testsupport::showsText(sheet, QString::fromStdString(qevkit::L10n::shared().t(key)))) << key;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "support/ivu_orb_appearance.h"
 #include "support/ivu_orb_runtime.h"
 #include "support/ivu_panel_test_host.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 
 namespace ivukitui {
@@ -144,6 +145,7 @@ TEST_F(IvuStageViewTest, RendersInBothAppearances) {
         stage->resize(420, stage->sizeHint().height());
         const std::string suffix = appearance == qevkit::Appearance::light ? "light" : "dark";
         EXPECT_FALSE(testsupport::renderToPng(*stage, "ivu-stage-" + suffix).empty());
+        for (const std::string& cut : testsupport::cutWidgets(*stage)) ADD_FAILURE() << cut;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "support/ivu_form_live_source.h"
 #include "support/ivu_recording_auditioner.h"
 #include "support/test_env.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 
 namespace {
@@ -207,10 +208,14 @@ TEST_P(IvuCompareVoicesRenderTest, WideNarrowAndSilentRender) {
     VoicesHarness wide(640);
     wide.click("ivu-compare-hear-sentinel");
     wide.sheet->adjustSize();
-    testsupport::renderAtOwnSize(*wide.sheet, "ivu-compare-voices-wide-" + look);
+    testsupport::renderUncut(*wide.sheet, "ivu-compare-voices-wide-" + look);
+    // The voice being heard says Stop on its button; the one in use wears its badge.
+    EXPECT_TRUE(testsupport::showsText(*wide.find("ivu-compare-hear-sentinel"), "Stop"));
+    EXPECT_TRUE(testsupport::showsText(*wide.sheet, "Default · in use"));
     VoicesHarness narrow(480, "the voice speaks English only");
     narrow.sheet->adjustSize();
-    testsupport::renderAtOwnSize(*narrow.sheet, "ivu-compare-voices-narrow-" + look);
+    testsupport::renderUncut(*narrow.sheet, "ivu-compare-voices-narrow-" + look);
+    EXPECT_TRUE(testsupport::showsText(*narrow.sheet, "the voice speaks English only"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, IvuCompareVoicesRenderTest,

@@ -13,6 +13,7 @@
 #include "qevkit/foundation/core/scheduler.h"
 #include "qevkit/foundation/l10n/l10n.h"
 #include "support/ivu_chat_standins.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 
 namespace ivukitui {
@@ -169,9 +170,15 @@ TEST_P(IvuOrbChatPopoverRender, ChatAndSettingsPages) {
     const std::string suffix = GetParam() == qevkit::Appearance::dark ? "dark" : "light";
     PopoverRig rig;
     auto popover = rig.popover();
-    testsupport::renderAtOwnSize(*popover, "ivu_orb_chat_popover_" + suffix);
+    // The header's subtitle may end in an ellipsis: its tool tip holds it whole.
+    const std::vector<std::string> subtitle{"ivu-chat-header-subtitle"};
+    testsupport::renderUncut(*popover, "ivu_orb_chat_popover_" + suffix, subtitle);
+    EXPECT_TRUE(testsupport::showsText(*popover->header(), "Ivu"));
     popover->showPage(IvuOrbChatPopover::Page::settings);
-    testsupport::renderAtOwnSize(*popover, "ivu_orb_chat_popover_settings_" + suffix);
+    testsupport::renderUncut(*popover, "ivu_orb_chat_popover_settings_" + suffix, subtitle);
+    ASSERT_NE(popover->settingsPage(), nullptr);
+    EXPECT_TRUE(popover->settingsPage()->isVisibleTo(popover.get()));
+    EXPECT_FALSE(popover->chat()->isVisibleTo(popover.get()));
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
 }
 

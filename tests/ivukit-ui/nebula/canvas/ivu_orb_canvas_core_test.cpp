@@ -4,6 +4,7 @@
 
 #include "ivukit-ui/nebula/canvas/ivu_orb_canvas_core.h"
 #include "support/ivu_orb_appearance.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 
 namespace ivukitui {
@@ -37,7 +38,11 @@ TEST_F(IvuOrbCanvasCoreTest, RendersInBothAppearances) {
         qevkitui::ActiveAppearance::shared().setForced(appearance);
         IvuOrbCanvasCore core(126, 1.3, qevkit::IvuPlasma::ivu, 0.6);
         const char* name = appearance == qevkit::Appearance::light ? "ivu-canvas-orb-light" : "ivu-canvas-orb-dark";
-        testsupport::renderAtOwnSize(core, name);
+        // The orb is drawn in the middle, its corners left clear.
+        const QImage drawn(QString::fromStdString(testsupport::renderAtOwnSize(core, name)));
+        EXPECT_TRUE(testsupport::drawnAtCentre(drawn)) << name;
+        EXPECT_GT(testsupport::drawnShare(drawn), 0.2) << name;
+        EXPECT_LT(testsupport::drawnShare(drawn), 0.95) << name;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "ivukit-ui/nebula/stage/ivu_pellum_orb_view.h"
 #include "support/ivu_orb_appearance.h"
 #include "support/qt_wait.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 
 namespace ivukitui {
@@ -227,7 +228,9 @@ TEST_F(IvuPellumOrbTest, RendersInBothAppearances) {
                 orb.setLauncher(row.launcher);
                 const std::string name = std::string("ivu-pellum-") + row.name + (absent ? "-canvas" : "-shader") +
                                          (appearance == qevkit::Appearance::light ? "-light" : "-dark");
-                testsupport::renderAtOwnSize(orb, name);
+                const QImage drawn(QString::fromStdString(testsupport::renderAtOwnSize(orb, name)));
+                EXPECT_TRUE(testsupport::drawnAtCentre(drawn)) << name;
+                EXPECT_GT(testsupport::drawnShare(drawn), 0.2) << name;
             }
         }
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -11,6 +13,7 @@
 #include "qevkit-ui/kit/compositing.h"
 #include "qevkit-ui/kit/vantor_button.h"
 #include "support/ivu_orb_appearance.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 
 namespace ivukitui {
@@ -208,13 +211,16 @@ TEST_F(IvuCaptionPanelTest, RendersTheCardInBothAppearances) {
              CaptionKind::completeWithFindings},
             [] {}, [] {});
         speakingCard.resize(speakingCard.sizeHint());
-        testsupport::renderAtOwnSize(speakingCard, "ivu-caption-card-speaking-" + theme);
+        testsupport::renderUncut(speakingCard, "ivu-caption-card-speaking-" + theme);
+        EXPECT_TRUE(testsupport::showsText(speakingCard, "Atlas finished its review: two findings, one of them high."));
         IvuCaptionCard shownCard(
             {"Two reviews are done.", ivukit::IvuCaption::Shown{"The voice speaks English only."}, std::nullopt,
              std::nullopt},
             [] {}, [] {});
         shownCard.resize(shownCard.sizeHint());
-        testsupport::renderAtOwnSize(shownCard, "ivu-caption-card-shown-" + theme);
+        testsupport::renderUncut(shownCard, "ivu-caption-card-shown-" + theme);
+        EXPECT_TRUE(testsupport::showsText(shownCard, "Two reviews are done."));
+        EXPECT_TRUE(testsupport::showsText(shownCard, "The voice speaks English only."));
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <QApplication>
 #include <QMenu>
 #include <QPainter>
@@ -10,6 +12,7 @@
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/compositing.h"
 #include "support/ivu_orb_appearance.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 
 namespace ivukitui {
@@ -226,6 +229,9 @@ TEST_F(IvuFloatingOrbTest, RendersTheFaceWithItsChipInBothAppearances) {
             QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
             panel.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            // The face is drawn in the middle of its window, and its chip's word is whole.
+            EXPECT_TRUE(testsupport::drawnAtCentre(image)) << x;
+            for (const std::string& cut : testsupport::cutWidgets(panel)) ADD_FAILURE() << cut;
             painter.drawImage(x, 0, image);
             painter.setPen(QColor(128, 128, 128, 90));
             painter.drawRect(x, 0, image.width() - 1, image.height() - 1);  // the window's edge

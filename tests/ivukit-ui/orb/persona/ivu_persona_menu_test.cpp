@@ -10,6 +10,7 @@
 #include "qevkit/foundation/l10n/l10n.h"
 #include "support/ivu_orb_appearance.h"
 #include "support/ivu_orb_runtime.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 
 namespace ivukitui {
@@ -53,6 +54,8 @@ TEST_F(IvuPersonaMenuTest, RendersInBothAppearances) {
         IvuPersonaMenu menu(qevkit::HonestState::Kind::partiallyReviewed, *fixture.runtime);
         const std::string suffix = appearance == qevkit::Appearance::light ? "light" : "dark";
         EXPECT_FALSE(testsupport::renderToPng(menu, "ivu-persona-menu-" + suffix).empty());
+        for (const std::string& cut : testsupport::cutWidgets(menu)) ADD_FAILURE() << cut;
+        EXPECT_TRUE(testsupport::showsText(menu, "Chief of Staff"));
     }
 }
 

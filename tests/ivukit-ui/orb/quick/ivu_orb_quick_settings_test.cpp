@@ -15,6 +15,7 @@
 #include "qevkit-ui/kit/vantor_button.h"
 #include "support/ivu_orb_appearance.h"
 #include "support/ivu_orb_runtime.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 
 namespace ivukitui {
@@ -221,11 +222,16 @@ TEST_F(IvuOrbQuickSettingsTest, RendersInBothAppearances) {
         fixture.runtime->update([](ivukit::IvuSettings& s) { s.speak = ivukit::IvuSettings::Speak::headlineOnly; });
         auto view = make(fixture, QuickKind::completeWithFindings);
         view->resize(view->sizeHint());
-        testsupport::renderAtOwnSize(*view, "ivu-orb-quick-settings-" + theme);
+        testsupport::renderUncut(*view, "ivu-orb-quick-settings-" + theme);
+        EXPECT_TRUE(quickFind<QAbstractButton>(*view, "ivu-orb-quick-mic-stop")->isHidden());
         fixture.setMicLive(true);
         auto unread = make(fixture, std::nullopt);
         unread->resize(unread->sizeHint());
-        testsupport::renderAtOwnSize(*unread, "ivu-orb-quick-settings-listening-" + theme);
+        testsupport::renderUncut(*unread, "ivu-orb-quick-settings-listening-" + theme);
+        // Listening: the stop button shows in place of the one that turns it on.
+        EXPECT_TRUE(quickFind<QAbstractButton>(*unread, "ivu-orb-quick-mic-stop")->isVisibleTo(unread.get()));
+        EXPECT_TRUE(quickFind<QAbstractButton>(*unread, "ivu-orb-quick-mic-on")->isHidden());
+        EXPECT_NE(unread->findChild<QLabel*>("ivu-orb-quick-not-read"), nullptr);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "ivukit-ui/orb/view/ivu_orb_view.h"
 #include "qevkit-ui/kit/active_appearance.h"
 #include "support/ivu_orb_appearance.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 
 namespace ivukitui {
@@ -205,6 +206,10 @@ TEST_F(IvuOrbViewTest, RendersSizesAndStatesInBothAppearances) {
         for (auto* orb : strip.findChildren<IvuOrbView*>()) orb->stage().advanceForTesting(1.3);
         testsupport::renderToPng(strip,
                                  appearance == qevkit::Appearance::dark ? "ivu_orb_view_dark" : "ivu_orb_view_light");
+        // Every size draws its face, none cut by the strip.
+        for (const std::string& cut : testsupport::cutWidgets(strip)) ADD_FAILURE() << cut;
+        for (auto* orb : strip.findChildren<IvuOrbView*>())
+            EXPECT_TRUE(testsupport::drawnAtCentre(orb->grab().toImage())) << orb->width();
     }
 }
 

@@ -30,6 +30,7 @@
 #include "support/ivu_orb_runtime.h"
 #include "support/ivu_test_posture.h"
 #include "support/test_env.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/assistant/ivu_console_stage.h"
 #include "vantorel/screens/assistant/ivu_console_window.h"
@@ -377,12 +378,16 @@ TEST_P(IvuConsoleWindowRender, NotStartedAndStarted) {
     WindowRig rig;
     {
         IvuConsoleWindow waiting(rig.parts());
-        testsupport::renderAtOwnSize(waiting, "ivu_console_window_not_started_" + suffix);
+        testsupport::renderUncut(waiting, "ivu_console_window_not_started_" + suffix);
+        EXPECT_TRUE(testsupport::showsText(
+            waiting, QString::fromStdString(qevkit::L10n::shared().t("vl.ivu.panel.notStarted"))));
     }
     rig.make();
     rig.console->state().setFleetKind(qevkit::HonestState::Kind::completeWithFindings);
     IvuConsoleWindow window(rig.parts());
-    testsupport::renderAtOwnSize(window, "ivu_console_window_" + suffix);
+    testsupport::renderUncut(window, "ivu_console_window_" + suffix);
+    EXPECT_FALSE(testsupport::showsText(
+        window, QString::fromStdString(qevkit::L10n::shared().t("vl.ivu.panel.notStarted"))));
     // Wide, with the stage beside the conversation.
     WindowRig voiced;
     voiced.voiceFixture = std::make_unique<testsupport::IvuOrbRuntimeFixture>();
@@ -390,7 +395,11 @@ TEST_P(IvuConsoleWindowRender, NotStartedAndStarted) {
     voiced.console->setMicReadiness(ivukit::IvuMicReadiness::ready);
     IvuConsoleWindow wide(voiced.parts());
     wide.resize(IvuConsoleView::kStageBesideWidth, 640);
-    testsupport::renderAtOwnSize(wide, "ivu_console_window_stage_" + suffix);
+    wide.show();
+    ASSERT_NE(wide.view()->stage(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wide.view()->stage()->isVisible(); }, 1000));
+    testsupport::renderUncut(wide, "ivu_console_window_stage_" + suffix);
+    EXPECT_LT(wide.view()->stage()->geometry().right(), wide.view()->conversation()->geometry().left());
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
 }
 

@@ -11,6 +11,7 @@
 #include "../seats/seat_render.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit/review/ledger/findings_ledger.h"
+#include "support/widget_fit.h"
 #include "vantorel/screens/ledger/findings_ledger_view.h"
 #include "vantorel/screens/ledger/ledger_index_model.h"
 
@@ -181,5 +182,9 @@ TEST(FindingsLedgerView, RendersInBothAppearances) {
                 {.open = {"root:/work/quiet", "r1"}});
             return view;
         },
-        "findings_ledger", 760);
+        "findings_ledger", 760, [](QWidget& sheet) {
+            // The headline drawn whole, and nothing on the sheet cut.
+            EXPECT_TRUE(testsupport::showsText(sheet, "NEEDS YOU · WORST FIRST · ONE LINE PER CHANGE"));
+            for (const std::string& cut : testsupport::cutWidgets(sheet)) ADD_FAILURE() << cut;
+        });
 }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QScrollArea>
 
 #include "qevkit-ui/kit/badge.h"
 #include "qevkit-ui/kit/kit_color.h"
@@ -70,7 +69,7 @@ TEST(LiveView, DrawsItsModel) {
               "Could not read 1 location — Cursor. What runs there is unknown, so these counts are a floor.");
     EXPECT_EQ(note->iconView()->symbolName(), "eye.slash");
     EXPECT_TRUE(note->iconView()->hasGlyph());
-    ASSERT_TRUE(board.findChild<QScrollArea*>("live-sessions"));
+    ASSERT_TRUE(board.findChild<QWidget*>("live-sessions"));
     EXPECT_FALSE(board.findChild<QWidget*>("live-empty"));
 
     auto rows = board.findChildren<LiveRow*>("live-row");
@@ -129,7 +128,7 @@ TEST(LiveView, PlaceholdersBeforeAndWithoutSessions) {
         EXPECT_EQ(note->iconView()->symbolName(), c.icon);
         EXPECT_TRUE(note->iconView()->hasGlyph());
         EXPECT_EQ(note->accessibleName(), c.text);
-        EXPECT_FALSE(board.findChild<QScrollArea*>("live-sessions"));
+        EXPECT_FALSE(board.findChild<QWidget*>("live-sessions"));
         EXPECT_EQ(labelTextOf(&board, "live-models"), "0 models");
         EXPECT_EQ(board.findChildren<qevkitui::StatusNote*>().size(), c.unreadable.empty() ? 1 : 2);
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
@@ -21,6 +23,7 @@
 #include "support/history/kestrune_standin.h"
 #include "support/hub/hub_test_support.h"
 #include "support/widget_render.h"
+#include "vantorel/screens/live/live_view.h"
 #include "vantorel/state/history/session_history_state.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
@@ -276,6 +279,52 @@ TEST_F(PopoverTest, TheChosenTabStandsApartInBothAppearances) {
         }
     }
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
+}
+
+// Eight sessions in the live tab: each row at its full height in the one
+// scrolling list the popup has, none squeezed into a scroll area of its own.
+TEST_F(PopoverTest, TheLiveTabListsEverySessionInTheOneScrollingList) {
+    AppState& state = hub.make([](HubContext& context) {
+        context.liveScanner = [] {
+            qevkit::LiveScanReport report;
+            for (int i = 0; i < 8; ++i) {
+                qevkit::LiveSession s;
+                s.id = "session-" + std::to_string(i);
+                s.surface = i % 2 ? "Codex" : "Claude Code";
+                s.project = "project " + std::to_string(i);
+                s.cwd = "/home/dev/work/project-" + std::to_string(i);
+                s.branch = "main";
+                s.isActive = true;
+                s.sessionShort = "s" + std::to_string(i);
+                s.lastActivity = std::chrono::system_clock::now();
+                report.sessions.push_back(std::move(s));
+            }
+            return report;
+        };
+    });
+    MenubarPopover popover(state, actions());
+    popover.show();
+    state.navigation().setTab(PopupTab::live);
+    bool loaded = false;
+    state.refreshLive(true, [&] { loaded = true; });
+    ASSERT_TRUE(hubtest::waitUntil([&] { return loaded && popover.findChildren<LiveRow*>("live-row").size() == 8; }));
+    // Laid out once the new list has settled in.
+    EXPECT_TRUE(hubtest::waitUntil([&] {
+        const auto rows = popover.findChildren<LiveRow*>("live-row");
+        return std::all_of(rows.begin(), rows.end(),
+                           [](const LiveRow* row) { return row->height() >= row->sizeHint().height(); });
+    }));
+    auto* scroll = popover.findChild<QScrollArea*>("menubar-tab-scroll");
+    ASSERT_TRUE(scroll);
+    for (const LiveRow* row : popover.findChildren<LiveRow*>("live-row")) {
+        int areas = 0;
+        for (const QWidget* w = row->parentWidget(); w && w != &popover; w = w->parentWidget())
+            if (qobject_cast<const QScrollArea*>(w)) ++areas;
+        EXPECT_EQ(areas, 1);
+        EXPECT_GE(row->height(), row->sizeHint().height());
+        // The popup's list holds the row whole.
+        EXPECT_TRUE(scroll->widget()->isAncestorOf(row));
+    }
 }
 
 TEST_F(PopoverTest, RefreshSpinsUntilTheTabIsReloaded) {

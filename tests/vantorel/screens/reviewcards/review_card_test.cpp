@@ -23,6 +23,7 @@
 #include "qevkit/foundation/design/theme.h"
 #include "support/hub/hub_test_support.h"
 #include "support/test_clock.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/reviewcards/review_card.h"
 #include "vantorel/screens/seats/seat_finding_card.h"
@@ -384,6 +385,11 @@ TEST_F(Cards, CardsRenderInBothAppearances) {
         sheet.setFixedHeight(std::max(sheet.heightForWidth(760), sheet.sizeHint().height()) + 24);
         const auto suffix = appearance == qevkit::Appearance::dark ? "_dark" : "_light";
         testsupport::renderToPng(sheet, std::string("reviewcards_cards") + suffix);
+        // Each card's title drawn whole, and nothing on the sheet cut.
+        for (const auto* card : sheet.findChildren<QevReviewCard*>())
+            EXPECT_TRUE(testsupport::showsText(*card, QString::fromStdString(card->face().title)))
+                << card->face().title;
+        for (const std::string& cut : testsupport::cutWidgets(sheet)) ADD_FAILURE() << cut;
     }
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
 }

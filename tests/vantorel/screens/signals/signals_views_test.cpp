@@ -12,6 +12,7 @@
 #include "qevkit/signals/pipeline/signals_switch.h"
 #include "support/test_clock.h"
 #include "support/test_env.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/signals/signals_views.h"
 
@@ -104,6 +105,15 @@ TEST_P(SignalsViewsView, DrawInBothAppearances) {
     EXPECT_FALSE(QImage(QString::fromStdString(testsupport::renderToPng(h.banner, "signals_banner_" + mode))).isNull());
     EXPECT_FALSE(
         QImage(QString::fromStdString(testsupport::renderToPng(h.line, "signals_onboarding_line_" + mode))).isNull());
+    // The question, its words and its three answers drawn whole, at its widest and narrow.
+    for (const QString& shown : {QString("Help improve Vantorel?"), QString("never your code"), QString("Accept"),
+                                 QString("Decline")})
+        EXPECT_TRUE(testsupport::showsText(h.banner, shown)) << shown.toStdString();
+    for (const std::string& cut : testsupport::cutWidgets(h.banner)) ADD_FAILURE() << cut;
+    for (const std::string& cut : testsupport::cutWidgets(h.line)) ADD_FAILURE() << cut;
+    fit(h.banner, 360);
+    QCoreApplication::processEvents();
+    for (const std::string& cut : testsupport::cutWidgets(h.banner)) ADD_FAILURE() << "at 360: " << cut;
     h.model.set(true);
     h.pipeline.recordUsage(qevkit::SignalSurface::radar);
     vantorel::SignalsBatchViewer viewer;
@@ -115,6 +125,8 @@ TEST_P(SignalsViewsView, DrawInBothAppearances) {
                      .isNull());
     EXPECT_FALSE(
         QImage(QString::fromStdString(testsupport::renderToPng(viewer, "signals_batch_viewer_" + mode))).isNull());
+    for (const std::string& cut : testsupport::cutWidgets(h.section)) ADD_FAILURE() << cut;
+    EXPECT_TRUE(h.section.findChild<QCheckBox*>("settings-signals-toggle")->isChecked());
     qevkitui::ActiveAppearance::shared().setForced(std::nullopt);
 }
 

@@ -512,7 +512,13 @@ TEST_F(MainWindowTest, TheBottomBannerSitsUnderTheDetail) {
     window = std::make_unique<MainWindowView>(context);
     auto* banner = find("signals-banner");
     ASSERT_TRUE(banner);
-    EXPECT_EQ(banner->parentWidget(), find("detail-column"));
+    // In the detail column (held at the left in a row of its own), under the detail.
+    EXPECT_TRUE(find("detail-column")->isAncestorOf(banner));
+    window->resize(1180, 640);
+    window->show();
+    QApplication::processEvents();
+    EXPECT_GE(banner->mapTo(window.get(), QPoint(0, 0)).y(),
+              find("detail")->mapTo(window.get(), QPoint(0, find("detail")->height())).y());
 }
 
 }  // namespace
