@@ -41,6 +41,27 @@ QWidget* chipWrap(const char* name) {
     return wrap;
 }
 
+QString chipName(const char* group, std::string_view choice) {
+    return QString::fromLatin1(group) + QLatin1Char('-') +
+           QString::fromLatin1(choice.data(), static_cast<qsizetype>(choice.size()));
+}
+
+// One chip a choice of `names` (`byDefault` marked as the default, the
+// `chosen` one lit); pressing a chip hands its choice to `choose`.
+template <typename Choice, typename Names, typename WordOf, typename Choose>
+QWidget* choiceChips(const char* name, const Names& names, Choice chosen, Choice byDefault, qevkit::VantorIcon icon,
+                     qevkit::IconHue hue, const qevkit::L10n& l10n, WordOf wordOf, Choose choose, QObject* owner) {
+    auto* wrap = chipWrap(name);
+    for (const auto& [choice, raw] : names) {
+        const std::string word = wordOf(choice);
+        auto* chip = ivuChip(otext(choice == byDefault ? Onboarding::OnboardingWords::defaultForm(l10n, word) : word),
+                             icon, hue, chosen == choice, chipName(name, raw));
+        QObject::connect(chip, &QAbstractButton::clicked, owner, [choose, choice] { choose(choice); });
+        wrap->layout()->addWidget(chip);
+    }
+    return wrap;
+}
+
 // A label over its chips and a muted line under them.
 QWidget* choiceGroup(const QString& label, QWidget* chips, qevkitui::KitText* below) {
     auto* group = new QWidget;
@@ -179,42 +200,32 @@ QWidget* OnboardingIvuScene::optIns() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
-    auto* speech = chipWrap("onboarding-speak");
-    for (const auto& [speak, raw] : Onboarding::kOnboardingSpeakNames) {
-        const std::string word = Onboarding::OnboardingWords::speak(l10n, speak);
-        auto* chip = ivuChip(otext(speak == Onboarding::OnboardingSpeak::silent
-                                       ? Onboarding::OnboardingWords::defaultForm(l10n, word)
-                                       : word),
-                             qevkit::VantorIcon::voice, qevkit::IconHue::violet, values.speak == speak,
-                             otext("onboarding-speak-" + std::string(raw)));
-        connect(chip, &QAbstractButton::clicked, this, [this, speak] {
+    auto* speech = choiceChips(
+        "onboarding-speak", Onboarding::kOnboardingSpeakNames, values.speak, Onboarding::OnboardingSpeak::silent,
+        qevkit::VantorIcon::voice, qevkit::IconHue::violet, l10n,
+        [&l10n](Onboarding::OnboardingSpeak speak) { return Onboarding::OnboardingWords::speak(l10n, speak); },
+        [this](Onboarding::OnboardingSpeak speak) {
             auto answers = model_.answers();
             if (!answers.ivu) return;
             answers.ivu->speak = speak;
             model_.setAnswers(std::move(answers));
-        });
-        speech->layout()->addWidget(chip);
-    }
+        },
+        this);
     column->addWidget(choiceGroup(otext(l10n.t("qev.onboard.speech.title")), speech,
                                   onboardingText(otext(Onboarding::OnboardingWords::speakDetail(l10n, values.speak)),
                                                  12, false, qevkit::VantorColor::muted, "onboarding-speak-detail")));
 
-    auto* mics = chipWrap("onboarding-mic");
-    for (const auto& [mic, raw] : Onboarding::kOnboardingMicNames) {
-        const std::string word = Onboarding::OnboardingWords::mic(l10n, mic);
-        auto* chip = ivuChip(otext(mic == Onboarding::OnboardingMic::off
-                                       ? Onboarding::OnboardingWords::defaultForm(l10n, word)
-                                       : word),
-                             qevkit::VantorIcon::mic, qevkit::IconHue::magenta, values.mic == mic,
-                             otext("onboarding-mic-" + std::string(raw)));
-        connect(chip, &QAbstractButton::clicked, this, [this, mic] {
+    auto* mics = choiceChips(
+        "onboarding-mic", Onboarding::kOnboardingMicNames, values.mic, Onboarding::OnboardingMic::off,
+        qevkit::VantorIcon::mic, qevkit::IconHue::magenta, l10n,
+        [&l10n](Onboarding::OnboardingMic mic) { return Onboarding::OnboardingWords::mic(l10n, mic); },
+        [this](Onboarding::OnboardingMic mic) {
             auto answers = model_.answers();
             if (!answers.ivu) return;
             answers.ivu->mic = mic;
             model_.setAnswers(std::move(answers));
-        });
-        mics->layout()->addWidget(chip);
-    }
+        },
+        this);
     column->addWidget(choiceGroup(otext(l10n.t("qev.onboard.microphone.title")), mics,
                                   onboardingText(otext(l10n.t("qev.onboard.microphone.lede")), 12, false,
                                                  qevkit::VantorColor::muted, "onboarding-mic-lede")));
