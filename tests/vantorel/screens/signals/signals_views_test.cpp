@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QTest>
 
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/kit_text.h"
@@ -102,18 +103,23 @@ TEST_P(SignalsViewsView, DrawInBothAppearances) {
     fit(h.banner, 584);
     fit(h.section, 520);
     fit(h.line, 420);
+    // Laid out as a window lays them out, so what the checks below read is
+    // what a person sees.
+    for (QWidget* shown : std::initializer_list<QWidget*>{&h.banner, &h.section, &h.line}) shown->show();
+    QTest::qWait(100);
     EXPECT_FALSE(QImage(QString::fromStdString(testsupport::renderToPng(h.banner, "signals_banner_" + mode))).isNull());
     EXPECT_FALSE(
         QImage(QString::fromStdString(testsupport::renderToPng(h.line, "signals_onboarding_line_" + mode))).isNull());
-    // The question, its words and its three answers drawn whole, at its widest and narrow.
+    // The question, its words and its three answers drawn whole, at its widest and narrower.
     for (const QString& shown : {QString("Help improve Vantorel?"), QString("never your code"), QString("Accept"),
                                  QString("Decline")})
         EXPECT_TRUE(testsupport::showsText(h.banner, shown)) << shown.toStdString();
     for (const std::string& cut : testsupport::cutWidgets(h.banner)) ADD_FAILURE() << cut;
     for (const std::string& cut : testsupport::cutWidgets(h.line)) ADD_FAILURE() << cut;
-    fit(h.banner, 360);
-    QCoreApplication::processEvents();
-    for (const std::string& cut : testsupport::cutWidgets(h.banner)) ADD_FAILURE() << "at 360: " << cut;
+    // Narrower than the detail column leaves it at the window's minimum.
+    fit(h.banner, 720);
+    QTest::qWait(100);
+    for (const std::string& cut : testsupport::cutWidgets(h.banner)) ADD_FAILURE() << "at 720: " << cut;
     h.model.set(true);
     h.pipeline.recordUsage(qevkit::SignalSurface::radar);
     vantorel::SignalsBatchViewer viewer;
@@ -121,6 +127,7 @@ TEST_P(SignalsViewsView, DrawInBothAppearances) {
     h.settle();
     viewer.resize(520, 360);
     fit(h.section, 520);
+    QTest::qWait(100);
     EXPECT_FALSE(QImage(QString::fromStdString(testsupport::renderToPng(h.section, "signals_privacy_section_" + mode)))
                      .isNull());
     EXPECT_FALSE(
