@@ -48,9 +48,9 @@ int openPipe(UniqueFd& readEnd, UniqueFd& writeEnd) {
     return 0;
 }
 
-int statusOf(int raw) {
+int statusOf(int raw, SignalEnd signalEnd = SignalEnd::number) {
     if (WIFEXITED(raw)) return WEXITSTATUS(raw);
-    if (WIFSIGNALED(raw)) return WTERMSIG(raw);
+    if (WIFSIGNALED(raw)) return (signalEnd == SignalEnd::shellStatus ? 128 : 0) + WTERMSIG(raw);
     return -1;
 }
 
@@ -122,12 +122,12 @@ ChildSpawned spawnChild(const ChildLaunch& launch) {
     return spawned;
 }
 
-int waitForChild(pid_t pid) {
+int waitForChild(pid_t pid, SignalEnd signalEnd) {
     int raw = 0;
     while (::waitpid(pid, &raw, 0) < 0) {
         if (errno != EINTR) return -1;
     }
-    return statusOf(raw);
+    return statusOf(raw, signalEnd);
 }
 
 std::optional<int> childEndedNow(pid_t pid) {

@@ -48,9 +48,13 @@ struct ChildSpawned {
 // close-on-exec pipe), and a group or session of its own. Never throws.
 ChildSpawned spawnChild(const ChildLaunch& launch);
 
+// How an end by a signal is told: its bare number, or as a shell tells it
+// (128 plus the number), where it must not read like an exit status.
+enum class SignalEnd { number, shellStatus };
+
 // Waits for the child to end and reaps it: its exit status, or the signal
 // that ended it, or -1 when it cannot be waited for.
-int waitForChild(pid_t pid);
+int waitForChild(pid_t pid, SignalEnd signalEnd = SignalEnd::number);
 // The same without waiting: none while the child runs.
 std::optional<int> childEndedNow(pid_t pid);
 

@@ -275,7 +275,7 @@ bool ProcessRunner::startWatched(const ProcessRequest& request, std::function<vo
     if (!spawned) return false;
     const pid_t pid = spawned.pid;
     std::thread([pid, ended = std::move(ended)] {
-        const int status = waitForChild(pid);
+        const int status = waitForChild(pid, SignalEnd::shellStatus);
         if (ended && status >= 0) ended(status);
     }).detach();
     return true;

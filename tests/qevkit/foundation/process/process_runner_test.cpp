@@ -11,6 +11,7 @@
 
 #include <array>
 #include <chrono>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
@@ -374,4 +375,25 @@ TEST(ProcessRunnerTest, StartRefusesWhatRunRefuses) {
     EXPECT_FALSE(runnerAllowing({}).start(request));
     request.executable = TestEnv::current().root + "/missing.sh";
     EXPECT_FALSE(runnerAllowing({request.executable}).start(request));
+}
+
+// A watched child's end reads as a shell tells it: an exit status as it is,
+// an end by a signal as 128 plus its number, never as a small exit status.
+TEST(ProcessRunnerTest, AWatchedChildsEndIsToldAsAShellTellsIt) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"exit 0", 0},
+        {"exit 3", 3},
+        {"kill -TERM $$", 128 + SIGTERM},
+        {"kill -HUP $$", 128 + SIGHUP},
+    };
+    for (const auto& [body, expected] : cases) {
+        ProcessRequest request;
+        request.executable = script("watched.sh", body);
+        std::promise<int> ended;
+        auto status = ended.get_future();
+        ASSERT_TRUE(runnerAllowing({request.executable}).startWatched(request, [&ended](int s) { ended.set_value(s); }))
+            << body;
+        ASSERT_EQ(status.wait_for(std::chrono::seconds(10)), std::future_status::ready) << body;
+        EXPECT_EQ(status.get(), expected) << body;
+    }
 }
