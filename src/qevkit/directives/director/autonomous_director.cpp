@@ -126,9 +126,7 @@ std::optional<AutonomousDirector::Outcome> AutonomousAfterScan::lastOutcome() co
 
 QevPlainExplanation::Loaded AutonomousAfterScan::plainFromRecordPath(const QevReview& review,
                                                                      const ProjectDiscovery& discovery) {
-    const std::size_t at = review.path.rfind("/.qev/findings/");
-    if (at == std::string::npos) return QevPlainExplanation::Loaded{};
-    return QevPlainExplanation::load(review.path.substr(0, at), review.path, discovery);
+    return QevPlainExplanation::loadForRecord(review.path, discovery);
 }
 
 }  // namespace qevkit

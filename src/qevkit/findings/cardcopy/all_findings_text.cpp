@@ -8,9 +8,7 @@
 namespace qevkit {
 
 QevPlainExplanation::Loaded recordPlainExplanation(const std::string& recordPath) {
-    const auto at = recordPath.rfind("/.qev/findings/");
-    if (at == std::string::npos) return {};
-    return QevPlainExplanation::load(recordPath.substr(0, at), recordPath, ProjectDiscovery::live());
+    return QevPlainExplanation::loadForRecord(recordPath, ProjectDiscovery::live());
 }
 
 std::string allFindingsText(const QevReview& review) {

@@ -120,6 +120,12 @@ Loaded load(const std::string& root, const std::string& recordPath, const Projec
     return loaded;
 }
 
+Loaded loadForRecord(const std::string& recordPath, const ProjectDiscovery& discovery) {
+    const std::size_t at = recordPath.rfind("/.qev/findings/");
+    if (at == std::string::npos) return {};
+    return load(recordPath.substr(0, at), recordPath, discovery);
+}
+
 Rendering rendering(const QevFindingItem& item, const Loaded& sidecar, const QevReaderLexicon* lexicon) {
     if (std::holds_alternative<Loaded::Missing>(sidecar.state))
         return Rendering::notMeasured(Reason::of(Reason::Kind::noSidecar));

@@ -110,6 +110,9 @@ std::string sidecarPath(const std::string& root, const std::string& recordPath);
 
 // The sidecar of one record; every problem is a state, never an error.
 Loaded load(const std::string& root, const std::string& recordPath, const ProjectDiscovery& discovery);
+// The same for a record kept under its project's .qev/findings/, the root
+// taken from the record's own path; nothing loaded for a record elsewhere.
+Loaded loadForRecord(const std::string& recordPath, const ProjectDiscovery& discovery);
 
 // `lexicon` may be null: explanations are then held to the English floor.
 Rendering rendering(const QevFindingItem& item, const Loaded& sidecar, const QevReaderLexicon* lexicon);
