@@ -12,9 +12,11 @@
 //   Also where the memory is once every review is published: heap_MiB (what
 //   malloc holds for the whole process) and list_MiB (the published reviews
 //   themselves, their structures and text blocks, shared blocks once).
-// - IdleResident: `vantorel` itself started on the home, its resident
-//   memory after it has idled (VANTOREL_IDLE_SECONDS, default 20), the empty
-//   home (0) as reference. Aim: 80 MB at 10,000 reviews, 150 MB at 30,000.
+// - IdleResident: `vantorel` itself started on the home and opened on a
+//   destination (0 overview, 1 findings, 2 bylaw, 3 decisions, 4 team, as
+//   its own link would), its resident memory after it has idled
+//   (VANTOREL_IDLE_SECONDS, default 20), the empty home (0) as reference.
+//   Aim: 100 MB at 10,000 reviews, 150 MB at 30,000, on any destination.
 // - QuitDuringScan: SIGTERM to `vantorel` while its start-up scan runs;
 //   milliseconds to exit, and whether the clean-quit marker was written.
 //   Aim: 200 ms.
@@ -251,15 +253,19 @@ const ScaleHome& homeOf(int reviews) {
     return home;
 }
 
+constexpr std::array<const char*, 5> kDestinationLinks{"vantorel://overview", "vantorel://findings",
+                                                         "vantorel://bylaw", "vantorel://decisions", "vantorel://team"};
+
 void BM_IdleResident(benchmark::State& state) {
     const ScaleHome& home = homeOf(static_cast<int>(state.range(0)));
+    const auto destination = static_cast<std::size_t>(state.range(1));
     const char* configured = std::getenv("VANTOREL_IDLE_SECONDS");
     const int idle = configured ? std::atoi(configured) : 20;
     for (auto _ : state) {
         QProcess child;
         child.setProcessEnvironment(childEnvironment(home));
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(program(), {});
+        child.start(program(), {QString::fromLatin1(kDestinationLinks.at(destination))});
         if (!child.waitForStarted(10'000)) {
             state.SkipWithError("vantorel did not start");
             return;
@@ -272,7 +278,11 @@ void BM_IdleResident(benchmark::State& state) {
     state.counters["reviews"] = static_cast<double>(home.reviews);
     state.counters["idle_s"] = idle;
 }
-BENCHMARK(BM_IdleResident)->Arg(0)->Arg(1'000)->Arg(10'000)->Arg(30'000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_IdleResident)
+    ->ArgsProduct({{0, 10'000, 30'000}, {0, 1, 2, 3, 4}})
+    ->ArgNames({"reviews", "destination"})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 bool cleanQuitMarked(const std::string& support) {
     std::error_code ec;
