@@ -282,6 +282,11 @@ QevReview reviewFrom(const std::optional<Node>& root, const std::string& path, c
         language = texts ? texts->intern(std::string_view(*found)) : QevOptionalText(*found);
 
     if (auto members = objectMember(root, "members")) {
+        // Counted first: tens of thousands of records are held at once, and
+        // a grown list keeps up to a third of its room empty.
+        std::size_t seats = 0;
+        members->forEachMember([&](std::string_view, const Node& value) { seats += value.isObject() ? 1 : 0; });
+        review.members.reserve(seats);
         members->forEachMember([&](std::string_view name, const Node& value) {
             if (value.isObject())
                 review.members.push_back(memberResult(name, std::optional<Node>(value), language, texts, bodies));

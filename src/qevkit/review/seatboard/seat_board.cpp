@@ -145,6 +145,8 @@ SeatBoard SeatBoard::build(const SeatBoardInputs& inputs, std::optional<std::vec
                 list.push_back(SeatFinding{seat, position, held, &items[position]});
         }
     }
+    // The board is held for as long as it is shown: no room left grown.
+    for (auto& list : board.findingsBySeat_) list.shrink_to_fit();
 
     // 7. Review index: the first record of an id wins.
     board.reviewIndex_.reserve(board.shown_.size());

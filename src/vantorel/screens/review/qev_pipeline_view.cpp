@@ -415,7 +415,10 @@ void QevPipelineView::refreshRecord() {
             return latest->load() == asked ? maker->make(request) : qevkit::RecordAnswer{};
         },
         [this, asked](qevkit::RecordAnswer answer) {
-            if (asked == recordAsked_->load() && answer.board) showRecord(std::move(answer));
+            if (asked != recordAsked_->load() || !answer.board) return;
+            showRecord(std::move(answer));
+            // The record it replaced and the making's own buffers are free now.
+            state_.workers().trimHeap();
         });
 }
 

@@ -1,7 +1,5 @@
 #include "vantorel/services/reviews/review_refresh_service.h"
 
-#include <malloc.h>
-
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -207,10 +205,7 @@ void ReviewRefreshService::publish(std::uint64_t generation, Scan& scan) {
     // buffers and the old reviews are free: hand the pages back, or the heaps
     // of the pool's threads keep them resident.
     if (reviewsChanged)
-        QTimer::singleShot(kTrimAfter, this, [this] {
-            parts_.pool.run(
-                this, [] { return ::malloc_trim(0); }, [](int) {});
-        });
+        QTimer::singleShot(kTrimAfter, this, [this] { parts_.pool.trimHeap(); });
 
     bool platformsChanged = reviews.setDetectedAgentPlatforms(std::move(scan.platforms));
     if (platformsChanged || reviewsChanged || unreadableChanged || statusChanged || healthChanged || alertsChanged)

@@ -3,6 +3,9 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QThreadPool>
+#include <malloc.h>
+
+#include <atomic>
 #include <memory>
 #include <type_traits>
 
@@ -45,10 +48,22 @@ public:
         if (held) pool_.start([held = std::move(held)]() mutable { held.reset(); });
     }
 
+    // Hands the pages freed after a large rebuild back to the system: the
+    // heaps of the pool's threads otherwise keep them resident. One trim at
+    // a time; a call while one waits or runs is covered by it.
+    void trimHeap() {
+        if (trimQueued_.exchange(true)) return;
+        pool_.start([this] {
+            trimQueued_ = false;
+            ::malloc_trim(0);
+        });
+    }
+
     void waitForDone() { pool_.waitForDone(); }
 
 private:
     QThreadPool pool_;
+    std::atomic<bool> trimQueued_{false};
 };
 
 }  // namespace vantorel
