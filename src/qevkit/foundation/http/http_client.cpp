@@ -32,15 +32,20 @@ std::string lowered(std::string text) {
     return text;
 }
 
-// One part of the URL as libcurl reads it for sending; none when it cannot.
-std::optional<std::string> urlPart(std::string_view url, CURLUPart which) {
+// The URL as libcurl reads it for sending (relative to `base` when one is
+// given); none when it cannot.
+std::unique_ptr<CURLU, UrlFree> parsedUrl(std::string_view url, const std::string* base = nullptr) {
     initialiseCurlOnce();
     std::unique_ptr<CURLU, UrlFree> parsed(curl_url());
-    if (!parsed ||
+    if (!parsed || (base && curl_url_set(parsed.get(), CURLUPART_URL, base->c_str(), 0) != CURLUE_OK) ||
         curl_url_set(parsed.get(), CURLUPART_URL, std::string(url).c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-        return std::nullopt;
+        return nullptr;
+    return parsed;
+}
+
+std::optional<std::string> partOf(const std::unique_ptr<CURLU, UrlFree>& url, CURLUPart which) {
     char* part = nullptr;
-    if (curl_url_get(parsed.get(), which, &part, 0) != CURLUE_OK || !part) return std::nullopt;
+    if (!url || curl_url_get(url.get(), which, &part, 0) != CURLUE_OK || !part) return std::nullopt;
     std::string text(part);
     curl_free(part);
     return text;
@@ -55,15 +60,7 @@ std::string trimmed(std::string_view text) {
 
 // `reference` read relative to `base`.
 std::optional<std::string> resolved(const std::string& base, const std::string& reference) {
-    std::unique_ptr<CURLU, UrlFree> url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK ||
-        curl_url_set(url.get(), CURLUPART_URL, reference.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-        return std::nullopt;
-    char* full = nullptr;
-    if (curl_url_get(url.get(), CURLUPART_URL, &full, 0) != CURLUE_OK || !full) return std::nullopt;
-    std::string text(full);
-    curl_free(full);
-    return text;
+    return partOf(parsedUrl(reference, &base), CURLUPART_URL);
 }
 
 // One request's state on one hop, shared with libcurl's callbacks.
@@ -218,7 +215,7 @@ void setRequestOptions(CURL* e, const HttpRequest& request, const std::string& u
 }  // namespace
 
 bool HttpClient::isLoopback(std::string_view url) {
-    const auto host = urlPart(url, CURLUPART_HOST);
+    const auto host = partOf(parsedUrl(url), CURLUPART_HOST);
     if (!host) return false;
     if (*host == "localhost" || *host == "[::1]") return true;
     in_addr address{};
@@ -226,13 +223,14 @@ bool HttpClient::isLoopback(std::string_view url) {
 }
 
 bool HttpClient::isHttps(std::string_view url) {
-    const auto scheme = urlPart(url, CURLUPART_SCHEME);
-    const auto host = urlPart(url, CURLUPART_HOST);
+    const auto parsed = parsedUrl(url);
+    const auto scheme = partOf(parsed, CURLUPART_SCHEME);
+    const auto host = partOf(parsed, CURLUPART_HOST);
     return scheme && lowered(*scheme) == "https" && host && !host->empty();
 }
 
 std::string HttpClient::schemeOf(std::string_view url) {
-    if (const auto scheme = urlPart(url, CURLUPART_SCHEME)) return lowered(*scheme);
+    if (const auto scheme = partOf(parsedUrl(url), CURLUPART_SCHEME)) return lowered(*scheme);
     // Not a URL libcurl reads: whatever stands before the first colon.
     const auto colon = url.find(':');
     return colon == std::string_view::npos ? std::string{} : lowered(std::string(url.substr(0, colon)));
