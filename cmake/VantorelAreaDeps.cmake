@@ -28,10 +28,10 @@ set(VANTOREL_FEATURE_ORDER
   qevkit/settings
   # The assistant's module: its words and facts first; then its widgets.
   ivukit/facts ivukit/wording ivukit/personas ivukit/voice ivukit/cast ivukit/brain ivukit/orb ivukit/engineform ivukit/chat ivukit/assistantsettings ivukit/console ivukit/daybrief ivukit/crewboard ivukit-ui/cast ivukit-ui/orb ivukit-ui/engineform ivukit-ui/chat ivukit-ui/assistantsettings ivukit-ui/console ivukit-ui/nebula ivukit-ui/crewboard
-  # The outward clients: one HTTP client the providers and the team cloud share.
+  # The outward clients, over the foundation's one HTTP client.
   ivuoutbound/http ivuoutbound/providers
-  # The updater's module: the https client below the updater that uses it.
-  appupdate/net appupdate/updater appupdate/signalpost
+  # The updater's module, over the same client.
+  appupdate/updater appupdate/signalpost
   # The application's layers: the per-feature state objects, the services
   # that fill them, the hub that composes both, the screens, the shell.
   vantorel/state vantorel/services vantorel/hub vantorel/screens vantorel/shell)

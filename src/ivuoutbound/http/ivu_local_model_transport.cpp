@@ -1,7 +1,7 @@
 #include "ivuoutbound/http/ivu_local_model_transport.h"
 
 #include "ivukit/facts/model/ivu_model_gate.h"
-#include "ivuoutbound/http/ivu_http_client.h"
+#include "qevkit/foundation/http/http_client.h"
 
 namespace ivuoutbound {
 
@@ -10,8 +10,8 @@ namespace {
 // Model answers are small; a reply above this is not one.
 constexpr std::int64_t kLocalModelReplyCap = 8 * 1024 * 1024;
 
-IvuHttpRequest localModelHttp(const ivukit::IvuModelRequest& request, const std::string& connectTo) {
-    IvuHttpRequest http;
+qevkit::HttpRequest localModelHttp(const ivukit::IvuModelRequest& request, const std::string& connectTo) {
+    qevkit::HttpRequest http;
     http.method = request.method;
     http.url = request.url;
     http.headers = request.headers;
@@ -22,8 +22,8 @@ IvuHttpRequest localModelHttp(const ivukit::IvuModelRequest& request, const std:
     return http;
 }
 
-ivukit::IvuModelTransportError localModelError(const IvuHttpError& error) {
-    return {error.kind == IvuHttpError::Kind::refusedUrl, error.detail};
+ivukit::IvuModelTransportError localModelError(const qevkit::HttpError& error) {
+    return {error.kind == qevkit::HttpError::Kind::refusedUrl, error.detail};
 }
 
 }  // namespace
@@ -47,7 +47,8 @@ bool IvuLocalModelTransport::allowed(const std::string& url) {
 std::expected<ivukit::IvuModelReply, ivukit::IvuModelTransportError> IvuLocalModelTransport::fetch(
     const ivukit::IvuModelRequest& request) {
     if (!allowed(request.url)) return std::unexpected(ivukit::IvuModelTransportError{true, "address refused"});
-    const auto reply = IvuHttpClient::perform(localModelHttp(request, connectTo_), kLocalModelReplyCap, nullptr, {});
+    const auto reply =
+        qevkit::HttpClient::perform(localModelHttp(request, connectTo_), kLocalModelReplyCap, nullptr, {});
     if (!reply) return std::unexpected(localModelError(reply.error()));
     return ivukit::IvuModelReply{reply->status, reply->body};
 }
@@ -55,8 +56,9 @@ std::expected<ivukit::IvuModelReply, ivukit::IvuModelTransportError> IvuLocalMod
 std::expected<long, ivukit::IvuModelTransportError> IvuLocalModelTransport::stream(
     const ivukit::IvuModelRequest& request, const Body& body, std::stop_token stop) {
     if (!allowed(request.url)) return std::unexpected(ivukit::IvuModelTransportError{true, "address refused"});
-    const IvuHttpChunks chunks = [&](long status, std::string_view chunk) { return body(status, chunk); };
-    const auto reply = IvuHttpClient::perform(localModelHttp(request, connectTo_), kLocalModelReplyCap, &chunks, stop);
+    const qevkit::HttpChunks chunks = [&](long status, std::string_view chunk) { return body(status, chunk); };
+    const auto reply =
+        qevkit::HttpClient::perform(localModelHttp(request, connectTo_), kLocalModelReplyCap, &chunks, stop);
     if (!reply) return std::unexpected(localModelError(reply.error()));
     return reply->status;
 }

@@ -1,4 +1,4 @@
-vantorel_area(DEPS net/https qevkit_signals_pipeline)
+vantorel_area(DEPS qevkit_foundation_http qevkit_signals_pipeline)
 # Where usage signals go: a build setting with no default. Without it the
 # application sends nothing anywhere.
 set(VANTOREL_SIGNALS_ENDPOINT "" CACHE STRING "The usage-signal endpoint's https address (none: nothing is sent)")

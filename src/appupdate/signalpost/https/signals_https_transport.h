@@ -3,24 +3,28 @@
 #include <memory>
 #include <string>
 
-#include "appupdate/net/https/https_client.h"
 #include "qevkit/signals/pipeline/signals_transport.h"
 
 namespace appupdate {
 
-// One POST of a batch's bytes to the configured endpoint: https only, no
-// redirects, no cookies or credentials, 20 seconds; accepted on 2xx.
+struct SignalsHttpsOptions {
+    std::string caFile;  // a PEM bundle trusted in place of the system's (tests)
+};
+
+// One POST of a batch's bytes to the configured endpoint through the
+// application's one HTTP client: https only, no redirects, no cookies or
+// credentials, 20 seconds; accepted on 2xx.
 class SignalsHttpsTransport final : public qevkit::SignalsTransport {
 public:
     static constexpr std::chrono::seconds timeLimit{20};
 
-    SignalsHttpsTransport(std::string endpoint, HttpsOptions options = {});
+    SignalsHttpsTransport(std::string endpoint, SignalsHttpsOptions options = {});
     bool send(std::string_view bytes) override;
     const std::string& endpoint() const { return endpoint_; }
 
 private:
     std::string endpoint_;
-    HttpsClient client_;
+    SignalsHttpsOptions options_;
 };
 
 // The endpoint compiled in, empty when the build names none.
@@ -28,6 +32,7 @@ std::string signalsEndpoint();
 
 // The transport for an endpoint: none configured (or not https), nothing
 // leaves the machine.
-std::unique_ptr<qevkit::SignalsTransport> makeSignalsTransport(const std::string& endpoint, HttpsOptions options = {});
+std::unique_ptr<qevkit::SignalsTransport> makeSignalsTransport(const std::string& endpoint,
+                                                               SignalsHttpsOptions options = {});
 
 }  // namespace appupdate

@@ -1,1 +1,1 @@
-vantorel_area(DEPS net/https qevkit_foundation_files)
+vantorel_area(DEPS qevkit_foundation_http qevkit_foundation_files)

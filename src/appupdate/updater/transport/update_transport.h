@@ -1,11 +1,13 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 
-#include "appupdate/net/https/https_client.h"
-#include "appupdate/net/https/transport_error.h"
+#include "appupdate/updater/transport/transport_error.h"
 
 namespace appupdate {
 
@@ -24,9 +26,25 @@ public:
                                                                 std::stop_token stop = {}) = 0;
 };
 
+struct UpdateTransportOptions {
+    // A PEM bundle of the authorities to trust; empty: the system's. Tests
+    // hand in the one they made; certificates are checked either way.
+    std::string caFile;
+    std::chrono::seconds stallLimit{30};    // without a byte
+    std::chrono::seconds totalLimit{1800};  // in all, redirects included
+    int maxRedirects = 10;
+};
+
+// Over the application's one HTTP client: only "https" addresses, each
+// redirect followed only to another https address (its body never read),
+// only a 200 answer's body taken, no cookies, credentials, caches or
+// compression, and a stop token that ends a transfer at the next chunk.
 class UpdateTransport final : public UpdateTransporting {
 public:
-    explicit UpdateTransport(HttpsOptions options = {});
+    explicit UpdateTransport(UpdateTransportOptions options = {});
+    // Succeeds when the address is https with a host; otherwise `insecure`
+    // with its scheme in lower case (empty when it has none).
+    static std::expected<void, TransportError> requireHttps(const std::string& url);
     std::expected<std::string, TransportError> fetch(const std::string& url, std::int64_t maxBytes,
                                                      std::stop_token stop = {}) override;
     std::expected<std::string, TransportError> download(const std::string& url, const std::string& folder,
@@ -34,7 +52,10 @@ public:
                                                         std::stop_token stop = {}) override;
 
 private:
-    HttpsClient client_;
+    std::expected<void, TransportError> stream(const std::string& url, std::int64_t maxBytes,
+                                               const std::function<bool(std::string_view)>& sink,
+                                               std::stop_token stop) const;
+    UpdateTransportOptions options_;
 };
 
 }  // namespace appupdate

@@ -1,1 +1,1 @@
-vantorel_area(DEPS providers/endpoints ivuoutbound_http qevkit_providers_catalog qevkit_providers_local qevkit_foundation_core)
+vantorel_area(DEPS providers/endpoints qevkit_foundation_http qevkit_providers_catalog qevkit_providers_local qevkit_foundation_core)

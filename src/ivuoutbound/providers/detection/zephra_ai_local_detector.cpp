@@ -21,7 +21,7 @@ constexpr std::int64_t kProbeMaxBytes = 4 << 20;
 std::optional<std::string> probeBody(const Candidate& candidate, std::string_view path, const Fetch& fetch) {
     const auto url = ZephraAIEndpoint::loopbackURL(candidate.loopback, candidate.port, path);
     if (!url) return std::nullopt;
-    IvuHttpRequest request;
+    qevkit::HttpRequest request;
     request.url = *url;
     request.timeout = kProbeTimeout;
     request.connectTimeout = kProbeTimeout;
@@ -151,11 +151,11 @@ std::vector<ZephraAILocalServer> detect(const std::vector<Candidate>& extra, con
     return servers;
 }
 
-std::expected<IvuHttpReply, IvuHttpError> live(const IvuHttpRequest& request) {
+std::expected<qevkit::HttpReply, qevkit::HttpError> live(const qevkit::HttpRequest& request) {
     if (!ZephraAIEndpoint::isLoopback(request.url)) {
-        return std::unexpected(IvuHttpError{IvuHttpError::Kind::refusedUrl, "not a loopback model server"});
+        return std::unexpected(qevkit::HttpError{qevkit::HttpError::Kind::refusedUrl, "not a loopback model server"});
     }
-    return IvuHttpClient::perform(request, kProbeMaxBytes, nullptr, {});
+    return qevkit::HttpClient::perform(request, kProbeMaxBytes, nullptr, {});
 }
 
 }  // namespace ivuoutbound::ZephraAILocalDetector

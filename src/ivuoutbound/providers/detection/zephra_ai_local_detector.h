@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ivuoutbound/http/ivu_http_client.h"
+#include "qevkit/foundation/http/http_client.h"
 #include "qevkit/providers/local/zephra_ai_local_server.h"
 
 namespace ivuoutbound {
@@ -17,7 +17,7 @@ namespace ivuoutbound {
 // shape "unreadable".
 namespace ZephraAILocalDetector {
 
-using Fetch = std::function<std::expected<IvuHttpReply, IvuHttpError>(const IvuHttpRequest&)>;
+using Fetch = std::function<std::expected<qevkit::HttpReply, qevkit::HttpError>(const qevkit::HttpRequest&)>;
 
 struct Candidate {
     qevkit::ZephraAILocalApp app = qevkit::ZephraAILocalApp::custom;
@@ -33,7 +33,7 @@ std::optional<std::vector<qevkit::ZephraAILocalModel>> parseOpenAIModels(std::st
 
 // Loopback addresses only, through the one HTTP client: no redirect is
 // followed and no proxy is used.
-std::expected<IvuHttpReply, IvuHttpError> live(const IvuHttpRequest& request);
+std::expected<qevkit::HttpReply, qevkit::HttpError> live(const qevkit::HttpRequest& request);
 
 }  // namespace ZephraAILocalDetector
 

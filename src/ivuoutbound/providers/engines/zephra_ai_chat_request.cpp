@@ -23,8 +23,8 @@ std::string systemPromptFor(const ivukit::IvuFactSheet& facts, const ivukit::Ivu
     return ivukit::IvuLocalBrain::systemPrompt(facts, persona, length, factsText, language);
 }
 
-IvuHttpRequest chatRequest(std::string url, ZephraAIEndpoint::Shape shape, const ChatContent& content) {
-    IvuHttpRequest request;
+qevkit::HttpRequest chatRequest(std::string url, ZephraAIEndpoint::Shape shape, const ChatContent& content) {
+    qevkit::HttpRequest request;
     request.method = "POST";
     request.url = std::move(url);
     request.headers = {{"Content-Type", "application/json"}};

@@ -5,8 +5,8 @@
 
 #include "ivukit/facts/sheet/ivu_fact_sheet.h"
 #include "ivukit/wording/spoken/ivu_persona.h"
-#include "ivuoutbound/http/ivu_http_client.h"
 #include "ivuoutbound/providers/endpoints/zephra_ai_endpoint.h"
+#include "qevkit/foundation/http/http_client.h"
 #include "qevkit/foundation/settings/ivu_response_length.h"
 
 namespace ivuoutbound::ZephraAIIvuEngines {
@@ -31,6 +31,6 @@ std::string systemPromptFor(const ivukit::IvuFactSheet& facts, const ivukit::Ivu
 // A streamed chat request to `url` in the interface's shape: POST, JSON with
 // sorted keys, temperature 0, and no body at all when the texts cannot be
 // encoded. No credentials: the provider engine adds its own header.
-IvuHttpRequest chatRequest(std::string url, ZephraAIEndpoint::Shape shape, const ChatContent& content);
+qevkit::HttpRequest chatRequest(std::string url, ZephraAIEndpoint::Shape shape, const ChatContent& content);
 
 }  // namespace ivuoutbound::ZephraAIIvuEngines

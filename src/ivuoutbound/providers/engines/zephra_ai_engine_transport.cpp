@@ -15,18 +15,18 @@ bool isAllowedAddress(std::string_view url) {
                                [&](qevkit::ZephraAIProvider p) { return ZephraAIEndpoint::isRuled(url, p); });
 }
 
-std::expected<void, ZephraAIEngineError> stream(const IvuHttpRequest& request, ZephraAIEndpoint::Shape shape,
+std::expected<void, ZephraAIEngineError> stream(const qevkit::HttpRequest& request, ZephraAIEndpoint::Shape shape,
                                                 const ZephraAIEventStream::Pieces& pieces, std::stop_token stop) {
     if (!isAllowedAddress(request.url))
         return std::unexpected(ZephraAIEngineError::of(ZephraAIEngineError::Kind::notRuled));
     ZephraAIEventStream decoder(shape, pieces);
     long answered = 0;
-    const IvuHttpChunks sink = [&](long status, std::string_view chunk) {
+    const qevkit::HttpChunks sink = [&](long status, std::string_view chunk) {
         answered = status;
         if (status != 200) return false;
         return decoder.feed(chunk);
     };
-    const auto reply = IvuHttpClient::perform(request, kEngineStreamCap, &sink, stop);
+    const auto reply = qevkit::HttpClient::perform(request, kEngineStreamCap, &sink, stop);
     if (answered != 0 && answered != 200) {
         return std::unexpected(ZephraAIEngineError::of(ZephraAIEngineError::Kind::status, answered));
     }
@@ -35,11 +35,12 @@ std::expected<void, ZephraAIEngineError> stream(const IvuHttpRequest& request, Z
     }
     if (decoder.overLong()) {
         ZephraAIEngineError error = ZephraAIEngineError::of(ZephraAIEngineError::Kind::transport);
-        error.transport = {IvuHttpError::Kind::tooLarge, "event line above the cap"};
+        error.transport = {qevkit::HttpError::Kind::tooLarge, "event line above the cap"};
         return std::unexpected(error);
     }
     // The decoder ending the transfer at "[DONE]" is the normal end.
-    if (!reply && !(decoder.done() && reply.error().kind == IvuHttpError::Kind::cancelled && !stop.stop_requested())) {
+    if (!reply &&
+        !(decoder.done() && reply.error().kind == qevkit::HttpError::Kind::cancelled && !stop.stop_requested())) {
         ZephraAIEngineError error = ZephraAIEngineError::of(ZephraAIEngineError::Kind::transport);
         error.transport = reply.error();
         return std::unexpected(error);
@@ -50,10 +51,10 @@ std::expected<void, ZephraAIEngineError> stream(const IvuHttpRequest& request, Z
 
 Transport liveTransport(std::string connectTo, std::string caFile) {
     return [connectTo = std::move(connectTo), caFile = std::move(caFile)](
-               const IvuHttpRequest& request, ZephraAIEndpoint::Shape shape, const ZephraAIEventStream::Pieces& pieces,
-               std::stop_token stop) {
+               const qevkit::HttpRequest& request, ZephraAIEndpoint::Shape shape,
+               const ZephraAIEventStream::Pieces& pieces, std::stop_token stop) {
         if (connectTo.empty() && caFile.empty()) return stream(request, shape, pieces, std::move(stop));
-        IvuHttpRequest routed = request;
+        qevkit::HttpRequest routed = request;
         routed.connectTo = connectTo;
         routed.caFile = caFile;
         return stream(routed, shape, pieces, std::move(stop));

@@ -4,16 +4,16 @@
 #include <stop_token>
 #include <string>
 
-#include "ivuoutbound/http/ivu_http_client.h"
 #include "ivuoutbound/providers/engines/zephra_ai_event_stream.h"
+#include "qevkit/foundation/http/http_client.h"
 
 namespace ivuoutbound {
 
 struct ZephraAIEngineError {
     enum class Kind { status, notRuled, keyNotSaved, keyUnreadable, signInExpired, transport };
     Kind kind = Kind::transport;
-    long status = 0;         // for status
-    IvuHttpError transport;  // for transport: the client's own failure
+    long status = 0;              // for status
+    qevkit::HttpError transport;  // for transport: the client's own failure
     static ZephraAIEngineError of(Kind k, long s = 0) { return {k, s, {}}; }
     bool operator==(const ZephraAIEngineError& other) const { return kind == other.kind && status == other.status; }
 };
@@ -28,7 +28,7 @@ inline constexpr std::chrono::seconds kChatTimeout{60};
 // 3xx is the answer; no cookies; no proxy for loopback). A 200 answer is
 // decoded as it arrives and its pieces handed on; any other status ends it
 // unread.
-std::expected<void, ZephraAIEngineError> stream(const IvuHttpRequest& request, ZephraAIEndpoint::Shape shape,
+std::expected<void, ZephraAIEngineError> stream(const qevkit::HttpRequest& request, ZephraAIEndpoint::Shape shape,
                                                 const ZephraAIEventStream::Pieces& pieces, std::stop_token stop);
 
 bool isAllowedAddress(std::string_view url);
@@ -37,7 +37,7 @@ bool isAllowedAddress(std::string_view url);
 // in, the receiver of the pieces, and the stop token. The live one is
 // `stream`; a test hands in another.
 using Transport = std::function<std::expected<void, ZephraAIEngineError>(
-    const IvuHttpRequest& request, ZephraAIEndpoint::Shape shape, const ZephraAIEventStream::Pieces& pieces,
+    const qevkit::HttpRequest& request, ZephraAIEndpoint::Shape shape, const ZephraAIEventStream::Pieces& pieces,
     std::stop_token stop)>;
 
 // `stream` itself. `connectTo` and `caFile` are for tests only: a stand-in

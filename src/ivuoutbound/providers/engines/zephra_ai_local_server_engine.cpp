@@ -9,7 +9,7 @@ LocalServerEngine::LocalServerEngine(qevkit::ZephraAILoopback loopback, int port
                                      Transport transport)
     : loopback_(loopback), port_(port), model_(std::move(model)), transport_(std::move(transport)) {}
 
-std::expected<IvuHttpRequest, ZephraAIEngineError> LocalServerEngine::request(const Asked& asked) const {
+std::expected<qevkit::HttpRequest, ZephraAIEngineError> LocalServerEngine::request(const Asked& asked) const {
     auto url = ZephraAIEndpoint::localChatURL(loopback_, port_);
     if (!url || !ZephraAIEndpoint::isLoopback(*url))
         return std::unexpected(ZephraAIEngineError::of(ZephraAIEngineError::Kind::notRuled));

@@ -19,7 +19,7 @@ public:
     int port() const { return port_; }
     const std::string& model() const { return model_; }
 
-    std::expected<IvuHttpRequest, ZephraAIEngineError> request(const Asked& asked) const;
+    std::expected<qevkit::HttpRequest, ZephraAIEngineError> request(const Asked& asked) const;
     std::expected<void, ZephraAIEngineError> send(const Asked& asked, const ZephraAIEventStream::Pieces& pieces,
                                                   std::stop_token stop) const override;
 

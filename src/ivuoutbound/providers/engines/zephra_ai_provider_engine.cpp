@@ -57,8 +57,8 @@ ivukit::IvuFactSheet ProviderEngine::outboundFacts(const ivukit::IvuFactSheet& f
     return out;
 }
 
-std::expected<IvuHttpRequest, ZephraAIEngineError> ProviderEngine::request(const Asked& asked,
-                                                                           const std::string& key) const {
+std::expected<qevkit::HttpRequest, ZephraAIEngineError> ProviderEngine::request(const Asked& asked,
+                                                                                const std::string& key) const {
     std::string url = ZephraAIEndpoint::chatURL(provider_);
     if (!ZephraAIEndpoint::isRuled(url, provider_))
         return std::unexpected(providerFailure(ZephraAIEngineError::Kind::notRuled));
@@ -67,7 +67,7 @@ std::expected<IvuHttpRequest, ZephraAIEngineError> ProviderEngine::request(const
                               systemPromptFor(outboundFacts(asked.facts), asked.persona, asked.length, asked.language),
                               qevkit::IvuRedaction::redactSecrets(asked.question), asked.length,
                               provider_ == qevkit::ZephraAIProvider::openrouter};
-    IvuHttpRequest out = chatRequest(std::move(url), shape, content);
+    qevkit::HttpRequest out = chatRequest(std::move(url), shape, content);
     if (shape == ZephraAIEndpoint::Shape::anthropicMessages) {
         out.headers.emplace_back("x-api-key", key);
         out.headers.emplace_back("anthropic-version", "2023-06-01");

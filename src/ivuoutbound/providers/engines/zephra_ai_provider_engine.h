@@ -35,7 +35,7 @@ public:
     // the projects whose names are the last path components of the folders
     // the consent allows for it, nothing else.
     ivukit::IvuFactSheet outboundFacts(const ivukit::IvuFactSheet& facts) const;
-    std::expected<IvuHttpRequest, ZephraAIEngineError> request(const Asked& asked, const std::string& key) const;
+    std::expected<qevkit::HttpRequest, ZephraAIEngineError> request(const Asked& asked, const std::string& key) const;
     // Checks, reads the key, sends; the pieces arrive as the answer streams.
     std::expected<void, ZephraAIEngineError> send(const Asked& asked, const ZephraAIEventStream::Pieces& pieces,
                                                   std::stop_token stop) const override;

@@ -39,7 +39,7 @@ struct ZephraAILiveFormInputs {
     // The page the browser shows once it came back to us.
     std::string donePage;
     // The detector's fetch; the live loopback client unless a test gives its own.
-    std::function<std::expected<IvuHttpReply, IvuHttpError>(const IvuHttpRequest&)> fetch;
+    std::function<std::expected<qevkit::HttpReply, qevkit::HttpError>(const qevkit::HttpRequest&)> fetch;
 };
 
 namespace ZephraAILiveFormServices {

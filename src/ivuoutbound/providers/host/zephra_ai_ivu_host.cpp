@@ -13,8 +13,9 @@ qevkit::ZephraAIDate hostNow(const Now& now) { return now ? now() : std::chrono:
 // A sign-in client that only reads the record: it has no transport and no
 // random bytes, so it can neither exchange, renew nor start a sign-in.
 ZephraAIOAuth recordOnlySignIn(const ZephraAIKeyVault& vault, const Now& now) {
-    const ZephraAIOAuthTransport refused = [](const IvuHttpRequest&) -> std::expected<IvuHttpReply, IvuHttpError> {
-        return std::unexpected(IvuHttpError{IvuHttpError::Kind::refusedUrl, "the engine host sends nothing"});
+    const ZephraAIOAuthTransport refused =
+        [](const qevkit::HttpRequest&) -> std::expected<qevkit::HttpReply, qevkit::HttpError> {
+        return std::unexpected(qevkit::HttpError{qevkit::HttpError::Kind::refusedUrl, "the engine host sends nothing"});
     };
     return ZephraAIOAuth(
         vault, refused, [](std::size_t) { return std::optional<std::string>(); }, [now] { return hostNow(now); });

@@ -153,9 +153,9 @@ std::expected<std::string, ZephraAIOAuthError> ZephraAIOAuth::code(std::string_v
     return item->second;
 }
 
-IvuHttpRequest ZephraAIOAuth::formPost(const std::string& url,
-                                       const std::vector<std::pair<std::string, std::string>>& fields) {
-    IvuHttpRequest request;
+qevkit::HttpRequest ZephraAIOAuth::formPost(const std::string& url,
+                                            const std::vector<std::pair<std::string, std::string>>& fields) {
+    qevkit::HttpRequest request;
     request.method = "POST";
     request.url = url;
     request.timeout = kExchangeTimeout;
@@ -172,7 +172,7 @@ IvuHttpRequest ZephraAIOAuth::formPost(const std::string& url,
 std::expected<void, ZephraAIOAuthError> ZephraAIOAuth::exchange(const std::string& code,
                                                                 const ZephraAIOAuthFlow& flow) {
     if (flow.provider == ZephraAIProvider::openrouter) {
-        IvuHttpRequest request;
+        qevkit::HttpRequest request;
         request.method = "POST";
         request.url = OAuthAddress::openRouterExchange();
         request.timeout = kExchangeTimeout;
@@ -191,8 +191,8 @@ std::expected<void, ZephraAIOAuthError> ZephraAIOAuth::exchange(const std::strin
     return send(request, flow.provider, "access_token", std::nullopt);
 }
 
-std::expected<void, ZephraAIOAuthError> ZephraAIOAuth::send(const IvuHttpRequest& request, ZephraAIProvider provider,
-                                                            std::string_view keyField,
+std::expected<void, ZephraAIOAuthError> ZephraAIOAuth::send(const qevkit::HttpRequest& request,
+                                                            ZephraAIProvider provider, std::string_view keyField,
                                                             std::optional<std::string> previousRefresh) {
     if (!OAuthAddress::isRuledExchange(request.url)) return oauthFailure(ErrorKind::notRuled);
     const auto reply = transport_(request);
@@ -280,15 +280,16 @@ std::expected<void, ZephraAIOAuthError> ZephraAIOAuth::disconnect(ZephraAIProvid
 }
 
 ZephraAIOAuthTransport ZephraAIOAuth::liveTransport(std::string connectTo, std::string caFile) {
-    return [connectTo = std::move(connectTo),
-            caFile = std::move(caFile)](const IvuHttpRequest& request) -> std::expected<IvuHttpReply, IvuHttpError> {
+    return [connectTo = std::move(connectTo), caFile = std::move(caFile)](
+               const qevkit::HttpRequest& request) -> std::expected<qevkit::HttpReply, qevkit::HttpError> {
         if (!OAuthAddress::isRuledExchange(request.url)) {
-            return std::unexpected(IvuHttpError{IvuHttpError::Kind::refusedUrl, "not a ruled exchange address"});
+            return std::unexpected(
+                qevkit::HttpError{qevkit::HttpError::Kind::refusedUrl, "not a ruled exchange address"});
         }
-        IvuHttpRequest sent = request;
+        qevkit::HttpRequest sent = request;
         sent.connectTo = connectTo;
         sent.caFile = caFile;
-        return IvuHttpClient::perform(sent, kExchangeMaxBytes, nullptr, {});
+        return qevkit::HttpClient::perform(sent, kExchangeMaxBytes, nullptr, {});
     };
 }
 

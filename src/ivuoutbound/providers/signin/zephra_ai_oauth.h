@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "ivuoutbound/http/ivu_http_client.h"
 #include "ivuoutbound/providers/signin/zephra_ai_pkce.h"
 #include "ivuoutbound/providers/vault/zephra_ai_key_vault.h"
+#include "qevkit/foundation/http/http_client.h"
 #include "qevkit/providers/connection/zephra_ai_connection.h"
 
 namespace ivuoutbound {
@@ -65,7 +65,8 @@ public:
                                                                qevkit::ZephraAIProvider provider) = 0;
 };
 
-using ZephraAIOAuthTransport = std::function<std::expected<IvuHttpReply, IvuHttpError>(const IvuHttpRequest& request)>;
+using ZephraAIOAuthTransport =
+    std::function<std::expected<qevkit::HttpReply, qevkit::HttpError>(const qevkit::HttpRequest& request)>;
 
 // Browser sign-in with PKCE and the exchange that turns its code into a key,
 // stored through the key vault. Blocking: run off the GUI thread.
@@ -83,8 +84,8 @@ public:
     static std::expected<std::string, ZephraAIOAuthError> code(std::string_view callbackURL,
                                                                const ZephraAIOAuthFlow& flow, int port);
     std::expected<void, ZephraAIOAuthError> exchange(const std::string& code, const ZephraAIOAuthFlow& flow);
-    static IvuHttpRequest formPost(const std::string& url,
-                                   const std::vector<std::pair<std::string, std::string>>& fields);
+    static qevkit::HttpRequest formPost(const std::string& url,
+                                        const std::vector<std::pair<std::string, std::string>>& fields);
     std::expected<void, ZephraAIOAuthError> refresh(qevkit::ZephraAIProvider provider);
     qevkit::ZephraAIOAuthRecordStatus recordStatus(qevkit::ZephraAIProvider provider) const;
     qevkit::ZephraAIConnection connection(qevkit::ZephraAIProvider provider) const;
@@ -95,7 +96,7 @@ public:
     static ZephraAIOAuthTransport liveTransport(std::string connectTo = {}, std::string caFile = {});
 
 private:
-    std::expected<void, ZephraAIOAuthError> send(const IvuHttpRequest& request, qevkit::ZephraAIProvider provider,
+    std::expected<void, ZephraAIOAuthError> send(const qevkit::HttpRequest& request, qevkit::ZephraAIProvider provider,
                                                  std::string_view keyField, std::optional<std::string> previousRefresh);
     ZephraAIKeyVault vault_;
     ZephraAIOAuthTransport transport_;

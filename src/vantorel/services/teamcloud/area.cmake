@@ -1,2 +1,2 @@
-vantorel_area(QT DEPS services/neighbours ivuoutbound_http qevkit_team_cloud qevkit_team_enrolment qevkit_foundation_keychain
+vantorel_area(QT DEPS services/neighbours qevkit_foundation_http qevkit_team_cloud qevkit_team_enrolment qevkit_foundation_keychain
   qevkit_surfaces_inbox qevkit_bylaw_cloud)

@@ -5,7 +5,7 @@
 
 namespace vantorel {
 
-// The team cloud's HTTP through the outward side's one libcurl client: http
+// The team cloud's HTTP through the application's one libcurl client: http
 // and https only, certificates and host names always checked, no redirect
 // followed (a 3xx is the answer), no cookies, credentials or caches kept,
 // bodies capped, a stop token that ends a transfer within a fraction of a

@@ -17,6 +17,8 @@ struct TransportPeer {
     testsupport::ThrowawayCa ca = testsupport::ThrowawayCa::makeIn(testsupport::TestEnv::current().root);
     testsupport::LoopbackHttps peer{ca};
     std::atomic<int> requests{0};
+    static constexpr std::size_t kRedirectBody = 64 << 20;
+    std::atomic<std::int64_t> redirectBodySent{0};
     std::string folder = testsupport::TestEnv::current().root + "/Updates";
 
     TransportPeer() {
@@ -46,6 +48,22 @@ struct TransportPeer {
         peer.server.Get("/to-https", [this](const httplib::Request&, httplib::Response& res) {
             res.set_redirect(peer.url("/feed"));
         });
+        // A redirect whose body runs to 64 MiB: nothing of it is wanted.
+        peer.server.Get("/to-https-with-body", [this](const httplib::Request&, httplib::Response& res) {
+            res.status = 302;
+            res.set_header("Location", peer.url("/feed"));
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [this](size_t offset, httplib::DataSink& sink) {
+                                                 if (offset >= kRedirectBody) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 const std::string block(64 * 1024, 'r');
+                                                 if (!sink.write(block.data(), block.size())) return false;
+                                                 redirectBodySent += std::int64_t(block.size());
+                                                 return true;
+                                             });
+        });
         peer.start();
     }
     UpdateTransport transport() const { return UpdateTransport({.caFile = ca.caFile}); }
@@ -57,6 +75,14 @@ TEST(UpdateTransport, FetchesUnderItsCapFromATrustedPeer) {
     EXPECT_EQ(transport.fetch(p.peer.url("/feed"), 10).value(), "0123456789");
     EXPECT_EQ(transport.fetch(p.peer.url("/to-https"), 10).value(), "0123456789");
     EXPECT_EQ(transport.fetch(p.peer.url("/feed"), 9).error(), TransportError::tooLarge(9));
+}
+
+TEST(UpdateTransport, AFollowedRedirectsBodyIsNeverRead) {
+    TransportPeer p;
+    auto transport = p.transport();
+    EXPECT_EQ(transport.fetch(p.peer.url("/to-https-with-body"), 10).value(), "0123456789");
+    // Only what the sockets' buffers hold was sent before the client left.
+    EXPECT_LT(p.redirectBodySent.load(), std::int64_t(TransportPeer::kRedirectBody / 4));
 }
 
 TEST(UpdateTransport, RefusesPlainAddressesBeforeAnyRequest) {

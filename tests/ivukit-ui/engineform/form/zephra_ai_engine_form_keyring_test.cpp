@@ -58,9 +58,8 @@ TEST(ZephraAIEngineFormKeyring, AKeyringThatNeverAnswersLeavesTheFormResponsive)
         QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(job), Qt::QueuedConnection);
     };
     in.config = [] { return qevkit::QevConfig{}; };
-    in.fetch =
-        [](const ivuoutbound::IvuHttpRequest&) -> std::expected<ivuoutbound::IvuHttpReply, ivuoutbound::IvuHttpError> {
-        return std::unexpected(ivuoutbound::IvuHttpError{});
+    in.fetch = [](const qevkit::HttpRequest&) -> std::expected<qevkit::HttpReply, qevkit::HttpError> {
+        return std::unexpected(qevkit::HttpError{});
     };
 
     const auto started = Clock::now();

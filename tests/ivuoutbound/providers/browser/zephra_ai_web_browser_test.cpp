@@ -37,10 +37,10 @@ public:
             const std::string callback = testsupport::callbackFromAuthorize(url, "browser-code");
             const std::string origin = callback.substr(0, callback.find("/callback"));
             for (const auto& target : {origin + "/favicon.ico", callback}) {
-                ivuoutbound::IvuHttpRequest get;
+                qevkit::HttpRequest get;
                 get.url = target;
                 get.timeout = std::chrono::seconds(5);
-                const auto reply = ivuoutbound::IvuHttpClient::perform(get, 1 << 16, nullptr, {});
+                const auto reply = qevkit::HttpClient::perform(get, 1 << 16, nullptr, {});
                 statuses.push_back(reply ? reply->status : -1);
                 if (reply) page = reply->body;
             }

@@ -112,17 +112,17 @@ TEST(ZephraAILocalDetector, ProbesStandInServersOverLoopback) {
         EXPECT_EQ(server.port, c.candidate.port);
     }
     EXPECT_EQ(redirectTargetHits, 0);
-    ivuoutbound::IvuHttpRequest away;
+    qevkit::HttpRequest away;
     away.url = "http://192.0.2.1:11434/api/tags";
-    EXPECT_EQ(detector::live(away).error().kind, ivuoutbound::IvuHttpError::Kind::refusedUrl);
+    EXPECT_EQ(detector::live(away).error().kind, qevkit::HttpError::Kind::refusedUrl);
 }
 
 TEST(ZephraAILocalDetector, CandidatesInOrderWithoutDuplicates) {
     std::vector<std::string> asked;
-    const detector::Fetch nothingAnswers = [&](const ivuoutbound::IvuHttpRequest& request)
-        -> std::expected<ivuoutbound::IvuHttpReply, ivuoutbound::IvuHttpError> {
+    const detector::Fetch nothingAnswers =
+        [&](const qevkit::HttpRequest& request) -> std::expected<qevkit::HttpReply, qevkit::HttpError> {
         asked.push_back(request.url);
-        return std::unexpected(ivuoutbound::IvuHttpError{ivuoutbound::IvuHttpError::Kind::offline, ""});
+        return std::unexpected(qevkit::HttpError{qevkit::HttpError::Kind::offline, ""});
     };
     const auto servers = detector::detect({{ZephraAILocalApp::custom, 1234, ZephraAILoopback::ipv4},
                                            {ZephraAILocalApp::custom, 11434, ZephraAILoopback::ipv6},

@@ -85,7 +85,7 @@ TEST(ZephraAIIvuEngines, StreamsFromALoopbackServerAndNeverFollowsARedirect) {
     local.start();
     const auto url = [&](const std::string& path) { return "http://127.0.0.1:" + std::to_string(local.port()) + path; };
 
-    ivuoutbound::IvuHttpRequest request;
+    qevkit::HttpRequest request;
     request.method = "POST";
     request.body = "{}";
     request.timeout = ivuoutbound::ZephraAIIvuEngines::kChatTimeout;
@@ -129,22 +129,21 @@ TEST(ZephraAIIvuEngines, AnEventLineAboveOneMebibyteIsRefused) {
                              "text/event-stream");
     });
     local.start();
-    ivuoutbound::IvuHttpRequest request;
+    qevkit::HttpRequest request;
     request.method = "POST";
     request.body = "{}";
     request.timeout = ivuoutbound::ZephraAIIvuEngines::kChatTimeout;
     request.url = "http://127.0.0.1:" + std::to_string(local.port()) + "/v1/chat/completions";
     std::string answer;
-    const auto result = ivuoutbound::ZephraAIIvuEngines::stream(
-        request, Shape::openAIChat,
-        [&](std::string_view piece) {
-            answer += piece;
-            return true;
-        },
-        {});
+    const auto result = ivuoutbound::ZephraAIIvuEngines::stream(request, Shape::openAIChat,
+                                                                [&](std::string_view piece) {
+                                                                    answer += piece;
+                                                                    return true;
+                                                                },
+                                                                {});
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind, ZephraAIEngineError::Kind::transport);
-    EXPECT_EQ(result.error().transport.kind, ivuoutbound::IvuHttpError::Kind::tooLarge);
+    EXPECT_EQ(result.error().transport.kind, qevkit::HttpError::Kind::tooLarge);
     EXPECT_EQ(answer, "Hi");
 }
 

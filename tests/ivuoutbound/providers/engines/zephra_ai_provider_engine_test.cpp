@@ -11,9 +11,9 @@
 
 namespace {
 
-using ivuoutbound::IvuHttpRequest;
 using ivuoutbound::ZephraAIEngineError;
 using ivuoutbound::ZephraAIKeyVault;
+using qevkit::HttpRequest;
 using qevkit::ZephraAIProvider;
 using EngineKind = ZephraAIEngineError::Kind;
 namespace Engines = ivuoutbound::ZephraAIIvuEngines;
@@ -29,11 +29,11 @@ ivukit::IvuFactSheet engineFacts() {
 
 // A transport that keeps what it was given and answers with fixed lines.
 struct RecordingEngineTransport {
-    std::vector<IvuHttpRequest> sent;
+    std::vector<qevkit::HttpRequest> sent;
     std::vector<std::string> pieces = {"Hel", "lo"};
     std::optional<ZephraAIEngineError> failure;
     Engines::Transport transport() {
-        return [this](const IvuHttpRequest& request, ivuoutbound::ZephraAIEndpoint::Shape,
+        return [this](const qevkit::HttpRequest& request, ivuoutbound::ZephraAIEndpoint::Shape,
                       const ivuoutbound::ZephraAIEventStream::Pieces& receive,
                       std::stop_token) -> std::expected<void, ZephraAIEngineError> {
             sent.push_back(request);
@@ -53,13 +53,15 @@ Engines::KeyReader engineKey(ZephraAIKeyVault::Read read, int* calls = nullptr) 
 
 const ZephraAIKeyVault::Read kEngineKey{ZephraAIKeyVault::Read::Kind::key, "sk-test-key"};
 
-std::string headerOf(const IvuHttpRequest& request, std::string_view name) {
+std::string headerOf(const qevkit::HttpRequest& request, std::string_view name) {
     for (const auto& [n, v] : request.headers)
         if (n == name) return v;
     return "<absent>";
 }
 
-nlohmann::json bodyOf(const IvuHttpRequest& request) { return nlohmann::json::parse(request.body.value_or("null")); }
+nlohmann::json bodyOf(const qevkit::HttpRequest& request) {
+    return nlohmann::json::parse(request.body.value_or("null"));
+}
 
 TEST(ZephraAIProviderEngine, BothBodyShapesAndTheirHeaders) {
     struct Case {
@@ -329,7 +331,7 @@ TEST(ZephraAIIvuEngines, AnswersStreamFromStandInProvidersAndAServerOnThisComput
     // An address outside the table is refused before any connection, even
     // where a server would answer it.
     const std::size_t before = standIns.seen.size();
-    IvuHttpRequest elsewhere;
+    qevkit::HttpRequest elsewhere;
     elsewhere.method = "POST";
     elsewhere.url = "https://evil.example/elsewhere";
     const auto refused = viaStandIn("evil.example")(elsewhere, ivuoutbound::ZephraAIEndpoint::Shape::openAIChat,

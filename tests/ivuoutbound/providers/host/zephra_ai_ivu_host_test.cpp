@@ -31,7 +31,7 @@ struct HostVault {
 
 // Fails the test if the host, which never sends, reaches for the network.
 Engines::Transport hostSilentTransport(std::atomic<int>& calls) {
-    return [&calls](const ivuoutbound::IvuHttpRequest&, ivuoutbound::ZephraAIEndpoint::Shape,
+    return [&calls](const qevkit::HttpRequest&, ivuoutbound::ZephraAIEndpoint::Shape,
                     const ivuoutbound::ZephraAIEventStream::Pieces&,
                     std::stop_token) -> std::expected<void, ivuoutbound::ZephraAIEngineError> {
         ++calls;

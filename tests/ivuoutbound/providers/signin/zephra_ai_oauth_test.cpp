@@ -39,11 +39,10 @@ ZephraAIOAuth signInService(std::shared_ptr<qevkit::InMemoryKeychain> keyring,
 }
 
 ivuoutbound::ZephraAIOAuthTransport unusedTransport() {
-    return
-        [](const ivuoutbound::IvuHttpRequest&) -> std::expected<ivuoutbound::IvuHttpReply, ivuoutbound::IvuHttpError> {
-            ADD_FAILURE() << "nothing may be sent";
-            return ivuoutbound::IvuHttpReply{500, ""};
-        };
+    return [](const qevkit::HttpRequest&) -> std::expected<qevkit::HttpReply, qevkit::HttpError> {
+        ADD_FAILURE() << "nothing may be sent";
+        return qevkit::HttpReply{500, ""};
+    };
 }
 
 TEST(ZephraAIPKCE, TheRfcExampleAndTheRandomShapes) {
@@ -172,12 +171,12 @@ TEST(ZephraAIOAuth, SignsInEndToEndWithAStandInOpenRouter) {
 }
 
 TEST(ZephraAIOAuth, AnswersAndRenewalsAreStoredByTheirRules) {
-    std::vector<ivuoutbound::IvuHttpRequest> requests;
+    std::vector<qevkit::HttpRequest> requests;
     std::string body;
-    const auto transport = [&](const ivuoutbound::IvuHttpRequest& request)
-        -> std::expected<ivuoutbound::IvuHttpReply, ivuoutbound::IvuHttpError> {
+    const auto transport =
+        [&](const qevkit::HttpRequest& request) -> std::expected<qevkit::HttpReply, qevkit::HttpError> {
         requests.push_back(request);
-        return ivuoutbound::IvuHttpReply{200, body};
+        return qevkit::HttpReply{200, body};
     };
     auto keyring = std::make_shared<qevkit::InMemoryKeychain>();
     auto service = signInService(keyring, transport, countingRandom(32),
@@ -210,9 +209,9 @@ TEST(ZephraAIOAuth, AnswersAndRenewalsAreStoredByTheirRules) {
 
     // Nothing goes to an address outside the two exchange endpoints, even through the live transport.
     const auto live = ZephraAIOAuth::liveTransport();
-    ivuoutbound::IvuHttpRequest elsewhere;
+    qevkit::HttpRequest elsewhere;
     elsewhere.url = "https://openrouter.ai/api/v1/auth/keys/";
-    EXPECT_EQ(live(elsewhere).error().kind, ivuoutbound::IvuHttpError::Kind::refusedUrl);
+    EXPECT_EQ(live(elsewhere).error().kind, qevkit::HttpError::Kind::refusedUrl);
 }
 
 }  // namespace
