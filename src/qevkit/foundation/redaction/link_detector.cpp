@@ -1,12 +1,12 @@
 #include "qevkit/foundation/redaction/link_detector.h"
 
 #include <libpsl.h>
-#include <unicode/locid.h>
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 
 #include "qevkit/foundation/core/icu_utf8.h"
+#include "qevkit/foundation/core/unicode_text.h"
 
 namespace qevkit {
 
@@ -28,13 +28,6 @@ constexpr std::string_view kClosingPunctuation = ".,;:!?*";
 const psl_ctx_t* publicSuffixes() {
     if (const psl_ctx_t* builtIn = psl_builtin()) return builtIn;
     return psl_latest(nullptr);  // kept for the process's life
-}
-
-std::string asciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 std::string pathOf(std::string_view link) {
@@ -71,9 +64,7 @@ const LinkDetector* LinkDetector::shared() {
 }
 
 bool LinkDetector::isTopLevelDomain(std::string_view label) const {
-    icu::UnicodeString lower = IcuUtf8::unicode(label);
-    lower.toLower(icu::Locale::getRoot());
-    const std::string name = IcuUtf8::utf8(lower);
+    const std::string name = UnicodeText::lowercased(label);
     return psl_is_public_suffix2(suffixes_, name.c_str(), PSL_TYPE_ICANN | PSL_TYPE_NO_STAR_RULE) != 0;
 }
 
@@ -99,10 +90,10 @@ std::vector<FoundLink> LinkDetector::links(std::string_view text) const {
         if (!span(1).empty()) {
             scheme = "mailto";
         } else if (const std::string_view written = span(2); !written.empty()) {
-            scheme = asciiLower(written);
+            scheme = UnicodeText::lowercased(written);
         } else {
             const std::string_view host = span(3);
-            if (!asciiLower(host).starts_with("www.") && !isTopLevelDomain(span(4))) continue;
+            if (!UnicodeText::lowercased(host).starts_with("www.") && !isTopLevelDomain(span(4))) continue;
             scheme = "http";
         }
         while (!found.empty() && kClosingPunctuation.find(found.back()) != std::string_view::npos)

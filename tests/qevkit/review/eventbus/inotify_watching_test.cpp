@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "bus_fixture.h"
-#include "qevkit/review/eventbus/inotify_folder_watching.h"
+#include "qevkit/foundation/files/inotify_folder_watching.h"
 #include "support/test_env.h"
 
 using namespace std::chrono_literals;
