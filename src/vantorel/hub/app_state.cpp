@@ -19,7 +19,7 @@
 #include "qevkit/live/git/git_workspace_cache.h"
 #include "qevkit/review/alerts/alert_opening.h"
 #include "qevkit/review/config/qev_config_service.h"
-#include "qevkit/review/eventbus/inotify_folder_watching.h"
+#include "qevkit/foundation/files/inotify_folder_watching.h"
 #include "qevkit/review/verdicts/qev_seat_verdict_store.h"
 #include "qevkit/surfaces/paths/surface_paths.h"
 #include "qevkit/team/enrolment/team_enrolment_reading.h"

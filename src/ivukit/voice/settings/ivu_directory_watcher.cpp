@@ -1,7 +1,6 @@
 #include "ivukit/voice/settings/ivu_directory_watcher.h"
 
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -11,12 +10,15 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <vector>
+
+#include "qevkit/foundation/files/inotify_folder_watching.h"
 
 namespace ivukit {
 namespace {
 
-constexpr std::uint32_t kWatchedFolderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY |
-                                               IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+// Beyond the kit's entry events: writes in place and the folder's own end.
+constexpr std::uint32_t kMoreFolderEvents = IN_MODIFY | IN_DELETE_SELF | IN_MOVE_SELF;
 
 void makeWatchedFolder(const std::string& directory) {
     std::filesystem::path built;
@@ -33,7 +35,7 @@ void nudgeEventFd(int fd) {
 
 }  // namespace
 
-// Timers run by the watcher's own thread, for owners that give none.
+// Timers run by the watcher's own timer thread, for owners that give none.
 class IvuDirectoryWatcher::LoopTimers final : public qevkit::Scheduler {
 public:
     using Steady = std::chrono::steady_clock;
@@ -79,7 +81,7 @@ private:
     std::multimap<std::pair<Steady::time_point, TaskId>, Task> queue_;
 };
 
-// What the reader thread and the timers share; timers hold it weakly.
+// What the kit's reader thread and the timers share; both hold it weakly.
 struct IvuDirectoryWatcher::Core : std::enable_shared_from_this<Core> {
     std::string directory;
     std::string fileName;
@@ -87,18 +89,29 @@ struct IvuDirectoryWatcher::Core : std::enable_shared_from_this<Core> {
     std::shared_ptr<qevkit::Scheduler> timers;
 
     std::mutex mutex;
-    int events = -1;
-    int watch = -1;
+    std::shared_ptr<qevkit::InotifyFolderWatching> watching;
+    std::unique_ptr<qevkit::FolderWatch> watch;
+    // A watch whose folder went: ended by the next arm, never from its own
+    // callback.
+    std::unique_ptr<qevkit::FolderWatch> endedWatch;
+    std::uint64_t generation = 0;  // which watch's events count
     bool stopped = true;
     std::optional<qevkit::Scheduler::TaskId> foldTask;
     std::optional<qevkit::Scheduler::TaskId> armTask;
 
     // The callers below hold `mutex`.
     void arm() {
-        if (stopped || watch >= 0 || events < 0) return;
+        if (stopped || watch || !watching) return;
         makeWatchedFolder(directory);
-        watch = ::inotify_add_watch(events, directory.c_str(), kWatchedFolderEvents);
-        if (watch < 0) armLater(folderRetryDelay);
+        const std::uint64_t armed = ++generation;
+        watch = watching->watchEvents(directory, kMoreFolderEvents,
+                                      [weak = weak_from_this(), armed](const std::vector<qevkit::FolderEvent>& events) {
+                                          const std::shared_ptr<Core> core = weak.lock();
+                                          if (!core) return;
+                                          std::lock_guard lock(core->mutex);
+                                          for (const qevkit::FolderEvent& event : events) core->take(event, armed);
+                                      });
+        if (!watch) armLater(folderRetryDelay);
     }
 
     void armLater(std::chrono::milliseconds delay) {
@@ -106,8 +119,14 @@ struct IvuDirectoryWatcher::Core : std::enable_shared_from_this<Core> {
         armTask = timers->postAfter(delay, [weak = weak_from_this()] {
             const std::shared_ptr<Core> core = weak.lock();
             if (!core) return;
+            std::unique_ptr<qevkit::FolderWatch> ended;
+            {
+                std::lock_guard lock(core->mutex);
+                core->armTask.reset();
+                ended = std::move(core->endedWatch);
+            }
+            ended.reset();  // outside the lock: its callback may be waiting for it
             std::lock_guard lock(core->mutex);
-            core->armTask.reset();
             core->arm();
         });
     }
@@ -130,12 +149,11 @@ struct IvuDirectoryWatcher::Core : std::enable_shared_from_this<Core> {
         });
     }
 
-    void take(const inotify_event& event) {
-        if (stopped || event.wd != watch || watch < 0) return;
-        if (event.len > 0 && fileName != event.name) return;  // another entry of the folder
+    void take(const qevkit::FolderEvent& event, std::uint64_t armed) {
+        if (stopped || armed != generation || !watch) return;
+        if (!event.name.empty() && fileName != event.name) return;  // another entry of the folder
         if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
-            if (!(event.mask & IN_IGNORED)) ::inotify_rm_watch(events, watch);
-            watch = -1;
+            endedWatch = std::move(watch);
             armLater(folderGoneDelay);
         }
         foldLater();
@@ -147,8 +165,6 @@ struct IvuDirectoryWatcher::Core : std::enable_shared_from_this<Core> {
         if (armTask) timers->cancel(*armTask);
         foldTask.reset();
         armTask.reset();
-        if (watch >= 0 && events >= 0) ::inotify_rm_watch(events, watch);
-        watch = -1;
     }
 };
 
@@ -165,88 +181,76 @@ IvuDirectoryWatcher::~IvuDirectoryWatcher() { stop(); }
 
 void IvuDirectoryWatcher::start() {
     std::lock_guard lock(mutex_);
-    if (thread_.joinable()) return;
-    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wake_ < 0) return;
-    const int events = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (events < 0) {
-        ::close(wake_);
-        wake_ = -1;
-        return;
-    }
+    if (running_) return;
+    auto watching = std::make_shared<qevkit::InotifyFolderWatching>();
+    if (!watching->usable()) return;
     if (!core_->timers) {
+        wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (wake_ < 0) return;
         ownTimers_ = std::make_shared<LoopTimers>(wake_);
         core_->timers = ownTimers_;
+        ending_ = false;
+        timerThread_ = std::thread(&IvuDirectoryWatcher::runTimers, this);
     }
     {
         // Armed before start returns: a change made right after is seen.
         std::lock_guard coreLock(core_->mutex);
         core_->stopped = false;
-        core_->events = events;
+        core_->watching = std::move(watching);
         core_->arm();
     }
-    ending_ = false;
-    thread_ = std::thread(&IvuDirectoryWatcher::run, this, events);
+    running_ = true;
 }
 
 void IvuDirectoryWatcher::stop() {
     std::lock_guard lock(mutex_);
-    if (!thread_.joinable()) return;
-    int events = -1;
+    if (!running_) return;
+    running_ = false;
+    std::unique_ptr<qevkit::FolderWatch> watch;
+    std::unique_ptr<qevkit::FolderWatch> ended;
+    std::shared_ptr<qevkit::InotifyFolderWatching> watching;
     {
         std::lock_guard coreLock(core_->mutex);
         core_->halt();
-        events = core_->events;
-        core_->events = -1;
+        watch = std::move(core_->watch);
+        ended = std::move(core_->endedWatch);
+        watching = std::move(core_->watching);
     }
-    ending_ = true;
-    nudgeEventFd(wake_);
-    thread_.join();
-    ::close(events);
-    ::close(wake_);
-    wake_ = -1;
-    if (ownTimers_) {
+    // Ended outside the lock, which a running callback may be waiting for;
+    // once they are gone no callback runs.
+    watch.reset();
+    ended.reset();
+    watching.reset();
+    if (timerThread_.joinable()) {
+        ending_ = true;
+        nudgeEventFd(wake_);
+        timerThread_.join();
+        ::close(wake_);
+        wake_ = -1;
         core_->timers.reset();
         ownTimers_.reset();
     }
 }
 
 bool IvuDirectoryWatcher::caughtUp() const {
-    int queued = 0;
+    std::shared_ptr<qevkit::InotifyFolderWatching> watching;
     {
-        std::lock_guard lock(core_->mutex);  // stop() cannot close the queue meanwhile
-        if (core_->events < 0) return true;
-        if (::ioctl(core_->events, FIONREAD, &queued) != 0) return false;
+        std::lock_guard lock(core_->mutex);
+        watching = core_->watching;
     }
-    // Queue empty means the reader has read it; back in poll means it has
-    // also taken what it read.
-    return queued == 0 && waiting_.load();
+    return !watching || watching->caughtUp();
 }
 
-void IvuDirectoryWatcher::run(int events) {
+void IvuDirectoryWatcher::runTimers() {
     for (;;) {
-        const int timeout = ownTimers_ ? ownTimers_->runDue() : -1;
-        pollfd fds[2] = {{wake_, POLLIN, 0}, {events, POLLIN, 0}};
-        waiting_ = true;
-        const int ready = ::poll(fds, 2, timeout);
-        waiting_ = false;
+        const int timeout = ownTimers_->runDue();
+        pollfd wake{wake_, POLLIN, 0};
+        const int ready = ::poll(&wake, 1, timeout);
         if (ready < 0 && errno != EINTR) break;
-        if (fds[0].revents & POLLIN) {
+        if (wake.revents & POLLIN) {
             std::uint64_t count = 0;
             [[maybe_unused]] const ssize_t n = ::read(wake_, &count, sizeof count);
             if (ending_) break;
-        }
-        if (!(fds[1].revents & POLLIN)) continue;
-        alignas(inotify_event) char buffer[8192];
-        for (;;) {
-            const ssize_t n = ::read(events, buffer, sizeof buffer);
-            if (n <= 0) break;
-            std::lock_guard lock(core_->mutex);
-            for (ssize_t at = 0; at < n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-                core_->take(*event);
-            }
         }
     }
 }

@@ -13,8 +13,8 @@ namespace ivukit {
 
 // Tells its owner that a named file in a folder may have changed: written in
 // place, replaced by a rename, deleted, created or its attributes changed.
-// Watches the folder with inotify (which sees its entries' changes too) on a
-// thread of its own; a burst of events gives one `onChange` 0.12 s after its
+// Watches the folder with the kit's inotify watching (which sees its
+// entries' changes too, on its reader thread); a burst of events gives one `onChange` 0.12 s after its
 // first event. A folder that cannot be watched is made (0700) and tried again
 // every 2 s; one deleted or moved away is watched again 0.5 s later. Other
 // entries of the folder may also call it: the owner compares what it reads
@@ -22,7 +22,7 @@ namespace ivukit {
 //
 // The fold and the re-arms run on `timers` when one is given (onChange then
 // comes where that scheduler runs its tasks; stop it from there too), else
-// on the watcher's own thread.
+// on a timer thread of the watcher's own.
 class IvuDirectoryWatcher {
 public:
     IvuDirectoryWatcher(std::string directory, std::string fileName, std::function<void()> onChange,
@@ -52,12 +52,12 @@ private:
     std::shared_ptr<LoopTimers> ownTimers_;
     std::shared_ptr<Core> core_;
     std::mutex mutex_;
-    std::thread thread_;
-    int wake_ = -1;  // an eventfd that ends the thread or tells it of a new timer
+    bool running_ = false;
+    std::thread timerThread_;  // only without the owner's timers
+    int wake_ = -1;            // an eventfd that ends that thread or tells it of a new timer
     std::atomic<bool> ending_{false};
-    std::atomic<bool> waiting_{false};  // the reader sits in poll
 
-    void run(int events);
+    void runTimers();
 };
 
 }  // namespace ivukit

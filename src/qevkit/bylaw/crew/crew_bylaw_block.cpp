@@ -6,11 +6,11 @@
 #include <array>
 
 #include "qevkit/bylaw/compose/bylaw_compose.h"
-#include "qevkit/foundation/core/icu_pattern.h"
 #include "qevkit/foundation/core/icu_utf8.h"
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/l10n/english_floor.h"
 #include "qevkit/foundation/redaction/ivu_redaction.h"
+#include "qevkit/foundation/redaction/link_detector.h"
 #include "qevkit/providers/honesty/ivu_honesty_gate.h"
 
 namespace qevkit::CrewBylawBlock {
@@ -33,19 +33,6 @@ constexpr std::array<std::string_view, 9> kExtraProviderNames{"google",   "coher
 
 bool crewIsInvisibleBreaker(UChar32 c) {
     return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029;
-}
-
-// Links in the shapes people write them: a scheme, "www.", an e-mail
-// address or a bare host name under a common top-level domain.
-const IcuPattern& crewLinkPattern() {
-    static const IcuPattern pattern(
-        "(?:\\b[A-Za-z][A-Za-z0-9+.-]*://\\S+)"
-        "|(?:\\bwww\\.[A-Za-z0-9-]+\\S*)"
-        "|(?:\\b[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(?:\\.[A-Za-z0-9-]+)+\\b)"
-        "|(?:\\b(?:[A-Za-z0-9-]+\\.)+(?:com|org|net|io|dev|ai|app|co|gov|edu|me|info|biz|us|uk|de|fr|eu|ly|sh|gg|tv|"
-        "xyz|site|online|cloud|tech)\\b)",
-        IcuPattern::Case::insensitive);
-    return pattern;
 }
 
 std::string crewReplacedAssistant(std::string_view line, std::string_view assistant) {
@@ -105,8 +92,8 @@ std::optional<Refusal> refusal(std::string_view text) {
         return Refusal{Refusal::Kind::notPlainText, {}};
     if (text.find('@') != std::string_view::npos || IvuHonestyGate::pathOrAddress(text))
         return Refusal{Refusal::Kind::pathOrAddress, {}};
-    const IcuPattern& links = crewLinkPattern();
-    if (!links.valid() || links.foundIn(text).value_or(true)) return Refusal{Refusal::Kind::link, {}};
+    const LinkDetector* links = LinkDetector::shared();
+    if (!links || links->foundIn(text)) return Refusal{Refusal::Kind::link, {}};
     for (std::string_view name : IvuHonestyGate::modelNames())
         if (IvuHonestyGate::containsModelName(text, name, std::nullopt))
             return Refusal{Refusal::Kind::providerName, std::string(name)};

@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include <unicode/locid.h>
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
 
@@ -13,6 +12,7 @@
 #include "qevkit/foundation/core/icu_utf8.h"
 #include "qevkit/foundation/core/unicode_text.h"
 #include "qevkit/foundation/redaction/ivu_redaction.h"
+#include "qevkit/foundation/redaction/link_detector.h"
 
 namespace qevkit::crew {
 
@@ -27,31 +27,14 @@ std::string_view briefTrimEdges(std::string_view word) {
     return word.substr(first, last - first + 1);
 }
 
-// Links in free text: e-mail addresses (with or without "mailto:"), addresses
-// with a scheme, and domain names with or without a path.
-constexpr char16_t kBriefLinkPattern[] =
-    u"(?:mailto:)?[\\w.%+-]+@[\\w-]+(?:\\.[\\w-]+)+"
-    u"|[a-z][a-z0-9+.-]*://[^\\s<>\"'`(){}\\[\\]]+"
-    u"|\\b(?:[a-z0-9](?:[a-z0-9-]*[a-z0-9])?\\.)+[a-z]{2,}\\b(?::[0-9]+)?(?:/[^\\s<>\"'`(){}\\[\\]]*)?";
-
-struct BriefPatterns {
-    std::unique_ptr<icu::RegexPattern> link;
-    std::unique_ptr<icu::RegexPattern> word;
-};
-
-const BriefPatterns& briefPatterns() {
-    static const BriefPatterns patterns = [] {
-        BriefPatterns out;
+const icu::RegexPattern* briefWordPattern() {
+    static const std::unique_ptr<icu::RegexPattern> pattern = []() -> std::unique_ptr<icu::RegexPattern> {
         UErrorCode status = U_ZERO_ERROR;
-        out.link.reset(
-            icu::RegexPattern::compile(icu::UnicodeString(kBriefLinkPattern), UREGEX_CASE_INSENSITIVE, status));
-        if (U_FAILURE(status)) out.link.reset();
-        status = U_ZERO_ERROR;
-        out.word.reset(icu::RegexPattern::compile(icu::UnicodeString(u"\\S+"), 0, status));
-        if (U_FAILURE(status)) out.word.reset();
+        std::unique_ptr<icu::RegexPattern> out(icu::RegexPattern::compile(icu::UnicodeString(u"\\S+"), 0, status));
+        if (U_FAILURE(status)) return nullptr;
         return out;
     }();
-    return patterns;
+    return pattern.get();
 }
 
 struct BriefSpan {
@@ -74,15 +57,11 @@ std::vector<BriefSpan> briefMatches(const icu::RegexPattern& pattern, const icu:
 }
 
 // What replaces one found link; nothing for a bare domain name.
-std::optional<icu::UnicodeString> briefLinkMark(const icu::UnicodeString& link) {
-    icu::UnicodeString lower(link);
-    lower.toLower(icu::Locale::getRoot());
-    if (lower.startsWith(icu::UnicodeString(u"mailto:")) || link.indexOf(u'@') >= 0)
-        return icu::UnicodeString(u"[REDACTED:email]");
-    if (link.indexOf(icu::UnicodeString(u"://")) >= 0) return icu::UnicodeString(u"[REDACTED:link]");
-    const int32_t slash = link.indexOf(u'/');
-    if (slash < 0 || slash == link.length() - 1) return std::nullopt;
-    return icu::UnicodeString(u"[REDACTED:link]");
+std::optional<std::string_view> briefLinkMark(const FoundLink& link, std::string_view written) {
+    if (link.scheme == "mailto" || written.find('@') != std::string_view::npos) return "[REDACTED:email]";
+    if (written.find("://") != std::string_view::npos) return "[REDACTED:link]";
+    if (link.path.empty() || link.path == "/") return std::nullopt;
+    return "[REDACTED:link]";
 }
 
 // A letter, a colon and a slash: a drive-letter path.
@@ -162,16 +141,17 @@ std::optional<CrewSeat> ZiziveRevor::effectiveSupervisor(const CrewSeat& seat, c
 
 std::string ZiziveRevor::withheld(std::string_view text) {
     const std::string secretsOut = text.empty() ? std::string() : IvuRedaction::redactSecrets(text);
-    const BriefPatterns& patterns = briefPatterns();
-    if (!patterns.link || !patterns.word) return "[REDACTED:text]";
-    icu::UnicodeString u = IcuUtf8::unicode(secretsOut);
-    const std::vector<BriefSpan> links = briefMatches(*patterns.link, u);
+    const LinkDetector* detector = LinkDetector::shared();
+    const icu::RegexPattern* wordPattern = briefWordPattern();
+    if (!detector || !wordPattern) return "[REDACTED:text]";
+    std::string linksOut = secretsOut;
+    const std::vector<FoundLink> links = detector->links(secretsOut);
     for (auto it = links.rbegin(); it != links.rend(); ++it) {
-        const icu::UnicodeString found(u, it->start, it->end - it->start);
-        if (const std::optional<icu::UnicodeString> mark = briefLinkMark(found))
-            u.replace(it->start, it->end - it->start, *mark);
+        if (const auto mark = briefLinkMark(*it, std::string_view(secretsOut).substr(it->start, it->size)))
+            linksOut.replace(it->start, it->size, *mark);
     }
-    const std::vector<BriefSpan> words = briefMatches(*patterns.word, u);
+    icu::UnicodeString u = IcuUtf8::unicode(linksOut);
+    const std::vector<BriefSpan> words = briefMatches(*wordPattern, u);
     for (auto it = words.rbegin(); it != words.rend(); ++it) {
         const std::string word = IcuUtf8::utf8(icu::UnicodeString(u, it->start, it->end - it->start));
         if (isEmailShaped(word))

@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core review/records review/status)
+vantorel_area(DEPS foundation/core foundation/files review/records review/status)

@@ -12,7 +12,7 @@
 
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/core/scheduler.h"
-#include "qevkit/review/eventbus/folder_watching.h"
+#include "qevkit/foundation/files/folder_watching.h"
 #include "qevkit/review/eventbus/qev_event_bus_snapshot.h"
 #include "qevkit/review/eventbus/qev_event_subscriber.h"
 #include "qevkit/review/eventbus/qev_event_type.h"

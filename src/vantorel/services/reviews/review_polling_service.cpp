@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "qevkit/review/eventbus/folder_watching.h"
+#include "qevkit/foundation/files/folder_watching.h"
 #include "qevkit/review/eventbus/qev_event_bus.h"
 #include "qevkit/review/eventbus/qev_event_subscriber.h"
 #include "qevkit/review/hygiene/qev_operational_hygiene.h"

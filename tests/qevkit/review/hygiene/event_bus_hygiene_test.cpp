@@ -5,7 +5,7 @@
 #include <string>
 
 #include "qevkit/foundation/core/scheduler.h"
-#include "qevkit/review/eventbus/folder_watching.h"
+#include "qevkit/foundation/files/folder_watching.h"
 #include "qevkit/review/eventbus/qev_event_bus.h"
 #include "qevkit/review/hygiene/qev_operational_hygiene.h"
 #include "support/test_env.h"

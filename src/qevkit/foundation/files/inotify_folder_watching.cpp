@@ -1,15 +1,18 @@
-#include "qevkit/review/eventbus/inotify_folder_watching.h"
+#include "qevkit/foundation/files/inotify_folder_watching.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -33,10 +36,15 @@ struct InotifyFolderWatching::Shared {
     // destructor returns its callback is neither running nor will run.
     std::mutex dispatch;
     std::mutex lock;  // guards what follows; taken after `dispatch`
-    std::map<int, std::map<std::uint64_t, std::shared_ptr<OnChange>>> byWatch;
+    struct Listener {
+        std::uint32_t mask = 0;  // the events it asked for
+        std::shared_ptr<OnEvents> call;
+    };
+    std::map<int, std::map<std::uint64_t, Listener>> byWatch;
     std::set<int> gone;  // watches the kernel ended (folder removed)
     std::uint64_t nextToken = 1;
     std::thread thread;
+    std::atomic<bool> waiting{false};  // the reader sits in poll
 
     Shared() {
         inotifyFd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
@@ -64,7 +72,10 @@ struct InotifyFolderWatching::Shared {
         alignas(inotify_event) char buffer[64 * 1024];
         for (;;) {
             pollfd fds[2] = {{inotifyFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-            if (::poll(fds, 2, -1) < 0) {
+            waiting = true;
+            const int ready = ::poll(fds, 2, -1);
+            waiting = false;
+            if (ready < 0) {
                 if (errno == EINTR) continue;
                 watchLog().error("folder watching stopped: poll failed");
                 return;
@@ -72,7 +83,7 @@ struct InotifyFolderWatching::Shared {
             if (fds[1].revents != 0) return;
             if ((fds[0].revents & POLLIN) == 0) continue;
 
-            std::set<int> changed;
+            std::map<int, std::vector<FolderEvent>> changed;
             bool overflow = false;
             for (;;) {
                 const ssize_t n = ::read(inotifyFd, buffer, sizeof buffer);
@@ -80,7 +91,9 @@ struct InotifyFolderWatching::Shared {
                 for (ssize_t at = 0; at < n;) {
                     const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
                     if (event->mask & IN_Q_OVERFLOW) overflow = true;
-                    if (event->wd >= 0) changed.insert(event->wd);
+                    if (event->wd >= 0)
+                        changed[event->wd].push_back({event->len > 0 ? std::string(event->name) : std::string(),
+                                                      event->mask});
                     if (event->mask & IN_IGNORED) {
                         std::lock_guard guard(lock);
                         gone.insert(event->wd);
@@ -92,17 +105,26 @@ struct InotifyFolderWatching::Shared {
         }
     }
 
-    void dispatchTo(const std::set<int>& changed, bool all) {
+    // Each listener gets the events it asked for, the end of its watch, and
+    // word of an overflow.
+    void dispatchTo(const std::map<int, std::vector<FolderEvent>>& changed, bool overflow) {
         std::lock_guard running(dispatch);
-        std::vector<std::shared_ptr<OnChange>> calls;
+        std::vector<std::pair<std::shared_ptr<OnEvents>, std::vector<FolderEvent>>> calls;
         {
             std::lock_guard guard(lock);
-            for (const auto& [wd, callbacks] : byWatch) {
-                if (!all && !changed.contains(wd)) continue;
-                for (const auto& entry : callbacks) calls.push_back(entry.second);
+            for (const auto& [wd, listeners] : byWatch) {
+                const auto events = changed.find(wd);
+                for (const auto& [token, listener] : listeners) {
+                    std::vector<FolderEvent> taken;
+                    if (events != changed.end())
+                        for (const FolderEvent& event : events->second)
+                            if (event.mask & (listener.mask | IN_IGNORED)) taken.push_back(event);
+                    if (overflow) taken.push_back({{}, IN_Q_OVERFLOW});
+                    if (!taken.empty()) calls.emplace_back(listener.call, std::move(taken));
+                }
             }
         }
-        for (const auto& call : calls) (*call)();
+        for (const auto& [call, events] : calls) (*call)(events);
     }
 
     void remove(int wd, std::uint64_t token) {
@@ -143,14 +165,34 @@ unsigned InotifyFolderWatching::eventMask() {
     return IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ATTRIB | IN_CLOSE_WRITE;
 }
 
+bool InotifyFolderWatching::usable() const { return shared_->usable(); }
+
+bool InotifyFolderWatching::caughtUp() const {
+    if (!shared_->usable()) return true;
+    int queued = 0;
+    if (::ioctl(shared_->inotifyFd, FIONREAD, &queued) != 0) return false;
+    // Queue empty means the reader has read it; back in poll means it has
+    // also handed over what it read.
+    return queued == 0 && shared_->waiting.load();
+}
+
 std::unique_ptr<FolderWatch> InotifyFolderWatching::watch(const std::string& folder, OnChange onChange) {
-    if (!shared_->usable() || !onChange) return nullptr;
+    if (!onChange) return nullptr;
+    return watchEvents(folder, 0, [call = std::move(onChange)](const std::vector<FolderEvent>&) { call(); });
+}
+
+std::unique_ptr<FolderWatch> InotifyFolderWatching::watchEvents(const std::string& folder, std::uint32_t moreEvents,
+                                                                OnEvents onEvents) {
+    if (!shared_->usable() || !onEvents) return nullptr;
+    const std::uint32_t mask = eventMask() | moreEvents;
     std::lock_guard guard(shared_->lock);
-    const int wd = ::inotify_add_watch(shared_->inotifyFd, folder.c_str(), eventMask() | IN_ONLYDIR);
+    // Added to what other watches of the same folder asked for; each
+    // listener is handed only its own events.
+    const int wd = ::inotify_add_watch(shared_->inotifyFd, folder.c_str(), mask | IN_ONLYDIR | IN_MASK_ADD);
     if (wd < 0) return nullptr;
     shared_->gone.erase(wd);
     const std::uint64_t token = shared_->nextToken++;
-    shared_->byWatch[wd].emplace(token, std::make_shared<OnChange>(std::move(onChange)));
+    shared_->byWatch[wd].emplace(token, Shared::Listener{mask, std::make_shared<OnEvents>(std::move(onEvents))});
     return std::make_unique<InotifyFolderWatch>(shared_, wd, token);
 }
 
