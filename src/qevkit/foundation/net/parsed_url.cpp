@@ -47,6 +47,8 @@ std::optional<ParsedUrl> ParsedUrl::parse(std::string_view text, Schemes schemes
         const std::string_view rest = written.substr(scheme.size() + 1);
         if (!rest.starts_with("//") || rest.substr(2).starts_with('/')) return std::nullopt;
     }
+    for (const auto& part : {parsed.user(), parsed.password()})
+        if (part && part->find('\\') != std::string::npos) return std::nullopt;
     return parsed;
 }
 
@@ -85,15 +87,17 @@ std::optional<std::string> ParsedUrl::fragment() const { return partOf(url_.get(
 
 std::string ParsedUrl::text() const { return partOf(url_.get(), CURLUPART_URL).value_or(""); }
 
-bool ParsedUrl::setPath(std::string_view path) {
-    const std::string copy(path);
-    if (copy.find('\0') != std::string::npos) return false;
-    return curl_url_set(url_.get(), CURLUPART_PATH, copy.c_str(), 0) == CURLUE_OK;
-}
-
-void ParsedUrl::clearQueryAndFragment() {
-    curl_url_set(url_.get(), CURLUPART_QUERY, nullptr, 0);
-    curl_url_set(url_.get(), CURLUPART_FRAGMENT, nullptr, 0);
+bool ParsedUrl::replacePathAndQuery(std::string_view path, std::string_view query) {
+    if (!path.starts_with('/') || path.starts_with("//")) return false;
+    std::string reference(path);
+    if (!query.empty()) reference += "?" + std::string(query);
+    if (reference.find_first_of(std::string_view("#\0", 2)) != std::string::npos) return false;
+    // Setting the parts one by one would turn escapes to lower case; a
+    // reference keeps them as written.
+    std::unique_ptr<Curl_URL, Free> next(curl_url_dup(url_.get()));
+    if (!next || curl_url_set(next.get(), CURLUPART_URL, reference.c_str(), 0) != CURLUE_OK) return false;
+    url_ = std::move(next);
+    return true;
 }
 
 }  // namespace qevkit

@@ -16,10 +16,11 @@ public:
     enum class Schemes { known, any };
 
     // None when libcurl refuses the text (blanks, control characters, a bad
-    // host or port, a scheme it does not speak unless `any`), and when the
-    // slashes after the scheme are not exactly two before a host: libcurl
-    // would read "https:/x" and "https:///x" as the host x, where the
-    // standard has none.
+    // host or port, a scheme it does not speak unless `any`), and where
+    // readers disagree on the host: slashes after the scheme other than
+    // exactly two before a host (libcurl reads "https:/x" and "https:///x"
+    // as the host x, the standard as none), or a backslash before the "@"
+    // (a browser ends the host there, libcurl does not).
     static std::optional<ParsedUrl> parse(std::string_view text, Schemes schemes = Schemes::known);
 
     ParsedUrl(const ParsedUrl& other);
@@ -45,9 +46,11 @@ public:
     // The address as libcurl writes it back.
     std::string text() const;
 
-    // `path` must already be percent-encoded; false when libcurl refuses it.
-    bool setPath(std::string_view path);
-    void clearQueryAndFragment();
+    // Takes this path and query (both already percent-encoded; an empty
+    // query is none) and drops the fragment, as libcurl resolves a reference
+    // against this address (dot segments go). False, and nothing changed,
+    // unless the path begins with exactly one "/".
+    bool replacePathAndQuery(std::string_view path, std::string_view query = {});
 
 private:
     struct Free {

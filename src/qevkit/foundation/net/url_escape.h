@@ -11,5 +11,8 @@ std::string encoded(std::string_view text);
 // The bytes behind the escapes; none when a "%" is not followed by two
 // hexadecimal digits. A "+" stays a "+".
 std::optional<std::string> decoded(std::string_view text);
+// The bytes behind the escapes, a "%" without two hexadecimal digits kept as
+// it stands.
+std::string lenientlyDecoded(std::string_view text);
 
 }  // namespace qevkit::UrlEscape

@@ -18,7 +18,8 @@ TEST(ParsedUrl, PartsAreTheOnesTheRequestGoesTo) {
     const Row rows[] = {
         {"https://good.example@evil.example/", "evil.example", std::nullopt, "good.example"},
         {"https://good.example:pw@evil.example:8443/x", "evil.example", 8443, "good.example"},
-        {"https://evil.example\\@good.example/", "good.example", std::nullopt, "evil.example\\"},
+        {"https://evil.example\\@good.example/", nullptr},
+        {"https://u:p\\w@good.example/", nullptr},
         {"https://evil.example\\good.example/", nullptr},
         {"https://%65vil.example/", "evil.example"},
         {"https://Cloud.EXAMPLE.com/", "cloud.example.com"},
@@ -73,10 +74,15 @@ TEST(ParsedUrl, RebuiltWithAnotherPathAndNoQuery) {
     EXPECT_EQ(url->query(), "x=1");
     EXPECT_EQ(url->fragment(), "top");
     auto copy = *url;
-    ASSERT_TRUE(copy.setPath("/api/ready"));
-    copy.clearQueryAndFragment();
+    ASSERT_TRUE(copy.replacePathAndQuery("/api/a%2Fb/../ready"));
     EXPECT_EQ(copy.text(), "https://u@c.example:8443/api/ready");
+    ASSERT_TRUE(copy.replacePathAndQuery("/x", "teamId=a%2Fb"));
+    EXPECT_EQ(copy.text(), "https://u@c.example:8443/x?teamId=a%2Fb");
     EXPECT_EQ(url->text(), "https://u@c.example:8443/api?x=1#top");
+    for (const char* path : {"//evil.example/x", "x", "", "/a#b"}) {
+        EXPECT_FALSE(copy.replacePathAndQuery(path)) << path;
+        EXPECT_EQ(copy.text(), "https://u@c.example:8443/x?teamId=a%2Fb");
+    }
 }
 
 TEST(UrlEscape, EncodesAllButUnreservedAndDecodesOnlyWholeEscapes) {
@@ -87,7 +93,11 @@ TEST(UrlEscape, EncodesAllButUnreservedAndDecodesOnlyWholeEscapes) {
     EXPECT_EQ(E::decoded("a%2Bb+c%c3%A9"), "a+b+cé");
     EXPECT_EQ(E::decoded(""), "");
     EXPECT_EQ(E::decoded("a%00b"), std::string("a\0b", 3));
-    for (const char* broken : {"%", "%4", "a%zz", "%g1", "50%"}) EXPECT_EQ(E::decoded(broken), std::nullopt) << broken;
+    for (const char* broken : {"%", "%4", "a%zz", "%g1", "50%"}) {
+        EXPECT_EQ(E::decoded(broken), std::nullopt) << broken;
+        EXPECT_EQ(E::lenientlyDecoded(broken), broken);
+    }
+    EXPECT_EQ(E::lenientlyDecoded("a%41%zz"), "aA%zz");
 }
 
 }  // namespace
