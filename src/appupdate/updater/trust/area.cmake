@@ -1,1 +1,1 @@
-vantorel_area(DEPS qevkit_foundation_core LIBS OpenSSL::Crypto)
+vantorel_area(DEPS qevkit_foundation_core qevkit_foundation_net LIBS OpenSSL::Crypto)

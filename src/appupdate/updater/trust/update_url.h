@@ -5,13 +5,12 @@
 
 namespace appupdate {
 
-// The parts of an absolute address the updater judges: scheme, host and
-// path, each as written (no percent-decoding). Only "scheme:" followed by
-// "//authority" has a host.
+// The parts of an absolute address the updater judges, as libcurl, which
+// downloads it, reads them: scheme, host and path.
 struct UpdateUrl {
     std::string text;
     std::string scheme;  // lower case
-    std::string host;    // lower case, without user information, port or brackets
+    std::string host;    // lower case, without user information, port or brackets; escapes decoded
     std::string path;
 
     // The last path component's extension after its last ".", lower case;
@@ -19,8 +18,8 @@ struct UpdateUrl {
     std::string pathExtension() const;
     bool operator==(const UpdateUrl&) const = default;
 
-    // None when the text has no scheme, holds blanks or control characters,
-    // or its authority is malformed.
+    // None when libcurl cannot read the text as an absolute address: no
+    // scheme, blanks or control characters, a malformed authority.
     static std::optional<UpdateUrl> parse(std::string_view text);
 };
 

@@ -1,1 +1,1 @@
-vantorel_area(DEPS qevkit_foundation_core qevkit_foundation_settings qevkit_shared_settings)
+vantorel_area(DEPS qevkit_foundation_core qevkit_foundation_net qevkit_foundation_settings qevkit_shared_settings)

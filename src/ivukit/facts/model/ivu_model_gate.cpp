@@ -1,36 +1,21 @@
 #include "ivukit/facts/model/ivu_model_gate.h"
 
-#include <charconv>
-
 #include <nlohmann/json.hpp>
 
 #include "qevkit/foundation/core/bounded_json.h"
-
 #include "qevkit/foundation/core/unicode_text.h"
+#include "qevkit/foundation/net/parsed_url.h"
 
 namespace ivukit {
 
 std::optional<IvuEndpoint> IvuEndpoint::parse(std::string_view url) {
-    const std::size_t sep = url.find("://");
-    if (sep == std::string_view::npos || sep == 0) return std::nullopt;
+    const auto parsed = qevkit::ParsedUrl::parse(url);
+    if (!parsed || parsed->user() || parsed->password() || parsed->host().empty()) return std::nullopt;
     IvuEndpoint e;
-    e.scheme = std::string(url.substr(0, sep));
-    std::string_view rest = url.substr(sep + 3);
-    const std::size_t slash = rest.find('/');
-    std::string_view authority = rest.substr(0, slash);
-    e.path = slash == std::string_view::npos ? std::string() : std::string(rest.substr(slash));
-    if (authority.find('@') != std::string_view::npos) return std::nullopt;
-    const std::size_t colon = authority.rfind(':');
-    if (colon != std::string_view::npos && authority.find(']') == std::string_view::npos) {
-        const std::string_view digits = authority.substr(colon + 1);
-        int value = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-        e.port = value;
-        authority = authority.substr(0, colon);
-    }
-    if (authority.empty()) return std::nullopt;
-    e.host = std::string(authority);
+    e.scheme = std::string(parsed->writtenScheme());
+    e.host = parsed->host();
+    e.port = parsed->port();
+    e.path = parsed->path();
     return e;
 }
 

@@ -13,7 +13,9 @@ struct IvuEndpoint {
     std::string host;
     std::optional<int> port;
     std::string path;
-    // Parses "scheme://host[:port]/path"; none when the text is no such URL.
+    // Reads "scheme://host[:port]/path" as libcurl, which sends the request,
+    // reads it: the scheme as written, the host it connects to, only a port
+    // the text names. None when libcurl refuses the text, or it names a user.
     static std::optional<IvuEndpoint> parse(std::string_view url);
     std::string text() const;
     bool operator==(const IvuEndpoint&) const = default;

@@ -1,1 +1,1 @@
-vantorel_area(DEPS qevkit_providers_catalog)
+vantorel_area(DEPS qevkit_providers_catalog qevkit_foundation_net)

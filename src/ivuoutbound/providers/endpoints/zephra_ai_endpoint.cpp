@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <vector>
+
+#include "qevkit/foundation/net/parsed_url.h"
 
 namespace ivuoutbound::ZephraAIEndpoint {
 
@@ -42,23 +42,6 @@ const EndpointRow& endpointRow(ZephraAIProvider provider) {
     return *std::ranges::find(kEndpointRows, provider, &EndpointRow::provider);
 }
 
-bool hasEndpointControlChars(std::string_view text) {
-    return std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; });
-}
-
-std::optional<int> endpointPort(std::string_view digits) {
-    if (digits.empty() || digits.size() > 5) return std::nullopt;
-    int port = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
-    if (error != std::errc{} || end != digits.data() + digits.size() || port < 1 || port > 65535) return std::nullopt;
-    return port;
-}
-
-std::string asciiLower(std::string_view text) {
-    std::string lower(text);
-    std::ranges::transform(lower, lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-    return lower;
-}
 }  // namespace
 
 std::string chatURL(ZephraAIProvider provider) { return std::string(endpointRow(provider).chat); }
@@ -85,27 +68,12 @@ bool isBrowserPage(std::string_view url) {
 }
 
 bool isLoopback(std::string_view url) {
-    constexpr std::string_view scheme = "http://";
-    if (!url.starts_with(scheme) || hasEndpointControlChars(url)) return false;
-    std::string_view rest = url.substr(scheme.size());
-    const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
-    if (authority.find('@') != std::string_view::npos) return false;
-    std::string_view host;
-    std::string_view afterHost;
-    if (authority.starts_with('[')) {
-        const auto close = authority.find(']');
-        if (close == std::string_view::npos) return false;
-        host = authority.substr(0, close + 1);
-        afterHost = authority.substr(close + 1);
-    } else {
-        const auto colon = authority.find(':');
-        if (colon == std::string_view::npos) return false;
-        host = authority.substr(0, colon);
-        afterHost = authority.substr(colon);
-    }
-    if (!afterHost.starts_with(':') || !endpointPort(afterHost.substr(1))) return false;
-    const std::string lower = asciiLower(host);
-    return lower == "127.0.0.1" || lower == "[::1]";
+    const auto parsed = qevkit::ParsedUrl::parse(url);
+    if (!parsed || parsed->writtenScheme() != "http" || parsed->user() || parsed->password()) return false;
+    const auto port = parsed->port();
+    if (!port || *port < 1 || *port > 65535) return false;
+    const std::string host = parsed->host();
+    return host == "127.0.0.1" || host == "[::1]";
 }
 
 std::optional<std::string> loopbackURL(qevkit::ZephraAILoopback loopback, int port, std::string_view path) {

@@ -23,8 +23,9 @@ std::optional<std::string> revokePage(qevkit::ZephraAIProvider provider);
 bool isRuled(std::string_view url, qevkit::ZephraAIProvider provider);
 // The address is one of the key or revoke pages, over https.
 bool isBrowserPage(std::string_view url);
-// A plain local model-server address: "http", no user or password, an
-// explicit port, and the host 127.0.0.1 or [::1] (never a name).
+// A plain local model-server address, as libcurl, which sends to it, reads
+// it: "http" as written, no user or password, an explicit port, and the host
+// 127.0.0.1 or [::1] (never a name).
 bool isLoopback(std::string_view url);
 std::optional<std::string> loopbackURL(qevkit::ZephraAILoopback loopback, int port, std::string_view path);
 std::optional<std::string> localChatURL(qevkit::ZephraAILoopback loopback, int port);

@@ -1,1 +1,1 @@
-vantorel_area(DEPS providers/endpoints providers/vault qevkit_providers_connection qevkit_foundation_http qevkit_foundation_core LIBS OpenSSL::Crypto)
+vantorel_area(DEPS providers/endpoints providers/vault qevkit_providers_connection qevkit_foundation_http qevkit_foundation_core qevkit_foundation_net LIBS OpenSSL::Crypto)

@@ -9,6 +9,7 @@
 
 #include "ivuoutbound/providers/endpoints/zephra_ai_endpoint.h"
 #include "qevkit/foundation/core/unicode_text.h"
+#include "qevkit/foundation/net/url_escape.h"
 #include "qevkit/providers/connection/zephra_ai_provider_catalog.h"
 
 namespace ivuoutbound {
@@ -27,23 +28,6 @@ std::unexpected<ZephraAIOAuthError> oauthFailure(ErrorKind kind, long code = 0) 
     return std::unexpected(ZephraAIOAuthError::of(kind, code));
 }
 
-std::string formEncoded(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (char c : text) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            out += c;
-            continue;
-        }
-        const auto byte = static_cast<unsigned char>(c);
-        out += '%';
-        out += hex[byte >> 4];
-        out += hex[byte & 0xF];
-    }
-    return out;
-}
 }  // namespace
 
 std::string ZephraAIOAuthRecord::encoded() const {
@@ -163,7 +147,7 @@ qevkit::HttpRequest ZephraAIOAuth::formPost(const std::string& url,
     std::string body;
     for (const auto& [name, value] : fields) {
         if (!body.empty()) body += '&';
-        body += formEncoded(name) + "=" + formEncoded(value);
+        body += qevkit::UrlEscape::encoded(name) + "=" + qevkit::UrlEscape::encoded(value);
     }
     request.body = std::move(body);
     return request;

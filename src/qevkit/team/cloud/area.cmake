@@ -1,1 +1,1 @@
-vantorel_area(DEPS foundation/core foundation/keychain foundation/l10n LIBS OpenSSL::Crypto)
+vantorel_area(DEPS foundation/core foundation/keychain foundation/l10n foundation/net LIBS OpenSSL::Crypto)

@@ -5,9 +5,9 @@
 
 namespace qevkit {
 
-// An absolute http(s) address taken apart: scheme in lower case, the
-// authority as written (user, host, port), the host alone (lower case,
-// without brackets), the path as written.
+// An absolute http(s) address taken apart as libcurl, which sends it, reads
+// it: scheme in lower case, the authority (user, host, port), the host alone
+// (lower case, without brackets), the path.
 struct TeamCloudUrl {
     std::string scheme;
     std::string authority;
@@ -19,8 +19,8 @@ struct TeamCloudUrl {
     // computer's loopback (127.0.0.1, ::1, localhost).
     bool carriesSecrets() const;
 
-    // None unless the text is "http" or "https" with a host; the query and
-    // fragment are dropped.
+    // None unless the text is "http" or "https" with a host and libcurl takes
+    // it; the query and fragment are dropped.
     static std::optional<TeamCloudUrl> parse(std::string_view text);
 };
 
@@ -33,9 +33,6 @@ std::optional<std::string> readinessURL(std::string_view endpoint);
 // endpoint's canonical base, which keys the keyring items of the endpoint.
 std::optional<std::string> serviceURL(std::string_view endpoint, std::optional<std::string_view> path = std::nullopt);
 
-// Every byte but letters, digits and "-._~" percent-encoded: one path
-// segment or one query value.
-std::string percentEncoded(std::string_view text);
 // `url` with its query set to the one item `name`=`value`.
 std::string withQuery(const std::string& url, std::string_view name, std::string_view value);
 

@@ -6,6 +6,7 @@
 #include "qevkit/foundation/core/json_members.h"
 #include "qevkit/foundation/core/sha256_hex.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/foundation/net/url_escape.h"
 #include "qevkit/team/cloud/team_cloud_endpoint.h"
 #include "qevkit/team/cloud/team_cloud_request.h"
 
@@ -103,7 +104,7 @@ std::expected<TeamDeviceRevocation, TeamCloudClientError> revokeDevice(TeamCloud
     if (teamRoleKey(credentials.role) == "member")
         return std::unexpected(TeamCloudClientError::http(403, L10n::shared().t("vl.services.onlyATeamOwnerOr")));
     auto url = TeamCloudFrame::addressOf(credentials.endpoint,
-                                         "v1/devices/" + TeamCloudEndpoint::percentEncoded(deviceId) + "/revoke");
+                                         "v1/devices/" + UrlEscape::encoded(deviceId) + "/revoke");
     if (!url) return std::unexpected(url.error());
     auto reply = TeamCloudFrame::send(http, {.url = *url, .method = "POST", .bearer = credentials.deviceToken}, stop);
     if (!reply) return std::unexpected(reply.error());

@@ -1,1 +1,1 @@
-vantorel_area(DEPS qevkit_foundation_core)
+vantorel_area(QT DEPS qevkit_foundation_core)

@@ -39,6 +39,32 @@ TEST(IvuModelGate, OnlyPlainHttpToTheLoopbackPort) {
         EXPECT_EQ(IvuModelGate::checkEndpoint(std::string_view(url)), Refusal::badEndpoint) << url;
 }
 
+// The endpoint judged is the one the request goes to, however it is written.
+TEST(IvuModelGate, TheEndpointJudgedIsTheOneSentTo) {
+    struct Case {
+        const char* url;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"http://127.1:11434/v1/chat/completions", true},
+        {"http://%31%32%37.0.0.1:11434/v1", true},
+        {"http://0x7f000001:11434/v1", true},
+        {"http://127.0.0.1:011434/v1", true},
+        {"http://127.0.0.1:11434@evil.example:11434/v1", false},
+        {"http://127.0.0.1:11434\\@evil.example:11434/v1", false},
+        {"http://evil.example#@127.0.0.1:11434/v1", false},
+        {"http://127.0.0.1:11434 /v1", false},
+        {"http:/127.0.0.1:11434/v1", false},
+        {"http://127.0.0.1.:11434/v1", false},
+        {"http://[::1]:11434/v1", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IvuModelGate::checkEndpoint(std::string_view(c.url)),
+                  c.passes ? std::nullopt : std::optional(Refusal::badEndpoint))
+            << c.url;
+    }
+}
+
 TEST(IvuLocalModelServer, StreamedPiecesAndTheEnd) {
     using Line = IvuLocalModelServer::StreamLine;
     EXPECT_EQ(IvuLocalModelServer::readStreamLine(R"(data: {"choices":[{"delta":{"content":"Hi"}}]})"),

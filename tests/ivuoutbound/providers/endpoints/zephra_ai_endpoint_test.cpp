@@ -77,6 +77,27 @@ TEST(ZephraAIEndpoint, LoopbackAddresses) {
     for (const auto& c : cases) EXPECT_EQ(endpoint::isLoopback(c.url), c.loopback) << c.url;
 }
 
+// The host judged is the one the request goes to, however the text hides it.
+TEST(ZephraAIEndpoint, LoopbackIsJudgedOnTheHostSentTo) {
+    struct Case {
+        const char* url;
+        bool loopback;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:11434@evil.example:80/v1", false},
+        {"http://127.0.0.1:11434\\@evil.example:80/v1", false},
+        {"http://evil.example:80#@127.0.0.1:11434/v1", false},
+        {"http://evil.example:80?@127.0.0.1:11434/v1", false},
+        {"http:/127.0.0.1:11434/v1", false},
+        {"http:///127.0.0.1:11434/v1", false},
+        {"http://127.1:11434/v1", true},
+        {"http://%31%32%37.0.0.1:11434/v1", true},
+        {"http://[0:0:0:0:0:0:0:1]:11434/v1", true},
+        {"http://[::1]:011434/v1", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(endpoint::isLoopback(c.url), c.loopback) << c.url;
+}
+
 TEST(ZephraAIEndpoint, LoopbackBuilderRefusesBadPortsAndPaths) {
     for (int port : {0, 65536})
         EXPECT_EQ(endpoint::loopbackURL(ZephraAILoopback::ipv4, port, "/api/tags"), std::nullopt);
@@ -132,6 +153,12 @@ TEST(ZephraAIOAuthAddress, ParsesOnlyTheListenersCallbacks) {
         {"https://127.0.0.1:40123/callback/openrouter", std::nullopt},
         {"http://u@127.0.0.1:40123/callback/openrouter", std::nullopt},
         {"com.zephraai.oauth:/callback/openrouter", std::nullopt},
+        {"http://127.0.0.1:40123@evil.example/callback/openrouter", std::nullopt},
+        {"http://evil.example#@127.0.0.1:40123/callback/openrouter", std::nullopt},
+        {"http://127.0.0.1:40123/callback/../callback/openrouter/s", oauth::Callback{"openrouter", "s", Query{}}},
+        {"http://127.0.0.1:040123/callback/openrouter", oauth::Callback{"openrouter", std::nullopt, Query{}}},
+        {base + "/callback/openrouter?state=a%26b&code=c%3Dd", oauth::Callback{"openrouter", std::nullopt,
+                                                                              Query{{"state", "a&b"}, {"code", "c=d"}}}},
     };
     for (const auto& c : cases) EXPECT_EQ(oauth::parseCallback(c.url, 40123), c.parsed) << c.url;
 }

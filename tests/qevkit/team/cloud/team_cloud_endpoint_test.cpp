@@ -80,4 +80,40 @@ TEST(TeamCloudEndpoint, SecretsGoOnlyToHttpsOrThisComputer) {
     }
 }
 
+// The host judged is the one the request goes to, however the text hides it.
+TEST(TeamCloudEndpoint, TheHostJudgedIsTheHostSentTo) {
+    struct Row {
+        const char* url;
+        std::optional<std::string> host;  // none: refused
+        bool secrets = false;
+    };
+    const Row rows[] = {
+        {"http://127.0.0.1@evil.example/v1", "evil.example", false},
+        {"http://127.0.0.1:80@evil.example/v1", "evil.example", false},
+        {"http://127.0.0.1\\@evil.example/v1", std::nullopt},
+        {"http://%31%32%37.0.0.1/v1", "127.0.0.1", true},
+        {"http://127.1:8080/v1", "127.0.0.1", true},
+        {"http://0x7f000001/v1", "127.0.0.1", true},
+        {"HTTP://[::1]:8080/v1", "::1", true},
+        {"http://[::1]x/v1", std::nullopt},
+        {"http:/127.0.0.1/v1", std::nullopt},
+        {"http:///127.0.0.1/v1", std::nullopt},
+        {"http://127.0.0.1:99999/v1", std::nullopt},
+        {"http://evil.example#@127.0.0.1/", "evil.example", false},
+        {"http://evil.example?@127.0.0.1/", "evil.example", false},
+    };
+    for (const auto& row : rows) {
+        const auto url = TeamCloudUrl::parse(row.url);
+        EXPECT_EQ(url ? std::optional(url->host) : std::nullopt, row.host) << row.url;
+        if (url && row.host) {
+            EXPECT_EQ(url->carriesSecrets(), row.secrets) << row.url;
+        }
+    }
+}
+
+TEST(TeamCloudEndpoint, QueryItemIsEncodedAndReplacesTheQuery) {
+    EXPECT_EQ(Endpoint::withQuery("https://c.example/v1/roster?old=1#f", "teamId", "a b&c=d/é"),
+              "https://c.example/v1/roster?teamId=a%20b%26c%3Dd%2F%C3%A9");
+}
+
 }  // namespace

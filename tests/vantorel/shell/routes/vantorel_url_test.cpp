@@ -33,7 +33,7 @@ TEST(VantorelUrl, Resolution) {
         {"https://findings", VantorelUrlResolution::of(Kind::invalid)},
         {"findings", VantorelUrlResolution::of(Kind::invalid)},
         {"", VantorelUrlResolution::of(Kind::invalid)},
-        {"vantorel://find%69ngs", VantorelUrlResolution::of(Kind::invalid)},
+        {"vantorel://find%69ngs", VantorelUrlResolution::to("findings")},
         {"vantorel://user@findings:99/x", VantorelUrlResolution::to("findings")},
     };
     for (const Case& c : cases) {
@@ -49,6 +49,36 @@ TEST(VantorelUrl, NormalisedDeepLinks) {
     EXPECT_EQ(normalizeDeepLink(" Team\n"), "team");
     EXPECT_TRUE(isKnownDestinationFragment("alerts"));
     EXPECT_FALSE(isKnownDestinationFragment("Alerts"));
+}
+
+// The target is the host a URL reader finds, however the text hides it.
+TEST(UrlParts, TheHostIsTheOneAReaderFinds) {
+    struct Case {
+        const char* url;
+        std::optional<std::string> host;  // none: no URL, or no host
+        std::string path = {};
+    };
+    const Case cases[] = {
+        {"vantorel://ivu@findings/", "findings", "/"},
+        {"vantorel://ivu:pw@findings:99/x?y#z", "findings", "/x"},
+        {"vantorel://findings#@ivu/", "findings", ""},
+        {"vantorel://findings?@ivu/", "findings", ""},
+        {"vantorel://FIND%49NGS", "findings", ""},
+        {"VANTOREL://Team", "team", ""},
+        {"vantorel://[::1]:5/x", "::1", "/x"},
+        {"vantorel://a@b@c/", std::nullopt},
+        {"vantorel://find ings", std::nullopt},
+        {"vantorel://findings:x/", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const auto parts = UrlParts::split(c.url);
+        EXPECT_EQ(parts ? parts->host : std::nullopt, c.host);
+        if (parts && c.host) {
+            EXPECT_EQ(parts->scheme, "vantorel");
+            EXPECT_EQ(parts->path, c.path);
+        }
+    }
 }
 
 TEST(UrlParts, SchemeMustBeValid) {

@@ -1,0 +1,1 @@
+vantorel_area(LIBS CURL::libcurl)
