@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/symbol_view.h"
@@ -55,6 +56,8 @@ WorkspaceTelemetryStrip::WorkspaceTelemetryStrip(QWidget* parent) : QWidget(pare
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The rail is dark in either appearance, and so is its bar.
+    scroll->horizontalScrollBar()->setPalette(qevkitui::ActiveAppearance::palette(qevkit::Appearance::dark));
     scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     cells_ = new QWidget(scroll);
