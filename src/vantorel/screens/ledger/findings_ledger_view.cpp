@@ -224,6 +224,51 @@ FindingsLedgerView::FindingsLedgerView(Inputs inputs, ViewState state, QWidget* 
 
 FindingsLedgerView::~FindingsLedgerView() = default;
 
+std::optional<std::string> FindingsLedgerView::lineHolding(const QWidget* focused) const {
+    if (!focused) return std::nullopt;
+    if (focused == index_) {
+        const QModelIndex current = index_->currentIndex();
+        if (!current.isValid()) return std::nullopt;
+        return current.data(LedgerIndexModel::IdRole).toString().toStdString();
+    }
+    for (const QWidget* up = focused; up && up != this; up = up->parentWidget())
+        if (up->parentWidget() == index_->viewport()) {
+            const QVariant id = up->property("ledgerLineId");
+            if (id.isValid()) return id.toString().toStdString();
+        }
+    return std::nullopt;
+}
+
+std::optional<int> FindingsLedgerView::lineTop(const std::string& id) const {
+    const int row = model_->rowOf(id);
+    if (row < 0 || row >= model_->rowCount()) return std::nullopt;
+    const QRect line = index_->visualRect(model_->index(row));
+    if (!line.isValid()) return std::nullopt;
+    return index_->viewport()->mapTo(this, line.topLeft()).y();
+}
+
+std::vector<std::string> FindingsLedgerView::neighbours(const std::string& id) const {
+    std::vector<std::string> out;
+    const int row = model_->rowOf(id);
+    if (row < 0 || row >= model_->rowCount()) return out;
+    for (int at = row + 1; at < model_->rowCount(); ++at) out.push_back(model_->entry(at).id);
+    for (int at = row - 1; at >= 0; --at) out.push_back(model_->entry(at).id);
+    return out;
+}
+
+void FindingsLedgerView::focusLine(const std::string& id) {
+    const int row = model_->rowOf(id);
+    if (row < 0 || row >= model_->rowCount()) return;
+    const QModelIndex at = model_->index(row);
+    if (QWidget* block = index_->indexWidget(at))
+        if (auto* close = block->findChild<QAbstractButton*>(qtext(model_->line(row).openObjectName))) {
+            close->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    index_->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+    index_->setFocus(Qt::OtherFocusReason);
+}
+
 std::vector<std::string> FindingsLedgerView::shownIds() const {
     std::vector<std::string> ids;
     for (int row = 0; row < model_->rowCount(); ++row) ids.push_back(model_->entry(row).id);
@@ -271,6 +316,7 @@ void FindingsLedgerView::open(int row, bool opening) {
     }
     auto* block = new QWidget;
     block->setObjectName("findings-ledger-block");
+    block->setProperty("ledgerLineId", qtext(entry.id));
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(0);

@@ -70,6 +70,15 @@ public:
     void toggle(const std::string& id);
     void setShowsEveryLine(bool every);
     QListView* index() const { return index_; }
+    // The line `focused` is in: an opened line's block, or the index on its
+    // current line. None when it is elsewhere.
+    std::optional<std::string> lineHolding(const QWidget* focused) const;
+    // Where a shown line's top stands in this view; none when not shown.
+    std::optional<int> lineTop(const std::string& id) const;
+    // The shown lines after `id`, then those before it, nearest first.
+    std::vector<std::string> neighbours(const std::string& id) const;
+    // The focus on a line: an opened one's Close button, else the index on it.
+    void focusLine(const std::string& id);
     LedgerIndexModel* model() const { return model_; }
 
 protected:

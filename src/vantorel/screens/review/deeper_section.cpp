@@ -1,5 +1,6 @@
 #include "vantorel/screens/review/deeper_section.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -84,6 +85,17 @@ void DeeperSection::show(const std::map<DeeperRow, Row>& rows) {
     }
     if (!remade && shownFace_ == face) return;
     shownFace_ = std::move(face);
+    // A header or content that holds the focus is about to go: the section
+    // holds it meanwhile, or the page would scroll to wherever the focus
+    // chain led next. The row's new header takes it back below.
+    std::optional<DeeperRow> focusedRow;
+    if (QWidget* focused = QApplication::focusWidget(); focused && card_->isAncestorOf(focused)) {
+        for (QWidget* up = focused; up && up != card_; up = up->parentWidget())
+            if (const QVariant row = up->property("deeperRow"); row.isValid())
+                focusedRow = static_cast<DeeperRow>(row.toInt());
+        setFocus(Qt::OtherFocusReason);
+    }
+    QWidget* refocus = nullptr;
     // Kept contents outlive the rows they sit in.
     for (auto& [which, widget] : kept_) {
         if (!widget) continue;
@@ -104,12 +116,14 @@ void DeeperSection::show(const std::map<DeeperRow, Row>& rows) {
         const bool open = console_.deeperOpen.contains(which);
         auto* row = new console::Panel(
             {.fill = Theme::vantorPanelElevated, .fillOpacity = 0, .bottomLine = Theme::vantorBorder});
+        row->setProperty("deeperRow", static_cast<int>(which));
         row->setObjectName(console::qtext("findings-deeper-row-" + std::string(rawValue(which))));
         auto* column = new QVBoxLayout(row);
         column->setContentsMargins(0, 0, 0, 1);
         column->setSpacing(0);
         auto* header = new RowHeader(rowTitle(which), it->second.summary, open);
         header->setObjectName(console::qtext("findings-deeper-" + std::string(rawValue(which))));
+        if (focusedRow == which) refocus = header;
         connect(header, &QPushButton::clicked, this, [this, which] {
             if (!console_.deeperOpen.erase(which)) console_.deeperOpen.insert(which);
             show(last_);
@@ -137,6 +151,7 @@ void DeeperSection::show(const std::map<DeeperRow, Row>& rows) {
         rows_->addWidget(row);
         row->show();
     }
+    if (refocus) refocus->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace vantorel

@@ -1,6 +1,7 @@
 #include "vantorel/screens/review/qev_pipeline_view.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -440,6 +441,22 @@ void QevPipelineView::showRecord(qevkit::RecordAnswer answer) {
 void QevPipelineView::layRecordBody(int kept) {
     QScrollBar* bar = recordScroll_->verticalScrollBar();
     if (ledgerView_) ledgerState_ = ledgerView_->viewState();
+    // The line the user acted on (a button pressed on its card, the keyboard
+    // on it) is found again in the new ledger and kept where it stood in
+    // the view; gone, the nearest line left takes its place.
+    std::vector<std::string> anchors;
+    int anchorY = 0;
+    QWidget* focused = QApplication::focusWidget();
+    if (ledgerView_)
+        if (auto id = ledgerView_->lineHolding(focused))
+            if (auto top = ledgerView_->lineTop(*id)) {
+                anchors.push_back(*id);
+                for (auto& next : ledgerView_->neighbours(*id)) anchors.push_back(std::move(next));
+                anchorY = ledgerView_->mapTo(recordScroll_->viewport(), QPoint(0, *top)).y();
+            }
+    // The focus leaves the body before it goes, or the page would scroll to
+    // wherever the focus chain led next.
+    if (focused && bodyHolder_->isAncestorOf(focused)) recordScroll_->setFocus(Qt::OtherFocusReason);
     clearLayout(bodyLayout_, {firstRun_, suggested_});
     shownSuggestedRoots_ = !state_.suggestedQevWatchRoots().empty();
     if (shownSuggestedRoots_ && slots_.suggestedRootsBanner) {
@@ -458,6 +475,16 @@ void QevPipelineView::layRecordBody(int kept) {
     // the reader's place is restored.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     bar->setValue(kept);
+    if (anchors.empty() || !ledgerView_) return;
+    for (const std::string& id : anchors)
+        if (auto top = ledgerView_->lineTop(id)) {
+            const int now = ledgerView_->mapTo(recordScroll_->viewport(), QPoint(0, *top)).y();
+            // A line standing in for one gone shows from its top.
+            const int wanted = id == anchors.front() ? anchorY : std::max(anchorY, 0);
+            bar->setValue(bar->value() + now - wanted);
+            ledgerView_->focusLine(id);
+            return;
+        }
 }
 
 QWidget* QevPipelineView::buildRecordBody() {

@@ -6,6 +6,7 @@
 
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
+#include "qevkit/foundation/design/button_metrics.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
 
@@ -208,8 +209,22 @@ QPushButton* workspaceButton(const std::string& title, const std::string& identi
     button->setFont(qevkitui::kitFont(primary ? Theme::label : Theme::body));
     if (primary) {
         QPalette palette = button->palette();
-        palette.setColor(QPalette::Button, workspaceColor(Theme::signal));
-        palette.setColor(QPalette::ButtonText, QColor(Qt::white));
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::Button, workspaceColor(Theme::signal));
+            palette.setColor(group, QPalette::ButtonText, QColor(Qt::white));
+        }
+        // Off, it fades into the canvas as the kit's buttons do, so it never
+        // reads as one to press. Mixed opaque: the style fills a button's
+        // face without its colour's transparency.
+        const double faded = qevkit::VantorButtonMetrics::disabledOpacity;
+        const auto mix = [faded](QColor top, QColor under) {
+            return QColor::fromRgbF(static_cast<float>(top.redF() * faded + under.redF() * (1 - faded)),
+                                    static_cast<float>(top.greenF() * faded + under.greenF() * (1 - faded)),
+                                    static_cast<float>(top.blueF() * faded + under.blueF() * (1 - faded)));
+        };
+        const QColor canvas = workspaceColor(Theme::workspaceCanvas);
+        palette.setColor(QPalette::Disabled, QPalette::Button, mix(workspaceColor(Theme::signal), canvas));
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, mix(QColor(Qt::white), canvas));
         button->setPalette(palette);
     }
     return button;

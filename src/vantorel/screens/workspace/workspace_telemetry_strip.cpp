@@ -2,8 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_font.h"
 #include "qevkit-ui/kit/symbol_view.h"
@@ -43,9 +46,27 @@ WorkspaceTelemetryStrip::WorkspaceTelemetryStrip(QWidget* parent) : QWidget(pare
     palette.setColor(QPalette::Window, qevkitui::tokenColor(Theme::workspaceRail));
     setPalette(palette);
     setMinimumHeight(58);
-    row_ = new QHBoxLayout(this);
+    // The seven cells keep their width: a pane narrower than all of them
+    // scrolls them sideways instead of cutting the last.
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = scroll_ = new QScrollArea(this);
+    scroll->setObjectName("workspace-telemetry-scroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The rail is dark in either appearance, and so is its bar.
+    scroll->horizontalScrollBar()->setPalette(qevkitui::ActiveAppearance::palette(qevkit::Appearance::dark));
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    cells_ = new QWidget(scroll);
+    cells_->setAutoFillBackground(false);
+    row_ = new QHBoxLayout(cells_);
     row_->setContentsMargins(16, 0, 16, 0);
     row_->setSpacing(0);
+    scroll->setWidget(cells_);
+    outer->addWidget(scroll);
 }
 
 void WorkspaceTelemetryStrip::present(const qevkit::WorkspaceSnapshot::Telemetry& telemetry) {
@@ -69,7 +90,7 @@ void WorkspaceTelemetryStrip::present(const qevkit::WorkspaceSnapshot::Telemetry
     bool first = true;
     for (const auto& cell : cells) {
         if (!first) {
-            auto* divider = new QWidget(this);
+            auto* divider = new QWidget(cells_);
             divider->setFixedSize(25, 30);
             auto* line = new QWidget(divider);
             line->setGeometry(12, 0, 1, 30);
@@ -82,7 +103,7 @@ void WorkspaceTelemetryStrip::present(const qevkit::WorkspaceSnapshot::Telemetry
         first = false;
         const std::string title = l10n.t(cell.key);
         const std::string value = telemetryShownValue(cell.metric);
-        auto* box = new QWidget(this);
+        auto* box = new QWidget(cells_);
         box->setObjectName(workspaceText(std::string("workspace-telemetry-") + cell.suffix));
         box->setAccessibleName(workspaceText(l10n.t(
             "vl.evidence.metric.a11y", {{"title", title},
@@ -112,6 +133,18 @@ void WorkspaceTelemetryStrip::present(const qevkit::WorkspaceSnapshot::Telemetry
         row_->addWidget(box);
     }
     row_->addStretch(1);
+    fitHeight();
+}
+
+void WorkspaceTelemetryStrip::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitHeight();
+}
+
+void WorkspaceTelemetryStrip::fitHeight() {
+    constexpr int kRailHeight = 58;
+    const bool scrolls = row_->minimumSize().width() > width();
+    setMinimumHeight(kRailHeight + (scrolls ? scroll_->horizontalScrollBar()->sizeHint().height() : 0));
 }
 
 }  // namespace vantorel

@@ -6,6 +6,7 @@
 #include "qevkit/workspace/snapshot/workspace_snapshot.h"
 
 class QHBoxLayout;
+class QScrollArea;
 
 namespace vantorel {
 
@@ -20,8 +21,16 @@ public:
     explicit WorkspaceTelemetryStrip(QWidget* parent = nullptr);
     void present(const qevkit::WorkspaceSnapshot::Telemetry& telemetry);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Tall enough for the cells and, while they scroll, the bar under them.
+    void fitHeight();
+
+    QScrollArea* scroll_;
     QHBoxLayout* row_;
+    QWidget* cells_;
 };
 
 }  // namespace vantorel

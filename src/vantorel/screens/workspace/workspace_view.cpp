@@ -42,6 +42,8 @@ namespace {
 
 const qevkit::L10n& viewText() { return qevkit::L10n::shared(); }
 
+constexpr int kLensMinimumHeight = 240;
+
 QWidget* canvasScroll(QWidget* content, const char* identifier, QWidget* parent) {
     auto* scroll = new QScrollArea(parent);
     scroll->setObjectName(identifier);
@@ -133,23 +135,35 @@ WorkspaceView::WorkspaceView(WorkspaceViewParts parts, QWidget* parent)
     auto* pane = new QWidget(split_);
     pane->setObjectName("workspace-evidence-pane");
     pane->setMinimumWidth(560);
-    auto* column = new QVBoxLayout(pane);
+    auto* paneColumn = new QVBoxLayout(pane);
+    paneColumn->setContentsMargins(0, 0, 0, 0);
+    paneColumn->setSpacing(0);
+    // On a short window the header, the bars and the lens scroll together
+    // rather than squeeze one another to slivers.
+    auto* body = new QWidget;
+    body->setObjectName("workspace-evidence-body");
+    auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    paneColumn->addWidget(canvasScroll(body, "workspace-evidence-scroll", pane));
     column->addWidget(makeHeader());
     column->addWidget(makeLensBar());
-    evidencePage_ = new QWidget(pane);
+    evidencePage_ = new QWidget(body);
     auto* evidence = new QVBoxLayout(evidencePage_);
     evidence->setContentsMargins(0, 0, 0, 0);
     evidence->setSpacing(0);
     evidence->addWidget(makeProjectTabs());
     evidence->addWidget(makeToolbar());
     auto* content = new QWidget(evidencePage_);
+    // Room for a tab's state or the first rows of its list however short
+    // the window; the pane scrolls to it.
+    content->setMinimumHeight(kLensMinimumHeight);
     tabContent_ = new QVBoxLayout(content);
     tabContent_->setContentsMargins(0, 0, 0, 0);
     evidence->addWidget(content, 1);
     column->addWidget(evidencePage_, 1);
-    auto* lensArea = new QWidget(pane);
+    auto* lensArea = new QWidget(body);
+    lensArea->setMinimumHeight(kLensMinimumHeight);
     lensHost_ = new QVBoxLayout(lensArea);
     lensHost_->setContentsMargins(0, 0, 0, 0);
     column->addWidget(lensArea, 1);
@@ -307,7 +321,8 @@ QWidget* WorkspaceView::makeLensBar() {
     lensMenuButton_->setMenu(menu);
     row->addWidget(lensMenuButton_);
     auto* tagline = workspaceLabel(l10n.t("vl.workspace.evidenceCollectionsSavedSearchesResearch"),
-                                   qevkit::FontStyle{11}, Theme::vantorMuted, outer);
+                                   qevkit::FontStyle{11}, Theme::vantorMuted, outer, 0);
+    tagline->setObjectName("workspace-lens-tagline");
     row->addWidget(tagline, 1);
     return outer;
 }
@@ -340,7 +355,7 @@ QWidget* WorkspaceView::makeToolbar() {
     const auto& l10n = viewText();
     auto* toolbar = new QWidget(this);
     auto* row = ruledBar(toolbar, "workspace-evidence-toolbar", "", 12, 8);
-    summary_ = workspaceLabel("", Theme::bodyDesktop, Theme::vantorMuted, toolbar);
+    summary_ = workspaceLabel("", Theme::bodyDesktop, Theme::vantorMuted, toolbar, 0);
     summary_->setObjectName("workspace-result-summary");
     row->addWidget(summary_, 1);
     auto* segments = new QWidget(toolbar);

@@ -32,6 +32,7 @@
 #include <QTest>
 #include <filesystem>
 #include <mutex>
+#include <set>
 
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/empty_state.h"
@@ -502,6 +503,112 @@ TEST_F(Console, OneScrollAreaAndAVerdictLeavesTheOpenedLineInPlace) {
     ASSERT_TRUE(block);
     EXPECT_EQ(page->verticalScrollBar()->value(), scrolled);
     EXPECT_EQ(block->mapTo(page->viewport(), QPoint(0, 0)), before);
+}
+
+// Whether `widget` shows in the page's view.
+bool keptInView(QScrollArea* page, QWidget* widget) {
+    if (!widget || !widget->isVisible()) return false;
+    return page->viewport()->rect().intersects(QRect(widget->mapTo(page->viewport(), QPoint(0, 0)), widget->size()));
+}
+
+// The page scrolled to `widget` once the page has its height.
+void scrollTo(QScrollArea* page, QWidget* widget) {
+    for (int pass = 0; pass < 2; ++pass) {
+        QApplication::processEvents();
+        page->ensureWidgetVisible(widget, 0, 40);
+    }
+    QApplication::processEvents();
+}
+
+// The opened block of a ledger line.
+QWidget* blockOf(vantorel::FindingsLedgerView& ledger, const std::string& id) {
+    for (auto* block : ledger.findChildren<QWidget*>("findings-ledger-block"))
+        if (block->isVisible() && block->property("ledgerLineId").toString().toStdString() == id) return block;
+    return nullptr;
+}
+
+TEST_F(Console, ShowAndAckBelowTheFoldKeepTheRowActedOnInView) {
+    for (int i = 0; i < 14; ++i)
+        hubtest::writeRecord(alpha, {.id = "qev_a_more" + std::to_string(i),
+                                     .createdAt = "2025-02-0" + std::to_string(1 + i % 9) + "T10:00:00Z",
+                                     .projectName = "alpha",
+                                     .findings = {{"zen", "HIGH", "Finding " + std::to_string(i)}}});
+    auto& state = loaded();
+    QevPipelineView view(state);
+    ASSERT_TRUE(testsupport::consoleBuilt(view));
+    view.resize(1180, 640);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* ledger = view.findChild<vantorel::FindingsLedgerView*>("findings-ledger");
+    ASSERT_TRUE(ledger);
+    ledger->setShowsEveryLine(true);
+    QApplication::processEvents();
+    auto* page = view.findChild<QScrollArea*>("findings-review-page");
+    ASSERT_TRUE(page);
+
+    // "Show" on the alerts row under the ledger, scrolled to it.
+    auto* alerts = view.findChild<QAbstractButton*>("findings-deeper-alerts");
+    ASSERT_TRUE(alerts);
+    scrollTo(page, alerts);
+    ASSERT_GT(page->verticalScrollBar()->value(), 0);
+    ASSERT_TRUE(keptInView(page, alerts));
+    QTest::mouseClick(alerts, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* shownRow = view.findChild<QWidget*>("findings-deeper-row-alerts");
+    EXPECT_TRUE(keptInView(page, shownRow)) << page->verticalScrollBar()->value();
+    EXPECT_TRUE(view.findChild<QWidget*>("findings-deeper-content-alerts"));
+
+    // "Ack" on the card of a line opened far down the ledger: with read
+    // reviews shown the line stays open where it stood; with them hidden it
+    // goes, and the line after it stands in its place.
+    std::string acked;
+    int blockTop = 0;  // where the opened line stood in the view when Ack was pressed
+    const auto ackFarDown = [&](std::size_t from) -> std::pair<std::string, std::string> {
+        const auto ids = ledgerIds(view);
+        std::size_t at = from;
+        while (at + 1 < ids.size() && (!ids[at].starts_with("qev_a_more") || ids[at] == acked)) ++at;
+        const std::string id = acked = ids.at(at);
+        ledger = view.findChild<vantorel::FindingsLedgerView*>("findings-ledger");
+        for (const auto& open : std::set<std::string>(ledger->viewState().open)) ledger->toggle(open);
+        ledger->toggle(id);
+        QApplication::processEvents();
+        auto* block = blockOf(*ledger, id);
+        auto* ack = block ? block->findChild<QAbstractButton*>("review-card-ack") : nullptr;
+        if (!ack) return {};
+        scrollTo(page, ack);
+        EXPECT_GT(page->verticalScrollBar()->value(), 0);
+        EXPECT_TRUE(keptInView(page, ack));
+        blockTop = block->mapTo(page->viewport(), QPoint(0, 0)).y();
+        QTest::mouseClick(ack, Qt::LeftButton);
+        EXPECT_TRUE(hubtest::waitUntil([&] {
+            const auto& reviews = state.reviews().qevReviews();
+            return std::any_of(reviews.begin(), reviews.end(),
+                               [&](const auto& r) { return r.id == id && r.status == "read"; });
+        }));
+        QApplication::processEvents();
+        ledger = view.findChild<vantorel::FindingsLedgerView*>("findings-ledger");
+        return {id, ids.at(at + 1)};
+    };
+    const auto [hidden, after] = ackFarDown(10);
+    ASSERT_FALSE(hidden.empty());
+    ASSERT_TRUE(ledger);
+    const auto shown = ledgerIds(view);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), hidden), 0);
+    const auto top = ledger->lineTop(after);
+    ASSERT_TRUE(top);
+    const int y = ledger->mapTo(page->viewport(), QPoint(0, *top)).y();
+    EXPECT_TRUE(y >= 0 && y < page->viewport()->height()) << y;
+
+    view.console().editFilters([](qevkit::ConsoleFilters& f) { f.showRead = true; });
+    QApplication::processEvents();
+    const auto [kept, unused] = ackFarDown(12);
+    ASSERT_FALSE(kept.empty());
+    ASSERT_TRUE(ledger);
+    auto* block = blockOf(*ledger, kept);
+    ASSERT_TRUE(block);
+    EXPECT_TRUE(keptInView(page, block)) << page->verticalScrollBar()->value();
+    EXPECT_EQ(block->mapTo(page->viewport(), QPoint(0, 0)).y(), blockTop);
 }
 
 TEST_F(Console, AckAllTakesTheReviewsShownAndKeepsTheScore) {

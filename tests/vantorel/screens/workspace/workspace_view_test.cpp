@@ -359,10 +359,27 @@ TEST(WorkspaceViewTest, WithoutARepositoryThePaneSaysSoAndMeasuresThisProcess) {
         EXPECT_FALSE(said.contains("Unavailable")) << said.toStdString();
     }
     EXPECT_TRUE(view->findChild<QWidget*>("workspace-telemetry-index-size")->accessibleName().contains("Unavailable"));
-    // Research has nothing to read and says why.
+    // Research has nothing to read and says why, and looks off: it draws
+    // fainter than the same button on.
     auto* research = view->findChild<QPushButton*>("workspace-run-research");
     EXPECT_FALSE(research->isEnabled());
-    EXPECT_FALSE(research->toolTip().isEmpty());
+    EXPECT_EQ(research->toolTip(), "Run research after local evidence is indexed");
+    const auto lightness = [](const QImage& image) {
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) sum += image.pixelColor(x, y).lightnessF();
+        return sum / (image.width() * image.height());
+    };
+    // Drawn over the bar it stands on.
+    const auto drawn = [&] {
+        return view->grab(QRect(research->mapTo(view.get(), QPoint(0, 0)), research->size())).toImage();
+    };
+    const double off = lightness(drawn());
+    drawn().save(testsupport::renderPath("workspace_research_off"));
+    research->setEnabled(true);
+    const double on = lightness(drawn());
+    research->setEnabled(false);
+    EXPECT_GT(off, on + 0.1) << off << " " << on;
 
     // A search answers with the same state for its query instead of nothing.
     auto* search = view->findChild<QLineEdit*>("workspace-search");

@@ -118,7 +118,6 @@ std::vector<Place> everyPlace() {
 constexpr const char* kStillCut[] = {
     "status-problem",          // the toolbar's problem line ends in an ellipsis beside the other chips
     "team-reading-sentence",   // the team reading's sentence gets one line's height for two
-    "workspace-",              // the evidence pane's header, lens bar and empty state
     "kestrune-scope-row",      // the decisions evidence pane's scope row is shorter than its actions
     "decisions-empty-",        // the decisions empty state's body
     "bylaw-reach-pane",        // the bylaw reach pane's section overline
