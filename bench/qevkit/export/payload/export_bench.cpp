@@ -145,8 +145,8 @@ void BM_ExportReviewsWithBodies(benchmark::State& state) {
 BENCHMARK(BM_ExportReviewsWithBodies)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Each review written as the worker's record in its project's folder under
-// `folder`, read back and
-// its long texts left out, as the refresh's cache holds it.
+// `folder`, read back and its long texts left out, as the refresh's cache
+// holds it.
 std::vector<qevkit::QevReview> heldAsRead(const std::vector<qevkit::QevReview>& list, const std::string& folder) {
     const qevkit::SystemClock clock;
     std::vector<qevkit::QevReview> out;
