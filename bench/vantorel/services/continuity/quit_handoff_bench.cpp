@@ -25,6 +25,7 @@
 #include "vantorel/hub/app_state.h"
 #include "vantorel/services/continuity/auto_handoff_driver.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
+#include "vantorel/state/continuity/handoff_state.h"
 
 namespace {
 
