@@ -5,7 +5,9 @@
 // same run. The counters give each phase per export and the share of the
 // whole that redaction takes. ReadAgain: the same export of reviews as the
 // application's refresh holds them, their findings' long texts left out, so
-// the export reads each record file again; against writing its bytes.
+// the export reads each record file again, the records in their projects'
+// folders as a home holds them (the reviews take them in turn); against
+// writing its bytes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -142,8 +144,9 @@ void BM_ExportReviewsWithBodies(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportReviewsWithBodies)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Each review written as the worker's record under `folder`, read back and
-// its long texts left out, as the refresh's cache holds it.
+// Each review written as the worker's record in its project's folder under
+// `folder`, read back and its long texts left out, as the refresh's cache
+// holds it.
 std::vector<qevkit::QevReview> heldAsRead(const std::vector<qevkit::QevReview>& list, const std::string& folder) {
     const qevkit::SystemClock clock;
     std::vector<qevkit::QevReview> out;
@@ -168,7 +171,9 @@ std::vector<qevkit::QevReview> heldAsRead(const std::vector<qevkit::QevReview>& 
             {"project", {{"id", r.projectName}, {"display_name", r.projectName}, {"repo_root", r.repoRoot}}},
             {"trigger", {{"source", r.triggerSource}}},
             {"members", members}};
-        const std::string path = folder + "/" + r.id + ".json";
+        const std::string project = folder + "/" + r.projectName;
+        std::filesystem::create_directories(project);
+        const std::string path = project + "/" + r.id + ".json";
         std::ofstream(path) << record.dump();
         auto read = qevkit::QevService::parseReview(path, {}, clock);
         if (!read) continue;

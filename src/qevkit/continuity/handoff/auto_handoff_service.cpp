@@ -32,6 +32,15 @@ void moveIn(int folderFd, const std::string& from, const std::string& to) {
     ::renameat(folderFd, from.c_str(), folderFd, to.c_str());
 }
 
+using Landing = OnboardingFileIO::ReplaceBatch::Landing;
+
+// A private file replaced now, or staged in `batch`.
+OnboardingFileIO::Result<void> replace(std::string_view data, const std::string& name, int folderFd,
+                                       OnboardingFileIO::ReplaceBatch* batch, Landing landing = Landing::required) {
+    if (batch) return batch->stage(data, name, folderFd, OnboardingFileIO::kPrivateFileMode, landing);
+    return OnboardingFileIO::replaceAtomically(data, name, folderFd, OnboardingFileIO::kPrivateFileMode);
+}
+
 std::string withoutExtension(const std::string& name) {
     const std::size_t dot = name.rfind('.');
     return dot == std::string::npos ? name : name.substr(0, dot);
@@ -42,14 +51,15 @@ std::string withoutExtension(const std::string& name) {
 std::string handoffsDirectory(const std::string& supportFolder) { return supportFolder + "/handoffs"; }
 std::string continuityDirectory(const std::string& supportFolder) { return supportFolder + "/continuity"; }
 
-OnboardingFileIO::Result<std::string> writeLatest(std::string_view markdown, const std::string& directory) {
+OnboardingFileIO::Result<std::string> writeLatest(std::string_view markdown, const std::string& directory,
+                                                  OnboardingFileIO::ReplaceBatch* batch) {
     auto folder = OnboardingFileIO::openPrivateFolder(directory);
     if (!folder) return std::unexpected(folder.error());
     const int fd = folder->get();
     for (int n = 3; n >= 1; --n)
         moveIn(fd, "latest-" + std::to_string(n) + ".md", "latest-" + std::to_string(n + 1) + ".md");
     moveIn(fd, "latest.md", "latest-1.md");
-    auto written = OnboardingFileIO::replaceAtomically(markdown, "latest.md", fd, OnboardingFileIO::kPrivateFileMode);
+    auto written = replace(markdown, "latest.md", fd, batch);
     if (!written) return std::unexpected(written.error());
     return directory + "/latest.md";
 }
@@ -102,7 +112,8 @@ std::string contentKey(std::string_view markdown) {
 OnboardingFileIO::Result<std::optional<std::string>> appendBaton(const ContinuityProject& project,
                                                                  std::string_view markdown,
                                                                  const std::optional<ContinuityManifest>& manifest,
-                                                                 TimePoint at, const std::string& root) {
+                                                                 TimePoint at, const std::string& root,
+                                                                 OnboardingFileIO::ReplaceBatch* batch) {
     const std::string projectFolder = root + "/" + project.id;
     const std::string batonFolder = projectFolder + "/batons";
     auto folder = OnboardingFileIO::openPrivateFolder(batonFolder);
@@ -118,19 +129,17 @@ OnboardingFileIO::Result<std::optional<std::string>> appendBaton(const Continuit
     std::string name = stamp + ".md";
     for (int n = 1; existsIn(fd, name); ++n) name = stamp + "-" + std::to_string(n) + ".md";
 
-    auto written = OnboardingFileIO::replaceAtomically(markdown, name, fd, OnboardingFileIO::kPrivateFileMode);
+    auto written = replace(markdown, name, fd, batch);
     if (!written) return std::unexpected(written.error());
     if (manifest) {
-        auto json = OnboardingFileIO::replaceAtomically(manifest->encode(), withoutExtension(name) + ".json", fd,
-                                                        OnboardingFileIO::kPrivateFileMode);
+        auto json = replace(manifest->encode(), withoutExtension(name) + ".json", fd, batch);
         if (!json) return std::unexpected(json.error());
     }
     // The project's latest copy and its record are best effort.
     if (auto projectFd = OnboardingFileIO::openPrivateFolder(projectFolder)) {
-        (void)OnboardingFileIO::replaceAtomically(markdown, "latest.md", projectFd->get(),
-                                                  OnboardingFileIO::kPrivateFileMode);
-        (void)OnboardingFileIO::replaceAtomically(nlohmann::json(project.toJson()).dump(), "project.json",
-                                                  projectFd->get(), OnboardingFileIO::kPrivateFileMode);
+        (void)replace(markdown, "latest.md", projectFd->get(), batch, Landing::bestEffort);
+        (void)replace(nlohmann::json(project.toJson()).dump(), "project.json", projectFd->get(), batch,
+                      Landing::bestEffort);
     }
     return std::optional<std::string>{batonFolder + "/" + name};
 }

@@ -7,6 +7,7 @@
 #include "qevkit/continuity/handoff/handoff_history_item.h"
 #include "qevkit/continuity/manifest/continuity_manifest.h"
 #include "qevkit/foundation/files/onboarding_file_io.h"
+#include "qevkit/foundation/files/replace_batch.h"
 #include "qevkit/live/project/continuity_project.h"
 
 namespace qevkit {
@@ -25,16 +26,23 @@ inline constexpr std::size_t kMaxProjectRecordBytes = 1024 * 1024;
 std::string handoffsDirectory(const std::string& supportFolder);
 std::string continuityDirectory(const std::string& supportFolder);
 
+// With a batch, the files below are staged in it and land at its commit
+// (a handoff of many projects waits for the disk once); without, each is
+// written at once.
+
 // Rotates latest.md into latest-1.md ... latest-4.md (the oldest dropped)
 // and writes the text as latest.md; its path.
-OnboardingFileIO::Result<std::string> writeLatest(std::string_view markdown, const std::string& directory);
+OnboardingFileIO::Result<std::string> writeLatest(std::string_view markdown, const std::string& directory,
+                                                  OnboardingFileIO::ReplaceBatch* batch = nullptr);
 
 // The new baton's path, or none when the text equals the project's newest
-// baton by content key (then nothing at all is written).
+// baton by content key (then nothing at all is written). One batch takes
+// one baton of a project.
 OnboardingFileIO::Result<std::optional<std::string>> appendBaton(const ContinuityProject& project,
                                                                  std::string_view markdown,
                                                                  const std::optional<ContinuityManifest>& manifest,
-                                                                 TimePoint at, const std::string& root);
+                                                                 TimePoint at, const std::string& root,
+                                                                 OnboardingFileIO::ReplaceBatch* batch = nullptr);
 
 std::string batonStamp(TimePoint at);
 std::optional<TimePoint> batonDate(const std::string& batonPath);

@@ -1,5 +1,6 @@
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/guarded_replace.h"
+#include "qevkit/foundation/files/replace_batch.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -152,14 +153,14 @@ int writeAll(int fd, std::span<const std::string_view> pieces) {
     }
 }
 
-// The replace, asking `unchanged` (when given) just before the rename; false
-// when it said no and the target was left alone.
-Result<bool> replaceGuarded(std::span<const std::string_view> pieces, const std::string& name, int folderFd,
-                            mode_t mode, const std::function<bool()>* unchanged) {
+}  // namespace
+
+Result<std::string> writeTemporary(std::span<const std::string_view> pieces, const std::string& name, int folderFd,
+                                   mode_t mode, bool sync) {
     if (!isSingleComponent(name)) return fail(Failure::Kind::open, EINVAL);
     auto uuid = randomUuidString();
     if (!uuid) return fail(Failure::Kind::open, uuid.error());
-    const std::string temporary = "." + name + "." + *uuid;
+    std::string temporary = "." + name + "." + *uuid;
 
     UniqueFd file(
         ::openat(folderFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode));
@@ -176,13 +177,26 @@ Result<bool> replaceGuarded(std::span<const std::string_view> pieces, const std:
     int writeError = writeAll(file.get(), pieces);
     // A failed sync means the bytes may never reach the disk: moving such a
     // file over the target could lose the old contents after a crash.
-    if (writeError == 0 && ::fsync(file.get()) != 0 && errno != EINVAL) writeError = errno;
+    if (sync && writeError == 0 && ::fsync(file.get()) != 0 && errno != EINVAL) writeError = errno;
     file.reset();
 
     if (writeError != 0) {
         discard();
         return fail(Failure::Kind::write, writeError);
     }
+    return temporary;
+}
+
+namespace {
+
+// The replace, asking `unchanged` (when given) just before the rename; false
+// when it said no and the target was left alone.
+Result<bool> replaceGuarded(std::span<const std::string_view> pieces, const std::string& name, int folderFd,
+                            mode_t mode, const std::function<bool()>* unchanged) {
+    auto written = writeTemporary(pieces, name, folderFd, mode, true);
+    if (!written) return std::unexpected(written.error());
+    const std::string& temporary = *written;
+    auto discard = [&] { ::unlinkat(folderFd, temporary.c_str(), 0); };
     if (unchanged && !(*unchanged)()) {
         discard();
         return false;

@@ -22,22 +22,24 @@ void leaveOut(QevReview& review, const QevRecordStamp& stamp) {
 namespace {
 
 // The record opened through the safe reader, its folder kept open in
-// `scratch` for the next record of the same folder.
+// `scratch` for the next records of the same folder while there is room.
 QevSafeRead::HandleOutcome openRecord(const std::string& path, Scratch& scratch) {
     const std::size_t slash = path.rfind('/');
     const std::string_view leaf =
         slash == std::string::npos ? std::string_view() : std::string_view(path).substr(slash + 1);
     if (leaf.empty() || leaf == "." || leaf == "..") return QevSafeRead::regularFileHandle(path, false);
     const std::string_view folder = std::string_view(path).substr(0, slash);
-    if (!scratch.folderFd || scratch.folder != folder) {
-        scratch.folderFd = UniqueFd();
-        scratch.folder.clear();
-        auto opened = QevSafeRead::folderHandle(slash == 0 ? std::string("/") : std::string(folder));
-        if (auto* refusal = std::get_if<QevSafeRead::Outcome>(&opened)) return *refusal;
-        scratch.folderFd = std::move(std::get<UniqueFd>(opened));
-        scratch.folder = folder;
-    }
-    return QevSafeRead::regularFileHandleInFolder(scratch.folderFd.get(), std::string(leaf));
+    for (const Scratch::OpenFolder& open : scratch.folders)
+        if (open.path == folder) return QevSafeRead::regularFileHandleInFolder(open.fd.get(), std::string(leaf));
+    auto opened = QevSafeRead::folderHandle(slash == 0 ? std::string("/") : std::string(folder));
+    if (auto* refusal = std::get_if<QevSafeRead::Outcome>(&opened)) return *refusal;
+    UniqueFd fd = std::move(std::get<UniqueFd>(opened));
+    auto record = QevSafeRead::regularFileHandleInFolder(fd.get(), std::string(leaf));
+    // Once full, the folders kept stay: dropping the oldest would walk
+    // again to every folder of a round over more projects than kept.
+    if (scratch.folders.size() < Scratch::kKeptFolders)
+        scratch.folders.push_back({std::string(folder), std::move(fd)});
+    return record;
 }
 
 // The record's bytes into `scratch.bytes` when the file opened is the one

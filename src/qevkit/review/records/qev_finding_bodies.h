@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,13 +41,19 @@ Whole whole(std::shared_ptr<const QevReview> review);
 Whole whole(const QevReview& review);
 
 // What reading many records' long texts again keeps from one to the next:
-// their texts, the last record's bytes and the folder it lies in, open.
+// their texts, the last record's bytes and the folders they lie in, open.
 struct Scratch {
     // One per finding of the review last read again, seat by seat in its order.
     std::vector<QevService::QevFindingTexts> texts;
     std::string bytes;
-    std::string folder;
-    UniqueFd folderFd;
+    // Reviews in time order take their projects in turn: each folder is
+    // walked to once, the first kKeptFolders of them kept open.
+    struct OpenFolder {
+        std::string path;
+        UniqueFd fd;
+    };
+    static constexpr std::size_t kKeptFolders = 48;
+    std::vector<OpenFolder> folders;
 };
 
 // The long texts alone, for a reader that needs no whole review (an export

@@ -207,19 +207,30 @@ void AutoHandoffDriver::writeAtQuit(QuitWrite& write) {
 
 std::optional<std::string> AutoHandoffDriver::writeRoom(const std::string& room, qevkit::TimePoint now,
                                                         const std::string& handoffs, const std::string& continuity) {
-    if (auto latest = AHS::writeLatest(room, handoffs); !latest) return qevkit::PrivateWriteReason::of(latest.error());
-    if (auto baton = AHS::appendBaton(kRoom, room, std::nullopt, now, continuity); !baton)
+    // The room's files wait for the disk together.
+    qevkit::OnboardingFileIO::ReplaceBatch batch;
+    if (auto latest = AHS::writeLatest(room, handoffs, &batch); !latest)
+        return qevkit::PrivateWriteReason::of(latest.error());
+    if (auto baton = AHS::appendBaton(kRoom, room, std::nullopt, now, continuity, &batch); !baton)
         return qevkit::PrivateWriteReason::of(baton.error());
+    if (auto landed = batch.commit(); !landed) return qevkit::PrivateWriteReason::of(landed.error());
     return std::nullopt;
 }
 
 std::optional<std::string> AutoHandoffDriver::appendBatons(const std::vector<qevkit::ContinuityBaton>& batons,
                                                            qevkit::TimePoint now, const std::string& continuity) {
-    // The first that fails stops the rest; those appended stay.
+    // Every project's files wait for the disk together, not each in turn.
+    // The first that fails stops the rest; those staged before it land.
+    qevkit::OnboardingFileIO::ReplaceBatch batch;
+    std::optional<std::string> failure;
     for (const qevkit::ContinuityBaton& baton : batons)
-        if (auto appended = AHS::appendBaton(baton.project, baton.markdown, baton.manifest, now, continuity); !appended)
-            return qevkit::PrivateWriteReason::of(appended.error());
-    return std::nullopt;
+        if (auto appended = AHS::appendBaton(baton.project, baton.markdown, baton.manifest, now, continuity, &batch);
+            !appended) {
+            failure = qevkit::PrivateWriteReason::of(appended.error());
+            break;
+        }
+    if (auto landed = batch.commit(); !landed && !failure) failure = qevkit::PrivateWriteReason::of(landed.error());
+    return failure;
 }
 
 void AutoHandoffDriver::writeProjects(const std::shared_ptr<Pass>& pass) {

@@ -2,7 +2,9 @@
 // review that kept them: both row writers read them again from the record.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "qevkit/export/rows/export_json_text.h"
 #include "qevkit/export/rows/export_review_text.h"
@@ -68,4 +70,43 @@ TEST(ExportBodies, OneWriterOverReviewsReadAgainOrNot) {
     EXPECT_EQ(changed, exportedText(lightB));
     EXPECT_EQ(changed.find("index may run past the end"), std::string::npos);
     EXPECT_EQ(written(lightA), exportedText(*wholeA));
+}
+
+// Reviews in time order take their projects in turn: one writer over the
+// records of more folders than it keeps open, round after round, fills in
+// each review from its own record.
+TEST(ExportBodies, OneWriterOverFoldersInTurnTakesEachReviewsOwnTexts) {
+    const std::string home = testsupport::TestEnv::current().home;
+    const std::string fixture = testsupport::readFile(testsupport::fixturePath("review/full_panel.json"));
+    const std::string marker = "index may run past the end";
+    ASSERT_NE(fixture.find(marker), std::string::npos);
+    const qevkit::ManualClock clock;
+    const std::size_t folders = qevkit::QevFindingBodies::Scratch::kKeptFolders + 3;
+    std::vector<std::string> paths;
+    std::vector<qevkit::QevReview> whole, light;
+    for (std::size_t f = 0; f < folders; ++f) {
+        std::string text = fixture;
+        text.replace(text.find(marker), marker.size(), "text of folder " + std::to_string(f) + ".");
+        paths.push_back(home + "/turns/p" + std::to_string(f) + "/.qev/findings/qev_full.json");
+        testsupport::writeFile(paths.back(), text);
+        auto read = qevkit::QevService::parseReview(text, paths.back(), {}, clock);
+        ASSERT_TRUE(read);
+        whole.push_back(*read);
+        qevkit::QevFindingBodies::leaveOut(*read, *qevkit::QevRecordStamp::of(paths.back()));
+        light.push_back(std::move(*read));
+    }
+    qevkit::ExportRows::ReviewRowText rows;
+    auto written = [&rows](const qevkit::QevReview& review) {
+        std::string out;
+        qevkit::ExportJsonText writer(out);
+        rows.write(writer, review);
+        return out;
+    };
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t f = 0; f < folders; ++f) {
+            SCOPED_TRACE(paths[f]);
+            const std::string out = written(light[f]);
+            EXPECT_EQ(out, exportedText(whole[f]));
+            EXPECT_NE(out.find("text of folder " + std::to_string(f) + "."), std::string::npos);
+        }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -183,4 +184,90 @@ TEST(AutoHandoffDriver, TheQuitsWriterIsWaitedForAndItsOutcomeTakenAtTheEnd) {
     EXPECT_NE(state.handoff().lastAutoHandoffAt(), before);
     // Taken once.
     EXPECT_TRUE(state.autoHandoff().finishQuitHandoff(std::chrono::steady_clock::now()));
+}
+
+namespace {
+
+// Active sessions in `count` projects /w/app0, /w/app1, ...; their
+// continuity projects in baton order (by label).
+std::vector<qevkit::LiveSession> sessionsInProjects(int count) {
+    std::vector<qevkit::LiveSession> sessions;
+    for (int p = 0; p < count; ++p)
+        sessions.push_back(activeSession("s" + std::to_string(p), "/w/app" + std::to_string(p)));
+    std::ranges::sort(sessions, {}, [](const qevkit::LiveSession& s) { return s.continuityProject->label; });
+    return sessions;
+}
+
+bool anyTemporaryBelow(const std::string& folder) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(".")) return true;
+    return false;
+}
+
+// The project's files as one quit leaves them: one baton, whole, with its
+// manifest, the same text as the project's latest copy, and its record.
+void expectWholeProjectFiles(const qevkit::ContinuityProject& project) {
+    SCOPED_TRACE(project.label);
+    const std::string folder = AHS::continuityDirectory(support()) + "/" + project.id;
+    const auto batons = AHS::batonHistory(project.id, AHS::continuityDirectory(support()));
+    ASSERT_EQ(batons.size(), 1u);
+    const std::string baton = testsupport::readFile(batons.front());
+    EXPECT_TRUE(baton.ends_with("continuity baton · project `" + project.id + "`\n")) << baton;
+    EXPECT_EQ(testsupport::readFile(folder + "/latest.md"), baton);
+    const std::string manifest = batons.front().substr(0, batons.front().size() - 3) + ".json";
+    EXPECT_EQ(nlohmann::json::parse(testsupport::readFile(manifest)).value("version", ""), "0.0.9");
+    EXPECT_EQ(nlohmann::json::parse(testsupport::readFile(folder + "/project.json")).value("id", ""), project.id);
+}
+
+}  // namespace
+
+// One quit over many projects: every project's files and the room's land
+// whole, with no temporary file left, and the clean-quit marker is set.
+TEST(AutoHandoffDriver, AQuitOverManyProjectsLeavesEveryFileWhole) {
+    hubtest::Hub hub;
+    const auto sessions = sessionsInProjects(12);
+    auto& state = hub.make([&](vantorel::HubContext& c) {
+        c.liveScanner = [sessions] { return qevkit::LiveScanReport{sessions, {}}; };
+    });
+    ASSERT_TRUE(handoffLivePassed(state));
+    fs::remove_all(AHS::continuityDirectory(support()));
+    fs::remove_all(AHS::handoffsDirectory(support()));
+    hub.defaults.set("vlCleanQuit", false);
+
+    state.autoHandoff().startQuitHandoff();
+    ASSERT_TRUE(state.autoHandoff().finishQuitHandoff(std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+    EXPECT_FALSE(state.handoff().lastAutoHandoffError().has_value());
+    EXPECT_TRUE(hub.defaults.boolean("vlCleanQuit").value_or(false));
+    for (const auto& s : sessions) expectWholeProjectFiles(*s.continuityProject);
+    const std::string room = testsupport::readFile(AHS::handoffsDirectory(support()) + "/latest.md");
+    EXPECT_FALSE(room.empty());
+    const auto roomBatons = AHS::batonHistory("room", AHS::continuityDirectory(support()));
+    ASSERT_EQ(roomBatons.size(), 1u);
+    EXPECT_EQ(testsupport::readFile(roomBatons.front()), room);
+    EXPECT_FALSE(anyTemporaryBelow(AHS::continuityDirectory(support())));
+    EXPECT_FALSE(anyTemporaryBelow(AHS::handoffsDirectory(support())));
+}
+
+// A project whose folder cannot be made stops the projects after it, as a
+// write of each in turn did: those before it land whole, the failure is
+// the pass's, and nothing is left half made.
+TEST(AutoHandoffDriver, AProjectThatCannotBeWrittenStopsThoseAfterIt) {
+    hubtest::Hub hub;
+    const auto sessions = sessionsInProjects(5);
+    auto& state = hub.make([&](vantorel::HubContext& c) {
+        c.liveScanner = [sessions] { return qevkit::LiveScanReport{sessions, {}}; };
+    });
+    ASSERT_TRUE(handoffLivePassed(state));
+    fs::remove_all(AHS::continuityDirectory(support()));
+    // A file where the third project's folder goes.
+    testsupport::writeFile(AHS::continuityDirectory(support()) + "/" + sessions[2].continuityProject->id, "in the way");
+
+    state.autoHandoff().startQuitHandoff();
+    ASSERT_TRUE(state.autoHandoff().finishQuitHandoff(std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+    EXPECT_TRUE(state.handoff().lastAutoHandoffError().has_value());
+    expectWholeProjectFiles(*sessions[0].continuityProject);
+    expectWholeProjectFiles(*sessions[1].continuityProject);
+    for (std::size_t p = 3; p < sessions.size(); ++p)
+        EXPECT_FALSE(fs::exists(AHS::continuityDirectory(support()) + "/" + sessions[p].continuityProject->id));
+    EXPECT_FALSE(anyTemporaryBelow(AHS::continuityDirectory(support())));
 }
