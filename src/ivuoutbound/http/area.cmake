@@ -1,1 +1,1 @@
-vantorel_area(DEPS ivukit_brain_local ivukit_facts_model LIBS CURL::libcurl)
+vantorel_area(DEPS ivukit_brain_local ivukit_facts_model qevkit_foundation_core)
