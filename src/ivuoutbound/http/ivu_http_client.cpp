@@ -88,7 +88,8 @@ bool IvuHttpClient::isLoopback(std::string_view url) {
     // Without libcurl no address is read, and none is taken for loopback.
     if (!qevkit::curlLibrary()) return false;
     std::unique_ptr<CURLU, OutboundUrlFree> parsed(outboundCurl().url());
-    if (!parsed || outboundCurl().url_set(parsed.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK) return false;
+    if (!parsed || outboundCurl().url_set(parsed.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK)
+        return false;
     char* host = nullptr;
     if (outboundCurl().url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK || !host) return false;
     const std::string h(host);
@@ -101,7 +102,8 @@ bool IvuHttpClient::isLoopback(std::string_view url) {
 std::expected<IvuHttpReply, IvuHttpError> IvuHttpClient::perform(const IvuHttpRequest& request, std::int64_t maxBytes,
                                                                  const IvuHttpChunks* sink, std::stop_token stop) {
     using K = IvuHttpError::Kind;
-    if (const auto& curl = qevkit::curlLibrary(); !curl) return std::unexpected(IvuHttpError{K::connection, curl.error()});
+    if (const auto& curl = qevkit::curlLibrary(); !curl)
+        return std::unexpected(IvuHttpError{K::connection, curl.error()});
     if (request.method != "GET" && request.method != "POST")
         return std::unexpected(IvuHttpError{K::refusedUrl, "method " + request.method});
     std::unique_ptr<CURL, OutboundEasyFree> easy(outboundCurl().easy_init());
@@ -156,7 +158,8 @@ std::expected<IvuHttpReply, IvuHttpError> IvuHttpClient::perform(const IvuHttpRe
     const CURLcode code = outboundCurl().easy_perform(e);
     if (t.tooLarge) return std::unexpected(IvuHttpError{K::tooLarge, "reply above the cap"});
     if (t.sinkStopped || stop.stop_requested()) return std::unexpected(IvuHttpError{K::cancelled, "stopped"});
-    if (code != CURLE_OK) return std::unexpected(IvuHttpError{outboundKindOf(code), outboundCurl().easy_strerror(code)});
+    if (code != CURLE_OK)
+        return std::unexpected(IvuHttpError{outboundKindOf(code), outboundCurl().easy_strerror(code)});
     long status = 0;
     outboundCurl().easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
     return IvuHttpReply{status, std::move(t.body)};

@@ -140,7 +140,8 @@ void setCommonHttpsOptions(CURL* easy, const HttpsOptions& options) {
 HttpsClient::HttpsClient(HttpsOptions options) : options_(std::move(options)) {}
 
 std::expected<void, TransportError> HttpsClient::requireHttps(const std::string& url) {
-    if (const auto& curl = qevkit::curlLibrary(); !curl) return std::unexpected(TransportError::unreachable(curl.error()));
+    if (const auto& curl = qevkit::curlLibrary(); !curl)
+        return std::unexpected(TransportError::unreachable(curl.error()));
     const auto parts = httpsPartsOf(url);
     if (!parts) return std::unexpected(TransportError::insecure(schemeWritten(url)));
     if (parts->scheme != "https" || parts->host.empty())

@@ -9,7 +9,7 @@ std::expected<ArchiveLibrary, std::string> ArchiveLibrary::open(const std::strin
     if (!handle) return std::unexpected(handle.error());
     ArchiveLibrary library;
     std::string problem;
-#define APPUPDATE_ARCHIVE_RESOLVE(name)                                                                     \
+#define APPUPDATE_ARCHIVE_RESOLVE(name)                                                         \
     if (!qevkit::resolveLazyFunction(*handle, soname, "archive_" #name, library.name, problem)) \
         return std::unexpected(problem);
     APPUPDATE_ARCHIVE_FUNCTIONS(APPUPDATE_ARCHIVE_RESOLVE)

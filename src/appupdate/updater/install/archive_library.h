@@ -9,10 +9,11 @@ namespace appupdate {
 
 // The libarchive functions the unpacking calls, without their "archive_"
 // prefix.
-#define APPUPDATE_ARCHIVE_FUNCTIONS(X)                                                                           \
-    X(read_new) X(read_free) X(read_support_filter_gzip) X(read_support_format_tar) X(read_open_filename)        \
-        X(read_next_header) X(read_data) X(error_string) X(entry_pathname) X(entry_hardlink) X(entry_mode)       \
-            X(entry_filetype) X(entry_size) X(entry_symlink) X(entry_perm)
+#define APPUPDATE_ARCHIVE_FUNCTIONS(X)                                                                                 \
+    X(read_new)                                                                                                        \
+    X(read_free) X(read_support_filter_gzip) X(read_support_format_tar) X(read_open_filename) X(read_next_header)      \
+        X(read_data) X(error_string) X(entry_pathname) X(entry_hardlink) X(entry_mode) X(entry_filetype) X(entry_size) \
+            X(entry_symlink) X(entry_perm)
 
 struct ArchiveLibrary {
 #define APPUPDATE_ARCHIVE_MEMBER(name) decltype(&::archive_##name) name = nullptr;

@@ -93,11 +93,14 @@ std::expected<void, std::string> judgeEntry(archive_entry* entry, std::int64_t& 
         case AE_IFLNK: {
             const char* target = unpackArchive().entry_symlink(entry);
             if (!target || !linkStaysInside(*parts, target)) {
-                return std::unexpected("a link that leads outside: " + std::string(unpackArchive().entry_pathname(entry)));
+                return std::unexpected("a link that leads outside: " +
+                                       std::string(unpackArchive().entry_pathname(entry)));
             }
             return {};
         }
-        default: return std::unexpected("neither file, folder nor link: " + std::string(unpackArchive().entry_pathname(entry)));
+        default:
+            return std::unexpected("neither file, folder nor link: " +
+                                   std::string(unpackArchive().entry_pathname(entry)));
     }
 }
 

@@ -9,9 +9,10 @@ namespace qevkit {
 // The libcurl functions the program calls. Members drop the "curl_" prefix:
 // with GCC, curl's header makes curl_easy_setopt and curl_easy_getinfo
 // type-checking macros, which a member of the same name would trip.
-#define QEVKIT_CURL_FUNCTIONS(X)                                                                              \
-    X(global_init) X(easy_init) X(easy_cleanup) X(easy_setopt) X(easy_getinfo) X(easy_perform) X(easy_strerror) \
-        X(free) X(slist_append) X(slist_free_all) X(strequal) X(url) X(url_cleanup) X(url_get) X(url_set)
+#define QEVKIT_CURL_FUNCTIONS(X)                                                                         \
+    X(global_init)                                                                                       \
+    X(easy_init) X(easy_cleanup) X(easy_setopt) X(easy_getinfo) X(easy_perform) X(easy_strerror) X(free) \
+        X(slist_append) X(slist_free_all) X(strequal) X(url) X(url_cleanup) X(url_get) X(url_set)
 
 struct CurlLibrary {
 #define QEVKIT_CURL_MEMBER(name) decltype(&::curl_##name) name = nullptr;

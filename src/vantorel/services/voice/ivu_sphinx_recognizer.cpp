@@ -43,8 +43,9 @@ struct IvuSphinxRecognizer::Decoders {
         const std::string hmm = folder + "/en-us";
         const std::string lm = folder + "/en-us.lm.bin";
         const std::string dict = folder + "/cmudict-en-us.dict";
-        cmd_ln_t* config = recognizerSphinx().cmd_ln_init(nullptr, recognizerSphinx().ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm", lm.c_str(), "-dict",
-                                       dict.c_str(), "-samprate", "16000", "-logfn", "/dev/null", nullptr);
+        cmd_ln_t* config = recognizerSphinx().cmd_ln_init(nullptr, recognizerSphinx().ps_args(), TRUE, "-hmm",
+                                                          hmm.c_str(), "-lm", lm.c_str(), "-dict", dict.c_str(),
+                                                          "-samprate", "16000", "-logfn", "/dev/null", nullptr);
         if (!config) return nullptr;
         ps_decoder_t* decoder = recognizerSphinx().ps_init(config);
         recognizerSphinx().cmd_ln_free_r(config);

@@ -8,8 +8,9 @@
 namespace vantorel {
 
 // The pocketsphinx and sphinxbase functions the recogniser calls.
-#define VANTOREL_SPHINX_FUNCTIONS(X)                                                                        \
-    X(ps_args) X(ps_init) X(ps_free) X(ps_start_utt) X(ps_process_raw) X(ps_get_hyp) X(ps_end_utt) X(cmd_ln_init) \
+#define VANTOREL_SPHINX_FUNCTIONS(X)                                                                   \
+    X(ps_args)                                                                                         \
+    X(ps_init) X(ps_free) X(ps_start_utt) X(ps_process_raw) X(ps_get_hyp) X(ps_end_utt) X(cmd_ln_init) \
         X(cmd_ln_free_r) X(err_set_logfp)
 
 struct SphinxLibrary {

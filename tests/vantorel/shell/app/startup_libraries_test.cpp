@@ -21,9 +21,9 @@ TEST(StartupLibraries, TheProgramLoadsNoneOfTheLibrariesItOpensWhenFirstNeeded) 
     ASSERT_TRUE(trace.waitForFinished(30'000));
     const QByteArray loaded = trace.readAllStandardOutput();
     ASSERT_TRUE(loaded.contains("libQt6Widgets.so.6")) << loaded.toStdString();
-    for (const char* deferred : {"libcurl.so", "libldap", "libssh2.so", "librtmp.so", "libgnutls.so",
-                                 "libarchive.so", "libxml2.so", "libpocketsphinx.so", "libsphinxbase.so",
-                                 "libblas.so", "liblapack.so", "libgfortran.so"})
+    for (const char* deferred :
+         {"libcurl.so", "libldap", "libssh2.so", "librtmp.so", "libgnutls.so", "libarchive.so", "libxml2.so",
+          "libpocketsphinx.so", "libsphinxbase.so", "libblas.so", "liblapack.so", "libgfortran.so"})
         EXPECT_FALSE(loaded.contains(deferred)) << deferred << " is loaded at start:\n" << loaded.toStdString();
 }
 
