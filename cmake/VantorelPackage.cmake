@@ -22,9 +22,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The icon font every symbol is drawn with, the voice's data and the
 # listening model, the opener of files and links, and git for every scan;
 # and the libraries the program opens itself when first needed, which
-# dpkg-shlibdeps cannot see: libcurl, libarchive and pocketsphinx.
+# dpkg-shlibdeps cannot see: libcurl, libarchive, pocketsphinx and libsecret.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "fonts-material-design-icons-iconfont, espeak-ng-data, pocketsphinx-en-us, xdg-utils, git, libcurl4, libarchive13, libpocketsphinx3")
+  "fonts-material-design-icons-iconfont, espeak-ng-data, pocketsphinx-en-us, xdg-utils, git, libcurl4, libarchive13, libpocketsphinx3, libsecret-1-0")
 # A Secret Service provider keeps the secrets; Node runs the IDE connectors.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | keepassxc | kwalletmanager, nodejs")
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)

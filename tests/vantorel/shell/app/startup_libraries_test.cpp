@@ -1,6 +1,6 @@
 // What the program loads before its first line runs: the libraries a
 // feature opens when first used (the network, an update's unpacking,
-// listening) and what they bring stay out of every start.
+// listening, the keyring) and what they bring stay out of every start.
 #include <gtest/gtest.h>
 
 #include <QProcess>
