@@ -20,10 +20,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The icon font every symbol is drawn with, the voice's data and the
-# listening model, the opener of files and links, git for every scan, and
-# the public suffix list the link finder reads.
+# listening model, the opener of files and links, git for every scan, the
+# public suffix list the link finder reads; and the libraries the program
+# opens itself when first needed, which dpkg-shlibdeps cannot see: libcurl,
+# libarchive, pocketsphinx and libsecret.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "fonts-material-design-icons-iconfont, espeak-ng-data, pocketsphinx-en-us, xdg-utils, git, libpsl5")
+  "fonts-material-design-icons-iconfont, espeak-ng-data, pocketsphinx-en-us, xdg-utils, git, libpsl5, libcurl4, libarchive13, libpocketsphinx3, libsecret-1-0")
 # A Secret Service provider keeps the secrets; Node runs the IDE connectors.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | keepassxc | kwalletmanager, nodejs")
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)

@@ -3,7 +3,9 @@
 // generator, 64 MiB unless VANTOREL_LIVESCAN_BENCH_BYTES says otherwise):
 // - start-up: from spawning `vantorel` to its main window shown (it says so
 //   and quits, VANTOREL_QUIT_AFTER_SHOWN), against spawning this program as
-//   a bare QApplication that shows an empty window, in the same run;
+//   a bare QApplication that shows an empty window, in the same run, with
+//   the shared objects each loads before its first line (and, given
+//   VANTOREL_STARTUP_BENCH_OTHER, another build of the program in turn);
 // - idle cost: resident memory and CPU share after idling with its loops
 //   running and the floating orb shown (60 s, or VANTOREL_IDLE_SECONDS),
 //   against a bare window idling and the program with the orb hidden, in
@@ -104,26 +106,53 @@ double secondsToShown(const QString& program, const QStringList& args, const QPr
 
 std::string selfPath() { return std::filesystem::read_symlink("/proc/self/exe"); }
 
+// How many shared objects the dynamic loader maps for a program before its
+// first line runs, as ldd lists them.
+int sharedObjectsAtStart(const QString& program) {
+    QProcess trace;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LD_TRACE_LOADED_OBJECTS", "1");
+    trace.setProcessEnvironment(env);
+    trace.start(program, {});
+    if (!trace.waitForFinished(30'000)) return -1;
+    return static_cast<int>(trace.readAllStandardOutput().count("=>"));
+}
+
+// The start-up of the built program against the bare window, in turn; with
+// VANTOREL_STARTUP_BENCH_OTHER naming another build of the program (an
+// earlier one, say), that one is started in turn too, so the two compare
+// on the same machine at the same moment.
 void BM_StartupToMainWindowShown(benchmark::State& state) {
     QProcessEnvironment env = childEnvironment();
     env.insert("VANTOREL_QUIT_AFTER_SHOWN", "1");
-    double app = 0, bare = 0;
+    const char* otherProgram = std::getenv("VANTOREL_STARTUP_BENCH_OTHER");
+    const QString other = otherProgram ? QString::fromLocal8Bit(otherProgram) : QString();
+    double app = 0, bare = 0, earlier = 0;
     int runs = 0;
     for (auto _ : state) {
         const double a = secondsToShown(testsupport::builtVantorel(), {}, env);
         const double b = secondsToShown(QString::fromStdString(selfPath()), {"--bare-window"}, env);
-        if (a < 0 || b < 0) {
+        const double o = other.isEmpty() ? 0 : secondsToShown(other, {}, env);
+        if (a < 0 || b < 0 || o < 0) {
             state.SkipWithError("a child did not start and quit");
             return;
         }
         app += a;
         bare += b;
+        earlier += o;
         ++runs;
         state.SetIterationTime(a);
     }
     state.counters["vantorel_ms"] = 1000 * app / runs;
     state.counters["bare_window_ms"] = 1000 * bare / runs;
     state.counters["ratio"] = app / bare;
+    state.counters["shared_objects"] = sharedObjectsAtStart(testsupport::builtVantorel());
+    state.counters["bare_shared_objects"] = sharedObjectsAtStart(QString::fromStdString(selfPath()));
+    if (!other.isEmpty()) {
+        state.counters["other_ms"] = 1000 * earlier / runs;
+        state.counters["other_ratio"] = earlier / bare;
+        state.counters["other_shared_objects"] = sharedObjectsAtStart(other);
+    }
 }
 BENCHMARK(BM_StartupToMainWindowShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -9,27 +9,29 @@
 #include <memory>
 #include <vector>
 
-#include <archive.h>
-#include <archive_entry.h>
-
+#include "appupdate/updater/install/archive_library.h"
 #include "qevkit/foundation/files/unique_fd.h"
 
 namespace appupdate::ArchiveUnpack {
 
 namespace {
 
+// Only reached once the tarball's opening has found the library loaded.
+const ArchiveLibrary& unpackArchive() { return *archiveLibrary(); }
+
 struct ArchiveReadFree {
-    void operator()(archive* a) const { archive_read_free(a); }
+    void operator()(archive* a) const { unpackArchive().read_free(a); }
 };
 using ArchiveReader = std::unique_ptr<archive, ArchiveReadFree>;
 
 std::expected<ArchiveReader, std::string> openTarball(const std::string& path) {
-    ArchiveReader reader(archive_read_new());
+    if (const auto& library = archiveLibrary(); !library) return std::unexpected(library.error());
+    ArchiveReader reader(unpackArchive().read_new());
     if (!reader) return std::unexpected("no archive reader");
-    archive_read_support_filter_gzip(reader.get());
-    archive_read_support_format_tar(reader.get());
-    if (archive_read_open_filename(reader.get(), path.c_str(), 1 << 16) != ARCHIVE_OK) {
-        return std::unexpected(std::string("unreadable archive: ") + archive_error_string(reader.get()));
+    unpackArchive().read_support_filter_gzip(reader.get());
+    unpackArchive().read_support_format_tar(reader.get());
+    if (unpackArchive().read_open_filename(reader.get(), path.c_str(), 1 << 16) != ARCHIVE_OK) {
+        return std::unexpected(std::string("unreadable archive: ") + unpackArchive().error_string(reader.get()));
     }
     return reader;
 }
@@ -75,27 +77,30 @@ bool linkStaysInside(const std::vector<std::string>& entry, std::string_view tar
 }
 
 std::expected<void, std::string> judgeEntry(archive_entry* entry, std::int64_t& total, const Limits& limits) {
-    const auto parts = entryComponents(archive_entry_pathname(entry));
+    const auto parts = entryComponents(unpackArchive().entry_pathname(entry));
     if (!parts) return std::unexpected(parts.error());
-    if (archive_entry_hardlink(entry))
-        return std::unexpected("a hard link: " + std::string(archive_entry_pathname(entry)));
-    const mode_t mode = archive_entry_mode(entry);
+    if (unpackArchive().entry_hardlink(entry))
+        return std::unexpected("a hard link: " + std::string(unpackArchive().entry_pathname(entry)));
+    const mode_t mode = unpackArchive().entry_mode(entry);
     if (mode & (S_ISUID | S_ISGID))
-        return std::unexpected("a set-id entry: " + std::string(archive_entry_pathname(entry)));
-    switch (archive_entry_filetype(entry)) {
+        return std::unexpected("a set-id entry: " + std::string(unpackArchive().entry_pathname(entry)));
+    switch (unpackArchive().entry_filetype(entry)) {
         case AE_IFREG:
-            total += archive_entry_size(entry);
+            total += unpackArchive().entry_size(entry);
             if (total > limits.maxBytes) return std::unexpected("more bytes than an update may hold");
             return {};
         case AE_IFDIR: return {};
         case AE_IFLNK: {
-            const char* target = archive_entry_symlink(entry);
+            const char* target = unpackArchive().entry_symlink(entry);
             if (!target || !linkStaysInside(*parts, target)) {
-                return std::unexpected("a link that leads outside: " + std::string(archive_entry_pathname(entry)));
+                return std::unexpected("a link that leads outside: " +
+                                       std::string(unpackArchive().entry_pathname(entry)));
             }
             return {};
         }
-        default: return std::unexpected("neither file, folder nor link: " + std::string(archive_entry_pathname(entry)));
+        default:
+            return std::unexpected("neither file, folder nor link: " +
+                                   std::string(unpackArchive().entry_pathname(entry)));
     }
 }
 
@@ -118,27 +123,27 @@ std::expected<qevkit::UniqueFd, std::string> openParent(int root, const std::vec
 
 std::expected<void, std::string> writeEntry(archive* reader, archive_entry* entry, int root, std::int64_t& written,
                                             const Limits& limits) {
-    const auto parts = *entryComponents(archive_entry_pathname(entry));
-    const auto type = archive_entry_filetype(entry);
+    const auto parts = *entryComponents(unpackArchive().entry_pathname(entry));
+    const auto type = unpackArchive().entry_filetype(entry);
     auto parent = openParent(root, parts, type == AE_IFDIR ? parts.size() : parts.size() - 1);
     if (!parent) return std::unexpected(parent.error());
     if (type == AE_IFDIR) return {};
     const std::string& name = parts.back();
     if (type == AE_IFLNK) {
-        if (::symlinkat(archive_entry_symlink(entry), parent->get(), name.c_str()) != 0) {
+        if (::symlinkat(unpackArchive().entry_symlink(entry), parent->get(), name.c_str()) != 0) {
             return std::unexpected("cannot link " + name + ": " + std::strerror(errno));
         }
         return {};
     }
-    const mode_t mode = (archive_entry_perm(entry) & 0755) | S_IRUSR | S_IWUSR;
+    const mode_t mode = (unpackArchive().entry_perm(entry) & 0755) | S_IRUSR | S_IWUSR;
     qevkit::UniqueFd file(
         ::openat(parent->get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (!file) return std::unexpected("cannot write " + name + ": " + std::strerror(errno));
     char buffer[1 << 16];
     for (;;) {
-        const la_ssize_t n = archive_read_data(reader, buffer, sizeof buffer);
+        const la_ssize_t n = unpackArchive().read_data(reader, buffer, sizeof buffer);
         if (n == 0) break;
-        if (n < 0) return std::unexpected(std::string("unreadable archive: ") + archive_error_string(reader));
+        if (n < 0) return std::unexpected(std::string("unreadable archive: ") + unpackArchive().error_string(reader));
         written += n;
         if (written > limits.maxBytes) return std::unexpected("more bytes than an update may hold");
         for (la_ssize_t off = 0; off < n;) {
@@ -162,10 +167,10 @@ std::expected<std::int64_t, std::string> eachEntry(const std::string& path, std:
     std::int64_t entries = 0;
     archive_entry* entry = nullptr;
     for (;;) {
-        const int status = archive_read_next_header(reader->get(), &entry);
+        const int status = unpackArchive().read_next_header(reader->get(), &entry);
         if (status == ARCHIVE_EOF) break;
         if (status != ARCHIVE_OK) {
-            return std::unexpected(std::string("unreadable archive: ") + archive_error_string(reader->get()));
+            return std::unexpected(std::string("unreadable archive: ") + unpackArchive().error_string(reader->get()));
         }
         if (++entries > maxEntries) return std::unexpected("more entries than an update may hold");
         if (stop.stop_requested()) return std::unexpected(std::string(kStopped));

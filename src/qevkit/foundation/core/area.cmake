@@ -1,4 +1,4 @@
-vantorel_area(LIBS ICU::uc ICU::i18n OpenSSL::Crypto)
+vantorel_area(LIBS ICU::uc ICU::i18n OpenSSL::Crypto vantorel_curl_headers)
 # The install folders only on the one file that names them, outside the
 # batches: changing them recompiles that file alone.
 include(GNUInstallDirs)

@@ -1,1 +1,1 @@
-vantorel_area(LIBS CURL::libcurl)
+vantorel_area(DEPS qevkit_foundation_core)

@@ -3,29 +3,29 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
-#include <mutex>
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
+
+#include "qevkit/foundation/core/curl_library.h"
 
 namespace qevkit {
 
 namespace {
 
+// libcurl once `curlLibrary()` has been checked to hold it: opened when the
+// network is first used, not at start.
+const CurlLibrary& lib() { return *curlLibrary(); }
+
 struct EasyFree {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { lib().easy_cleanup(easy); }
 };
 struct ListFree {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { lib().slist_free_all(list); }
 };
 struct UrlFree {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { lib().url_cleanup(url); }
 };
-
-void initialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::string lowered(std::string text) {
     std::ranges::transform(text, text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -35,19 +35,19 @@ std::string lowered(std::string text) {
 // The URL as libcurl reads it for sending (relative to `base` when one is
 // given); none when it cannot.
 std::unique_ptr<CURLU, UrlFree> parsedUrl(std::string_view url, const std::string* base = nullptr) {
-    initialiseCurlOnce();
-    std::unique_ptr<CURLU, UrlFree> parsed(curl_url());
-    if (!parsed || (base && curl_url_set(parsed.get(), CURLUPART_URL, base->c_str(), 0) != CURLUE_OK) ||
-        curl_url_set(parsed.get(), CURLUPART_URL, std::string(url).c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    if (!curlLibrary()) return nullptr;
+    std::unique_ptr<CURLU, UrlFree> parsed(lib().url());
+    if (!parsed || (base && lib().url_set(parsed.get(), CURLUPART_URL, base->c_str(), 0) != CURLUE_OK) ||
+        lib().url_set(parsed.get(), CURLUPART_URL, std::string(url).c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
         return nullptr;
     return parsed;
 }
 
 std::optional<std::string> partOf(const std::unique_ptr<CURLU, UrlFree>& url, CURLUPart which) {
     char* part = nullptr;
-    if (!url || curl_url_get(url.get(), which, &part, 0) != CURLUE_OK || !part) return std::nullopt;
+    if (!url || lib().url_get(url.get(), which, &part, 0) != CURLUE_OK || !part) return std::nullopt;
     std::string text(part);
-    curl_free(part);
+    lib().free(part);
     return text;
 }
 
@@ -90,13 +90,13 @@ size_t onHttpHeader(char* data, size_t size, size_t count, void* user) {
         t.location.clear();
         return length;
     }
-    if (line.size() > 9 && curl_strnequal(line.data(), "Location:", 9)) {
+    if (line.size() > 9 && lib().strnequal(line.data(), "Location:", 9)) {
         t.location = trimmed(line.substr(9));
         return length;
     }
     if (line != "\r\n" && line != "\n") return length;
     long code = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
+    lib().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
     if (code < 200) return length;  // an interim answer; the real one follows
     t.status = code;
     if (t.follow && code >= 300 && code < 400 && !t.location.empty()) {
@@ -110,7 +110,7 @@ size_t onHttpHeader(char* data, size_t size, size_t count, void* user) {
         return 0;
     }
     curl_off_t declared = -1;
-    curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+    lib().easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
     if (declared > t.cap) {
         t.failure = HttpError{HttpError::Kind::tooLarge, "declared length above the cap", code};
         return 0;
@@ -169,43 +169,43 @@ std::unique_ptr<curl_slist, ListFree> headerListOf(const HttpRequest& request) {
     bool typed = false;
     bool accepts = false;
     for (const auto& [name, value] : request.headers) {
-        raw = curl_slist_append(raw, (name + ": " + value).c_str());
-        typed = typed || curl_strequal(name.c_str(), "Content-Type");
-        accepts = accepts || curl_strequal(name.c_str(), "Accept");
+        raw = lib().slist_append(raw, (name + ": " + value).c_str());
+        typed = typed || lib().strequal(name.c_str(), "Content-Type");
+        accepts = accepts || lib().strequal(name.c_str(), "Accept");
     }
-    raw = curl_slist_append(raw, "Expect:");
-    if (!typed) raw = curl_slist_append(raw, "Content-Type:");
-    if (!accepts) raw = curl_slist_append(raw, "Accept:");
+    raw = lib().slist_append(raw, "Expect:");
+    if (!typed) raw = lib().slist_append(raw, "Content-Type:");
+    if (!accepts) raw = lib().slist_append(raw, "Accept:");
     return std::unique_ptr<curl_slist, ListFree>(raw);
 }
 
 void setRequestOptions(CURL* e, const HttpRequest& request, const std::string& url, curl_slist* headers,
                        curl_slist* connectTo) {
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, request.httpsOnly ? "https" : "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!request.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, request.caFile.c_str());
-    if (HttpClient::isLoopback(url)) curl_easy_setopt(e, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    if (connectTo) curl_easy_setopt(e, CURLOPT_CONNECT_TO, connectTo);
-    curl_easy_setopt(e, CURLOPT_NETRC, long(CURL_NETRC_IGNORED));
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+    lib().easy_setopt(e, CURLOPT_URL, url.c_str());
+    lib().easy_setopt(e, CURLOPT_PROTOCOLS_STR, request.httpsOnly ? "https" : "http,https");
+    lib().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    lib().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!request.caFile.empty()) lib().easy_setopt(e, CURLOPT_CAINFO, request.caFile.c_str());
+    if (HttpClient::isLoopback(url)) lib().easy_setopt(e, CURLOPT_NOPROXY, "*");
+    lib().easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    if (connectTo) lib().easy_setopt(e, CURLOPT_CONNECT_TO, connectTo);
+    lib().easy_setopt(e, CURLOPT_NETRC, long(CURL_NETRC_IGNORED));
+    lib().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    lib().easy_setopt(e, CURLOPT_HTTPHEADER, headers);
     if (request.method == "POST") {
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, request.body ? request.body->c_str() : "");
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(request.body ? request.body->size() : 0));
+        lib().easy_setopt(e, CURLOPT_POST, 1L);
+        lib().easy_setopt(e, CURLOPT_POSTFIELDS, request.body ? request.body->c_str() : "");
+        lib().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                          static_cast<curl_off_t>(request.body ? request.body->size() : 0));
     } else {
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        lib().easy_setopt(e, CURLOPT_HTTPGET, 1L);
     }
     if (request.connectTimeout.count() > 0)
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeout.count()));
+        lib().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeout.count()));
     if (request.stallTimeout.count() > 0) {
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(
+        lib().easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        lib().easy_setopt(
             e, CURLOPT_LOW_SPEED_TIME,
             std::max(
                 1L, static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(request.stallTimeout).count())));
@@ -239,18 +239,18 @@ std::string HttpClient::schemeOf(std::string_view url) {
 std::expected<HttpReply, HttpError> HttpClient::perform(const HttpRequest& request, std::int64_t maxBytes,
                                                         const HttpChunks* sink, std::stop_token stop) {
     using K = HttpError::Kind;
-    initialiseCurlOnce();
+    if (!curlLibrary()) return std::unexpected(HttpError{K::connection, curlLibrary().error()});
     if (request.method != "GET" && request.method != "POST")
         return std::unexpected(HttpError{K::refusedUrl, "method " + request.method});
     if (request.httpsOnly && !isHttps(request.url))
         return std::unexpected(HttpError{K::refusedUrl, schemeOf(request.url)});
     const auto headers = headerListOf(request);
     const std::unique_ptr<curl_slist, ListFree> connectTo(
-        request.connectTo.empty() ? nullptr : curl_slist_append(nullptr, request.connectTo.c_str()));
+        request.connectTo.empty() ? nullptr : lib().slist_append(nullptr, request.connectTo.c_str()));
     const auto deadline = std::chrono::steady_clock::now() + request.timeout;
     std::string current = request.url;
     for (int redirects = 0;; ++redirects) {
-        std::unique_ptr<CURL, EasyFree> easy(curl_easy_init());
+        std::unique_ptr<CURL, EasyFree> easy(lib().easy_init());
         if (!easy) return std::unexpected(HttpError{K::connection, "no curl handle"});
         CURL* e = easy.get();
         HttpTransfer t;
@@ -266,16 +266,16 @@ std::expected<HttpReply, HttpError> HttpClient::perform(const HttpRequest& reque
             const auto remaining =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (remaining.count() <= 0) return std::unexpected(HttpError{K::timeout, "the transfer took too long"});
-            curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
+            lib().easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
         }
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHttpHeader);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onHttpBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onHttpProgress);
-        curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
-        const CURLcode code = curl_easy_perform(e);
+        lib().easy_setopt(e, CURLOPT_HEADERFUNCTION, onHttpHeader);
+        lib().easy_setopt(e, CURLOPT_HEADERDATA, &t);
+        lib().easy_setopt(e, CURLOPT_WRITEFUNCTION, onHttpBody);
+        lib().easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        lib().easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        lib().easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onHttpProgress);
+        lib().easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+        const CURLcode code = lib().easy_perform(e);
         if (t.failure) return std::unexpected(*t.failure);
         if (t.sinkStopped || stop.stop_requested()) return std::unexpected(HttpError{K::cancelled, "stopped"});
         if (t.redirectTo) {
@@ -286,9 +286,9 @@ std::expected<HttpReply, HttpError> HttpClient::perform(const HttpRequest& reque
             current = *t.redirectTo;
             continue;
         }
-        if (code != CURLE_OK) return std::unexpected(HttpError{kindOf(code), curl_easy_strerror(code)});
+        if (code != CURLE_OK) return std::unexpected(HttpError{kindOf(code), lib().easy_strerror(code)});
         long status = 0;
-        curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+        lib().easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
         return HttpReply{status, std::move(t.body)};
     }
 }

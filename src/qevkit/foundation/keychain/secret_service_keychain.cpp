@@ -1,8 +1,7 @@
 // The keyring half of the Keychain: libsecret's C interface, kept out of
 // every header so GLib stays in this one file. The search for item paths
 // alone is in libsecret's lower-level interface.
-#define SECRET_API_SUBJECT_TO_CHANGE
-#include <libsecret/secret.h>
+#include "qevkit/foundation/keychain/secret_library.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -10,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "qevkit/foundation/files/random_uuid.h"
@@ -19,6 +19,17 @@
 namespace qevkit {
 
 namespace {
+
+// Only reached once an operation has found the library loaded.
+const SecretLibrary& keyringLibrary() { return *secretLibrary(); }
+
+// Without libsecret there is no keyring to reach, and the reason is kept.
+std::optional<KeychainFailure> keyringMissing() {
+    const auto& library = secretLibrary();
+    if (library) return std::nullopt;
+    return KeychainFailure{KeychainFailure::Kind::noKeyring, library.error()};
+}
+
 const SecretSchema* vantorelItemSchema() {
     static const SecretSchema schema = {"com.zephraai.vantorel.Secret",
                                         SECRET_SCHEMA_NONE,
@@ -42,16 +53,16 @@ struct GErrorFree {
     void operator()(GError* e) const { g_error_free(e); }
 };
 struct GObjectUnref {
-    void operator()(gpointer o) const { g_object_unref(o); }
+    void operator()(gpointer o) const { keyringLibrary().g_object_unref(o); }
 };
 struct HashUnref {
     void operator()(GHashTable* t) const { g_hash_table_unref(t); }
 };
 struct ValueUnref {
-    void operator()(SecretValue* v) const { secret_value_unref(v); }
+    void operator()(SecretValue* v) const { keyringLibrary().secret_value_unref(v); }
 };
 struct ItemsFree {
-    void operator()(GList* l) const { g_list_free_full(l, g_object_unref); }
+    void operator()(GList* l) const { g_list_free_full(l, keyringLibrary().g_object_unref); }
 };
 using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
 using HashPtr = std::unique_ptr<GHashTable, HashUnref>;
@@ -67,12 +78,12 @@ std::string messageOf(const GError* error, const char* fallback) {
 // a cancellable but knows no time-out shorter than D-Bus's 25 s.
 class Deadline {
 public:
-    explicit Deadline(std::chrono::milliseconds within) : cancellable_(g_cancellable_new()) {
+    explicit Deadline(std::chrono::milliseconds within) : cancellable_(keyringLibrary().g_cancellable_new()) {
         timer_ = std::thread([this, within] {
             std::unique_lock hold(mutex_);
             if (wake_.wait_for(hold, within, [this] { return over_; })) return;
             fired_ = true;
-            g_cancellable_cancel(cancellable_);
+            keyringLibrary().g_cancellable_cancel(cancellable_);
         });
     }
     ~Deadline() {
@@ -82,7 +93,7 @@ public:
         }
         wake_.notify_one();
         timer_.join();
-        g_object_unref(cancellable_);
+        keyringLibrary().g_object_unref(cancellable_);
     }
     Deadline(const Deadline&) = delete;
     Deadline& operator=(const Deadline&) = delete;
@@ -110,7 +121,7 @@ private:
 // in time is not answering.
 std::expected<ServicePtr, KeychainFailure> openService(SecretServiceFlags flags, const Deadline& deadline) {
     GError* raw = nullptr;
-    SecretService* service = secret_service_get_sync(flags, deadline.cancellable(), &raw);
+    SecretService* service = keyringLibrary().secret_service_get_sync(flags, deadline.cancellable(), &raw);
     ErrorPtr error(raw);
     if (service) return ServicePtr(service);
     KeychainFailure failure = deadline.failure(error.get(), "no Secret Service keyring is running");
@@ -133,7 +144,7 @@ struct ItemOrder {
 
 ItemOrder orderOf(SecretItem* item) {
     ItemOrder order;
-    HashPtr attributes(secret_item_get_attributes(item));
+    HashPtr attributes(keyringLibrary().secret_item_get_attributes(item));
     if (auto* created = static_cast<const char*>(g_hash_table_lookup(attributes.get(), "created_ns")))
         order.createdNs = std::strtoull(created, nullptr, 10);
     if (auto* id = static_cast<const char*>(g_hash_table_lookup(attributes.get(), "item"))) order.id = id;
@@ -145,8 +156,8 @@ std::expected<ItemsPtr, KeychainFailure> itemsOf(SecretService* service, const K
                                                  const Deadline& deadline) {
     HashPtr attributes = attributesOf(name);
     GError* raw = nullptr;
-    GList* items = secret_service_search_sync(service, vantorelItemSchema(), attributes.get(), SECRET_SEARCH_ALL,
-                                              deadline.cancellable(), &raw);
+    GList* items = keyringLibrary().secret_service_search_sync(service, vantorelItemSchema(), attributes.get(),
+                                                               SECRET_SEARCH_ALL, deadline.cancellable(), &raw);
     ItemsPtr list(items);
     ErrorPtr error(raw);
     if (error) return std::unexpected(deadline.failure(error.get(), "the keyring search failed"));
@@ -175,6 +186,7 @@ KeychainFailure stayedLocked() { return {KeychainFailure::Kind::dismissed, "the 
 
 std::expected<std::optional<std::string>, KeychainFailure> SecretServiceKeychain::readEarliest(
     const KeychainItemName& name) const {
+    if (auto missing = keyringMissing()) return std::unexpected(*missing);
     auto opened = serviceAndItems(name, answerWithin_);
     if (!opened) return std::unexpected(opened.error());
     ServicePtr service = std::move(opened->service);
@@ -190,13 +202,14 @@ std::expected<std::optional<std::string>, KeychainFailure> SecretServiceKeychain
         }
     }
     if (!earliest) return std::optional<std::string>{};
-    if (secret_item_get_locked(earliest)) {
+    if (keyringLibrary().secret_item_get_locked(earliest)) {
         // The user answers the unlock prompt, in their own time.
         const Deadline prompt(promptWithin_);
         GList one = {earliest, nullptr, nullptr};
         GList* unlocked = nullptr;
         GError* raw = nullptr;
-        const gint count = secret_service_unlock_sync(service.get(), &one, prompt.cancellable(), &unlocked, &raw);
+        const gint count =
+            keyringLibrary().secret_service_unlock_sync(service.get(), &one, prompt.cancellable(), &unlocked, &raw);
         ItemsPtr unlockedList(unlocked);
         ErrorPtr error(raw);
         if (error) return std::unexpected(prompt.failure(error.get(), "the keyring stayed locked"));
@@ -205,18 +218,19 @@ std::expected<std::optional<std::string>, KeychainFailure> SecretServiceKeychain
     {
         const Deadline answer(answerWithin_);
         GError* raw = nullptr;
-        secret_item_load_secret_sync(earliest, answer.cancellable(), &raw);
+        keyringLibrary().secret_item_load_secret_sync(earliest, answer.cancellable(), &raw);
         ErrorPtr error(raw);
         if (error) return std::unexpected(answer.failure(error.get(), "the keyring kept the secret"));
     }
-    std::unique_ptr<SecretValue, ValueUnref> value(secret_item_get_secret(earliest));
+    std::unique_ptr<SecretValue, ValueUnref> value(keyringLibrary().secret_item_get_secret(earliest));
     if (!value) return std::unexpected(stayedLocked());
     gsize length = 0;
-    const gchar* bytes = secret_value_get(value.get(), &length);
+    const gchar* bytes = keyringLibrary().secret_value_get(value.get(), &length);
     return std::optional(std::string(bytes, length));
 }
 
 std::expected<bool, KeychainFailure> SecretServiceKeychain::contains(const KeychainItemName& name) const {
+    if (auto missing = keyringMissing()) return std::unexpected(*missing);
     const Deadline answer(answerWithin_);
     auto service = openService(SECRET_SERVICE_OPEN_SESSION, answer);
     if (!service) return std::unexpected(service.error());
@@ -224,8 +238,8 @@ std::expected<bool, KeychainFailure> SecretServiceKeychain::contains(const Keych
     gchar** unlocked = nullptr;
     gchar** locked = nullptr;
     GError* raw = nullptr;
-    secret_service_search_for_dbus_paths_sync(service->get(), vantorelItemSchema(), attributes.get(),
-                                              answer.cancellable(), &unlocked, &locked, &raw);
+    keyringLibrary().secret_service_search_for_dbus_paths_sync(service->get(), vantorelItemSchema(), attributes.get(),
+                                                               answer.cancellable(), &unlocked, &locked, &raw);
     ErrorPtr error(raw);
     const bool found = (unlocked && unlocked[0]) || (locked && locked[0]);
     g_strfreev(unlocked);
@@ -237,6 +251,7 @@ std::expected<bool, KeychainFailure> SecretServiceKeychain::contains(const Keych
 std::expected<std::string, KeychainFailure> SecretServiceKeychain::addWithId(const KeychainItemName& name,
                                                                              const std::string& label,
                                                                              const std::string& bytes) {
+    if (auto missing = keyringMissing()) return std::unexpected(*missing);
     ServicePtr service;
     bool mayPrompt = false;
     {
@@ -245,13 +260,13 @@ std::expected<std::string, KeychainFailure> SecretServiceKeychain::addWithId(con
         if (!opened) return std::unexpected(opened.error());
         service = std::move(*opened);
         GError* raw = nullptr;
-        SecretCollection* collection = secret_collection_for_alias_sync(
+        SecretCollection* collection = keyringLibrary().secret_collection_for_alias_sync(
             service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, answer.cancellable(), &raw);
         ErrorPtr error(raw);
         if (error) return std::unexpected(answer.failure(error.get(), "the keyring has no place for the item"));
         // No default collection yet: the keyring asks for one to be made.
-        mayPrompt = !collection || secret_collection_get_locked(collection);
-        if (collection) g_object_unref(collection);
+        mayPrompt = !collection || keyringLibrary().secret_collection_get_locked(collection);
+        if (collection) keyringLibrary().g_object_unref(collection);
     }
     auto id = randomUuidString();
     if (!id) return std::unexpected(KeychainFailure{KeychainFailure::Kind::refused, "no random id for the item"});
@@ -264,12 +279,12 @@ std::expected<std::string, KeychainFailure> SecretServiceKeychain::addWithId(con
     g_hash_table_insert(attributes.get(), g_strdup("created_ns"), g_strdup(created));
     g_hash_table_insert(attributes.get(), g_strdup("item"), g_strdup(id->c_str()));
     std::unique_ptr<SecretValue, ValueUnref> value(
-        secret_value_new(bytes.data(), static_cast<gssize>(bytes.size()), "application/octet-stream"));
+        keyringLibrary().secret_value_new(bytes.data(), static_cast<gssize>(bytes.size()), "application/octet-stream"));
     const Deadline store(mayPrompt ? promptWithin_ : answerWithin_);
     GError* raw = nullptr;
-    const gboolean stored =
-        secret_service_store_sync(service.get(), vantorelItemSchema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
-                                  label.c_str(), value.get(), store.cancellable(), &raw);
+    const gboolean stored = keyringLibrary().secret_service_store_sync(
+        service.get(), vantorelItemSchema(), attributes.get(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.get(),
+        store.cancellable(), &raw);
     ErrorPtr error(raw);
     if (!stored) return std::unexpected(store.failure(error.get(), "the keyring refused the item"));
     return *id;
@@ -294,9 +309,9 @@ std::expected<void, KeychainFailure> SecretServiceKeychain::replace(const Keycha
     for (GList* l = items.get(); l; l = l->next) {
         auto* item = static_cast<SecretItem*>(l->data);
         if (orderOf(item).id == *added) continue;
-        const Deadline remove(secret_item_get_locked(item) ? promptWithin_ : answerWithin_);
+        const Deadline remove(keyringLibrary().secret_item_get_locked(item) ? promptWithin_ : answerWithin_);
         GError* raw = nullptr;
-        secret_item_delete_sync(item, remove.cancellable(), &raw);
+        keyringLibrary().secret_item_delete_sync(item, remove.cancellable(), &raw);
         ErrorPtr error(raw);
         if (error) return std::unexpected(remove.failure(error.get(), "the keyring kept an older item"));
     }
@@ -304,12 +319,14 @@ std::expected<void, KeychainFailure> SecretServiceKeychain::replace(const Keycha
 }
 
 std::expected<void, KeychainFailure> SecretServiceKeychain::removeAll(const KeychainItemName& name) {
+    if (auto missing = keyringMissing()) return std::unexpected(*missing);
     const Deadline answer(answerWithin_);
     auto service = openService(SECRET_SERVICE_OPEN_SESSION, answer);
     if (!service) return std::unexpected(service.error());
     HashPtr attributes = attributesOf(name);
     GError* raw = nullptr;
-    secret_service_clear_sync(service->get(), vantorelItemSchema(), attributes.get(), answer.cancellable(), &raw);
+    keyringLibrary().secret_service_clear_sync(service->get(), vantorelItemSchema(), attributes.get(),
+                                               answer.cancellable(), &raw);
     ErrorPtr error(raw);
     if (error) return std::unexpected(answer.failure(error.get(), "the keyring kept the item"));
     return {};
@@ -319,10 +336,14 @@ KeychainFailure::Kind secretServiceFailureKind(const GError* error, bool timedOu
     using Kind = KeychainFailure::Kind;
     if (timedOut) return Kind::notAnswering;
     if (!error) return Kind::refused;
-    if (error->domain == G_IO_ERROR)
+    // The domains are GIO's and libsecret's: without the library no error
+    // of theirs can have come.
+    const auto& library = secretLibrary();
+    if (!library) return Kind::refused;
+    if (error->domain == library->g_io_error_quark())
         return error->code == G_IO_ERROR_TIMED_OUT || error->code == G_IO_ERROR_CANCELLED ? Kind::notAnswering
                                                                                           : Kind::refused;
-    if (error->domain == G_DBUS_ERROR) {
+    if (error->domain == library->g_dbus_error_quark()) {
         switch (error->code) {
             case G_DBUS_ERROR_SERVICE_UNKNOWN:
             case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
@@ -335,7 +356,8 @@ KeychainFailure::Kind secretServiceFailureKind(const GError* error, bool timedOu
             default: return Kind::refused;
         }
     }
-    if (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED) return Kind::dismissed;
+    if (error->domain == library->secret_error_get_quark() && error->code == SECRET_ERROR_IS_LOCKED)
+        return Kind::dismissed;
     return Kind::refused;
 }
 

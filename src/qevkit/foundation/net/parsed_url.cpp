@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include "qevkit/foundation/core/curl_library.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -9,11 +11,15 @@ namespace qevkit {
 
 namespace {
 
+// libcurl once `curlLibrary()` has been checked to hold it: a parsed URL
+// exists only where it was.
+const CurlLibrary& lib() { return *curlLibrary(); }
+
 std::optional<std::string> partOf(CURLU* url, CURLUPart part) {
     char* value = nullptr;
-    if (curl_url_get(url, part, &value, 0) != CURLUE_OK || !value) return std::nullopt;
+    if (!url || lib().url_get(url, part, &value, 0) != CURLUE_OK || !value) return std::nullopt;
     std::string out(value);
-    curl_free(value);
+    lib().free(value);
     return out;
 }
 
@@ -24,17 +30,18 @@ std::string lowerAscii(std::string text) {
 
 }  // namespace
 
-void ParsedUrl::Free::operator()(Curl_URL* url) const { curl_url_cleanup(url); }
+void ParsedUrl::Free::operator()(Curl_URL* url) const { lib().url_cleanup(url); }
 
 std::optional<ParsedUrl> ParsedUrl::parse(std::string_view text, Schemes schemes) {
+    if (!curlLibrary()) return std::nullopt;
     ParsedUrl parsed;
-    parsed.url_.reset(curl_url());
+    parsed.url_.reset(lib().url());
     if (!parsed.url_) return std::nullopt;
     parsed.written_ = std::string(text);
     // A NUL would end the text libcurl reads before the end this caller meant.
     if (parsed.written_.find('\0') != std::string::npos) return std::nullopt;
     const unsigned flags = schemes == Schemes::any ? CURLU_NON_SUPPORT_SCHEME : 0U;
-    if (curl_url_set(parsed.url_.get(), CURLUPART_URL, parsed.written_.c_str(), flags) != CURLUE_OK)
+    if (lib().url_set(parsed.url_.get(), CURLUPART_URL, parsed.written_.c_str(), flags) != CURLUE_OK)
         return std::nullopt;
     const std::string scheme = parsed.scheme();
     parsed.schemeLength_ = scheme.size();
@@ -53,7 +60,9 @@ std::optional<ParsedUrl> ParsedUrl::parse(std::string_view text, Schemes schemes
 }
 
 ParsedUrl::ParsedUrl(const ParsedUrl& other)
-    : url_(curl_url_dup(other.url_.get())), written_(other.written_), schemeLength_(other.schemeLength_) {}
+    : url_(other.url_ ? lib().url_dup(other.url_.get()) : nullptr),
+      written_(other.written_),
+      schemeLength_(other.schemeLength_) {}
 
 ParsedUrl& ParsedUrl::operator=(const ParsedUrl& other) {
     if (this != &other) *this = ParsedUrl(other);
@@ -94,8 +103,9 @@ bool ParsedUrl::replacePathAndQuery(std::string_view path, std::string_view quer
     if (reference.find_first_of(std::string_view("#\0", 2)) != std::string::npos) return false;
     // Setting the parts one by one would turn escapes to lower case; a
     // reference keeps them as written.
-    std::unique_ptr<Curl_URL, Free> next(curl_url_dup(url_.get()));
-    if (!next || curl_url_set(next.get(), CURLUPART_URL, reference.c_str(), 0) != CURLUE_OK) return false;
+    if (!url_) return false;
+    std::unique_ptr<Curl_URL, Free> next(lib().url_dup(url_.get()));
+    if (!next || lib().url_set(next.get(), CURLUPART_URL, reference.c_str(), 0) != CURLUE_OK) return false;
     url_ = std::move(next);
     return true;
 }

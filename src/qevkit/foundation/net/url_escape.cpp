@@ -2,26 +2,35 @@
 
 #include <curl/curl.h>
 
+#include "qevkit/foundation/core/curl_library.h"
+
 #include <cctype>
 
 namespace qevkit::UrlEscape {
 
+namespace {
+
+// libcurl once `curlLibrary()` has been checked to hold it.
+const CurlLibrary& lib() { return *curlLibrary(); }
+
+}  // namespace
+
 std::string encoded(std::string_view text) {
-    if (text.empty()) return {};
-    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
+    if (text.empty() || !curlLibrary()) return {};
+    char* escaped = lib().easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
     if (!escaped) return {};
     std::string out(escaped);
-    curl_free(escaped);
+    lib().free(escaped);
     return out;
 }
 
 std::string lenientlyDecoded(std::string_view text) {
-    if (text.empty()) return {};
+    if (text.empty() || !curlLibrary()) return std::string(text);
     int length = 0;
-    char* bytes = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
+    char* bytes = lib().easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
     if (!bytes) return std::string(text);
     std::string out(bytes, static_cast<std::size_t>(length));
-    curl_free(bytes);
+    lib().free(bytes);
     return out;
 }
 

@@ -1,8 +1,5 @@
 #include "vantorel/services/voice/ivu_sphinx_recognizer.h"
 
-#include <pocketsphinx.h>
-#include <sphinxbase/err.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -13,7 +10,15 @@
 #include <thread>
 #include <vector>
 
+#include "vantorel/services/voice/sphinx_library.h"
+
 namespace vantorel {
+
+namespace {
+// Only reached once the recogniser has found the library loaded: no
+// decoder exists before.
+const SphinxLibrary& recognizerSphinx() { return *sphinxLibrary(); }
+}  // namespace
 
 // Idle decoders, made on demand from the model folder.
 struct IvuSphinxRecognizer::Decoders {
@@ -24,7 +29,7 @@ struct IvuSphinxRecognizer::Decoders {
     std::atomic<std::size_t> backlog{0};
 
     ~Decoders() {
-        for (ps_decoder_t* decoder : idle) ps_free(decoder);
+        for (ps_decoder_t* decoder : idle) recognizerSphinx().ps_free(decoder);
     }
     ps_decoder_t* take() {
         {
@@ -38,11 +43,12 @@ struct IvuSphinxRecognizer::Decoders {
         const std::string hmm = folder + "/en-us";
         const std::string lm = folder + "/en-us.lm.bin";
         const std::string dict = folder + "/cmudict-en-us.dict";
-        cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm", lm.c_str(), "-dict",
-                                       dict.c_str(), "-samprate", "16000", "-logfn", "/dev/null", nullptr);
+        cmd_ln_t* config = recognizerSphinx().cmd_ln_init(nullptr, recognizerSphinx().ps_args(), TRUE, "-hmm",
+                                                          hmm.c_str(), "-lm", lm.c_str(), "-dict", dict.c_str(),
+                                                          "-samprate", "16000", "-logfn", "/dev/null", nullptr);
         if (!config) return nullptr;
-        ps_decoder_t* decoder = ps_init(config);
-        cmd_ln_free_r(config);
+        ps_decoder_t* decoder = recognizerSphinx().ps_init(config);
+        recognizerSphinx().cmd_ln_free_r(config);
         return decoder;
     }
     void give(ps_decoder_t* decoder) {
@@ -99,7 +105,7 @@ struct SphinxRequest final : ivukit::IvuRecognitionRequest {
 void sphinxDecode(const std::shared_ptr<IvuSphinxRecognizer::Decoders>& decoders,
                   const std::shared_ptr<SphinxRequest>& request, const ivukit::IvuRecognizing::OnText& onText) {
     ps_decoder_t* decoder = decoders->take();
-    if (decoder && ps_start_utt(decoder) < 0) {
+    if (decoder && recognizerSphinx().ps_start_utt(decoder) < 0) {
         decoders->give(decoder);
         decoder = nullptr;
     }
@@ -127,8 +133,8 @@ void sphinxDecode(const std::shared_ptr<IvuSphinxRecognizer::Decoders>& decoders
             finished = request->ended && request->pending.empty();
         }
         if (!step.empty()) {
-            ps_process_raw(decoder, step.data(), step.size(), FALSE, FALSE);
-            const char* hyp = ps_get_hyp(decoder, nullptr);
+            recognizerSphinx().ps_process_raw(decoder, step.data(), step.size(), FALSE, FALSE);
+            const char* hyp = recognizerSphinx().ps_get_hyp(decoder, nullptr);
             if (hyp && *hyp && last != hyp) {
                 last = hyp;
                 onText(last, false);
@@ -142,9 +148,9 @@ void sphinxDecode(const std::shared_ptr<IvuSphinxRecognizer::Decoders>& decoders
         decoders->backlog -= request->pending.size();
         request->pending.clear();
     }
-    ps_end_utt(decoder);
+    recognizerSphinx().ps_end_utt(decoder);
     if (finished) {
-        const char* hyp = ps_get_hyp(decoder, nullptr);
+        const char* hyp = recognizerSphinx().ps_get_hyp(decoder, nullptr);
         bool cancelled = false;
         {
             std::lock_guard guard(request->lock);
@@ -188,9 +194,11 @@ IvuSphinxRecognizer::IvuSphinxRecognizer(std::string modelFolder) : decoders_(st
                     std::filesystem::is_regular_file(modelFolder + "/en-us.lm.bin", error) &&
                     std::filesystem::is_regular_file(modelFolder + "/cmudict-en-us.dict", error);
     decoders_->folder = std::move(modelFolder);
-    // The library's progress notes would fill standard error.
-    err_set_logfp(nullptr);
 }
+
+// The library is opened here, when listening is first offered, rather than
+// when the recogniser is made.
+bool IvuSphinxRecognizer::supportsOnDevice() const { return modelPresent_ && sphinxLibrary().has_value(); }
 
 IvuSphinxRecognizer::~IvuSphinxRecognizer() = default;
 
@@ -203,7 +211,7 @@ std::size_t IvuSphinxRecognizer::backlog() const { return decoders_->backlog.loa
 std::unique_ptr<ivukit::IvuRecognitionTask> IvuSphinxRecognizer::begin(
     std::shared_ptr<ivukit::IvuRecognitionRequest> request, OnText onText) {
     auto ours = std::dynamic_pointer_cast<SphinxRequest>(request);
-    if (!ours || !modelPresent_) return std::make_unique<SphinxNoTask>();
+    if (!ours || !supportsOnDevice()) return std::make_unique<SphinxNoTask>();
     return std::make_unique<SphinxTask>(decoders_, std::move(ours), std::move(onText));
 }
 

@@ -20,8 +20,8 @@ public:
     explicit IvuSphinxRecognizer(std::string modelFolder = defaultModelFolder);
     ~IvuSphinxRecognizer() override;
 
-    // The three model files are present.
-    bool supportsOnDevice() const override { return modelPresent_; }
+    // The three model files are present and the library loads.
+    bool supportsOnDevice() const override;
     std::shared_ptr<ivukit::IvuRecognitionRequest> makeRequest() override;
     std::unique_ptr<ivukit::IvuRecognitionTask> begin(std::shared_ptr<ivukit::IvuRecognitionRequest> request,
                                                       OnText onText) override;

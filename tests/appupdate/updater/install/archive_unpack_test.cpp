@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "appupdate/updater/install/archive_library.h"
 #include "appupdate/updater/install/archive_unpack.h"
 #include "support/appupdate/release_tarball.h"
 #include "support/test_env.h"
@@ -70,3 +71,19 @@ TEST(ArchiveUnpack, AWriteNeverPassesThroughALink) {
 }
 
 }  // namespace
+
+// libarchive is opened by the first unpacking, not at start; without it the
+// unpacking says which library is missing and writes nothing.
+TEST(ArchiveLibrary, LoadedWhenFirstAskedForOrItsAbsenceNamed) {
+    const auto& library = appupdate::archiveLibrary();
+    ASSERT_TRUE(library) << library.error();
+    EXPECT_EQ(&library, &appupdate::archiveLibrary());
+    archive* reader = library->read_new();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(library->read_support_format_tar(reader), ARCHIVE_OK);
+    library->read_free(reader);
+
+    const auto missing = appupdate::ArchiveLibrary::open("libarchive-absent.so.13");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().rfind("libarchive-absent.so.13 could not be loaded: ", 0), 0u) << missing.error();
+}

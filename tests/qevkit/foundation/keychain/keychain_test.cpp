@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+// The keychain's own header reads libsecret's unstable path calls too.
+#define SECRET_API_SUBJECT_TO_CHANGE
 #include <libsecret/secret.h>
 #include <signal.h>
 
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "qevkit/foundation/keychain/keychain.h"
+#include "qevkit/foundation/keychain/secret_library.h"
 #include "qevkit/foundation/keychain/secret_service_failure.h"
 #include "support/keyring/silent_secret_service.h"
 #include "support/team/private_session_bus.h"
@@ -98,6 +101,19 @@ TEST(SecretServiceKeychain, ABusWithoutAKeyringReportsNoKeyring) {
 
 // Each libsecret or GDBus error the keyring gives becomes the failure the
 // user reads about; the call's own deadline makes any error "not answering".
+// libsecret is opened when the keyring is first reached, not at start; a
+// missing one is named with the loader's reason.
+TEST(SecretServiceKeychain, ItsLibraryLoadsWhenFirstAskedForOrItsAbsenceIsNamed) {
+    const auto& library = qevkit::secretLibrary();
+    ASSERT_TRUE(library) << library.error();
+    EXPECT_EQ(&library, &qevkit::secretLibrary());
+    EXPECT_EQ(library->secret_error_get_quark(), SECRET_ERROR);
+    EXPECT_EQ(library->g_dbus_error_quark(), G_DBUS_ERROR);
+    const auto missing = qevkit::SecretLibrary::open("libsecret-absent.so.0");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().rfind("libsecret-absent.so.0 could not be loaded: ", 0), 0u) << missing.error();
+}
+
 TEST(SecretServiceKeychain, ErrorsMapToTheirFailure) {
     using Kind = qevkit::KeychainFailure::Kind;
     struct Case {

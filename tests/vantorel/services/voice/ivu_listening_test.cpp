@@ -15,6 +15,7 @@
 #include "vantorel/services/voice/ivu_voice_assembly.h"
 #include "vantorel/services/voice/private_pulse_server.h"
 #include "vantorel/services/voice/pulse_call_probe.h"
+#include "vantorel/services/voice/sphinx_library.h"
 
 namespace {
 
@@ -187,6 +188,18 @@ TEST(IvuSphinxRecognizer, APauseCutsALiveSessionInTwo) {
     EXPECT_TRUE(listeningHolds(rig.heard[1], "status")) << rig.heard[1];
     EXPECT_TRUE(rig.input->isListening());
     rig.input->stop();
+}
+
+// The recogniser's library is opened when listening is first offered, not
+// at start; a missing one is named with the loader's reason.
+TEST(IvuSphinxRecognizer, ItsLibraryLoadsWhenFirstAskedForOrItsAbsenceIsNamed) {
+    const auto& library = vantorel::sphinxLibrary();
+    ASSERT_TRUE(library) << library.error();
+    EXPECT_EQ(&library, &vantorel::sphinxLibrary());
+    EXPECT_NE(library->ps_args(), nullptr);
+    const auto missing = vantorel::SphinxLibrary::open("libpocketsphinx-absent.so.3");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().rfind("libpocketsphinx-absent.so.3 could not be loaded: ", 0), 0u) << missing.error();
 }
 
 TEST(IvuSphinxRecognizer, AMissingModelCannotRecognise) {

@@ -99,7 +99,8 @@ TEST(DesktopInstall, TheDebianPackageDeclaresWhatItNeedsAndRuns) {
     ASSERT_EQ(runTool("dpkg-deb", {"-f", QString::fromStdString(deb)}, &control), 0) << control.toStdString();
     EXPECT_TRUE(control.contains("Package: vantorel\n")) << control.toStdString();
     for (const char* needed : {"fonts-material-design-icons-iconfont", "espeak-ng-data", "pocketsphinx-en-us",
-                               "xdg-utils", "git", "libpsl5", "libqt6widgets6", "libespeak-ng1"})
+                               "xdg-utils", "git", "libpsl5", "libqt6widgets6", "libespeak-ng1", "libcurl4",
+                               "libarchive13", "libpocketsphinx3", "libsecret-1-0"})
         EXPECT_TRUE(control.contains(needed)) << needed << " in " << control.toStdString();
     EXPECT_TRUE(control.contains("Recommends: gnome-keyring | keepassxc | kwalletmanager, nodejs"));
 
