@@ -158,8 +158,7 @@ TEST_P(SettingsWindowRender, EveryTabHasItsButtonLeadAndContent) {
         QTest::qWait(tab == SettingsTab::review || tab == SettingsTab::notifications ? 300 : 20);
         // Cut and not mended yet: said on the output, not failed. Remove an entry with its mend.
         const auto known = [](const std::string& cut) {
-            return cut.find("zephraai-card-connect") != std::string::npos ||
-                   cut.find("settings-bylaw/") != std::string::npos;
+            return cut.find("settings-bylaw/") != std::string::npos;
         };
         // A tab whose rows arrive from the pool (the local model apps found)
         // is checked once they have settled: up to two seconds.
