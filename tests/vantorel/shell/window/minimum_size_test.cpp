@@ -118,8 +118,6 @@ std::vector<Place> everyPlace() {
 // failed: each entry is part of a widget's path. Remove an entry with its mend.
 constexpr const char* kStillCut[] = {
     "workspace-",  // the evidence pane's header, lens bar and empty state
-    // With the inspector open the radar's results are wider than what is left.
-    "radar-scroll/qt_scrollarea_viewport/QWidget (QWidget): wider",
 };
 
 struct MinimumSizeRenders : ::testing::TestWithParam<qevkit::Appearance> {
