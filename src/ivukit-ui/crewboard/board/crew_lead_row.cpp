@@ -70,7 +70,9 @@ CrewLeadRow::CrewLeadRow(const ivukit::CrewLeadFace& lead, const ivukit::CrewPal
     row->addWidget(ivu, 1);
     row->addWidget(oracle, 1);
     row->addWidget(new CrewReviewPanelCard(palette), 1);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    // As tall as the tallest card's wrapped lines at the width given; a cap
+    // at the size hint (lines unwrapped) would cut them when narrow.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
 CrewMeetHero::CrewMeetHero(const ivukit::CrewMeetFace& meet, const ivukit::CrewPalette& palette,

@@ -24,11 +24,14 @@ CrewStateChip::CrewStateChip(qevkit::HonestState::Kind kind, const std::string& 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 12, 4);
     row->setSpacing(6);
-    row->addWidget(new qevkitui::SymbolView(QString::fromStdString(tone.symbol), tone.ink, 14));
-    words_ = crewText(words, 12, qevkit::FontWeight::semibold, tone.ink, "crew-board-state-words");
+    row->addWidget(new qevkitui::SymbolView(QString::fromStdString(tone.symbol), tone.ink, 14), 0, Qt::AlignTop);
+    words_ = crewText(words, 12, qevkit::FontWeight::semibold, tone.ink, "crew-board-state-words", 0);
     row->addWidget(words_);
-    // Its ideal size unless the row has less room: then its words are cut.
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // Its ideal size unless the row has less room: then its words wrap and
+    // the capsule grows a line rather than cutting them.
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setAccessibleName(QString::fromStdString(words));
 }
 

@@ -46,6 +46,14 @@ bool BylawSettingsModel::driftAlertsOn() const {
     return parts_.defaults.boolean(qevkit::BylawDriftAlerts::kEnabledKey).value_or(true);
 }
 
+std::string BylawSettingsModel::shownPath(const std::string& path) const {
+    const std::string& home = parts_.store.places.home;
+    if (!home.empty() && home != "/" && path.starts_with(home) &&
+        (path.size() == home.size() || path[home.size()] == '/'))
+        return "~" + path.substr(home.size());
+    return path;
+}
+
 void BylawSettingsModel::capture() {
     if (!doc_) return;
     reach_ = qevkit::BylawReachSnapshot::capture(*doc_, parts_.store.places, parts_.store.clock->now(), &crew_);

@@ -43,6 +43,9 @@ public:
     void applyCrew();
     void repair();
 
+    // A target's path as its row shows it: the home folder written "~", so
+    // the file's own name is what the narrow column wraps.
+    std::string shownPath(const std::string& path) const;
     // "{{title}} · v{{version}} · hash {{hash}}" of the device.
     std::string deviceLine() const;
     std::optional<std::string> crewLine() const;

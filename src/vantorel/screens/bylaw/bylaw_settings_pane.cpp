@@ -149,7 +149,8 @@ void BylawSettingsPane::sync() {
             line->addWidget(on);
         }
         platformRows.push_back(
-            settingsPaneRow(qtext(qevkit::BylawReachCopy::toolLabel(row.target)), qtext(row.path), trailing));
+            settingsPaneRow(qtext(qevkit::BylawReachCopy::toolLabel(row.target)), qtext(model_.shownPath(row.path)),
+                            trailing));
     }
     QCheckBox* crew = settingsPaneSwitch(doc.includeCrew, "settings-bylaw-include-crew");
     crew->setAccessibleName(localized("vl.prefs.bylaw.crew.include"));

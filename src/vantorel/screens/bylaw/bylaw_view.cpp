@@ -471,10 +471,12 @@ void BylawView::syncReachPane() {
 
     auto* tableHeader = new QHBoxLayout;
     tableHeader->setSpacing(8);
+    // A heading longer than its column wraps under itself, the headings
+    // standing on one baseline row at the bottom.
     auto heading = [&](const char* key, int width) {
-        KitText* h = bylawText(localized(key).toUpper(), qevkitui::kitFont(Theme::overline), Theme::vantorMuted, 1);
+        KitText* h = bylawText(localized(key).toUpper(), qevkitui::kitFont(Theme::overline), Theme::vantorMuted, 0);
         if (width > 0) h->setFixedWidth(width);
-        tableHeader->addWidget(h, width > 0 ? 0 : 1);
+        tableHeader->addWidget(h, width > 0 ? 0 : 1, Qt::AlignBottom);
     };
     heading("vl.bylaw.tool", 0);
     heading("vl.bylaw.installedOnThisMac", 116);

@@ -116,7 +116,16 @@ QWidget* DriftBoardView::firstRunPanel() {
     if (QWidget* failed = saveFailedNote()) column->addWidget(failed);
     if (QWidget* note = rescanNote()) column->addWidget(note);
     column->addWidget(new qevkitui::EmptyState(content), 1);
-    return page;
+    // A short window scrolls the panel rather than squeezing its words.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName("drift-first-run");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    page->setAutoFillBackground(false);
+    scroll->setWidget(page);
+    return scroll;
 }
 
 QWidget* DriftBoardView::rescanNote() {

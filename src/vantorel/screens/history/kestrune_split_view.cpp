@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -45,9 +46,19 @@ KestruneSplitView::KestruneSplitView(AppState& state, HistoryPlatform platform, 
     column->addWidget(divider);
     content_ = new QStackedWidget;
     auto* emptyPage = new QWidget;
+    emptyPage->setAutoFillBackground(false);
     emptySlot_ = new QVBoxLayout(emptyPage);
     emptySlot_->setContentsMargins(0, 0, 0, 0);
-    content_->addWidget(emptyPage);
+    // A short window scrolls what stands in for the list rather than
+    // squeezing the controls above it.
+    auto* emptyScroll = new QScrollArea;
+    emptyScroll->setObjectName("kestrune-empty-scroll");
+    emptyScroll->setWidgetResizable(true);
+    emptyScroll->setFrameShape(QFrame::NoFrame);
+    emptyScroll->setAutoFillBackground(false);
+    emptyScroll->viewport()->setAutoFillBackground(false);
+    emptyScroll->setWidget(emptyPage);
+    content_->addWidget(emptyScroll);
     split_ = new QSplitter(Qt::Horizontal);
     split_->setObjectName("kestrune-split");
     split_->setChildrenCollapsible(false);
@@ -59,6 +70,9 @@ KestruneSplitView::KestruneSplitView(AppState& state, HistoryPlatform platform, 
     split_->setStretchFactor(1, 1);
     split_->setSizes({340, 400});
     content_->addWidget(split_);
+    // The controls keep their height; the list, the inspector or what stands
+    // in for them take what is left, however little a short window leaves.
+    content_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     column->addWidget(content_, 1);
     connect(&state_.sessionHistory(), &SessionHistoryState::listingChanged, this, &KestruneSplitView::refreshContent);
     connect(&state_.sessionHistory(), &SessionHistoryState::archiveChanged, this, &KestruneSplitView::refreshContent);

@@ -1,5 +1,7 @@
 #include "vantorel/screens/radar/radar_chart_views.h"
 
+#include <algorithm>
+
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,20 +40,41 @@ void chartText(QPainter& painter, const QRectF& rect, const std::string& text, d
 
 RadarTilesView::RadarTilesView(const qevkit::RadarChrome& chrome, QWidget* parent) : QWidget(parent), chrome_(chrome) {
     setObjectName("radar-tiles");
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 void RadarTilesView::setTiles(std::vector<qevkit::RadarTile> tiles) {
+    const bool rowsMayChange = tiles.size() != tiles_.size();
     tiles_ = std::move(tiles);
+    if (rowsMayChange) updateGeometry();
     update();
+}
+
+int RadarTilesView::columnsAt(int width) const {
+    const int count = std::max<int>(1, static_cast<int>(tiles_.size()));
+    if (width >= count * narrowestTile + (count - 1) * int(kTileGap)) return count;
+    return std::min(count, 2);
+}
+
+int RadarTilesView::heightForWidth(int width) const {
+    const int count = std::max<int>(1, static_cast<int>(tiles_.size()));
+    const int columns = columnsAt(width);
+    const int rows = (count + columns - 1) / columns;
+    return rows * tileHeight + (rows - 1) * int(kTileGap);
 }
 
 void RadarTilesView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (tiles_.empty()) return;
-    const double width = (this->width() - kTileGap * double(tiles_.size() - 1)) / double(tiles_.size());
+    const int columns = columnsAt(this->width());
+    const double width = (this->width() - kTileGap * double(columns - 1)) / double(columns);
     for (std::size_t i = 0; i < tiles_.size(); ++i) {
         const auto& tile = tiles_[i];
-        const QRectF box(double(i) * (width + kTileGap), 0, width, height());
+        const double column = double(i % std::size_t(columns));
+        const double row = double(i / std::size_t(columns));
+        const QRectF box(column * (width + kTileGap), row * (tileHeight + kTileGap), width, tileHeight);
         paintRadarPanel(painter, box, chrome_.card, chrome_.line, 10);
         const QRectF inner = box.adjusted(16, 14, -16, -14);
         paintRadarSwatch(painter, QPointF(inner.left() + 4, inner.top() + 7), tile.severity);

@@ -17,8 +17,14 @@ public:
     explicit RadarTilesView(const qevkit::RadarChrome& chrome, QWidget* parent = nullptr);
     void setTiles(std::vector<qevkit::RadarTile> tiles);
     const std::vector<qevkit::RadarTile>& tiles() const { return tiles_; }
-    QSize sizeHint() const override { return {640, 104}; }
-    QSize minimumSizeHint() const override { return {320, 104}; }
+    // One row of tiles while each gets its words whole, else two rows.
+    static constexpr int tileHeight = 104;
+    static constexpr int narrowestTile = 170;
+    int columnsAt(int width) const;
+    QSize sizeHint() const override { return {640, tileHeight}; }
+    QSize minimumSizeHint() const override { return {320, tileHeight}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -36,8 +36,12 @@ RadarFilterBar::RadarFilterBar(qevkit::RadarStore& store, const qevkit::Clock& c
     outer_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
     outer_->setContentsMargins(0, 0, 0, 0);
     outer_->setSpacing(8);
-    row_ = new QHBoxLayout;
-    row_->setSpacing(8);
+    // The chips in two groups, abreast while they fit, else the last two on
+    // a line under the first three.
+    auto* firstChips = new QHBoxLayout;
+    firstChips->setSpacing(8);
+    auto* lastChips = new QHBoxLayout;
+    lastChips->setSpacing(8);
     for (const char* name : kChipNames) {
         auto* chip = new QToolButton;
         chip->setObjectName(name);
@@ -45,9 +49,14 @@ RadarFilterBar::RadarFilterBar(qevkit::RadarStore& store, const qevkit::Clock& c
         chip->setFont(qevkitui::kitFont(11, qevkit::FontWeight::semibold));
         chip->setMenu(new QMenu(chip));
         chips_.push_back(chip);
-        row_->addWidget(chip);
+        (chips_.size() <= 3 ? firstChips : lastChips)->addWidget(chip);
     }
-    row_->addStretch(1);
+    firstChips->addStretch(1);
+    lastChips->addStretch(1);
+    row_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    row_->setSpacing(8);
+    row_->addLayout(firstChips);
+    row_->addLayout(lastChips, 1);
     outer_->addLayout(row_, 1);
     actions_ = new QHBoxLayout;
     actions_->setSpacing(8);
@@ -58,8 +67,12 @@ RadarFilterBar::RadarFilterBar(qevkit::RadarStore& store, const qevkit::Clock& c
     actions_->addWidget(reset_);
     actions_->addStretch(1);
     outer_->addLayout(actions_);
-    stackWhenNarrow(this, outer_, [this] {
-        return row_->sizeHint().width() + outer_->spacing() + actions_->sizeHint().width();
+    const auto chipsAbreast = [firstChips, lastChips, this] {
+        return firstChips->sizeHint().width() + row_->spacing() + lastChips->sizeHint().width();
+    };
+    stackWhenNarrow(this, row_, chipsAbreast);
+    stackWhenNarrow(this, outer_, [this, chipsAbreast] {
+        return chipsAbreast() + outer_->spacing() + actions_->sizeHint().width();
     });
     render();
 }

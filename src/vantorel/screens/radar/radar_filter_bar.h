@@ -44,7 +44,7 @@ private:
     // The chips, then the actions: abreast while they fit, else the actions
     // on a line of their own.
     QBoxLayout* outer_ = nullptr;
-    QHBoxLayout* row_ = nullptr;
+    QBoxLayout* row_ = nullptr;
     QHBoxLayout* actions_ = nullptr;
     qevkitui::VantorButton* primary_ = nullptr;
 };

@@ -45,7 +45,9 @@ QWidget* partView(const StatusCluster::Item& item) {
         case Part::problem:
             label->setFont(qevkitui::kitFont(11));
             label->setColor(Theme::beacon);
-            label->setMaximumWidth(180);
+            // Whole or not at all: when the message does not fit beside the
+            // counts, the compact arrangement is shown and the banner above
+            // the destination carries the message and its fix.
             break;
         case Part::stats:
             label->setFont(qevkitui::kitFont(Theme::monoSmall));

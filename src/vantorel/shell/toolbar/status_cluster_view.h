@@ -8,7 +8,8 @@ namespace vantorel {
 class StateBridge;
 
 // The toolbar's status cluster: the live dot and the counts, in the fullest
-// arrangement that fits the width the toolbar grants, read out as one
+// arrangement that fits the width the toolbar grants (an environment problem
+// shows whole in the full one, never cut), read out as one
 // sentence. Object names: "toolbar-status", arrangements "status-full",
 // "status-compact", "status-minimal"; their parts "status-live",
 // "status-findings", "status-problem", "status-stats", "status-alerts".

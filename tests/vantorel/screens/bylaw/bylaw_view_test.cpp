@@ -23,6 +23,7 @@
 #include "qevkit/foundation/core/defaults.h"
 #include "qevkit/foundation/core/scheduler.h"
 #include "support/test_env.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/bylaw/bylaw_settings_pane.h"
 #include "vantorel/screens/bylaw/bylaw_view.h"
@@ -161,6 +162,32 @@ TEST(BylawSettingsPaneView, SwitchingOneTargetOffCommitsOnlyThatField) {
     named<QCheckBox>(pane, "settings-bylaw-drift-alerts")->setChecked(false);
     settle();
     EXPECT_EQ(h.defaults.boolean(qevkit::BylawDriftAlerts::kEnabledKey), false);
+}
+
+// A target's path shows the home folder as "~": short enough to stay whole
+// in the narrow column, and only a folder that is the home (not one whose
+// name merely starts like it) is written so.
+TEST(BylawSettingsPaneView, TargetPathsWriteTheHomeAsATilde) {
+    ViewHome h;
+    vantorel::BylawSettingsModel model({h.store(), h.defaults, {}, {}});
+    const std::string home = h.places.home;
+    const struct {
+        std::string path;
+        std::string shown;
+    } cases[] = {
+        {home + "/.claude/CLAUDE.md", "~/.claude/CLAUDE.md"},
+        {home, "~"},
+        {home + "-other/AGENTS.md", home + "-other/AGENTS.md"},
+        {"/etc/vantorel/AGENTS.md", "/etc/vantorel/AGENTS.md"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(model.shownPath(c.path), c.shown) << c.path;
+
+    vantorel::BylawSettingsPane pane(model, false);
+    pane.resize(520, 900);
+    pane.show();
+    settle();
+    EXPECT_TRUE(testsupport::showsText(pane, "~/.claude/CLAUDE.md"));
+    EXPECT_FALSE(testsupport::showsText(pane, QString::fromStdString(home + "/.claude")));
 }
 
 // Keys typed at a steady pace into the device-law editor while the screen's

@@ -97,6 +97,36 @@ W* screenPart(QWidget& root, const char* name) {
     return root.findChild<W*>(name);
 }
 
+// The severity tiles stand in one row while each is wide enough for its
+// words, else in two rows of two, as tall as the rows they fill; and the
+// filter chips go onto a second line instead of running past the edge.
+TEST(RadarScreenTest, TilesAndChipsTakeTwoRowsWhenNarrow) {
+    const qevkit::RadarChrome chrome = qevkit::RadarChrome::of(qevkit::VantorAccent::vantorel);
+    vantorel::RadarTilesView tiles(chrome);
+    tiles.setTiles(qevkit::radarTiles(qevkit::RadarFacets{}, qevkit::SystemClock().now()));
+    ASSERT_EQ(tiles.tiles().size(), 4u);
+    EXPECT_EQ(tiles.heightForWidth(900), vantorel::RadarTilesView::tileHeight);
+    EXPECT_EQ(tiles.heightForWidth(589), 2 * vantorel::RadarTilesView::tileHeight + 12);
+
+    auto fixture = ScreenFixture::results();
+    vantorel::RadarScreen screen(*fixture.bridge, fixture.clock);
+    screen.resize(590 + 340, 900);  // the width the inspector leaves at the window's minimum
+    screen.show();
+    ASSERT_TRUE(fixture.settled());
+    QCoreApplication::processEvents();
+    auto* list = screenPart<vantorel::RadarMatchesList>(screen, "radar-matches-list");
+    emit list->clicked(list->model()->index(0, 0));
+    ASSERT_TRUE(hubtest::waitUntil([&] { return screen.findChild<QWidget*>("radar-inspector") != nullptr; }));
+    QCoreApplication::processEvents();
+    const auto* scroll = screenPart<QWidget>(screen, "radar-scroll");
+    const auto* first = screenPart<QWidget>(screen, "radar-chip-category");
+    const auto* last = screenPart<QWidget>(screen, "radar-chip-when");
+    ASSERT_TRUE(first && last);
+    EXPECT_GT(last->mapTo(&screen, QPoint()).y(), first->mapTo(&screen, QPoint()).y());
+    EXPECT_LE(last->mapTo(scroll, QPoint(last->width(), 0)).x(), scroll->width());
+    EXPECT_GT(screenPart<QWidget>(screen, "radar-tiles")->height(), vantorel::RadarTilesView::tileHeight);
+}
+
 TEST(RadarScreenTest, PartsInspectorAndSearch) {
     auto fixture = ScreenFixture::results();
     vantorel::RadarScreen screen(*fixture.bridge, fixture.clock);

@@ -156,26 +156,16 @@ TEST_P(SettingsWindowRender, EveryTabHasItsButtonLeadAndContent) {
         const std::string raw(qevkit::SettingsTabs::raw(tab));
         window->selectTab(tab);
         QTest::qWait(tab == SettingsTab::review || tab == SettingsTab::notifications ? 300 : 20);
-        // Cut and not mended yet: said on the output, not failed. Remove an entry with its mend.
-        const auto known = [](const std::string& cut) {
-            return cut.find("zephraai-card-connect") != std::string::npos ||
-                   cut.find("settings-bylaw/") != std::string::npos;
-        };
         // A tab whose rows arrive from the pool (the local model apps found)
         // is checked once they have settled: up to two seconds.
         std::vector<std::string> cuts;
         for (int tries = 0; tries < 100; ++tries) {
             cuts = testsupport::cutWidgets(*window);
-            if (std::all_of(cuts.begin(), cuts.end(), known)) break;
+            if (cuts.empty()) break;
             QTest::qWait(20);
         }
         testsupport::renderAtOwnSize(*window, "settings_smallest_" + raw + (dark ? "_dark" : "_light"));
-        for (const std::string& cut : cuts) {
-            if (known(cut))
-                std::cout << "still cut at the smallest window: " << raw << ": " << cut << "\n";
-            else
-                ADD_FAILURE() << raw << ": " << cut;
-        }
+        for (const std::string& cut : cuts) ADD_FAILURE() << raw << ": " << cut;
     }
     // At the narrowest window every repository's count shows whole.
     window->selectTab(SettingsTab::review);

@@ -23,6 +23,7 @@
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit/foundation/core/defaults.h"
 #include "support/test_env.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 #include "vantorel/shell/bridge/state_bridge.h"
 #include "vantorel/shell/commands/shell_command_catalog.h"
@@ -135,6 +136,26 @@ TEST_F(MainWindowTest, SidebarHoldsItsDestinationsByObjectName) {
     EXPECT_EQ(status->text(), "Environment needs attention");
     EXPECT_EQ(sidebar->findChild<QWidget*>("sidebar-footer")->accessibleName(),
               "Local authority. Evidence stays on this computer. Environment needs attention");
+}
+
+// An environment problem shows whole beside the counts while the toolbar
+// has room for it; with less, the compact arrangement drops it rather than
+// cutting it (the banner carries it).
+TEST_F(MainWindowTest, TheToolbarsProblemLineIsWholeOrAbsent) {
+    const QString problem = "kestrune-query.js not found. Set its path in Settings.";
+    state.setStatus({qevkit::EnvCheckState::problem(problem.toStdString()), 2, 3, 1, std::nullopt});
+    StatusClusterView cluster(state);
+    cluster.resize(cluster.sizeHint().width(), cluster.sizeHint().height());
+    cluster.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cluster.shownArrangement()->objectName(), "status-full");
+    EXPECT_TRUE(testsupport::showsText(cluster, problem));
+    EXPECT_TRUE(testsupport::cutWidgets(cluster).empty());
+
+    cluster.resize(cluster.sizeHint().width() - 40, cluster.sizeHint().height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cluster.shownArrangement()->objectName(), "status-compact");
+    EXPECT_TRUE(testsupport::cutWidgets(cluster).empty());
 }
 
 TEST_F(MainWindowTest, SettingsRequestsAreServedOnce) {

@@ -4,8 +4,6 @@
 // appearances, with nothing a person reads cut by its parent.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iostream>
 
 #include <QApplication>
 #include <QStackedWidget>
@@ -22,6 +20,7 @@
 #include "vantorel/screens/findings/destination_assembly.h"
 #include "vantorel/screens/findings/findings_destination.h"
 #include "vantorel/screens/overview/overview_view.h"
+#include "vantorel/screens/radar/radar_matches_view.h"
 #include "vantorel/screens/signals/signals_views.h"
 #include "vantorel/screens/team/destination/team_destination_hub.h"
 #include "vantorel/shell/app/application_state_bridge.h"
@@ -30,6 +29,7 @@
 #include "vantorel/shell/window/main_window.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
+#include "vantorel/state/team/team_state.h"
 
 namespace {
 
@@ -61,6 +61,8 @@ struct SmallestWindow {
                                                   {.seat = "echo", .severity = "MEDIUM", .title = "Stale cache"}}});
         const std::string beacon = hubtest::makeRoot("beacon");
         hubtest::writeRecord(beacon, {.id = "qev_r2", .projectName = "Beacon"});
+        // As the application does at start: the radar reads the watch list it publishes.
+        state.startPublishingSharedWatchList();
         state.addQevWatchRoot(atlas);
         state.addQevWatchRoot(beacon);
         bool refreshed = false;
@@ -107,21 +109,8 @@ std::vector<Place> everyPlace() {
                       vantorel::DecisionsPane::evidence})
         places.push_back({SidebarItem::decisions, [pane](NavigationState& n) { n.setDecisionsPane(pane); },
                           "decisions_" + std::string(qevkit::rawValue(pane))});
-    for (auto pane : qevkit::TeamPanes::all)
-        places.push_back({SidebarItem::team, [pane](NavigationState& n) { n.setTeamPane(pane); },
-                          "team_" + std::string(qevkit::TeamPanes::raw(pane))});
     return places;
 }
-
-// Cuts known and not mended yet, said on the test's output rather than
-// failed: each entry is part of a widget's path. Remove an entry with its mend.
-constexpr const char* kStillCut[] = {
-    "status-problem",          // the toolbar's problem line ends in an ellipsis beside the other chips
-    "team-reading-sentence",   // the team reading's sentence gets one line's height for two
-    "kestrune-scope-row",      // the decisions evidence pane's scope row is shorter than its actions
-    "decisions-empty-",        // the decisions empty state's body
-    "bylaw-reach-pane",        // the bylaw reach pane's section overline
-};
 
 struct MinimumSizeRenders : ::testing::TestWithParam<qevkit::Appearance> {
     std::string look() const { return GetParam() == qevkit::Appearance::dark ? "dark" : "light"; }
@@ -138,22 +127,51 @@ TEST_P(MinimumSizeRenders, NothingIsCutAnywhere) {
     auto& navigation = home.state.navigation();
     const auto* detail = window.findChild<QStackedWidget*>("detail");
     ASSERT_TRUE(detail);
+    const auto lookAt = [&](const std::string& name) {
+        testsupport::renderAtOwnSize(window, "minimum_" + name + "_" + look());
+        for (const std::string& cut : testsupport::cutWidgets(window)) ADD_FAILURE() << name << ": " << cut;
+    };
     for (const Place& place : everyPlace()) {
         navigation.setSidebarSelection(place.item);
         if (place.pane) place.pane(navigation);
         ASSERT_TRUE(QTest::qWaitFor([&] { return detail->currentWidget() != nullptr; }, 5000)) << place.name;
         // Let the destination read what it shows and lay itself out.
         QTest::qWait(150);
-        testsupport::renderAtOwnSize(window, "minimum_" + place.name + "_" + look());
-        for (const std::string& cut : testsupport::cutWidgets(window)) {
-            const bool known = std::any_of(std::begin(kStillCut), std::end(kStillCut),
-                                           [&](const char* name) { return cut.find(name) != std::string::npos; });
-            if (known)
-                std::cout << "still cut at the minimum: " << place.name << ": " << cut << "\n";
-            else
-                ADD_FAILURE() << place.name << ": " << cut;
-        }
+        lookAt(place.name);
     }
+
+    // Each team lens, chosen as its tab does: the team's own lens, which the
+    // navigation follows.
+    navigation.setSidebarSelection(SidebarItem::team);
+    for (auto pane : qevkit::TeamPanes::all) {
+        home.state.team().setPane(pane);
+        QTest::qWait(150);
+        ASSERT_EQ(navigation.teamPane(), pane);
+        lookAt("team_" + std::string(qevkit::TeamPanes::raw(pane)));
+    }
+
+    // The radar with a record's inspector open beside its matches.
+    navigation.setSidebarSelection(SidebarItem::findings);
+    navigation.setFindingsPane(vantorel::FindingsPane::radar);
+    const auto& store = home.state.radar().store();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return store->snapshot() && !store->ingesting() && !store->snapshot()->hits.empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto* list = window.findChild<vantorel::RadarMatchesList*>("radar-matches-list");
+            return list && list->isVisible() && list->model()->rowCount() > 0;
+        },
+        5000));
+    auto* list = window.findChild<vantorel::RadarMatchesList*>("radar-matches-list");
+    emit list->clicked(list->model()->index(0, 0));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto* inspector = window.findChild<QWidget*>("radar-inspector");
+            return inspector && inspector->isVisible();
+        },
+        5000));
+    QTest::qWait(150);
+    lookAt("findings_radar_inspector");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothAppearances, MinimumSizeRenders,

@@ -1,5 +1,5 @@
 target_link_libraries(${test_target} PRIVATE qevkit_foundation_core qevkit_settings_general)
 # The smallest window over the application's own destinations.
 target_link_libraries(${test_target} PRIVATE vantorel_screens_overview vantorel_screens_bylaw
-  vantorel_screens_decisions vantorel_screens_findings vantorel_screens_team_destination vantorel_screens_signals
+  vantorel_screens_decisions vantorel_screens_findings vantorel_screens_radar vantorel_screens_team_destination vantorel_screens_signals
   qevkit_signals_pipeline)

@@ -35,7 +35,8 @@ TeamReadingRow::TeamReadingRow(TeamReading reading, Perform perform, QWidget* pa
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // As tall as its sentence needs at the width given: a cap at the size
+    // hint (one line) would cut a sentence that wraps or has two lines.
     rebuild();
 }
 

@@ -29,8 +29,10 @@ TeamRecordHeader::TeamRecordHeader(const std::string& subtitle, qevkit::TeamPane
     auto* words = new QVBoxLayout;
     words->setSpacing(4);
     words->addWidget(qevkitui::kitText(title, qevkitui::kitFont(Theme::display), Theme::vantorInk, "team-title", 1));
+    // As many lines as the lens's subtitle needs beside the tabs: at the
+    // window's narrowest a long one takes three rather than being cut.
     subtitle_ =
-        qevkitui::kitText(subtitle, qevkitui::kitFont(Theme::bodyDesktop), Theme::vantorMuted, "team-subtitle", 2);
+        qevkitui::kitText(subtitle, qevkitui::kitFont(Theme::bodyDesktop), Theme::vantorMuted, "team-subtitle", 0);
     words->addWidget(subtitle_);
     top->addLayout(words, 1);
     tabs_ = new TeamLensTabs(pane, std::move(select));

@@ -14,6 +14,7 @@
 #include "qevkit-ui/kit/active_appearance.h"
 #include "support/hub/hub_test_support.h"
 #include "support/ivu_orb_runtime.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 #include "vantorel/screens/team/crew/team_crew_pane.h"
 #include "vantorel/screens/team/crew/vl_crew.h"
@@ -124,6 +125,12 @@ TEST_P(TeamCrewPaneRender, EmptyUnreadableAndWithACrew) {
         CrewPaneHome home(CrewPaneHome::Crew::drafted, true);
         EXPECT_TRUE(home.has("crew-board-seat-desk"));
         render(home, "with_crew");
+        // At the width the main window's narrowest detail gives the lens,
+        // every card's words and every seat's state show whole.
+        home.pane->resize(944, 420);
+        crewPaneSettle();
+        render(home, "with_crew_narrowest");
+        EXPECT_EQ(testsupport::cutWidgets(*home.pane), std::vector<std::string>{});
     }
 }
 

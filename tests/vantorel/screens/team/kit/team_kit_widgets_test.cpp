@@ -11,6 +11,7 @@
 #include "qevkit-ui/kit/kit_color.h"
 #include "qevkit-ui/kit/kit_text.h"
 #include "qevkit-ui/kit/symbol_glyphs.h"
+#include "support/widget_fit.h"
 #include "support/widget_render.h"
 #include "team_kit_fixture.h"
 #include "vantorel/screens/team/kit/team_confirmation.h"
@@ -171,7 +172,7 @@ TEST(TeamKitWidgets, RecordHeaderCarriesTitleTabsAndReadingSlot) {
     vantorel::TeamRecordHeader header(vantorel::TeamRecordFace::subtitle(qevkit::TeamPane::thisMac, false),
                                       qevkit::TeamPane::thisMac, {});
     EXPECT_EQ(header.accessibleName(), "Team");
-    EXPECT_EQ(header.subtitleText()->maxLines(), 2);
+    EXPECT_EQ(header.subtitleText()->maxLines(), 0);  // wraps to what it needs, never cut
     EXPECT_TRUE(header.findChild<QWidget*>("team-lens-tabs"));
     EXPECT_FALSE(header.reading());
     header.setReading(new vantorel::TeamReadingRow(
@@ -179,6 +180,31 @@ TEST(TeamKitWidgets, RecordHeaderCarriesTitleTabsAndReadingSlot) {
     EXPECT_TRUE(header.findChild<QWidget*>("team-reading"));
     header.setReading(nullptr);
     EXPECT_FALSE(header.reading());
+}
+
+// The header at the detail's narrowest is as tall as its words: a reading
+// of two lines given, and one that wraps, each shown whole.
+TEST(TeamKitWidgets, TheReadingRowIsAsTallAsItsSentence) {
+    for (const auto& [sentence, width] :
+         {std::pair<std::string, int>{"The keyring did not let Vantorel read the enrolment.\nUnlock it, then refresh.",
+                                      900},
+          {"The keyring did not let Vantorel read this computer's team enrolment, so nothing was changed on "
+           "this computer. Unlock the keyring, or allow access when the desktop asks, then refresh.",
+           944}}) {
+        QWidget page;
+        page.resize(width, 400);
+        auto* column = new QVBoxLayout(&page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new vantorel::TeamRecordHeader(
+            vantorel::TeamRecordFace::subtitle(qevkit::TeamPane::thisMac, false), qevkit::TeamPane::thisMac, {},
+            new vantorel::TeamReadingRow({"THIS COMPUTER", sentence, TeamReadingTone::blocked, std::nullopt,
+                                          TeamReadingAction::openSettings},
+                                         [](TeamReadingAction) {})));
+        column->addStretch(1);
+        page.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testsupport::cutWidgets(page), std::vector<std::string>{}) << width;
+    }
 }
 
 TEST(TeamKitWidgets, GuardedConfirmationHandsBackTheAction) {
