@@ -4,7 +4,6 @@
 // appearances, with nothing a person reads cut by its parent.
 #include <gtest/gtest.h>
 
-
 #include <QApplication>
 #include <QStackedWidget>
 #include <QTest>
