@@ -57,7 +57,12 @@ MenuCommands::MenuCommands(QMenuBar* bar, NavigationState& navigation, StateBrid
         addItem(file, localized("qev.onboard.chrome.menu.vantorel"), "menu-welcome", handlers_.openWelcome);
     file->addSeparator();
     QAction* quit = addItem(file, localized("vl.window.quit"), "menu-quit", handlers_.quit);
-    quit->setShortcut(QKeySequence::Quit);
+    // Named outright: some platform themes (the offscreen one among them)
+    // bind no key to the standard Quit.
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // The application's own commands answer from any of its windows (the
+    // settings, the assistant), not only while the main window has focus.
+    quit->setShortcutContext(Qt::ApplicationShortcut);
 
     QMenu* edit = bar->addMenu(localized("vl.window.menuEdit"));
     edit->setObjectName("menu-edit");
@@ -106,6 +111,7 @@ MenuCommands::MenuCommands(QMenuBar* bar, NavigationState& navigation, StateBrid
     window->setObjectName("menu-window");
     assistant_ = addItem(window, localized("vl.ivu.panel.menuItem"), "menu-assistant", handlers_.openAssistant);
     assistant_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
+    assistant_->setShortcutContext(Qt::ApplicationShortcut);
     window->addSeparator();
     addItem(window, localized("vl.window.openMain"), "menu-open-main", handlers_.showMain);
 

@@ -332,6 +332,24 @@ TEST_F(MainWindowTest, MenuCommands) {
     EXPECT_EQ(navigation.findingsPane(), FindingsPane::radar);
 }
 
+// Quit and the assistant answer their keys while another of the
+// application's windows has the focus, as they do from the main window.
+TEST_F(MainWindowTest, QuitAndTheAssistantAnswerFromAnyWindow) {
+    window->show();
+    QWidget other;
+    other.setObjectName("settings-stand-in");
+    other.resize(300, 200);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QSignalSpy quit(window.get(), &MainWindowView::quitRequested);
+    QSignalSpy assistant(window.get(), &MainWindowView::assistantWindowRequested);
+    QTest::keySequence(&other, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QTest::keySequence(&other, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
+    EXPECT_EQ(quit.count(), 1);
+    EXPECT_EQ(assistant.count(), 1);
+}
+
 TEST_F(MainWindowTest, RefreshRunsTheDestinationsPlan) {
     navigation.setSidebarSelection(SidebarItem::findings);
     window->refresh();
