@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QStackedWidget>
 #include <QTest>
+#include <string>
+#include <vector>
 
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit/signals/pipeline/signals_switch.h"
@@ -127,8 +129,16 @@ TEST_P(MinimumSizeRenders, NothingIsCutAnywhere) {
     const auto* detail = window.findChild<QStackedWidget*>("detail");
     ASSERT_TRUE(detail);
     const auto lookAt = [&](const std::string& name) {
+        // A pane whose content arrives from the pool (the team's keyring
+        // reading, the radar's records) is looked at once its layout has
+        // settled: up to two seconds.
+        std::vector<std::string> cuts = testsupport::cutWidgets(window);
+        for (int tries = 0; !cuts.empty() && tries < 100; ++tries) {
+            QTest::qWait(20);
+            cuts = testsupport::cutWidgets(window);
+        }
         testsupport::renderAtOwnSize(window, "minimum_" + name + "_" + look());
-        for (const std::string& cut : testsupport::cutWidgets(window)) ADD_FAILURE() << name << ": " << cut;
+        for (const std::string& cut : cuts) ADD_FAILURE() << name << ": " << cut;
     };
     for (const Place& place : everyPlace()) {
         navigation.setSidebarSelection(place.item);
