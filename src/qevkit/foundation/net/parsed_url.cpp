@@ -33,6 +33,9 @@ std::string lowerAscii(std::string text) {
 void ParsedUrl::Free::operator()(Curl_URL* url) const { lib().url_cleanup(url); }
 
 std::optional<ParsedUrl> ParsedUrl::parse(std::string_view text, Schemes schemes) {
+    // libcurl refuses an empty text too; an address left blank (no team
+    // cloud set) must not load it on the GUI thread just to hear so.
+    if (text.empty()) return std::nullopt;
     if (!curlLibrary()) return std::nullopt;
     ParsedUrl parsed;
     parsed.url_.reset(lib().url());

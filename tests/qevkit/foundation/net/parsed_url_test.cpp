@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "qevkit/foundation/net/url_escape.h"
 
 namespace {
@@ -83,6 +88,23 @@ TEST(ParsedUrl, RebuiltWithAnotherPathAndNoQuery) {
         EXPECT_FALSE(copy.replacePathAndQuery(path)) << path;
         EXPECT_EQ(copy.text(), "https://u@c.example:8443/x?teamId=a%2Fb");
     }
+}
+
+// Refuses a blank text, then exits 0 unless libcurl is mapped (3) or the
+// text was taken (2).
+[[noreturn]] void refuseBlankAndExit() {
+    const bool refused = !ParsedUrl::parse("") && !ParsedUrl::parse("", ParsedUrl::Schemes::any);
+    std::ifstream maps("/proc/self/maps");
+    const std::string mapped{std::istreambuf_iterator<char>(maps), {}};
+    std::exit(!refused ? 2 : mapped.find("libcurl") != std::string::npos ? 3 : 0);
+}
+
+// A blank address (no team cloud set) is read on the GUI thread as a
+// destination is first shown: refusing it must not load libcurl there.
+TEST(ParsedUrl, BlankIsRefusedWithoutLoadingLibcurl) {
+    // A fresh process: another test here may have loaded it already.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(refuseBlankAndExit(), testing::ExitedWithCode(0), "");
 }
 
 TEST(UrlEscape, EncodesAllButUnreservedAndDecodesOnlyWholeEscapes) {
