@@ -92,6 +92,16 @@ QStringList KitText::wrap(const QFont& f, double width, int limit, bool* cut) co
 }
 
 KitText::Fit KitText::fit(double width) const {
+    FitKey key{width, text(), font(), maxLines_, minimumScale_};
+    for (const auto& kept : fits_)
+        if (kept && kept->first == key) return kept->second;
+    Fit made = fitAnew(width);
+    fits_[1] = std::move(fits_[0]);
+    fits_[0].emplace(std::move(key), made);
+    return made;
+}
+
+KitText::Fit KitText::fitAnew(double width) const {
     Fit result;
     bool cut = false;
     // Shrink in small steps until the text fits, down to the minimum scale.

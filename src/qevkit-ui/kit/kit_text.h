@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <optional>
 #include <string>
 
@@ -47,7 +48,19 @@ private:
         QFont font;
         double lineHeight = 0;
     };
+    // Everything a fit depends on: layouts ask the same width several
+    // times a pass and paint asks once more, and each fit wraps and shapes
+    // the text at every shrink step.
+    struct FitKey {
+        double width = 0;
+        QString text;
+        QFont font;
+        int maxLines = 1;
+        double minimumScale = 1;
+        bool operator==(const FitKey&) const = default;
+    };
     Fit fit(double width) const;
+    Fit fitAnew(double width) const;
     QFont scaledFont(double scale) const;
     QStringList wrap(const QFont& font, double width, int limit, bool* cut) const;
 
@@ -56,6 +69,8 @@ private:
     std::optional<qevkit::ColorToken> color_;
     double opacity_ = 1;
     bool centered_ = false;
+    // The last fits made, newest first.
+    mutable std::array<std::optional<std::pair<FitKey, Fit>>, 2> fits_;
 };
 
 // A kit text in one font and colour token, named `name` for tests and
