@@ -9,6 +9,7 @@
 
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/review/records/qev_review.h"
+#include "qevkit/review/records/qev_shared_text.h"
 #include "qevkit/review/records/qev_unreadable_record.h"
 #include "qevkit/review/seats/honest_state.h"
 
@@ -23,10 +24,12 @@ class CanonicalRootCache;
 struct LedgerEntry {
     std::string id;
     std::string repo;    // the root's last component, or the project's name
-    std::string root;    // standardised
+    // The root and the sentence repeat across thousands of lines: equal
+    // ones may share one block.
+    QevSharedText root;  // standardised
     std::string target;  // what the review looked at, or its scope
     HonestState::Kind standing = HonestState::Kind::neverOpened;
-    std::string sentence;
+    QevSharedText sentence;
     std::optional<TimePoint> date;
     std::optional<std::string> reviewID;
     // A record file that could not be read: why, in words. It stands as

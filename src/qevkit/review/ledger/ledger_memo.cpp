@@ -186,6 +186,14 @@ LedgerLines LedgerMemo::make(const std::vector<QevReview>& reviews, const std::v
     std::vector<Kept*> keptAt;
     keptAt.reserve(reviews.size());
     std::unordered_set<std::string> reviewedRoots;
+    // Equal roots and sentences of many lines (every clean review says the
+    // same) held once; reused lines bring the blocks they already share.
+    std::unordered_set<QevSharedText> texts;
+    const auto shareEqual = [&texts](QevSharedText& text) {
+        if (text.empty()) return;
+        const auto [at, added] = texts.insert(text);
+        if (!added) text = *at;
+    };
     for (std::size_t i = 0; i < reviews.size(); ++i) {
         const QevReview& review = reviews[i];
         // The path is part of the fingerprint, so the id alone keys the line.
@@ -198,6 +206,8 @@ LedgerLines LedgerMemo::make(const std::vector<QevReview>& reviews, const std::v
             kept.fingerprint = prints[i];
             ++lastMade_;
         }
+        shareEqual(out.back().root);
+        shareEqual(out.back().sentence);
         kept.used = true;
         kept.made = i;
         keptAt.push_back(&kept);

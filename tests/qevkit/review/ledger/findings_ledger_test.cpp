@@ -274,6 +274,33 @@ TEST(LedgerMemo, MakesOnlyTheChangedLineAgain) {
     EXPECT_EQ(memo.lastMade(), 1);
 }
 
+TEST(LedgerMemo, EqualRootsAndSentencesOfManyLinesAreHeldOnce) {
+    std::vector<QevReview> reviews;
+    for (int i = 0; i < 20; ++i)
+        reviews.push_back(ledgerReview("r" + std::to_string(i), "/r/p" + std::to_string(i % 2), i, true, false));
+    qevkit::LedgerMemo memo;
+    const auto expectShared = [](const std::vector<qevkit::LedgerEntry>& lines) {
+        for (const auto& a : lines)
+            for (const auto& b : lines) {
+                if (a.root == b.root) {
+                    EXPECT_TRUE(a.root.sharesWith(b.root)) << a.id << " " << b.id;
+                }
+                if (a.sentence == b.sentence) {
+                    EXPECT_TRUE(a.sentence.sharesWith(b.sentence)) << a.id << " " << b.id;
+                }
+            }
+    };
+    const auto cold = memo.entries(reviews, {}, {}, kDevHome);
+    EXPECT_EQ(*cold, FindingsLedger::entries(reviews, {}, {}, kDevHome));
+    expectShared(*cold);
+    // A line made again joins the blocks the reused lines hold.
+    reviews[3].createdAt += std::chrono::seconds(1);
+    const auto warm = memo.entries(reviews, {}, {}, kDevHome);
+    EXPECT_EQ(memo.lastMade(), 1);
+    EXPECT_EQ(*warm, FindingsLedger::entries(reviews, {}, {}, kDevHome));
+    expectShared(*warm);
+}
+
 TEST(FindingsLedger, AnUnreadableRecordStandsInItsRootsPlaceWithItsReason) {
     using Reason = qevkit::QevUnreadableRecord::Reason;
     auto entries = FindingsLedger::entries({ledgerReview("r1", "/w/alpha", 5, true, false)}, {"/w/alpha", "/w/beta"},
