@@ -230,6 +230,10 @@ TEST(AutoHandoffDriver, AQuitOverManyProjectsLeavesEveryFileWhole) {
         c.liveScanner = [sessions] { return qevkit::LiveScanReport{sessions, {}}; };
     });
     ASSERT_TRUE(handoffLivePassed(state));
+    // The pass's own handoff writes, then prunes, on the pool: the folders
+    // are cleared once both are over.
+    ASSERT_TRUE(hubtest::waitUntil([&] { return state.handoff().lastAutoHandoffAt().has_value(); }));
+    state.workers().waitForDone();
     fs::remove_all(AHS::continuityDirectory(support()));
     fs::remove_all(AHS::handoffsDirectory(support()));
     hub.defaults.set("vlCleanQuit", false);
@@ -258,6 +262,10 @@ TEST(AutoHandoffDriver, AProjectThatCannotBeWrittenStopsThoseAfterIt) {
         c.liveScanner = [sessions] { return qevkit::LiveScanReport{sessions, {}}; };
     });
     ASSERT_TRUE(handoffLivePassed(state));
+    // The pass's own handoff writes, then prunes, on the pool: the folders
+    // are cleared once both are over.
+    ASSERT_TRUE(hubtest::waitUntil([&] { return state.handoff().lastAutoHandoffAt().has_value(); }));
+    state.workers().waitForDone();
     fs::remove_all(AHS::continuityDirectory(support()));
     // A file where the third project's folder goes.
     testsupport::writeFile(AHS::continuityDirectory(support()) + "/" + sessions[2].continuityProject->id, "in the way");
