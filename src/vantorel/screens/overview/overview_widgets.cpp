@@ -134,6 +134,11 @@ void OverviewScrollPage::rebuildLater() {
     rebuildPending_ = true;
     QTimer::singleShot(0, this, [this] {
         rebuildPending_ = false;
+        // Hidden between the change and this turn: wait for the next show.
+        if (!isVisible()) {
+            staleWhileHidden_ = true;
+            return;
+        }
         rebuild();
     });
 }

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -256,17 +257,23 @@ TEST(OverviewViewTest, AProjectPagesCardCarriesItsCopiesAndEveryFindingsActions)
 }
 
 TEST(OverviewViewTest, AHiddenPageRebuildsOnlyOnceShownAgain) {
-    OverviewHome home;
-    QWidget* reading = home.named("overview-reading");
-    home.view->hide();
-    home.hub->decisions().setScanned(!home.hub->decisions().scanned());
-    overviewSettle();
-    EXPECT_EQ(home.view->findChild<QWidget*>("overview-reading"), reading) << "rebuilt while hidden";
-    home.view->show();
-    overviewSettle();
-    QWidget* shown = home.view->findChild<QWidget*>("overview-reading");
-    EXPECT_NE(shown, nullptr);
-    EXPECT_NE(shown, reading) << "not rebuilt when shown again";
+    // Hidden before its change (nothing pending) and hidden right after one
+    // (a rebuild already asked for): neither rebuilds until shown again.
+    for (const bool changedWhileShown : {false, true}) {
+        SCOPED_TRACE(changedWhileShown ? "changed, then hidden" : "hidden, then changed");
+        OverviewHome home;
+        QPointer<QWidget> reading = home.named("overview-reading");
+        if (!changedWhileShown) home.view->hide();
+        home.hub->decisions().setScanned(!home.hub->decisions().scanned());
+        if (changedWhileShown) home.view->hide();
+        overviewSettle();
+        EXPECT_TRUE(reading) << "rebuilt while hidden";
+        EXPECT_EQ(home.view->findChild<QWidget*>("overview-reading"), reading.data());
+        home.view->show();
+        overviewSettle();
+        EXPECT_FALSE(reading) << "not rebuilt when shown again";
+        EXPECT_NE(home.view->findChild<QWidget*>("overview-reading"), nullptr);
+    }
 }
 
 TEST(OverviewViewTest, ManyReviewsHaveTheirRowsMadeOffTheGuiThreadNewestRecordWinning) {

@@ -209,8 +209,11 @@ TEST_F(SettingsReviewTab, SaveToEachRepoWritesPastALinkedQevAndNamesIt) {
     EXPECT_NE(testsupport::readFile(a + "/.qev/config.json").find("session"), std::string::npos);
     // The desktop's own configuration is saved too.
     EXPECT_FALSE(hub.configService->loadConfig().sessionInjectEnabled);
-    auto* outcome = named<qevkitui::KitText>(*window, "settings-delivery-outcome");
-    EXPECT_TRUE(hubtest::waitUntil([&] { return outcome && outcome->isVisible(); }));
+    // The card is redrawn as the save ends: look the line up afresh each turn.
+    EXPECT_TRUE(hubtest::waitUntil([&] {
+        auto* outcome = window->findChild<qevkitui::KitText*>("settings-delivery-outcome");
+        return outcome && outcome->isVisible();
+    }));
 }
 
 TEST_F(SettingsReviewTab, ALongSaveLeavesTheEventLoopTurning) {
