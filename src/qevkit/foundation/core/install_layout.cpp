@@ -21,7 +21,7 @@ std::string withoutTrailingSlash(std::string path) {
 }  // namespace
 
 InstallLayout InstallLayout::configured() {
-    return {VANTOREL_INSTALL_BINDIR, VANTOREL_INSTALL_LIBEXECDIR, VANTOREL_INSTALL_DATADIR};
+    return {VANTOREL_INSTALL_BINDIR, VANTOREL_INSTALL_LIBEXECDIR, VANTOREL_INSTALL_DATADIR, VANTOREL_INSTALL_LIBDIR};
 }
 
 std::string InstallLayout::prefixOf(const std::string& programFolder) const {
@@ -43,6 +43,10 @@ std::string InstallLayout::resourceFolder(const std::string& prefix) const {
 
 std::string InstallLayout::helperFolder(const std::string& prefix) const {
     return withoutTrailingSlash(under(prefix, libexecDir) + "/vantorel");
+}
+
+std::string InstallLayout::moduleFolder(const std::string& prefix) const {
+    return withoutTrailingSlash(under(prefix, libDir) + "/vantorel");
 }
 
 }  // namespace qevkit

@@ -11,6 +11,7 @@ struct InstallLayout {
     std::string binDir;
     std::string libexecDir;
     std::string dataDir;
+    std::string libDir;
 
     // The folders this build installs to.
     static InstallLayout configured();
@@ -22,6 +23,9 @@ struct InstallLayout {
     std::string resourceFolder(const std::string& prefix) const;
     // <prefix>/<libexecDir>/vantorel: the helper programs.
     std::string helperFolder(const std::string& prefix) const;
+    // <prefix>/<libDir>/vantorel: the modules the program opens when a
+    // feature is first used.
+    std::string moduleFolder(const std::string& prefix) const;
 };
 
 }  // namespace qevkit

@@ -28,7 +28,8 @@
 #include "vantorel/services/voice/desktop_hot_keys.h"
 #include "vantorel/services/voice/ivu_listening_live.h"
 #include "vantorel/services/voice/ivu_voice_assembly.h"
-#include "vantorel/services/voice/pulse_call_probe.h"
+#include "vantorel/services/voice/lazy_audio_module.h"
+#include "vantorel/services/voice/module_call_probe.h"
 
 namespace vantorel {
 
@@ -53,6 +54,8 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
         std::make_shared<const qevkit::SharedSettings>(qevkit::SharedSettings::inSupportFolder(inputs.supportFolder));
     auto length = std::make_shared<const ivukit::IvuSharedLength>(shared);
 
+    // The desktop's sound, opened when the voice or the microphone is first used.
+    const std::shared_ptr<LazyAudioModule> audio = LazyAudioModule::installed(inputs.installPrefix);
     // The voice: its runtime answers in the application's language as it is now.
     IvuVoiceAssembly::Inputs voiceInputs;
     voiceInputs.scheduler = inputs.scheduler;
@@ -63,9 +66,10 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     voiceInputs.locale = [] { return std::string(qevkit::rawValue(qevkit::L10n::shared().locale())); };
     voiceInputs.casting = ivukit::IvuCasting::live(inputs.supportFolder);
     voiceInputs.length = length;
-    voiceInputs.call = std::make_shared<const ivukit::IvuCallDetector>(pulseCallProbe(), ::getpid());
+    voiceInputs.call = std::make_shared<const ivukit::IvuCallDetector>(moduleCallProbe(audio), ::getpid());
     voiceInputs.clock = held->clock;
     voiceInputs.lexicon = inputs.lexicon;
+    voiceInputs.audio = audio;
     held->voice = IvuVoiceAssembly::make(voiceInputs);
     const std::shared_ptr<ivukit::IvuVoiceRuntime> runtime = held->voice.runtime;
     const std::shared_ptr<ivukit::IvuListenerSlot> slot = held->voice.slot;
@@ -205,10 +209,10 @@ IvuConsoleAssembly IvuConsoleAssembly::make(Inputs inputs) {
     parts.orbHotKeys = held->hotKeys->service();
     // The microphone: readiness from the language and the capture device
     // (opened for a moment, so on the worker), the speech input made once.
-    parts.micReadiness = [](const std::string& language) { return desktopMicReadiness(language); };
-    parts.fillSpeechInput = [slot, runtime, scheduler = inputs.scheduler](ivukit::IvuMicReadiness readiness,
-                                                                          const std::string& locale) {
-        fillSpeechInputWhenReady(readiness, *slot, runtime, locale, scheduler);
+    parts.micReadiness = [audio](const std::string& language) { return desktopMicReadiness(language, *audio); };
+    parts.fillSpeechInput = [slot, runtime, scheduler = inputs.scheduler, audio](ivukit::IvuMicReadiness readiness,
+                                                                                 const std::string& locale) {
+        fillSpeechInputWhenReady(readiness, *slot, runtime, locale, scheduler, *audio);
     };
     parts.setupScript = [script = resources + "/ivu-voice/setup.sh"] {
         std::error_code error;

@@ -2,11 +2,22 @@
 
 #include <nlohmann/json.hpp>
 
-#include "vantorel/services/voice/ivu_pulse_mic_engine.h"
-
 namespace vantorel {
+namespace {
 
-ivukit::IvuMicReadiness desktopMicReadiness(std::string_view appLanguage, std::optional<std::string> server) {
+// The microphone when the audio module cannot be loaded: it never opens.
+class NoMicrophone final : public ivukit::IvuMicEngine {
+public:
+    bool isRunning() const override { return false; }
+    bool tapInstalled() const override { return false; }
+    bool start(Frames) override { return false; }
+    void stop() override {}
+};
+
+}  // namespace
+
+ivukit::IvuMicReadiness desktopMicReadiness(std::string_view appLanguage, LazyAudioModule& audio,
+                                            std::optional<std::string> server) {
     namespace readiness = ivukit::IvuMicReadinesses;
     const std::string locale = ivukit::IvuLanguage::listeningLocale(appLanguage);
     // The language comes first: no device is opened for a language the
@@ -14,24 +25,29 @@ ivukit::IvuMicReadiness desktopMicReadiness(std::string_view appLanguage, std::o
     if (readiness::check(readiness::buildDescriptions(), readiness::desktopGrants(true), locale) ==
         ivukit::IvuMicReadiness::unsupportedLanguage)
         return ivukit::IvuMicReadiness::unsupportedLanguage;
-    return readiness::check(readiness::buildDescriptions(),
-                            readiness::desktopGrants(IvuPulseMicEngine::captureDeviceOpens(std::move(server))), locale);
+    AudioModule* module = audio.module();
+    const bool opens = module && module->captureDeviceOpens(std::move(server));
+    return readiness::check(readiness::buildDescriptions(), readiness::desktopGrants(opens), locale);
 }
 
 std::shared_ptr<ivukit::IvuSpeechIn> liveSpeechIn(std::string locale, std::shared_ptr<qevkit::Scheduler> scheduler,
-                                                  std::optional<std::string> server, std::string modelFolder) {
-    return ivukit::IvuSpeechIn::make({std::move(locale), std::make_shared<IvuPulseMicEngine>(std::move(server)),
+                                                  LazyAudioModule& audio, std::optional<std::string> server,
+                                                  std::string modelFolder) {
+    AudioModule* module = audio.module();
+    std::shared_ptr<ivukit::IvuMicEngine> engine =
+        module ? module->makeMicEngine(std::move(server)) : std::make_shared<NoMicrophone>();
+    return ivukit::IvuSpeechIn::make({std::move(locale), std::move(engine),
                                       std::make_shared<IvuSphinxRecognizer>(std::move(modelFolder)), nullptr,
                                       std::move(scheduler), std::make_shared<qevkit::SystemClock>()});
 }
 
 bool fillSpeechInputWhenReady(ivukit::IvuMicReadiness readiness, ivukit::IvuListenerSlot& slot,
                               const std::shared_ptr<ivukit::IvuVoiceRuntime>& runtime, std::string locale,
-                              std::shared_ptr<qevkit::Scheduler> scheduler, std::optional<std::string> server,
-                              std::string modelFolder) {
+                              std::shared_ptr<qevkit::Scheduler> scheduler, LazyAudioModule& audio,
+                              std::optional<std::string> server, std::string modelFolder) {
     if (readiness != ivukit::IvuMicReadiness::ready || slot.held()) return false;
     std::shared_ptr<ivukit::IvuSpeechIn> input =
-        liveSpeechIn(std::move(locale), scheduler, std::move(server), std::move(modelFolder));
+        liveSpeechIn(std::move(locale), scheduler, audio, std::move(server), std::move(modelFolder));
     // The level comes on the sound server's thread.
     const std::weak_ptr<ivukit::IvuVoiceRuntime> weakRuntime = runtime;
     input->onLevel = [weakRuntime, scheduler](float level) {

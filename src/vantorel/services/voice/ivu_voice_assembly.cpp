@@ -1,21 +1,22 @@
 #include "vantorel/services/voice/ivu_voice_assembly.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
-
 #include "ivukit/voice/sidecar/ivu_sidecar_process.h"
-#include "vantorel/services/voice/ivu_pulse_player.h"
 
 namespace vantorel {
 
-IvuProbedSink::Probe desktopOutputProbe(std::shared_ptr<IvuAudioPlayer> player, IvuPulsePlayer::LevelCallback onLevel) {
-    auto late = std::make_shared<std::shared_ptr<IvuPulsePlayer>>();
-    return [player = std::move(player), onLevel = std::move(onLevel), late]() -> std::shared_ptr<ivukit::IvuPCMSink> {
-        if (!QMediaDevices::defaultAudioOutput().isNull()) return player;
+IvuProbedSink::Probe desktopOutputProbe(std::shared_ptr<LazyAudioModule> audio,
+                                        std::shared_ptr<IvuModulePlayer> player,
+                                        std::function<void(std::optional<float>)> onLevel) {
+    auto late = std::make_shared<std::shared_ptr<ivukit::IvuPCMSink>>();
+    return [audio = std::move(audio), player = std::move(player), onLevel = std::move(onLevel),
+            late]() -> std::shared_ptr<ivukit::IvuPCMSink> {
+        AudioModule* module = audio->module();
+        if (!module) return nullptr;
+        if (module->hasDefaultOutput()) return player;
         // Qt's audio found no server when it first looked and does not look
         // again: a server that has started since is played to directly.
-        if (!IvuPulsePlayer::reachable()) return nullptr;
-        if (!*late) *late = std::make_shared<IvuPulsePlayer>(onLevel);
+        if (!module->soundServerReachable(std::nullopt)) return nullptr;
+        if (!*late) *late = module->makeServerPlayer(onLevel, std::nullopt);
         return *late;
     };
 }
@@ -31,8 +32,8 @@ IvuVoiceAssembly IvuVoiceAssembly::make(Inputs inputs) {
             if (const auto runtime = runtimeHolder->lock()) runtime->setOutputLevel(level);
         });
     };
-    voice.player = std::make_shared<IvuAudioPlayer>(onLevel);
-    voice.sink = std::make_shared<IvuProbedSink>(desktopOutputProbe(voice.player, onLevel));
+    voice.player = std::make_shared<IvuModulePlayer>(inputs.audio, onLevel);
+    voice.sink = std::make_shared<IvuProbedSink>(desktopOutputProbe(inputs.audio, voice.player, onLevel));
     const ivukit::IvuSidecarInstall install = inputs.install;
     const std::string home = inputs.home;
     voice.speechOut = std::make_shared<ivukit::IvuSpeechOut>(

@@ -10,14 +10,18 @@
 #include "ivukit/voice/runtime/ivu_voice_runtime.h"
 #include "ivukit/voice/speech/ivu_speech_out.h"
 #include "qevkit/foundation/core/scheduler.h"
-#include "vantorel/services/voice/ivu_audio_player.h"
+#include "vantorel/services/voice/ivu_module_player.h"
 #include "vantorel/services/voice/ivu_probed_sink.h"
+#include "vantorel/services/voice/lazy_audio_module.h"
 
 namespace vantorel {
 
-// The desktop's output: the player when Qt's audio has a default output,
-// else libpulse's default server when one answers now, else none.
-IvuProbedSink::Probe desktopOutputProbe(std::shared_ptr<IvuAudioPlayer> player,
+// The desktop's output, through the audio module opened at the first
+// utterance: the player when Qt's audio has a default output, else
+// libpulse's default server when one answers now, else none (none too when
+// the module cannot be loaded).
+IvuProbedSink::Probe desktopOutputProbe(std::shared_ptr<LazyAudioModule> audio,
+                                        std::shared_ptr<IvuModulePlayer> player,
                                         std::function<void(std::optional<float>)> onLevel);
 
 // The voice as the application puts it together on the GUI thread: the
@@ -37,9 +41,10 @@ struct IvuVoiceAssembly {
         std::shared_ptr<const ivukit::IvuCallDetector> call;
         std::shared_ptr<const qevkit::Clock> clock;
         std::shared_ptr<const ivukit::IvuLexicon> lexicon;  // none: a plain one
+        std::shared_ptr<LazyAudioModule> audio;             // the desktop's sound
     };
 
-    std::shared_ptr<IvuAudioPlayer> player;
+    std::shared_ptr<IvuModulePlayer> player;
     // What the speech plays through: the player while Qt sees an output,
     // else a sound server found since, looked for again at each utterance.
     std::shared_ptr<IvuProbedSink> sink;

@@ -6,15 +6,16 @@
 #include <fstream>
 #include <mutex>
 
+#include "built_audio_module.h"
 #include "support/qt_wait.h"
 #include "support/test_env.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
 #include "vantorel/services/voice/ivu_listening_live.h"
-#include "vantorel/services/voice/ivu_pulse_mic_engine.h"
+#include "vantorel-audio/ivu_pulse_mic_engine.h"
 #include "vantorel/services/voice/ivu_sphinx_recognizer.h"
 #include "vantorel/services/voice/ivu_voice_assembly.h"
 #include "vantorel/services/voice/private_pulse_server.h"
-#include "vantorel/services/voice/pulse_call_probe.h"
+#include "vantorel-audio/pulse_call_probe.h"
 #include "vantorel/services/voice/sphinx_library.h"
 
 namespace {
@@ -206,7 +207,8 @@ TEST(IvuSphinxRecognizer, AMissingModelCannotRecognise) {
     const vantorel::IvuSphinxRecognizer nowhere(testsupport::TestEnv::current().root + "/no-model");
     EXPECT_FALSE(nowhere.supportsOnDevice());
     auto clock = std::make_shared<qevkit::ManualClock>();
-    auto input = vantorel::liveSpeechIn("en-US", std::make_shared<qevkit::ManualScheduler>(clock), std::nullopt,
+    auto input = vantorel::liveSpeechIn("en-US", std::make_shared<qevkit::ManualScheduler>(clock),
+                                        *voicetest::builtAudioModule(), std::nullopt,
                                         testsupport::TestEnv::current().root + "/no-model");
     EXPECT_EQ(input->start(ivukit::IvuMicMode::pushToTalk),
               ivukit::IvuUnavailable::of(ivukit::IvuUnavailable::Kind::onDeviceRecognitionUnsupported));
@@ -245,13 +247,15 @@ TEST(IvuPulseMicEngine, TheMicrophoneOfAPrivateSoundServer) {
         {"en", nowhere, ivukit::IvuMicReadiness::needsSignedBuild},
         {"ja", nowhere, ivukit::IvuMicReadiness::unsupportedLanguage},
     };
+    const auto audio = voicetest::builtAudioModule();
     for (const Case& c : cases)
-        EXPECT_EQ(vantorel::desktopMicReadiness(c.language, c.server), c.readiness) << c.language << " " << c.server;
+        EXPECT_EQ(vantorel::desktopMicReadiness(c.language, *audio, c.server), c.readiness)
+            << c.language << " " << c.server;
 
     // The live speech input opens the server's microphone; silence is heard as nothing.
     auto clock = std::make_shared<qevkit::ManualClock>();
     auto scheduler = std::make_shared<qevkit::ManualScheduler>(clock);
-    auto input = vantorel::liveSpeechIn("en_US", scheduler, server.address());
+    auto input = vantorel::liveSpeechIn("en_US", scheduler, *audio, server.address());
     std::atomic<int> levels{0};
     input->onLevel = [&levels](float) { ++levels; };
     std::vector<std::string> heard;
@@ -274,7 +278,8 @@ TEST(IvuPulseMicEngine, TheMonitorOfTheSpeakersIsNoMicrophone) {
             [&detector] { return detector.read(false) != ivukit::IvuCallReading::unmeasured; }))
         GTEST_SKIP() << "pulseaudio did not answer";
     EXPECT_FALSE(vantorel::IvuPulseMicEngine::captureDeviceOpens(server.address()));
-    EXPECT_EQ(vantorel::desktopMicReadiness("en", server.address()), ivukit::IvuMicReadiness::needsSignedBuild);
+    EXPECT_EQ(vantorel::desktopMicReadiness("en", *voicetest::builtAudioModule(), server.address()),
+              ivukit::IvuMicReadiness::needsSignedBuild);
 }
 
 // The first ready check puts the speech input into the runtime's slot; the
@@ -290,17 +295,20 @@ TEST(IvuPulseMicEngine, TheFirstReadyCheckFillsTheRuntimesSlot) {
     inputs.assistantFolder = testsupport::TestEnv::current().root + "/listening/ivu";
     inputs.home = testsupport::TestEnv::current().home;
     inputs.install = {"/nonexistent/ivu-voiced", "/nonexistent/voices.json", "/nonexistent/model", 600};
+    inputs.audio = voicetest::builtAudioModule();
     vantorel::IvuVoiceAssembly voice = vantorel::IvuVoiceAssembly::make(inputs);
+    vantorel::LazyAudioModule& audio = *inputs.audio;
 
     EXPECT_FALSE(vantorel::fillSpeechInputWhenReady(ivukit::IvuMicReadiness::needsSignedBuild, *voice.slot,
-                                                    voice.runtime, "en-US", inputs.scheduler, server.address()));
+                                                    voice.runtime, "en-US", inputs.scheduler, audio,
+                                                    server.address()));
     EXPECT_EQ(voice.slot->held(), nullptr);
-    const ivukit::IvuMicReadiness readiness = vantorel::desktopMicReadiness("en", server.address());
+    const ivukit::IvuMicReadiness readiness = vantorel::desktopMicReadiness("en", audio, server.address());
     ASSERT_TRUE(vantorel::fillSpeechInputWhenReady(readiness, *voice.slot, voice.runtime, "en-US", inputs.scheduler,
-                                                   server.address()));
+                                                   audio, server.address()));
     const std::shared_ptr<ivukit::IvuListening> input = voice.slot->held();
     EXPECT_FALSE(vantorel::fillSpeechInputWhenReady(readiness, *voice.slot, voice.runtime, "en-US", inputs.scheduler,
-                                                    server.address()));
+                                                    audio, server.address()));
     EXPECT_EQ(voice.slot->held(), input);
 
     voice.runtime->setInputLevel(0.7f);

@@ -11,7 +11,7 @@
 
 #include "private_pulse_server.h"
 #include "support/test_env.h"
-#include "vantorel/services/voice/ivu_pulse_player.h"
+#include "vantorel-audio/ivu_pulse_player.h"
 
 namespace {
 

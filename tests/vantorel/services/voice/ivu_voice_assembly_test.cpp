@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "built_audio_module.h"
 #include "support/qt_wait.h"
 #include "support/test_env.h"
 #include "vantorel/services/scheduling/qt_scheduler.h"
@@ -27,6 +28,7 @@ TEST(IvuVoiceAssembly, ThePlayersLevelsAndTheSlotReachTheRuntime) {
     inputs.assistantFolder = folder;
     inputs.home = testsupport::TestEnv::current().home;
     inputs.install = {"/nonexistent/ivu-voiced", "/nonexistent/voices.json", "/nonexistent/model", 600};
+    inputs.audio = voicetest::builtAudioModule();
     vantorel::IvuVoiceAssembly voice = vantorel::IvuVoiceAssembly::make(inputs);
     EXPECT_FALSE(voice.runtime->voiceInstalled());
 

@@ -1,4 +1,4 @@
-#include "vantorel/services/voice/pulse_call_probe.h"
+#include "vantorel-audio/pulse_call_probe.h"
 
 #include <gtest/gtest.h>
 

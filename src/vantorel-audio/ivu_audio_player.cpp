@@ -1,4 +1,4 @@
-#include "vantorel/services/voice/ivu_audio_player.h"
+#include "vantorel-audio/ivu_audio_player.h"
 
 #include <QAudioDevice>
 #include <QAudioSink>

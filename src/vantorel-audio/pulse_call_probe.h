@@ -1,4 +1,6 @@
 #pragma once
+#include <unistd.h>
+
 #include <optional>
 #include <string>
 
@@ -12,7 +14,10 @@ namespace vantorel {
 // asks, and disconnects within a couple of seconds; no server is a failed
 // read. `server` overrides the server address (tests' own server).
 ivukit::IvuCallDetector::Probe pulseCallProbe(std::optional<std::string> server = std::nullopt);
-// The detector over this desktop's sound server for this process.
-ivukit::IvuCallDetector liveCallDetector(std::optional<std::string> server = std::nullopt);
+// The detector over this desktop's sound server for this process. Inline:
+// the module itself never makes a detector, whose code is the program's.
+inline ivukit::IvuCallDetector liveCallDetector(std::optional<std::string> server = std::nullopt) {
+    return ivukit::IvuCallDetector(pulseCallProbe(std::move(server)), static_cast<std::int32_t>(::getpid()));
+}
 
 }  // namespace vantorel

@@ -1,4 +1,4 @@
-#include "vantorel/services/voice/ivu_pulse_mic_engine.h"
+#include "vantorel-audio/ivu_pulse_mic_engine.h"
 
 #include <pulse/pulseaudio.h>
 

@@ -1,7 +1,6 @@
-#include "vantorel/services/voice/pulse_call_probe.h"
+#include "vantorel-audio/pulse_call_probe.h"
 
 #include <pulse/pulseaudio.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -149,10 +148,6 @@ ivukit::IvuCallDetector::Probe pulseCallProbe(std::optional<std::string> server)
         return processes;
     };
     return probe;
-}
-
-ivukit::IvuCallDetector liveCallDetector(std::optional<std::string> server) {
-    return ivukit::IvuCallDetector(pulseCallProbe(std::move(server)), static_cast<std::int32_t>(::getpid()));
 }
 
 }  // namespace vantorel

@@ -1,4 +1,4 @@
-#include "vantorel/services/voice/ivu_pulse_player.h"
+#include "vantorel-audio/ivu_pulse_player.h"
 
 #include <pulse/error.h>
 #include <pulse/simple.h>
