@@ -9,6 +9,7 @@
 #include "qevkit/foundation/core/install_layout.h"
 #include "support/build_places.h"
 #include "support/test_env.h"
+#include "vantorel/services/voice/lazy_audio_module.h"
 
 namespace fs = std::filesystem;
 
@@ -38,6 +39,12 @@ void expectTheInstalledLayout(const std::string& prefix) {
     const fs::path sidecar = layout.helperFolder(prefix) + "/ivu-voiced";
     EXPECT_TRUE(fs::is_regular_file(sidecar)) << sidecar;
     EXPECT_NE(fs::status(sidecar).permissions() & fs::perms::owner_exec, fs::perms::none);
+    // The desktop's sound, which the program opens from there when the
+    // voice or the microphone is first used.
+    const auto audio = vantorel::LazyAudioModule::installed(prefix);
+    EXPECT_EQ(audio->path(), layout.moduleFolder(prefix) + "/libvantorel-audio.so");
+    const auto& loaded = audio->get();
+    EXPECT_TRUE(loaded) << loaded.error();
 }
 
 }  // namespace
@@ -100,7 +107,7 @@ TEST(DesktopInstall, TheDebianPackageDeclaresWhatItNeedsAndRuns) {
     EXPECT_TRUE(control.contains("Package: vantorel\n")) << control.toStdString();
     for (const char* needed : {"fonts-material-design-icons-iconfont", "espeak-ng-data", "pocketsphinx-en-us",
                                "xdg-utils", "git", "libpsl5", "libqt6widgets6", "libespeak-ng1", "libcurl4",
-                               "libarchive13", "libpocketsphinx3", "libsecret-1-0"})
+                               "libarchive13", "libpocketsphinx3", "libsecret-1-0", "libpulse0", "libqt6multimedia6"})
         EXPECT_TRUE(control.contains(needed)) << needed << " in " << control.toStdString();
     EXPECT_TRUE(control.contains("Recommends: gnome-keyring | keepassxc | kwalletmanager, nodejs"));
 
