@@ -1,12 +1,13 @@
 #include "qevkit/foundation/redaction/link_detector.h"
 
-#include <libpsl.h>
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 
 #include "qevkit/foundation/core/icu_utf8.h"
+#include "qevkit/foundation/core/log.h"
 #include "qevkit/foundation/core/unicode_text.h"
+#include "qevkit/foundation/redaction/psl_library.h"
 
 namespace qevkit {
 
@@ -25,9 +26,17 @@ constexpr std::string_view kLinkPattern =
 // What ends a sentence or a clause rather than the link before it.
 constexpr std::string_view kClosingPunctuation = ".,;:!?*";
 
+// libpsl once `pslLibrary()` has been checked to hold it: opened when links
+// are first looked for.
+const PslLibrary& psl() { return *pslLibrary(); }
+
 const psl_ctx_t* publicSuffixes() {
-    if (const psl_ctx_t* builtIn = psl_builtin()) return builtIn;
-    return psl_latest(nullptr);  // kept for the process's life
+    if (!pslLibrary()) {
+        Log::application("links").error("no link finding: " + pslLibrary().error());
+        return nullptr;
+    }
+    if (const psl_ctx_t* builtIn = psl().psl_builtin()) return builtIn;
+    return psl().psl_latest(nullptr);  // kept for the process's life
 }
 
 std::string pathOf(std::string_view link) {
@@ -65,7 +74,7 @@ const LinkDetector* LinkDetector::shared() {
 
 bool LinkDetector::isTopLevelDomain(std::string_view label) const {
     const std::string name = UnicodeText::lowercased(label);
-    return psl_is_public_suffix2(suffixes_, name.c_str(), PSL_TYPE_ICANN | PSL_TYPE_NO_STAR_RULE) != 0;
+    return psl().psl_is_public_suffix2(suffixes_, name.c_str(), PSL_TYPE_ICANN | PSL_TYPE_NO_STAR_RULE) != 0;
 }
 
 std::vector<FoundLink> LinkDetector::links(std::string_view text) const {

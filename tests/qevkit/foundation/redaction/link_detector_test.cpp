@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "qevkit/foundation/redaction/link_detector.h"
+#include "qevkit/foundation/redaction/psl_library.h"
 
 namespace qevkit {
 
@@ -49,6 +50,18 @@ TEST(LinkDetector, TellsRealTopLevelDomainsFromFileEndings) {
         EXPECT_TRUE(detector->foundIn(domain)) << domain;
     for (std::string_view word : {"a.txt", "a.json", "a.cpp", "a.js", "a.yaml", "a.local", "a.internal", "a.b"})
         EXPECT_FALSE(detector->foundIn(word)) << word;
+}
+
+// The public suffix list's library is opened when links are first looked
+// for, not at start; a missing one is named.
+TEST(LinkDetector, ItsSuffixLibraryLoadsWhenFirstAskedForOrItsAbsenceIsNamed) {
+    const auto& library = qevkit::pslLibrary();
+    ASSERT_TRUE(library) << library.error();
+    EXPECT_EQ(&library, &qevkit::pslLibrary());
+    EXPECT_NE(library->psl_builtin(), nullptr);
+    const auto missing = qevkit::PslLibrary::open("libpsl-absent.so.5");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().rfind("libpsl-absent.so.5 could not be loaded: ", 0), 0u) << missing.error();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // What the program loads before its first line runs: the libraries a
 // feature opens when first used (the network, an update's unpacking,
-// listening, the keyring, the desktop's sound) and what they bring stay out
-// of every start.
+// listening, the keyring, the desktop's sound, the public suffix list) and
+// what they bring stay out of every start.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -26,7 +26,7 @@ TEST(StartupLibraries, TheProgramLoadsNoneOfTheLibrariesItOpensWhenFirstNeeded) 
          {"libcurl.so", "libldap", "libssh2.so", "librtmp.so", "libgnutls.so", "libarchive.so", "libxml2.so",
           "libpocketsphinx.so", "libsphinxbase.so", "libblas.so", "liblapack.so", "libgfortran.so", "libpulse.so",
           "libpulse-simple.so", "libpulsecommon", "libQt6Multimedia.so", "libQt6Network.so", "libgssapi_krb5.so",
-          "libvantorel-audio.so"})
+          "libvantorel-audio.so", "libpsl.so", "libidn2.so", "libunistring.so"})
         EXPECT_FALSE(loaded.contains(deferred)) << deferred << " is loaded at start:\n" << loaded.toStdString();
 }
 
