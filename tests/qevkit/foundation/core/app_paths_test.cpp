@@ -80,6 +80,11 @@ TEST(InstallLayout, ThePrefixAndItsFoldersFollowTheConfiguredLayout) {
         EXPECT_EQ(c.layout.resourceFolder(prefix), c.resources);
         EXPECT_EQ(c.layout.helperFolder(prefix), c.helpers);
     }
+    // The modules the program opens when first needed, under its lib folder.
+    qevkit::InstallLayout layout{"bin", "libexec", "share", "lib/x86_64-linux-gnu"};
+    EXPECT_EQ(layout.moduleFolder(layout.prefixOf("/usr/bin")), "/usr/lib/x86_64-linux-gnu/vantorel");
+    layout.libDir = "lib";
+    EXPECT_EQ(layout.moduleFolder(layout.prefixOf("/work/build/src")), "/work/build/lib/vantorel");
 }
 
 // An installed program reads only what is installed beside it: without

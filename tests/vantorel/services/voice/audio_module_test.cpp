@@ -30,9 +30,14 @@ TEST(AudioModule, TheBuiltModuleLoadsOnceThenPlaysAndProbesASoundServer) {
     EXPECT_EQ(audio->module(), *loaded);
     EXPECT_EQ(voicetest::builtAudioModule()->module(), *loaded) << "one module per process";
 
+    vantorel::AudioModule& module = **loaded;
+    // Qt's player, made in the module, takes an empty chunk as nothing.
+    const auto qtPlayer = module.makePlayer(nullptr);
+    ASSERT_NE(qtPlayer, nullptr);
+    EXPECT_TRUE(qtPlayer->enqueue({}, 22050));
+
     voicetest::PrivatePulseServer server(testsupport::TestEnv::current().root);
     if (!server.started()) GTEST_SKIP() << "pulseaudio could not start";
-    vantorel::AudioModule& module = **loaded;
     ASSERT_TRUE(voicetest::PrivatePulseServer::awaitAnswer(
         [&] { return module.soundServerReachable(server.address()); }));
 
