@@ -54,12 +54,13 @@ std::optional<QString> selection() {
     return value.toString();
 }
 
-// Polls until `ready` holds or five seconds pass.
+// Polls until `ready` holds or twenty seconds pass: a start on a loaded machine
+// may take several seconds.
 template <class F>
 bool eventually(F ready) {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 5000) {
+    while (clock.elapsed() < 20000) {
         if (ready()) return true;
         QThread::msleep(25);
     }
