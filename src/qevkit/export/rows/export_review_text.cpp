@@ -111,7 +111,8 @@ void ReviewRowText::write(ExportJsonText& out, const QevReview& review) {
     out.key("panel_complete");
     out.boolean(review.panelComplete);
     out.key("path");
-    scrubbedTo(out, review.path);
+    // Each review's own: never met again, so not remembered.
+    out.string(ExportScrub::scrubTextInto(review.path, scratch_));
     out.key("project");
     scrubbedTo(out, review.projectName);
     out.key("repo_root");
