@@ -43,9 +43,15 @@ constexpr auto kBreak = [] {
 
 // Whether a key is written as it stands between its quotation marks: ASCII
 // that JSON leaves unescaped, "/" apart (the export escapes it).
+constexpr auto kPlainKeyByte = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c <= 0x7E; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\' && c != '/';
+    return plain;
+}();
+
 bool plainKey(std::string_view name) {
     for (char c : name)
-        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\' || c == '/') return false;
+        if (!kPlainKeyByte[static_cast<unsigned char>(c)]) return false;
     return true;
 }
 
@@ -79,21 +85,19 @@ void ExportJsonText::key(std::string_view name) {
     if (top_ < 0 || !stack_[top_].object || afterKey_) throw std::logic_error("export JSON: a key outside an object");
     Level& level = stack_[top_];
     if (level.count && name <= level.lastKey) throw std::logic_error("export JSON: keys out of order");
-    lineBreak(level.count != 0, base_ + top_ + 1);
-    if (plainKey(name)) {
-        // The keys the rows write: quoted by hand, appended at once.
-        char quoted[64];
-        if (name.size() + 4 <= sizeof quoted) {
-            quoted[0] = '"';
-            name.copy(quoted + 1, name.size());
-            std::memcpy(quoted + 1 + name.size(), "\": ", 3);
-            out_->append(quoted, name.size() + 4);
-        } else {
-            *out_ += '"';
-            *out_ += name;
-            *out_ += "\": ";
-        }
+    const auto spaces = static_cast<std::size_t>(base_ + top_ + 1) * 2;
+    if (spaces <= kIndentSpaces && name.size() <= 48 && plainKey(name)) {
+        // The keys the rows write: the separator, the indentation and the
+        // key quoted by hand, appended at once.
+        char piece[2 + kIndentSpaces + 48 + 4];
+        const std::size_t lead = (level.count ? 2 : 1) + spaces;
+        std::memcpy(piece, kBreak.data() + (level.count ? 0 : 1), lead);
+        piece[lead] = '"';
+        std::memcpy(piece + lead + 1, name.data(), name.size());
+        std::memcpy(piece + lead + 1 + name.size(), "\": ", 3);
+        out_->append(piece, lead + name.size() + 4);
     } else {
+        lineBreak(level.count != 0, base_ + top_ + 1);
         appendString(*out_, name);
         *out_ += ": ";
     }
