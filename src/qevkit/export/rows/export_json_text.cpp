@@ -1,6 +1,8 @@
 #include "qevkit/export/rows/export_json_text.h"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -26,7 +28,46 @@ void ExportJsonText::appendString(std::string& out, std::string_view text) {
     JsonQuote::append(out, text, JsonQuote::Solidus::escaped);
 }
 
+namespace {
+
+// A comma, a line break and the deepest indentation most texts need: a
+// separator and the indentation after it are appended as one piece of it.
+constexpr std::size_t kIndentSpaces = 128;
+constexpr auto kBreak = [] {
+    std::array<char, 2 + kIndentSpaces> text{};
+    text[0] = ',';
+    text[1] = '\n';
+    for (std::size_t i = 2; i < text.size(); ++i) text[i] = ' ';
+    return text;
+}();
+
+// Whether a key is written as it stands between its quotation marks: ASCII
+// that JSON leaves unescaped, "/" apart (the export escapes it).
+constexpr auto kPlainKeyByte = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c <= 0x7E; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\' && c != '/';
+    return plain;
+}();
+
+bool plainKey(std::string_view name) {
+    for (char c : name)
+        if (!kPlainKeyByte[static_cast<unsigned char>(c)]) return false;
+    return true;
+}
+
+}  // namespace
+
 void ExportJsonText::indent(int depth) { out_->append(static_cast<std::size_t>(depth) * 2, ' '); }
+
+void ExportJsonText::lineBreak(bool comma, int depth) {
+    const auto spaces = static_cast<std::size_t>(depth) * 2;
+    if (spaces > kIndentSpaces) {
+        *out_ += comma ? ",\n" : "\n";
+        indent(depth);
+        return;
+    }
+    out_->append(kBreak.data() + (comma ? 0 : 1), (comma ? 2 : 1) + spaces);
+}
 
 void ExportJsonText::beforeValue() {
     if (afterKey_) {
@@ -36,8 +77,7 @@ void ExportJsonText::beforeValue() {
     if (top_ < 0) return;
     Level& level = stack_[top_];
     if (level.object) throw std::logic_error("export JSON: a value without its key");
-    *out_ += level.count ? ",\n" : "\n";
-    indent(base_ + top_ + 1);
+    lineBreak(level.count != 0, base_ + top_ + 1);
     ++level.count;
 }
 
@@ -45,10 +85,22 @@ void ExportJsonText::key(std::string_view name) {
     if (top_ < 0 || !stack_[top_].object || afterKey_) throw std::logic_error("export JSON: a key outside an object");
     Level& level = stack_[top_];
     if (level.count && name <= level.lastKey) throw std::logic_error("export JSON: keys out of order");
-    *out_ += level.count ? ",\n" : "\n";
-    indent(base_ + top_ + 1);
-    appendString(*out_, name);
-    *out_ += ": ";
+    const auto spaces = static_cast<std::size_t>(base_ + top_ + 1) * 2;
+    if (spaces <= kIndentSpaces && name.size() <= 48 && plainKey(name)) {
+        // The keys the rows write: the separator, the indentation and the
+        // key quoted by hand, appended at once.
+        char piece[2 + kIndentSpaces + 48 + 4];
+        const std::size_t lead = (level.count ? 2 : 1) + spaces;
+        std::memcpy(piece, kBreak.data() + (level.count ? 0 : 1), lead);
+        piece[lead] = '"';
+        std::memcpy(piece + lead + 1, name.data(), name.size());
+        std::memcpy(piece + lead + 1 + name.size(), "\": ", 3);
+        out_->append(piece, lead + name.size() + 4);
+    } else {
+        lineBreak(level.count != 0, base_ + top_ + 1);
+        appendString(*out_, name);
+        *out_ += ": ";
+    }
     ++level.count;
     level.lastKey = name;
     afterKey_ = true;
@@ -70,20 +122,14 @@ void ExportJsonText::beginArray() {
 
 void ExportJsonText::endObject() {
     if (top_ < 0 || !stack_[top_].object || afterKey_) throw std::logic_error("export JSON: no object to end");
-    if (stack_[top_].count) {
-        *out_ += '\n';
-        indent(base_ + top_);
-    }
+    if (stack_[top_].count) lineBreak(false, base_ + top_);
     *out_ += '}';
     --top_;
 }
 
 void ExportJsonText::endArray() {
     if (top_ < 0 || stack_[top_].object) throw std::logic_error("export JSON: no list to end");
-    if (stack_[top_].count) {
-        *out_ += '\n';
-        indent(base_ + top_);
-    }
+    if (stack_[top_].count) lineBreak(false, base_ + top_);
     *out_ += ']';
     --top_;
 }

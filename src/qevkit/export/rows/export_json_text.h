@@ -50,6 +50,8 @@ private:
     };
     void beforeValue();
     void indent(int depth);
+    // A line break (after a comma when `comma`) and the indentation of `depth`.
+    void lineBreak(bool comma, int depth);
 
     std::string* out_;
     int base_;

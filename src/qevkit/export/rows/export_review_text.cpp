@@ -21,14 +21,18 @@ constexpr std::size_t kRememberedTexts = 20'000;
 
 ReviewRowText::ReviewRowText() : memo_(kRememberedTexts) {}
 
-std::string_view ReviewRowText::scrubbed(std::string_view text) {
+void ReviewRowText::scrubbedTo(ExportJsonText& out, std::string_view text) {
     // A long text is written from where it lies when the scrub changes nothing.
-    if (text.size() > kRememberedLength) return ExportScrub::scrubTextInto(text, scratch_);
-    if (const std::string* found = memo_.find(text)) return *found;
-    return memo_.remember(text, ExportScrub::scrubText(text));
+    if (text.size() > kRememberedLength) return out.string(ExportScrub::scrubTextInto(text, scratch_));
+    // A short one is remembered as the export writes it, scrubbed and quoted.
+    const std::string* quoted = memo_.find(text);
+    if (!quoted) {
+        std::string written;
+        ExportJsonText::appendString(written, ExportScrub::scrubText(text));
+        quoted = &memo_.remember(text, std::move(written));
+    }
+    out.rawValue(*quoted);
 }
-
-void ReviewRowText::scrubbedTo(ExportJsonText& out, std::string_view text) { out.string(scrubbed(text)); }
 
 // The keys of each object in ascending order; the values as qevRow() has them.
 void ReviewRowText::write(ExportJsonText& out, const QevReview& review) {
@@ -111,7 +115,8 @@ void ReviewRowText::write(ExportJsonText& out, const QevReview& review) {
     out.key("panel_complete");
     out.boolean(review.panelComplete);
     out.key("path");
-    scrubbedTo(out, review.path);
+    // Each review's own: never met again, so not remembered.
+    out.string(ExportScrub::scrubTextInto(review.path, scratch_));
     out.key("project");
     scrubbedTo(out, review.projectName);
     out.key("repo_root");

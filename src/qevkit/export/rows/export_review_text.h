@@ -14,16 +14,14 @@ namespace ExportRows {
 
 // The review rows of a large export written straight into its text, each
 // byte for byte what qevRow() gives once printed. Short texts repeat across
-// records (names, roots, seats, severities, verdicts): each is scrubbed once
-// per writer. One writer per thread.
+// records (names, roots, seats, severities, verdicts): each is scrubbed and
+// quoted once per writer. One writer per thread.
 class ReviewRowText {
 public:
     ReviewRowText();
     void write(ExportJsonText& out, const QevReview& review);
 
 private:
-    // The scrubbed text, valid until the next call.
-    std::string_view scrubbed(std::string_view text);
     void scrubbedTo(ExportJsonText& out, std::string_view text);
 
     ExportScrubMemo memo_;

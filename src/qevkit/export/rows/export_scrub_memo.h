@@ -7,9 +7,9 @@
 
 namespace qevkit::ExportRows {
 
-// Short texts of an export already scrubbed, looked up by their bytes: the
-// names, roots, seats, severities and verdicts that repeat across records
-// are scrubbed once. Open addressing over a table of slots that grows with
+// Short texts of an export already scrubbed (and quoted as the export writes
+// them), looked up by their bytes: the names, roots, seats, severities and
+// verdicts that repeat across records are scrubbed once. Open addressing over a table of slots that grows with
 // the texts, each slot with its text's hash, so most lookups compare one
 // word before the bytes. Holds up to `capacity` texts and starts afresh
 // when full. One per thread.

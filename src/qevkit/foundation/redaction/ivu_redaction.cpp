@@ -10,6 +10,7 @@
 #include <bitset>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -335,20 +336,97 @@ constexpr std::array<bool, 256> kPreScanBase64 = [] {
     return table;
 }();
 
+// The probes of the anchors that may start at `i`, where the pairs let it through.
+void probeAt(const AnchorPreScan& scan, std::string_view text, std::size_t i, PatternSet& found) {
+    for (const AnchorProbe& probe : scan.byFirstByte[static_cast<unsigned char>(text[i])])
+        if ((found & probe.patterns) != probe.patterns && probeMatchesAt(text, i, probe)) found |= probe.patterns;
+}
+
+// The anchors' first two bytes as one expression over a byte and the next,
+// for sixteen places at once with the compiler's vector types (or for one
+// place with plain bytes). It may let through places no anchor starts at;
+// whether it lets through every pair an anchor starts with is checked
+// against the table once, and the scan keeps to the pairs alone otherwise.
+template <class Bytes>
+auto anchorPairs(Bytes c, Bytes n) {
+    const Bytes cl = c | 0x20, nl = n | 0x20;  // ASCII letters in lower case, and a few other bytes
+    return ((cl == 'b') & (nl == 'e')) | ((cl == 't') & (nl == 'o')) | ((cl == 'a') & (nl == 'k')) |
+           ((c == ':') & (n == '/')) | ((c == 'g') & ((n == 'h') | (n == 'i'))) | ((c == 's') & (n == 'k')) |
+           ((c == 'x') & (n == 'o')) | ((c == 'A') & ((n == 'I') | (n == 'P'))) |
+           ((c == 'k') & ((n == '-') | (n == '_') | (n == 'e'))) | ((c == 'e') & (n == 'y')) |
+           ((c == 'S') & (n == 'E')) | ((c == 'P') & (n == 'A')) | ((c == 'C') & (n == 'R')) |
+           ((c == '-') & (n == '-')) | ((c == 0xE2) & (n == 0x84)) | ((c == 0xC5) & (n == 0xBF));
+}
+
+using ScanBytes = unsigned char __attribute__((vector_size(16)));
+
+bool pairsCoverTheAnchors() {
+    static const bool covered = [] {
+        const AnchorPreScan& scan = anchorPreScan();
+        for (unsigned a = 0; a < 256; ++a)
+            for (unsigned b = 0; b < 256; ++b)
+                if (scan.pairs[a << 8 | b] &&
+                    !anchorPairs(static_cast<unsigned char>(a), static_cast<unsigned char>(b)))
+                    return false;
+        return true;
+    }();
+    return covered;
+}
+
+// How a run of base64 bytes goes on over eight bytes, `ones` holding 0xFF
+// for each such byte in memory order: true when it reaches the long run's
+// length there.
+bool base64RunReaches(std::uint64_t ones, std::size_t& run) {
+    if (ones == ~std::uint64_t{0}) {
+        run += 8;
+        return run >= 40;
+    }
+    // The run so far and the bytes that go on with it; then the run that
+    // the last bytes start, which no run inside eight bytes can reach.
+    const bool reached = run + static_cast<std::size_t>(__builtin_ctzll(~ones) / 8) >= 40;
+    run = static_cast<std::size_t>(__builtin_clzll(~ones) / 8);
+    return reached;
+}
+
 PatternSet possiblePatterns(std::string_view text) {
     const AnchorPreScan& scan = anchorPreScan();
     PatternSet found = 0;
     std::size_t base64Run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const auto u = static_cast<unsigned char>(c);
+    std::size_t i = 0;
+    if (pairsCoverTheAnchors()) {
+        // Sixteen places at a time while a next byte follows each.
+        for (; i + 17 <= text.size(); i += 16) {
+            ScanBytes c, n;
+            std::memcpy(&c, text.data() + i, 16);
+            std::memcpy(&n, text.data() + i + 1, 16);
+            const auto base64 = ((c >= 'A') & (c <= 'Z')) | ((c >= 'a') & (c <= 'z')) | ((c >= '0') & (c <= '9')) |
+                                (c == '+') | (c == '/');
+            std::uint64_t halves[2];
+            std::memcpy(halves, &base64, 16);
+            if (base64RunReaches(halves[0], base64Run) | base64RunReaches(halves[1], base64Run))
+                found |= scan.base64Patterns;
+            const auto pairs = anchorPairs(c, n);
+            std::memcpy(halves, &pairs, 16);
+            for (int half = 0; half < 2; ++half)
+                for (std::uint64_t bits = halves[half]; bits != 0;) {
+                    const int bit = __builtin_ctzll(bits);  // a place's byte is all ones
+                    bits &= ~(std::uint64_t{0xFF} << bit);
+                    const std::size_t at = i + static_cast<std::size_t>(half * 8 + bit / 8);
+                    // The gate is wider than the pairs: each place it lets through is asked again.
+                    if (scan.pairs[std::size_t{static_cast<unsigned char>(text[at])} << 8 |
+                                   static_cast<unsigned char>(text[at + 1])])
+                        probeAt(scan, text, at, found);
+                }
+        }
+    }
+    for (; i < text.size(); ++i) {
+        const auto u = static_cast<unsigned char>(text[i]);
         // Counts the run without a branch: a byte outside base64 sets it to nought.
         base64Run = kPreScanBase64[u] ? base64Run + 1 : 0;
         if (base64Run == 40) found |= scan.base64Patterns;
         if (i + 1 == text.size() || !scan.pairs[std::size_t{u} << 8 | static_cast<unsigned char>(text[i + 1])])
             continue;
-        for (const AnchorProbe& probe : scan.byFirstByte[static_cast<unsigned char>(c)])
-            if ((found & probe.patterns) != probe.patterns && probeMatchesAt(text, i, probe)) found |= probe.patterns;
+        probeAt(scan, text, i, found);
     }
     return found;
 }

@@ -42,10 +42,29 @@ TEST(ExportJsonText, LaysValuesOutAsTheJsonLibraryPrintsThem) {
         {"escapes",
          json::array({"quote \" back \\ tab \t nl \n cr \r ff \f bs \b", std::string("nul \0 x", 7), "\x01\x1f\x7f"})},
         {"unicode", json::array({"héllo — 日本 🦀", "\xed\x9f\xbf"})},
+        {"keys long and odd",
+         json{{std::string(60, 'k'), 1}, {std::string(48, 'j'), {{"é", 2}}}, {"tab\tkey", 3}, {"del\x7f", 4}}},
         {"not UTF-8", json::array({"bad \xff byte", "cut \xe2\x82", "surrogate \xed\xa0\x80 x", "overlong \xc0\xaf",
                                    "past the end \xf4\x90\x80\x80", "\xe2\x82\x28 mixed /"})},
     };
     for (const auto& [name, value] : cases) EXPECT_EQ(written(value), printed(value)) << name;
+}
+
+// A text written deeper than most (a value inside a list inside the
+// top-level object, or deeper still) is the same text indented further.
+TEST(ExportJsonText, DeeperTextsAreTheSameTextIndentedFurther) {
+    const json value = {{"a", json::array({1, {{"b", "/x"}}})}, {"c", json::object()}, {std::string(50, 'd'), true}};
+    const std::string flat = written(value);
+    for (int depth : {1, 2, 63, 64, 65, 90}) {
+        std::string out;
+        ExportJsonText(out, depth).value(value);
+        std::string expected;
+        for (char c : flat) {
+            expected += c;
+            if (c == '\n') expected.append(static_cast<std::size_t>(depth) * 2, ' ');
+        }
+        EXPECT_EQ(out, expected) << depth;
+    }
 }
 
 TEST(ExportJsonText, RandomBytesInTextsComeOutAsTheLibrarysDo) {

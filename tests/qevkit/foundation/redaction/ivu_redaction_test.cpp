@@ -248,6 +248,72 @@ TEST(IvuRedaction, FastPathAgreesWithWholeTextScan) {
     }
 }
 
+// The first pass that rules texts out reads sixteen bytes at a time: a secret
+// of each kind, and runs of base64 just long enough and one short, placed at
+// every offset across those blocks, after ASCII and two-, three- and
+// four-byte characters, are each found as the whole-text scan finds them.
+TEST(IvuRedaction, SecretsAtEveryPlaceOfABlockAreFound) {
+    const std::vector<std::string> secrets = {
+        "ghp_16C7e42F292c6912E7710c838347Ae178B4a",
+        "github_pat_11ABCDEFG0123456789abc",
+        "sk_ant-api03-abcdefgh1234",
+        "xoxb-1234567890-abcdef",
+        "AKIAIOSFODNN7EXAMPLE",
+        "akiaiosfodnn7example",
+        "AIzaSyA1234567890abcdefghijklmnopqrstuvw",
+        "sk-proj-Abc123Def456Ghi789Jkl012",
+        "rk_live0123456789abcd",
+        "key_0123456789abcdefghijklmnop",
+        "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0NTY3ODkwIn0.abcdefgh12345678",
+        "DB_PASSWORD=hunter2hunter2",
+        "MY_API_KEY: 'abcd1234'",
+        "X_SECRET=abcdef",
+        "APP_TOKEN=abcdef",
+        "DB_CREDENTIAL=abcdef",
+        "X_PASSWD=abcdef",
+        "Bearer abcdefgh12345678",
+        "BEARER\tABCDEFGH12345678",
+        "token abcdefghijkl1234",
+        "To\xE2\x84\xAA" "en abcdefghijkl1234",
+        "mongodb+srv://u:p@host/db",
+        "POSTGRES://u:p@h/db",
+        "-----BEGIN RSA PRIVATE KEY-----\nMIIE\n-----END RSA PRIVATE KEY-----",
+        "-----BEGIN OPENSSH PRIVATE KEY-----\nb3Blbn",
+        k40Mixed,
+        k40Mixed + "9==",
+    };
+    // Bytes no word goes on through: "·", "—", a padlock.
+    const std::vector<std::string> fillers = {".", " ", "\xC2\xB7", "\xE2\x80\x94", "\xF0\x9F\x94\x92", "\n"};
+    for (const std::string& secret : secrets)
+        for (const std::string& filler : fillers)
+            for (int before = 0; before <= 33; ++before) {
+                std::string text;
+                for (int i = 0; i < before; ++i) text += filler;
+                text += secret;
+                for (int i = 0; i < (before * 7) % 19; ++i) text += filler;
+                const std::string whole = IvuRedaction::redactSecretsScanningWholeText(text);
+                ASSERT_NE(whole, text) << text;
+                ASSERT_TRUE(IvuRedaction::mayHoldSecrets(text)) << text;
+                ASSERT_EQ(redactSecrets(text), whole) << text;
+            }
+    // One short of a long run: nothing to find at any offset.
+    const std::string short39 = k40Mixed.substr(1);
+    for (int before = 0; before <= 33; ++before) {
+        const std::string text = std::string(static_cast<std::size_t>(before), '.') + short39 + "...";
+        EXPECT_FALSE(IvuRedaction::mayHoldSecrets(text)) << text;
+        EXPECT_EQ(redactSecrets(text), text);
+    }
+    // A run that grows block by block: taken once it is long enough.
+    for (std::size_t length = 30; length <= 70; ++length) {
+        std::string run;
+        while (run.size() < length) run += k40Mixed;
+        run.resize(length);
+        const std::string text = "x " + run + " y";
+        EXPECT_EQ(IvuRedaction::mayHoldSecrets(text), length >= 40) << length;
+        EXPECT_EQ(redactSecrets(text), IvuRedaction::redactSecretsScanningWholeText(text)) << length;
+    }
+}
+
 // After a replacement only the bytes around what was put in are looked at
 // again for other patterns: texts long enough that those windows leave most
 // of them out, with secrets, markers and pieces that join into new anchors
