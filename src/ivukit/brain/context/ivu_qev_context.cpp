@@ -114,11 +114,12 @@ std::optional<std::string> admitted(std::string_view line, const qevkit::QevFind
     return text;
 }
 
-std::optional<TopChoice> chosenTopFinding(const std::vector<ContextReview>& records, const ContextReview& newest,
-                                          std::string_view userName, const PlainReader& plain) {
+std::optional<TopChoice> chosenTopFinding(const std::vector<const ContextReview*>& records,
+                                          const ContextReview& newest, std::string_view userName,
+                                          const PlainReader& plain) {
     std::vector<const ContextReview*> reviewed;
-    for (const ContextReview& r : records)
-        if (qevkit::HonestState::of(r).kind() != HonestKind::neverOpened) reviewed.push_back(&r);
+    for (const ContextReview* r : records)
+        if (qevkit::HonestState::of(*r).kind() != HonestKind::neverOpened) reviewed.push_back(r);
     std::ranges::stable_sort(
         reviewed, [](const ContextReview* a, const ContextReview* b) { return a->createdAt > b->createdAt; });
     std::vector<std::pair<const ContextReview*, const qevkit::QevFindingItem*>> candidates;
@@ -196,7 +197,6 @@ IvuFactSheet build(const std::vector<qevkit::DiscoveredProject>& projects, const
                    std::string_view userName, std::string_view home, const PlainReader& plain,
                    const std::optional<CrewInputs>& crew, std::chrono::system_clock::time_point now) {
     std::map<std::string, std::vector<const ContextReview*>> groups;
-    std::map<std::string, std::vector<ContextReview>> groupCopies;
     for (const ContextReview& r : reviews) groups[standardRoot(r.repoRoot, home)].push_back(&r);
     const std::string standardHome = standardRoot(home, home);
     std::vector<ContextRow> rows;
@@ -238,10 +238,7 @@ IvuFactSheet build(const std::vector<qevkit::DiscoveredProject>& projects, const
                     }
                 }
             }
-            std::vector<ContextReview>& records = groupCopies[root];
-            if (records.empty())
-                for (const ContextReview* r : group->second) records.push_back(*r);
-            if (auto top = chosenTopFinding(records, newest, userName, plain)) {
+            if (auto top = chosenTopFinding(group->second, newest, userName, plain)) {
                 p.topFinding = top->top;
                 row.topItem = top->item;
             }

@@ -51,7 +51,9 @@ std::string projectId(std::string_view standardisedRoot);
 std::string redactedName(std::string_view name, std::string_view root, std::string_view userName,
                          std::string_view home);
 
-std::optional<TopChoice> chosenTopFinding(const std::vector<qevkit::QevReview>& records,
+// `records` are one project's reviews, borrowed: the list they point into
+// outlives the call.
+std::optional<TopChoice> chosenTopFinding(const std::vector<const qevkit::QevReview*>& records,
                                           const qevkit::QevReview& newest, std::string_view userName,
                                           const PlainReader& plain);
 std::optional<std::string> admitted(std::string_view line, const qevkit::QevFindingItem& finding,
