@@ -15,7 +15,8 @@
 // - IdleResident: `vantorel` itself started on the home and opened on a
 //   destination (0 overview, 1 findings, 2 bylaw, 3 decisions, 4 team, as
 //   its own link would), its resident memory after it has idled
-//   (VANTOREL_IDLE_SECONDS, default 20), the empty home (0) as reference.
+//   (VANTOREL_IDLE_SECONDS, default 70: past the assistant's first periodic
+//   pass, about 50 s after start), the empty home (0) as reference.
 //   Aim: 100 MB at 10,000 reviews, 150 MB at 30,000, on any destination.
 // - QuitDuringScan: SIGTERM to `vantorel` while its start-up scan runs;
 //   milliseconds to exit, and whether the clean-quit marker was written.
@@ -260,7 +261,7 @@ void BM_IdleResident(benchmark::State& state) {
     const ScaleHome& home = homeOf(static_cast<int>(state.range(0)));
     const auto destination = static_cast<std::size_t>(state.range(1));
     const char* configured = std::getenv("VANTOREL_IDLE_SECONDS");
-    const int idle = configured ? std::atoi(configured) : 20;
+    const int idle = configured ? std::atoi(configured) : 70;
     for (auto _ : state) {
         QProcess child;
         child.setProcessEnvironment(childEnvironment(home));
