@@ -106,9 +106,12 @@ OnboardingAppSide::OnboardingAppSide(AppState& state, QWidget* window, Onboardin
         if (closed) closed();
     };
     overlay_ = new OnboardingOverlay(*model_, window, std::move(options));
-    connect(&state.overview(), &OverviewState::snapshotChanged, this, [this] {
+    // The projects read, whether or not they differ from the last reading.
+    const auto read = [this] {
         if (reading_) publishProjects();
-    });
+    };
+    connect(&state.overview(), &OverviewState::snapshotChanged, this, read);
+    connect(&state.overview(), &OverviewState::snapshotConfirmed, this, read);
 }
 
 OnboardingAppSide::~OnboardingAppSide() { delete overlay_.data(); }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "qevkit-ui/kit/kit_l10n.h"
+#include "qevkit-ui/kit/kit_text.h"
 #include "qevkit/foundation/design/color_tokens.h"
 #include "qevkit/foundation/design/theme.h"
 #include "qevkit/foundation/l10n/l10n.h"
@@ -98,6 +99,11 @@ OverviewPage::OverviewPage(AppState& state, QWidget* parent)
     connect(&state_.live(), &LiveState::liveSessionsChanged, this, later);
     connect(&state_.activity(), &ActivityState::lastRefreshChanged, this, later);
     connect(&state_.overview(), &OverviewState::snapshotChanged, this, later);
+    // The same projects found again: the page stands, read as of now.
+    connect(&state_.overview(), &OverviewState::snapshotConfirmed, this, [this] {
+        if (auto* asOf = findChild<qevkitui::KitText*>("overview-reading-as-of"))
+            asOf->setText(qevkitui::qtext(overviewAsOfNow()));
+    });
     rebuild();
 }
 

@@ -217,6 +217,10 @@ QHBoxLayout* overviewHeading(const std::string& overline, QWidget* trailing) {
     return heading;
 }
 
+std::string overviewAsOfNow() {
+    return qevkit::FindingsLedger::asOfLabel(std::chrono::system_clock::now(), qevkit::L10nFormat::systemTimeZone());
+}
+
 QWidget* overviewReadingLine(const qevkit::OverviewReading& reading, const QString& name) {
     const qevkit::ColorToken tone = qevkit::colorOf(qevkit::toneOf(reading.standing));
     auto* line = new OverviewPanel({Theme::vantorPanel, std::nullopt, false, 6});
@@ -233,9 +237,7 @@ QWidget* overviewReadingLine(const qevkit::OverviewReading& reading, const QStri
     words->addWidget(overviewText(reading.overline, Theme::overline, tone, {}, 1));
     words->addWidget(overviewText(reading.sentence, Theme::bodyDesktop, Theme::vantorInk));
     row->addLayout(words, 1);
-    row->addWidget(overviewText(
-        qevkit::FindingsLedger::asOfLabel(std::chrono::system_clock::now(), qevkit::L10nFormat::systemTimeZone()),
-        Theme::monoSmall, Theme::vantorMuted, {}, 1));
+    row->addWidget(overviewText(overviewAsOfNow(), Theme::monoSmall, Theme::vantorMuted, name + "-as-of", 1));
     line->setAccessibleName(qevkitui::qtext(reading.overline + ", " + reading.sentence));
     return line;
 }

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <string>
 #include <functional>
 #include <optional>
 
@@ -99,7 +100,8 @@ private:
 QHBoxLayout* overviewHeading(const std::string& overline, QWidget* trailing);
 
 // The reading line of a page header: a tone bar, the overline and sentence,
-// the as-of label.
+// the as-of label ("<name>-as-of").
+std::string overviewAsOfNow();
 QWidget* overviewReadingLine(const qevkit::OverviewReading& reading, const QString& name);
 
 }  // namespace vantorel

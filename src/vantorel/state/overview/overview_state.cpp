@@ -3,6 +3,10 @@
 namespace vantorel {
 
 void OverviewState::setSnapshot(qevkit::OverviewSnapshot snapshot) {
+    if (snapshot == snapshot_) {
+        emit snapshotConfirmed();
+        return;
+    }
     snapshot_ = std::move(snapshot);
     emit snapshotChanged();
 }

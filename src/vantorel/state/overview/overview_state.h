@@ -17,6 +17,8 @@ public:
     using QObject::QObject;
 
     const qevkit::OverviewSnapshot& snapshot() const { return snapshot_; }
+    // A snapshot equal to the one held is a confirmation, not a change:
+    // what is drawn from it stands.
     void setSnapshot(qevkit::OverviewSnapshot snapshot);
 
     const std::optional<std::string>& openProject() const { return openProject_; }
@@ -24,6 +26,8 @@ public:
 
 signals:
     void snapshotChanged();
+    // A discovery found what the snapshot already held.
+    void snapshotConfirmed();
     void openProjectChanged();
 
 private:

@@ -32,6 +32,7 @@
 #include "vantorel/screens/ledger/findings_ledger_view.h"
 #include "vantorel/screens/overview/overview_page.h"
 #include "vantorel/screens/overview/overview_view.h"
+#include "vantorel/screens/overview/overview_widgets.h"
 #include "vantorel/screens/overview/project_page_view.h"
 #include "vantorel/screens/reviewcards/review_card.h"
 #include "vantorel/services/decisions/decisions_service.h"
@@ -274,6 +275,30 @@ TEST(OverviewViewTest, AHiddenPageRebuildsOnlyOnceShownAgain) {
         EXPECT_FALSE(reading) << "not rebuilt when shown again";
         EXPECT_NE(home.view->findChild<QWidget*>("overview-reading"), nullptr);
     }
+}
+
+// Each show discovers the projects again; finding the same ones leaves the
+// page as it stands, its reading line read as of the new discovery.
+TEST(OverviewViewTest, ShownAgainOnTheSameProjectsThePageStandsReadAsOfNow) {
+    OverviewHome home;
+    QPointer<QWidget> reading = home.named("overview-reading");
+    auto* asOf = home.named<qevkitui::KitText>("overview-reading-as-of");
+    ASSERT_TRUE(asOf);
+    asOf->setText("an earlier reading");
+    int changes = 0;
+    QObject::connect(&home.hub->overview(), &vantorel::OverviewState::snapshotChanged, [&] { ++changes; });
+    auto& refresh = home.hub->overviewRefresh();
+    const int started = refresh.started();
+    home.view->hide();
+    home.view->show();
+    EXPECT_EQ(refresh.started(), started + 1);
+    ASSERT_TRUE(hubtest::waitUntil([&] { return !refresh.running(); }));
+    overviewSettle();
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(reading) << "rebuilt on the same projects";
+    ASSERT_TRUE(reading && asOf);
+    EXPECT_NE(asOf->text(), "an earlier reading");
+    EXPECT_EQ(asOf->text().toStdString(), vantorel::overviewAsOfNow());
 }
 
 TEST(OverviewViewTest, ManyReviewsHaveTheirRowsMadeOffTheGuiThreadNewestRecordWinning) {
