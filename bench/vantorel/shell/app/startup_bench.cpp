@@ -216,29 +216,37 @@ double idleCpuPercent(const QString& program, const QStringList& args, int idle,
 
 // The program idling with the floating orb shown (its default), against a
 // bare window idling and the program with the orb hidden, taken in turn in
-// the same run. Aim: under 0.5% of a core more than the bare window with
-// the orb shown.
+// the same run; with VANTOREL_IDLE_BENCH_OTHER naming another build of the
+// program (an earlier one, say), that one idles in turn too, shown and
+// hidden. Aim: under 0.5% of a core more than the bare window with the orb
+// shown.
 void BM_IdleCost(benchmark::State& state) {
     const char* configured = std::getenv("VANTOREL_IDLE_SECONDS");
     const int idle = configured ? std::atoi(configured) : 60;
     const QString self = QString::fromStdString(selfPath());
-    double shown = 0, hidden = 0, bare = 0, rss = 0;
+    const char* otherProgram = std::getenv("VANTOREL_IDLE_BENCH_OTHER");
+    const QString other = otherProgram ? QString::fromLocal8Bit(otherProgram) : QString();
+    double shown = 0, hidden = 0, bare = 0, rss = 0, otherShown = 0, otherHidden = 0;
     int runs = 0;
     for (auto _ : state) {
         const double b = idleCpuPercent(self, {"--bare-window-idle"}, idle, nullptr);
         setOrbShown(true);
         double resident = 0;
         const double s = idleCpuPercent(testsupport::builtVantorel(), {}, idle, &resident);
+        const double os = other.isEmpty() ? 0 : idleCpuPercent(other, {}, idle, nullptr);
         setOrbShown(false);
         const double h = idleCpuPercent(testsupport::builtVantorel(), {}, idle, nullptr);
+        const double oh = other.isEmpty() ? 0 : idleCpuPercent(other, {}, idle, nullptr);
         setOrbShown(true);
-        if (b < 0 || s < 0 || h < 0) {
+        if (b < 0 || s < 0 || h < 0 || os < 0 || oh < 0) {
             state.SkipWithError("a child did not start");
             return;
         }
         bare += b;
         shown += s;
         hidden += h;
+        otherShown += os;
+        otherHidden += oh;
         rss = resident;
         ++runs;
     }
@@ -248,6 +256,10 @@ void BM_IdleCost(benchmark::State& state) {
     state.counters["bare_window_cpu_percent"] = bare / runs;
     state.counters["over_bare_percent"] = (shown - bare) / runs;
     state.counters["idle_s"] = idle;
+    if (!other.isEmpty()) {
+        state.counters["other_cpu_percent_of_core"] = otherShown / runs;
+        state.counters["other_orb_hidden_cpu_percent"] = otherHidden / runs;
+    }
 }
 BENCHMARK(BM_IdleCost)->Unit(benchmark::kSecond)->Iterations(1);
 

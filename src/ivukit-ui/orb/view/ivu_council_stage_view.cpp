@@ -17,7 +17,7 @@ IvuCouncilStageView::IvuCouncilStageView(QWidget* parent)
     : QWidget(parent), exposure_(new qevkitui::WindowExposure(this, [this] { syncLoops(); })) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
-    clock_.setTimerType(Qt::PreciseTimer);
+    clock_.setTimerType(Qt::CoarseTimer);
     clock_.setInterval(1000 / calmFramesPerSecond);
     connect(&clock_, &QTimer::timeout, this, &IvuCouncilStageView::tick);
     elapsed_.start();
@@ -71,7 +71,14 @@ void IvuCouncilStageView::syncLoops() {
     const bool press = pressing(seconds());
     const bool wanted = (model_.wantsLoops(onScreen()) || press) && isVisible();
     const int interval = 1000 / (press ? framesPerSecond : calmFramesPerSecond);
-    if (wanted && clock_.interval() != interval) clock_.setInterval(interval);
+    // Calm loops may fire a few milliseconds off so that every stage, and
+    // other timers, wake the program together; a press keeps its pace.
+    const Qt::TimerType type = press ? Qt::PreciseTimer : Qt::CoarseTimer;
+    if (wanted && (clock_.interval() != interval || clock_.timerType() != type)) {
+        clock_.stop();
+        clock_.setTimerType(type);
+        clock_.setInterval(interval);
+    }
     if (wanted && !clock_.isActive()) clock_.start();
     if (!wanted && clock_.isActive()) clock_.stop();
 }
@@ -110,6 +117,10 @@ bool IvuCouncilStageView::event(QEvent* event) {
 }
 
 void IvuCouncilStageView::prepare(int pixels) {
+    // Most frames change neither: no key is spelled out for them.
+    if (!readyKey_.empty() && pixels == readyPixels_ && model_ == readyModel_) return;
+    readyPixels_ = pixels;
+    readyModel_ = model_;
     std::string key = model_.paintKey(pixels);
     if (key == readyKey_) return;
     readyKey_ = std::move(key);

@@ -48,6 +48,7 @@ public:
     // Whether the paint clock runs now, and at what interval.
     bool loopsRunning() const { return clock_.isActive(); }
     int clockInterval() const { return clock_.interval(); }
+    Qt::TimerType clockType() const { return clock_.timerType(); }
     // The layers as last painted.
     const ivukit::IvuCouncilFrame& frame() const { return frame_; }
     // The mark's press scale as last painted.
@@ -86,6 +87,8 @@ private:
     double pressScale_ = 1;
     std::optional<bool> onScreenForTesting_;
     std::string readyKey_;
+    int readyPixels_ = 0;
+    ivukit::IvuCouncilStageModel readyModel_;
     QImage arcs_;
     std::vector<QImage> haloFrames_;
     QImage planet_;

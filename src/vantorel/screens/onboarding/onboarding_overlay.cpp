@@ -60,6 +60,9 @@ OnboardingOverlay::OnboardingOverlay(qevkit::onboarding::OnboardingFlowModel& mo
     using namespace onboardingparts;
     setObjectName("onboarding-overlay");
     setAttribute(Qt::WA_NoMousePropagation);
+    // It fills itself with the opaque canvas: the window beneath is not
+    // repainted each time the orb on it moves.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     pages_ = new QStackedLayout(this);
 

@@ -108,10 +108,15 @@ TEST_F(IvuOrbViewTest, TheLoopsTickCalmlyAndAPressQuickly) {
     orb.show();
     ASSERT_TRUE(orb.stage().loopsRunning());
     EXPECT_EQ(orb.stage().clockInterval(), 1000 / IvuCouncilStageView::calmFramesPerSecond);
+    EXPECT_EQ(orb.stage().clockType(), Qt::CoarseTimer);  // wakes with the other stages
     orb.setPressed(true);
     EXPECT_EQ(orb.stage().clockInterval(), 1000 / IvuCouncilStageView::framesPerSecond);
+    EXPECT_EQ(orb.stage().clockType(), Qt::PreciseTimer);
+    EXPECT_TRUE(orb.stage().loopsRunning());
     orb.stage().advanceForTesting(1);  // the press has settled
     EXPECT_EQ(orb.stage().clockInterval(), 1000 / IvuCouncilStageView::calmFramesPerSecond);
+    EXPECT_EQ(orb.stage().clockType(), Qt::CoarseTimer);
+    EXPECT_TRUE(orb.stage().loopsRunning());
 }
 
 // What the stage draws from its ready images matches the mark drawn layer by

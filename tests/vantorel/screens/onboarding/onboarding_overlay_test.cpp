@@ -208,6 +208,39 @@ TEST(OnboardingOverlayTest, AChoiceLeavesOnlyTheNewRowsButtons) {
     EXPECT_EQ(alive("onboarding-watch-borealis").size(), 1u);
 }
 
+// The window beneath is covered: a repaint of the overlay's orb paints
+// nothing under it.
+TEST(OnboardingOverlayTest, TheOrbRepaintsNothingBeneathTheOverlay) {
+    class Counted : public QWidget {
+    public:
+        int paints = 0;
+
+    protected:
+        void paintEvent(QPaintEvent*) override { ++paints; }
+    };
+    testsupport::OnboardingFixtureHost fixture;
+    OnboardingFlowModel model(fixture.make());
+    QMainWindow window;
+    auto* beneath = new Counted;
+    window.setCentralWidget(beneath);
+    window.setMinimumSize(1180, 640);
+    vantorel::OnboardingOverlay overlay(model, &window, {});
+    window.show();
+    model.presentIfNeeded();
+    overlaySettle();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* orb = overlay.findChild<QWidget*>("onboarding-hero-orb");
+    ASSERT_NE(orb, nullptr);
+    ASSERT_TRUE(orb->isVisible());
+    overlaySettle();
+    const int before = beneath->paints;
+    for (int i = 0; i < 3; ++i) {
+        orb->repaint();
+        overlaySettle();
+    }
+    EXPECT_EQ(beneath->paints, before);
+}
+
 TEST(OnboardingOverlayTest, SkipClosesOnceAndAnUnreadableCrewIsSetAsideOnConfirmation) {
     testsupport::OnboardingFixtureHost fixture;
     testsupport::writeFile(fixture.support + "/crew/crew.json", "garbage");
