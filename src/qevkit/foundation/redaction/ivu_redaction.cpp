@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <bitset>
 #include <cstdint>
 #include <cstdlib>
@@ -393,7 +394,9 @@ PatternSet possiblePatterns(std::string_view text) {
     PatternSet found = 0;
     std::size_t base64Run = 0;
     std::size_t i = 0;
-    if (pairsCoverTheAnchors()) {
+    // The block scan reads each half's bytes as one number, lowest address
+    // lowest: on a big-endian machine every place goes byte by byte.
+    if (std::endian::native == std::endian::little && pairsCoverTheAnchors()) {
         // Sixteen places at a time while a next byte follows each.
         for (; i + 17 <= text.size(); i += 16) {
             ScanBytes c, n;
