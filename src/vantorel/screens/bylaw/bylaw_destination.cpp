@@ -34,6 +34,8 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(new BylawView(*model_));
     }
+    // The view lets go of the model as it goes, so it goes first.
+    ~BylawDestination() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
 
     BylawScreenModel& model() { return *model_; }
 
