@@ -2,10 +2,12 @@
 // active sessions in N projects, the quit's writer started and waited for
 // (the room's brief and baton, then each project's baton, manifest, latest
 // copy and record). Against, in the same run, alternated: the same files'
-// bytes written bare (no sync), the same bytes written and then synced once
-// (the least a write that survives a crash waits for), and the same files
-// each replaced atomically in turn. Counters in milliseconds per quit, and
-// quit_over_bare, quit_over_synced_once.
+// bytes written bare (no sync), the same bytes written as one file synced
+// once (the least a write that survives a crash waits for), and the same files
+// each replaced atomically in turn. The second argument leaves that many
+// MiB of another program's data unwritten on the same file system before
+// each timing (a build or a download going on beside the quit). Counters
+// in milliseconds per quit, and quit_over_bare, quit_over_synced_once.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -75,8 +77,17 @@ void removeBatons(const std::string& continuity) {
         if (entry.is_regular_file() && entry.path().parent_path().filename() == "batons") fs::remove(entry.path());
 }
 
+// Another program's writes, left for the kernel to write out later.
+void leaveOthersUnwritten(const std::string& folder, std::size_t mib) {
+    if (mib == 0) return;
+    const std::string block(1 << 20, 'o');
+    std::ofstream out(folder + "/other-program.bin", std::ios::binary | std::ios::trunc);
+    for (std::size_t i = 0; i < mib; ++i) out.write(block.data(), static_cast<std::streamsize>(block.size()));
+}
+
 void BM_QuitHandoff(benchmark::State& state) {
     const int projects = static_cast<int>(state.range(0));
+    const auto othersMiB = static_cast<std::size_t>(state.range(1));
     const std::string folder = fs::temp_directory_path() / ("vantorel-quit-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     std::vector<qevkit::LiveSession> sessions;
@@ -114,22 +125,35 @@ void BM_QuitHandoff(benchmark::State& state) {
         double quitting = 0, plain = 0, syncedOnce = 0, eachInTurn = 0;
         for (auto _ : state) {
             removeBatons(continuity);
+            leaveOthersUnwritten(folder, othersMiB);
             auto a = Clock::now();
             quit();
             quitting += msSince(a);
             if (hub->handoff().lastAutoHandoffError()) state.SkipWithError("the quit's write failed");
 
             for (const bool sync : {false, true}) {
+                leaveOthersUnwritten(folder, othersMiB);
                 a = Clock::now();
-                for (const File& f : files) {
-                    const int fd = ::openat(bareFolder->get(), f.name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                                            0600);
-                    if (fd < 0 || ::write(fd, f.bytes.data(), f.bytes.size()) < 0) state.SkipWithError("bare write");
+                if (sync) {
+                    // All the bytes in one file, synced once: no other
+                    // program's data is waited for.
+                    const int fd = ::openat(bareFolder->get(), "all.md", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+                    for (const File& f : files)
+                        if (fd < 0 || ::write(fd, f.bytes.data(), f.bytes.size()) < 0) state.SkipWithError("bare write");
+                    ::fsync(fd);
                     ::close(fd);
+                } else {
+                    for (const File& f : files) {
+                        const int fd = ::openat(bareFolder->get(), f.name.c_str(),
+                                                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+                        if (fd < 0 || ::write(fd, f.bytes.data(), f.bytes.size()) < 0)
+                            state.SkipWithError("bare write");
+                        ::close(fd);
+                    }
                 }
-                if (sync) ::syncfs(bareFolder->get());
                 (sync ? syncedOnce : plain) += msSince(a);
             }
+            leaveOthersUnwritten(folder, othersMiB);
             a = Clock::now();
             for (const File& f : files)
                 if (!qevkit::OnboardingFileIO::replaceAtomically(f.bytes, f.name, bareFolder->get(),
@@ -149,7 +173,12 @@ void BM_QuitHandoff(benchmark::State& state) {
     }
     fs::remove_all(folder);
 }
-BENCHMARK(BM_QuitHandoff)->Arg(5)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_QuitHandoff)
+    ->Args({5, 0})
+    ->Args({20, 0})
+    ->Args({40, 0})
+    ->Args({40, 256})
+    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 
