@@ -19,8 +19,8 @@
 //   pass, about 50 s after start), the empty home (0) as reference.
 //   Aim: 100 MB at 10,000 reviews, 150 MB at 30,000, on any destination.
 // - QuitDuringScan: SIGTERM to `vantorel` while its start-up scan runs;
-//   milliseconds to exit, and whether the clean-quit marker was written.
-//   Aim: 200 ms.
+//   milliseconds to exit, and whether the clean-quit marker was written;
+//   against a bare Qt window quitting on SIGTERM, in turn. Aim: 200 ms.
 // - QuitAtIdle: the same once the reviews are published and the
 //   application idles (VANTOREL_IDLE_SECONDS): what the quit itself costs
 //   with every review held.
@@ -30,13 +30,17 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QProcess>
+#include <QSocketNotifier>
+#include <QWidget>
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -300,11 +304,29 @@ bool cleanQuitMarked(const std::string& support) {
     return false;
 }
 
+// The reference: a bare Qt window that leaves its event loop on SIGTERM
+// and returns from main, started, left `after`, then sent SIGTERM.
+double bareWindowQuitMs(std::chrono::milliseconds after) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(env);
+    child.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
+                {"--bare-window-quit"});
+    if (!child.waitForStarted(10'000)) return -1;
+    std::this_thread::sleep_for(after);
+    const auto sent = std::chrono::steady_clock::now();
+    ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
+    child.waitForFinished(60'000);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();
+}
+
 // SIGTERM to `vantorel` `after` its start; the worst time to exit, and
-// whether each quit left the clean-quit marker.
+// whether each quit left the clean-quit marker; the bare window's worst
+// quit in turn.
 void quitAfter(benchmark::State& state, std::chrono::milliseconds after) {
     const ScaleHome& home = homeOf(static_cast<int>(state.range(0)));
-    double worst = 0;
+    double worst = 0, bareWorst = 0;
     bool marked = true;
     for (auto _ : state) {
         QProcess child;
@@ -323,8 +345,10 @@ void quitAfter(benchmark::State& state, std::chrono::milliseconds after) {
         worst = std::max(worst, ms);
         marked = marked && cleanQuitMarked(home.support);
         state.SetIterationTime(ms / 1000);
+        bareWorst = std::max(bareWorst, bareWindowQuitMs(std::min<std::chrono::milliseconds>(after, std::chrono::seconds(2))));
     }
     state.counters["quit_ms"] = worst;
+    state.counters["bare_window_quit_ms"] = bareWorst;
     state.counters["clean_quit_marked"] = marked ? 1 : 0;
     state.counters["reviews"] = static_cast<double>(home.reviews);
 }
@@ -341,4 +365,31 @@ BENCHMARK(BM_QuitAtIdle)->Arg(30'000)->Unit(benchmark::kMillisecond)->Iterations
 
 }  // namespace
 
-int main(int argc, char** argv) { return benchsupport::runQtBenchmarks(argc, argv); }
+namespace {
+
+int quitPipe[2] = {-1, -1};
+
+// The bare window's quit: SIGTERM is written to a pipe the event loop reads.
+int runBareWindowUntilTerminated(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (::pipe(quitPipe) != 0) return 1;
+    struct sigaction action {};
+    action.sa_handler = [](int) {
+        const char byte = 1;
+        (void)!::write(quitPipe[1], &byte, 1);
+    };
+    ::sigaction(SIGTERM, &action, nullptr);
+    QSocketNotifier notifier(quitPipe[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [] { QApplication::quit(); });
+    QWidget window;
+    window.resize(1360, 840);
+    window.show();
+    return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--bare-window-quit") == 0) return runBareWindowUntilTerminated(argc, argv);
+    return benchsupport::runQtBenchmarks(argc, argv);
+}
