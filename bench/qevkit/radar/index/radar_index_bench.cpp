@@ -13,7 +13,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -166,9 +168,19 @@ void radarAdmitAlone(const std::vector<qevkit::RadarRow>& rows) {
                 qevkit::history::UserCharacters::prefix(qevkit::IvuRedaction::redactSecrets(*text), 4000));
 }
 
+// Bytes this process has read ("rchar") or written ("wchar") so far,
+// through any call (/proc/self/io).
+double radarIoBytes(const char* field = "rchar:") {
+    std::ifstream io("/proc/self/io");
+    for (std::string line; std::getline(io, line);)
+        if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::strlen(field)));
+    return 0;
+}
+double radarBytesRead() { return radarIoBytes(); }
+
 void BM_IngestMillionRows(benchmark::State& state) {
     auto& c = RadarBenchCorpus::shared();
-    double indexMs = 0, rawMs = 0, admitMs = 0, bareMs = 0;
+    double indexMs = 0, rawMs = 0, admitMs = 0, bareMs = 0, indexRead = 0, indexWritten = 0, rawRead = 0, rowBytes = 0;
     for (auto _ : state) {
         fs::remove_all(c.folder + "/raw");
         fs::remove_all(c.folder + "/bare");
@@ -190,13 +202,20 @@ void BM_IngestMillionRows(benchmark::State& state) {
         for (int scope = 0; scope < kRadarScopes; ++scope) {
             const auto rows = radarScopeRows(scope, c.perScope);
             const std::string root = "root-" + std::to_string(scope);
+            for (const auto& row : rows) rowBytes += static_cast<double>(row.title.size() + row.body.size() + row.pointer.size() + row.project.size());
+            double before = radarBytesRead();
+            const double writtenBefore = radarIoBytes("wchar:");
             auto start = Steady::now();
             c.index->replaceRows("qev_record", root, rows, qevkit::RadarIngestOutcome::read(),
                                  qevkit::TimePoint{std::chrono::seconds{1'800'000'000}}, "fp");
             indexMs += radarMillisSince(start);
+            indexRead += radarBytesRead() - before;
+            indexWritten += radarIoBytes("wchar:") - writtenBefore;
+            before = radarBytesRead();
             start = Steady::now();
             radarRawScope(raw, root, rows);
             rawMs += radarMillisSince(start);
+            rawRead += radarBytesRead() - before;
             start = Steady::now();
             radarAdmitAlone(rows);
             admitMs += radarMillisSince(start);
@@ -215,6 +234,13 @@ void BM_IngestMillionRows(benchmark::State& state) {
     state.counters["admission_share"] = admitMs / indexMs;
     state.counters["bare_fts_ms"] = bareMs;
     state.counters["index_over_bare_fts"] = indexMs / bareMs;
+    // What each way reads back (SQLite's own pages included: a checkpoint
+    // reads back what the write-ahead log took), in MiB, beside what it
+    // wrote and the rows' searchable texts.
+    state.counters["replaceRows_read_MiB"] = indexRead / 1048576.0;
+    state.counters["replaceRows_written_MiB"] = indexWritten / 1048576.0;
+    state.counters["raw_inserts_read_MiB"] = rawRead / 1048576.0;
+    state.counters["row_texts_MiB"] = rowBytes / 1048576.0;
 }
 BENCHMARK(BM_IngestMillionRows)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
