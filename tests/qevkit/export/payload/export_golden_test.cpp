@@ -117,7 +117,7 @@ TEST(ExportGolden, TheQevExportIsTheFileWrittenBefore) {
 
     const std::string runFolder = std::filesystem::path(testsupport::TestEnv::current().root).parent_path();
     const std::string golden = testsupport::readFile(testsupport::fixturePath("export/golden_qev.json"));
-    // Made as the menu makes it (the parts come into play from 256 reviews on).
+    // Made as the menu makes it (one chunk: the rows fit in one).
     const std::string text = withRunFolderWord(exported(reviews, 4), runFolder);
     EXPECT_EQ(text.size(), golden.size());
     if (text != golden) {
