@@ -10,10 +10,12 @@
 // writing its bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -30,9 +32,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// As the application makes it: the review rows in four parts at once, the
-// size of the hub's worker pool.
-constexpr unsigned kParts = 4;
+// As the application makes it: the review rows in chunks on a thread a
+// core, at most eight.
+const unsigned kParts = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 
 std::vector<qevkit::QevReview> reviews(int count) {
     std::vector<qevkit::QevReview> list;
@@ -73,7 +75,7 @@ std::vector<qevkit::QevReview> reviews(int count) {
 }
 
 // The same bytes written with nothing to build or scrub, then the whole
-// export made in four parts and written: the milliseconds of each added to
+// export made on kParts threads and written: the milliseconds of each added to
 // `writing` and `whole`.
 void writeThenExport(benchmark::State& state, const std::string& data, const qevkit::ExportSnapshot& snapshot,
                      const std::string& path, double& writing, double& whole) {

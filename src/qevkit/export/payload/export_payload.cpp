@@ -1,6 +1,7 @@
 #include "qevkit/export/payload/export_payload.h"
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <exception>
 #include <thread>
@@ -138,11 +139,11 @@ namespace {
 
 // The rows of `reviews`, each on its own line at the depth of a list in the
 // top-level object, with the separators that lead into it; `first`: the
-// first row of the list.
-std::string reviewRowsText(std::span<const QevReview> reviews, bool first) {
+// first row of the list. `rows` only remembers what it worked out before,
+// so the text is the same whichever rows it wrote earlier.
+std::string reviewRowsText(std::span<const QevReview> reviews, bool first, ExportRows::ReviewRowText& rows) {
     std::string out;
     out.reserve(reviews.size() * 5600);
-    ExportRows::ReviewRowText rows;
     ExportJsonText writer(out, 2);
     for (const QevReview& review : reviews) {
         out += first ? "\n    " : ",\n    ";
@@ -152,25 +153,34 @@ std::string reviewRowsText(std::span<const QevReview> reviews, bool first) {
     return out;
 }
 
-// The review rows of a non-empty list, made in parts at once, appended to
-// `pieces` in order.
+// The review rows of a non-empty list, appended to `pieces` in order. The
+// list is cut into consecutive chunks that up to `parallelism` threads take
+// in turn as each is free (one of them this one), so a thread the loaded
+// machine holds back delays only the chunk it has; each chunk is made into
+// its own piece.
 void reviewRowPieces(std::span<const QevReview> reviews, unsigned parallelism, std::vector<std::string>& pieces) {
-    const std::size_t parts =
-        std::max<std::size_t>(1, std::min<std::size_t>(parallelism, (reviews.size() + 255) / 256));
-    std::vector<std::string> texts(parts);
-    std::vector<std::exception_ptr> failures(parts);
-    auto make = [&](std::size_t part) {
-        const std::size_t from = reviews.size() * part / parts;
-        const std::size_t to = reviews.size() * (part + 1) / parts;
+    const std::size_t chunks = (reviews.size() + ExportPayload::kRowsPerChunk - 1) / ExportPayload::kRowsPerChunk;
+    const std::size_t threads = std::clamp<std::size_t>(parallelism, 1, chunks);
+    std::vector<std::string> texts(chunks);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::vector<std::exception_ptr> failures(threads);
+    auto make = [&](std::size_t thread) {
         try {
-            texts[part] = reviewRowsText(reviews.subspan(from, to - from), part == 0);
+            ExportRows::ReviewRowText rows;
+            for (std::size_t chunk = next++; chunk < chunks && !failed; chunk = next++) {
+                const std::size_t from = chunk * ExportPayload::kRowsPerChunk;
+                const std::size_t count = std::min(ExportPayload::kRowsPerChunk, reviews.size() - from);
+                texts[chunk] = reviewRowsText(reviews.subspan(from, count), chunk == 0, rows);
+            }
         } catch (...) {
-            failures[part] = std::current_exception();
+            failures[thread] = std::current_exception();
+            failed = true;
         }
     };
     {
         std::vector<std::jthread> others;
-        for (std::size_t part = 1; part < parts; ++part) others.emplace_back(make, part);
+        for (std::size_t thread = 1; thread < threads; ++thread) others.emplace_back(make, thread);
         make(0);
     }
     for (const auto& failure : failures)

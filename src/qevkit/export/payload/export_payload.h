@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -88,11 +89,14 @@ nlohmann::json build(ExportKind kind, const ExportSnapshot& snapshot, bool inclu
 // Pretty-printed, keys sorted at every level, UTF-8, "/" written "\/".
 std::string serialise(const nlohmann::json& payload);
 
+// The review rows of a large export are made in chunks of this many.
+inline constexpr std::size_t kRowsPerChunk = 128;
+
 // The file's text: serialise(build(...)) without the value tree, the review
-// rows written straight into the text in up to `parallelism` consecutive
-// parts at once (each on a thread of its own but the first, which runs
-// here), and kept in those pieces: a large export is never joined in
-// memory. Throws what building or writing throws.
+// rows written straight into the text in consecutive chunks, made by up to
+// `parallelism` threads at once (this one among them), and kept in those
+// pieces: a large export is never joined in memory. Throws what building
+// or writing throws.
 ExportText textInPieces(ExportKind kind, const ExportSnapshot& snapshot, bool includeKestruneBodies,
                         unsigned parallelism = 1);
 // The same text joined.

@@ -25,7 +25,7 @@ Outcome ofFolderFailure(const OnboardingFileIO::Failure& failure) {
 }
 
 // An open descriptor of a regular file, or why there is none.
-std::variant<Outcome, UniqueFd> openLeaf(int folderFd, const std::string& name) {
+std::variant<Outcome, UniqueFd> openLeaf(int folderFd, const std::string& name, struct stat* taken = nullptr) {
     UniqueFd fd(::openat(folderFd, name.c_str(), kLeafFlags | O_NOFOLLOW));
     if (!fd) {
         const int err = errno;
@@ -36,19 +36,26 @@ std::variant<Outcome, UniqueFd> openLeaf(int folderFd, const std::string& name) 
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return Outcome::unreadable(errno);
     if (!S_ISREG(st.st_mode)) return Outcome::notARegularFile();
+    if (taken) *taken = st;
     return fd;
 }
 
 // Reads at most `maxBytes` of `fd` into `bytes` (its storage reused),
 // straight into the string: the file's bytes are copied once. Data,
-// tooLarge or unreadable.
-Outcome::Kind readCappedInto(int fd, std::size_t maxBytes, std::string& bytes, int& error) {
+// tooLarge or unreadable. `known`: the file's status the caller took since
+// it opened it, so it is not taken again.
+Outcome::Kind readCappedInto(int fd, std::size_t maxBytes, std::string& bytes, int& error,
+                             const struct stat* known = nullptr) {
     // One byte past the cap tells a file of exactly the cap from a longer one.
     maxBytes = std::min(maxBytes, std::numeric_limits<std::size_t>::max() - 1);
     const std::size_t limit = maxBytes + 1;
     std::size_t expected = 0;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) expected = static_cast<std::size_t>(st.st_size);
+    if (known)
+        st = *known;
+    else if (::fstat(fd, &st) != 0)
+        st.st_size = 0;
+    if (st.st_size > 0) expected = static_cast<std::size_t>(st.st_size);
     // Room for what the size says and a byte more, so a file that grew is seen.
     std::size_t room = std::min(limit, std::max<std::size_t>(std::min(expected, maxBytes) + 1, 4096));
     std::size_t used = 0;
@@ -68,6 +75,11 @@ Outcome::Kind readCappedInto(int fd, std::size_t maxBytes, std::string& bytes, i
         }
         if (n == 0) break;
         used += static_cast<std::size_t>(n);
+        // Reads that come to the size looked at, short of the room asked,
+        // met the end: the file was that long when looked at, and a read
+        // only to hear so is spared. Files whose size says nothing (0, or a
+        // page in the kernel's own folders) read on to the end.
+        if (used == expected && used < bytes.size() && expected > 0) break;
     }
     bytes.resize(used);
     if (used > maxBytes) {
@@ -186,9 +198,22 @@ HandleOutcome regularFileHandleInFolder(int folderFd, const std::string& name) {
     return std::move(std::get<UniqueFd>(opened));
 }
 
+HandleOutcome regularFileHandleInFolder(int folderFd, const std::string& name, struct stat& opened) {
+    auto leaf = openLeaf(folderFd, name, &opened);
+    if (auto* refusal = std::get_if<Outcome>(&leaf)) return *refusal;
+    return std::move(std::get<UniqueFd>(leaf));
+}
+
 Outcome handleInto(int fd, std::size_t maxBytes, std::string& buffer) {
     Outcome out;
     out.kind = readCappedInto(fd, maxBytes, buffer, out.error);
+    if (!out.isData()) buffer.clear();
+    return out;
+}
+
+Outcome handleInto(int fd, std::size_t maxBytes, std::string& buffer, const struct stat& opened) {
+    Outcome out;
+    out.kind = readCappedInto(fd, maxBytes, buffer, out.error, &opened);
     if (!out.isData()) buffer.clear();
     return out;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -49,11 +51,16 @@ HandleOutcome regularFileHandle(const std::string& path, bool followLinks);
 // one folder are read with the folder walked once.
 HandleOutcome folderHandle(const std::string& path);
 HandleOutcome regularFileHandleInFolder(int folderFd, const std::string& name);
+// The same with the open file's status, as the open looked at it, in `opened`.
+HandleOutcome regularFileHandleInFolder(int folderFd, const std::string& name, struct stat& opened);
 // Reads a descriptor regularFileHandle() opened as the calls above read a
 // file (data, tooLarge or unreadable), into `buffer` whose storage is reused
 // from call to call: a caller that checks the open file's own status before
 // and after reads each file once.
 Outcome handleInto(int fd, std::size_t maxBytes, std::string& buffer);
+// The same with the status the caller took of the open file since it was
+// opened (its size sizes the read), not taken again.
+Outcome handleInto(int fd, std::size_t maxBytes, std::string& buffer, const struct stat& opened);
 
 }  // namespace QevSafeRead
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <variant>
 
 #include "qevkit/foundation/files/qev_safe_read.h"
@@ -22,19 +23,25 @@ void leaveOut(QevReview& review, const QevRecordStamp& stamp) {
 namespace {
 
 // The record opened through the safe reader, its folder kept open in
-// `scratch` for the next records of the same folder while there is room.
-QevSafeRead::HandleOutcome openRecord(const std::string& path, Scratch& scratch) {
+// `scratch` for the next records of the same folder while there is room;
+// `st`: the open file's status.
+QevSafeRead::HandleOutcome openRecord(const std::string& path, Scratch& scratch, struct stat& st) {
     const std::size_t slash = path.rfind('/');
     const std::string_view leaf =
         slash == std::string::npos ? std::string_view() : std::string_view(path).substr(slash + 1);
-    if (leaf.empty() || leaf == "." || leaf == "..") return QevSafeRead::regularFileHandle(path, false);
+    if (leaf.empty() || leaf == "." || leaf == "..") {
+        auto record = QevSafeRead::regularFileHandle(path, false);
+        if (const UniqueFd* fd = std::get_if<UniqueFd>(&record); fd && ::fstat(fd->get(), &st) != 0)
+            return QevSafeRead::Outcome::unreadable(errno);
+        return record;
+    }
     const std::string_view folder = std::string_view(path).substr(0, slash);
     for (const Scratch::OpenFolder& open : scratch.folders)
-        if (open.path == folder) return QevSafeRead::regularFileHandleInFolder(open.fd.get(), std::string(leaf));
+        if (open.path == folder) return QevSafeRead::regularFileHandleInFolder(open.fd.get(), std::string(leaf), st);
     auto opened = QevSafeRead::folderHandle(slash == 0 ? std::string("/") : std::string(folder));
     if (auto* refusal = std::get_if<QevSafeRead::Outcome>(&opened)) return *refusal;
     UniqueFd fd = std::move(std::get<UniqueFd>(opened));
-    auto record = QevSafeRead::regularFileHandleInFolder(fd.get(), std::string(leaf));
+    auto record = QevSafeRead::regularFileHandleInFolder(fd.get(), std::string(leaf), st);
     // Once full, the folders kept stay: dropping the oldest would walk
     // again to every folder of a round over more projects than kept.
     if (scratch.folders.size() < Scratch::kKeptFolders)
@@ -48,7 +55,8 @@ QevSafeRead::HandleOutcome openRecord(const std::string& path, Scratch& scratch)
 // before or during the read, gives the file another stamp, so one look
 // after the read is enough.
 Reading recordBytes(const QevReview& review, Scratch& scratch) {
-    auto handle = openRecord(review.path, scratch);
+    struct stat opened {};
+    auto handle = openRecord(review.path, scratch, opened);
     if (const auto* refusal = std::get_if<QevSafeRead::Outcome>(&handle)) {
         // Gone, or something else than a file in its place: not the record read.
         const auto kind = refusal->kind;
@@ -61,7 +69,9 @@ Reading recordBytes(const QevReview& review, Scratch& scratch) {
         struct stat st {};
         return ::fstat(fd, &st) == 0 && QevRecordStamp::of(st) == *review.bodiesLeftOut;
     };
-    const bool read = QevSafeRead::handleInto(fd, QevService::kRecordByteCap, scratch.bytes).isData();
+    // Already another version when opened: not read at all.
+    if (QevRecordStamp::of(opened) != *review.bodiesLeftOut) return Reading::changed;
+    const bool read = QevSafeRead::handleInto(fd, QevService::kRecordByteCap, scratch.bytes, opened).isData();
     if (!unchanged()) return Reading::changed;
     if (!read) return Reading::unreadable;
     return Reading::readAgain;

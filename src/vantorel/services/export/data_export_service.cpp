@@ -1,5 +1,7 @@
 #include "vantorel/services/export/data_export_service.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -61,6 +63,11 @@ const char* tabWord(PopupTab tab) {
 }
 
 }  // namespace
+
+unsigned DataExportService::textThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 4 : std::min(cores, kMostTextThreads);
+}
 
 DataExportService::DataExportService(Parts parts) : parts_(std::move(parts)) {}
 DataExportService::~DataExportService() = default;
@@ -188,7 +195,7 @@ std::expected<ExportResult, std::string> DataExportService::exportToUserChosenFi
                                                                                    bool includeKestruneBodies) {
     qevkit::ExportText text;
     try {
-        text = qevkit::ExportPayload::textInPieces(kind, completed(*take(kind)), includeKestruneBodies, kTextParts);
+        text = qevkit::ExportPayload::textInPieces(kind, completed(*take(kind)), includeKestruneBodies, textThreads());
     } catch (const std::exception& error) {
         return std::unexpected(std::string(error.what()));
     }
@@ -249,7 +256,7 @@ void DataExportService::startExport(ExportKind kind, bool includeKestruneBodies,
         [taken, kind, includeKestruneBodies]() -> Text {
             try {
                 return {std::make_shared<const qevkit::ExportText>(qevkit::ExportPayload::textInPieces(
-                            kind, completed(*taken), includeKestruneBodies, kTextParts)),
+                            kind, completed(*taken), includeKestruneBodies, textThreads())),
                         std::this_thread::get_id()};
             } catch (const std::exception& error) {
                 return {std::unexpected(std::string(error.what())), std::this_thread::get_id()};

@@ -76,8 +76,10 @@ public:
         WorkerPool* pool = nullptr;  // none: startExport works in place
     };
 
-    // The review rows of a large export are made in this many parts at once.
-    static constexpr unsigned kTextParts = 4;
+    // The review rows of a large export are made on up to this many threads
+    // at once: one a core, at most kMostTextThreads.
+    static constexpr unsigned kMostTextThreads = 8;
+    static unsigned textThreads();
 
     explicit DataExportService(Parts parts);
     ~DataExportService();

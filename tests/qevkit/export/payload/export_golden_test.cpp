@@ -117,7 +117,7 @@ TEST(ExportGolden, TheQevExportIsTheFileWrittenBefore) {
 
     const std::string runFolder = std::filesystem::path(testsupport::TestEnv::current().root).parent_path();
     const std::string golden = testsupport::readFile(testsupport::fixturePath("export/golden_qev.json"));
-    // Made as the menu makes it (the parts come into play from 256 reviews on).
+    // Made as the menu makes it (one chunk: the rows fit in one).
     const std::string text = withRunFolderWord(exported(reviews, 4), runFolder);
     EXPECT_EQ(text.size(), golden.size());
     if (text != golden) {
@@ -126,6 +126,51 @@ TEST(ExportGolden, TheQevExportIsTheFileWrittenBefore) {
         std::ofstream(made) << text;
         ADD_FAILURE() << "the export differs from the pinned file; made: " << made;
     }
+}
+
+// The rows made in chunks on many threads are the rows made on one: reviews
+// over several chunks and folders, their texts met again in every chunk,
+// held as the refresh holds them (read again from the records, one record
+// changed since it was read) or whole.
+TEST(ExportGolden, TheTextMadeOnManyThreadsIsTheTextMadeOnOne) {
+    const std::string home = testsupport::TestEnv::current().home;
+    const ManualClock clock;
+    std::vector<QevReview> reviews;
+    const std::size_t count = 3 * ExportPayload::kRowsPerChunk + 5;
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::string root = home + "/chunks" + std::to_string(n % 5);
+        const std::string path = root + "/.qev/findings/qev_golden_" + std::to_string(n) + ".json";
+        testsupport::writeFile(path, recordText(n, root));
+        auto read = QevService::parseReview(testsupport::readFile(path), path, {}, clock);
+        ASSERT_TRUE(read) << path;
+        if (n % 4 != 3) QevFindingBodies::leaveOut(*read, *QevRecordStamp::of(path));
+        reviews.push_back(std::move(*read));
+    }
+    // Written again after it was read: its texts stay out, on any thread.
+    const std::size_t changed = ExportPayload::kRowsPerChunk + 1;
+    testsupport::writeFile(reviews[changed].path, recordText(changed + 1, home + "/chunks1") + " ");
+
+    const std::string one = exported(reviews, 1);
+    for (unsigned threads : {2u, 3u, 8u}) {
+        ExportSnapshot s;
+        s.generatedAt = kGoldenNow;
+        s.version = "1.2.3";
+        s.build = "456";
+        s.unread = 7;
+        s.reviews = reviews;
+        const ExportText text = ExportPayload::textInPieces(ExportKind::qev, s, false, threads);
+        // The envelope, a piece a chunk, the rest.
+        EXPECT_EQ(text.pieces.size(), 2 + (count + ExportPayload::kRowsPerChunk - 1) / ExportPayload::kRowsPerChunk);
+        EXPECT_TRUE(text.joined() == one) << "on " << threads << " threads";
+    }
+    // And both are the printed value of the same payload.
+    ExportSnapshot s;
+    s.generatedAt = kGoldenNow;
+    s.version = "1.2.3";
+    s.build = "456";
+    s.unread = 7;
+    s.reviews = reviews;
+    EXPECT_TRUE(ExportPayload::serialise(ExportPayload::build(ExportKind::qev, s, false)) == one);
 }
 
 }  // namespace

@@ -222,6 +222,48 @@ TEST(QevSafeRead, HandleReadIntoAReusedBuffer) {
     EXPECT_TRUE(buffer.empty());
 }
 
+// A handle read with the status taken when it was opened: the size sizes
+// the read, yet a file that grew or shrank since is read as it is now,
+// whole, and the cap holds.
+TEST(QevSafeRead, HandleReadWithItsStatusTakenReadsTheFileAsItIsNow) {
+    const std::string r = root();
+    struct Case {
+        std::size_t opened;  // the size when the status was taken
+        std::size_t now;     // the size when read
+        std::size_t cap;
+        Outcome::Kind kind;
+    };
+    const Case cases[] = {
+        {5, 5, 100, Outcome::Kind::data},
+        {10'000, 10'000, 10'000, Outcome::Kind::data},
+        {10'000, 10'001, 10'000, Outcome::Kind::tooLarge},
+        {10'000, 25'000, 100'000, Outcome::Kind::data},  // grew past the room sized for it
+        {10'000, 4'000, 100'000, Outcome::Kind::data},   // shrank
+        {0, 7'000, 100'000, Outcome::Kind::data},
+    };
+    std::string buffer;
+    for (const Case& c : cases) {
+        const std::string path = r + "/status.txt";
+        std::string bytes(c.opened, 'a');
+        testsupport::writeFile(path, bytes);
+        UniqueFd folder(::open(r.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat opened {};
+        auto file = QevSafeRead::regularFileHandleInFolder(folder.get(), "status.txt", opened);
+        ASSERT_TRUE(std::holds_alternative<UniqueFd>(file));
+        EXPECT_EQ(static_cast<std::size_t>(opened.st_size), c.opened);
+        // Rewritten in place, so the open file sees it.
+        bytes = std::string(c.now, 'b');
+        ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+        {
+            UniqueFd out(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+            ASSERT_EQ(::write(out.get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        }
+        const auto outcome = QevSafeRead::handleInto(std::get<UniqueFd>(file).get(), c.cap, buffer, opened);
+        EXPECT_EQ(outcome.kind, c.kind) << c.opened << " then " << c.now;
+        EXPECT_EQ(buffer, c.kind == Outcome::Kind::data ? bytes : std::string()) << c.opened << " then " << c.now;
+    }
+}
+
 namespace {
 
 // Runs `read` in a child, so that a reader that blocks fails the test
