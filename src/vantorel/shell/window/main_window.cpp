@@ -45,7 +45,18 @@ using qevkitui::qtext;
 using qevkit::L10n;
 using qevkit::Theme;
 
-namespace {}  // namespace
+namespace {
+
+// The detail's height comes from the window, never from its pages: a stack
+// that answered height-for-width would, on every switch, have the column ask
+// each page, shown or not, to lay out its text at the column's width.
+class DetailStack : public QStackedWidget {
+public:
+    bool hasHeightForWidth() const override { return false; }
+    int heightForWidth(int) const override { return -1; }
+};
+
+}  // namespace
 
 MainWindowView::MainWindowView(ShellContext context, QWidget* parent) : QMainWindow(parent), context_(context) {
     setObjectName("main-window");
@@ -99,7 +110,7 @@ MainWindowView::MainWindowView(ShellContext context, QWidget* parent) : QMainWin
     actions.closeRecoveries = [this] { context_.recovery.closeRecoveries(); };
     banners_ = new BannerStack(context_.state, context_.navigation, context_.recovery, actions);
     columnLayout->addWidget(banners_);
-    detail_ = new QStackedWidget;
+    detail_ = new DetailStack;
     detail_->setObjectName("detail");
     columnLayout->addWidget(detail_, 1);
     if (context_.bottomBanner) {
