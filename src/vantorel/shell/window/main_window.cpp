@@ -238,10 +238,21 @@ void MainWindowView::syncDestination() {
     const SidebarItem shown = context_.navigation.shownDestination();
     // Until the window's first frame is painted the destination waits: the
     // frame comes first, the destination in a later turn of the event loop.
-    if (painted_)
-        showDestination();
-    else
+    // A destination not made yet is made in one turn and shown in a later
+    // one, so neither turn holds the switch past a frame.
+    if (!painted_) {
         destinationDeferred_ = true;
+    } else if (screens_.contains(shown)) {
+        showDestination();
+    } else {
+        destinationDeferred_ = true;
+        queueStep([this] {
+            if (destinationDeferred_) screenFor(context_.navigation.shownDestination());
+        });
+        queueStep([this] {
+            if (destinationDeferred_) showDestination();
+        });
+    }
     const QString title = qtext(vantorel::title(shown));
     boardButton_->setToolTip(localized("vl.window.boardActionsHelp", {{"destination", title.toStdString()}}));
     boardButton_->setAccessibleName(localized("vl.window.boardActionsLabel", {{"destination", title.toStdString()}}));
