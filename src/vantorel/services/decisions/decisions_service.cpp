@@ -60,8 +60,18 @@ void DecisionsService::reproject() {
                                                            parts_.decisions.driftResults(), parts_.clock->now()));
 }
 
+std::optional<DecisionsService::FileStamp> DecisionsService::stampOf(const std::string& path) {
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(path, error);
+    if (error) return std::nullopt;
+    const auto bytes = std::filesystem::file_size(path, error);
+    if (error) return std::nullopt;
+    return FileStamp{written, bytes};
+}
+
 bool DecisionsService::save(const qevkit::DecisionRegistry& registry) {
     const bool saved = registry.save(parts_.registryFile);
+    knownFile_ = saved ? stampOf(parts_.registryFile) : std::nullopt;
     parts_.decisions.setSaveFailedAt(saved ? std::nullopt : std::optional(parts_.clock->now()));
     return saved;
 }
@@ -79,7 +89,17 @@ void DecisionsService::loadDecisions() {
         reproject();
         return;
     }
-    applyLoadOutcome(qevkit::DecisionRegistry::loadOutcome(parts_.registryFile));
+    // A file unchanged since it was written or read holds what is published:
+    // reading it again would give the dates in whole seconds, a registry that
+    // differs only there, and a board rebuilt for nothing.
+    const std::optional<FileStamp> stamp = stampOf(parts_.registryFile);
+    if (stamp && stamp == knownFile_) {
+        reproject();
+        return;
+    }
+    const auto outcome = qevkit::DecisionRegistry::loadOutcome(parts_.registryFile);
+    applyLoadOutcome(outcome);
+    knownFile_ = outcome.kind == qevkit::DecisionLoadOutcome::Kind::loaded ? stamp : std::nullopt;
     parts_.decisions.setScanned(parts_.decisions.registry().seededAt.has_value());
     reproject();
 }

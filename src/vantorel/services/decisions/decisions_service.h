@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -85,6 +86,15 @@ private:
     // Counts the registry's readings and changes, so a late reading from
     // the pool never replaces a newer one.
     std::uint64_t registryTurns_ = 0;
+    // The registry file as this application last wrote or read it whole: a
+    // file still so is not read again, since the published registry is it.
+    struct FileStamp {
+        std::filesystem::file_time_type written;
+        std::uintmax_t bytes = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static std::optional<FileStamp> stampOf(const std::string& path);
+    std::optional<FileStamp> knownFile_;
     void reproject();
     // Publishes the registry and saves it; the failure is published.
     void publishAndSave(qevkit::DecisionRegistry registry);

@@ -111,6 +111,8 @@ RailItemButton::RailItemButton(WorkspaceRailItem item, QWidget* parent) : QAbstr
 }
 
 void RailItemButton::setSelected(bool selected) {
+    // Only the rows whose selection changes repaint on a switch.
+    if (selected == selected_ && isChecked() == selected) return;
     selected_ = selected;
     setChecked(selected);
     setProperty("accessibleValue", selected ? qevkitui::qtext(L10n::shared().t("vl.rail.selected")) : QString());

@@ -45,7 +45,18 @@ using qevkitui::qtext;
 using qevkit::L10n;
 using qevkit::Theme;
 
-namespace {}  // namespace
+namespace {
+
+// The detail's height comes from the window, never from its pages: a stack
+// that answered height-for-width would, on every switch, have the column ask
+// each page, shown or not, to lay out its text at the column's width.
+class DetailStack : public QStackedWidget {
+public:
+    bool hasHeightForWidth() const override { return false; }
+    int heightForWidth(int) const override { return -1; }
+};
+
+}  // namespace
 
 MainWindowView::MainWindowView(ShellContext context, QWidget* parent) : QMainWindow(parent), context_(context) {
     setObjectName("main-window");
@@ -99,7 +110,7 @@ MainWindowView::MainWindowView(ShellContext context, QWidget* parent) : QMainWin
     actions.closeRecoveries = [this] { context_.recovery.closeRecoveries(); };
     banners_ = new BannerStack(context_.state, context_.navigation, context_.recovery, actions);
     columnLayout->addWidget(banners_);
-    detail_ = new QStackedWidget;
+    detail_ = new DetailStack;
     detail_->setObjectName("detail");
     columnLayout->addWidget(detail_, 1);
     if (context_.bottomBanner) {
@@ -227,10 +238,21 @@ void MainWindowView::syncDestination() {
     const SidebarItem shown = context_.navigation.shownDestination();
     // Until the window's first frame is painted the destination waits: the
     // frame comes first, the destination in a later turn of the event loop.
-    if (painted_)
-        showDestination();
-    else
+    // A destination not made yet is made in one turn and shown in a later
+    // one, so neither turn holds the switch past a frame.
+    if (!painted_) {
         destinationDeferred_ = true;
+    } else if (screens_.contains(shown)) {
+        showDestination();
+    } else {
+        destinationDeferred_ = true;
+        queueStep([this] {
+            if (destinationDeferred_) screenFor(context_.navigation.shownDestination());
+        });
+        queueStep([this] {
+            if (destinationDeferred_) showDestination();
+        });
+    }
     const QString title = qtext(vantorel::title(shown));
     boardButton_->setToolTip(localized("vl.window.boardActionsHelp", {{"destination", title.toStdString()}}));
     boardButton_->setAccessibleName(localized("vl.window.boardActionsLabel", {{"destination", title.toStdString()}}));

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -73,6 +74,46 @@ struct DecisionsPage {
 };
 
 class DecisionsRender : public ::testing::TestWithParam<qevkit::Appearance> {};
+
+// Shown again over the records it already holds, the board keeps its rows:
+// the state says nothing changed, and the same card stands with its words.
+TEST(DecisionsViewTest, ShownAgainOverTheSameRecordsTheBoardIsNotRebuilt) {
+    DecisionsPage page;
+    ASSERT_EQ(page.state().driftRows().size(), 1u);
+    const QString cardName = QString::fromStdString("drift-row-" + page.state().driftRows()[0].decision.id);
+    QPointer<QWidget> card = page.view->findChild<QWidget*>(cardName);
+    ASSERT_TRUE(card);
+    const std::vector<qevkit::DriftRow> rows = page.state().driftRows();
+    int changes = 0;
+    QObject::connect(&page.state(), &vantorel::DecisionsState::changed, [&] { ++changes; });
+    for (int shown = 0; shown < 3; ++shown) {
+        page.view->hide();
+        decisionsSettle();
+        page.view->show();
+        decisionsSettle();
+    }
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(page.state().driftRows(), rows);
+    EXPECT_EQ(page.view->findChild<QWidget*>(cardName), card.data());
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->isVisible());
+    // A decision another writer adds to the file while the board is away
+    // is read when it is shown again.
+    const std::string file =
+        qevkit::DecisionRegistry::filePath(testsupport::TestEnv::current().paths.supportFolder);
+    auto stored = qevkit::DecisionRegistry::loadOutcome(file);
+    ASSERT_EQ(stored.kind, qevkit::DecisionLoadOutcome::Kind::loaded);
+    stored.registry.decisions.push_back(qevkit::DecisionRegistry::handRecord(
+        {"Keep one store", page.repo, decisiontest::at(1'700'000'000), ""}, "7d1c", decisiontest::at(1'700'000'100)));
+    page.view->hide();
+    decisionsSettle();
+    ASSERT_TRUE(stored.registry.save(file));
+    page.view->show();
+    decisionsSettle();
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(page.state().driftRows().size(), 2u);
+    EXPECT_TRUE(page.view->findChild<QWidget*>("drift-row-op-7d1c"));
+}
 
 TEST_P(DecisionsRender, TheBoardItsGroupsCardsAndInspectorByName) {
     qevkitui::ActiveAppearance::shared().setForced(GetParam());

@@ -505,6 +505,41 @@ TEST_F(MainWindowTest, ADestinationsScreenComesFromTheFactoryWhenItBuildsOne) {
     EXPECT_EQ(std::count(asked.begin(), asked.end(), SidebarItem::findings), 1);
 }
 
+// On screen, a switch onto a destination not made yet leaves the making to a
+// later turn; one already made is shown within the switch.
+TEST_F(MainWindowTest, ADestinationNotMadeYetIsMadeAfterTheSwitchAndThenShown) {
+    window.reset();
+    std::vector<SidebarItem> asked;
+    window = std::make_unique<MainWindowView>(
+        ShellContext{navigation, state, recovery, defaults, [&](SidebarItem item) -> QWidget* {
+                         asked.push_back(item);
+                         auto* screen = new QWidget;
+                         screen->setObjectName("built-" + QString::fromUtf8(qevkit::rawValue(item)));
+                         return screen;
+                     }});
+    navigation.setSidebarSelection(SidebarItem::findings);
+    window->show();
+    const auto* detail = find<QStackedWidget>("detail");
+    const auto shown = [&] { return detail->currentWidget() ? detail->currentWidget()->objectName() : QString(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == "built-findings"; }, 5000));
+
+    navigation.setSidebarSelection(SidebarItem::team);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), SidebarItem::team), 0);
+    EXPECT_EQ(shown(), "built-findings");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == "built-team"; }, 5000));
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), SidebarItem::team), 1);
+    EXPECT_TRUE(detail->currentWidget()->isVisible());
+
+    navigation.setSidebarSelection(SidebarItem::findings);
+    EXPECT_EQ(shown(), "built-findings");
+    // Switched away before it was made, a destination is never shown.
+    navigation.setSidebarSelection(SidebarItem::bylaw);
+    navigation.setSidebarSelection(SidebarItem::findings);
+    QTest::qWait(50);
+    EXPECT_EQ(shown(), "built-findings");
+    EXPECT_EQ(window->currentScreen()->objectName(), "built-findings");
+}
+
 TEST(SecondaryWindows, CloseWithEscapeAndCtrlW) {
     struct Case {
         QWidget* (*make)();
