@@ -545,7 +545,11 @@ int runApplication(int argc, char** argv) {
         appState.keepLargeStateIn(keepToProcessEnd);
     });
 
-    if (qEnvironmentVariableIsSet("VANTOREL_QUIT_AFTER_SHOWN"))
+    if (qEnvironmentVariableIsSet("VANTOREL_QUIT_AFTER_SHOWN")) {
+        QObject::connect(&window, &MainWindowView::firstPainted, &app, [] {
+            std::fputs("vantorel: main window painted\n", stdout);
+            std::fflush(stdout);
+        });
         QObject::connect(
             &window, &MainWindowView::firstShown, &app,
             [] {
@@ -554,6 +558,7 @@ int runApplication(int argc, char** argv) {
                 QApplication::quit();
             },
             Qt::QueuedConnection);
+    }
     window.show();
     if (!links.isEmpty()) router.handleOpen(links);
     const int code = QApplication::exec();
