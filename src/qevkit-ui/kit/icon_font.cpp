@@ -1,10 +1,10 @@
 #include "qevkit-ui/kit/icon_font.h"
 
+#include <fontconfig/fontconfig.h>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QStandardPaths>
 #include <QStringList>
-#include <fontconfig/fontconfig.h>
 
 #include "qevkit/foundation/core/log.h"
 

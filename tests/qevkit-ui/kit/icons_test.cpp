@@ -1,9 +1,9 @@
+#include <fontconfig/fontconfig.h>
 #include <QAccessible>
 #include <QFile>
 #include <QFontMetrics>
 #include <QRawFont>
 #include <QRegularExpression>
-#include <fontconfig/fontconfig.h>
 
 #include "kit_fixture.h"
 #include "qevkit-ui/kit/icon_font.h"
