@@ -1,3 +1,4 @@
+#include <fontconfig/fontconfig.h>
 #include <QAccessible>
 #include <QFile>
 #include <QFontMetrics>
@@ -110,4 +111,26 @@ TEST_F(KitTest, IconSitsInItsSquareBoxInTheToneItIsGivenOrImposed) {
     auto* inside = new VantorIconView(VantorIcon::settings, IconHue::sky, 20);
     destructive.setContent(inside);
     EXPECT_LT(distance(strongest(renderAlone(*inside)), tokenColor(qevkit::VantorRole::alert)), 12);
+}
+
+// The icon family resolves to the installed TrueType file, not to the web
+// copies its package puts beside it under the same family.
+TEST_F(KitTest, TheIconFamilyListsOnlyItsTrueTypeFile) {
+    if (iconFontFile().isEmpty()) GTEST_SKIP() << "fonts-material-design-icons-iconfont is not installed";
+    preferIconFontFile();
+    FcPattern* family = FcPatternCreate();
+    FcPatternAddString(family, FC_FAMILY, reinterpret_cast<const FcChar8*>(iconFontFamily().toUtf8().constData()));
+    FcObjectSet* fileOnly = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet* listed = FcFontList(nullptr, family, fileOnly);
+    QStringList files;
+    for (int i = 0; listed && i < listed->nfont; ++i) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(listed->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
+            files << QString::fromUtf8(reinterpret_cast<const char*>(file));
+    }
+    if (listed) FcFontSetDestroy(listed);
+    FcObjectSetDestroy(fileOnly);
+    FcPatternDestroy(family);
+    EXPECT_TRUE(files.contains(iconFontFile())) << files.join(", ").toStdString();
+    for (const QString& file : files) EXPECT_TRUE(file.endsWith(".ttf")) << file.toStdString();
 }

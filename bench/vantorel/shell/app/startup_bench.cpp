@@ -1,8 +1,9 @@
 // The desktop program over a home holding 2,000 review records in 20 watched
 // projects and a 300-session live corpus (the live scan benchmark's
 // generator, 64 MiB unless VANTOREL_LIVESCAN_BENCH_BYTES says otherwise):
-// - start-up: from spawning `vantorel` to its main window shown (it says so
-//   and quits, VANTOREL_QUIT_AFTER_SHOWN), against spawning this program as
+// - start-up: from spawning `vantorel` to its main window's first frame and
+//   to the window shown, its start's steps run (it says so at each and
+//   quits, VANTOREL_QUIT_AFTER_SHOWN), against spawning this program as
 //   a bare QApplication that shows an empty window, in the same run, with
 //   the shared objects each loads before its first line (and, given
 //   VANTOREL_STARTUP_BENCH_OTHER, another build of the program in turn);
@@ -85,23 +86,32 @@ QProcessEnvironment childEnvironment() {
     return env;
 }
 
-// Seconds from spawning the program to its line on standard output saying
-// the window is shown; the exit after it (workers finishing) is not counted.
-double secondsToShown(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
+// Seconds from spawning the program to its lines on standard output saying
+// the window's first frame is painted (the same as shown for a program that
+// does not say so) and the window is shown; the exit after them (workers
+// finishing) is not counted.
+struct StartTimes {
+    double painted = -1;
+    double shown = -1;
+};
+
+StartTimes secondsToShown(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
     const auto start = std::chrono::steady_clock::now();
     child.start(program, args);
-    double seconds = -1;
-    while (child.waitForReadyRead(60'000)) {
-        if (child.readAllStandardOutput().contains("main window shown")) {
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            break;
-        }
+    StartTimes times;
+    QByteArray out;
+    while (times.shown < 0 && child.waitForReadyRead(60'000)) {
+        out += child.readAllStandardOutput();
+        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (times.painted < 0 && out.contains("main window painted")) times.painted = now;
+        if (out.contains("main window shown")) times.shown = now;
     }
-    if (!child.waitForFinished(60'000) || child.exitCode() != 0) return -1;
-    return seconds;
+    if (times.painted < 0) times.painted = times.shown;
+    if (!child.waitForFinished(60'000) || child.exitCode() != 0) return {};
+    return times;
 }
 
 std::string selfPath() { return std::filesystem::read_symlink("/proc/self/exe"); }
@@ -127,30 +137,38 @@ void BM_StartupToMainWindowShown(benchmark::State& state) {
     env.insert("VANTOREL_QUIT_AFTER_SHOWN", "1");
     const char* otherProgram = std::getenv("VANTOREL_STARTUP_BENCH_OTHER");
     const QString other = otherProgram ? QString::fromLocal8Bit(otherProgram) : QString();
-    double app = 0, bare = 0, earlier = 0;
+    double app = 0, appPainted = 0, bare = 0, earlier = 0, earlierPainted = 0;
     int runs = 0;
     for (auto _ : state) {
-        const double a = secondsToShown(testsupport::builtVantorel(), {}, env);
-        const double b = secondsToShown(QString::fromStdString(selfPath()), {"--bare-window"}, env);
-        const double o = other.isEmpty() ? 0 : secondsToShown(other, {}, env);
-        if (a < 0 || b < 0 || o < 0) {
+        const StartTimes a = secondsToShown(testsupport::builtVantorel(), {}, env);
+        const StartTimes b = secondsToShown(QString::fromStdString(selfPath()), {"--bare-window"}, env);
+        const StartTimes o = other.isEmpty() ? StartTimes{0, 0} : secondsToShown(other, {}, env);
+        if (a.shown < 0 || b.shown < 0 || o.shown < 0) {
             state.SkipWithError("a child did not start and quit");
             return;
         }
-        app += a;
-        bare += b;
-        earlier += o;
+        app += a.shown;
+        appPainted += a.painted;
+        bare += b.shown;
+        earlier += o.shown;
+        earlierPainted += o.painted;
         ++runs;
-        state.SetIterationTime(a);
+        state.SetIterationTime(a.shown);
     }
     state.counters["vantorel_ms"] = 1000 * app / runs;
     state.counters["bare_window_ms"] = 1000 * bare / runs;
     state.counters["ratio"] = app / bare;
+    // The first frame: the bare window's line comes once its window is shown
+    // and painted.
+    state.counters["first_frame_ms"] = 1000 * appPainted / runs;
+    state.counters["first_frame_ratio"] = appPainted / bare;
     state.counters["shared_objects"] = sharedObjectsAtStart(testsupport::builtVantorel());
     state.counters["bare_shared_objects"] = sharedObjectsAtStart(QString::fromStdString(selfPath()));
     if (!other.isEmpty()) {
         state.counters["other_ms"] = 1000 * earlier / runs;
         state.counters["other_ratio"] = earlier / bare;
+        state.counters["other_first_frame_ms"] = 1000 * earlierPainted / runs;
+        state.counters["other_first_frame_ratio"] = earlierPainted / bare;
         state.counters["other_shared_objects"] = sharedObjectsAtStart(other);
     }
 }

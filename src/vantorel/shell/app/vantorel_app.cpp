@@ -18,6 +18,7 @@
 #include "ivukit/assistantsettings/length/ivu_length_model.h"
 #include "ivukit/assistantsettings/namesync/ivu_name_sync.h"
 #include "qevkit-ui/kit/active_appearance.h"
+#include "qevkit-ui/kit/icon_font.h"
 #include "qevkit-ui/kit/symbol_icon.h"
 #include "qevkit/directives/board/directive_board.h"
 #include "qevkit/foundation/core/app_paths.h"
@@ -181,6 +182,8 @@ int runApplication(int argc, char** argv) {
         std::fputs(line.text.toUtf8() + "\n", line.action == CommandLine::Action::refuse ? stderr : stdout);
         return line.action == CommandLine::Action::refuse ? 2 : 0;
     }
+    // Before Qt lists the fonts.
+    qevkitui::preferIconFontFile();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vantorel");
     QApplication::setApplicationVersion(VANTOREL_VERSION);
@@ -545,7 +548,11 @@ int runApplication(int argc, char** argv) {
         appState.keepLargeStateIn(keepToProcessEnd);
     });
 
-    if (qEnvironmentVariableIsSet("VANTOREL_QUIT_AFTER_SHOWN"))
+    if (qEnvironmentVariableIsSet("VANTOREL_QUIT_AFTER_SHOWN")) {
+        QObject::connect(&window, &MainWindowView::firstPainted, &app, [] {
+            std::fputs("vantorel: main window painted\n", stdout);
+            std::fflush(stdout);
+        });
         QObject::connect(
             &window, &MainWindowView::firstShown, &app,
             [] {
@@ -554,6 +561,7 @@ int runApplication(int argc, char** argv) {
                 QApplication::quit();
             },
             Qt::QueuedConnection);
+    }
     window.show();
     if (!links.isEmpty()) router.handleOpen(links);
     const int code = QApplication::exec();

@@ -266,8 +266,21 @@ void MainWindowView::syncTitle() {
 
 void MainWindowView::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    // Once the window is on screen, as its content appears.
-    queueStep([this] { startUp(); });
+    // Once the window is on screen, as its content appears. The first time,
+    // after its first frame: the start's checks are not in the frame, and a
+    // window that is never painted (not exposed) starts a little later.
+    if (painted_) {
+        queueStep([this] { startUp(); });
+        return;
+    }
+    startUpWaitsForFrame_ = true;
+    QTimer::singleShot(kFirstFrameWait, this, [this] { startUpAfterFirstFrame(); });
+}
+
+void MainWindowView::startUpAfterFirstFrame() {
+    if (!startUpWaitsForFrame_) return;
+    startUpWaitsForFrame_ = false;
+    queueStep([this] { startUp(); }, true);
 }
 
 void MainWindowView::queueStep(std::function<void()> step, bool first) {
@@ -426,8 +439,10 @@ QString MainWindowView::diagnosticsReport() const {
 }
 
 void MainWindowView::paintEvent(QPaintEvent* event) {
-    if (!painted_) {
+    const bool firstFrame = !painted_;
+    if (firstFrame) {
         painted_ = true;
+        startUpAfterFirstFrame();
         // The destination's screen is made in one turn and placed in a later one.
         if (destinationDeferred_) {
             queueStep([this] {
@@ -441,6 +456,7 @@ void MainWindowView::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.fillRect(rect(), qevkitui::tokenColor(Theme::vantorPanel, 0.25));
     QMainWindow::paintEvent(event);
+    if (firstFrame) emit firstPainted();
 }
 
 }  // namespace vantorel

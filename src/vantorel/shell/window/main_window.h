@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -51,6 +52,9 @@ public:
     static constexpr int kMinimumWidth = 1180;
     static constexpr int kMinimumHeight = 640;
     static constexpr const char* kDidPresentKey = "didPresentDesktopV1";
+    // How long the first start waits for the first frame of a window that
+    // is not painted (not exposed) before it starts anyway.
+    static constexpr std::chrono::milliseconds kFirstFrameWait{250};
 
     explicit MainWindowView(ShellContext context, QWidget* parent = nullptr);
     ~MainWindowView() override;
@@ -73,6 +77,8 @@ signals:
     void settingsWindowRequested();
     void assistantWindowRequested();
     void quitRequested();
+    // The window's first frame is painted; once per window.
+    void firstPainted();
     void firstShown();
 
 protected:
@@ -86,6 +92,7 @@ private:
     void buildToolbar();
     void paintToolbar();
     void startUp();
+    void startUpAfterFirstFrame();
     void finishStartUp();
     // Runs `step` in a later turn of the event loop, after the steps queued
     // before it (`first`: before them).
@@ -118,6 +125,7 @@ private:
     QAction* refreshingAction_ = nullptr;
     bool startedOnce_ = false;
     bool painted_ = false;
+    bool startUpWaitsForFrame_ = false;
     bool destinationDeferred_ = false;
     std::deque<std::function<void()>> steps_;
     QTimer* stepTimer_ = nullptr;

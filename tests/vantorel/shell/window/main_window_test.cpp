@@ -47,6 +47,10 @@ public:
     std::vector<RefreshStep> performed;
     std::optional<std::string> lastExportNote() const override { return note; }
     bool lastExportFailed() const override { return failed; }
+    std::function<void()> onCheckEnvironment;
+    void checkEnvironment() override {
+        if (onCheckEnvironment) onCheckEnvironment();
+    }
     void clearExportNote() override {
         note.reset();
         emit exportNoteChanged();
@@ -141,6 +145,48 @@ TEST_F(MainWindowTest, SidebarHoldsItsDestinationsByObjectName) {
 // An environment problem shows whole beside the counts while the toolbar
 // has room for it; with less, the compact arrangement drops it rather than
 // cutting it (the banner carries it).
+// Counts the paint events a widget receives; with `swallow`, the widget
+// never sees them, as a window that is never exposed.
+class PaintCounter : public QObject {
+public:
+    bool swallow = false;
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Paint) return false;
+        ++paints;
+        return swallow;
+    }
+};
+
+// The start's checks come after the first frame, not before it; a window
+// that is never painted still starts.
+TEST_F(MainWindowTest, TheStartChecksTheEnvironmentAfterTheFirstFrameAndWithoutOne) {
+    for (const bool onScreen : {true, false}) {
+        SCOPED_TRACE(onScreen ? "painted" : "never painted");
+        window = std::make_unique<MainWindowView>(ShellContext{navigation, state, recovery, defaults});
+        PaintCounter counter;
+        counter.swallow = !onScreen;
+        window->installEventFilter(&counter);
+        std::optional<int> paintsAtCheck;
+        state.onCheckEnvironment = [&] {
+            if (!paintsAtCheck) paintsAtCheck = counter.paints;
+        };
+        QSignalSpy painted(window.get(), &MainWindowView::firstPainted);
+        QSignalSpy shown(window.get(), &MainWindowView::firstShown);
+        window->show();
+        QTRY_COMPARE(shown.count(), 1);
+        ASSERT_TRUE(paintsAtCheck);
+        if (onScreen) {
+            EXPECT_GE(*paintsAtCheck, 1);
+            EXPECT_EQ(painted.count(), 1);
+        } else {
+            EXPECT_EQ(painted.count(), 0);
+        }
+        state.onCheckEnvironment = nullptr;
+        window->removeEventFilter(&counter);
+    }
+}
+
 TEST_F(MainWindowTest, TheToolbarsProblemLineIsWholeOrAbsent) {
     const QString problem = "kestrune-query.js not found. Set its path in Settings.";
     state.setStatus({qevkit::EnvCheckState::problem(problem.toStdString()), 2, 3, 1, std::nullopt});
