@@ -10,7 +10,9 @@
 // - idle cost: resident memory and CPU share after idling with its loops
 //   running and the floating orb shown (60 s, or VANTOREL_IDLE_SECONDS),
 //   against a bare window idling and the program with the orb hidden, in
-//   turn. Aim: under 80 MB, and under 0.5% of a core over the bare window.
+//   turn, on the home of a returning user (past the first-run flow) and on
+//   a first-run home (the flow's overlay open). Aim: under 80 MB, and under
+//   0.5% of a core over the bare window for the returning user.
 // Both run offscreen and without a session bus, so no running Vantorel is
 // reached.
 #include <benchmark/benchmark.h>
@@ -30,7 +32,9 @@
 #include <thread>
 
 #include "live_scan_corpus.h"
+#include "qevkit/foundation/l10n/l10n.h"
 #include "qevkit/foundation/settings/shared_watch_list.h"
+#include "qevkit/onboarding/progress/onboarding_gate_store.h"
 #include "support/build_places.h"
 
 namespace {
@@ -174,23 +178,25 @@ void BM_StartupToMainWindowShown(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToMainWindowShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// User and system ticks of a process, from /proc/<pid>/stat.
-long long cpuTicks(qint64 pid) {
+// User and system ticks of a process, from /proc/<pid>/stat; with
+// `children`, those of the children it has waited for (git, say) instead.
+long long cpuTicks(qint64 pid, bool children = false) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const auto close = text.rfind(')');
     if (close == std::string::npos) return -1;
     std::istringstream fields(text.substr(close + 2));
     std::string field;
-    long long utime = 0, stime = 0;
+    const int first = children ? 16 : 14;
+    long long user = 0, system = 0;
     for (int i = 3; fields >> field; ++i) {
-        if (i == 14) utime = std::stoll(field);
-        if (i == 15) {
-            stime = std::stoll(field);
+        if (i == first) user = std::stoll(field);
+        if (i == first + 1) {
+            system = std::stoll(field);
             break;
         }
     }
-    return utime + stime;
+    return user + system;
 }
 
 double residentMiB(qint64 pid) {
@@ -212,72 +218,113 @@ void setOrbShown(bool shown) {
     std::ofstream(folder + "/settings.json") << R"({"settingsVersion":3,"orbVisible":false,"orbVisibleChosen":true})";
 }
 
+// Whether the home's user is past the first-run flow (a returning user), or
+// has never opened the program (the flow's overlay opens at launch).
+void setFirstRunFinished(bool finished) {
+    const std::string support = benchHome() + "/.local/share/Vantorel";
+    using qevkit::onboarding::OnboardingGateStore;
+    const std::string path = OnboardingGateStore::defaultPath(qevkit::onboarding::OnboardingApp::vantorel, support);
+    if (!finished) {
+        std::filesystem::remove(path);
+        return;
+    }
+    const OnboardingGateStore store(path, qevkit::onboarding::OnboardingApp::vantorel, qevkit::L10n::shared());
+    (void)store.write(qevkit::onboarding::OnboardingProgress::finished(), std::nullopt,
+                      std::chrono::system_clock::now());
+}
+
+struct IdleSample {
+    double cpu = -1;       // the program itself, percent of one core
+    double children = -1;  // the children it ran and waited for (git, say)
+    double resident = -1;  // MiB at the end
+};
+
 // Share of one core a child uses over `idle` seconds, after five to settle.
-double idleCpuPercent(const QString& program, const QStringList& args, int idle, double* residentOut) {
+IdleSample idleCpu(const QString& program, const QStringList& args, int idle) {
     QProcess child;
     child.setProcessEnvironment(childEnvironment());
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(program, args);
-    if (!child.waitForStarted(10'000)) return -1;
+    if (!child.waitForStarted(10'000)) return {};
     // Past its start-up before the window is measured.
     std::this_thread::sleep_for(std::chrono::seconds(5));
     const long long before = cpuTicks(child.processId());
+    const long long childrenBefore = cpuTicks(child.processId(), true);
     std::this_thread::sleep_for(std::chrono::seconds(idle));
     const long long after = cpuTicks(child.processId());
-    if (residentOut) *residentOut = residentMiB(child.processId());
+    const long long childrenAfter = cpuTicks(child.processId(), true);
+    IdleSample sample;
+    sample.resident = residentMiB(child.processId());
     child.terminate();
     child.waitForFinished(10'000);
-    if (before < 0 || after < 0) return -1;
-    const double cpuSeconds = static_cast<double>(after - before) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-    return 100.0 * cpuSeconds / idle;
+    if (before < 0 || after < 0 || childrenBefore < 0 || childrenAfter < 0) return {};
+    const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    sample.cpu = 100.0 * static_cast<double>(after - before) / tick / idle;
+    sample.children = 100.0 * static_cast<double>(childrenAfter - childrenBefore) / tick / idle;
+    return sample;
 }
+
+// Sums of the samples of one way of idling over the runs.
+struct IdleTotal {
+    double cpu = 0, children = 0;
+    bool add(const IdleSample& s) {
+        cpu += s.cpu;
+        children += s.children;
+        return s.cpu >= 0;
+    }
+};
 
 // The program idling with the floating orb shown (its default), against a
 // bare window idling and the program with the orb hidden, taken in turn in
-// the same run; with VANTOREL_IDLE_BENCH_OTHER naming another build of the
-// program (an earlier one, say), that one idles in turn too, shown and
-// hidden. Aim: under 0.5% of a core more than the bare window with the orb
-// shown.
+// the same run, on a returning user's home and then on a first-run home;
+// with VANTOREL_IDLE_BENCH_OTHER naming another build of the program (an
+// earlier one, say), that one idles in turn too, in each of the four ways.
+// Aim: under 0.5% of a core more than the bare window with the orb shown,
+// for the returning user.
 void BM_IdleCost(benchmark::State& state) {
     const char* configured = std::getenv("VANTOREL_IDLE_SECONDS");
     const int idle = configured ? std::atoi(configured) : 60;
     const QString self = QString::fromStdString(selfPath());
     const char* otherProgram = std::getenv("VANTOREL_IDLE_BENCH_OTHER");
     const QString other = otherProgram ? QString::fromLocal8Bit(otherProgram) : QString();
-    double shown = 0, hidden = 0, bare = 0, rss = 0, otherShown = 0, otherHidden = 0;
+    // [first run][orb shown], for this build and the other.
+    IdleTotal mine[2][2], earlier[2][2];
+    IdleTotal bare;
+    double rss = 0;
     int runs = 0;
     for (auto _ : state) {
-        const double b = idleCpuPercent(self, {"--bare-window-idle"}, idle, nullptr);
+        bool ok = bare.add(idleCpu(self, {"--bare-window-idle"}, idle));
+        for (int firstRun = 0; firstRun < 2; ++firstRun) {
+            setFirstRunFinished(firstRun == 0);
+            for (int shown = 1; shown >= 0; --shown) {
+                setOrbShown(shown == 1);
+                const IdleSample s = idleCpu(testsupport::builtVantorel(), {}, idle);
+                ok = mine[firstRun][shown].add(s) && ok;
+                if (firstRun == 0 && shown == 1) rss = s.resident;
+                if (!other.isEmpty()) ok = earlier[firstRun][shown].add(idleCpu(other, {}, idle)) && ok;
+            }
+        }
         setOrbShown(true);
-        double resident = 0;
-        const double s = idleCpuPercent(testsupport::builtVantorel(), {}, idle, &resident);
-        const double os = other.isEmpty() ? 0 : idleCpuPercent(other, {}, idle, nullptr);
-        setOrbShown(false);
-        const double h = idleCpuPercent(testsupport::builtVantorel(), {}, idle, nullptr);
-        const double oh = other.isEmpty() ? 0 : idleCpuPercent(other, {}, idle, nullptr);
-        setOrbShown(true);
-        if (b < 0 || s < 0 || h < 0 || os < 0 || oh < 0) {
+        setFirstRunFinished(false);
+        if (!ok) {
             state.SkipWithError("a child did not start");
             return;
         }
-        bare += b;
-        shown += s;
-        hidden += h;
-        otherShown += os;
-        otherHidden += oh;
-        rss = resident;
         ++runs;
     }
     state.counters["resident_MiB"] = rss;
-    state.counters["cpu_percent_of_core"] = shown / runs;
-    state.counters["orb_hidden_cpu_percent"] = hidden / runs;
-    state.counters["bare_window_cpu_percent"] = bare / runs;
-    state.counters["over_bare_percent"] = (shown - bare) / runs;
+    state.counters["bare_window_cpu_percent"] = bare.cpu / runs;
+    state.counters["over_bare_percent"] = (mine[0][1].cpu - bare.cpu) / runs;
     state.counters["idle_s"] = idle;
-    if (!other.isEmpty()) {
-        state.counters["other_cpu_percent_of_core"] = otherShown / runs;
-        state.counters["other_orb_hidden_cpu_percent"] = otherHidden / runs;
-    }
+    const auto report = [&](const std::string& prefix, IdleTotal (&totals)[2][2]) {
+        state.counters[prefix + "cpu_percent_of_core"] = totals[0][1].cpu / runs;
+        state.counters[prefix + "orb_hidden_cpu_percent"] = totals[0][0].cpu / runs;
+        state.counters[prefix + "first_run_cpu_percent"] = totals[1][1].cpu / runs;
+        state.counters[prefix + "first_run_orb_hidden_cpu_percent"] = totals[1][0].cpu / runs;
+        state.counters[prefix + "children_cpu_percent"] = totals[0][1].children / runs;
+    };
+    report("", mine);
+    if (!other.isEmpty()) report("other_", earlier);
 }
 BENCHMARK(BM_IdleCost)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -91,12 +91,36 @@ std::optional<std::vector<std::string>> GitWorkspaceCache::dirtyPaths(const std:
     // The stamp is when the measurement began: activity during a slow run
     // counts as newer than it.
     TimePoint stamp = clock_.now();
-    auto result = runGit_(root, {"status", "--porcelain"}, statusTimeout);
+    // The same run names the branch: a live tick asks for both, and each
+    // git start costs far more than its answer.
+    auto result = runGit_(root, {"status", "--porcelain", "--branch"}, statusTimeout);
     if (!succeeded(result)) return std::nullopt;
-    auto paths = parsePorcelain(result.stdoutText);
+    std::string_view output = result.stdoutText;
+    std::optional<std::string> branchName;
+    if (output.starts_with("## ")) {
+        const std::size_t end = output.find('\n');
+        branchName = branchOfStatusHeader(output.substr(0, end));
+        output = end == std::string_view::npos ? std::string_view() : output.substr(end + 1);
+    }
+    auto paths = parsePorcelain(output);
     std::lock_guard guard(lock_);
     dirtyPathsByRoot_[root] = Dated{paths, stamp};
+    if (knownRoot && branchName) branchByRoot_[root] = DatedBranch{std::move(branchName), clock_.now()};
     return paths;
+}
+
+std::optional<std::string> GitWorkspaceCache::branchOfStatusHeader(std::string_view line) {
+    if (!line.starts_with("## ")) return std::nullopt;
+    std::string_view rest = line.substr(3);
+    // A detached HEAD gives no commit here: the branch question asks git.
+    if (rest.starts_with("HEAD (no branch)")) return std::nullopt;
+    for (std::string_view unborn : {"No commits yet on ", "Initial commit on "})
+        if (rest.starts_with(unborn)) rest.remove_prefix(unborn.size());
+    // Branch names hold neither ".." nor blanks: what follows is the upstream.
+    rest = rest.substr(0, std::min(rest.find("..."), rest.find(' ')));
+    rest = trimmedOf(rest);
+    if (rest.empty()) return std::nullopt;
+    return std::string(rest);
 }
 
 std::vector<std::string> GitWorkspaceCache::parsePorcelain(std::string_view output) {

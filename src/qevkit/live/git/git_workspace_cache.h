@@ -60,7 +60,8 @@ public:
     // for a folder known to lie outside any repository; nothing when not
     // measured (callers must not read that as clean). A list younger than 4
     // seconds is reused, and one younger than 30 while the session has been
-    // quiet since it was measured.
+    // quiet since it was measured. A measurement that names the branch
+    // answers the branch question too, with the branch's own life.
     std::optional<std::vector<std::string>> dirtyPaths(const std::string& folder,
                                                        std::optional<TimePoint> lastActivity);
     // Always an answer: the repository's identity, else the folder's.
@@ -73,6 +74,9 @@ public:
 
     // The paths of `git status --porcelain` output, duplicates kept.
     static std::vector<std::string> parsePorcelain(std::string_view output);
+    // The branch that the "## " line of `git status --porcelain --branch`
+    // names; nothing for a detached HEAD or any other line.
+    static std::optional<std::string> branchOfStatusHeader(std::string_view line);
 
 private:
     struct Dated {

@@ -60,6 +60,56 @@ TEST(GitPorcelain, PathsAsGitPrintsThem) {
     for (const auto& c : cases) EXPECT_EQ(GitWorkspaceCache::parsePorcelain(c.output), c.paths) << c.output;
 }
 
+TEST(GitPorcelain, BranchOfTheStatusHeader) {
+    struct Case {
+        const char* line;
+        std::optional<std::string> branch;
+    } cases[] = {
+        {"## main", "main"},
+        {"## main...origin/main [ahead 1, behind 2]", "main"},
+        {"## feature/x.y...origin/feature/x.y", "feature/x.y"},
+        {"## topic [gone]", "topic"},
+        {"## No commits yet on trunk", "trunk"},
+        {"## Initial commit on trunk", "trunk"},  // older git
+        {"## HEAD (no branch)", std::nullopt},    // detached: git is asked
+        {" M src/a.c", std::nullopt},
+        {"## ", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GitWorkspaceCache::branchOfStatusHeader(c.line), c.branch) << c.line;
+}
+
+// A live tick asks for the changed paths and then the branch: one git run
+// answers both, and the header line is no changed path.
+TEST_F(GitWorkspaceCacheTest, OneStatusRunAnswersTheBranchToo) {
+    livetest::git(repo, {"checkout", "-q", "-b", "topic/one"});
+    testsupport::writeFile(repo + "/src/a.c", "int a = 2;\n");
+    ASSERT_EQ(cache.gitRoot(repo), root);  // kept for the cache's life
+    const std::size_t before = runner.count();
+    EXPECT_EQ(cache.dirtyPaths(repo, std::nullopt), std::vector<std::string>{"src/a.c"});
+    EXPECT_EQ(cache.branch(repo), "topic/one");
+    auto requests = runner.requests();
+    ASSERT_EQ(requests.size(), before + 1);
+    EXPECT_EQ(commandOf(requests[before]), "status");
+
+    // The next measurement names a branch switched to meanwhile, before the
+    // branch's own 30 s are up.
+    livetest::git(repo, {"checkout", "-q", "-b", "topic/two"});
+    clock.advance(5s);
+    EXPECT_EQ(cache.dirtyPaths(repo, std::nullopt), std::vector<std::string>{"src/a.c"});
+    EXPECT_EQ(cache.branch(repo), "topic/two");
+
+    // A detached HEAD names no branch in the header: the branch question
+    // still asks git, and names the commit.
+    livetest::git(repo, {"checkout", "-q", "--detach"});
+    std::string id = livetest::git(repo, {"rev-parse", "--short=7", "HEAD"});
+    id.erase(id.find_last_not_of('\n') + 1);
+    clock.advance(31s);
+    EXPECT_EQ(cache.dirtyPaths(repo, std::nullopt), std::vector<std::string>{"src/a.c"});
+    const std::size_t measured = runner.count();
+    EXPECT_EQ(cache.branch(repo), "detached @ " + id);
+    EXPECT_GT(runner.count(), measured);
+}
+
 TEST_F(GitWorkspaceCacheTest, AnswersForASubfolderOfARepository) {
     fs::create_directories(repo + "/src/deep");
     testsupport::writeFile(repo + "/src/a.c", "int a = 1;\n");
@@ -208,14 +258,15 @@ TEST_F(GitWorkspaceCacheTest, InvalidateAsksAgainButKeepsRoots) {
     EXPECT_EQ(runner.count(), before);  // within their lives
 
     cache.invalidate();
-    cache.dirtyPaths(repo, std::nullopt);
+    // The branch first: a status run would answer it too.
     cache.branch(repo);
+    cache.dirtyPaths(repo, std::nullopt);
     auto requests = runner.requests();
-    // status and symbolic-ref; no rev-parse, and no filter listing: the
+    // symbolic-ref and status; no rev-parse, and no filter listing: the
     // repository's own configuration names no filter.
     ASSERT_EQ(requests.size(), before + 2);
-    EXPECT_EQ(commandOf(requests[before]), "status");
-    EXPECT_EQ(commandOf(requests[before + 1]), "symbolic-ref");
+    EXPECT_EQ(commandOf(requests[before]), "symbolic-ref");
+    EXPECT_EQ(commandOf(requests[before + 1]), "status");
 }
 
 TEST_F(GitWorkspaceCacheTest, OutsideAnyRepositoryAndMissingFolders) {
