@@ -92,8 +92,9 @@ std::optional<std::vector<std::string>> GitWorkspaceCache::dirtyPaths(const std:
     // counts as newer than it.
     TimePoint stamp = clock_.now();
     // The same run names the branch: a live tick asks for both, and each
-    // git start costs far more than its answer.
-    auto result = runGit_(root, {"status", "--porcelain", "--branch"}, statusTimeout);
+    // git start costs far more than its answer. Counting commits ahead of
+    // or behind the upstream would walk history nobody reads here.
+    auto result = runGit_(root, {"status", "--porcelain", "--branch", "--no-ahead-behind"}, statusTimeout);
     if (!succeeded(result)) return std::nullopt;
     std::string_view output = result.stdoutText;
     std::optional<std::string> branchName;
