@@ -19,7 +19,8 @@
 //   pass, about 50 s after start), the empty home (0) as reference.
 //   Aim: 100 MB at 10,000 reviews, 150 MB at 30,000, on any destination.
 // - ResidentAfterNewRecords: the same on Findings, with one new record
-//   written into each watched project halfway through the idle time.
+//   written into each watched project a third of the way into the idle
+//   time (picked up about 30 s later).
 // - QuitDuringScan: SIGTERM to `vantorel` while its start-up scan runs;
 //   milliseconds to exit, and whether the clean-quit marker was written.
 //   Aim: 200 ms.
@@ -288,10 +289,12 @@ BENCHMARK(BM_IdleResident)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
-// The same on Findings, while the agents go on: halfway through the idle
-// time one new review record lands in each watched project. The bus lists
-// each findings folder that changed and the alerts are made again, as in
-// any session past its start; the records are taken away afterwards.
+// The same on Findings, while the agents go on: a third of the way into the
+// idle time one new review record lands in each watched project. The bus
+// lists each findings folder that changed (its first listing holds every
+// record back for its widest batch window, 30 s) and the reviews are
+// published again, as in any session past its start; the records are taken
+// away afterwards.
 void BM_ResidentAfterNewRecords(benchmark::State& state) {
     const ScaleHome& home = homeOf(static_cast<int>(state.range(0)));
     const char* configured = std::getenv("VANTOREL_IDLE_SECONDS");
@@ -305,14 +308,14 @@ void BM_ResidentAfterNewRecords(benchmark::State& state) {
             state.SkipWithError("vantorel did not start");
             return;
         }
-        std::this_thread::sleep_for(std::chrono::seconds(idle / 2));
+        std::this_thread::sleep_for(std::chrono::seconds(idle / 3));
         std::vector<std::string> added;
         for (std::size_t project = 0; project < home.roots.size(); ++project) {
             const int n = home.reviews + static_cast<int>(project);
             added.push_back(home.roots[project] + "/.qev/findings/qev_scale_" + std::to_string(n) + ".json");
             std::ofstream(added.back()) << benchsupport::fullRecord(home.roots[project], static_cast<int>(project), n);
         }
-        std::this_thread::sleep_for(std::chrono::seconds(idle - idle / 2));
+        std::this_thread::sleep_for(std::chrono::seconds(idle - idle / 3));
         state.counters["resident_MiB"] = residentMiB(child.processId());
         child.terminate();
         child.waitForFinished(20'000);
