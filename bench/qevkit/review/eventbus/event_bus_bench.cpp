@@ -1,7 +1,10 @@
 // Publishing 100,000 events through the bus's de-duplication and batching,
 // against a plain baseline in the same run: the same events fingerprinted
-// into a hash set and handed to the same subscriber in one pass.
+// into a hash set and handed to the same subscriber in one pass. Also the
+// heap each holds once every event is in (held_MiB; the bus's own after
+// its batches are drained): what 100,000 remembered fingerprints cost.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <memory>
@@ -55,6 +58,9 @@ public:
 };
 
 std::optional<double> baselineSecondsPerPass;
+std::optional<double> baselineHeldBytes;
+
+double heapInUse() { return static_cast<double>(::mallinfo2().uordblks); }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -65,6 +71,7 @@ void BM_PlainDedupeAndHandOver(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double heapBefore = heapInUse();
         Counting subscriber;
         std::unordered_set<std::string> seen;
         for (const auto& event : all)
@@ -72,7 +79,9 @@ void BM_PlainDedupeAndHandOver(benchmark::State& state) {
                 subscriber.handleQevEvent(event, qevkit::QevEventLane::batched);
         benchmark::DoNotOptimize(subscriber.count);
         total += secondsSince(start);
+        baselineHeldBytes = heapInUse() - heapBefore;
     }
+    state.counters["held_MiB"] = *baselineHeldBytes / (1 << 20);
     baselineSecondsPerPass = total / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * kEvents);
 }
@@ -85,8 +94,10 @@ void publishThroughBus(benchmark::State& state, std::chrono::milliseconds spacin
     const auto& all = events();
     double total = 0;
     std::int64_t delivered = 0;
+    double held = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double heapBefore = heapInUse();
         auto clock = std::make_shared<qevkit::ManualClock>();
         qevkit::ManualScheduler scheduler(clock);
         qevkit::QevEventBus bus(scheduler, *clock, nullptr);
@@ -100,7 +111,10 @@ void publishThroughBus(benchmark::State& state, std::chrono::milliseconds spacin
         scheduler.advance(30s);
         delivered = subscriber->count;
         total += secondsSince(start);
+        held = heapInUse() - heapBefore;
     }
+    state.counters["held_MiB"] = held / (1 << 20);
+    if (baselineHeldBytes) state.counters["x_plain_held"] = held / *baselineHeldBytes;
     state.SetItemsProcessed(state.iterations() * kEvents);
     state.counters["delivered"] = static_cast<double>(delivered);
     if (baselineSecondsPerPass)

@@ -18,6 +18,9 @@
 //   (VANTOREL_IDLE_SECONDS, default 70: past the assistant's first periodic
 //   pass, about 50 s after start), the empty home (0) as reference.
 //   Aim: 100 MB at 10,000 reviews, 150 MB at 30,000, on any destination.
+// - ResidentAfterNewRecords: the same on Findings, with one new record
+//   written into each watched project a third of the way into the idle
+//   time (picked up about 30 s later).
 // - QuitDuringScan: SIGTERM to `vantorel` while its start-up scan runs;
 //   milliseconds to exit, and whether the clean-quit marker was written;
 //   against a bare Qt window quitting on SIGTERM, in turn. Aim: 200 ms.
@@ -53,6 +56,7 @@
 #include "qevkit/review/config/qev_config_service.h"
 #include "qevkit/review/records/qev_review.h"
 #include "scale_home.h"
+#include "support/review_records.h"
 #include "support/build_places.h"
 #include "support/gui_stall.h"
 #include "support/qt_bench_main.h"
@@ -286,6 +290,49 @@ void BM_IdleResident(benchmark::State& state) {
 BENCHMARK(BM_IdleResident)
     ->ArgsProduct({{0, 10'000, 30'000}, {0, 1, 2, 3, 4}})
     ->ArgNames({"reviews", "destination"})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// The same on Findings, while the agents go on: a third of the way into the
+// idle time one new review record lands in each watched project. The bus
+// lists each findings folder that changed (its first listing holds every
+// record back for its widest batch window, 30 s) and the reviews are
+// published again, as in any session past its start; the records are taken
+// away afterwards.
+void BM_ResidentAfterNewRecords(benchmark::State& state) {
+    const ScaleHome& home = homeOf(static_cast<int>(state.range(0)));
+    const char* configured = std::getenv("VANTOREL_IDLE_SECONDS");
+    const int idle = configured ? std::atoi(configured) : 70;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessEnvironment(childEnvironment(home));
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(program(), {QString::fromLatin1(kDestinationLinks.at(1))});
+        if (!child.waitForStarted(10'000)) {
+            state.SkipWithError("vantorel did not start");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(idle / 3));
+        std::vector<std::string> added;
+        for (std::size_t project = 0; project < home.roots.size(); ++project) {
+            const int n = home.reviews + static_cast<int>(project);
+            added.push_back(home.roots[project] + "/.qev/findings/qev_scale_" + std::to_string(n) + ".json");
+            std::ofstream(added.back()) << benchsupport::fullRecord(home.roots[project], static_cast<int>(project), n);
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(idle - idle / 3));
+        state.counters["resident_MiB"] = residentMiB(child.processId());
+        child.terminate();
+        child.waitForFinished(20'000);
+        std::error_code ignored;
+        for (const auto& path : added) std::filesystem::remove(path, ignored);
+    }
+    state.counters["reviews"] = static_cast<double>(home.reviews);
+    state.counters["idle_s"] = idle;
+}
+BENCHMARK(BM_ResidentAfterNewRecords)
+    ->Arg(10'000)
+    ->Arg(30'000)
+    ->ArgName("reviews")
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

@@ -95,6 +95,14 @@ bool AlertLedger::sameAsCached(const Reviews& reviews) {
     return true;
 }
 
+AlertLedger::Rows AlertLedger::together(Rows a, Rows b) {
+    if (!a) return b;
+    if (!b) return a;
+    auto both = std::make_shared<const std::pair<Rows, Rows>>(std::move(a), std::move(b));
+    const std::vector<AlertItem>* first = both->first.get();
+    return Rows(std::move(both), first);
+}
+
 std::vector<AlertItem> AlertLedger::reviewRowsOf(const std::vector<AlertItem>& rows) {
     std::vector<AlertItem> out;
     for (const auto& row : rows)
@@ -312,8 +320,16 @@ bool AlertLedger::adopt(Prepared prepared, TimePoint now, Rows* released) {
         Cache{std::move(prepared.reviews), std::move(prepared.reviewRows), std::move(prepared.rowsAlerted), nullptr};
     const bool wasComposed = composed_;
     // No new list: the basis's review rows stand, beside whatever state rows
-    // are published now.
-    if (!prepared.rows) return finishPush(wasComposed, withReviews, false);
+    // are published now. When that is still the basis's own list, it holds
+    // them: they are not kept apart as a second copy.
+    if (!prepared.rows) {
+        if (prepared.rowsVersion == rowsVersion_) {
+            Rows apart = std::exchange(cache_->rows, nullptr);
+            if (released) *released = std::move(apart);
+            cache_->within = published_;
+        }
+        return finishPush(wasComposed, withReviews, false);
+    }
     if (prepared.rowsVersion != rowsVersion_) {
         *prepared.rows = withStateRowsOf(*published_, std::move(*prepared.rows));
         if (*prepared.rows == *published_) {
@@ -362,11 +378,19 @@ std::optional<bool> AlertLedger::adoptRebuilt(Rebuilt&& rebuilt, Rows* released)
     currentFromLastPush_ = false;
     composed_ = true;
     composedWithReviews_ = true;
-    if (!rebuilt.rows) return false;
-    if (released) *released = published_;
-    publish(std::move(rebuilt.rows));
-    if (!cache_->rows) cache_->within = published_;
-    return true;
+    const bool changed = rebuilt.rows != nullptr;
+    Rows replaced;
+    if (changed) {
+        replaced = published_;
+        publish(std::move(rebuilt.rows));
+    }
+    // The list shown (new, or found equal to the merge) holds every review
+    // row not dismissed: rows kept apart as well would be a second copy of
+    // each review row's texts, as many as the unread reviews.
+    replaced = together(std::move(replaced), std::exchange(cache_->rows, nullptr));
+    cache_->within = published_;
+    if (released) *released = std::move(replaced);
+    return changed;
 }
 
 void AlertLedger::keepLargeStateIn(const std::function<void(std::shared_ptr<const void>)>& keep) {

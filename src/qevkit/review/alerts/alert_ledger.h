@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qevkit/foundation/core/clock.h"
@@ -98,7 +99,8 @@ public:
     // rows; state rows that changed since the basis take the place of its
     // own. When the first-seen times, the dismissals or the review rows
     // changed meanwhile, pushes the rows as pushReviewRows() would. `released` receives the list it
-    // replaced, for the caller to let go of off this thread.
+    // replaced, or the drafted rows when the list shown holds them already,
+    // for the caller to let go of off this thread.
     bool adopt(Prepared prepared, TimePoint now, Rows* released = nullptr);
     // Whether adopt() takes `prepared` as it stands, nothing it was built
     // from having changed since its basis (otherwise it redoes part of the
@@ -141,7 +143,8 @@ public:
     static Rebuilt rebuilt(RebuildBasis basis);
     // Publishes (moves out) what rebuilt() made when nothing it was made from changed
     // since its basis; nullopt when it is stale, else whether the rows changed.
-    // `released` receives the list it replaced.
+    // `released` receives the list it replaced, with the review rows that
+    // were kept apart (the list shown holds them from then on).
     std::optional<bool> adoptRebuilt(Rebuilt&& rebuilt, Rows* released = nullptr);
     bool dismiss(const std::string& id);
     // Hands `keep` a reference to each list the ledger holds in proportion
@@ -184,6 +187,9 @@ private:
     };
     // The cached review rows, out of `within` into `scratch` when not kept apart.
     const std::vector<AlertItem>& cachedRows(std::vector<AlertItem>& scratch) const;
+    // One handle holding both lists (either may be none): letting go of it
+    // lets go of both, where the caller chooses.
+    static Rows together(Rows a, Rows b);
     // The review rows merged into `rows`, in their order.
     static std::vector<AlertItem> reviewRowsOf(const std::vector<AlertItem>& rows);
     std::optional<Cache> cache_;

@@ -79,8 +79,8 @@ bool QevEventBus::publish(const QevEventType& event) {
     std::string fingerprint = event.dedupeFingerprint();
     const TimePoint now = clock_.now();
     pruneDedupe(now);
-    if (dedupeSet_.contains(fingerprint)) return false;
-    recordFingerprint(std::move(fingerprint), now);
+    if (seen(fingerprint)) return false;
+    recordFingerprint(fingerprint, now);
 
     if (event.preferredLane() == QevEventLane::immediate)
         deliverImmediately(event);
@@ -117,14 +117,19 @@ void QevEventBus::pruneDedupe(TimePoint now) {
     // costs one removal per expired fingerprint, not a pass over all.
     const TimePoint cutoff = now - kDedupeWindow;
     while (!dedupeByTime_.empty() && dedupeByTime_.begin()->first <= cutoff) {
-        dedupeSet_.erase(dedupeSet_.find(*dedupeByTime_.begin()->second));
+        dedupeSet_.erase(dedupeByTime_.begin()->second);
         dedupeByTime_.erase(dedupeByTime_.begin());
     }
 }
 
-void QevEventBus::recordFingerprint(std::string fingerprint, TimePoint at) {
-    const auto [entry, inserted] = dedupeSet_.emplace(std::move(fingerprint), at);
-    if (inserted) dedupeByTime_.emplace(at, &entry->first);
+std::uint64_t QevEventBus::fingerprintKey(std::string_view fingerprint) {
+    static_assert(sizeof(std::size_t) == sizeof(std::uint64_t));
+    return std::hash<std::string_view>{}(fingerprint);
+}
+
+void QevEventBus::recordFingerprint(std::string_view fingerprint, TimePoint at) {
+    const std::uint64_t key = fingerprintKey(fingerprint);
+    if (dedupeSet_.emplace(key, at).second) dedupeByTime_.emplace(at, key);
 }
 
 // --- Delivery ----------------------------------------------------------------
@@ -323,8 +328,8 @@ void QevEventBus::handleFileSystemChange(const std::string& folder) {
         std::string fingerprint = "fs:" + folder + "/" + name;
         const TimePoint now = clock_.now();
         pruneDedupe(now);
-        if (dedupeSet_.contains(fingerprint)) continue;
-        recordFingerprint(std::move(fingerprint), now);
+        if (seen(fingerprint)) continue;
+        recordFingerprint(fingerprint, now);
         publish(QevEventType::scanCompleted("fs:" + name, 1));
     }
 }

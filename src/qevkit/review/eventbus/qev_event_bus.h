@@ -120,7 +120,9 @@ private:
     using WeakAlive = std::weak_ptr<QevEventBus*>;
 
     void pruneDedupe(TimePoint now);
-    void recordFingerprint(std::string fingerprint, TimePoint at);
+    static std::uint64_t fingerprintKey(std::string_view fingerprint);
+    bool seen(std::string_view fingerprint) const { return dedupeSet_.contains(fingerprintKey(fingerprint)); }
+    void recordFingerprint(std::string_view fingerprint, TimePoint at);
     void dropGoneSubscribers();
     void deliverImmediately(const QevEventType& event);
     void enqueueBatched(QevEventType event);
@@ -149,10 +151,12 @@ private:
     std::int64_t postureScore_ = 100;
     std::vector<WeakSubscriber> subscribers_;
     std::vector<QevEventType> pendingBatch_;
-    std::unordered_map<std::string, TimePoint> dedupeSet_;
-    // The same entries ordered by time (the keys point into dedupeSet_), so
-    // pruning touches only what expires; its first entry is the oldest.
-    std::multimap<TimePoint, const std::string*> dedupeByTime_;
+    // Each fingerprint as its 64-bit hash: a folder of 30,000 records is
+    // 60,000 of them, and the texts themselves were most of the bus's memory.
+    std::unordered_map<std::uint64_t, TimePoint> dedupeSet_;
+    // The same entries ordered by time, so pruning touches only what
+    // expires; its first entry is the oldest.
+    std::multimap<TimePoint, std::uint64_t> dedupeByTime_;
     std::optional<Scheduler::TaskId> batchTimer_;
     std::int64_t currentBatchWindow_ = batchWindowMs;
     bool hygieneDidRun_ = false;

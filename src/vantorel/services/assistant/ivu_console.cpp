@@ -1,5 +1,9 @@
 #include "vantorel/services/assistant/ivu_console.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <array>
 #include <mutex>
 #include <string_view>
@@ -18,6 +22,17 @@
 #include "vantorel/services/assistant/ivu_host.h"
 
 namespace vantorel {
+
+namespace {
+
+// Gives the pages every thread's heap has free back to the system.
+void trimFreedHeap() {
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
+
+}  // namespace
 
 std::string ivuAssistantHome(const std::string& supportFolder) { return supportFolder + "/ivu"; }
 
@@ -299,6 +314,9 @@ void IvuConsole::refreshFleetKind(std::function<void()> done) {
     parts_.worker([base = parts_.context, gui, self, done = std::move(done)]() mutable {
         const qevkit::HonestState::Kind kind =
             base ? ivukit::fleetKindOf(base->factSheet(std::string())) : qevkit::HonestState::Kind::neverOpened;
+        // The sheet walked every review on this thread's heap and is gone:
+        // hand its pages back, or each pass leaves them resident.
+        trimFreedHeap();
         auto scheduler = gui.lock();
         if (!scheduler) return;
         scheduler->post([self, kind, done = std::move(done)] {

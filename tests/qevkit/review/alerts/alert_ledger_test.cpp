@@ -439,3 +439,85 @@ TEST(AlertLedgerTest, ARebuiltListIsNotTakenOnceTheLedgerMovedOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each review row is held once: when the list shown holds the review rows,
+// the rows kept apart go back with the list it replaced (let go of where the
+// caller chooses), and the ledger goes on as one that pushed on this thread.
+TEST(AlertLedgerTest, ReviewRowsHeldByTheListShownAreNotKeptApartAsWell) {
+    auto reviews = shared({review("r1", {{"zizev", "HIGH"}}), review("r2", {}, false)});
+    // The same reviews found again by a later scan: equal rows, another list.
+    auto again = shared(*reviews);
+    qevkit::AlertLedger::StateSources env;
+    env.envCheck = qevkit::EnvCheckState::problem("x");
+    qevkit::AlertLedger::StateSources collided = env;
+    collided.collisions = {collision("/r", qevkit::CollisionSeverity::hard)};
+    struct Case {
+        const char* name;
+        // Hands over the rows kept apart and what the ledger released.
+        std::function<void(Ledger&, std::weak_ptr<const std::vector<qevkit::AlertItem>>&, qevkit::AlertLedger::Rows&)>
+            run;
+        std::function<void(Ledger&)> reference;  // the same done in one go on this thread
+    };
+    const std::vector<Case> cases = {
+        {"a rebuild merged on a worker",
+         [&](Ledger& l, auto& apart, auto& released) {
+             l.ledger.rebuild(env, true, reviews, at(0));
+             auto start = l.ledger.startRebuild(collided, true, reviews, at(5));
+             ASSERT_TRUE(start.basis && start.basis->reviewRows);
+             apart = start.basis->reviewRows;
+             auto taken = l.ledger.adoptRebuilt(qevkit::AlertLedger::rebuilt(std::move(*start.basis)), &released);
+             ASSERT_EQ(taken, std::optional<bool>(true));
+         },
+         [&](Ledger& l) {
+             l.ledger.rebuild(env, true, reviews, at(0));
+             l.ledger.rebuild(collided, true, reviews, at(5));
+         }},
+        {"a scan that found the list shown already",
+         [&](Ledger& l, auto& apart, auto& released) {
+             l.ledger.pushReviewRows(reviews, at(0));
+             auto prepared =
+                 qevkit::AlertLedger::prepare(l.ledger.basis(), again, qevkit::ReviewAlertRows::draft(*again), at(5));
+             ASSERT_TRUE(prepared.reviewRows && !prepared.rows);
+             apart = prepared.reviewRows;
+             EXPECT_FALSE(l.ledger.adopt(std::move(prepared), at(5), &released));
+         },
+         [&](Ledger& l) {
+             l.ledger.pushReviewRows(reviews, at(0));
+             l.ledger.pushReviewRows(again, at(5));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ledger split, whole;
+        std::weak_ptr<const std::vector<qevkit::AlertItem>> apart;
+        qevkit::AlertLedger::Rows released;
+        c.run(split, apart, released);
+        c.reference(whole);
+        ASSERT_FALSE(apart.expired());
+        ASSERT_TRUE(released);
+        released.reset();
+        EXPECT_TRUE(apart.expired());
+        EXPECT_EQ(split.ledger.published(), whole.ledger.published());
+        // Later changes give what they give the ledger that pushed here.
+        const std::vector<std::pair<const char*, std::function<bool(Ledger&)>>> steps = {
+            {"a review row is dismissed", [](Ledger& l) { return l.ledger.dismiss("qev-high-r1"); }},
+            {"the state row goes", [&](Ledger& l) { return l.ledger.rebuild(env, true, again, at(7)); }},
+            {"the same list pushed again", [&](Ledger& l) { return l.ledger.pushReviewRows(again, at(8)); }},
+            {"a new list pushed",
+             [&](Ledger& l) {
+                 return l.ledger.pushReviewRows(shared({review("r2", {}, false), review("r3", {{"zen", "HIGH"}})}),
+                                                at(9));
+             }},
+        };
+        for (const auto& [name, step] : steps) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(step(split), step(whole));
+            EXPECT_EQ(split.ledger.published(), whole.ledger.published());
+            EXPECT_EQ(split.alerted, whole.alerted);
+        }
+    }
+}
+
+}  // namespace
