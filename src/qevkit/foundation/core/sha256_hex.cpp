@@ -2,6 +2,8 @@
 
 #include <openssl/evp.h>
 
+#include <functional>
+
 namespace qevkit {
 
 std::string sha256Hex(std::string_view bytes) {
@@ -16,6 +18,17 @@ std::string sha256Hex(std::string_view bytes) {
         out.push_back(kHex[digest[i] & 0x0f]);
     }
     return out;
+}
+
+std::uint64_t sha256Prefix64(std::string_view bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    // Without a digest (the library refused), a plain hash still keys it.
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1 || length < 8)
+        return std::hash<std::string_view>{}(bytes);
+    std::uint64_t key = 0;
+    for (int i = 0; i < 8; ++i) key = key << 8 | digest[i];
+    return key;
 }
 
 }  // namespace qevkit

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "qevkit/foundation/core/lexical_path.h"
+#include "qevkit/foundation/core/sha256_hex.h"
 #include "qevkit/review/status/qev_posture.h"
 
 namespace qevkit {
@@ -122,10 +123,9 @@ void QevEventBus::pruneDedupe(TimePoint now) {
     }
 }
 
-std::uint64_t QevEventBus::fingerprintKey(std::string_view fingerprint) {
-    static_assert(sizeof(std::size_t) == sizeof(std::uint64_t));
-    return std::hash<std::string_view>{}(fingerprint);
-}
+// A digest, not a plain hash: a file name in a watched folder is anyone's
+// to choose, and one made to share another's key would silence it.
+std::uint64_t QevEventBus::fingerprintKey(std::string_view fingerprint) { return sha256Prefix64(fingerprint); }
 
 void QevEventBus::recordFingerprint(std::string_view fingerprint, TimePoint at) {
     const std::uint64_t key = fingerprintKey(fingerprint);

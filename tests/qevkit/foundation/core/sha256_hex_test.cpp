@@ -12,4 +12,11 @@ TEST(Sha256HexTest, KnownDigests) {
     EXPECT_NE(qevkit::sha256Hex(std::string_view("a\0b", 3)), qevkit::sha256Hex("a"));  // a NUL is data
 }
 
+// The short key is the digest's first eight bytes, read most significant
+// first.
+TEST(Sha256HexTest, ThePrefixKeyIsTheDigestsFirstEightBytes) {
+    EXPECT_EQ(qevkit::sha256Prefix64(""), 0xe3b0c44298fc1c14ULL);
+    EXPECT_EQ(qevkit::sha256Prefix64("abc"), 0xba7816bf8f01cfeaULL);
+}
+
 }  // namespace
