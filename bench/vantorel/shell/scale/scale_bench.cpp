@@ -265,6 +265,15 @@ const ScaleHome& homeOf(int reviews) {
 constexpr std::array<const char*, 5> kDestinationLinks{"vantorel://overview", "vantorel://findings",
                                                          "vantorel://bylaw", "vantorel://decisions", "vantorel://team"};
 
+// `vantorel` started on the home and opened on a destination, as its own
+// link would open it.
+bool startOn(const ScaleHome& home, std::size_t destination, QProcess& child) {
+    child.setProcessEnvironment(childEnvironment(home));
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(program(), {QString::fromLatin1(kDestinationLinks.at(destination))});
+    return child.waitForStarted(10'000);
+}
+
 void BM_IdleResident(benchmark::State& state) {
     const ScaleHome& home = homeOf(static_cast<int>(state.range(0)));
     const auto destination = static_cast<std::size_t>(state.range(1));
@@ -272,10 +281,7 @@ void BM_IdleResident(benchmark::State& state) {
     const int idle = configured ? std::atoi(configured) : 70;
     for (auto _ : state) {
         QProcess child;
-        child.setProcessEnvironment(childEnvironment(home));
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(program(), {QString::fromLatin1(kDestinationLinks.at(destination))});
-        if (!child.waitForStarted(10'000)) {
+        if (!startOn(home, destination, child)) {
             state.SkipWithError("vantorel did not start");
             return;
         }
@@ -305,10 +311,7 @@ void BM_ResidentAfterNewRecords(benchmark::State& state) {
     const int idle = configured ? std::atoi(configured) : 70;
     for (auto _ : state) {
         QProcess child;
-        child.setProcessEnvironment(childEnvironment(home));
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(program(), {QString::fromLatin1(kDestinationLinks.at(1))});
-        if (!child.waitForStarted(10'000)) {
+        if (!startOn(home, 1, child)) {
             state.SkipWithError("vantorel did not start");
             return;
         }

@@ -74,14 +74,18 @@ std::string recordText(std::size_t n, const std::string& root) {
     return record.dump();
 }
 
-std::string exported(std::span<const QevReview> reviews, unsigned parts) {
+ExportSnapshot goldenSnapshot(std::span<const QevReview> reviews) {
     ExportSnapshot s;
     s.generatedAt = kGoldenNow;
     s.version = "1.2.3";
     s.build = "456";
     s.unread = 7;
     s.reviews = reviews;
-    return ExportPayload::textInPieces(ExportKind::qev, s, false, parts).joined();
+    return s;
+}
+
+std::string exported(std::span<const QevReview> reviews, unsigned parts) {
+    return ExportPayload::textInPieces(ExportKind::qev, goldenSnapshot(reviews), false, parts).joined();
 }
 
 std::string withRunFolderWord(std::string text, const std::string& runFolder) {
@@ -152,25 +156,14 @@ TEST(ExportGolden, TheTextMadeOnManyThreadsIsTheTextMadeOnOne) {
 
     const std::string one = exported(reviews, 1);
     for (unsigned threads : {2u, 3u, 8u}) {
-        ExportSnapshot s;
-        s.generatedAt = kGoldenNow;
-        s.version = "1.2.3";
-        s.build = "456";
-        s.unread = 7;
-        s.reviews = reviews;
-        const ExportText text = ExportPayload::textInPieces(ExportKind::qev, s, false, threads);
+        const ExportText text = ExportPayload::textInPieces(ExportKind::qev, goldenSnapshot(reviews), false, threads);
         // The envelope, a piece a chunk, the rest.
         EXPECT_EQ(text.pieces.size(), 2 + (count + ExportPayload::kRowsPerChunk - 1) / ExportPayload::kRowsPerChunk);
         EXPECT_TRUE(text.joined() == one) << "on " << threads << " threads";
     }
     // And both are the printed value of the same payload.
-    ExportSnapshot s;
-    s.generatedAt = kGoldenNow;
-    s.version = "1.2.3";
-    s.build = "456";
-    s.unread = 7;
-    s.reviews = reviews;
-    EXPECT_TRUE(ExportPayload::serialise(ExportPayload::build(ExportKind::qev, s, false)) == one);
+    EXPECT_TRUE(ExportPayload::serialise(ExportPayload::build(ExportKind::qev, goldenSnapshot(reviews), false)) ==
+                one);
 }
 
 }  // namespace
