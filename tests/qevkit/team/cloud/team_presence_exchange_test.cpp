@@ -143,7 +143,9 @@ TEST(TeamPresenceExchange, StreamEventsAndKeyRefetch) {
             "event: presence\r\n: comment\r\nDATA: " + first.dump() + "\r\ndata:" + first.dump() + "\r\n";
         sink.write(head.data(), head.size());
         const std::string split = "data: " + second.dump();
-        for (int spins = 0; f.keyFetches() < 1 && spins < 500; ++spins)
+        // The second key is wrapped only once the first event's key was
+        // fetched, however long a loaded machine takes to get there.
+        for (int spins = 0; f.keyFetches() < 1 && spins < 15'000; ++spins)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         f.team.wrapTo(device, 2, two);
         sink.write(split.data(), 10);  // one event across two chunks
