@@ -1,7 +1,8 @@
 // What the program loads before its first line runs: the libraries a
 // feature opens when first used (the network, an update's unpacking,
 // listening, the keyring, the desktop's sound, the public suffix list) and
-// what they bring stay out of every start.
+// what they bring stay out of every start, and so does Qt OpenGL, which
+// only the nebula, drawn by no screen, would use.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -28,6 +29,8 @@ TEST(StartupLibraries, TheProgramLoadsNoneOfTheLibrariesItOpensWhenFirstNeeded) 
           "libpulse-simple.so", "libpulsecommon", "libQt6Multimedia.so", "libQt6Network.so", "libgssapi_krb5.so",
           "libvantorel-audio.so", "libpsl.so", "libidn2.so", "libunistring.so"})
         EXPECT_FALSE(loaded.contains(deferred)) << deferred << " is loaded at start:\n" << loaded.toStdString();
+    for (const char* unused : {"libQt6OpenGL.so.", "libQt6OpenGLWidgets.so."})
+        EXPECT_FALSE(loaded.contains(unused)) << unused << " is loaded at start:\n" << loaded.toStdString();
 }
 
 }  // namespace
