@@ -1,5 +1,7 @@
 #include "qevkit/foundation/settings/shared_watch_list.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +20,12 @@ namespace {
 using json = nlohmann::json;
 using Kind = QevSafeRead::Outcome::Kind;
 
+// Read and written by its owner alone, as our writes leave it.
+bool isPrivateFile(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 07777) == 0600;
+}
+
 }  // namespace
 
 SharedWatchList::SharedWatchList(std::string path, std::string home) : path_(std::move(path)), home_(std::move(home)) {}
@@ -27,7 +35,10 @@ SharedWatchList SharedWatchList::inSupportFolder(const std::string& supportFolde
 }
 
 SharedWatchList::Reading SharedWatchList::read() const {
-    const QevSafeRead::Outcome outcome = QevSafeRead::regularFileOutcome(path_, maxBytes);
+    return readingOf(QevSafeRead::regularFileOutcome(path_, maxBytes));
+}
+
+SharedWatchList::Reading SharedWatchList::readingOf(const QevSafeRead::Outcome& outcome) const {
     const L10n& l10n = L10n::shared();
     switch (outcome.kind) {
         case Kind::absent: return Reading::absent();
@@ -79,13 +90,18 @@ SharedWatchList::WriteResult SharedWatchList::save(const std::vector<std::string
 }
 
 SharedWatchList::WriteResult SharedWatchList::saveLocked(const std::vector<std::string>& roots) const {
-    const Reading current = read();
+    const QevSafeRead::Outcome outcome = QevSafeRead::regularFileOutcome(path_, maxBytes);
+    const Reading current = readingOf(outcome);
     if (current.kind == Reading::Kind::unreadable) {
         return std::unexpected(WriteError{WriteError::Kind::refusedUnreadable, current.reason});
     }
     const json object{{"version", version}, {"roots", normalised(roots, home_)}};
     auto bytes = SharedJson::prettySorted(object);
     if (!bytes) return std::unexpected(WriteError{WriteError::Kind::io, bytes.error()});
+    // Every start publishes the list, most often unchanged: a private file
+    // holding these very bytes is left as it is, without the wait for the
+    // disk a replace costs.
+    if (outcome.isData() && outcome.bytes == *bytes && isPrivateFile(path_)) return {};
     if (auto written = OnboardingFileIO::writePrivately(*bytes, path_); !written) {
         return std::unexpected(WriteError{WriteError::Kind::io, PrivateWriteReason::of(written.error())});
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "qevkit/foundation/files/qev_safe_read.h"
 #include "qevkit/foundation/files/unique_fd.h"
 
 namespace qevkit {
@@ -51,7 +52,9 @@ public:
     Reading read() const;
     // The roots; none when the file is absent or unreadable.
     std::optional<std::vector<std::string>> load() const;
-    // Replaces the stored list with the normalised form of `roots`.
+    // Replaces the stored list with the normalised form of `roots`; a
+    // private file that already holds exactly what would be written is left
+    // untouched.
     WriteResult save(const std::vector<std::string>& roots) const;
     // Adds one folder; writes only when the list changes.
     WriteResult add(const std::string& root) const;
@@ -62,6 +65,7 @@ public:
     static std::vector<std::string> normalised(const std::vector<std::string>& roots, const std::string& home);
 
 private:
+    Reading readingOf(const QevSafeRead::Outcome& outcome) const;
     std::expected<UniqueFd, WriteError> lock() const;
     // `save` for a caller that holds the lock.
     WriteResult saveLocked(const std::vector<std::string>& roots) const;

@@ -1,6 +1,8 @@
 #include "qevkit/foundation/settings/shared_watch_list.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,6 +113,33 @@ TEST(SharedWatchList, WritesAPrivateSortedFileAndAddsOnlyWhatIsNew) {
 
     ASSERT_TRUE(list.save({}));
     EXPECT_EQ(list.load(), Roots{});
+}
+
+// The list is published at every start, most often unchanged: a file that
+// already holds those bytes privately is kept (still linked), one that
+// differs in a byte or in its mode is replaced.
+TEST(SharedWatchList, ASaveThatChangesNothingLeavesThePrivateFileAlone) {
+    const SharedWatchList list = listInSupportFolder();
+    const auto opened = [&list] { return UniqueFd(::open(list.path().c_str(), O_RDONLY | O_CLOEXEC)); };
+    const auto kept = [](const UniqueFd& file) {
+        struct stat info {};
+        EXPECT_EQ(::fstat(file.get(), &info), 0);
+        return info.st_nlink > 0;
+    };
+    ASSERT_TRUE(list.save({"/b", "/a"}));
+    const UniqueFd first = opened();
+    ASSERT_TRUE(list.save({"/a", "/b/"}));
+    EXPECT_TRUE(kept(first));
+
+    ASSERT_TRUE(list.save({"/a"}));
+    EXPECT_FALSE(kept(first));
+    EXPECT_EQ(list.load(), Roots{"/a"});
+
+    const UniqueFd shorter = opened();
+    ASSERT_EQ(::chmod(list.path().c_str(), 0644), 0);
+    ASSERT_TRUE(list.save({"/a"}));
+    EXPECT_FALSE(kept(shorter));
+    EXPECT_EQ(settingstest::permissions(list.path()), 0600u);
 }
 
 }  // namespace
