@@ -18,7 +18,6 @@
 #include "ivukit/assistantsettings/length/ivu_length_model.h"
 #include "ivukit/assistantsettings/namesync/ivu_name_sync.h"
 #include "qevkit-ui/kit/active_appearance.h"
-#include "qevkit-ui/kit/icon_font.h"
 #include "qevkit-ui/kit/symbol_icon.h"
 #include "qevkit/directives/board/directive_board.h"
 #include "qevkit/foundation/core/app_paths.h"
@@ -76,6 +75,7 @@
 #include "vantorel/shell/app/application_state_bridge.h"
 #include "vantorel/shell/app/build_facts.h"
 #include "vantorel/shell/app/command_line.h"
+#include "vantorel/shell/app/early_start_work.h"
 #include "vantorel/shell/app/ivu_console_wiring.h"
 #include "vantorel/shell/app/kept_to_process_end.h"
 #include "vantorel/shell/app/process_end_deadline.h"
@@ -182,8 +182,7 @@ int runApplication(int argc, char** argv) {
         std::fputs(line.text.toUtf8() + "\n", line.action == CommandLine::Action::refuse ? stderr : stdout);
         return line.action == CommandLine::Action::refuse ? 2 : 0;
     }
-    // Before Qt lists the fonts.
-    qevkitui::preferIconFontFile();
+    EarlyStartWork earlyWork;
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vantorel");
     QApplication::setApplicationVersion(VANTOREL_VERSION);
@@ -227,6 +226,8 @@ int runApplication(int argc, char** argv) {
     applyLanguageAndTone(paths);
     qevkitui::ActiveAppearance::shared().setForced(qevkit::AppearanceSetting::forcedAppearance(defaults));
     qevkitui::ActiveAppearance::shared().followDesktop();
+    // The icon is the first thing drawn with a font.
+    earlyWork.wait();
     QApplication::setWindowIcon(applicationIcon());
 
     // The review configuration takes the shared settings over, once moving
