@@ -226,9 +226,6 @@ int runApplication(int argc, char** argv) {
     applyLanguageAndTone(paths);
     qevkitui::ActiveAppearance::shared().setForced(qevkit::AppearanceSetting::forcedAppearance(defaults));
     qevkitui::ActiveAppearance::shared().followDesktop();
-    // The icon is the first thing drawn with a font.
-    earlyWork.wait();
-    QApplication::setWindowIcon(applicationIcon());
 
     // The review configuration takes the shared settings over, once moving
     // the older stored configuration into them.
@@ -385,6 +382,10 @@ int runApplication(int argc, char** argv) {
             },
             appUpdate.updater());
     };
+    // Nothing before the window icon and the main window draws or measures
+    // a font: the early work has had until here.
+    earlyWork.wait();
+    QApplication::setWindowIcon(applicationIcon());
     MainWindowView window(shellContext);
     OnboardingAppSide onboardingSide(appState, &window,
                                      {[&signalsViews]() -> QWidget* {
