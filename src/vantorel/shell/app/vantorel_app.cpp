@@ -354,8 +354,8 @@ int runApplication(int argc, char** argv) {
             },
             [](int) {});
     });
-    shellContext.bottomBanner = [&signalsViews]() -> QWidget* {
-        auto* banner = new SignalsConsentBanner;
+    shellContext.bottomBanner = [&signalsViews](QWidget* parent) -> QWidget* {
+        auto* banner = new SignalsConsentBanner(parent);
         signalsViews.bind(*banner);
         // The banner's own button: the settings window's privacy section opens its own viewer.
         QObject::connect(banner, &SignalsConsentBanner::seeRequested, banner, [&signalsViews, banner] {

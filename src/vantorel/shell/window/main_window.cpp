@@ -114,17 +114,19 @@ MainWindowView::MainWindowView(ShellContext context, QWidget* parent) : QMainWin
     detail_->setObjectName("detail");
     columnLayout->addWidget(detail_, 1);
     if (context_.bottomBanner) {
-        if (QWidget* banner = context_.bottomBanner()) {
-            // Held at the left by a stretch, not by alignment: an aligned item
-            // gets the height its words need at the column's width, not its own,
-            // and a banner narrower than the column then cuts its last lines.
-            auto* host = new QWidget;
-            host->setObjectName("bottom-banner-host");
+        // Held at the left by a stretch, not by alignment: an aligned item
+        // gets the height its words need at the column's width, not its own,
+        // and a banner narrower than the column then cuts its last lines.
+        auto* host = new QWidget(column);
+        host->setObjectName("bottom-banner-host");
+        if (QWidget* banner = context_.bottomBanner(host)) {
             auto* hostRow = new QHBoxLayout(host);
             hostRow->setContentsMargins(0, 0, 0, 0);
             hostRow->addWidget(banner, 1);
             hostRow->addStretch(0);
             columnLayout->addWidget(host);
+        } else {
+            delete host;
         }
     }
     row->addWidget(column, 1);

@@ -32,8 +32,10 @@ struct ShellContext {
     // Makes the surface health sheet over `parent`; none: the placeholder.
     std::function<QDialog*(QWidget* parent)> surfaceHealthSheet = {};
     // The card laid along the bottom of the detail column (the usage-signals
-    // consent banner, which hides itself once answered); none: nothing.
-    std::function<QWidget*()> bottomBanner = {};
+    // consent banner, which hides itself once answered), made in `parent`,
+    // its place in the window, so showing itself opens no window of its
+    // own; none: nothing.
+    std::function<QWidget*(QWidget* parent)> bottomBanner = {};
     // Opens the first-run flow again from the menu; none: no menu entry.
     std::function<void()> openWelcome = {};
     // The updater's command: the settings window on General, and a check;

@@ -624,12 +624,18 @@ namespace {
 TEST_F(MainWindowTest, TheBottomBannerSitsUnderTheDetail) {
     window.reset();
     ShellContext context{navigation, state, recovery, defaults};
-    context.bottomBanner = [] {
-        auto* banner = new QWidget;
+    // Shown as it is made, as the consent banner shows itself when bound:
+    // inside the window, that opens no window of its own.
+    bool ownWindow = true;
+    context.bottomBanner = [&ownWindow](QWidget* parent) {
+        auto* banner = new QWidget(parent);
         banner->setObjectName("signals-banner");
+        banner->setVisible(true);
+        ownWindow = banner->isWindow() || banner->testAttribute(Qt::WA_WState_Created);
         return banner;
     };
     window = std::make_unique<MainWindowView>(context);
+    EXPECT_FALSE(ownWindow);
     auto* banner = find("signals-banner");
     ASSERT_TRUE(banner);
     // In the detail column (held at the left in a row of its own), under the detail.

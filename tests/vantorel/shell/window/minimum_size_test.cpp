@@ -81,8 +81,8 @@ struct SmallestWindow {
             }
             return nullptr;
         };
-        context.bottomBanner = [this]() -> QWidget* {
-            auto* banner = new vantorel::SignalsConsentBanner;
+        context.bottomBanner = [this](QWidget* parent) -> QWidget* {
+            auto* banner = new vantorel::SignalsConsentBanner(parent);
             signalsViews.bind(*banner);
             return banner;
         };
