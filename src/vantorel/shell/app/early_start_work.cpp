@@ -1,5 +1,7 @@
 #include "vantorel/shell/app/early_start_work.h"
 
+#include <QImageReader>
+
 #include "qevkit-ui/kit/icon_font.h"
 #include "qevkit/foundation/l10n/english_floor.h"
 
@@ -7,14 +9,32 @@ namespace vantorel {
 
 // The table first: the GUI thread asks for it soon after Qt has started.
 EarlyStartWork::EarlyStartWork()
-    : thread_([] {
+    : thread_([this] {
           (void)qevkit::EnglishFloor::table();
           qevkitui::preferIconFontFile();
+          std::unique_lock lock(mutex_);
+          changed_.wait(lock, [this] { return qt_ != QtStart::awaited; });
+          if (qt_ != QtStart::made) return;
+          lock.unlock();
+          (void)QImageReader::supportedImageFormats();
       }) {}
 
 EarlyStartWork::~EarlyStartWork() { wait(); }
 
+void EarlyStartWork::qtStarted() {
+    {
+        const std::lock_guard lock(mutex_);
+        if (qt_ == QtStart::awaited) qt_ = QtStart::made;
+    }
+    changed_.notify_one();
+}
+
 void EarlyStartWork::wait() {
+    {
+        const std::lock_guard lock(mutex_);
+        if (qt_ == QtStart::awaited) qt_ = QtStart::never;
+    }
+    changed_.notify_one();
     if (thread_.joinable()) thread_.join();
 }
 

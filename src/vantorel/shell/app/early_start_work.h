@@ -1,14 +1,18 @@
 #pragma once
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace vantorel {
 
-// What the start needs from neither Qt nor the window system, done on a
-// thread of its own while Qt starts: the English texts' table, then
-// fontconfig's configuration with the icon font's preference (some 5 ms of
-// fonts read, else on the GUI thread before the first frame). `wait` comes
-// before anything lists or draws a font: the preference must be in place
-// when Qt first lists them.
+// What the start needs from neither the window system nor the GUI thread,
+// done on a thread of its own while Qt starts: the English texts' table,
+// then fontconfig's configuration with the icon font's preference (some
+// 5 ms of fonts read, else on the GUI thread before the first frame), then,
+// once the QApplication is made, the list of image format plugins, which
+// the first standard icon (the menu bar's) would otherwise read. `wait`
+// comes before anything lists or draws a font: the preference must be in
+// place when Qt first lists them.
 class EarlyStartWork {
 public:
     EarlyStartWork();
@@ -16,10 +20,19 @@ public:
     EarlyStartWork(const EarlyStartWork&) = delete;
     EarlyStartWork& operator=(const EarlyStartWork&) = delete;
 
-    // Returns once the work is done; again at once.
+    // The QApplication is made: the work that needs it may go on.
+    void qtStarted();
+    // Returns once the work is done (without what needs Qt, when Qt was
+    // never said to have started); again at once.
     void wait();
 
 private:
+    enum class QtStart { awaited, made, never };
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    QtStart qt_ = QtStart::awaited;
+    // Last: started once the members it reads are made.
     std::thread thread_;
 };
 

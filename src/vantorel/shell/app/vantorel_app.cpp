@@ -184,6 +184,7 @@ int runApplication(int argc, char** argv) {
     }
     EarlyStartWork earlyWork;
     QApplication app(argc, argv);
+    earlyWork.qtStarted();
     QApplication::setApplicationName("Vantorel");
     QApplication::setApplicationVersion(VANTOREL_VERSION);
     QApplication::setDesktopFileName(kAppId);

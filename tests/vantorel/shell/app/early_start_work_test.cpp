@@ -31,12 +31,23 @@ QStringList filesOfFamily(const QString& familyName) {
 // for, as it did when the start chose it before Qt listed the fonts.
 TEST(EarlyStartWork, LeavesTheIconFontPreferredOnceWaitedFor) {
     vantorel::EarlyStartWork work;
+    work.qtStarted();
     work.wait();
     work.wait();
     if (qevkitui::iconFontFile().isEmpty()) GTEST_SKIP() << "fonts-material-design-icons-iconfont is not installed";
     const QStringList files = filesOfFamily(qevkitui::iconFontFamily());
     EXPECT_TRUE(files.contains(qevkitui::iconFontFile())) << files.join(", ").toStdString();
     for (const QString& file : files) EXPECT_TRUE(file.endsWith(".ttf")) << file.toStdString();
+}
+
+// Never told that Qt has started (the start refused early, say), the work
+// still ends: waiting for it returns, and so does its end.
+TEST(EarlyStartWork, EndsWithoutQt) {
+    { vantorel::EarlyStartWork unwaited; }
+    vantorel::EarlyStartWork work;
+    work.wait();
+    work.qtStarted();
+    work.wait();
 }
 
 }  // namespace
