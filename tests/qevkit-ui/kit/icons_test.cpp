@@ -1,4 +1,3 @@
-#include <fontconfig/fontconfig.h>
 #include <QAccessible>
 #include <QFile>
 #include <QFontMetrics>
@@ -12,6 +11,7 @@
 #include "qevkit-ui/kit/vantor_button.h"
 #include "qevkit-ui/kit/vantor_icon_view.h"
 #include "qevkit/foundation/design/vantor_icon.h"
+#include "support/fontconfig_files.h"
 
 using namespace qevkitui;
 using qevkit::IconHue;
@@ -118,19 +118,7 @@ TEST_F(KitTest, IconSitsInItsSquareBoxInTheToneItIsGivenOrImposed) {
 TEST_F(KitTest, TheIconFamilyListsOnlyItsTrueTypeFile) {
     if (iconFontFile().isEmpty()) GTEST_SKIP() << "fonts-material-design-icons-iconfont is not installed";
     preferIconFontFile();
-    FcPattern* family = FcPatternCreate();
-    FcPatternAddString(family, FC_FAMILY, reinterpret_cast<const FcChar8*>(iconFontFamily().toUtf8().constData()));
-    FcObjectSet* fileOnly = FcObjectSetBuild(FC_FILE, nullptr);
-    FcFontSet* listed = FcFontList(nullptr, family, fileOnly);
-    QStringList files;
-    for (int i = 0; listed && i < listed->nfont; ++i) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(listed->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
-            files << QString::fromUtf8(reinterpret_cast<const char*>(file));
-    }
-    if (listed) FcFontSetDestroy(listed);
-    FcObjectSetDestroy(fileOnly);
-    FcPatternDestroy(family);
+    const QStringList files = testsupport::fontconfigFilesOfFamily(iconFontFamily());
     EXPECT_TRUE(files.contains(iconFontFile())) << files.join(", ").toStdString();
     for (const QString& file : files) EXPECT_TRUE(file.endsWith(".ttf")) << file.toStdString();
 }
