@@ -33,9 +33,10 @@ struct LedgerEntry {
     std::optional<TimePoint> date;
     std::optional<std::string> reviewID;
     // A record file that could not be read: why, in words. It stands as
-    // partially reviewed, since nothing in it was seen.
-    std::optional<std::string> unreadable;
-    std::string path;  // the unreadable record's file
+    // partially reviewed, since nothing in it was seen. Both are one pointer
+    // wide, as every line of thousands holds them and next to none sets them.
+    QevOptionalText unreadable;
+    QevSharedText path;  // the unreadable record's file
     bool operator==(const LedgerEntry&) const = default;
 
     // The line of a watched root without any record.

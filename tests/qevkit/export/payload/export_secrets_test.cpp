@@ -73,7 +73,7 @@ TEST(ExportSecrets, NoKeyOfAnyShapeLeavesInAnyKind) {
     review.triggerEvent = review.triggerSource = review.model = review.path = review.status = t;
     review.claimedRepoRoot = review.readerLanguage = review.readerHeadline = review.triggerSessionId = t;
     review.triggerAgentId = review.triggerSessionCwd = review.targetCommit = review.projectBranch = t;
-    review.panelFailReasons = {t};
+    review.panelFailReasons = std::vector<std::string>{t};
     review.members = {member};
     const std::vector<QevReview> reviews{review};
 
