@@ -11,7 +11,7 @@
 #include "qevkit/foundation/core/internet_date_time.h"
 #include "qevkit/foundation/core/name_table.h"
 #include "qevkit/live/collisions/collision_engine.h"
-#include "qevkit/live/sessions/alert_item.h"
+#include "qevkit/review/alerts/alert_item.h"
 #include "qevkit/live/sessions/audit_repo.h"
 #include "qevkit/live/sessions/live_session.h"
 #include "qevkit/review/records/qev_finding_bodies.h"

@@ -17,7 +17,7 @@
 #include "qevkit/foundation/toolpaths/path_resolver.h"
 #include "qevkit/foundation/userconfig/config.h"
 #include "qevkit/live/collisions/collision_engine.h"
-#include "qevkit/live/sessions/alert_item.h"
+#include "qevkit/review/alerts/alert_item.h"
 #include "qevkit/live/sessions/audit_repo.h"
 #include "qevkit/live/sessions/live_session.h"
 #include "qevkit/notifications/queue/notify_queue.h"
