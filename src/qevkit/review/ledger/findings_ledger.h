@@ -23,7 +23,7 @@ class CanonicalRootCache;
 // from yet (never opened, no review id).
 struct LedgerEntry {
     std::string id;
-    std::string repo;    // the root's last component, or the project's name
+    std::string repo;  // the root's last component, or the project's name
     // The root and the sentence repeat across thousands of lines: equal
     // ones may share one block.
     QevSharedText root;  // standardised

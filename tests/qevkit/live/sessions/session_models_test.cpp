@@ -57,4 +57,3 @@ TEST(SessionModels, EqualityCoversEveryFieldIdentityOnlyTheKey) {
     EXPECT_NE((FileChange{"a.c", 1}), (FileChange{"a.c", 2}));
     EXPECT_NE(std::hash<AuditRepo>{}(before), std::hash<AuditRepo>{}(after));
 }
-
