@@ -14,6 +14,13 @@ int main(int argc, char** argv) {
     // parses on at once, so the parse waits on no heap's lock (two cost it a
     // fifth of its speed). MALLOC_ARENA_MAX, when set, still decides.
     if (!std::getenv("MALLOC_ARENA_MAX")) ::mallopt(M_ARENA_MAX, 4);
+    // A block of 128 KiB or more is mapped on its own and handed back whole
+    // when freed. By default the bar rises to the largest block freed so far,
+    // and the lists a refresh of 30,000 reviews replaces (megabytes each)
+    // then come from the heaps, where what they leave when freed stays
+    // resident between the blocks still held. MALLOC_MMAP_THRESHOLD_, when
+    // set, still decides.
+    if (!std::getenv("MALLOC_MMAP_THRESHOLD_")) ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
     return vantorel::runApplication(argc, argv);
 }

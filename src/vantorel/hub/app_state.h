@@ -10,7 +10,7 @@
 #include "qevkit/export/payload/export_kind.h"
 #include "qevkit/foundation/userconfig/config.h"
 #include "qevkit/history/records/kestrune_exchange.h"
-#include "qevkit/live/sessions/alert_item.h"
+#include "qevkit/review/alerts/alert_item.h"
 #include "qevkit/review/console/console_summaries.h"
 #include "qevkit/surfaces/selftracking/self_track_status.h"
 #include "vantorel/hub/hub_context.h"

@@ -193,8 +193,8 @@ AutonomousDirective panelDown(const QevReview& review, const std::string& root, 
     const std::string id = DirectiveIdentity::id(root, "panel-down");
 
     std::vector<std::string> reasons;
-    if (!review.panelFailReasons.empty()) {
-        for (const std::string& reason : review.panelFailReasons) reasons.push_back(oneLine(reason, reasonCap));
+    if (!review.failReasons().empty()) {
+        for (const std::string& reason : review.failReasons()) reasons.push_back(oneLine(reason, reasonCap));
     } else {
         for (const QevMemberResult& member : review.members)
             if (member.error) reasons.push_back(oneLine(member.name + ": " + *member.error, reasonCap));

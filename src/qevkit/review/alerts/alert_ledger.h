@@ -11,7 +11,7 @@
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/loadstate/load_state.h"
 #include "qevkit/live/collisions/collision_engine.h"
-#include "qevkit/live/sessions/alert_item.h"
+#include "qevkit/review/alerts/alert_item.h"
 #include "qevkit/review/alerts/review_alert_rows.h"
 #include "qevkit/review/records/qev_review.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "qevkit/live/sessions/alert_item.h"
+#include "qevkit/review/alerts/alert_item.h"
 
 namespace qevkit {
 

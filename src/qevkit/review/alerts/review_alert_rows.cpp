@@ -6,6 +6,7 @@
 
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/l10n/l10n.h"
+#include "qevkit/review/records/qev_text_pool.h"
 #include "qevkit/review/seats/seat_run.h"
 
 namespace qevkit::ReviewAlertRows {
@@ -32,9 +33,18 @@ std::string joined(const std::vector<std::string_view>& names) {
     return text;
 }
 
-AlertItem row(std::string id, AlertSeverity severity, std::string title, std::string detail) {
-    return AlertItem{std::move(id), severity, std::move(title), std::move(detail), TimePoint{}, std::string("qev")};
-}
+// Rows of one draft take equal texts from one pool: a project's title
+// repeats on every unread review of it, and so do many details.
+class RowMaker {
+public:
+    AlertItem operator()(std::string id, AlertSeverity severity, std::string_view title, std::string_view detail) {
+        static const QevOptionalText link("qev");
+        return AlertItem{std::move(id), severity, texts_.word(title), texts_.word(detail), TimePoint{}, link};
+    }
+
+private:
+    QevTextPool texts_;
+};
 
 }  // namespace
 
@@ -107,6 +117,7 @@ std::vector<std::string> alertedIds(const std::vector<AlertItem>& rows) {
 std::vector<AlertItem> draft(const std::vector<QevReview>& reviews) {
     const L10n& l10n = L10n::shared();
     std::vector<AlertItem> rows;
+    RowMaker row;
     for (const auto& review : reviews) {
         if (review.status == "read" || review.isSeed()) continue;
         std::string rootHint =

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "qevkit/foundation/core/clock.h"
-#include "qevkit/live/sessions/alert_item.h"
+#include "qevkit/review/alerts/alert_item.h"
 #include "qevkit/review/records/qev_review.h"
 
 namespace qevkit::ReviewAlertRows {

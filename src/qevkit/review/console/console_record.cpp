@@ -76,7 +76,7 @@ LedgerLines narrowByFilters(const LedgerLines& entries, const std::vector<QevRev
     return keptLines(entries, [&](const LedgerEntry& entry) {
         if (!entry.reviewID) {
             if (!severity.empty()) return true;
-            const std::string& where = entry.unreadable ? entry.path : entry.root.str();
+            const std::string& where = entry.unreadable ? entry.path.str() : entry.root.str();
             return !needle.empty() && UnicodeText::lowercased(where).find(needle) == std::string::npos;
         }
         const auto it = byId.find(*entry.reviewID);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "qevkit/lanes/bus/lane_message.h"
-#include "qevkit/live/sessions/alert_item.h"
+#include "qevkit/review/alerts/alert_item.h"
 #include "qevkit/review/seats/review_seat.h"
 #include "qevkit/review/status/qev_status_snapshot.h"
 

@@ -43,7 +43,7 @@ std::vector<SeatFinding> findingsOf(const std::shared_ptr<const QevReview>& revi
         const QevMemberResult* member = seatRunOutline(*review, seat).member;
         if (!member) continue;
         for (std::size_t i = 0; i < member->findings.size(); ++i)
-            findings.push_back(SeatFinding{seat, i, review, &member->findings[i]});
+            findings.push_back(SeatFinding{seat, static_cast<std::uint32_t>(i), review, &member->findings[i]});
     }
     return findings;
 }

@@ -23,7 +23,7 @@ class CanonicalRootCache;
 // from yet (never opened, no review id).
 struct LedgerEntry {
     std::string id;
-    std::string repo;    // the root's last component, or the project's name
+    std::string repo;  // the root's last component, or the project's name
     // The root and the sentence repeat across thousands of lines: equal
     // ones may share one block.
     QevSharedText root;  // standardised
@@ -33,9 +33,10 @@ struct LedgerEntry {
     std::optional<TimePoint> date;
     std::optional<std::string> reviewID;
     // A record file that could not be read: why, in words. It stands as
-    // partially reviewed, since nothing in it was seen.
-    std::optional<std::string> unreadable;
-    std::string path;  // the unreadable record's file
+    // partially reviewed, since nothing in it was seen. Both are one pointer
+    // wide, as every line of thousands holds them and next to none sets them.
+    QevOptionalText unreadable;
+    QevSharedText path;  // the unreadable record's file
     bool operator==(const LedgerEntry&) const = default;
 
     // The line of a watched root without any record.

@@ -26,6 +26,10 @@ public:
         if (value) add(*value);
     }
     template <class T>
+    void add(QevOneWordOptional<T> value) {
+        add(value.toOptional());
+    }
+    template <class T>
     void add(const QevSharedBox<T>& value) {
         add(value.has_value());
         if (value) add(*value);
@@ -66,7 +70,11 @@ std::uint64_t linePrint(std::uint64_t content, std::int64_t judged, std::uint64_
     return fold.value();
 }
 
+std::uint64_t idKey(std::string_view id) { return std::hash<std::string_view>{}(id); }
+
 }  // namespace
+
+bool LedgerMemo::keptBefore(const Kept& kept, std::uint64_t key) { return kept.key < key; }
 
 std::uint64_t LedgerMemo::fingerprint(const QevReview& review, std::int64_t judged) {
     return linePrint(contentPrint(review), judged, wordingPrint());
@@ -84,7 +92,7 @@ std::uint64_t LedgerMemo::contentPrint(const QevReview& review) {
     fold.add(review.path);
     fold.add(review.panelExpected);
     fold.add(review.claimedRepoRoot);
-    fold.add(review.panelFailReasons);
+    fold.add(review.failReasons());
     fold.add(review.panelRan);
     fold.add(review.panelFailed);
     fold.add(review.targetCommit);
@@ -179,12 +187,11 @@ LedgerLines LedgerMemo::make(const std::vector<QevReview>& reviews, const std::v
     }
     if (last_ && whole.value() == lastWhole_) return last_;
 
-    for (auto& [key, kept] : kept_) kept.used = false;
+    std::vector<bool> used(kept_.size(), false);
+    std::vector<std::uint64_t> keys;
+    keys.reserve(reviews.size());
     std::vector<LedgerEntry> out;
     out.reserve(reviews.size() + watchRoots.size());
-    // The memo entry each line was made or reused for, by position before sorting.
-    std::vector<Kept*> keptAt;
-    keptAt.reserve(reviews.size());
     std::unordered_set<std::string> reviewedRoots;
     // Equal roots and sentences of many lines (every clean review says the
     // same) held once; reused lines bring the blocks they already share.
@@ -197,20 +204,20 @@ LedgerLines LedgerMemo::make(const std::vector<QevReview>& reviews, const std::v
     for (std::size_t i = 0; i < reviews.size(); ++i) {
         const QevReview& review = reviews[i];
         // The path is part of the fingerprint, so the id alone keys the line.
-        Kept& kept = kept_[review.id];
-        const LedgerEntry* before = last_ && kept.made < last_->size() ? &(*last_)[kept.made] : nullptr;
-        if (!kept.used && before && kept.fingerprint == prints[i] && before->id == review.id) {
+        keys.push_back(idKey(review.id));
+        const auto at = std::lower_bound(kept_.begin(), kept_.end(), keys.back(), keptBefore);
+        const bool known = at != kept_.end() && at->key == keys.back();
+        const std::size_t index = static_cast<std::size_t>(at - kept_.begin());
+        const LedgerEntry* before = known && last_ && at->made < last_->size() ? &(*last_)[at->made] : nullptr;
+        if (before && !used[index] && at->fingerprint == prints[i] && before->id == review.id) {
             out.push_back(*before);
         } else {
             out.push_back(FindingsLedger::entry(review, counts[i], home, roots));
-            kept.fingerprint = prints[i];
             ++lastMade_;
         }
+        if (known) used[index] = true;
         shareEqual(out.back().root);
         shareEqual(out.back().sentence);
-        kept.used = true;
-        kept.made = i;
-        keptAt.push_back(&kept);
         reviewedRoots.insert(out.back().root);
     }
     std::unordered_set<std::string> seen;
@@ -233,12 +240,19 @@ LedgerLines LedgerMemo::make(const std::vector<QevReview>& reviews, const std::v
         sorted.push_back(std::move(out[order[at]]));
     }
     // A review id seen twice keeps the later line's fingerprint and place.
-    std::vector<std::pair<Kept*, std::size_t>> moved;
-    moved.reserve(keptAt.size());
-    for (std::size_t from = 0; from < keptAt.size(); ++from)
-        if (keptAt[from]->made == from) moved.emplace_back(keptAt[from], placed[from]);
-    for (const auto& [kept, at] : moved) kept->made = at;
-    std::erase_if(kept_, [](const auto& item) { return !item.second.used; });
+    std::vector<Kept> kept;
+    kept.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) kept.push_back({keys[i], prints[i], placed[i]});
+    std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.key < b.key; });
+    std::vector<Kept> latest;
+    latest.reserve(kept.size());
+    for (const auto& line : kept) {
+        if (!latest.empty() && latest.back().key == line.key)
+            latest.back() = line;
+        else
+            latest.push_back(line);
+    }
+    kept_ = std::move(latest);
     last_ = shareLedgerLines(std::move(sorted));
     lastWhole_ = whole.value();
     return last_;

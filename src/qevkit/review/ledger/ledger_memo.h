@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "qevkit/review/ledger/findings_ledger.h"
@@ -49,12 +48,17 @@ private:
                      const std::vector<std::string>& watchRoots, const FindingsLedger::JudgedCount& judged,
                      const std::string& home, QevService::CanonicalRootCache* roots);
 
+    // Each review's line in last_, keyed by a hash of its id rather than the
+    // id itself: at 30,000 reviews a node per id cost megabytes. A line is
+    // reused only when its id is the review's, so ids that share a hash are
+    // made afresh, never confused.
     struct Kept {
+        std::uint64_t key = 0;
         std::uint64_t fingerprint = 0;
-        std::size_t made = 0;  // where the line stood before sorting, then in last_
-        bool used = false;
+        std::size_t made = 0;  // where the line stands in last_
     };
-    std::unordered_map<std::string, Kept> kept_;
+    std::vector<Kept> kept_;  // ascending by key, each key once
+    static bool keptBefore(const Kept& kept, std::uint64_t key);
     LedgerLines last_;
     std::uint64_t lastWhole_ = 0;  // everything last_ was made from, folded
     std::int64_t lastMade_ = 0;

@@ -347,7 +347,8 @@ QevReview reviewFrom(const std::optional<Node>& root, const std::string& path, c
 
     if (panel) {
         review.panelExpected = truncatedInteger(panel, "expected");
-        review.panelFailReasons = stringArray(panel, "failReasons").value_or(std::vector<std::string>{});
+        if (auto reasons = stringArray(panel, "failReasons"); reasons && !reasons->empty())
+            review.panelFailReasons = std::move(*reasons);
         review.panelRan = stringArray(panel, "ran");
         review.panelFailed = stringArray(panel, "failed");
         if (auto obsidian = objectMember(panel, "obsidian")) {

@@ -16,6 +16,11 @@ L10n& l10n() { return L10n::shared(); }
 
 }  // namespace
 
+const std::vector<std::string>& QevReview::failReasons() const {
+    static const std::vector<std::string> none;
+    return panelFailReasons ? *panelFailReasons : none;
+}
+
 bool QevReview::anySeatRan() const {
     for (const auto& m : members)
         if (m.ran) return true;

@@ -41,10 +41,10 @@ struct QevReview {
     std::string path;                      // the record file
     QevSharedText status;                  // "read" or "unread"
     std::optional<FindingLifecycle> lifecycle;
-    std::optional<std::int64_t> panelExpected;
+    QevOneWordOptional<std::int64_t> panelExpected;
     QevOptionalText claimedRepoRoot;
-    std::vector<std::string> panelFailReasons;
     // Rarely written: one pointer each while absent.
+    QevSharedBox<std::vector<std::string>> panelFailReasons;  // never an empty list
     QevSharedBox<std::vector<std::string>> panelRan;
     QevSharedBox<std::vector<std::string>> panelFailed;
     QevSharedBox<ObsidianPanelStatus> obsidianPanel;
@@ -67,6 +67,8 @@ struct QevReview {
     bool operator==(const QevReview&) const = default;
 
     bool isUnread() const { return status != "read"; }
+    // The panel's "seat: reason" lines, none when it gave none.
+    const std::vector<std::string>& failReasons() const;
 
     // Seat state.
     bool anySeatRan() const;

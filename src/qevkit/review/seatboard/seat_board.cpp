@@ -142,7 +142,7 @@ SeatBoard SeatBoard::build(const SeatBoardInputs& inputs, std::optional<std::vec
             board.tallies_[index].findings += static_cast<std::int64_t>(kept.size());
             auto& list = board.findingsBySeat_[index];
             for (const auto& [rank, position] : kept)
-                list.push_back(SeatFinding{seat, position, held, &items[position]});
+                list.push_back(SeatFinding{seat, static_cast<std::uint32_t>(position), held, &items[position]});
         }
     }
     // The board is held for as long as it is shown: no room left grown.

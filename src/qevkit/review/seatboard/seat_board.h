@@ -31,7 +31,9 @@ struct SeatBoardProject {
 // may outlive the board it came from.
 struct SeatFinding {
     ReviewSeat seat = ReviewSeat::zizev;
-    std::size_t position = 0;                 // in the seat member's findings as listed
+    // In the seat member's findings as listed; 32 bits, so with the seat it
+    // takes one word of a board that holds one per finding.
+    std::uint32_t position = 0;
     std::shared_ptr<const QevReview> review;  // the record; never null
     const QevFindingItem* item = nullptr;     // inside `review`
 

@@ -33,7 +33,7 @@ std::optional<std::string> trimmedNonEmpty(const std::optional<std::string>& tex
 // The seat's reason in the panel's "seat: reason" list; the first entry for
 // the seat decides, even when its reason is blank.
 std::optional<std::string> failReason(const QevReview& review, ReviewSeat seat) {
-    for (const auto& entry : review.panelFailReasons) {
+    for (const auto& entry : review.failReasons()) {
         const auto colon = entry.find(':');
         if (colon == std::string::npos) continue;
         if (!names(std::string_view(entry).substr(0, colon), seat)) continue;

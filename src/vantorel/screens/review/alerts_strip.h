@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "qevkit/live/sessions/alert_item.h"
+#include "qevkit/review/alerts/alert_item.h"
 
 namespace vantorel {
 

@@ -94,7 +94,7 @@ TEST(DirectiveComposer, PanelDownReasonsAndSessionAddressing) {
     EXPECT_EQ(d.target, (AutonomousDirective::Target{"sess-1", "main", "/work/app/sub"}));
     EXPECT_EQ(d.orchestratorSessionId, "sess-1");
 
-    r.panelFailReasons = {"worker down", "no key"};
+    r.panelFailReasons = std::vector<std::string>{"worker down", "no key"};
     d = compose(r).at(0);
     EXPECT_TRUE(contains(d.body, "```text\nworker down\nno key\n```")) << d.body;
 }

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "qevkit/live/collisions/collision_engine.h"
-#include "qevkit/live/sessions/alert_item.h"
 #include "qevkit/live/sessions/audit_repo.h"
 #include "qevkit/live/sessions/live_session.h"
+#include "qevkit/review/alerts/alert_item.h"
 #include "qevkit/review/config/qev_config.h"
 #include "qevkit/review/records/qev_review.h"
 #include "qevkit/review/status/qev_root_health.h"

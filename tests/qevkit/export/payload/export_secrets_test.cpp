@@ -5,9 +5,9 @@
 
 #include "qevkit/export/payload/export_payload.h"
 #include "qevkit/live/collisions/collision_engine.h"
-#include "qevkit/live/sessions/alert_item.h"
 #include "qevkit/live/sessions/audit_repo.h"
 #include "qevkit/live/sessions/live_session.h"
+#include "qevkit/review/alerts/alert_item.h"
 #include "qevkit/review/config/qev_config.h"
 #include "qevkit/review/records/qev_review.h"
 #include "qevkit/review/status/qev_root_health.h"
@@ -73,7 +73,7 @@ TEST(ExportSecrets, NoKeyOfAnyShapeLeavesInAnyKind) {
     review.triggerEvent = review.triggerSource = review.model = review.path = review.status = t;
     review.claimedRepoRoot = review.readerLanguage = review.readerHeadline = review.triggerSessionId = t;
     review.triggerAgentId = review.triggerSessionCwd = review.targetCommit = review.projectBranch = t;
-    review.panelFailReasons = {t};
+    review.panelFailReasons = std::vector<std::string>{t};
     review.members = {member};
     const std::vector<QevReview> reviews{review};
 

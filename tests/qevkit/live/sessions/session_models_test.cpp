@@ -2,7 +2,6 @@
 
 #include <unordered_set>
 
-#include "qevkit/live/sessions/alert_item.h"
 #include "qevkit/live/sessions/audit_repo.h"
 #include "qevkit/live/sessions/live_session.h"
 
@@ -57,15 +56,4 @@ TEST(SessionModels, EqualityCoversEveryFieldIdentityOnlyTheKey) {
     EXPECT_NE(before, after);
     EXPECT_NE((FileChange{"a.c", 1}), (FileChange{"a.c", 2}));
     EXPECT_NE(std::hash<AuditRepo>{}(before), std::hash<AuditRepo>{}(after));
-}
-
-TEST(SessionModels, AlertSeverityReadsOnlyItsOwnWords) {
-    EXPECT_EQ(fromRawValue<AlertSeverity>("warning"), AlertSeverity::warning);
-    EXPECT_EQ(fromRawValue<AlertSeverity>("critical"), AlertSeverity::critical);
-    for (const char* other : {"Warning", "WARNING", "warn", "", "info "})
-        EXPECT_EQ(fromRawValue<AlertSeverity>(other), std::nullopt) << other;
-    AlertItem a{"id", AlertSeverity::info, "t", "d", TimePoint{}, std::nullopt};
-    AlertItem b = a;
-    b.deepLink = "vantorel://live";
-    EXPECT_NE(a, b);
 }

@@ -242,6 +242,32 @@ TEST(RecordReader, TimestampForms) {
     }
 }
 
+// The panel's expected count and fail reasons as the record gives them; an
+// empty list of reasons reads as none, and an absent count as unknown.
+TEST(RecordReader, PanelCountAndFailReasonsAsGiven) {
+    ManualClock clock;
+    struct Case {
+        std::string panel;
+        std::optional<std::int64_t> expected;
+        std::vector<std::string> reasons;
+    };
+    const std::vector<Case> cases = {
+        {R"({"complete": false, "expected": 4, "failReasons": ["zen: timed out", "echo: 429"]})",
+         4,
+         {"zen: timed out", "echo: 429"}},
+        {R"({"complete": false, "expected": 0, "failReasons": []})", 0, {}},
+        {R"({"complete": false})", std::nullopt, {}},
+        {R"({"expected": -2, "failReasons": [""]})", -2, {""}},
+    };
+    for (const auto& c : cases) {
+        auto r = QevService::parseReview(R"({"panel": )" + c.panel + "}", "/nowhere/qev_t.json", {}, clock);
+        ASSERT_TRUE(r) << c.panel;
+        EXPECT_EQ(r->panelExpected.toOptional(), c.expected) << c.panel;
+        EXPECT_EQ(r->failReasons(), c.reasons) << c.panel;
+        EXPECT_EQ(r->panelFailReasons.has_value(), !c.reasons.empty()) << c.panel;
+    }
+}
+
 TEST(RecordReader, MembersRanAndVerdictDefaults) {
     ManualClock clock;
     struct Case {

@@ -56,7 +56,7 @@ TEST(SeatRuns, AMissingSeatIsAFailureWithItsReasonNeverQuietlyAbsent) {
         {"expected 3, two members, reason listed", with([](QevReview& r) {
              r.panelExpected = 3;
              r.members = {memberResult("zizev", true), memberResult("zen", true)};
-             r.panelFailReasons = {"no colon here", "Echo : HTTP 429 slow down"};
+             r.panelFailReasons = std::vector<std::string>{"no colon here", "Echo : HTTP 429 slow down"};
          }),
          ReviewSeat::echo, S::failed("HTTP 429 slow down")},
         {"expected 3, three members", with([](QevReview& r) {
@@ -66,7 +66,7 @@ TEST(SeatRuns, AMissingSeatIsAFailureWithItsReasonNeverQuietlyAbsent) {
          ReviewSeat::echo, S::didNotRun(SeatAbsence::notScheduled("last-commit"))},
         {"listed failed, first reason blank", with([](QevReview& r) {
              r.panelFailed = std::vector<std::string>{"echo"};
-             r.panelFailReasons = {"echo:  ", "echo: later reason"};
+             r.panelFailReasons = std::vector<std::string>{"echo:  ", "echo: later reason"};
          }),
          ReviewSeat::echo, S::failed("did not finish")},
         {"listed as ran, no result", with([](QevReview& r) { r.panelRan = std::vector<std::string>{"zen"}; }),
@@ -85,7 +85,7 @@ TEST(SeatRuns, AMissingSeatIsAFailureWithItsReasonNeverQuietlyAbsent) {
          ReviewSeat::zen, S::failed("did not finish")},
         {"error wins over the listed reason", with([](QevReview& r) {
              r.members = {memberResult("zen", false, " quota gone ")};
-             r.panelFailReasons = {"zen: other"};
+             r.panelFailReasons = std::vector<std::string>{"zen: other"};
          }),
          ReviewSeat::zen, S::failed("quota gone")},
         {"refused member without words", with([](QevReview& r) {

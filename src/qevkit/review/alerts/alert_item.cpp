@@ -1,4 +1,4 @@
-#include "qevkit/live/sessions/alert_item.h"
+#include "qevkit/review/alerts/alert_item.h"
 
 #include "qevkit/live/sessions/value_hash.h"
 
@@ -13,6 +13,6 @@ std::size_t std::hash<qevkit::AlertItem>::operator()(const qevkit::AlertItem& a)
         .add(a.title)
         .add(a.detail)
         .add(a.createdAt)
-        .add(a.deepLink)
+        .add(a.deepLink.toOptional())
         .value();
 }

@@ -6,6 +6,8 @@
 
 #include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/core/name_table.h"
+#include "qevkit/review/records/qev_optional_text.h"
+#include "qevkit/review/records/qev_shared_text.h"
 
 namespace qevkit {
 
@@ -19,14 +21,16 @@ inline constexpr EnumName<AlertSeverity> kAlertSeverityNames[] = {
 constexpr std::span<const EnumName<AlertSeverity>> enumNames(AlertSeverity) { return kAlertSeverityNames; }
 static_assert(isNameTable(kAlertSeverityNames));
 
-// One row of the alert list; texts are already localised.
+// One row of the alert list; texts are already localised. The texts are
+// one pointer wide and may share one block with equal texts of other rows:
+// the rows of thousands of unread reviews repeat a handful of titles.
 struct AlertItem {
     std::string id;  // dismissals and first-seen times are kept under it
     AlertSeverity severity = AlertSeverity::info;
-    std::string title;
-    std::string detail;
+    QevSharedText title;
+    QevSharedText detail;
     TimePoint createdAt;
-    std::optional<std::string> deepLink;
+    QevOptionalText deepLink;
 
     bool operator==(const AlertItem&) const = default;
 };
