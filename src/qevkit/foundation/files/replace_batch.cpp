@@ -24,6 +24,7 @@ Result<std::size_t> ReplaceBatch::folderOf(int folderFd) {
 
 Result<void> ReplaceBatch::stage(std::string_view data, const std::string& name, int folderFd, mode_t mode,
                                  Landing landing) {
+    if (!underWay_) underWay_.emplace();
     auto folder = folderOf(folderFd);
     if (!folder) return std::unexpected(folder.error());
     auto temporary = writeTemporary(std::span<const std::string_view>(&data, 1), name, folderFd, mode, false);
@@ -74,10 +75,12 @@ void ReplaceBatch::discardFrom(std::size_t first) {
 Result<void> ReplaceBatch::commit() {
     if (files_.empty()) {
         folders_.clear();
+        underWay_.reset();
         return {};
     }
     if (const int error = syncFiles(); error != 0) {
         discardFrom(0);
+        underWay_.reset();
         return std::unexpected(Failure{Failure::Kind::write, error});
     }
     // Those renamed come first in files_, the rest after `landed`.
@@ -109,6 +112,7 @@ Result<void> ReplaceBatch::commit() {
         });
     }
     discardFrom(landed);
+    underWay_.reset();
     if (renameError != 0) return std::unexpected(Failure{Failure::Kind::rename, renameError});
     return {};
 }

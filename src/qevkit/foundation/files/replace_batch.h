@@ -2,6 +2,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/unique_fd.h"
+#include "qevkit/foundation/files/writes_under_way.h"
 
 namespace qevkit::OnboardingFileIO {
 
@@ -73,6 +75,8 @@ private:
 
     std::vector<Folder> folders_;
     std::vector<Staged> files_;
+    // From the first file staged until the batch has landed or been discarded.
+    std::optional<WritesUnderWay::Scope> underWay_;
 };
 
 }  // namespace qevkit::OnboardingFileIO
