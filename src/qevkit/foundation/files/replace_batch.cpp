@@ -33,17 +33,24 @@ Result<void> ReplaceBatch::stage(std::string_view data, const std::string& name,
     return {};
 }
 
+bool ReplaceBatch::syncsEachFile() const { return files_.size() <= kSyncedEachUpTo; }
+
 int ReplaceBatch::syncFiles() {
     std::vector<dev_t> synced;
     std::vector<dev_t> failed;
+    const bool each = syncsEachFile();
     for (const Folder& folder : folders_) {
         if (std::ranges::find(synced, folder.dev) != synced.end() ||
             std::ranges::find(failed, folder.dev) != failed.end())
             continue;
-        (::syncfs(folder.fd.get()) == 0 ? synced : failed).push_back(folder.dev);
+        if (!each && ::syncfs(folder.fd.get()) == 0)
+            synced.push_back(folder.dev);
+        else
+            failed.push_back(folder.dev);
     }
-    // Where the whole file system could not be synced (another file's
-    // error counts there too), each file is, as a single replace does.
+    // Each file of a small batch, and where the whole file system could not
+    // be synced (another file's error counts there too) each file too, as a
+    // single replace does.
     for (const Staged& file : files_) {
         const Folder& folder = folders_[file.folder];
         if (std::ranges::find(failed, folder.dev) == failed.end()) continue;
@@ -55,6 +62,10 @@ int ReplaceBatch::syncFiles() {
 }
 
 void ReplaceBatch::syncFolders() {
+    if (syncsEachFile()) {
+        for (const Folder& folder : folders_) ::fsync(folder.fd.get());
+        return;
+    }
     std::vector<dev_t> synced;
     for (const Folder& folder : folders_) {
         if (std::ranges::find(synced, folder.dev) != synced.end()) continue;
