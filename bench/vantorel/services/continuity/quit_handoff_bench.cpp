@@ -6,7 +6,8 @@
 // once (the least a write that survives a crash waits for), and the same files
 // each replaced atomically in turn. The second argument leaves that many
 // MiB of another program's data unwritten on the same file system before
-// each timing (a build or a download going on beside the quit). Counters
+// each timing (a build or a download going on beside the quit): with one
+// project every batch is a few files, each synced on its own. Counters
 // in milliseconds per quit, and quit_over_bare, quit_over_synced_once.
 #include <benchmark/benchmark.h>
 
@@ -177,6 +178,7 @@ BENCHMARK(BM_QuitHandoff)
     ->Args({5, 0})
     ->Args({20, 0})
     ->Args({40, 0})
+    ->Args({1, 256})
     ->Args({40, 256})
     ->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 

@@ -7,6 +7,7 @@
 
 #include "qevkit/foundation/files/onboarding_exclusive_create.h"
 #include "qevkit/foundation/files/random_uuid.h"
+#include "qevkit/foundation/files/writes_under_way.h"
 
 namespace qevkit::OnboardingFileIO {
 
@@ -48,6 +49,7 @@ Result<void> createExclusively(std::string_view data, const std::string& name, c
     struct stat st {};
     if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         return exclusiveFailure(Failure::Kind::rename, EEXIST);
+    const WritesUnderWay::Scope underWay;
 
     UniqueFd file(
         ::openat(folderFd, temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));

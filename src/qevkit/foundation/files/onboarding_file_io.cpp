@@ -16,6 +16,7 @@
 
 #include "qevkit/foundation/core/lexical_path.h"
 #include "qevkit/foundation/files/random_uuid.h"
+#include "qevkit/foundation/files/writes_under_way.h"
 
 namespace qevkit::OnboardingFileIO {
 
@@ -193,6 +194,7 @@ namespace {
 // when it said no and the target was left alone.
 Result<bool> replaceGuarded(std::span<const std::string_view> pieces, const std::string& name, int folderFd,
                             mode_t mode, const std::function<bool()>* unchanged) {
+    const WritesUnderWay::Scope underWay;
     auto written = writeTemporary(pieces, name, folderFd, mode, true);
     if (!written) return std::unexpected(written.error());
     const std::string& temporary = *written;

@@ -24,6 +24,7 @@ Result<std::size_t> ReplaceBatch::folderOf(int folderFd) {
 
 Result<void> ReplaceBatch::stage(std::string_view data, const std::string& name, int folderFd, mode_t mode,
                                  Landing landing) {
+    if (!underWay_) underWay_.emplace();
     auto folder = folderOf(folderFd);
     if (!folder) return std::unexpected(folder.error());
     auto temporary = writeTemporary(std::span<const std::string_view>(&data, 1), name, folderFd, mode, false);
@@ -32,17 +33,24 @@ Result<void> ReplaceBatch::stage(std::string_view data, const std::string& name,
     return {};
 }
 
+bool ReplaceBatch::syncsEachFile() const { return files_.size() <= kSyncedEachUpTo; }
+
 int ReplaceBatch::syncFiles() {
     std::vector<dev_t> synced;
     std::vector<dev_t> failed;
+    const bool each = syncsEachFile();
     for (const Folder& folder : folders_) {
         if (std::ranges::find(synced, folder.dev) != synced.end() ||
             std::ranges::find(failed, folder.dev) != failed.end())
             continue;
-        (::syncfs(folder.fd.get()) == 0 ? synced : failed).push_back(folder.dev);
+        if (!each && ::syncfs(folder.fd.get()) == 0)
+            synced.push_back(folder.dev);
+        else
+            failed.push_back(folder.dev);
     }
-    // Where the whole file system could not be synced (another file's
-    // error counts there too), each file is, as a single replace does.
+    // Each file of a small batch, and where the whole file system could not
+    // be synced (another file's error counts there too) each file too, as a
+    // single replace does.
     for (const Staged& file : files_) {
         const Folder& folder = folders_[file.folder];
         if (std::ranges::find(failed, folder.dev) == failed.end()) continue;
@@ -54,6 +62,10 @@ int ReplaceBatch::syncFiles() {
 }
 
 void ReplaceBatch::syncFolders() {
+    if (syncsEachFile()) {
+        for (const Folder& folder : folders_) ::fsync(folder.fd.get());
+        return;
+    }
     std::vector<dev_t> synced;
     for (const Folder& folder : folders_) {
         if (std::ranges::find(synced, folder.dev) != synced.end()) continue;
@@ -74,10 +86,12 @@ void ReplaceBatch::discardFrom(std::size_t first) {
 Result<void> ReplaceBatch::commit() {
     if (files_.empty()) {
         folders_.clear();
+        underWay_.reset();
         return {};
     }
     if (const int error = syncFiles(); error != 0) {
         discardFrom(0);
+        underWay_.reset();
         return std::unexpected(Failure{Failure::Kind::write, error});
     }
     // Those renamed come first in files_, the rest after `landed`.
@@ -109,6 +123,7 @@ Result<void> ReplaceBatch::commit() {
         });
     }
     discardFrom(landed);
+    underWay_.reset();
     if (renameError != 0) return std::unexpected(Failure{Failure::Kind::rename, renameError});
     return {};
 }

@@ -2,6 +2,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "qevkit/foundation/files/onboarding_file_io.h"
 #include "qevkit/foundation/files/unique_fd.h"
+#include "qevkit/foundation/files/writes_under_way.h"
 
 namespace qevkit::OnboardingFileIO {
 
@@ -20,8 +22,9 @@ Result<std::string> writeTemporary(std::span<const std::string_view> pieces, con
 
 // Many atomic replaces that wait for the disk once: each file is written
 // to its temporary beside the target when staged, all of them are synced
-// together at commit (one sync per file system), then each is renamed over
-// its target in the order staged and the folders synced together. A reader
+// together at commit (one sync per file system; a batch of a few files
+// syncs each file and folder instead), then each is renamed over its target
+// in the order staged and the folders synced together. A reader
 // sees each target old or new, whole, as with replaceAtomically; a write of
 // many small files costs two waits for the disk instead of two per file.
 class ReplaceBatch {
@@ -63,6 +66,13 @@ private:
         Landing landing;
     };
 
+    // Up to this many files, each file and folder is synced on its own: a
+    // file system's sync also waits for every other program's unwritten
+    // data there, which a build or a download beside the quit can make
+    // hundreds of megabytes; beyond it, one sync costs less than many.
+    static constexpr std::size_t kSyncedEachUpTo = 8;
+    bool syncsEachFile() const;
+
     Result<std::size_t> folderOf(int folderFd);
     // Every staged file's bytes, then (after the renames) every folder's
     // entries on the disk: one sync per file system, each file or folder
@@ -73,6 +83,8 @@ private:
 
     std::vector<Folder> folders_;
     std::vector<Staged> files_;
+    // From the first file staged until the batch has landed or been discarded.
+    std::optional<WritesUnderWay::Scope> underWay_;
 };
 
 }  // namespace qevkit::OnboardingFileIO

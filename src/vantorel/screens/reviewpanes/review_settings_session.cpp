@@ -47,7 +47,7 @@ bool ReviewSettingsSession::save(qevkit::ReviewSettingsPane pane) {
                  // repositories were written stays.
                  edit(from, to);
              }]() mutable {
-            std::unique_lock<std::mutex> held;
+            RepoConfigWrites::Held held;
             if (writes) held = writes->hold();
             request.readerTable = qevkit::QevReaderLexiconCache::shared().installed(request.config.toolRoot);
             return qevkit::saveReviewSettings(request, {*clock, store, progress});

@@ -1,6 +1,7 @@
 #include "vantorel/services/surfaces/session_inbox_hooks.h"
 
 #include "qevkit/foundation/core/log.h"
+#include "qevkit/foundation/files/writes_under_way.h"
 #include "qevkit/live/agents/agent_platform_registry.h"
 #include "qevkit/surfaces/inbox/session_inject_payload.h"
 #include "vantorel/services/neighbours/hub_neighbours.h"
@@ -44,18 +45,23 @@ qevkit::QevSessionInject::PlatformSurfaces agentPlatformSurfaces() {
     return platforms;
 }
 
+void AgentPlatformWrites::post(std::function<void()> work) {
+    writer_.start(
+        [work = std::move(work), underWay = std::make_shared<const qevkit::WritesUnderWay::Scope>()] { work(); });
+}
+
 qevkit::QevSessionInject::PlatformSurfaces AgentPlatformWrites::offTheGuiThread(
     qevkit::QevSessionInject::PlatformSurfaces surfaces) {
     qevkit::QevSessionInject::PlatformSurfaces posted;
     if (surfaces.fanOut)
         posted.fanOut = [this, fanOut = surfaces.fanOut](const std::string& markdown, const nlohmann::json& payload,
                                                          const std::string& root, const std::string& watchRoot) {
-            writer_.start([fanOut, markdown, payload, root, watchRoot] { fanOut(markdown, payload, root, watchRoot); });
+            post([fanOut, markdown, payload, root, watchRoot] { fanOut(markdown, payload, root, watchRoot); });
         };
     if (surfaces.clearInject)
         posted.clearInject = [this, clear = surfaces.clearInject](const std::string& root,
                                                                   const std::string& watchRoot) {
-            writer_.start([clear, root, watchRoot] { clear(root, watchRoot); });
+            post([clear, root, watchRoot] { clear(root, watchRoot); });
         };
     return posted;
 }

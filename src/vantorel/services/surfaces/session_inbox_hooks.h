@@ -41,8 +41,10 @@ public:
     ~AgentPlatformWrites() { writer_.waitForDone(); }
     AgentPlatformWrites(const AgentPlatformWrites&) = delete;
     AgentPlatformWrites& operator=(const AgentPlatformWrites&) = delete;
-    // `work` on the writer thread, after everything asked before it.
-    void post(std::function<void()> work) { writer_.start(std::move(work)); }
+    // `work` on the writer thread, after everything asked before it. From
+    // then until it has run it is a write under way, which the end of the
+    // process waits for.
+    void post(std::function<void()> work);
     void waitForDone() { writer_.waitForDone(); }
 
 private:

@@ -1,1 +1,1 @@
-vantorel_area(QT)
+vantorel_area(QT DEPS qevkit_foundation_files)

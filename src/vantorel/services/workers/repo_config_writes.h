@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <mutex>
+
+#include "qevkit/foundation/files/writes_under_way.h"
 
 namespace vantorel {
 
@@ -13,8 +16,16 @@ namespace vantorel {
 // nothing, so the user's last choice is the one that stays.
 class RepoConfigWrites {
 public:
+    // A pass over the repositories: the lock, and one write under way for
+    // the end of the process to wait for, so a quit lands the pass whole.
+    struct Held {
+        std::unique_lock<std::mutex> lock;
+        std::shared_ptr<const qevkit::WritesUnderWay::Scope> underWay;
+    };
     // Held for a whole pass over the repositories.
-    [[nodiscard]] std::unique_lock<std::mutex> hold() { return std::unique_lock(lock_); }
+    [[nodiscard]] Held hold() {
+        return {std::unique_lock(lock_), std::make_shared<const qevkit::WritesUnderWay::Scope>()};
+    }
 
     // Taken on the GUI thread when a tier is chosen.
     std::uint64_t nextTierTicket() { return ++tiersChosen_; }

@@ -2,15 +2,16 @@
 
 #include <unistd.h>
 
-#include <thread>
+#include <cstdio>
+
+#include "qevkit/foundation/files/writes_under_way.h"
 
 namespace vantorel {
 
-void endProcessAfter(std::chrono::milliseconds budget, int code) {
-    std::thread([budget, code] {
-        std::this_thread::sleep_for(budget);
-        ::_exit(code);
-    }).detach();
+void endProcessOnceWritesLand(std::chrono::milliseconds budget, int code) {
+    qevkit::WritesUnderWay::waitForNone(std::chrono::steady_clock::now() + budget);
+    std::fflush(nullptr);
+    ::_exit(code);
 }
 
 }  // namespace vantorel

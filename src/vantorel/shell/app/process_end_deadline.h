@@ -3,12 +3,14 @@
 
 namespace vantorel {
 
-// Ends the process with `code` once `budget` has passed, unless it ended by
-// itself first. For the teardown after the event loop, once every file of
-// the quit is written: what is left (freeing, waiting for work on the pool,
-// which is abandoned) must not hold the exit up. Files are only ever
-// replaced whole, so work cut short leaves the older file. The watch is a
-// thread of its own that is never joined.
-void endProcessAfter(std::chrono::milliseconds budget, int code);
+// Ends the process with `code` as soon as no file write of its own is under
+// way, or once `budget` has passed. For the end after the event loop, once
+// every file of the quit is written: the teardown is skipped, since freeing
+// what the process holds and waiting for work still on the pools (a scan, a
+// read, which is abandoned) would only hold the exit up, and the memory goes
+// back with the process. Only a write under way is waited for, so a batch of
+// files lands whole; one still going at the budget is cut short, and as
+// every file is replaced whole that leaves the older file.
+[[noreturn]] void endProcessOnceWritesLand(std::chrono::milliseconds budget, int code);
 
 }  // namespace vantorel

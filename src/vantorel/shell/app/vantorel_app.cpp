@@ -100,9 +100,9 @@ namespace vantorel {
 namespace {
 
 constexpr const char* kAppId = "com.zephraai.Vantorel";
-// How long the teardown after the event loop may take before the process
-// ends anyway.
-constexpr std::chrono::milliseconds kTeardownBudget{50};
+// How long the end, once the quit's files are written, waits for another
+// write under way before the process ends anyway.
+constexpr std::chrono::milliseconds kWritesLandBudget{50};
 // How long the end waits for the quit handoff's writer: its briefs' budget
 // and room to write. A writer still going then is abandoned; every file it
 // writes is replaced whole.
@@ -575,10 +575,10 @@ int runApplication(int argc, char** argv) {
         ::_exit(code);
     }
     // The quit's files are written (the clean-quit marker, the handoff, the
-    // window's place): the teardown gets a short while, and work still on
-    // the pools, such as a start-up scan of a large record, is abandoned.
-    endProcessAfter(kTeardownBudget, code);
-    return code;
+    // window's place): the process ends once no other write is under way,
+    // without the teardown, and work still on the pools, such as a start-up
+    // scan of a large record, is abandoned.
+    endProcessOnceWritesLand(kWritesLandBudget, code);
 }
 
 }  // namespace vantorel

@@ -8,7 +8,9 @@ namespace vantorel {
 // destination, shows the main window and routes links; it stays in the tray
 // where the desktop has one and quits with its last window where it has
 // not. Quitting, also on SIGTERM or SIGINT, writes the clean-quit heartbeat
-// and the quit handoff, which leaves the clean-quit marker.
+// and the quit handoff, which leaves the clean-quit marker; once they are
+// written the process ends inside this call, without its teardown (it
+// returns only when it ends before its event loop runs).
 //
 // With VANTOREL_QUIT_AFTER_SHOWN set, it writes "vantorel: main window
 // shown" to standard output as soon as the main window has been shown once,

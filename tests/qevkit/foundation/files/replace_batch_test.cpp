@@ -11,10 +11,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "file_test_support.h"
+#include "qevkit/foundation/files/writes_under_way.h"
 #include "support/test_env.h"
 
 using namespace qevkit;
@@ -165,4 +170,39 @@ TEST(ReplaceBatch, AWriterKilledBeforeTheCommitLeavesTheOldFilesWhole) {
     EXPECT_EQ(testsupport::readFile(f.a + "/one.md"), "old one");
     EXPECT_EQ(testsupport::readFile(f.b + "/two.md"), "old two");
     EXPECT_TRUE(anyTemporaryIn(f.a));
+}
+
+// The end of the process waits for writes under way: a batch counts as one
+// from its first staged file until it has landed, failed or been dropped.
+TEST(ReplaceBatch, IsAWriteUnderWayFromItsFirstStagedFileUntilItEnds) {
+    using Clock = std::chrono::steady_clock;
+    auto noneUnderWay = [] { return WritesUnderWay::waitForNone(Clock::now()); };
+    TwoFolders f;
+    struct End {
+        const char* name;
+        std::function<void(Batch&)> end;
+        bool endedBeforeDropped;
+    };
+    for (const End& c :
+         {End{"committed", [](Batch& b) { ASSERT_TRUE(b.commit()); }, true}, End{"dropped", [](Batch&) {}, false}}) {
+        SCOPED_TRACE(c.name);
+        {
+            Batch batch;
+            EXPECT_TRUE(noneUnderWay());
+            ASSERT_TRUE(batch.stage("new one", "one.md", f.fa.get(), 0600));
+            EXPECT_FALSE(noneUnderWay());
+            c.end(batch);
+            EXPECT_EQ(noneUnderWay(), c.endedBeforeDropped);
+        }
+        EXPECT_TRUE(noneUnderWay());
+    }
+    // A wait with time left ends when the write ends.
+    auto batch = std::make_unique<Batch>();
+    ASSERT_TRUE(batch->stage("new two", "two.md", f.fb.get(), 0600));
+    std::thread landing([&batch] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(batch->commit());
+    });
+    EXPECT_TRUE(WritesUnderWay::waitForNone(Clock::now() + std::chrono::seconds(30)));
+    landing.join();
 }
