@@ -60,6 +60,8 @@ public:
 
 MainWindowView::MainWindowView(ShellContext context, QWidget* parent) : QMainWindow(parent), context_(context) {
     setObjectName("main-window");
+    // The paint below fills every pixel with an opaque colour.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     stepTimer_ = new QTimer(this);
     stepTimer_->setSingleShot(true);
     stepTimer_->setInterval(0);
@@ -453,8 +455,12 @@ void MainWindowView::paintEvent(QPaintEvent* event) {
             });
         }
     }
+    // The window's colour washed with the panel's, the two worked out into
+    // one opaque colour: a switch repaints most of the window, and blending
+    // the wash over it pixel by pixel cost a pass of its own.
     QPainter p(this);
-    p.fillRect(rect(), qevkitui::tokenColor(Theme::vantorPanel, 0.25));
+    p.fillRect(rect(),
+               backdrop_.over(palette().color(QPalette::Window), qevkitui::tokenColor(Theme::vantorPanel, 0.25)));
     QMainWindow::paintEvent(event);
     if (firstFrame) emit firstPainted();
 }
