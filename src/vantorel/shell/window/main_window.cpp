@@ -54,6 +54,20 @@ class DetailStack : public QStackedWidget {
 public:
     bool hasHeightForWidth() const override { return false; }
     int heightForWidth(int) const override { return -1; }
+
+    // Shows `page`, repainting the stack whole. Qt's stacked layout turns
+    // updates off and on again around a switch, and each turn walks every
+    // widget of every page, shown or not; here the stack alone holds its
+    // updates meanwhile.
+    void turnTo(QWidget* page) {
+        const bool hold = updatesEnabled();
+        if (hold) setAttribute(Qt::WA_UpdatesDisabled, true);
+        setCurrentWidget(page);
+        if (hold) {
+            setAttribute(Qt::WA_UpdatesDisabled, false);
+            update();
+        }
+    }
 };
 
 }  // namespace
@@ -233,7 +247,7 @@ void MainWindowView::showDestination() {
     destinationDeferred_ = false;
     QWidget* screen = screenFor(context_.navigation.shownDestination());
     if (detail_->indexOf(screen) < 0) detail_->addWidget(screen);
-    detail_->setCurrentWidget(screen);
+    static_cast<DetailStack*>(detail_)->turnTo(screen);
 }
 
 void MainWindowView::syncDestination() {
