@@ -1,5 +1,6 @@
 #include "qevkit-ui/kit/kit_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QFontMetricsF>
@@ -93,11 +94,14 @@ QStringList KitText::wrap(const QFont& f, double width, int limit, bool* cut) co
 
 KitText::Fit KitText::fit(double width) const {
     FitKey key{width, text(), font(), maxLines_, minimumScale_};
-    for (const auto& kept : fits_)
-        if (kept && kept->first == key) return kept->second;
+    for (auto kept = fits_.begin(); kept != fits_.end(); ++kept)
+        if (*kept && (*kept)->first == key) {
+            std::rotate(fits_.begin(), kept, kept + 1);
+            return fits_.front()->second;
+        }
     Fit made = fitAnew(width);
-    fits_[1] = std::move(fits_[0]);
-    fits_[0].emplace(std::move(key), made);
+    std::rotate(fits_.begin(), fits_.end() - 1, fits_.end());
+    fits_.front().emplace(std::move(key), made);
     return made;
 }
 
@@ -123,10 +127,16 @@ KitText::Fit KitText::fitAnew(double width) const {
 QStringList KitText::shownLines() const { return fit(contentsRect().width()).lines; }
 double KitText::shownScale() const { return fit(contentsRect().width()).scale; }
 
+double KitText::oneLineWidth() const {
+    if (!oneLine_ || oneLine_->text != text() || oneLine_->font != font())
+        oneLine_ = Measured{text(), font(), QFontMetricsF(font()).horizontalAdvance(text())};
+    return oneLine_->width;
+}
+
 QSize KitText::sizeHint() const {
     const QFontMetricsF metrics(font());
     const QMargins m = contentsMargins();
-    const double w = std::ceil(metrics.horizontalAdvance(text()));
+    const double w = std::ceil(oneLineWidth());
     return QSize(static_cast<int>(w) + m.left() + m.right(),
                  static_cast<int>(std::ceil(metrics.lineSpacing())) + m.top() + m.bottom());
 }

@@ -63,14 +63,25 @@ private:
     Fit fitAnew(double width) const;
     QFont scaledFont(double scale) const;
     QStringList wrap(const QFont& font, double width, int limit, bool* cut) const;
+    double oneLineWidth() const;
 
     int maxLines_ = 1;
     double minimumScale_ = 1;
     std::optional<qevkit::ColorToken> color_;
     double opacity_ = 1;
     bool centered_ = false;
-    // The last fits made, newest first.
-    mutable std::array<std::optional<std::pair<FitKey, Fit>>, 2> fits_;
+    // The last fits made, the latest used first: a layout pass asks at up
+    // to three widths (the column's, a share of it, the minimum) and paint
+    // at one of them.
+    mutable std::array<std::optional<std::pair<FitKey, Fit>>, 4> fits_;
+    // The whole text's width on one line, for the text and font it was
+    // measured in: layouts ask the ideal size again on every pass.
+    struct Measured {
+        QString text;
+        QFont font;
+        double width = 0;
+    };
+    mutable std::optional<Measured> oneLine_;
 };
 
 // A kit text in one font and colour token, named `name` for tests and

@@ -50,11 +50,12 @@ TEST_F(KitTest, AKeptFitAnswersAsAFreshTextWouldAfterEveryChange) {
         auto reference = fresh();
         reference->setMinimumScale(minimumScale);
         // Widths asked in turn, as a layout pass and a paint ask them.
-        for (int width : {120, 260, 120, 600, 260})
+        for (int width : {120, 260, 120, 600, 260, 90, 600, 340, 120})
             EXPECT_EQ(kept.heightForWidth(width), reference->heightForWidth(width)) << step.name << " at " << width;
         kept.resize(180, kept.heightForWidth(180));
         reference->resize(180, reference->heightForWidth(180));
         EXPECT_EQ(kept.shownLines(), reference->shownLines()) << step.name;
         EXPECT_EQ(kept.shownScale(), reference->shownScale()) << step.name;
+        EXPECT_EQ(kept.sizeHint(), reference->sizeHint()) << step.name;
     }
 }

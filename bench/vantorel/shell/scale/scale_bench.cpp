@@ -7,7 +7,8 @@
 //   timer on the GUI thread records its longest wait. Counters:
 //   start_stall_ms, switch_stall_ms, max_stall_ms, the worst switch onto
 //   each destination (to_*_ms), and the median and worst of the switches
-//   onto a destination already made (again_*); against
+//   onto a destination already made (again_*, and per destination
+//   again_<destination>_median_ms); against
 //   IdleHeartbeat, the same heartbeat over an idle event loop. Aim: 16 ms.
 //   Also where the memory is once every review is published: heap_MiB (what
 //   malloc holds for the whole process) and list_MiB (the published reviews
@@ -56,10 +57,10 @@
 #include "qevkit/review/config/qev_config_service.h"
 #include "qevkit/review/records/qev_review.h"
 #include "scale_home.h"
-#include "support/review_records.h"
 #include "support/build_places.h"
 #include "support/gui_stall.h"
 #include "support/qt_bench_main.h"
+#include "support/review_records.h"
 #include "vantorel/hub/app_state.h"
 #include "vantorel/screens/bylaw/bylaw_destination.h"
 #include "vantorel/screens/decisions/decisions_view.h"
@@ -137,6 +138,7 @@ void BM_GuiStall(benchmark::State& state) {
     double startWorst = 0, switchWorst = 0, heapMiB = 0, listMiB = 0;
     std::array<double, vantorel::allSidebarItems.size()> ontoWorst{};
     std::vector<double> again;  // switches onto a destination made before
+    std::array<std::vector<double>, vantorel::allSidebarItems.size()> againOnto;
     for (auto _ : state) {
         const std::string scratch = home.home + "/stall-run";
         std::filesystem::remove_all(scratch);
@@ -194,7 +196,10 @@ void BM_GuiStall(benchmark::State& state) {
                 const double ms = heartbeat.takeWorstMs();
                 switchWorst = std::max(switchWorst, ms);
                 // The first eight make each destination; the rest show one again.
-                if (i >= 8) again.push_back(ms);
+                if (i >= 8) {
+                    again.push_back(ms);
+                    againOnto[static_cast<std::size_t>(to)].push_back(ms);
+                }
                 double& onto = ontoWorst[static_cast<std::size_t>(to)];
                 onto = std::max(onto, ms);
             }
@@ -208,9 +213,14 @@ void BM_GuiStall(benchmark::State& state) {
     std::sort(again.begin(), again.end());
     state.counters["again_median_ms"] = again.empty() ? 0 : again[again.size() / 2];
     state.counters["again_worst_ms"] = again.empty() ? 0 : again.back();
-    // The worst switch onto each destination.
-    for (const auto item : vantorel::allSidebarItems)
-        state.counters["to_" + std::string(qevkit::rawValue(item)) + "_ms"] = ontoWorst[static_cast<std::size_t>(item)];
+    // The worst switch onto each destination, and the median of its repeats.
+    for (const auto item : vantorel::allSidebarItems) {
+        const std::string name(qevkit::rawValue(item));
+        state.counters["to_" + name + "_ms"] = ontoWorst[static_cast<std::size_t>(item)];
+        auto& repeats = againOnto[static_cast<std::size_t>(item)];
+        std::sort(repeats.begin(), repeats.end());
+        state.counters["again_" + name + "_median_ms"] = repeats.empty() ? 0 : repeats[repeats.size() / 2];
+    }
     state.counters["heap_MiB"] = heapMiB;
     state.counters["list_MiB"] = listMiB;
     state.counters["reviews"] = static_cast<double>(home.reviews);
@@ -262,8 +272,8 @@ const ScaleHome& homeOf(int reviews) {
     return home;
 }
 
-constexpr std::array<const char*, 5> kDestinationLinks{"vantorel://overview", "vantorel://findings",
-                                                         "vantorel://bylaw", "vantorel://decisions", "vantorel://team"};
+constexpr std::array<const char*, 5> kDestinationLinks{"vantorel://overview", "vantorel://findings", "vantorel://bylaw",
+                                                       "vantorel://decisions", "vantorel://team"};
 
 // `vantorel` started on the home and opened on a destination, as its own
 // link would open it.
@@ -395,7 +405,8 @@ void quitAfter(benchmark::State& state, std::chrono::milliseconds after) {
         worst = std::max(worst, ms);
         marked = marked && cleanQuitMarked(home.support);
         state.SetIterationTime(ms / 1000);
-        bareWorst = std::max(bareWorst, bareWindowQuitMs(std::min<std::chrono::milliseconds>(after, std::chrono::seconds(2))));
+        bareWorst =
+            std::max(bareWorst, bareWindowQuitMs(std::min<std::chrono::milliseconds>(after, std::chrono::seconds(2))));
     }
     state.counters["quit_ms"] = worst;
     state.counters["bare_window_quit_ms"] = bareWorst;

@@ -54,12 +54,28 @@ class DetailStack : public QStackedWidget {
 public:
     bool hasHeightForWidth() const override { return false; }
     int heightForWidth(int) const override { return -1; }
+
+    // Shows `page`, repainting the stack whole. Qt's stacked layout turns
+    // updates off and on again around a switch, and each turn walks every
+    // widget of every page, shown or not; here the stack alone holds its
+    // updates meanwhile.
+    void turnTo(QWidget* page) {
+        const bool hold = updatesEnabled();
+        if (hold) setAttribute(Qt::WA_UpdatesDisabled, true);
+        setCurrentWidget(page);
+        if (hold) {
+            setAttribute(Qt::WA_UpdatesDisabled, false);
+            update();
+        }
+    }
 };
 
 }  // namespace
 
 MainWindowView::MainWindowView(ShellContext context, QWidget* parent) : QMainWindow(parent), context_(context) {
     setObjectName("main-window");
+    // The paint below fills every pixel with an opaque colour.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     stepTimer_ = new QTimer(this);
     stepTimer_->setSingleShot(true);
     stepTimer_->setInterval(0);
@@ -233,7 +249,7 @@ void MainWindowView::showDestination() {
     destinationDeferred_ = false;
     QWidget* screen = screenFor(context_.navigation.shownDestination());
     if (detail_->indexOf(screen) < 0) detail_->addWidget(screen);
-    detail_->setCurrentWidget(screen);
+    static_cast<DetailStack*>(detail_)->turnTo(screen);
 }
 
 void MainWindowView::syncDestination() {
@@ -455,8 +471,12 @@ void MainWindowView::paintEvent(QPaintEvent* event) {
             });
         }
     }
+    // The window's colour washed with the panel's, the two worked out into
+    // one opaque colour: a switch repaints most of the window, and blending
+    // the wash over it pixel by pixel cost a pass of its own.
     QPainter p(this);
-    p.fillRect(rect(), qevkitui::tokenColor(Theme::vantorPanel, 0.25));
+    p.fillRect(rect(),
+               backdrop_.over(palette().color(QPalette::Window), qevkitui::tokenColor(Theme::vantorPanel, 0.25)));
     QMainWindow::paintEvent(event);
     if (firstFrame) emit firstPainted();
 }

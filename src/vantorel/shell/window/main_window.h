@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 
+#include "qevkit-ui/kit/flat_wash.h"
 #include "vantorel/shell/window/shell_context.h"
 #include "vantorel/state/navigation/sidebar_item.h"
 
@@ -125,6 +126,8 @@ private:
     QAction* refreshingAction_ = nullptr;
     bool startedOnce_ = false;
     bool painted_ = false;
+    // The panel's wash over the window's colour, filled opaque.
+    qevkitui::FlatWash backdrop_;
     bool startUpWaitsForFrame_ = false;
     bool destinationDeferred_ = false;
     std::deque<std::function<void()>> steps_;
