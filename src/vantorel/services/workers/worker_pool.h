@@ -1,11 +1,12 @@
 #pragma once
+#include <malloc.h>
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThreadPool>
-#include <malloc.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <type_traits>
 
@@ -40,6 +41,10 @@ public:
                 Qt::QueuedConnection);
         });
     }
+
+    // Waits until the work queued and under way has run, or `budget` has
+    // passed; whether it all ran.
+    bool waitForDone(std::chrono::milliseconds budget) { return pool_.waitForDone(int(budget.count())); }
 
     // Lets go of `held` on a pool thread: when it was the last reference to a
     // long list, its elements are freed there, not on the GUI thread.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -100,8 +101,9 @@ namespace vantorel {
 namespace {
 
 constexpr const char* kAppId = "com.zephraai.Vantorel";
-// How long the end, once the quit's files are written, waits for another
-// write under way before the process ends anyway.
+// How long the end, once the quit's files are written, waits for the hub's
+// pool, and then for another write under way, before the process ends
+// anyway.
 constexpr std::chrono::milliseconds kWritesLandBudget{50};
 // How long the end waits for the quit handoff's writer: its briefs' budget
 // and room to write. A writer still going then is abandoned; every file it
@@ -185,6 +187,10 @@ int runApplication(int argc, char** argv) {
     EarlyStartWork earlyWork;
     QApplication app(argc, argv);
     earlyWork.qtStarted();
+    // However the start ends (a link handed to the running program returns
+    // at once), the early work, which reads Qt's plugins, is over before
+    // the QApplication goes.
+    const auto earlyWorkOver = qScopeGuard([&earlyWork] { earlyWork.wait(); });
     QApplication::setApplicationName("Vantorel");
     QApplication::setApplicationVersion(VANTOREL_VERSION);
     QApplication::setDesktopFileName(kAppId);
@@ -575,9 +581,12 @@ int runApplication(int argc, char** argv) {
         ::_exit(code);
     }
     // The quit's files are written (the clean-quit marker, the handoff, the
-    // window's place): the process ends once no other write is under way,
-    // without the teardown, and work still on the pools, such as a start-up
-    // scan of a large record, is abandoned.
+    // window's place). What was queued on the hub's pool before the quit,
+    // a save asked for just before it among them, gets a short while to run,
+    // as the teardown gave it; then the process ends once no other write is
+    // under way, without the teardown, and work still on the pools, such as
+    // a start-up scan of a large record, is abandoned.
+    appState.workers().waitForDone(kWritesLandBudget);
     endProcessOnceWritesLand(kWritesLandBudget, code);
 }
 
