@@ -104,6 +104,22 @@ void stageFrame(benchmark::State& state) {
 }
 BENCHMARK(stageFrame)->Unit(benchmark::kMicrosecond);
 
+// One frame as the shown window repaints it: through the backing store,
+// under the window's click mask, as the loops' clock asks for it.
+void windowFrame(benchmark::State& state) {
+    IvuFloatingOrb panel;
+    panel.setOrbSize(ivukit::IvuOrbSize::medium);
+    panel.setLabelShown(true);
+    auto& stage = panel.orb().stage();
+    panel.show();
+    idleShare(0.5);  // exposed, past the first paints
+    for (auto _ : state) {
+        stage.advanceForTesting(0.1);
+        stage.repaint();
+    }
+}
+BENCHMARK(windowFrame)->Unit(benchmark::kMicrosecond);
+
 void readyImageCopy(benchmark::State& state) {
     const int side = static_cast<int>(ivukit::IvuOrbPanelGeometry{ivukit::IvuOrbSize::medium}.diameter());
     const QImage image = *ivukitui::IvuCouncilArt::still(side, ivukit::IvuCouncilMark::Theme::dark, 1, 0.42);

@@ -13,13 +13,38 @@
 
 namespace ivukitui {
 
+namespace {
+
+// The part of a premultiplied image that holds any ink, with a clear pixel
+// around it so that smooth sampling at its edge reads what the whole image
+// would; empty for a clear image.
+QRect inkBounds(const QImage& image) {
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int x = 0;
+        while (x < image.width() && qAlpha(line[x]) == 0) ++x;
+        if (x == image.width()) continue;
+        int last = image.width() - 1;
+        while (qAlpha(line[last]) == 0) --last;
+        left = std::min(left, x);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (right < 0) return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-1, -1, 1, 1).intersected(image.rect());
+}
+
+}  // namespace
+
 IvuCouncilStageView::IvuCouncilStageView(QWidget* parent)
     : QWidget(parent), exposure_(new qevkitui::WindowExposure(this, [this] { syncLoops(); })) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     clock_.setTimerType(Qt::CoarseTimer);
     clock_.setInterval(1000 / calmFramesPerSecond);
-    connect(&clock_, &QTimer::timeout, this, &IvuCouncilStageView::tick);
+    connect(&clock_, &QTimer::timeout, this, &IvuCouncilStageView::clockTick);
     elapsed_.start();
 }
 
@@ -83,11 +108,22 @@ void IvuCouncilStageView::syncLoops() {
     if (!wanted && clock_.isActive()) clock_.stop();
 }
 
-void IvuCouncilStageView::tick() {
+void IvuCouncilStageView::advance() {
     const double now = seconds();
     frame_ = ivukit::IvuCouncilFrame::at(model_, now, model_.wantsLoops(onScreen()));
     pressScale_ = pressAt(now);
     syncLoops();
+}
+
+void IvuCouncilStageView::clockTick() {
+    advance();
+    // Painted at once: a queued update would wake the event loop a second
+    // time for every frame.
+    repaint();
+}
+
+void IvuCouncilStageView::tick() {
+    advance();
     update();
 }
 
@@ -125,6 +161,7 @@ void IvuCouncilStageView::prepare(int pixels) {
     if (key == readyKey_) return;
     readyKey_ = std::move(key);
     arcs_ = IvuCouncilArt::image(IvuCouncilArt::Part::arcs, pixels, model_.theme, model_.dim).value_or(QImage());
+    arcsInk_ = inkBounds(arcs_);
     haloFrames_.assign(haloSteps + 1, QImage());
     planet_ = QImage();
     planetLight_ = -1;
@@ -173,6 +210,8 @@ const QImage& IvuCouncilStageView::planetImage(double lightOpacity) {
     layer(Part::orbBelow, 1);
     layer(Part::light, light / 255.0);
     layer(Part::orbAbove, 1);
+    painter.end();
+    planetInk_ = inkBounds(planet_);
     return planet_;
 }
 
@@ -206,15 +245,22 @@ void IvuCouncilStageView::paintEvent(QPaintEvent*) {
         }
         painter.setClipping(false);
     };
-    const auto draw = [&](const QImage& image, double opacity, double scale, double turn) {
-        if (image.isNull() || opacity <= 0) return;
+    // Only the inked part of an image is drawn: a turned draw samples every
+    // pixel it covers, clear or not.
+    const auto drawPart = [&](const QImage& image, const QRect& ink, double opacity, double scale, double turn) {
+        if (image.isNull() || ink.isEmpty() || opacity <= 0) return;
+        const double k = side / image.width();
+        const QRectF target(square.left() + ink.x() * k, square.top() + ink.y() * k, ink.width() * k, ink.height() * k);
         QTransform placed = painter.transform();
         placed.rotate(turn * 180 / M_PI);
         placed.scale(scale, scale);
         painter.save();
         painter.setOpacity(std::min(opacity, 1.0));
-        inBands(placed, placed.mapRect(square), [&] { painter.drawImage(square, image); });
+        inBands(placed, placed.mapRect(target), [&] { painter.drawImage(target, image, ink); });
         painter.restore();
+    };
+    const auto draw = [&](const QImage& image, double opacity, double scale, double turn) {
+        drawPart(image, image.rect(), opacity, scale, turn);
     };
     using namespace ivukit::IvuCouncilMotion;
     if (pixels > readyHaloMaxPixels) {
@@ -229,7 +275,11 @@ void IvuCouncilStageView::paintEvent(QPaintEvent*) {
         const double haloRatio = halo.devicePixelRatio();
         const QPointF at(std::round((width() - pixels / haloRatio) / 2 * haloRatio) / haloRatio,
                          std::round((height() - pixels / haloRatio) / 2 * haloRatio) / haloRatio);
-        inBands(QTransform(), QRectF(at, halo.deviceIndependentSize()), [&] { painter.drawImage(at, halo); });
+        // A copy needs no clip to keep to its band: each band copies its own
+        // lines.
+        for (int top = 0; top < halo.height(); top += drawBandLines)
+            painter.drawImage(at + QPointF(0, top / haloRatio), halo,
+                              QRect(0, top, halo.width(), std::min(drawBandLines, halo.height() - top)));
         painter.restore();
     } else {
         draw(haloFrame(static_cast<int>(std::lround(swell * haloSteps))), 1, 1, 0);
@@ -237,8 +287,9 @@ void IvuCouncilStageView::paintEvent(QPaintEvent*) {
     if (frame_.voiceGlowOpacity > 0)
         if (const auto glow = IvuCouncilArt::image(IvuCouncilArt::Part::halo, pixels, theme, model_.dim))
             draw(*glow, frame_.voiceGlowOpacity, frame_.voiceGlowScale, 0);
-    draw(arcs_, 1, 1, frame_.arcsTurn);
-    draw(planetImage(frame_.lightOpacity), 1, frame_.breathScale, frame_.orbTurn);
+    drawPart(arcs_, arcsInk_, 1, 1, frame_.arcsTurn);
+    const QImage& planet = planetImage(frame_.lightOpacity);
+    drawPart(planet, planetInk_, 1, frame_.breathScale, frame_.orbTurn);
 }
 
 }  // namespace ivukitui

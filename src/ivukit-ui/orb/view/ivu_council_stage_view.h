@@ -57,6 +57,8 @@ public:
     void setOnScreenForTesting(std::optional<bool> onScreen);
     // Moves the loops' clock by `seconds`, as time passing would.
     void advanceForTesting(double seconds);
+    // One beat of the loops' clock, as its timer gives it.
+    void clockTickForTesting() { clockTick(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -67,7 +69,12 @@ protected:
 private:
     bool onScreen() const;
     void syncLoops();
+    // The layers and press at this moment.
+    void advance();
+    // A model or the clock moved: the next paint shows it.
     void tick();
+    // The loops' clock: the frame of this moment, painted now.
+    void clockTick();
     double seconds() const;
     double pressAt(double now) const;
     bool pressing(double now) const;
@@ -90,8 +97,10 @@ private:
     int readyPixels_ = 0;
     ivukit::IvuCouncilStageModel readyModel_;
     QImage arcs_;
+    QRect arcsInk_;
     std::vector<QImage> haloFrames_;
     QImage planet_;
+    QRect planetInk_;
     int planetLight_ = -1;
     qevkitui::WindowExposure* exposure_;
 };

@@ -119,6 +119,36 @@ TEST_F(IvuOrbViewTest, TheLoopsTickCalmlyAndAPressQuickly) {
     EXPECT_TRUE(orb.stage().loopsRunning());
 }
 
+// Counts the events of one type an object receives.
+class EventCount : public QObject {
+public:
+    EventCount(QObject* watched, QEvent::Type type) : type_(type) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == type_) ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+};
+
+// A beat of the loops' clock paints its frame before it returns, rather
+// than queueing an update for another turn of the event loop.
+TEST_F(IvuOrbViewTest, ALoopsFrameIsPaintedInItsOwnBeat) {
+    IvuOrbView orb(101);
+    orb.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orb.stage().loopsRunning(); }, 3000));
+    QTest::qWait(50);  // past the paints of the show
+    EventCount paints(&orb.stage(), QEvent::Paint);
+    orb.stage().clockTickForTesting();
+    EXPECT_EQ(paints.count, 1);
+    orb.stage().clockTickForTesting();
+    EXPECT_EQ(paints.count, 2);
+}
+
 // What the stage draws from its ready images matches the mark drawn layer by
 // layer, at moments across the loops, with and without the voice.
 TEST_F(IvuOrbViewTest, TheReadyDrawingMatchesTheLayersDrawnOneByOne) {
