@@ -244,6 +244,28 @@ QWidget* MainWindowView::screenFor(SidebarItem destination) {
     return it->second;
 }
 
+// Makes the destination on show in one turn and shows it in a later one.
+void MainWindowView::queueDestination() {
+    queueStep([this] {
+        if (destinationDeferred_) prepareDestination();
+    });
+    queueStep([this] {
+        if (destinationDeferred_) showDestination();
+    });
+}
+
+// Makes the destination on show and, still hidden, polishes it and lays it
+// out at the detail's size, so the turn that shows it only paints.
+void MainWindowView::prepareDestination() {
+    QWidget* screen = screenFor(context_.navigation.shownDestination());
+    // The detail's first page is shown as it joins: it waits for its turn.
+    if (detail_->count() == 0 || detail_->indexOf(screen) >= 0) return;
+    detail_->addWidget(screen);
+    screen->ensurePolished();
+    screen->setGeometry(detail_->contentsRect());
+    if (QLayout* layout = screen->layout()) layout->activate();
+}
+
 // The destination on show into the detail.
 void MainWindowView::showDestination() {
     destinationDeferred_ = false;
@@ -264,12 +286,7 @@ void MainWindowView::syncDestination() {
         showDestination();
     } else {
         destinationDeferred_ = true;
-        queueStep([this] {
-            if (destinationDeferred_) screenFor(context_.navigation.shownDestination());
-        });
-        queueStep([this] {
-            if (destinationDeferred_) showDestination();
-        });
+        queueDestination();
     }
     const QString title = qtext(vantorel::title(shown));
     boardButton_->setToolTip(localized("vl.window.boardActionsHelp", {{"destination", title.toStdString()}}));
@@ -463,12 +480,7 @@ void MainWindowView::paintEvent(QPaintEvent* event) {
         startUpAfterFirstFrame();
         // The destination's screen is made in one turn and placed in a later one.
         if (destinationDeferred_) {
-            queueStep([this] {
-                if (destinationDeferred_) screenFor(context_.navigation.shownDestination());
-            });
-            queueStep([this] {
-                if (destinationDeferred_) showDestination();
-            });
+            queueDestination();
         }
     }
     // The window's colour washed with the panel's, the two worked out into

@@ -100,6 +100,8 @@ private:
     void queueStep(std::function<void()> step, bool first = false);
     void runStep();
     QWidget* screenFor(SidebarItem destination);
+    void queueDestination();
+    void prepareDestination();
     void showDestination();
     void serveSettingsRequest();
     void syncDestination();

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <set>
 
 #include "qevkit-ui/kit/active_appearance.h"
@@ -584,6 +585,40 @@ TEST_F(MainWindowTest, ADestinationNotMadeYetIsMadeAfterTheSwitchAndThenShown) {
     QTest::qWait(50);
     EXPECT_EQ(shown(), "built-findings");
     EXPECT_EQ(window->currentScreen()->objectName(), "built-findings");
+}
+
+// A destination made in its own turn is laid out at the detail's size while
+// still hidden, so the turn that shows it has only to paint it.
+TEST_F(MainWindowTest, ADestinationIsLaidOutHiddenInTheTurnThatMakesIt) {
+    window.reset();
+    QWidget* team = nullptr;
+    QWidget* line = nullptr;
+    window = std::make_unique<MainWindowView>(
+        ShellContext{navigation, state, recovery, defaults, [&](SidebarItem item) -> QWidget* {
+                         auto* screen = new QWidget;
+                         screen->setObjectName("built-" + QString::fromUtf8(qevkit::rawValue(item)));
+                         if (item != SidebarItem::team) return screen;
+                         auto* column = new QVBoxLayout(screen);
+                         column->setContentsMargins(0, 0, 0, 0);
+                         line = new QWidget;
+                         column->addWidget(line);
+                         return team = screen;
+                     }});
+    navigation.setSidebarSelection(SidebarItem::findings);
+    window->show();
+    const auto* detail = find<QStackedWidget>("detail");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detail->currentWidget() != nullptr; }, 5000));
+
+    navigation.setSidebarSelection(SidebarItem::team);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return team != nullptr; }, 5000));
+    EXPECT_FALSE(team->isVisible());
+    EXPECT_TRUE(team->testAttribute(Qt::WA_WState_Polished));
+    EXPECT_EQ(team->geometry(), detail->contentsRect());
+    EXPECT_EQ(line->width(), detail->contentsRect().width());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detail->currentWidget() == team; }, 5000));
+    EXPECT_TRUE(team->isVisible());
+    EXPECT_EQ(team->geometry(), detail->contentsRect());
 }
 
 TEST(SecondaryWindows, CloseWithEscapeAndCtrlW) {
