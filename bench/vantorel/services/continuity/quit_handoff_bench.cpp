@@ -138,15 +138,17 @@ void BM_QuitHandoff(benchmark::State& state) {
                 if (sync) {
                     // All the bytes in one file, synced once: no other
                     // program's data is waited for.
-                    const int fd = ::openat(bareFolder->get(), "all.md", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+                    const int fd =
+                        ::openat(bareFolder->get(), "all.md", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
                     for (const File& f : files)
-                        if (fd < 0 || ::write(fd, f.bytes.data(), f.bytes.size()) < 0) state.SkipWithError("bare write");
+                        if (fd < 0 || ::write(fd, f.bytes.data(), f.bytes.size()) < 0)
+                            state.SkipWithError("bare write");
                     ::fsync(fd);
                     ::close(fd);
                 } else {
                     for (const File& f : files) {
-                        const int fd = ::openat(bareFolder->get(), f.name.c_str(),
-                                                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+                        const int fd =
+                            ::openat(bareFolder->get(), f.name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
                         if (fd < 0 || ::write(fd, f.bytes.data(), f.bytes.size()) < 0)
                             state.SkipWithError("bare write");
                         ::close(fd);
@@ -180,7 +182,9 @@ BENCHMARK(BM_QuitHandoff)
     ->Args({40, 0})
     ->Args({1, 256})
     ->Args({40, 256})
-    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -22,9 +22,9 @@
 #include "qevkit-ui/kit/symbol_icon.h"
 #include "qevkit/directives/board/directive_board.h"
 #include "qevkit/foundation/core/app_paths.h"
+#include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/core/install_layout.h"
 #include "qevkit/foundation/core/log.h"
-#include "qevkit/foundation/core/clock.h"
 #include "qevkit/foundation/defaults/file_defaults.h"
 #include "qevkit/foundation/design/vantor_accent.h"
 #include "qevkit/foundation/l10n/l10n.h"
@@ -179,8 +179,7 @@ int runApplication(int argc, char** argv) {
     // they answer on a console too.
     if (asksOnlyToPrint(argc, argv)) {
         QCoreApplication printer(argc, argv);
-        const CommandLine line =
-            readCommandLine(QCoreApplication::arguments(), VANTOREL_VERSION + buildSuffix());
+        const CommandLine line = readCommandLine(QCoreApplication::arguments(), VANTOREL_VERSION + buildSuffix());
         std::fputs(line.text.toUtf8() + "\n", line.action == CommandLine::Action::refuse ? stderr : stdout);
         return line.action == CommandLine::Action::refuse ? 2 : 0;
     }
@@ -353,14 +352,14 @@ int runApplication(int argc, char** argv) {
         usageSignals.model(),
         usageSignals.reachesService() ? qevkit::SignalsReach::service : qevkit::SignalsReach::nowhere,
         [&usageSignals](std::function<void()> work) {
-        usageSignals.workers().run(
-            &usageSignals,
-            [work = std::move(work)] {
-                work();
-                return 0;
-            },
-            [](int) {});
-    });
+            usageSignals.workers().run(
+                &usageSignals,
+                [work = std::move(work)] {
+                    work();
+                    return 0;
+                },
+                [](int) {});
+        });
     shellContext.bottomBanner = [&signalsViews](QWidget* parent) -> QWidget* {
         auto* banner = new SignalsConsentBanner(parent);
         signalsViews.bind(*banner);
@@ -416,8 +415,8 @@ int runApplication(int argc, char** argv) {
     SettingsWindowHolder settings([&settingsContext] { return new SettingsWindow(settingsContext); });
     settingsWindow = &settings;
     // The assistant window: the console's view once it has started.
-    const std::string ivuPrefix =
-        qevkit::InstallLayout::configured().prefixOf(QDir(QCoreApplication::applicationDirPath()).absolutePath().toStdString());
+    const std::string ivuPrefix = qevkit::InstallLayout::configured().prefixOf(
+        QDir(QCoreApplication::applicationDirPath()).absolutePath().toStdString());
     IvuConsoleWindowParts ivuWindowParts;
     ivuWindowParts.console = [] { return IvuConsoleLauncher::process().shared(); };
     ivuWindowParts.openSettings = [&settings] { settings.open(); };
@@ -445,7 +444,8 @@ int runApplication(int argc, char** argv) {
     // The assistant's console, once the main window is up: its parts are made
     // on the GUI thread, its reads on the worker pool. The application's
     // state is attached to it once.
-    auto ivuContext = std::make_shared<IvuLiveContext>(paths.home, loginName(), IvuLiveContext::crewIn(paths.supportFolder));
+    auto ivuContext =
+        std::make_shared<IvuLiveContext>(paths.home, loginName(), IvuLiveContext::crewIn(paths.supportFolder));
     feedIvuLiveContext(appState, ivuContext);
     IvuConsoleLauncher::process().offer(&appState,
                                         [&] { return ivuConsoleAttachment(appState, [&] { window.bringForward(); }); });

@@ -24,10 +24,11 @@ TEST(StartupLibraries, TheProgramLoadsNoneOfTheLibrariesItOpensWhenFirstNeeded) 
     const QByteArray loaded = trace.readAllStandardOutput();
     ASSERT_TRUE(loaded.contains("libQt6Widgets.so.6")) << loaded.toStdString();
     for (const char* deferred :
-         {"libcurl.so", "libldap", "libssh2.so", "librtmp.so", "libgnutls.so", "libarchive.so", "libxml2.so",
-          "libpocketsphinx.so", "libsphinxbase.so", "libblas.so", "liblapack.so", "libgfortran.so", "libpulse.so",
-          "libpulse-simple.so", "libpulsecommon", "libQt6Multimedia.so", "libQt6Network.so", "libgssapi_krb5.so",
-          "libvantorel-audio.so", "libpsl.so", "libidn2.so", "libunistring.so"})
+         {"libcurl.so",          "libldap",          "libssh2.so",         "librtmp.so",           "libgnutls.so",
+          "libarchive.so",       "libxml2.so",       "libpocketsphinx.so", "libsphinxbase.so",     "libblas.so",
+          "liblapack.so",        "libgfortran.so",   "libpulse.so",        "libpulse-simple.so",   "libpulsecommon",
+          "libQt6Multimedia.so", "libQt6Network.so", "libgssapi_krb5.so",  "libvantorel-audio.so", "libpsl.so",
+          "libidn2.so",          "libunistring.so"})
         EXPECT_FALSE(loaded.contains(deferred)) << deferred << " is loaded at start:\n" << loaded.toStdString();
     for (const char* unused : {"libQt6OpenGL.so.", "libQt6OpenGLWidgets.so."})
         EXPECT_FALSE(loaded.contains(unused)) << unused << " is loaded at start:\n" << loaded.toStdString();

@@ -24,9 +24,9 @@
 #include "vantorel/screens/radar/radar_matches_view.h"
 #include "vantorel/screens/signals/signals_views.h"
 #include "vantorel/screens/team/destination/team_destination_hub.h"
-#include "vantorel/shell/app/application_state_bridge.h"
 #include "vantorel/services/radar/radar_store_bridge.h"
 #include "vantorel/services/radar/vantorel_radar.h"
+#include "vantorel/shell/app/application_state_bridge.h"
 #include "vantorel/shell/window/main_window.h"
 #include "vantorel/state/navigation/navigation_state.h"
 #include "vantorel/state/reviews/reviews_state.h"
@@ -56,10 +56,10 @@ struct SmallestWindow {
     SmallestWindow() {
         // Two reviewed repositories, one with findings.
         const std::string atlas = hubtest::makeRoot("atlas");
-        hubtest::writeRecord(atlas, {.id = "qev_r1",
-                                     .projectName = "Atlas",
-                                     .findings = {hubtest::Finding{},
-                                                  {.seat = "echo", .severity = "MEDIUM", .title = "Stale cache"}}});
+        hubtest::writeRecord(
+            atlas, {.id = "qev_r1",
+                    .projectName = "Atlas",
+                    .findings = {hubtest::Finding{}, {.seat = "echo", .severity = "MEDIUM", .title = "Stale cache"}}});
         const std::string beacon = hubtest::makeRoot("beacon");
         hubtest::writeRecord(beacon, {.id = "qev_r2", .projectName = "Beacon"});
         // As the application does at start: the radar reads the watch list it publishes.
@@ -89,7 +89,9 @@ struct SmallestWindow {
         signalsViews.load();
         window = std::make_unique<vantorel::MainWindowView>(context);
     }
-    ~SmallestWindow() { hubtest::waitUntil([&] { return !state.radar().store()->ingesting(); }); }
+    ~SmallestWindow() {
+        hubtest::waitUntil([&] { return !state.radar().store()->ingesting(); });
+    }
 };
 
 struct Place {
@@ -106,8 +108,8 @@ std::vector<Place> everyPlace() {
         places.push_back({SidebarItem::findings, [pane](NavigationState& n) { n.setFindingsPane(pane); },
                           "findings_" + std::string(qevkit::rawValue(pane))});
     places.push_back({SidebarItem::bylaw, {}, "bylaw"});
-    for (auto pane : {vantorel::DecisionsPane::drift, vantorel::DecisionsPane::journey,
-                      vantorel::DecisionsPane::evidence})
+    for (auto pane :
+         {vantorel::DecisionsPane::drift, vantorel::DecisionsPane::journey, vantorel::DecisionsPane::evidence})
         places.push_back({SidebarItem::decisions, [pane](NavigationState& n) { n.setDecisionsPane(pane); },
                           "decisions_" + std::string(qevkit::rawValue(pane))});
     return places;
