@@ -37,23 +37,23 @@ bool ReplaceBatch::syncsEachFile() const { return files_.size() <= kSyncedEachUp
 
 int ReplaceBatch::syncFiles() {
     std::vector<dev_t> synced;
-    std::vector<dev_t> failed;
+    std::vector<dev_t> eachFile;
     const bool each = syncsEachFile();
     for (const Folder& folder : folders_) {
         if (std::ranges::find(synced, folder.dev) != synced.end() ||
-            std::ranges::find(failed, folder.dev) != failed.end())
+            std::ranges::find(eachFile, folder.dev) != eachFile.end())
             continue;
         if (!each && ::syncfs(folder.fd.get()) == 0)
             synced.push_back(folder.dev);
         else
-            failed.push_back(folder.dev);
+            eachFile.push_back(folder.dev);
     }
-    // Each file of a small batch, and where the whole file system could not
-    // be synced (another file's error counts there too) each file too, as a
+    // Each file of a small batch, and each file where the whole file system
+    // could not be synced (another file's error counts there too), as a
     // single replace does.
     for (const Staged& file : files_) {
         const Folder& folder = folders_[file.folder];
-        if (std::ranges::find(failed, folder.dev) == failed.end()) continue;
+        if (std::ranges::find(eachFile, folder.dev) == eachFile.end()) continue;
         UniqueFd fd(::openat(folder.fd.get(), file.temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         if (!fd) return errno;
         if (::fsync(fd.get()) != 0 && errno != EINVAL) return errno;
