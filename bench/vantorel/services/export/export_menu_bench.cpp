@@ -4,14 +4,20 @@
 // the application refreshes, so the findings' long texts are left out and
 // read again by the export; the text made on the worker pool, the chooser
 // answered at once, the file written. Against writing the same bytes to the
-// same folder in the same run, alternated. Counters: make_ms (asked until
+// same folder the way the export writes them (a replace synced before and
+// after its rename), in the same run, alternated: each iteration is one
+// pair, the export first in every other pair, as the second write of a
+// pair waits behind the first one's blocks. Counters: make_ms (asked until
 // the chooser opens), write_ms (chosen until the outcome is published),
-// export_ms (the whole), write_same_bytes_ms, export_over_write.
+// export_ms (the whole) and write_same_bytes_ms, medians over the pairs;
+// export_over_write, the ratio of those medians; worst_pair_over_write, the
+// worst pair's own ratio; export_worst_ms and write_same_bytes_worst_ms.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +26,7 @@
 #include "qevkit/export/payload/export_file.h"
 #include "support/bench_hub_home.h"
 #include "support/gui_stall.h"
+#include "support/median.h"
 #include "support/qt_bench_main.h"
 #include "support/review_records.h"
 #include "vantorel/hub/app_state.h"
@@ -32,6 +39,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kProjects = 40;
+using benchsupport::medianOf;
 
 double msBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
@@ -87,6 +95,7 @@ void BM_ExportFromTheMenu(benchmark::State& state) {
     hub->dataExport().setChooser(chooser);
 
     auto exportOnce = [&](double& make, double& write, double& whole) {
+        make = write = whole = 0;
         std::optional<vantorel::ExportResult> result;
         bool done = false;
         const auto asked = Clock::now();
@@ -110,23 +119,37 @@ void BM_ExportFromTheMenu(benchmark::State& state) {
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
 
-    double make = 0, write = 0, whole = 0, same = 0;
-    for (auto _ : state) {
+    std::vector<double> makes, writes, wholes, sames, pairRatios;
+    auto writeSameBytes = [&] {
         const auto a = Clock::now();
         if (!qevkit::ExportFile::write(bytes, reference)) state.SkipWithError("write failed");
-        same += msBetween(a, Clock::now());
-        exportOnce(make, write, whole);
+        return msBetween(a, Clock::now());
+    };
+    bool exportFirst = false;
+    for (auto _ : state) {
+        double make = 0, write = 0, whole = 0, same = 0;
+        if (exportFirst) exportOnce(make, write, whole);
+        same = writeSameBytes();
+        if (!exportFirst) exportOnce(make, write, whole);
+        exportFirst = !exportFirst;
+        makes.push_back(make);
+        writes.push_back(write);
+        wholes.push_back(whole);
+        sames.push_back(same);
+        pairRatios.push_back(whole / same);
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["make_ms"] = make / n;
-    state.counters["write_ms"] = write / n;
-    state.counters["export_ms"] = whole / n;
-    state.counters["write_same_bytes_ms"] = same / n;
-    state.counters["export_over_write"] = whole / same;
+    state.counters["make_ms"] = medianOf(makes);
+    state.counters["write_ms"] = medianOf(writes);
+    state.counters["export_ms"] = medianOf(wholes);
+    state.counters["write_same_bytes_ms"] = medianOf(sames);
+    state.counters["export_over_write"] = medianOf(wholes) / medianOf(sames);
+    state.counters["worst_pair_over_write"] = std::ranges::max(pairRatios);
+    state.counters["export_worst_ms"] = std::ranges::max(wholes);
+    state.counters["write_same_bytes_worst_ms"] = std::ranges::max(sames);
     state.counters["bytes"] = static_cast<double>(bytes.size());
     state.counters["reviews"] = reviews;
 }
-BENCHMARK(BM_ExportFromTheMenu)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ExportFromTheMenu)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
 
 }  // namespace
 

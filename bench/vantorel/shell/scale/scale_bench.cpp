@@ -29,7 +29,11 @@
 //   application idles (VANTOREL_IDLE_SECONDS): what the quit itself costs
 //   with every review held.
 // VANTOREL_BENCH_BINARY names another `vantorel` to start (an earlier build,
-// for figures before and after a change). Widgets run offscreen; children get no session bus, so no running
+// for figures before and after a change). For the quits,
+// VANTOREL_BENCH_BASELINE names one more, quit in turn with it, each
+// iteration (baseline_* counters), and VANTOREL_QUIT_ITERATIONS how many
+// quits of each (default 3); the median of the quits is given beside the
+// worst. Widgets run offscreen; children get no session bus, so no running
 // Vantorel is reached.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -59,6 +63,7 @@
 #include "scale_home.h"
 #include "support/build_places.h"
 #include "support/gui_stall.h"
+#include "support/median.h"
 #include "support/qt_bench_main.h"
 #include "support/review_records.h"
 #include "vantorel/hub/app_state.h"
@@ -85,6 +90,7 @@ QString program() {
 }
 
 using benchsupport::Heartbeat;
+using benchsupport::medianOf;
 using benchsupport::spin;
 using benchsupport::spinUntil;
 
@@ -381,48 +387,76 @@ double bareWindowQuitMs(std::chrono::milliseconds after) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();
 }
 
-// SIGTERM to `vantorel` `after` its start; the worst time to exit, and
-// whether each quit left the clean-quit marker; the bare window's worst
-// quit in turn.
+// SIGTERM to `binary` started on the home, `after` its start; the
+// milliseconds it took to exit (negative when it did not start), and
+// whether it left the clean-quit marker.
+double quitOnce(const ScaleHome& home, const QString& binary, std::chrono::milliseconds after, bool& marked) {
+    QProcess child;
+    child.setProcessEnvironment(childEnvironment(home));
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(binary, {});
+    if (!child.waitForStarted(10'000)) return -1;
+    std::this_thread::sleep_for(after);
+    const auto sent = std::chrono::steady_clock::now();
+    ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
+    child.waitForFinished(60'000);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();
+    marked = marked && cleanQuitMarked(home.support);
+    return ms;
+}
+
+int quitIterations() {
+    const char* configured = std::getenv("VANTOREL_QUIT_ITERATIONS");
+    return configured ? std::max(1, std::atoi(configured)) : 3;
+}
+
+// SIGTERM to `vantorel` `after` its start; the worst and the median time
+// to exit, and whether each quit left the clean-quit marker; the baseline's
+// quits alternated with them, and the bare window's worst quit in turn.
 void quitAfter(benchmark::State& state, std::chrono::milliseconds after) {
     const ScaleHome& home = homeOf(static_cast<int>(state.range(0)));
-    double worst = 0, bareWorst = 0;
-    bool marked = true;
+    const char* baseline = std::getenv("VANTOREL_BENCH_BASELINE");
+    std::vector<double> quits, baselineQuits;
+    double bareWorst = 0;
+    bool marked = true, baselineMarked = true;
     for (auto _ : state) {
-        QProcess child;
-        child.setProcessEnvironment(childEnvironment(home));
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(program(), {});
-        if (!child.waitForStarted(10'000)) {
+        const double ms = quitOnce(home, program(), after, marked);
+        if (ms < 0) {
             state.SkipWithError("vantorel did not start");
             return;
         }
-        std::this_thread::sleep_for(after);
-        const auto sent = std::chrono::steady_clock::now();
-        ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
-        child.waitForFinished(60'000);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();
-        worst = std::max(worst, ms);
-        marked = marked && cleanQuitMarked(home.support);
+        quits.push_back(ms);
         state.SetIterationTime(ms / 1000);
+        if (baseline) baselineQuits.push_back(quitOnce(home, QString::fromLocal8Bit(baseline), after, baselineMarked));
         bareWorst =
             std::max(bareWorst, bareWindowQuitMs(std::min<std::chrono::milliseconds>(after, std::chrono::seconds(2))));
     }
-    state.counters["quit_ms"] = worst;
+    state.counters["quit_ms"] = std::ranges::max(quits);
+    state.counters["quit_median_ms"] = medianOf(quits);
     state.counters["bare_window_quit_ms"] = bareWorst;
     state.counters["clean_quit_marked"] = marked ? 1 : 0;
+    if (baseline) {
+        state.counters["baseline_quit_ms"] = std::ranges::max(baselineQuits);
+        state.counters["baseline_quit_median_ms"] = medianOf(baselineQuits);
+        state.counters["baseline_clean_quit_marked"] = baselineMarked ? 1 : 0;
+    }
     state.counters["reviews"] = static_cast<double>(home.reviews);
 }
 
 // Inside the start-up scan of the reviews.
 void BM_QuitDuringScan(benchmark::State& state) { quitAfter(state, std::chrono::milliseconds(1200)); }
-BENCHMARK(BM_QuitDuringScan)->Arg(10'000)->Arg(30'000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_QuitDuringScan)
+    ->Arg(10'000)
+    ->Arg(30'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(quitIterations())
+    ->UseManualTime();
 
 void BM_QuitAtIdle(benchmark::State& state) {
     const char* configured = std::getenv("VANTOREL_IDLE_SECONDS");
     quitAfter(state, std::chrono::seconds(configured ? std::atoi(configured) : 20));
 }
-BENCHMARK(BM_QuitAtIdle)->Arg(30'000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_QuitAtIdle)->Arg(30'000)->Unit(benchmark::kMillisecond)->Iterations(quitIterations())->UseManualTime();
 
 }  // namespace
 
