@@ -15,6 +15,7 @@
 
 #include "ivukit-ui/orb/art/ivu_council_art.h"
 #include "ivukit-ui/orb/floating/ivu_floating_orb.h"
+#include "ivukit/orb/stage/ivu_council_stage_model.h"
 #include "support/qt_bench_main.h"
 
 namespace {
@@ -62,6 +63,19 @@ private:
     QTimer clock_;
 };
 
+// Paints the orb through one whole pulse of its halo in small steps, so
+// that every ready frame of the pulse is made before the loops are
+// measured: a long-shown orb has made them all, while the loops' own
+// frames meet some steps only after many pulses.
+void makeReadyFrames(IvuFloatingOrb& panel) {
+    auto& stage = panel.orb().stage();
+    constexpr double step = 0.02;
+    for (double t = 0; t < ivukit::IvuCouncilMotion::haloSeconds; t += step) {
+        stage.advanceForTesting(step);
+        stage.repaint();
+    }
+}
+
 void orbIdle(benchmark::State& state) {
     const bool orb = state.range(0) == 1;
     double share = 0;
@@ -76,11 +90,14 @@ void orbIdle(benchmark::State& state) {
         floor.resize(panel.size());
         auto* face = new ReadyFace(static_cast<int>(panel.panelGeometry().diameter()));
         face->setParent(&floor);
-        if (orb)
+        if (orb) {
             panel.show();
-        else
+            idleShare(0.5);  // exposed
+            makeReadyFrames(panel);
+        } else {
             floor.show();
-        idleShare(3);  // past the first paints and the halo's ready frames
+        }
+        idleShare(3);  // past the first paints
         share += idleShare(5);
         ++runs;
     }

@@ -8,8 +8,8 @@
 //   the shared objects each loads before its first line (and, given
 //   VANTOREL_STARTUP_BENCH_OTHER, another build of the program in turn);
 // - idle cost: resident memory and CPU share after idling with its loops
-//   running and the floating orb shown (60 s, or VANTOREL_IDLE_SECONDS),
-//   against a bare window idling and the program with the orb hidden, in
+//   running and the floating orb shown (60 s, or VANTOREL_IDLE_SECONDS;
+//   VANTOREL_IDLE_ROUNDS rounds, medians kept), against a bare window idling and the program with the orb hidden, in
 //   turn, on the home of a returning user (past the first-run flow) and on
 //   a first-run home (the flow's overlay open). Aim: under 80 MB, and under
 //   0.5% of a core over the bare window for the returning user.
@@ -18,18 +18,21 @@
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "live_scan_corpus.h"
 #include "qevkit/foundation/l10n/l10n.h"
@@ -178,16 +181,27 @@ void BM_StartupToMainWindowShown(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToMainWindowShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// User and system ticks of a process, from /proc/<pid>/stat; with
-// `children`, those of the children it has waited for (git, say) instead.
-long long cpuTicks(qint64 pid, bool children = false) {
+// CPU seconds a process has used, all its threads, those gone included, to
+// the nanosecond: the kernel's own count, where /proc/<pid>/stat gives
+// whole clock ticks (a third of a hundredth of a core over 30 seconds).
+double cpuSeconds(qint64 pid) {
+    clockid_t clock{};
+    if (::clock_getcpuclockid(static_cast<pid_t>(pid), &clock) != 0) return -1;
+    timespec now{};
+    if (::clock_gettime(clock, &now) != 0) return -1;
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// User and system ticks of the children a process has waited for (git,
+// say), from /proc/<pid>/stat.
+long long childrenCpuTicks(qint64 pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const auto close = text.rfind(')');
     if (close == std::string::npos) return -1;
     std::istringstream fields(text.substr(close + 2));
     std::string field;
-    const int first = children ? 16 : 14;
+    const int first = 16;
     long long user = 0, system = 0;
     for (int i = 3; fields >> field; ++i) {
         if (i == first) user = std::stoll(field);
@@ -248,29 +262,42 @@ IdleSample idleCpu(const QString& program, const QStringList& args, int idle) {
     if (!child.waitForStarted(10'000)) return {};
     // Past its start-up before the window is measured.
     std::this_thread::sleep_for(std::chrono::seconds(5));
-    const long long before = cpuTicks(child.processId());
-    const long long childrenBefore = cpuTicks(child.processId(), true);
+    const double before = cpuSeconds(child.processId());
+    const long long childrenBefore = childrenCpuTicks(child.processId());
+    const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(idle));
-    const long long after = cpuTicks(child.processId());
-    const long long childrenAfter = cpuTicks(child.processId(), true);
+    const double after = cpuSeconds(child.processId());
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const long long childrenAfter = childrenCpuTicks(child.processId());
     IdleSample sample;
     sample.resident = residentMiB(child.processId());
     child.terminate();
     child.waitForFinished(10'000);
     if (before < 0 || after < 0 || childrenBefore < 0 || childrenAfter < 0) return {};
     const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
-    sample.cpu = 100.0 * static_cast<double>(after - before) / tick / idle;
+    sample.cpu = 100.0 * (after - before) / wall;
     sample.children = 100.0 * static_cast<double>(childrenAfter - childrenBefore) / tick / idle;
     return sample;
 }
 
-// Sums of the samples of one way of idling over the runs.
-struct IdleTotal {
-    double cpu = 0, children = 0;
+// The samples of one way of idling over the rounds.
+struct IdleSamples {
+    std::vector<double> cpu, children;
     bool add(const IdleSample& s) {
-        cpu += s.cpu;
-        children += s.children;
+        cpu.push_back(s.cpu);
+        children.push_back(s.children);
         return s.cpu >= 0;
+    }
+    static double median(std::vector<double> values) {
+        if (values.empty()) return -1;
+        std::sort(values.begin(), values.end());
+        const std::size_t middle = values.size() / 2;
+        return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    }
+    double spread() const {
+        if (cpu.empty()) return 0;
+        const auto [low, high] = std::minmax_element(cpu.begin(), cpu.end());
+        return *high - *low;
     }
 };
 
@@ -279,49 +306,57 @@ struct IdleTotal {
 // the same run, on a returning user's home and then on a first-run home;
 // with VANTOREL_IDLE_BENCH_OTHER naming another build of the program (an
 // earlier one, say), that one idles in turn too, in each of the four ways.
+// VANTOREL_IDLE_ROUNDS repeats the whole turn (one round unless it says
+// otherwise): the counters are the medians over the rounds, and the spread
+// (highest less lowest) of the orb shown for the returning user.
 // Aim: under 0.5% of a core more than the bare window with the orb shown,
 // for the returning user.
 void BM_IdleCost(benchmark::State& state) {
     const char* configured = std::getenv("VANTOREL_IDLE_SECONDS");
     const int idle = configured ? std::atoi(configured) : 60;
+    const char* configuredRounds = std::getenv("VANTOREL_IDLE_ROUNDS");
+    const int rounds = std::max(1, configuredRounds ? std::atoi(configuredRounds) : 1);
     const QString self = QString::fromStdString(selfPath());
     const char* otherProgram = std::getenv("VANTOREL_IDLE_BENCH_OTHER");
     const QString other = otherProgram ? QString::fromLocal8Bit(otherProgram) : QString();
     // [first run][orb shown], for this build and the other.
-    IdleTotal mine[2][2], earlier[2][2];
-    IdleTotal bare;
+    IdleSamples mine[2][2], earlier[2][2];
+    IdleSamples bare;
     double rss = 0;
-    int runs = 0;
     for (auto _ : state) {
-        bool ok = bare.add(idleCpu(self, {"--bare-window-idle"}, idle));
-        for (int firstRun = 0; firstRun < 2; ++firstRun) {
-            setFirstRunFinished(firstRun == 0);
-            for (int shown = 1; shown >= 0; --shown) {
-                setOrbShown(shown == 1);
-                const IdleSample s = idleCpu(testsupport::builtVantorel(), {}, idle);
-                ok = mine[firstRun][shown].add(s) && ok;
-                if (firstRun == 0 && shown == 1) rss = s.resident;
-                if (!other.isEmpty()) ok = earlier[firstRun][shown].add(idleCpu(other, {}, idle)) && ok;
+        for (int round = 0; round < rounds; ++round) {
+            bool ok = bare.add(idleCpu(self, {"--bare-window-idle"}, idle));
+            for (int firstRun = 0; firstRun < 2; ++firstRun) {
+                setFirstRunFinished(firstRun == 0);
+                for (int shown = 1; shown >= 0; --shown) {
+                    setOrbShown(shown == 1);
+                    const IdleSample s = idleCpu(testsupport::builtVantorel(), {}, idle);
+                    ok = mine[firstRun][shown].add(s) && ok;
+                    if (firstRun == 0 && shown == 1) rss = s.resident;
+                    if (!other.isEmpty()) ok = earlier[firstRun][shown].add(idleCpu(other, {}, idle)) && ok;
+                }
+            }
+            setOrbShown(true);
+            setFirstRunFinished(false);
+            if (!ok) {
+                state.SkipWithError("a child did not start");
+                return;
             }
         }
-        setOrbShown(true);
-        setFirstRunFinished(false);
-        if (!ok) {
-            state.SkipWithError("a child did not start");
-            return;
-        }
-        ++runs;
     }
+    const auto median = [](const std::vector<double>& values) { return IdleSamples::median(values); };
     state.counters["resident_MiB"] = rss;
-    state.counters["bare_window_cpu_percent"] = bare.cpu / runs;
-    state.counters["over_bare_percent"] = (mine[0][1].cpu - bare.cpu) / runs;
+    state.counters["bare_window_cpu_percent"] = median(bare.cpu);
+    state.counters["over_bare_percent"] = median(mine[0][1].cpu) - median(bare.cpu);
     state.counters["idle_s"] = idle;
-    const auto report = [&](const std::string& prefix, IdleTotal (&totals)[2][2]) {
-        state.counters[prefix + "cpu_percent_of_core"] = totals[0][1].cpu / runs;
-        state.counters[prefix + "orb_hidden_cpu_percent"] = totals[0][0].cpu / runs;
-        state.counters[prefix + "first_run_cpu_percent"] = totals[1][1].cpu / runs;
-        state.counters[prefix + "first_run_orb_hidden_cpu_percent"] = totals[1][0].cpu / runs;
-        state.counters[prefix + "children_cpu_percent"] = totals[0][1].children / runs;
+    state.counters["rounds"] = rounds;
+    const auto report = [&](const std::string& prefix, IdleSamples(&samples)[2][2]) {
+        state.counters[prefix + "cpu_percent_of_core"] = median(samples[0][1].cpu);
+        state.counters[prefix + "cpu_percent_spread"] = samples[0][1].spread();
+        state.counters[prefix + "orb_hidden_cpu_percent"] = median(samples[0][0].cpu);
+        state.counters[prefix + "first_run_cpu_percent"] = median(samples[1][1].cpu);
+        state.counters[prefix + "first_run_orb_hidden_cpu_percent"] = median(samples[1][0].cpu);
+        state.counters[prefix + "children_cpu_percent"] = median(samples[0][1].children);
     };
     report("", mine);
     if (!other.isEmpty()) report("other_", earlier);
