@@ -59,6 +59,13 @@ ContinuityVerdict ContinuityDetector::settle(bool ledgerNotSaved, const Heartbea
 }
 
 ContinuityVerdict ContinuityDetector::launch() {
+    settleLaunch();
+    // The previous run's file is replaced only now that its verdict stands.
+    beat();
+    return verdict_;
+}
+
+ContinuityVerdict ContinuityDetector::settleLaunch() {
     launchBootTime_ = probes_.bootTime ? probes_.bootTime() : std::nullopt;
     bootId_ = probes_.bootId ? probes_.bootId() : std::nullopt;
     const std::int32_t pid = probes_.ownPid ? probes_.ownPid() : 0;
@@ -67,8 +74,6 @@ ContinuityVerdict ContinuityDetector::launch() {
     const bool ledger = BeatLedger::read(defaults_);
     const HeartbeatRead read = ledger ? HeartbeatRead{} : readHeartbeatOutcome(root_);
     verdict_ = settle(ledger, read, launchBootTime_, now, probes_);
-    // The previous run's file is replaced only now that its verdict stands.
-    writeAndRecord(launchBootTime_, false);
     return verdict_;
 }
 

@@ -47,6 +47,9 @@ public:
 
     // Settles the verdict, then writes the first beat of this run. Once.
     ContinuityVerdict launch();
+    // Settles the verdict and writes nothing: the first beat is then the
+    // caller's to write, with `beat`. Once, instead of `launch`.
+    ContinuityVerdict settleLaunch();
     const ContinuityVerdict& launchVerdict() const { return verdict_; }
     // One periodic beat with the boot time read at launch; any thread.
     void beat();

@@ -27,7 +27,12 @@ std::string ContinuityLaunch::continuityFolder() const {
 }
 
 qevkit::ContinuityVerdict ContinuityLaunch::launch() {
-    const qevkit::ContinuityVerdict verdict = detector_->launch();
+    const qevkit::ContinuityVerdict verdict = detector_->settleLaunch();
+    // The first beat replaces the previous run's file on the beats' thread,
+    // as every later one does: its write and flush stay off the start. The
+    // clean quit waits for it.
+    std::shared_ptr<qevkit::ContinuityDetector> detector = detector_;
+    beats_.start([detector] { detector->beat(); });
     scheduleBeat();
     if (verdict.kind == qevkit::ContinuityVerdict::Kind::none) return verdict;
 
@@ -62,6 +67,8 @@ void ContinuityLaunch::scheduleBeat() {
             scheduleBeat();
         });
 }
+
+void ContinuityLaunch::waitForBeats() { beats_.waitForDone(); }
 
 void ContinuityLaunch::markCleanQuit() {
     if (timer_) parts_.scheduler.cancel(*timer_);

@@ -19,7 +19,7 @@ namespace vantorel {
 
 // The launch check of start-up: settles how the previous run ended, writes
 // the first heartbeat, rewrites it every 30 seconds through the scheduler
-// (the write itself off the GUI thread) and, after an unclean end, starts
+// (each write, the first among them, off the GUI thread) and, after an unclean end, starts
 // crash recovery in the background without waiting for it. At a clean quit
 // the timer stops and the clean-quit beat is written.
 class ContinuityLaunch {
@@ -42,8 +42,11 @@ public:
     ContinuityLaunch(const ContinuityLaunch&) = delete;
     ContinuityLaunch& operator=(const ContinuityLaunch&) = delete;
 
-    // Once, at start-up.
+    // Once, at start-up: the verdict at once, the first beat on the beats'
+    // thread.
     qevkit::ContinuityVerdict launch();
+    // Returns once the beats started so far are written.
+    void waitForBeats();
     void markCleanQuit();
     const qevkit::ContinuityVerdict& verdict() const { return detector_->launchVerdict(); }
     std::string continuityFolder() const;

@@ -11,13 +11,13 @@ namespace vantorel {
 EarlyStartWork::EarlyStartWork()
     : thread_([this] {
           (void)qevkit::EnglishFloor::table();
-          qevkitui::preferIconFontFile();
           std::unique_lock lock(mutex_);
           changed_.wait(lock, [this] { return qt_ != QtStart::awaited; });
           if (qt_ != QtStart::made) return;
           lock.unlock();
           (void)QImageReader::supportedImageFormats();
-      }) {}
+      }),
+      fonts_([] { qevkitui::preferIconFontFile(); }) {}
 
 EarlyStartWork::~EarlyStartWork() { wait(); }
 
@@ -36,6 +36,7 @@ void EarlyStartWork::wait() {
     }
     changed_.notify_one();
     if (thread_.joinable()) thread_.join();
+    if (fonts_.joinable()) fonts_.join();
 }
 
 }  // namespace vantorel

@@ -6,13 +6,14 @@
 namespace vantorel {
 
 // What the start needs from neither the window system nor the GUI thread,
-// done on a thread of its own while Qt starts: the English texts' table,
-// then fontconfig's configuration with the icon font's preference (some
-// 5 ms of fonts read, else on the GUI thread before the first frame), then,
-// once the QApplication is made, the list of image format plugins, which
-// the first standard icon (the menu bar's) would otherwise read. `wait`
-// comes before anything lists or draws a font: the preference must be in
-// place when Qt first lists them.
+// done on two threads of their own while Qt starts: on one the English
+// texts' table then, once the QApplication is made, the list of image
+// format plugins, which the first standard icon (the menu bar's) would
+// otherwise read; on the other, at the same time, fontconfig's
+// configuration with the icon font's preference (some 5 ms of fonts read,
+// else on the GUI thread before the first frame). `wait` comes before
+// anything lists or draws a font: the preference must be in place when Qt
+// first lists them.
 class EarlyStartWork {
 public:
     EarlyStartWork();
@@ -32,8 +33,9 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     QtStart qt_ = QtStart::awaited;
-    // Last: started once the members it reads are made.
+    // Last: started once the members they read are made.
     std::thread thread_;
+    std::thread fonts_;
 };
 
 }  // namespace vantorel

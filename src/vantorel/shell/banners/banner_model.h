@@ -28,6 +28,7 @@ struct CrashRecoveryTexts {
     std::string detail;
     std::string accessibilityLabel;
     static CrashRecoveryTexts make(LaunchVerdict verdict);
+    bool operator==(const CrashRecoveryTexts&) const = default;
 };
 
 }  // namespace vantorel

@@ -1,5 +1,7 @@
 #include "vantorel/shell/banners/banner_stack.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
@@ -73,6 +75,16 @@ BannerStack::BannerStack(StateBridge& state, NavigationState& navigation, CrashR
 }
 
 void BannerStack::rebuild() {
+    const ShellStatus status = state_.status();
+    const auto note = state_.lastExportNote();
+    Face face{shownBanners({status.env, recovery_.showBanner(), note}), status.env.problemText, std::nullopt, note,
+              state_.lastExportFailed()};
+    if (std::ranges::find(face.banners, Banner::crashRecovery) != face.banners.end())
+        face.crashRecovery = CrashRecoveryTexts::make(recovery_.verdict());
+    // The same banners again: the ones standing stay, with whatever they show
+    // meanwhile (a Copied mark, a focused button).
+    if (shown_ == face) return;
+    shown_ = face;
     auto* column = static_cast<QVBoxLayout*>(layout());
     while (QLayoutItem* item = column->takeAt(0)) {
         // Later: the button being clicked may be inside the banner.
@@ -83,9 +95,7 @@ void BannerStack::rebuild() {
         }
         delete item;
     }
-    const ShellStatus status = state_.status();
-    const auto note = state_.lastExportNote();
-    for (Banner banner : shownBanners({status.env, recovery_.showBanner(), note})) {
+    for (Banner banner : face.banners) {
         switch (banner) {
             case Banner::environment: {
                 auto* env = new qevkitui::EnvBanner(QString::fromStdString(status.env.problemText),

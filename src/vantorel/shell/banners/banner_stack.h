@@ -1,7 +1,12 @@
 #pragma once
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <QWidget>
+
+#include "vantorel/shell/banners/banner_model.h"
 
 namespace vantorel {
 
@@ -21,7 +26,8 @@ struct BannerActions {
 // Up to three banners above the destination, one under the other without
 // gaps: the environment problem ("env-banner"), the continuity baton after an
 // unclean end ("crash-recovery-banner") and the last export's outcome
-// ("export-feedback-banner"). Rebuilt whenever what they show changes.
+// ("export-feedback-banner"). Rebuilt whenever what they show changes, and
+// only then: a change elsewhere in the state leaves them standing.
 class BannerStack : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +37,16 @@ public:
     void rebuild();
 
 private:
+    // What the banners are made from.
+    struct Face {
+        std::vector<Banner> banners;
+        std::string envProblem;
+        std::optional<CrashRecoveryTexts> crashRecovery;
+        std::optional<std::string> exportNote;
+        bool exportFailed = false;
+        bool operator==(const Face&) const = default;
+    };
+
     QWidget* crashRecoveryBanner();
     QWidget* exportFeedbackBanner(const QString& note);
 
@@ -38,6 +54,7 @@ private:
     NavigationState& navigation_;
     CrashRecoveryState& recovery_;
     BannerActions actions_;
+    std::optional<Face> shown_;
 };
 
 }  // namespace vantorel

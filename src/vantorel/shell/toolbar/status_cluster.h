@@ -23,6 +23,7 @@ struct StatusCluster {
     std::vector<Item> minimal;
 
     static StatusCluster make(const ShellStatus& status);
+    bool operator==(const StatusCluster&) const = default;
 };
 
 // The cluster read out as one sentence: the environment, the live sessions,

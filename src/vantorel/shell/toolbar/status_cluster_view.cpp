@@ -86,8 +86,12 @@ StatusClusterView::StatusClusterView(StateBridge& state, QWidget* parent) : QWid
 
 void StatusClusterView::rebuild() {
     const ShellStatus status = state_.status();
-    cluster_ = StatusCluster::make(status);
-    setAccessibleName(QString::fromStdString(toolbarStatusA11y(status)));
+    StatusCluster cluster = StatusCluster::make(status);
+    const QString spoken = QString::fromStdString(toolbarStatusA11y(status));
+    // The same cluster again, in the same words: the arrangements standing stay.
+    if (arrangements_[0] && cluster == cluster_ && spoken == accessibleName()) return;
+    cluster_ = std::move(cluster);
+    setAccessibleName(spoken);
     for (QWidget*& a : arrangements_) delete a;
     arrangements_[0] = arrangement("status-full", cluster_.dot, cluster_.full, 6);
     arrangements_[1] = arrangement("status-compact", cluster_.dot, cluster_.compact, 6);

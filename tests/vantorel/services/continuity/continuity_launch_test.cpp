@@ -48,6 +48,7 @@ TEST(ContinuityLaunch, BeatsEveryThirtySecondsUntilTheCleanQuit) {
     EXPECT_EQ(launch.launch(), ContinuityVerdict::none());
     EXPECT_EQ(recoveries, 0);
     const auto start = clock->now();
+    launch.waitForBeats();  // the first beat is written on the beats' thread
     EXPECT_EQ(ContinuityDetector::readHeartbeatOutcome(launchRoot()).beat->writtenAt, start);
 
     scheduler.advance(29s);
@@ -57,6 +58,20 @@ TEST(ContinuityLaunch, BeatsEveryThirtySecondsUntilTheCleanQuit) {
     const auto last = ContinuityDetector::readHeartbeatOutcome(launchRoot()).beat;
     EXPECT_TRUE(last->cleanQuit);
     EXPECT_EQ(scheduler.pending(), 0u);
+}
+
+// The first beat, written off the caller's thread, never lands after a
+// clean quit that comes at once: the next launch finds the run ended cleanly.
+TEST(ContinuityLaunch, AQuitRightAfterTheLaunchStaysClean) {
+    auto clock = std::make_shared<qevkit::ManualClock>(qevkit::TimePoint{std::chrono::seconds{1'800'000'000}});
+    qevkit::ManualScheduler scheduler(clock);
+    qevkit::InMemoryDefaults defaults;
+    for (int run = 0; run < 20; ++run) {
+        vantorel::ContinuityLaunch launch({launchSupport(), defaults, clock, scheduler, machine(7), "1", {}, {}});
+        EXPECT_EQ(launch.launch(), ContinuityVerdict::none()) << "run " << run;
+        launch.markCleanQuit();
+        EXPECT_TRUE(ContinuityDetector::readHeartbeatOutcome(launchRoot()).beat->cleanQuit) << "run " << run;
+    }
 }
 
 TEST(ContinuityLaunch, AnUncleanEndStartsRecovery) {

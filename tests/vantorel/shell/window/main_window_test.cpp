@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -313,6 +314,38 @@ TEST_F(MainWindowTest, BannersStackInTheirOrder) {
     EXPECT_FALSE(state.note);
     EXPECT_TRUE(state.failed);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !find("export-feedback-banner"); }));
+}
+
+// A status told again as it was leaves the banners and the toolbar's status
+// standing (the start tells it several times over); a changed one remakes
+// them.
+TEST_F(MainWindowTest, TheBannersAndTheStatusAreRemadeOnlyWhenWhatTheyShowChanges) {
+    const ShellStatus missing{qevkit::EnvCheckState::problem("node not found. Set its path in Settings."), 0, 0, 0,
+                              std::nullopt};
+    state.setStatus(missing);
+    QPointer<QWidget> banner = find("env-banner");
+    QPointer<QWidget> status = find("status-full");
+    ASSERT_TRUE(banner && status);
+    state.setStatus(missing);
+    emit state.exportNoteChanged();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(banner && banner == find("env-banner"));
+    EXPECT_TRUE(status && status == find("status-full"));
+
+    ShellStatus script = missing;
+    script.env = qevkit::EnvCheckState::problem("kestrune-query.js not found. Set its path in Settings.");
+    state.setStatus(script);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(banner);
+    EXPECT_FALSE(status);
+    ASSERT_TRUE(find("env-banner"));
+    EXPECT_TRUE(find("env-banner")->findChild<qevkitui::KitText*>("message")->text().startsWith("kestrune-query.js"));
+    ShellStatus live = script;
+    live.liveActive = 2;
+    status = find("status-full");
+    state.setStatus(live);
+    EXPECT_FALSE(status);
+    EXPECT_TRUE(find("status-live"));
 }
 
 TEST_F(MainWindowTest, ToolbarBoardActionsEqualTheBoardMenusForEveryDestination) {
