@@ -25,4 +25,17 @@ TeamUnenrolledFace teamUnenrolledFace(const qevkit::TeamBoardState& board) {
     return face;
 }
 
+bool sameUnenrolledCards(const TeamUnenrolledFace& a, const TeamUnenrolledFace& b) {
+    const auto cards = [](TeamUnenrolledFace face) {
+        face.title.clear();
+        for (qevkit::TeamLocalFact& fact : face.facts) fact.value.clear();
+        face.checkTitle.clear();
+        face.checkEnabled = true;
+        face.badge.reset();
+        face.reachable = false;
+        return face;
+    };
+    return cards(a) == cards(b);
+}
+
 }  // namespace vantorel

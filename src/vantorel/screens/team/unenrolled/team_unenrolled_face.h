@@ -28,4 +28,9 @@ struct TeamUnenrolledFace {
 
 TeamUnenrolledFace teamUnenrolledFace(const qevkit::TeamBoardState& board);
 
+// Whether two faces differ only in what a check or a read of the keyring
+// changes: the title, the facts' values, the check button's title and state,
+// and the badge.
+bool sameUnenrolledCards(const TeamUnenrolledFace& a, const TeamUnenrolledFace& b);
+
 }  // namespace vantorel

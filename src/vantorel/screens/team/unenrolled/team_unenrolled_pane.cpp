@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "qevkit-ui/kit/badge.h"
 #include "qevkit-ui/kit/kit_font.h"
@@ -33,7 +34,7 @@ QWidget* unenrolledDivider() {
     return line;
 }
 
-QWidget* unenrolledFactRow(const qevkit::TeamLocalFact& fact) {
+QWidget* unenrolledFactRow(const qevkit::TeamLocalFact& fact, std::vector<qevkitui::KitText*>& values) {
     auto* row = new QWidget;
     row->setObjectName(qevkitui::qtext("team-unenrolled-fact-" + fact.label));
     auto* line = new QHBoxLayout(row);
@@ -45,6 +46,7 @@ QWidget* unenrolledFactRow(const qevkit::TeamLocalFact& fact) {
     auto* value = teamText(fact.value, unenrolledSystemFont(11.5), Theme::vantorInk, "team-unenrolled-fact-value");
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     line->addWidget(value, 1, Qt::AlignTop);
+    values.push_back(value);
     return row;
 }
 
@@ -77,15 +79,50 @@ TeamUnenrolledPane::TeamUnenrolledPane(const qevkit::TeamBoardState& board, std:
     rebuild();
 }
 
+// A check or a read of the keyring only changes a few words and the badge:
+// those change in place, as cards made anew on screen cost the lens a full
+// layout and paint.
 void TeamUnenrolledPane::setBoard(const qevkit::TeamBoardState& board) {
     TeamUnenrolledFace face = teamUnenrolledFace(board);
     if (face == face_) return;
-    face_ = std::move(face);
-    rebuild();
+    if (!sameUnenrolledCards(face, face_)) {
+        face_ = std::move(face);
+        rebuild();
+        return;
+    }
+    const TeamUnenrolledFace before = std::exchange(face_, std::move(face));
+    if (face_.title != before.title) title_->setText(qevkitui::qtext(face_.title));
+    for (std::size_t i = 0; i < face_.facts.size(); ++i)
+        if (face_.facts[i].value != before.facts[i].value)
+            factValues_[i]->setText(qevkitui::qtext(face_.facts[i].value));
+    showCheck(before);
+}
+
+void TeamUnenrolledPane::showCheck(const TeamUnenrolledFace& before) {
+    if (face_.checkTitle != before.checkTitle) {
+        const QString title = qevkitui::qtext(face_.checkTitle);
+        checkLabel_->titleText()->setText(title);
+        check_->setAccessibleText(title);
+    }
+    check_->setEnabled(face_.checkEnabled);
+    if (face_.badge != before.badge || face_.reachable != before.reachable) {
+        retireTeamWidget(badge_);
+        badge_ = nullptr;
+        placeBadge();
+    }
+}
+
+void TeamUnenrolledPane::placeBadge() {
+    if (!face_.badge) return;
+    badge_ = new qevkitui::Badge(qevkitui::qtext(*face_.badge), face_.reachable ? Theme::signal : Theme::beacon);
+    badge_->setObjectName("team-reachability");
+    checkRow_->insertWidget(1, badge_, 0, Qt::AlignVCenter);
 }
 
 void TeamUnenrolledPane::rebuild() {
     retireTeamWidget(cards_);
+    factValues_.clear();
+    badge_ = nullptr;
     cards_ = new QWidget;
     auto* cards = new QVBoxLayout(cards_);
     cards->setContentsMargins(0, 0, 0, 0);
@@ -96,27 +133,23 @@ void TeamUnenrolledPane::rebuild() {
     factRows->setContentsMargins(0, 0, 0, 0);
     factRows->setSpacing(12);
     factRows->addWidget(new qevkitui::SectionOverline(qevkitui::qtext(face_.factsOverline)));
-    factRows->addWidget(
-        teamText(face_.title, qevkitui::kitFont(Theme::title), Theme::vantorInk, "team-unenrolled-title"));
+    title_ = teamText(face_.title, qevkitui::kitFont(Theme::title), Theme::vantorInk, "team-unenrolled-title");
+    factRows->addWidget(title_);
     factRows->addWidget(teamText(face_.intro, unenrolledSystemFont(12), Theme::vantorMuted));
     factRows->addWidget(unenrolledDivider());
-    for (const qevkit::TeamLocalFact& fact : face_.facts) factRows->addWidget(unenrolledFactRow(fact));
-    auto* checkRow = new QHBoxLayout;
-    checkRow->setSpacing(8);
+    for (const qevkit::TeamLocalFact& fact : face_.facts) factRows->addWidget(unenrolledFactRow(fact, factValues_));
+    checkRow_ = new QHBoxLayout;
+    checkRow_->setSpacing(8);
     check_ = teamButton(qevkitui::VantorQuietButtonStyle{}, face_.checkTitle, qevkit::VantorIcon::refresh,
                         qevkit::IconHue::magenta, "team-check-cloud", [this] {
                             if (face_.checkEnabled && checkCloud_) checkCloud_();
                         });
     check_->setEnabled(face_.checkEnabled);
-    checkRow->addWidget(check_);
-    if (face_.badge) {
-        auto* badge =
-            new qevkitui::Badge(qevkitui::qtext(*face_.badge), face_.reachable ? Theme::signal : Theme::beacon);
-        badge->setObjectName("team-reachability");
-        checkRow->addWidget(badge, 0, Qt::AlignVCenter);
-    }
-    checkRow->addStretch(1);
-    factRows->addLayout(checkRow);
+    checkLabel_ = qobject_cast<qevkitui::VantorLabel*>(check_->content());
+    checkRow_->addWidget(check_);
+    checkRow_->addStretch(1);
+    placeBadge();
+    factRows->addLayout(checkRow_);
     auto* factsCard = new qevkitui::VantorCard(12, facts);
     factsCard->setObjectName("team-unenrolled-facts");
     cards->addWidget(factsCard);

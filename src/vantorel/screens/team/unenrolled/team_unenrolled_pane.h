@@ -1,15 +1,20 @@
 #pragma once
 #include <functional>
+#include <vector>
 
 #include <QWidget>
 
 #include "vantorel/screens/team/unenrolled/team_unenrolled_face.h"
 
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace qevkitui {
+class Badge;
+class KitText;
 class VantorButton;
-}
+class VantorLabel;
+}  // namespace qevkitui
 
 namespace vantorel {
 
@@ -31,11 +36,18 @@ public:
 
 private:
     void rebuild();
+    void placeBadge();
+    void showCheck(const TeamUnenrolledFace& before);
     std::function<void()> checkCloud_;
     TeamUnenrolledFace face_;
     QVBoxLayout* column_ = nullptr;
     QWidget* cards_ = nullptr;
+    qevkitui::KitText* title_ = nullptr;
     qevkitui::VantorButton* check_ = nullptr;
+    qevkitui::VantorLabel* checkLabel_ = nullptr;
+    QHBoxLayout* checkRow_ = nullptr;
+    qevkitui::Badge* badge_ = nullptr;
+    std::vector<qevkitui::KitText*> factValues_;
 };
 
 }  // namespace vantorel

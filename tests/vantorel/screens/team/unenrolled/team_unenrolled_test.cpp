@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPointer>
 #include <QTest>
+#include <functional>
+#include <vector>
 
 #include "qevkit-ui/kit/active_appearance.h"
 #include "qevkit-ui/kit/badge.h"
@@ -75,6 +78,53 @@ TEST(TeamUnenrolledPaneWidget, CheckCloudRunsTheProbeAndFollowsTheBoard) {
     EXPECT_EQ(badge->text(), "reachable");
     EXPECT_TRUE(pane.findChild<QWidget*>("team-unenrolled-facts"));
     EXPECT_TRUE(pane.findChild<QWidget*>("team-unenrolled-capabilities"));
+}
+
+void showUnenrolled(vantorel::TeamUnenrolledPane& pane) {
+    pane.resize(760, 760);
+    pane.show();
+}
+
+QImage unenrolledPicture(vantorel::TeamUnenrolledPane& pane) {
+    QCoreApplication::processEvents();
+    return pane.grab().toImage();
+}
+
+// What the route meets each time it comes on screen unenrolled: the keyring
+// read, then a check and its answer. Each step shows what a pane made from
+// that board shows, and keeps the cards that are already on screen.
+TEST(TeamUnenrolledPaneWidget, AReadAndACheckChangeThePaneInPlace) {
+    qevkit::TeamBoardState board;
+    vantorel::TeamUnenrolledPane pane(board, {});
+    showUnenrolled(pane);
+    const QPointer<QWidget> facts = pane.findChild<QWidget*>("team-unenrolled-facts");
+    ASSERT_TRUE(facts);
+    const auto read = [](qevkit::TeamBoardState& b) {
+        b.endpoint = "https://team.example.org";
+        b.vaultUnreadable = -25291;
+    };
+    const auto checking = [](qevkit::TeamBoardState& b) { b.probing = true; };
+    const auto answered = [](qevkit::TeamBoardState& b) {
+        b.probing = false;
+        b.probe = unenrolledProbe(Status::unavailable);
+    };
+    const auto readAgain = [](qevkit::TeamBoardState& b) { b.vaultUnreadable.reset(); };
+    for (const auto& step :
+         std::vector<std::function<void(qevkit::TeamBoardState&)>>{read, checking, answered, readAgain}) {
+        step(board);
+        pane.setBoard(board);
+        EXPECT_EQ(pane.findChild<QWidget*>("team-unenrolled-facts"), facts.data());
+        vantorel::TeamUnenrolledPane fresh(board, {});
+        showUnenrolled(fresh);
+        EXPECT_EQ(unenrolledPicture(pane), unenrolledPicture(fresh));
+        EXPECT_EQ(pane.checkButton()->text(), fresh.checkButton()->text());
+    }
+    // An answer that adds a fact makes the cards anew.
+    board.probe->posture = "client-encrypted";
+    pane.setBoard(board);
+    QCoreApplication::processEvents();
+    EXPECT_NE(pane.findChild<QWidget*>("team-unenrolled-facts"), facts.data());
+    EXPECT_TRUE(pane.findChild<QWidget*>("team-unenrolled-fact-Server posture"));
 }
 
 class TeamUnenrolledRender : public ::testing::TestWithParam<qevkit::Appearance> {};
