@@ -101,7 +101,7 @@ void TeamUnenrolledPane::setBoard(const qevkit::TeamBoardState& board) {
 void TeamUnenrolledPane::showCheck(const TeamUnenrolledFace& before) {
     if (face_.checkTitle != before.checkTitle) {
         const QString title = qevkitui::qtext(face_.checkTitle);
-        checkLabel_->titleText()->setText(title);
+        if (checkLabel_) checkLabel_->titleText()->setText(title);
         check_->setAccessibleText(title);
     }
     check_->setEnabled(face_.checkEnabled);
