@@ -70,6 +70,8 @@ void ContinuityLaunch::scheduleBeat() {
 
 void ContinuityLaunch::waitForBeats() { beats_.waitForDone(); }
 
+void ContinuityLaunch::runWithBeats(std::function<void()> work) { beats_.start(std::move(work)); }
+
 void ContinuityLaunch::markCleanQuit() {
     if (timer_) parts_.scheduler.cancel(*timer_);
     timer_.reset();

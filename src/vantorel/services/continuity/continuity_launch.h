@@ -47,6 +47,9 @@ public:
     qevkit::ContinuityVerdict launch();
     // Returns once the beats started so far are written.
     void waitForBeats();
+    // Runs `work` on the beats' thread, in turn with the beats: the clean
+    // quit waits for it as it waits for them.
+    void runWithBeats(std::function<void()> work);
     void markCleanQuit();
     const qevkit::ContinuityVerdict& verdict() const { return detector_->launchVerdict(); }
     std::string continuityFolder() const;

@@ -304,6 +304,10 @@ int runApplication(int argc, char** argv) {
         return qevkit::IvuVaultBridge::lawKey(reach.ok, reach.need);
     };
     appState.crashRecovery().setLaunchVerdict(CrashRecoveryState::fromContinuity(verdict));
+    // The marker's reset is written with the beats, which the clean quit
+    // waits for before it sets the marker again.
+    appState.crashRecovery().setMarkerResetRunner(
+        [&continuity](std::function<void()> reset) { continuity.runWithBeats(std::move(reset)); });
     // The bylaw's drift watcher, once the notification server is there: a
     // sweep now, then every five minutes, each on the worker pool.
     const std::unique_ptr<qevkit::BylawDriftWatcher> bylawDrift = makeBylawDriftWatcher(

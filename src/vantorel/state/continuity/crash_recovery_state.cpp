@@ -66,7 +66,11 @@ void CrashRecoveryState::evaluate(LaunchVerdict verdict) {
         return;
     }
     const bool cleanQuit = defaults_.boolean(kCleanQuitKey).value_or(false);
-    defaults_.set(kCleanQuitKey, false);
+    std::function<void()> reset = [&defaults = defaults_] { defaults.set(kCleanQuitKey, false); };
+    if (markerResetRunner_)
+        markerResetRunner_(std::move(reset));
+    else
+        reset();
     const bool briefExists = latestBrief().has_value();
     setShowBanner(verdict != LaunchVerdict::none || (briefExists && !cleanQuit));
     if (afterEvaluation_) afterEvaluation_();

@@ -36,6 +36,11 @@ public:
     // Runs after an evaluation with the banner allowed (the handoff history
     // is loaded then).
     void setAfterEvaluation(std::function<void()> then) { afterEvaluation_ = std::move(then); }
+    // Runs the evaluation's reset of the marker, a synced write of the
+    // defaults file, where the start does not wait for it; it must land
+    // before the quit sets the marker again. Without one it runs in place.
+    using Runner = std::function<void(std::function<void()>)>;
+    void setMarkerResetRunner(Runner runner) { markerResetRunner_ = std::move(runner); }
 
     static void markCleanQuit(qevkit::Defaults& defaults);
     // The automatic-handoff setting that allows the banner (on unless the
@@ -72,6 +77,7 @@ private:
     LaunchVerdict verdict_ = LaunchVerdict::none;
     bool showBanner_ = false;
     std::function<void()> afterEvaluation_;
+    Runner markerResetRunner_;
 };
 
 }  // namespace vantorel

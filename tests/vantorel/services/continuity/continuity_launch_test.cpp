@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "qevkit/continuity/handoff/auto_handoff_service.h"
 #include "qevkit/foundation/core/defaults.h"
@@ -96,4 +97,24 @@ TEST(ContinuityLaunch, AnUncleanEndStartsRecovery) {
     task();
     EXPECT_TRUE(fs::exists(launchRoot() + "/" + project.id + "/batons/latest-recovery.md"));
     EXPECT_TRUE(fs::exists(launchSupport() + "/session-inject/CONTINUITY_app.md"));
+}
+
+// A start's reset of the clean-quit marker, handed to the beats' thread,
+// lands before a quit that comes at once sets the marker again: the next
+// start does not take a clean quit for a crash.
+TEST(ContinuityLaunch, WorkRunWithTheBeatsLandsBeforeTheCleanQuit) {
+    auto clock = std::make_shared<qevkit::ManualClock>(qevkit::TimePoint{std::chrono::seconds{1'800'000'000}});
+    qevkit::ManualScheduler scheduler(clock);
+    qevkit::InMemoryDefaults defaults;
+    vantorel::ContinuityLaunch launch({launchSupport(), defaults, clock, scheduler, machine(7), "1", {}, {}});
+    launch.launch();
+    defaults.set("marker", true);
+    launch.runWithBeats([&defaults] {
+        std::this_thread::sleep_for(50ms);  // a slow disk
+        defaults.set("marker", false);
+    });
+    launch.markCleanQuit();
+    defaults.set("marker", true);  // as the quit's writer does next
+    launch.waitForBeats();
+    EXPECT_EQ(defaults.boolean("marker"), true);
 }

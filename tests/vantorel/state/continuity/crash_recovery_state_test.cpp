@@ -83,3 +83,20 @@ TEST(CrashRecoveryState, SettingOffLeavesTheMarkerAlone) {
     undecodable.set(CrashRecoveryState::kAutoHandoffConfigKey, "{not json");
     EXPECT_TRUE(CrashRecoveryState::bannerAllowed(undecodable));
 }
+
+// The marker is read at once and reset where it was handed: the banner does
+// not wait for the write.
+TEST(CrashRecoveryState, TheMarkerIsResetThroughTheRunnerItWasGiven) {
+    testsupport::writeFile(handoffs() + "/latest.md", "brief");
+    qevkit::InMemoryDefaults defaults;
+    CrashRecoveryState::markCleanQuit(defaults);
+    CrashRecoveryState state(defaults, handoffs());
+    std::vector<std::function<void()>> handed;
+    state.setMarkerResetRunner([&handed](std::function<void()> work) { handed.push_back(std::move(work)); });
+    state.evaluate(LaunchVerdict::none);
+    EXPECT_FALSE(state.showBanner());
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(defaults.boolean(CrashRecoveryState::kCleanQuitKey), true);
+    handed.front()();
+    EXPECT_EQ(defaults.boolean(CrashRecoveryState::kCleanQuitKey), false);
+}
