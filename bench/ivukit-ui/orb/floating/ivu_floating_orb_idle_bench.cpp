@@ -121,8 +121,8 @@ void stageFrame(benchmark::State& state) {
 }
 BENCHMARK(stageFrame)->Unit(benchmark::kMicrosecond);
 
-// One frame as the shown window repaints it: through the backing store,
-// under the window's click mask, as the loops' clock asks for it.
+// One frame as the shown window repaints it: through the backing store, as
+// the loops' clock asks for it.
 void windowFrame(benchmark::State& state) {
     IvuFloatingOrb panel;
     panel.setOrbSize(ivukit::IvuOrbSize::medium);

@@ -1,6 +1,7 @@
 #include "ivukit-ui/orb/floating/ivu_floating_orb.h"
 
 #include <cmath>
+#include <utility>
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -113,10 +114,21 @@ QRegion IvuFloatingOrb::clickRegion() const {
 }
 
 bool IvuFloatingOrb::refreshMask() {
-    const QRegion region = clickRegion();
-    if (mask() == region) return false;
-    setMask(region);
+    QRegion region = clickRegion();
+    if (clickMask_ == region) return false;
+    clickMask_ = std::move(region);
+    shapeWindow();
     return true;
+}
+
+void IvuFloatingOrb::shapeWindow() {
+    // The window exists from its first show on; the show shapes it then.
+    if (QWindow* window = windowHandle()) window->setMask(clickMask_);
+}
+
+void IvuFloatingOrb::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    shapeWindow();
 }
 
 ivukit::IvuPoint IvuFloatingOrb::flipped(QPointF point) const { return {point.x(), height() - point.y()}; }

@@ -16,7 +16,7 @@ namespace ivukitui {
 // The floating orb's window: a frameless tool window above the others that
 // never takes focus, with the orb on its disc rectangle and the state chip
 // hanging under it. Only the disc and the chip take the mouse (the window's
-// mask); a press under six points of travel is a click, more drags the
+// shape); a press under six points of travel is a click, more drags the
 // window, the right button asks for the menu.
 class IvuFloatingOrb : public QWidget {
     Q_OBJECT
@@ -48,6 +48,10 @@ public:
     // true when it changed.
     bool refreshMask();
     QRegion clickRegion() const;
+    // The mask last set. It shapes the window, not the widget: a widget's
+    // mask would also clip every frame the orb paints to the ellipse's many
+    // rectangles, and nothing the orb draws reaches past it.
+    const QRegion& clickMask() const { return clickMask_; }
 
     std::function<void()> onClick = [] {};
     std::function<void(bool)> onPress = [](bool) {};
@@ -63,9 +67,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void layoutFace();
+    void shapeWindow();
     ivukit::IvuPoint flipped(QPointF point) const;
 
     ivukit::IvuOrbPanelGeometry geometry_;
@@ -79,6 +85,7 @@ private:
     ivukit::IvuOrbPress press_;
     QPoint dragOffset_;
     bool systemMove_ = false;
+    QRegion clickMask_;
     IvuOrbView* orb_;
     IvuStateChip* chip_;
 };

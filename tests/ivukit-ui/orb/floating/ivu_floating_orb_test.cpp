@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
+#include <QWindow>
 
 #include "ivukit-ui/orb/floating/ivu_floating_orb.h"
 #include "ivukit-ui/orb/floating/ivu_orb_menu.h"
@@ -34,19 +35,54 @@ TEST_F(IvuFloatingOrbTest, TheWindowFloatsWithoutFocusAndMasksToDiscAndChip) {
     EXPECT_EQ(panel.size(), QSize(233, 243));
 
     panel.setState(FloatKind::completeClean);
-    const QRegion mask = panel.mask();
+    const QRegion mask = panel.clickMask();
     EXPECT_TRUE(mask.contains(QPoint(116, 76 + 50)));              // the disc's centre
     EXPECT_FALSE(mask.contains(QPoint(3, 3)));                     // a transparent corner
     EXPECT_FALSE(mask.contains(QPoint(66 + 2, 76 + 2)));           // the disc's square, outside its circle
     EXPECT_TRUE(mask.contains(panel.chip().geometry().center()));  // the chip
     EXPECT_FALSE(panel.refreshMask());                             // unchanged: not set again
     panel.setState(std::nullopt);                                  // no chip any more
-    EXPECT_FALSE(panel.mask().contains(QPoint(116, 76 + 101 + 10)));
+    EXPECT_FALSE(panel.clickMask().contains(QPoint(116, 76 + 101 + 10)));
     ASSERT_TRUE(panel.chipFrame() == std::nullopt);
     panel.setMicLive(true);
     ASSERT_TRUE(panel.chipFrame().has_value());
     // The chip hangs under the disc: in window coordinates it is below it.
     EXPECT_LT(panel.chipFrame()->maxY(), panel.panelGeometry().orbInPanel().minY());
+}
+
+// The click shape is the window's, so the orb's frames are painted without
+// a clip; that shows nothing more only while the orb draws nothing outside
+// the shape, at the halo's and the voice glow's widest too.
+TEST_F(IvuFloatingOrbTest, TheShapeIsTheWindowsAndTheOrbDrawsNothingOutsideIt) {
+    IvuFloatingOrb panel;
+    panel.setState(FloatKind::completeClean);
+    panel.setVoice(Voice::speaking(1.0f));
+    IvuCouncilStageView& stage = panel.orb().stage();
+    stage.setOnScreenForTesting(true);
+    panel.show();
+    ASSERT_NE(panel.windowHandle(), nullptr);
+    EXPECT_EQ(panel.windowHandle()->mask(), panel.clickMask());
+    EXPECT_TRUE(panel.mask().isEmpty());
+    for (const bool pressed : {false, true}) {
+        if (pressed) QTest::mousePress(&panel, Qt::LeftButton, {}, QPoint(116, 76 + 50));
+        for (const double at : {0.0, 1.4, 2.8, 4.2}) {
+            stage.advanceForTesting(at);
+            QImage drawn(panel.size(), QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            panel.render(&drawn, {}, {}, QWidget::DrawChildren);
+            int outside = 0, inkedInside = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const bool inked = qAlpha(drawn.pixel(x, y)) > 0;
+                    if (panel.clickMask().contains(QPoint(x, y)))
+                        inkedInside += inked;
+                    else
+                        outside += inked;
+                }
+            EXPECT_EQ(outside, 0) << "at " << at << "s, pressed " << pressed;
+            EXPECT_GT(inkedInside, 5000) << "at " << at << "s, pressed " << pressed;
+        }
+    }
 }
 
 TEST_F(IvuFloatingOrbTest, UnderSixPointsOfTravelClicksAndSixDrags) {

@@ -184,17 +184,17 @@ TEST_F(IvuOrbPanelControllerTest, TheClickMaskFollowsTheShapeWithoutATimer) {
     controller->update(shown());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
     const int writes = controller->maskWrites();
-    const QRegion before = controller->window()->mask();
+    const QRegion before = controller->window()->clickMask();
     const int timers = static_cast<int>(controller->findChildren<QTimer*>().size());
     controller->window()->move(controller->window()->pos() + QPoint(-30, -20));
     QCoreApplication::processEvents();
-    EXPECT_EQ(controller->window()->mask(), before);  // a move changes nothing in the window's coordinates
+    EXPECT_EQ(controller->window()->clickMask(), before);  // a move changes nothing in the window's coordinates
     EXPECT_EQ(controller->maskWrites(), writes);
     ivukit::IvuOrbPanelInput live = shown();
     live.micLive = true;
     controller->update(live);  // the chip now also shows the microphone
-    EXPECT_NE(controller->window()->mask(), before);
-    EXPECT_TRUE(controller->window()->mask().contains(controller->window()->chip().geometry().center()));
+    EXPECT_NE(controller->window()->clickMask(), before);
+    EXPECT_TRUE(controller->window()->clickMask().contains(controller->window()->chip().geometry().center()));
     // Neither the controller nor the window runs a clock while the orb sits still.
     for (QTimer* timer : controller->findChildren<QTimer*>()) EXPECT_FALSE(timer->isActive());
     EXPECT_EQ(static_cast<int>(controller->findChildren<QTimer*>().size()), timers);
