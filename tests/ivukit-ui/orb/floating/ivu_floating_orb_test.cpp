@@ -218,7 +218,6 @@ TEST_F(IvuFloatingOrbTest, TheWindowIsTranslucentOnlyOverACompositor) {
             IvuFloatingOrb panel;
             panel.setState(FloatKind::completeClean);
             EXPECT_EQ(panel.testAttribute(Qt::WA_TranslucentBackground), composites);
-            panel.clearMask();
             QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
             panel.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
@@ -261,7 +260,6 @@ TEST_F(IvuFloatingOrbTest, RendersTheFaceWithItsChipInBothAppearances) {
             panel.setMicLive(mic);
             panel.setLabelShown(true);
             // A render clips to the mask and moves its bounds to the origin: draw the whole face.
-            panel.clearMask();
             QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
             panel.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
