@@ -42,16 +42,8 @@ QWidget* makeSettingsZephraAITab(SettingsTabParts parts) {
     QPointer<QWidget> receiver(page);
     ivuoutbound::ZephraAILiveFormInputs in{.vault = settingsKeyVault(context), .starter = runner, .opener = opener};
     WorkerPool* pool = &state.workers();
+    in.work = [pool](std::function<void()> job) { pool->post(std::move(job)); };
     // A job's answer comes back on the GUI thread, and only while the tab lives.
-    in.work = [pool, receiver](std::function<void()> job) {
-        pool->run(
-            receiver.data(),
-            [job = std::move(job)] {
-                job();
-                return 0;
-            },
-            [](int) {});
-    };
     in.main = [receiver](std::function<void()> job) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

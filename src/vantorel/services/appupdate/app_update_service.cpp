@@ -16,15 +16,7 @@ namespace {
 // Runs blocking work on `pool`; nothing comes back but through the
 // observers, which hop to the GUI thread themselves.
 std::function<void(std::function<void()>)> offMainOn(WorkerPool& pool) {
-    return [&pool](std::function<void()> work) {
-        pool.run(
-            QCoreApplication::instance(),
-            [work = std::move(work)] {
-                work();
-                return 0;
-            },
-            [](int) {});
-    };
+    return [&pool](std::function<void()> work) { pool.post(std::move(work)); };
 }
 
 }  // namespace

@@ -49,17 +49,8 @@ std::unique_ptr<qevkit::BylawDriftWatcher> makeBylawDriftWatcher(BylawDriftParts
         store.clock);
     WorkerPool* pool = &parts.pool;
     return std::make_unique<qevkit::BylawDriftWatcher>(qevkit::BylawDriftWatcher::Collaborators{
-        parts.scheduler,
-        [pool](std::function<void()> work) {
-            pool->run(
-                QCoreApplication::instance(),
-                [work = std::move(work)] {
-                    work();
-                    return 0;
-                },
-                [](int) {});
-        },
-        parts.defaults, std::move(measure), std::move(post), store.places.home, store.clock});
+        parts.scheduler, [pool](std::function<void()> work) { pool->post(std::move(work)); }, parts.defaults,
+        std::move(measure), std::move(post), store.places.home, store.clock});
 }
 
 }  // namespace vantorel

@@ -19,15 +19,7 @@ NotesVault::NotesVault(Parts parts)
     p.home = parts.paths.home;
     p.clock = parts.clock;
     p.runner = std::make_shared<qevkit::ProcessRunner>(qevkit::ProcessRunner::AllowList{parts.paths.home, {}, {}});
-    p.background = [this](std::function<void()> work) {
-        pool_.run(
-            this,
-            [work = std::move(work)] {
-                work();
-                return 0;
-            },
-            [](int) {});
-    };
+    p.background = [this](std::function<void()> work) { pool_.post(std::move(work)); };
     const qevkit::BylawPlaces places{parts.paths.home, parts.paths.supportFolder};
     p.law = [store = qevkit::BylawService::DocumentStore::over(parts.defaults, places, parts.clock),
              places](qevkit::TimePoint now) {

@@ -7,8 +7,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace vantorel {
 
@@ -41,6 +43,10 @@ public:
                 Qt::QueuedConnection);
         });
     }
+
+    // `work` runs on a pool thread with nothing handed back: what it finds
+    // reaches the GUI thread by the hops it makes itself.
+    void post(std::function<void()> work) { pool_.start(std::move(work)); }
 
     // Waits until the work queued and under way has run, or `budget` has
     // passed; whether it all ran.

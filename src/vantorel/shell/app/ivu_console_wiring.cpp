@@ -172,15 +172,7 @@ ivukit::IvuPlaceOpener ivuConsolePlaceOpener(AppState& state, std::shared_ptr<Iv
     };
     sources.clock = hub.clock;
     sources.gui = std::move(gui);
-    sources.worker = [&state](std::function<void()> task) {
-        state.workers().run(
-            &state,
-            [task = std::move(task)] {
-                task();
-                return 0;
-            },
-            [](int) {});
-    };
+    sources.worker = [&state](std::function<void()> task) { state.workers().post(std::move(task)); };
     return ivuPlaceOpener(std::make_shared<IvuConsolePlaces>(std::move(sources)), state.findingOpening().hostName(),
                           [&state](const qevkit::FindingOpenPlan& plan) { state.findingOpening().perform(plan); });
 }

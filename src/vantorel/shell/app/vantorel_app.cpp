@@ -355,15 +355,7 @@ int runApplication(int argc, char** argv) {
     SignalsViewBinding signalsViews(
         usageSignals.model(),
         usageSignals.reachesService() ? qevkit::SignalsReach::service : qevkit::SignalsReach::nowhere,
-        [&usageSignals](std::function<void()> work) {
-            usageSignals.workers().run(
-                &usageSignals,
-                [work = std::move(work)] {
-                    work();
-                    return 0;
-                },
-                [](int) {});
-        });
+        [&usageSignals](std::function<void()> work) { usageSignals.workers().post(std::move(work)); });
     shellContext.bottomBanner = [&signalsViews](QWidget* parent) -> QWidget* {
         auto* banner = new SignalsConsentBanner(parent);
         signalsViews.bind(*banner);
@@ -464,17 +456,10 @@ int runApplication(int argc, char** argv) {
         &window, &MainWindowView::firstShown, &appState,
         [&] {
             IvuConsoleLauncher::process().launch([&] {
-                ivuAssembly = IvuConsoleAssembly::make({paths.home, paths.supportFolder, ivuPrefix, guiScheduler,
-                                                        [&ivuWorkers](std::function<void()> task) {
-                                                            ivuWorkers.run(
-                                                                qApp,
-                                                                [task = std::move(task)] {
-                                                                    task();
-                                                                    return 0;
-                                                                },
-                                                                [](int) {});
-                                                        },
-                                                        ivuContext, ivuLexicon});
+                ivuAssembly = IvuConsoleAssembly::make(
+                    {paths.home, paths.supportFolder, ivuPrefix, guiScheduler,
+                     [&ivuWorkers](std::function<void()> task) { ivuWorkers.post(std::move(task)); }, ivuContext,
+                     ivuLexicon});
                 return std::move(ivuAssembly.console);
             });
             // The orb's chat at the orb, over the same parts as the window.
