@@ -4,9 +4,11 @@
 // - start-up: from spawning `vantorel` to its main window's first frame and
 //   to the window shown, its start's steps run (it says so at each and
 //   quits, VANTOREL_QUIT_AFTER_SHOWN), against spawning this program as
-//   a bare QApplication that shows an empty window, in the same run, with
-//   the shared objects each loads before its first line (and, given
-//   VANTOREL_STARTUP_BENCH_OTHER, another build of the program in turn);
+//   a bare QApplication that shows an empty window, to that window's first
+//   frame, in the same run, with the shared objects each loads before its
+//   first line (and, given VANTOREL_STARTUP_BENCH_OTHER, another build of
+//   the program in turn); offscreen, then in a real window on an X server
+//   of the benchmark's own (Xvfb), when there is one;
 // - idle cost: resident memory and CPU share after idling with its loops
 //   running and the floating orb shown (60 s, or VANTOREL_IDLE_SECONDS;
 //   VANTOREL_IDLE_ROUNDS rounds, medians kept), against a bare window idling and the program with the orb hidden, in
@@ -23,6 +25,7 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -93,6 +96,36 @@ QProcessEnvironment childEnvironment() {
     return env;
 }
 
+// An X server of the benchmark's own, on a display it picks itself, for as
+// long as the object lives; `display` is empty when none could be started
+// (no Xvfb installed, say).
+class PrivateXServer {
+public:
+    PrivateXServer() {
+        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        if (xvfb.isEmpty()) return;
+        server_.start(xvfb, {"-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+        QByteArray number;
+        while (!number.contains('\n') && server_.waitForReadyRead(10'000)) number += server_.readAllStandardOutput();
+        if (number.trimmed().isEmpty()) return;
+        display_ = ":" + QString::fromLatin1(number.trimmed());
+    }
+    ~PrivateXServer() {
+        if (server_.state() == QProcess::NotRunning) return;
+        server_.terminate();
+        if (!server_.waitForFinished(5'000)) server_.kill();
+        server_.waitForFinished(5'000);
+    }
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+    const QString& display() const { return display_; }
+
+private:
+    QProcess server_;
+    QString display_;
+};
+
 // Seconds from spawning the program to its lines on standard output saying
 // the window's first frame is painted (the same as shown for a program that
 // does not say so) and the window is shown; the exit after them (workers
@@ -139,45 +172,67 @@ int sharedObjectsAtStart(const QString& program) {
 // VANTOREL_STARTUP_BENCH_OTHER naming another build of the program (an
 // earlier one, say), that one is started in turn too, so the two compare
 // on the same machine at the same moment.
-void BM_StartupToMainWindowShown(benchmark::State& state) {
-    QProcessEnvironment env = childEnvironment();
-    env.insert("VANTOREL_QUIT_AFTER_SHOWN", "1");
-    const char* otherProgram = std::getenv("VANTOREL_STARTUP_BENCH_OTHER");
-    const QString other = otherProgram ? QString::fromLocal8Bit(otherProgram) : QString();
+struct StartTurns {
     double app = 0, appPainted = 0, bare = 0, earlier = 0, earlierPainted = 0;
+    double lastShown = 0;
     int runs = 0;
-    for (auto _ : state) {
+
+    // One start of each; false when a child did not start and quit.
+    bool take(const QProcessEnvironment& env, const QString& other) {
         const StartTimes a = secondsToShown(testsupport::builtVantorel(), {}, env);
         const StartTimes b = secondsToShown(QString::fromStdString(selfPath()), {"--bare-window"}, env);
         const StartTimes o = other.isEmpty() ? StartTimes{0, 0} : secondsToShown(other, {}, env);
-        if (a.shown < 0 || b.shown < 0 || o.shown < 0) {
-            state.SkipWithError("a child did not start and quit");
-            return;
-        }
+        if (a.shown < 0 || b.shown < 0 || o.shown < 0) return false;
         app += a.shown;
         appPainted += a.painted;
         bare += b.shown;
         earlier += o.shown;
         earlierPainted += o.painted;
         ++runs;
-        state.SetIterationTime(a.shown);
+        lastShown = a.shown;
+        return true;
     }
-    state.counters["vantorel_ms"] = 1000 * app / runs;
-    state.counters["bare_window_ms"] = 1000 * bare / runs;
-    state.counters["ratio"] = app / bare;
-    // The first frame: the bare window's line comes once its window is shown
-    // and painted.
-    state.counters["first_frame_ms"] = 1000 * appPainted / runs;
-    state.counters["first_frame_ratio"] = appPainted / bare;
+};
+
+// The bare window's line comes once its window's first frame is painted:
+// `ratio` is the program shown against it, `first_frame_ratio` the
+// program's first frame. The `real_window_` counters are the same starts in
+// a real window on the benchmark's own X server, where the window is mapped
+// and exposed before its first frame.
+void BM_StartupToMainWindowShown(benchmark::State& state) {
+    QProcessEnvironment env = childEnvironment();
+    env.insert("VANTOREL_QUIT_AFTER_SHOWN", "1");
+    const char* otherProgram = std::getenv("VANTOREL_STARTUP_BENCH_OTHER");
+    const QString other = otherProgram ? QString::fromLocal8Bit(otherProgram) : QString();
+    PrivateXServer xserver;
+    QProcessEnvironment realWindow = env;
+    realWindow.insert("QT_QPA_PLATFORM", "xcb");
+    realWindow.insert("DISPLAY", xserver.display());
+    StartTurns offscreen, real;
+    for (auto _ : state) {
+        if (!offscreen.take(env, other) || (!xserver.display().isEmpty() && !real.take(realWindow, other))) {
+            state.SkipWithError("a child did not start and quit");
+            return;
+        }
+        state.SetIterationTime(offscreen.lastShown);
+    }
+    const auto report = [&](const std::string& prefix, const StartTurns& t) {
+        state.counters[prefix + "vantorel_ms"] = 1000 * t.app / t.runs;
+        state.counters[prefix + "bare_window_ms"] = 1000 * t.bare / t.runs;
+        state.counters[prefix + "ratio"] = t.app / t.bare;
+        state.counters[prefix + "first_frame_ms"] = 1000 * t.appPainted / t.runs;
+        state.counters[prefix + "first_frame_ratio"] = t.appPainted / t.bare;
+        if (other.isEmpty()) return;
+        state.counters[prefix + "other_ms"] = 1000 * t.earlier / t.runs;
+        state.counters[prefix + "other_ratio"] = t.earlier / t.bare;
+        state.counters[prefix + "other_first_frame_ms"] = 1000 * t.earlierPainted / t.runs;
+        state.counters[prefix + "other_first_frame_ratio"] = t.earlierPainted / t.bare;
+    };
+    report("", offscreen);
+    if (real.runs > 0) report("real_window_", real);
     state.counters["shared_objects"] = sharedObjectsAtStart(testsupport::builtVantorel());
     state.counters["bare_shared_objects"] = sharedObjectsAtStart(QString::fromStdString(selfPath()));
-    if (!other.isEmpty()) {
-        state.counters["other_ms"] = 1000 * earlier / runs;
-        state.counters["other_ratio"] = earlier / bare;
-        state.counters["other_first_frame_ms"] = 1000 * earlierPainted / runs;
-        state.counters["other_first_frame_ratio"] = earlierPainted / bare;
-        state.counters["other_shared_objects"] = sharedObjectsAtStart(other);
-    }
+    if (!other.isEmpty()) state.counters["other_shared_objects"] = sharedObjectsAtStart(other);
 }
 BENCHMARK(BM_StartupToMainWindowShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -363,6 +418,22 @@ void BM_IdleCost(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleCost)->Unit(benchmark::kSecond)->Iterations(1);
 
+// The start-up baseline's window: it says so once its first frame is
+// painted, then quits.
+class FirstFrameWindow : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (painted_) return;
+        painted_ = true;
+        std::fputs("bare: main window shown\n", stdout);
+        std::fflush(stdout);
+        QTimer::singleShot(0, qApp, [] { QApplication::quit(); });
+    }
+
+private:
+    bool painted_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -378,14 +449,9 @@ int main(int argc, char** argv) {
     }
     if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) {
         QApplication app(argc, argv);
-        QWidget window;
+        FirstFrameWindow window;
         window.resize(1360, 840);
         window.show();
-        QTimer::singleShot(0, &app, [] {
-            std::fputs("bare: main window shown\n", stdout);
-            std::fflush(stdout);
-            QApplication::quit();
-        });
         return QApplication::exec();
     }
     benchmark::Initialize(&argc, argv);
