@@ -477,6 +477,9 @@ void MainWindowView::paintEvent(QPaintEvent* event) {
     const bool firstFrame = !painted_;
     if (firstFrame) {
         painted_ = true;
+        // Said once the whole frame is painted, the children after this
+        // paint included, and before the start's first step.
+        QTimer::singleShot(0, this, [this] { emit firstPainted(); });
         startUpAfterFirstFrame();
         // The destination's screen is made in one turn and placed in a later one.
         if (destinationDeferred_) {
@@ -490,7 +493,6 @@ void MainWindowView::paintEvent(QPaintEvent* event) {
     p.fillRect(rect(),
                backdrop_.over(palette().color(QPalette::Window), qevkitui::tokenColor(Theme::vantorPanel, 0.25)));
     QMainWindow::paintEvent(event);
-    if (firstFrame) emit firstPainted();
 }
 
 }  // namespace vantorel

@@ -78,7 +78,7 @@ signals:
     void settingsWindowRequested();
     void assistantWindowRequested();
     void quitRequested();
-    // The window's first frame is painted; once per window.
+    // The window's first frame is painted, every child in it; once per window.
     void firstPainted();
     void firstShown();
 

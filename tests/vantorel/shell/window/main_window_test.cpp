@@ -175,12 +175,20 @@ TEST_F(MainWindowTest, TheStartChecksTheEnvironmentAfterTheFirstFrameAndWithoutO
         };
         QSignalSpy painted(window.get(), &MainWindowView::firstPainted);
         QSignalSpy shown(window.get(), &MainWindowView::firstShown);
+        // The frame said painted holds the window's children too.
+        PaintCounter sidebarCounter;
+        window->findChild<SidebarView*>()->installEventFilter(&sidebarCounter);
+        std::optional<int> sidebarPaintsAtFrame;
+        QObject::connect(window.get(), &MainWindowView::firstPainted, window.get(),
+                         [&] { sidebarPaintsAtFrame = sidebarCounter.paints; });
         window->show();
         QTRY_COMPARE(shown.count(), 1);
         ASSERT_TRUE(paintsAtCheck);
         if (onScreen) {
             EXPECT_GE(*paintsAtCheck, 1);
             EXPECT_EQ(painted.count(), 1);
+            ASSERT_TRUE(sidebarPaintsAtFrame);
+            EXPECT_GE(*sidebarPaintsAtFrame, 1);
         } else {
             EXPECT_EQ(painted.count(), 0);
         }
